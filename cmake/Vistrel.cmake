@@ -1,0 +1,57 @@
+# Shared build helpers: warnings, bundles and tests.
+
+set(VISTREL_BUNDLES_DIR "${CMAKE_BINARY_DIR}/bundles" CACHE INTERNAL "Where program bundles are built")
+set(VISTREL_INFO_PLIST_TEMPLATE "${CMAKE_CURRENT_LIST_DIR}/Info.plist.in" CACHE INTERNAL "")
+set(VISTREL_FIXTURES_DIR "${CMAKE_BINARY_DIR}/fixtures" CACHE INTERNAL "Media generated for the tests")
+
+# Our own targets build with every warning as an error.
+function(vistrel_target_defaults target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# vistrel_bundle(<target> IDENTIFIER <id> NAME <name> [INSIDE <parent bundle name>])
+#
+# Builds the program into <name>.app/Contents/MacOS/<name> with a generated Contents/Info.plist.
+# INSIDE places the bundle in the parent bundle's Contents/Resources/.
+function(vistrel_bundle target)
+    cmake_parse_arguments(ARG "" "IDENTIFIER;NAME;INSIDE" "" ${ARGN})
+    if(NOT ARG_IDENTIFIER OR NOT ARG_NAME)
+        message(FATAL_ERROR "vistrel_bundle(${target}) needs IDENTIFIER and NAME")
+    endif()
+    if(ARG_INSIDE)
+        set(bundle "${VISTREL_BUNDLES_DIR}/${ARG_INSIDE}.app/Contents/Resources/${ARG_NAME}.app")
+    else()
+        set(bundle "${VISTREL_BUNDLES_DIR}/${ARG_NAME}.app")
+    endif()
+    set_target_properties(${target} PROPERTIES
+        OUTPUT_NAME "${ARG_NAME}"
+        RUNTIME_OUTPUT_DIRECTORY "${bundle}/Contents/MacOS"
+        VISTREL_BUNDLE_DIR "${bundle}")
+    set(VISTREL_BUNDLE_EXECUTABLE "${ARG_NAME}")
+    set(VISTREL_BUNDLE_IDENTIFIER "${ARG_IDENTIFIER}")
+    set(VISTREL_BUNDLE_NAME "${ARG_NAME}")
+    configure_file("${VISTREL_INFO_PLIST_TEMPLATE}" "${bundle}/Contents/Info.plist" @ONLY)
+    file(MAKE_DIRECTORY "${bundle}/Contents/Resources")
+endfunction()
+
+# vistrel_test(<target> SOURCES ... [LIBS ...] [DISPLAY])
+#
+# A GoogleTest executable run through CTest, one CTest test per test case. DISPLAY labels the tests
+# as needing a real X display; scripts/test runs those under Xvfb.
+function(vistrel_test target)
+    cmake_parse_arguments(ARG "DISPLAY" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${target} ${ARG_SOURCES})
+    vistrel_target_defaults(${target})
+    target_link_libraries(${target} PRIVATE VistrelTestSupport ${ARG_LIBS})
+    add_dependencies(${target} vistrel_fixtures)
+    if(ARG_DISPLAY)
+        set(labels display)
+    else()
+        set(labels logic)
+    endif()
+    gtest_discover_tests(${target}
+        TEST_PREFIX "${target}."
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS "${labels}" TIMEOUT 300)
+endfunction()

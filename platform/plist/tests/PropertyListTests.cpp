@@ -1,0 +1,60 @@
+#include "PropertyList.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+namespace {
+
+QVariantMap sample()
+{
+    return QVariantMap{
+        {"text", QStringLiteral("héllo ✓")},
+        {"negative", qint64(-5)},
+        {"big", qint64(1) << 40},
+        {"real", 2.5},
+        {"flag", true},
+        {"bytes", QByteArray("\x00\x01\xff", 3)},
+        {"date", QDateTime(QDate(2024, 5, 1), QTime(12, 30, 15), Qt::UTC)},
+        {"list", QVariantList{1, QStringLiteral("two"), QVariantMap{{"three", 3}}}},
+        {"empty", QVariantMap{}},
+    };
+}
+
+} // namespace
+
+class PropertyListRoundTrip : public ::testing::TestWithParam<PropertyList::Format> {};
+
+TEST_P(PropertyListRoundTrip, KeepsEveryValueKind)
+{
+    PropertyList::Format detected{};
+    const QVariant back = PropertyList::fromData(PropertyList::toData(sample(), GetParam()), &detected);
+    EXPECT_EQ(detected, GetParam());
+    const QVariantMap map = back.toMap();
+    const QVariantMap expected = sample();
+    ASSERT_EQ(map.keys(), expected.keys());
+    for (const QString& key : expected.keys()) {
+        EXPECT_EQ(map.value(key), expected.value(key)) << key.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PropertyListRoundTrip,
+                         ::testing::Values(PropertyList::Format::xml, PropertyList::Format::binary));
+
+TEST(PropertyList, DatesCountFromTheReferenceDate)
+{
+    const QByteArray xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><date>2001-01-01T00:01:00Z</date></plist>";
+    EXPECT_EQ(PropertyList::fromData(xml).toDateTime(),
+              QDateTime(QDate(2001, 1, 1), QTime(0, 1), Qt::UTC));
+}
+
+TEST(PropertyList, RejectsMalformedInput)
+{
+    for (const QByteArray& bad : {QByteArray(), QByteArray("not a plist"), QByteArray("bplist00\x01\x02", 10),
+                                  QByteArray("<plist><dict><key>a</key></plist>")}) {
+        EXPECT_THROW(PropertyList::fromData(bad), PropertyListError) << bad.toStdString();
+    }
+    EXPECT_THROW(PropertyList::fromData(QByteArray(100, 'x'), nullptr, 10), PropertyListError);
+    EXPECT_THROW(PropertyList::toData(QVariant(), PropertyList::Format::xml), PropertyListError);
+    EXPECT_THROW(PropertyList::readFile(QStringLiteral("/nonexistent/file.plist")), PropertyListError);
+}
