@@ -1,0 +1,65 @@
+#include "SystemClock.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+class TimerCall : public ScheduledCall {
+public:
+    TimerCall(qint64 delay, QObject* context, std::function<void()> action) : timer_(new QTimer())
+    {
+        timer_->setSingleShot(true);
+        timer_->setTimerType(Qt::PreciseTimer);
+        timer_->moveToThread(context->thread());
+        QObject::connect(context, &QObject::destroyed, timer_, &QTimer::stop);
+        QObject::connect(timer_, &QTimer::timeout, context, std::move(action));
+        QMetaObject::invokeMethod(timer_, [timer = timer_.data(), delay] { timer->start(int(delay)); });
+    }
+    ~TimerCall() override
+    {
+        if (timer_) {
+            timer_->stop();
+            timer_->deleteLater();
+        }
+    }
+    void cancel() override
+    {
+        if (timer_) {
+            QMetaObject::invokeMethod(timer_, &QTimer::stop);
+        }
+    }
+    bool isPending() const override { return timer_ && timer_->isActive(); }
+
+private:
+    QPointer<QTimer> timer_;
+};
+
+} // namespace
+
+SystemClock::SystemClock()
+{
+    elapsed_.start();
+}
+
+qint64 SystemClock::monotonicMilliseconds() const
+{
+    return elapsed_.elapsed();
+}
+
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTimeUtc();
+}
+
+std::unique_ptr<ScheduledCall> SystemClock::schedule(qint64 delayMilliseconds, QObject* context,
+                                                     std::function<void()> action)
+{
+    return std::make_unique<TimerCall>(delayMilliseconds, context, std::move(action));
+}
+
+Clock& Clock::system()
+{
+    static SystemClock clock;
+    return clock;
+}

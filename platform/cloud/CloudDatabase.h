@@ -1,0 +1,79 @@
+#pragma once
+
+#include "CloudError.h"
+#include "CloudQuery.h"
+#include "CloudRecord.h"
+
+#include <QList>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <variant>
+
+// The outcome for one record of a batch: the record, or its error.
+template <typename T> using CloudResult = std::variant<T, CloudError>;
+
+struct CloudRecordResult {
+    CloudRecordID recordID;
+    CloudResult<CloudRecord> result;
+};
+
+struct CloudDeleteResult {
+    CloudRecordID recordID;
+    std::optional<CloudError> error; // nothing: deleted
+};
+
+struct CloudQueryPage {
+    QList<CloudRecordResult> matchResults;
+    std::optional<CloudQueryCursor> cursor; // more results follow
+};
+
+enum class CloudSavePolicy {
+    ifServerRecordUnchanged, // refused with serverRecordChanged when the change tag is stale
+    changedKeys,             // writes only the record's changed keys over the stored record
+    allKeys,                 // replaces the stored record's fields with the record's
+};
+
+struct CloudModifyResult {
+    QList<CloudRecordResult> saveResults;
+    QList<CloudDeleteResult> deleteResults;
+    std::optional<CloudError> error; // overall: partialFailure, or the error that stopped an atomic batch
+};
+
+// Progress and per-record callbacks of a modify operation, called on the caller's thread.
+struct CloudModifyCallbacks {
+    std::function<void(const CloudRecordID&, double)> perRecordProgress;
+    std::function<void(const CloudRecordResult&)> perRecordSave;
+    std::function<void(const CloudDeleteResult&)> perRecordDelete;
+};
+
+// The public database of a container. Synchronous; CloudAsyncDatabase offers the same as QCoro tasks.
+// Every call throws CloudError for a failure of the whole call.
+class CloudDatabase {
+public:
+    static constexpr int maximumResults = 400; // the largest page a query returns
+
+    virtual ~CloudDatabase() = default;
+
+    // The record; unknownItem when there is none.
+    virtual CloudRecord fetch(const CloudRecordID& recordID) = 0;
+    // One result per ID, in order. `desiredKeys` nothing means all fields; an empty list, none.
+    virtual QList<CloudRecordResult> fetch(const QList<CloudRecordID>& recordIDs,
+                                           const std::optional<QStringList>& desiredKeys = std::nullopt) = 0;
+
+    // A page of at most `resultsLimit` (clamped to maximumResults; 0 means maximumResults).
+    virtual CloudQueryPage query(const CloudQuery& query, const std::optional<QStringList>& desiredKeys = std::nullopt,
+                                 int resultsLimit = 0) = 0;
+    // The next page; a cursor of another database or query is invalidArguments.
+    virtual CloudQueryPage query(const CloudQueryCursor& cursor,
+                                 const std::optional<QStringList>& desiredKeys = std::nullopt,
+                                 int resultsLimit = 0) = 0;
+
+    // Saves with ifServerRecordUnchanged; returns the stored record with its system fields.
+    virtual CloudRecord save(const CloudRecord& record) = 0;
+    virtual CloudRecordID deleteRecord(const CloudRecordID& recordID) = 0;
+
+    virtual CloudModifyResult modify(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
+                                     CloudSavePolicy policy = CloudSavePolicy::ifServerRecordUnchanged,
+                                     bool atomically = true, const CloudModifyCallbacks& callbacks = {}) = 0;
+};
