@@ -46,12 +46,14 @@ function(vistrel_test target)
     add_dependencies(${target} vistrel_fixtures)
     if(ARG_DISPLAY)
         set(labels display)
+        set(environment "QT_QPA_PLATFORM=xcb;QSG_RHI_BACKEND=opengl;LIBGL_ALWAYS_SOFTWARE=1")
     else()
         set(labels logic)
+        set(environment "QT_QPA_PLATFORM=offscreen")
     endif()
     gtest_discover_tests(${target}
         TEST_PREFIX "${target}."
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${labels}" TIMEOUT 300)
+        PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT 300)
 endfunction()
