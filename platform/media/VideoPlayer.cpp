@@ -1,0 +1,275 @@
+#include "VideoPlayer.h"
+
+#include <QFile>
+#include <QMetaObject>
+#include <cstring>
+#include <mpv/client.h>
+#include <vector>
+
+VideoPlayer::VideoPlayer(const Options& options, QObject* parent) : QObject(parent), options_(options)
+{
+    mpv_ = mpv_create();
+    if (!mpv_) {
+        return;
+    }
+    // Nothing from the user's mpv set-up, no scripts, no network and no side-car files.
+    setOption("config", "no");
+    setOption("load-scripts", "no");
+    setOption("ytdl", "no");
+    setOption("osc", "no");
+    setOption("load-stats-overlay", "no");
+    setOption("load-osd-console", "no");
+    setOption("input-default-bindings", "no");
+    setOption("input-vo-keyboard", "no");
+    setOption("input-cursor", "no");
+    setOption("cursor-autohide", "no");
+    setOption("terminal", "no");
+    setOption("sub-auto", "no");
+    setOption("audio-file-auto", "no");
+    setOption("cover-art-auto", "no");
+    setOption("demuxer-lavf-o", "protocol_whitelist=file");
+    setOption("osd-level", "0");
+    setOption("idle", "yes");
+    setOption("keep-open", "no");
+    setOption("hwdec", "auto-safe");
+    setOption("hr-seek", "yes");
+    setOption("background", "#000000");
+    setOption("stop-screensaver", "no");
+    setOption("loop-file", options_.loop ? "inf" : "no");
+    if (!options_.audio) {
+        setOption("aid", "no");
+        setOption("ao", "null");
+    }
+    if (options_.window) {
+        setOption("wid", QByteArray::number(qint64(*options_.window)).constData());
+        setOption("force-window", "no");
+        // Our windows are X11 windows (XWayland under Wayland); a software renderer is better than none.
+        setOption("gpu-context", "x11egl");
+        setOption("gpu-sw", "yes");
+    } else {
+        setOption("vo", "null");
+    }
+    setOption("keepaspect", "yes");
+    setOption("panscan", options_.scaling == Scaling::fill ? "1.0" : "0.0");
+    setOption("pause", "yes");
+
+    mpv_set_wakeup_callback(
+        mpv_,
+        [](void* context) {
+            QMetaObject::invokeMethod(static_cast<VideoPlayer*>(context), &VideoPlayer::drainEvents,
+                                      Qt::QueuedConnection);
+        },
+        this);
+    if (mpv_initialize(mpv_) < 0) {
+        mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
+        mpv_terminate_destroy(mpv_);
+        mpv_ = nullptr;
+    }
+}
+
+VideoPlayer::~VideoPlayer()
+{
+    if (mpv_) {
+        mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
+        mpv_terminate_destroy(mpv_);
+    }
+}
+
+void VideoPlayer::setOption(const char* name, const char* value)
+{
+    mpv_set_option_string(mpv_, name, value);
+}
+
+void VideoPlayer::setProperty(const char* name, const char* value)
+{
+    if (mpv_) {
+        mpv_set_property_string(mpv_, name, value);
+    }
+}
+
+void VideoPlayer::command(std::initializer_list<const char*> arguments)
+{
+    if (!mpv_) {
+        return;
+    }
+    std::vector<const char*> argv(arguments);
+    argv.push_back(nullptr);
+    mpv_command(mpv_, argv.data());
+}
+
+double VideoPlayer::doubleProperty(const char* name) const
+{
+    double value = 0;
+    if (!mpv_ || mpv_get_property(mpv_, name, MPV_FORMAT_DOUBLE, &value) < 0) {
+        return 0;
+    }
+    return value;
+}
+
+void VideoPlayer::load(const QString& file)
+{
+    file_ = file;
+    loaded_ = false;
+    loopCount_ = 0;
+    loopSeekPending_ = false;
+    seekRequested_ = false;
+    if (!mpv_) {
+        QMetaObject::invokeMethod(
+            this, [this] { emit failed(QStringLiteral("The video player could not be created")); },
+            Qt::QueuedConnection);
+        return;
+    }
+    setProperty("vf", "");
+    const QByteArray path = QFile::encodeName(file);
+    // "--" style: a file name can never be read as a command option or a protocol.
+    const QByteArray target = path.startsWith('/') ? path : QByteArray("./") + path;
+    command({"loadfile", target.constData(), "replace"});
+}
+
+void VideoPlayer::play()
+{
+    setProperty("pause", "no");
+}
+
+void VideoPlayer::pause()
+{
+    setProperty("pause", "yes");
+}
+
+void VideoPlayer::rewind()
+{
+    pause();
+    if (loaded_) {
+        seekRequested_ = true;
+        command({"seek", "0", "absolute+exact"});
+    }
+}
+
+void VideoPlayer::stop()
+{
+    pause();
+    command({"stop"});
+    loaded_ = false;
+    file_.clear();
+}
+
+void VideoPlayer::setScaling(Scaling scaling)
+{
+    options_.scaling = scaling;
+    setProperty("panscan", scaling == Scaling::fill ? "1.0" : "0.0");
+}
+
+bool VideoPlayer::isPaused() const
+{
+    int paused = 1;
+    if (mpv_) {
+        mpv_get_property(mpv_, "pause", MPV_FORMAT_FLAG, &paused);
+    }
+    return paused != 0;
+}
+
+double VideoPlayer::duration() const
+{
+    return loaded_ ? doubleProperty("duration") : 0;
+}
+
+double VideoPlayer::position() const
+{
+    return loaded_ ? doubleProperty("time-pos") : 0;
+}
+
+double VideoPlayer::frameRate() const
+{
+    return loaded_ ? doubleProperty("estimated-vf-fps") : 0;
+}
+
+QImage VideoPlayer::snapshot() const
+{
+    if (!mpv_ || !loaded_) {
+        return {};
+    }
+    const char* args[] = {"screenshot-raw", "video", nullptr};
+    mpv_node result;
+    if (mpv_command_ret(mpv_, args, &result) < 0) {
+        return {};
+    }
+    QImage image;
+    if (result.format == MPV_FORMAT_NODE_MAP) {
+        qint64 width = 0, height = 0, stride = 0;
+        const char* format = nullptr;
+        const mpv_byte_array* data = nullptr;
+        for (int i = 0; i < result.u.list->num; ++i) {
+            const char* key = result.u.list->keys[i];
+            const mpv_node& value = result.u.list->values[i];
+            if (!strcmp(key, "w")) {
+                width = value.u.int64;
+            } else if (!strcmp(key, "h")) {
+                height = value.u.int64;
+            } else if (!strcmp(key, "stride")) {
+                stride = value.u.int64;
+            } else if (!strcmp(key, "format")) {
+                format = value.u.string;
+            } else if (!strcmp(key, "data")) {
+                data = value.u.ba;
+            }
+        }
+        // "bgr0" is B, G, R, X in memory: Qt's RGB32 on little-endian.
+        if (format && !strcmp(format, "bgr0") && data && width > 0 && height > 0 &&
+            qint64(data->size) >= stride * height) {
+            image = QImage(static_cast<const uchar*>(data->data), int(width), int(height), int(stride),
+                           QImage::Format_RGB32)
+                        .copy();
+        }
+    }
+    mpv_free_node_contents(&result);
+    return image;
+}
+
+void VideoPlayer::handleFileLoaded()
+{
+    loaded_ = true;
+    if (options_.maximumFrameRate) {
+        const double rate = doubleProperty("container-fps");
+        if (rate > *options_.maximumFrameRate) {
+            const QByteArray filter = "lavfi=[fps=" + QByteArray::number(*options_.maximumFrameRate) + "]";
+            setProperty("vf", filter.constData());
+        }
+    }
+    emit loaded();
+}
+
+void VideoPlayer::drainEvents()
+{
+    while (mpv_) {
+        mpv_event* event = mpv_wait_event(mpv_, 0);
+        if (event->event_id == MPV_EVENT_NONE) {
+            break;
+        }
+        switch (event->event_id) {
+        case MPV_EVENT_FILE_LOADED:
+            handleFileLoaded();
+            break;
+        case MPV_EVENT_SEEK:
+            // A seek nobody asked for is the loop going back to the start.
+            loopSeekPending_ = !seekRequested_;
+            seekRequested_ = false;
+            break;
+        case MPV_EVENT_PLAYBACK_RESTART:
+            if (loopSeekPending_) {
+                loopSeekPending_ = false;
+                emit loopCompleted(++loopCount_);
+            }
+            break;
+        case MPV_EVENT_END_FILE: {
+            const auto* end = static_cast<mpv_event_end_file*>(event->data);
+            if (end->reason == MPV_END_FILE_REASON_ERROR) {
+                loaded_ = false;
+                emit failed(QString::fromUtf8(mpv_error_string(end->error)));
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QWindow>
+#include <optional>
+
+struct mpv_handle;
+
+// Plays one video file through libmpv, optionally into a native window, with safe options always:
+// no configuration files, scripts, network protocols or side-car files. Loops are reported each time
+// playback restarts at the start of the file. Destroying the player stops its decoder at once.
+class VideoPlayer : public QObject {
+    Q_OBJECT
+public:
+    enum class Scaling { fill, fit };
+
+    struct Options {
+        bool loop = true;
+        bool audio = false;
+        Scaling scaling = Scaling::fill;
+        // Frames above this rate are dropped before display; nothing: the file's own rate.
+        std::optional<double> maximumFrameRate;
+        // Renders into this native window; without one, frames are decoded but not shown.
+        std::optional<WId> window;
+    };
+
+    explicit VideoPlayer(const Options& options, QObject* parent = nullptr);
+    ~VideoPlayer() override;
+
+    VideoPlayer(const VideoPlayer&) = delete;
+    VideoPlayer& operator=(const VideoPlayer&) = delete;
+
+    void load(const QString& file);
+    void play();
+    void pause();
+    // Pauses and goes back to the first frame.
+    void rewind();
+    // Unloads the file; the player can load another.
+    void stop();
+
+    void setScaling(Scaling scaling);
+
+    bool isLoaded() const { return loaded_; }
+    bool isPaused() const;
+    QString file() const { return file_; }
+    // Seconds; 0 until loaded.
+    double duration() const;
+    double position() const;
+    int loopCount() const { return loopCount_; }
+    // Frames per second after filtering, as displayed.
+    double frameRate() const;
+
+    // The frame on screen, at the video's own size; a null image when there is none.
+    QImage snapshot() const;
+
+signals:
+    void loaded();
+    // Playback went back to the start of the file by itself; `count` loops completed so far.
+    void loopCompleted(int count);
+    // The file could not be opened or decoded.
+    void failed(const QString& message);
+
+private:
+    void drainEvents();
+    void handleFileLoaded();
+    void command(std::initializer_list<const char*> arguments);
+    void setOption(const char* name, const char* value);
+    void setProperty(const char* name, const char* value);
+    double doubleProperty(const char* name) const;
+
+    Options options_;
+    mpv_handle* mpv_ = nullptr;
+    QString file_;
+    bool loaded_ = false;
+    bool seekRequested_ = false;
+    bool loopSeekPending_ = false;
+    int loopCount_ = 0;
+};

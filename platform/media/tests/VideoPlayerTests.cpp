@@ -1,0 +1,91 @@
+#include "VideoPlayer.h"
+
+#include "Fixtures.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+VideoPlayer::Options headless(std::optional<double> maximumFrameRate = std::nullopt)
+{
+    VideoPlayer::Options options;
+    options.maximumFrameRate = maximumFrameRate;
+    return options;
+}
+
+bool waitForLoaded(VideoPlayer& player)
+{
+    QSignalSpy spy(&player, &VideoPlayer::loaded);
+    return player.isLoaded() || spy.wait(10000);
+}
+
+} // namespace
+
+TEST(VideoPlayer, CountsEachRestartAtTheStartOfTheFile)
+{
+    VideoPlayer player(headless());
+    QSignalSpy loops(&player, &VideoPlayer::loopCompleted);
+    player.load(Fixtures::path(QStringLiteral("solid-red.mp4")));
+    player.play();
+    ASSERT_TRUE(waitForLoaded(player));
+    while (loops.count() < 2 && loops.wait(10000)) {
+    }
+    ASSERT_GE(loops.count(), 2);
+    EXPECT_EQ(loops.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(loops.at(1).at(0).toInt(), 2);
+    EXPECT_NEAR(player.duration(), 1.0, 0.05);
+}
+
+TEST(VideoPlayer, RewindIsNoLoopAndPauses)
+{
+    VideoPlayer player(headless());
+    QSignalSpy loops(&player, &VideoPlayer::loopCompleted);
+    player.load(Fixtures::path(QStringLiteral("h264.mp4")));
+    ASSERT_TRUE(waitForLoaded(player));
+    player.rewind();
+    EXPECT_FALSE(loops.wait(500));
+    EXPECT_TRUE(player.isPaused());
+    EXPECT_EQ(player.loopCount(), 0);
+}
+
+TEST(VideoPlayer, ReportsFilesItCannotPlay)
+{
+    for (const QString& file :
+         {QStringLiteral("/nonexistent/video.mp4"), Fixtures::path(QStringLiteral("corrupt.mp4"))}) {
+        VideoPlayer player(headless());
+        QSignalSpy failures(&player, &VideoPlayer::failed);
+        player.load(file);
+        player.play();
+        EXPECT_TRUE(failures.wait(10000)) << file.toStdString();
+        EXPECT_FALSE(player.isLoaded());
+    }
+}
+
+TEST(VideoPlayer, SnapshotShowsTheFrame)
+{
+    VideoPlayer player(headless());
+    player.load(Fixtures::path(QStringLiteral("solid-red.mp4")));
+    ASSERT_TRUE(waitForLoaded(player));
+    QImage frame;
+    for (int attempt = 0; attempt < 50 && frame.isNull(); ++attempt) {
+        QSignalSpy(&player, &VideoPlayer::loopCompleted).wait(100);
+        frame = player.snapshot();
+    }
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(frame.size(), QSize(320, 180));
+    const QColor pixel = frame.pixelColor(160, 90);
+    EXPECT_GT(pixel.red(), 200);
+    EXPECT_LT(pixel.green(), 60);
+    EXPECT_LT(pixel.blue(), 60);
+}
+
+TEST(VideoPlayer, CapsFastSourcesToTheMaximumRate)
+{
+    VideoPlayer player(headless(30.0));
+    player.load(Fixtures::path(QStringLiteral("h264-60fps.mp4")));
+    player.play();
+    ASSERT_TRUE(waitForLoaded(player));
+    QSignalSpy(&player, &VideoPlayer::loopCompleted).wait(800);
+    EXPECT_NEAR(player.frameRate(), 30.0, 0.5);
+}
