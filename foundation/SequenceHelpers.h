@@ -1,0 +1,45 @@
+#pragma once
+
+#include "RangeError.h"
+
+#include <QtGlobal>
+#include <algorithm>
+#include <unordered_set>
+
+// The elements in the order of their first occurrence, each once.
+template <typename Container> Container uniqued(const Container& items)
+{
+    std::unordered_set<typename Container::value_type> seen;
+    Container result;
+    for (const auto& item : items) {
+        if (seen.insert(item).second) {
+            result.push_back(item);
+        }
+    }
+    return result;
+}
+
+template <typename Container> void unique(Container& items)
+{
+    items = uniqued(items);
+}
+
+// Removes the element at `from` and inserts it at `to` of the shortened list, so moving the first of
+// four to 2 gives second, third, first, fourth. Throws RangeError unless both indices lie in
+// 0...count - 1.
+template <typename Container> void move(Container& items, qint64 from, qint64 to)
+{
+    const qint64 count = qint64(items.size());
+    if (from < 0 || from >= count || to < 0 || to >= count) {
+        throw RangeError(QStringLiteral("Cannot move from index %1 to index %2 in a list of %3 elements")
+                             .arg(from)
+                             .arg(to)
+                             .arg(count));
+    }
+    const auto first = items.begin();
+    if (from < to) {
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    } else {
+        std::rotate(first + to, first + from, first + from + 1);
+    }
+}
