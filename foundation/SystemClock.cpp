@@ -2,6 +2,8 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -14,7 +16,9 @@ public:
         timer_->moveToThread(context->thread());
         QObject::connect(context, &QObject::destroyed, timer_, &QTimer::stop);
         QObject::connect(timer_, &QTimer::timeout, context, std::move(action));
-        QMetaObject::invokeMethod(timer_, [timer = timer_.data(), delay] { timer->start(int(delay)); });
+        // QTimer counts in int milliseconds; a longer delay waits the longest it can rather than wrapping.
+        const int interval = int(std::clamp<qint64>(delay, 0, std::numeric_limits<int>::max()));
+        QMetaObject::invokeMethod(timer_, [timer = timer_.data(), interval] { timer->start(interval); });
     }
     ~TimerCall() override
     {

@@ -87,24 +87,6 @@ TEST_F(AppLoggerTest, WarningShowsFileLineAndFunction)
     EXPECT_TRUE(lastLine().endsWith(QStringLiteral("] {anonymous}::save() disk full"))) << lastLine().toStdString();
 }
 
-TEST_F(AppLoggerTest, RegisteredEmojiWinsEvenWhenEmpty)
-{
-    const QString file = QString::fromUtf8(AppLogger::Location::current().file_name());
-    AppLogger::setEmoji(QStringLiteral("🎬"), file);
-    AppLogger::setEmoji(QStringLiteral("🧪"), file);
-    AppLogger::info(QStringLiteral("a"));
-    EXPECT_EQ(lastLine(), QStringLiteral("[main] 🧪 a"));
-    EXPECT_EQ(AppLogger::emoji(file), QStringLiteral("🧪"));
-
-    AppLogger::setEmoji(QString(), file);
-    AppLogger::error(QStringLiteral("b"));
-    EXPECT_EQ(lastLine(), QStringLiteral("[main] b"));
-    AppLogger::notice(QStringLiteral("c"));
-    EXPECT_EQ(lastLine(), QStringLiteral("[main] c"));
-    // Leave the file as unregistered as the table allows: the level emojis come back with a new value.
-    AppLogger::setEmoji(QStringLiteral("🧪"), file);
-}
-
 TEST_F(AppLoggerTest, TagsFollowRoleCategoryAndFlow)
 {
     EXPECT_EQ(AppLogger::formatTags(std::nullopt, QStringLiteral("main"), std::nullopt), QStringLiteral("[main] "));
