@@ -5,8 +5,8 @@
 
 #include <QHash>
 #include <atomic>
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <mutex>
 #include <typeinfo>
@@ -116,8 +116,8 @@ QString demangledTypeName(const std::exception& error)
 {
     const char* mangled = typeid(error).name();
     int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                          &std::free);
+    std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
     return QString::fromLatin1(status == 0 && demangled ? demangled.get() : mangled);
 }
 
@@ -127,12 +127,14 @@ void writeToJournal(const AppLogger::Entry& entry)
     const int result = sd_journal_send(
         "MESSAGE=%s", line.constData(), "PRIORITY=%i", journalPriority(entry.type), "SYSLOG_IDENTIFIER=%s",
         entry.subsystem.toUtf8().constData(), "VISTREL_SUBSYSTEM=%s", entry.subsystem.toUtf8().constData(),
-        "VISTREL_CATEGORY=%s", entry.category.toUtf8().constData(), "CODE_FILE=%s", entry.file.toUtf8().constData(),
-        "CODE_LINE=%i", entry.lineNumber, "CODE_FUNC=%s", entry.function.toUtf8().constData(), nullptr);
+        "VISTREL_CATEGORY=%s", entry.category.toUtf8().constData(), "CODE_FILE=%s",
+        entry.file.toUtf8().constData(), "CODE_LINE=%i", entry.lineNumber, "CODE_FUNC=%s",
+        entry.function.toUtf8().constData(), nullptr);
     if (result < 0) {
         // No journal: the same line goes to standard error, in one write so lines never interleave.
         const QByteArray text = line + '\n';
-        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text.constData(), size_t(text.size()));
+        [[maybe_unused]] const ssize_t written =
+            ::write(STDERR_FILENO, text.constData(), size_t(text.size()));
     }
 }
 
@@ -305,15 +307,15 @@ void AppLogger::log(LogLevel level, const QString& message, const std::optional<
     }
 }
 
-#define APPLOGGER_LEVEL(name, level)                                                                             \
-    void AppLogger::name(const QString& message, Location location)                                              \
-    {                                                                                                            \
-        log(LogLevel::level, message, std::nullopt, std::nullopt, location);                                     \
-    }                                                                                                            \
-    void AppLogger::name(const QString& message, const QString& category, const std::optional<QString>& flow,   \
-                         Location location)                                                                      \
-    {                                                                                                            \
-        log(LogLevel::level, message, category, flow, location);                                                 \
+#define APPLOGGER_LEVEL(name, level)                                                                         \
+    void AppLogger::name(const QString& message, Location location)                                          \
+    {                                                                                                        \
+        log(LogLevel::level, message, std::nullopt, std::nullopt, location);                                 \
+    }                                                                                                        \
+    void AppLogger::name(const QString& message, const QString& category,                                    \
+                         const std::optional<QString>& flow, Location location)                              \
+    {                                                                                                        \
+        log(LogLevel::level, message, category, flow, location);                                             \
     }
 
 APPLOGGER_LEVEL(debug, debug)
@@ -330,8 +332,8 @@ void AppLogger::error(const std::exception& error, Location location)
     log(LogLevel::error, errorMessage(error), std::nullopt, std::nullopt, location);
 }
 
-void AppLogger::error(const std::exception& error, const QString& category, const std::optional<QString>& flow,
-                      Location location)
+void AppLogger::error(const std::exception& error, const QString& category,
+                      const std::optional<QString>& flow, Location location)
 {
     log(LogLevel::error, errorMessage(error), category, flow, location);
 }

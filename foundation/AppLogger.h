@@ -55,8 +55,8 @@ public:
                         Location location = Location::current());
     static void error(const QString& message, const QString& category, const std::optional<QString>& flow,
                       Location location = Location::current());
-    static void error(const std::exception& error, const QString& category, const std::optional<QString>& flow,
-                      Location location = Location::current());
+    static void error(const std::exception& error, const QString& category,
+                      const std::optional<QString>& flow, Location location = Location::current());
     static void critical(const QString& message, const QString& category, const std::optional<QString>& flow,
                          Location location = Location::current());
 

@@ -28,7 +28,8 @@ std::optional<QString> decodeText(const QJsonObject& object, const QString& key)
 
 QString BundleInfo::debugDescription() const
 {
-    return QStringLiteral("Bundle ID %1, Version %2, Build %3").arg(orDash(id), orDash(version), orDash(build));
+    return QStringLiteral("Bundle ID %1, Version %2, Build %3")
+        .arg(orDash(id), orDash(version), orDash(build));
 }
 
 QString BundleInfo::versionDescription() const
