@@ -39,6 +39,8 @@ public:
     void rewind();
     // Unloads the file; the player can load another.
     void stop();
+    // Goes to `seconds` exactly, keeping the pause state; seekCompleted() follows once the frame is there.
+    void seek(double seconds);
 
     void setScaling(Scaling scaling);
 
@@ -61,13 +63,17 @@ signals:
     void loopCompleted(int count);
     // The file could not be opened or decoded.
     void failed(const QString& message);
+    // A seek() has reached its frame.
+    void seekCompleted();
+    // The file plays faster than the maximum frame rate because the rate filter was refused.
+    void frameRateCapFailed(const QString& message);
 
 private:
     void drainEvents();
     void handleFileLoaded();
     void command(std::initializer_list<const char*> arguments);
     void setOption(const char* name, const char* value);
-    void setProperty(const char* name, const char* value);
+    int setProperty(const char* name, const char* value);
     double doubleProperty(const char* name) const;
 
     Options options_;
@@ -76,5 +82,6 @@ private:
     bool loaded_ = false;
     bool seekRequested_ = false;
     bool loopSeekPending_ = false;
+    bool seekCompletionPending_ = false;
     int loopCount_ = 0;
 };
