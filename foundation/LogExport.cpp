@@ -282,12 +282,10 @@ QByteArray LogExport::runPipeline(const QList<Command>& pipeline)
             throw LogExportError::launchFailed(process->program(), process->errorString());
         }
     }
-    if (!processes.empty()) {
-        processes.front()->closeWriteChannel();
-    }
     if (processes.empty()) {
         return {};
     }
+    processes.front()->closeWriteChannel();
     QProcess& last = *processes.back();
     last.waitForFinished(-1);
     const QByteArray output = last.readAll();
