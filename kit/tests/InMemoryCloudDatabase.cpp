@@ -156,7 +156,7 @@ QList<CloudRecordResult> InMemoryCloudDatabase::fetch(const QList<CloudRecordID>
     QList<CloudRecordResult> results;
     for (const CloudRecordID& id : recordIDs) {
         if (failingRecords_.contains(id)) {
-            results.append({id, failingRecords_.value(id)});
+            results.append({id, *failingRecords_.constFind(id)});
         } else if (const auto it = records_.constFind(id); it != records_.constEnd()) {
             results.append({id, withKeys(*it, desiredKeys)});
         } else {
@@ -176,16 +176,17 @@ CloudQueryPage InMemoryCloudDatabase::query(const CloudQuery& query,
 {
     Walk walk;
     for (const CloudRecordID& id : order_) {
-        const CloudRecord& record = records_[id];
-        if (record.recordType() == query.recordType && matches(record, query.predicate)) {
+        const CloudRecord& record = *records_.constFind(id);
+        if ((queriesIgnoreRecordType_ || record.recordType() == query.recordType) &&
+            matches(record, query.predicate)) {
             walk.matches.append(id);
         }
     }
     std::stable_sort(
         walk.matches.begin(), walk.matches.end(), [&](const CloudRecordID& a, const CloudRecordID& b) {
             for (const CloudSortDescriptor& sort : query.sortDescriptors) {
-                const auto left = keyValue(records_[a], sort.key);
-                const auto right = keyValue(records_[b], sort.key);
+                const auto left = keyValue(*records_.constFind(a), sort.key);
+                const auto right = keyValue(*records_.constFind(b), sort.key);
                 const std::optional<int> order = left && right ? compareValues(*left, *right) : std::nullopt;
                 if (order && *order != 0) {
                     return sort.ascending ? *order < 0 : *order > 0;
@@ -219,14 +220,14 @@ CloudQueryPage InMemoryCloudDatabase::page(qint64 walkID, const std::optional<QS
     Operation operation{Operation::Kind::query, 0, resultsLimit, 0, 0, 0};
     if (failingQuery_.contains(callIndex)) {
         operations_.append(operation);
-        throw failingQuery_.value(callIndex);
+        throw *failingQuery_.constFind(callIndex);
     }
     CloudQueryPage page;
     const qsizetype end = std::min(walk.matches.size(), walk.next + clampLimit(resultsLimit));
     for (; walk.next < end; ++walk.next) {
         const CloudRecordID& id = walk.matches[walk.next];
         if (failingRecords_.contains(id)) {
-            page.matchResults.append({id, failingRecords_.value(id)});
+            page.matchResults.append({id, *failingRecords_.constFind(id)});
         } else if (const auto it = records_.constFind(id); it != records_.constEnd()) {
             page.matchResults.append({id, withKeys(*it, desiredKeys)});
         }
@@ -245,7 +246,8 @@ CloudRecord InMemoryCloudDatabase::save(const CloudRecord& record)
 {
     const CloudModifyResult result = modify({record}, {});
     if (result.error) {
-        throw result.error->partialErrors().value(record.recordID(), *result.error);
+        const auto own = result.error->partialErrors().constFind(record.recordID());
+        throw own == result.error->partialErrors().constEnd() ? *result.error : *own;
     }
     return std::get<CloudRecord>(result.saveResults.first().result);
 }
@@ -254,7 +256,8 @@ CloudRecordID InMemoryCloudDatabase::deleteRecord(const CloudRecordID& recordID)
 {
     const CloudModifyResult result = modify({}, {recordID});
     if (result.error) {
-        throw result.error->partialErrors().value(recordID, *result.error);
+        const auto own = result.error->partialErrors().constFind(recordID);
+        throw own == result.error->partialErrors().constEnd() ? *result.error : *own;
     }
     return recordID;
 }
@@ -267,7 +270,7 @@ CloudModifyResult InMemoryCloudDatabase::modify(const QList<CloudRecord>& saves,
     operations_.append({Operation::Kind::modify, 0, 0, 0, saves.size(), deletes.size()});
     CloudModifyResult result;
     if (failingModify_.contains(callIndex)) {
-        result.error = failingModify_.value(callIndex);
+        result.error = *failingModify_.constFind(callIndex);
         return result;
     }
 
@@ -293,11 +296,11 @@ CloudModifyResult InMemoryCloudDatabase::modify(const QList<CloudRecord>& saves,
         }
         CloudRecordResult saved{record.recordID(), CloudError(CloudError::Code::batchRequestFailed)};
         if (errors.contains(record.recordID())) {
-            saved.result = errors.value(record.recordID());
+            saved.result = *errors.constFind(record.recordID());
         } else if (!refuseAll) {
             CloudRecord merged = record;
             if (policy == CloudSavePolicy::changedKeys && records_.contains(record.recordID())) {
-                merged = records_.value(record.recordID()).copy();
+                merged = records_.constFind(record.recordID())->copy();
                 for (const QString& key : record.changedKeys()) {
                     merged.setValue(key, record.value(key));
                 }
@@ -312,7 +315,7 @@ CloudModifyResult InMemoryCloudDatabase::modify(const QList<CloudRecord>& saves,
     for (const CloudRecordID& id : deletes) {
         CloudDeleteResult deleted{id, CloudError(CloudError::Code::batchRequestFailed)};
         if (errors.contains(id)) {
-            deleted.error = errors.value(id);
+            deleted.error = *errors.constFind(id);
         } else if (!refuseAll) {
             records_.remove(id);
             order_.removeOne(id);

@@ -40,6 +40,8 @@ public:
     {
         failingRecords_.insert(id, std::move(error));
     }
+    // Queries match records of every type, as a faulty database might.
+    void setQueriesIgnoreRecordType(bool ignore) { queriesIgnoreRecordType_ = ignore; }
     // Fetches return their results in reverse order, as a database may deliver them.
     void setReverseFetchResults(bool reverse) { reverseFetchResults_ = reverse; }
 
@@ -79,4 +81,5 @@ private:
     QHash<int, CloudError> failingQuery_;
     QHash<CloudRecordID, CloudError> failingRecords_;
     bool reverseFetchResults_ = false;
+    bool queriesIgnoreRecordType_ = false;
 };
