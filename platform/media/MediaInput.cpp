@@ -12,6 +12,12 @@ extern "C" {
 
 MediaInput::MediaInput(const QString& path) : path_(path)
 {
+    // Failures reach callers as MediaError; FFmpeg's own messages would only clutter standard error.
+    static const bool quiet = [] {
+        av_log_set_level(AV_LOG_QUIET);
+        return true;
+    }();
+    (void)quiet;
     if (!QFileInfo(path).isFile()) {
         fail(QStringLiteral("no such file"));
     }
