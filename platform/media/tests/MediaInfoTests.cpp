@@ -47,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, MediaInfoProbe,
     ::testing::Values(
         ProbeCase{"hevc-main10-1080p.mov", 1920, 1080, "hevc", "Main 10", 10, "yuv420p10le", 30, 2, 0, false},
+        ProbeCase{"hevc-main10-720p.mov", 1280, 720, "hevc", "Main 10", 10, "yuv420p10le", 30, 3, 0, false},
         ProbeCase{"h264-720p.mp4", 1280, 720, "h264", "High", 8, "yuv420p", 30, 3, 0, false},
         ProbeCase{"h264-1080p60.mp4", 1920, 1080, "h264", "High", 8, "yuv420p", 60, 2, 0, false},
         ProbeCase{"h264-audio.mp4", 640, 360, "h264", "High", 8, "yuv420p", 30, 2, 0, true},
