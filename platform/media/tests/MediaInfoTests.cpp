@@ -22,6 +22,11 @@ struct ProbeCase {
     bool hasAudio;
 };
 
+void PrintTo(const ProbeCase& probe, std::ostream* out)
+{
+    *out << probe.fixture;
+}
+
 class MediaInfoProbe : public ::testing::TestWithParam<ProbeCase> {};
 
 } // namespace
