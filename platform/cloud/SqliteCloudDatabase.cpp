@@ -474,6 +474,27 @@ struct SqliteCloudDatabase::Impl {
         record.run();
     }
 
+    // The most selective term of the query when it narrows the records well, counted up to a bound.
+    std::optional<SqliteCloudQueryCompiler::Term> drivingTerm(const CloudQuery& query)
+    {
+        constexpr qint64 bound = 20000;
+        std::optional<SqliteCloudQueryCompiler::Term> best;
+        qint64 fewest = bound;
+        for (const SqliteCloudQueryCompiler::Term& term : SqliteCloudQueryCompiler::drivingTerms(query)) {
+            SqliteStatement count(
+                db(), QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM fields f WHERE %1 LIMIT %2)")
+                          .arg(term.condition.sql)
+                          .arg(bound));
+            count.bindAll(term.condition.bindings);
+            count.step();
+            if (count.columnInt(0) < fewest) {
+                fewest = count.columnInt(0);
+                best = term;
+            }
+        }
+        return best;
+    }
+
     CloudQueryPage runPage(const CloudQuery& query,
                            const std::optional<CloudQueryCursorCodec::Position>& after,
                            const std::optional<QStringList>& desiredKeys, int resultsLimit)
@@ -484,15 +505,14 @@ struct SqliteCloudDatabase::Impl {
             throw invalid(QStringLiteral("A results limit cannot be negative"));
         }
         const int limit = resultsLimit == 0 ? maximumResults : std::min(resultsLimit, int(maximumResults));
-        const SqliteCloudQueryCompiler::Statement sql =
-            SqliteCloudQueryCompiler::page(query, after, limit + 1);
-
         CloudQueryPage page;
         QList<StoredRecord> stored;
         std::optional<CloudQueryCursorCodec::Position> last;
         {
             const std::lock_guard lock(mutex);
             Transaction transaction(*connection, false);
+            const SqliteCloudQueryCompiler::Statement sql =
+                SqliteCloudQueryCompiler::page(query, after, limit + 1, drivingTerm(query));
             SqliteStatement select(db(), sql.sql);
             select.bindAll(sql.bindings);
             while (select.step()) {

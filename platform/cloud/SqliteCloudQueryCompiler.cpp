@@ -153,11 +153,96 @@ void SqliteCloudQueryCompiler::validate(const CloudQuery& query)
     }
 }
 
+SqliteCloudQueryCompiler::Term SqliteCloudQueryCompiler::fieldTerm(const CloudPredicate& predicate)
+{
+    using Kind = CloudPredicate::Kind;
+    Term term;
+    Statement& out = term.condition;
+    out.sql = QStringLiteral("f.key = ? AND ");
+    out.bindings << predicate.key();
+    switch (predicate.kind()) {
+    case Kind::comparison: {
+        // != is the negation of this equality, so that a missing field or another kind is "not equal".
+        const QString op = predicate.op() == CloudPredicate::Operator::notEqual
+                               ? QStringLiteral("=")
+                               : CloudPredicate::operatorSymbol(predicate.op());
+        out.sql += QStringLiteral("f.position = -1 AND f.value %1 ? AND f.kind IN (%2)")
+                       .arg(op, kindList(SqliteCloudFieldCodec::comparableKinds(predicate.value())));
+        out.bindings << SqliteCloudFieldCodec::comparable(predicate.value());
+        term.unique = true;
+        break;
+    }
+    case Kind::in: {
+        // A single value in the list, or any element of a list field in it.
+        QList<int> kinds;
+        QList<SqliteValue> values;
+        for (const CloudValue& element : listElements(predicate.value())) {
+            values << SqliteCloudFieldCodec::comparable(element);
+            for (int kind : SqliteCloudFieldCodec::comparableKinds(element)) {
+                if (!kinds.contains(kind)) {
+                    kinds << kind;
+                }
+            }
+        }
+        out.sql += QStringLiteral("f.value IN (%1) AND f.kind IN (%2)")
+                       .arg(placeholders(values.size()), kindList(kinds));
+        out.bindings << values;
+        break;
+    }
+    case Kind::contains:
+        out.sql += QStringLiteral("f.position >= 0 AND f.value = ? AND f.kind IN (%1)")
+                       .arg(kindList(SqliteCloudFieldCodec::comparableKinds(predicate.value())));
+        out.bindings << SqliteCloudFieldCodec::comparable(predicate.value());
+        break;
+    case Kind::anyBeginsWith: {
+        // A range, so that the value index finds the strings that begin with the prefix.
+        const QString prefix = std::get<QString>(predicate.value());
+        const std::optional<QString> upper = prefixUpperBound(prefix);
+        out.sql += QStringLiteral("f.position >= 0 AND f.value >= ? %1AND f.kind = %2")
+                       .arg(upper ? QStringLiteral("AND f.value < ? ") : QString())
+                       .arg(int(SqliteCloudFieldCodec::string));
+        out.bindings << prefix;
+        if (upper) {
+            out.bindings << *upper;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return term;
+}
+
+bool SqliteCloudQueryCompiler::isFieldTerm(const CloudPredicate& predicate)
+{
+    using Kind = CloudPredicate::Kind;
+    if (predicate.kind() == Kind::truePredicate || predicate.kind() == Kind::conjunction ||
+        isSystemDateKey(predicate.key())) {
+        return false;
+    }
+    return predicate.kind() != Kind::in || !listElements(predicate.value()).isEmpty();
+}
+
+QList<SqliteCloudQueryCompiler::Term> SqliteCloudQueryCompiler::drivingTerms(const CloudQuery& query)
+{
+    QList<Term> terms;
+    QList<CloudPredicate> pending{query.predicate};
+    while (!pending.isEmpty()) {
+        const CloudPredicate predicate = pending.takeFirst();
+        if (predicate.kind() == CloudPredicate::Kind::conjunction) {
+            pending = predicate.subpredicates() + pending;
+        } else if (isFieldTerm(predicate) && !(predicate.kind() == CloudPredicate::Kind::comparison &&
+                                               predicate.op() == CloudPredicate::Operator::notEqual)) {
+            terms << fieldTerm(predicate);
+        }
+    }
+    return terms;
+}
+
 void SqliteCloudQueryCompiler::appendPredicate(const CloudPredicate& predicate, Statement& out)
 {
     using Kind = CloudPredicate::Kind;
     const QString& key = predicate.key();
-    const bool system = isSystemDateKey(key);
     switch (predicate.kind()) {
     case Kind::truePredicate:
         out.sql += QStringLiteral("1");
@@ -176,82 +261,53 @@ void SqliteCloudQueryCompiler::appendPredicate(const CloudPredicate& predicate, 
         }
         return;
     }
-    case Kind::comparison: {
-        const SqliteValue value = SqliteCloudFieldCodec::comparable(predicate.value());
-        if (system) {
+    default:
+        break;
+    }
+    if (isSystemDateKey(key)) {
+        if (predicate.kind() == Kind::comparison) {
             out.sql += QStringLiteral("%1 %2 ?").arg(systemColumn(key),
                                                      CloudPredicate::operatorSymbol(predicate.op()));
-            out.bindings << value;
-            return;
-        }
-        const QString kinds = kindList(SqliteCloudFieldCodec::comparableKinds(predicate.value()));
-        // A record without the field, or with a value of another kind, is "not equal".
-        const bool negated = predicate.op() == CloudPredicate::Operator::notEqual;
-        out.sql +=
-            QStringLiteral("r.id %1 (SELECT f.record FROM fields f WHERE f.key = ? AND f.value %2 ? "
-                           "AND f.kind IN (%3) AND f.position = -1)")
-                .arg(negated ? QStringLiteral("NOT IN") : QStringLiteral("IN"),
-                     negated ? QStringLiteral("=") : CloudPredicate::operatorSymbol(predicate.op()), kinds);
-        out.bindings << key << value;
-        return;
-    }
-    case Kind::in: {
-        const QList<CloudValue> elements = listElements(predicate.value());
-        if (elements.isEmpty()) {
-            out.sql += QStringLiteral("0");
-            return;
-        }
-        QList<SqliteValue> values;
-        QList<int> kinds;
-        for (const CloudValue& element : elements) {
-            values << SqliteCloudFieldCodec::comparable(element);
-            for (int kind : SqliteCloudFieldCodec::comparableKinds(element)) {
-                if (!kinds.contains(kind)) {
-                    kinds << kind;
-                }
+            out.bindings << SqliteCloudFieldCodec::comparable(predicate.value());
+        } else {
+            const QList<CloudValue> elements = listElements(predicate.value());
+            out.sql +=
+                elements.isEmpty()
+                    ? QStringLiteral("0")
+                    : QStringLiteral("%1 IN (%2)").arg(systemColumn(key), placeholders(elements.size()));
+            for (const CloudValue& element : elements) {
+                out.bindings << SqliteCloudFieldCodec::comparable(element);
             }
         }
-        if (system) {
-            out.sql += QStringLiteral("%1 IN (%2)").arg(systemColumn(key), placeholders(values.size()));
-            out.bindings << values;
-            return;
-        }
-        // A single value in the list, or any element of a list field in it.
-        out.sql +=
-            QStringLiteral("r.id IN (SELECT f.record FROM fields f WHERE f.key = ? AND f.value IN (%1) "
-                           "AND f.kind IN (%2))")
-                .arg(placeholders(values.size()), kindList(kinds));
-        out.bindings << key << values;
         return;
     }
-    case Kind::contains: {
-        out.sql += QStringLiteral("r.id IN (SELECT f.record FROM fields f WHERE f.key = ? AND f.value = ? "
-                                  "AND f.kind IN (%1) AND f.position >= 0)")
-                       .arg(kindList(SqliteCloudFieldCodec::comparableKinds(predicate.value())));
-        out.bindings << key << SqliteCloudFieldCodec::comparable(predicate.value());
+    if (!isFieldTerm(predicate)) {
+        out.sql += QStringLiteral("0"); // IN an empty list
         return;
     }
-    case Kind::anyBeginsWith: {
-        const QString prefix = std::get<QString>(predicate.value());
-        const std::optional<QString> upper = prefixUpperBound(prefix);
-        out.sql += QStringLiteral("r.id IN (SELECT f.record FROM fields f WHERE f.key = ? AND f.value >= ? %1"
-                                  "AND f.kind = %2 AND f.position >= 0)")
-                       .arg(upper ? QStringLiteral("AND f.value < ? ") : QString())
-                       .arg(int(SqliteCloudFieldCodec::string));
-        out.bindings << key << prefix;
-        if (upper) {
-            out.bindings << *upper;
-        }
-        return;
-    }
-    }
+    // Correlated, so that each candidate record costs one primary-key lookup.
+    const bool negated =
+        predicate.kind() == Kind::comparison && predicate.op() == CloudPredicate::Operator::notEqual;
+    const Term term = fieldTerm(predicate);
+    out.sql += QStringLiteral("%1EXISTS (SELECT 1 FROM fields f WHERE f.record = r.id AND %2)")
+                   .arg(negated ? QStringLiteral("NOT ") : QString(), term.condition.sql);
+    out.bindings << term.condition.bindings;
 }
 
 SqliteCloudQueryCompiler::Statement
 SqliteCloudQueryCompiler::page(const CloudQuery& query,
-                               const std::optional<CloudQueryCursorCodec::Position>& after, int limit)
+                               const std::optional<CloudQueryCursorCodec::Position>& after, int limit,
+                               const std::optional<Term>& driver)
 {
     Statement out;
+    QString from = QStringLiteral(" FROM records r");
+    if (driver) {
+        // CROSS JOIN keeps SQLite from reordering: the selective term is read first.
+        from = QStringLiteral(" FROM (SELECT %1f.record AS id FROM fields f WHERE %2) d CROSS JOIN records r "
+                              "ON r.id = d.id")
+                   .arg(driver->unique ? QString() : QStringLiteral("DISTINCT "), driver->condition.sql);
+        out.bindings << driver->condition.bindings;
+    }
     QStringList sortExpressions;
     QString joins;
     for (qsizetype i = 0; i < query.sortDescriptors.size(); ++i) {
@@ -271,8 +327,7 @@ SqliteCloudQueryCompiler::page(const CloudQuery& query,
     for (const QString& expression : sortExpressions) {
         out.sql += QStringLiteral(", ") + expression;
     }
-    out.sql +=
-        QStringLiteral(" FROM records r") + joins + QStringLiteral(" WHERE r.type = ? AND r.zone = ? AND (");
+    out.sql += from + joins + QStringLiteral(" WHERE r.type = ? AND r.zone = ? AND (");
     out.bindings << query.recordType << CloudRecordID::defaultZoneName();
     appendPredicate(query.predicate, out);
     out.sql += QLatin1Char(')');

@@ -27,11 +27,24 @@ public:
     // Checks every name and value of the query; invalidArguments on the first fault.
     static void validate(const CloudQuery& query);
 
+    // A condition on one field, over the `fields` rows aliased f.
+    struct Term {
+        Statement condition;
+        bool unique = false; // at most one row per record
+    };
+    // The terms of the query's top-level conjunction that could be read first through the value index;
+    // the caller picks the most selective one (SQLite keeps no statistics of values).
+    static QList<Term> drivingTerms(const CloudQuery& query);
+
     // At most `limit` records of the default zone after `after`, in the query's order with the record name
-    // as the last tie-break.
+    // as the last tie-break; starting from the records of `driver` when given.
     static Statement page(const CloudQuery& query,
-                          const std::optional<CloudQueryCursorCodec::Position>& after, int limit);
+                          const std::optional<CloudQueryCursorCodec::Position>& after, int limit,
+                          const std::optional<Term>& driver = std::nullopt);
 
 private:
+    static Term fieldTerm(const CloudPredicate& predicate);
+    // A comparison, IN (a non-empty list), CONTAINS or ANY BEGINSWITH on a field.
+    static bool isFieldTerm(const CloudPredicate& predicate);
     static void appendPredicate(const CloudPredicate& predicate, Statement& out);
 };
