@@ -233,9 +233,9 @@ struct SqliteCloudDatabase::Impl {
                                   const std::optional<QStringList>& desiredKeys)
     {
         QList<CloudRecordResult> results;
-        QHash<qint64, qsizetype> indexOfId;
+        QHash<qint64, QList<qsizetype>> indexesOfId; // a record asked for twice comes back twice
         for (const StoredRecord& one : stored) {
-            indexOfId.insert(one.id, results.size());
+            indexesOfId[one.id] << results.size();
             results << CloudRecordResult{CloudRecordID{one.name, one.zone}, makeRecord(one)};
         }
         if (stored.isEmpty() || (desiredKeys && desiredKeys->isEmpty())) {
@@ -243,7 +243,7 @@ struct SqliteCloudDatabase::Impl {
         }
         QString sql = QStringLiteral(
                           "SELECT record, key, position, kind, value, extra FROM fields WHERE record IN (%1)")
-                          .arg(QStringList(stored.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+                          .arg(QStringList(indexesOfId.size(), QStringLiteral("?")).join(QLatin1Char(',')));
         if (desiredKeys) {
             sql += QStringLiteral(" AND key IN (%1)")
                        .arg(QStringList(desiredKeys->size(), QStringLiteral("?")).join(QLatin1Char(',')));
@@ -251,8 +251,8 @@ struct SqliteCloudDatabase::Impl {
         sql += QStringLiteral(" ORDER BY record, key, position");
         SqliteStatement select(db(), sql);
         int next = 1;
-        for (const StoredRecord& one : stored) {
-            select.bind(next++, one.id);
+        for (auto it = indexesOfId.cbegin(); it != indexesOfId.cend(); ++it) {
+            select.bind(next++, it.key());
         }
         if (desiredKeys) {
             for (const QString& key : *desiredKeys) {
@@ -267,12 +267,14 @@ struct SqliteCloudDatabase::Impl {
             if (rows.isEmpty()) {
                 return;
             }
-            CloudRecordResult& result = results[indexOfId.value(currentId)];
-            if (auto* record = std::get_if<CloudRecord>(&result.result)) {
-                try {
-                    record->setValue(currentKey, SqliteCloudFieldCodec::decode(rows, currentKey));
-                } catch (const CloudError& error) {
-                    result.result = error;
+            for (qsizetype index : indexesOfId.value(currentId)) {
+                CloudRecordResult& result = results[index];
+                if (auto* record = std::get_if<CloudRecord>(&result.result)) {
+                    try {
+                        record->setValue(currentKey, SqliteCloudFieldCodec::decode(rows, currentKey));
+                    } catch (const CloudError& error) {
+                        result.result = error;
+                    }
                 }
             }
             rows.clear();

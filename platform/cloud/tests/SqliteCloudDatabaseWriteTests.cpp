@@ -127,6 +127,15 @@ TEST_F(SqliteCloudDatabaseWriteTest, EveryValueKindRoundTrips)
     for (auto it = values.begin(); it != values.end(); ++it) {
         EXPECT_EQ(fetched.value(it.key()), it.value()) << it.key().toStdString();
     }
+    // Asked for twice, the record comes back twice, each a record of its own.
+    const QList<CloudRecordResult> twice =
+        database.fetch(QList<CloudRecordID>{id(QStringLiteral("kinds")), id(QStringLiteral("kinds"))});
+    ASSERT_EQ(twice.size(), 2);
+    const CloudRecord first = std::get<CloudRecord>(twice[0].result);
+    const CloudRecord second = std::get<CloudRecord>(twice[1].result);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first.allKeys(), values.keys());
+    EXPECT_EQ(second.allKeys(), values.keys());
 }
 
 TEST_F(SqliteCloudDatabaseWriteTest, IfServerRecordUnchangedRefusesStaleAndDuplicateRecords)
