@@ -1,0 +1,100 @@
+#include "IpcClient.h"
+
+#include "IpcError.h"
+#include "IpcFrameBuffer.h"
+#include "IpcPeer.h"
+
+#include <QCoroLocalSocket>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QTimer>
+#include <coroutine>
+#include <memory>
+
+namespace {
+
+// Resumes when the socket has bytes to read or has closed, from the event loop, never from inside
+// the socket's own signal.
+class ReadableOrClosed {
+public:
+    explicit ReadableOrClosed(QLocalSocket& socket) : socket_(socket) {}
+
+    bool await_ready() const
+    {
+        return socket_.bytesAvailable() > 0 || socket_.state() != QLocalSocket::ConnectedState;
+    }
+    void await_suspend(std::coroutine_handle<> awaiting)
+    {
+        auto resumed = std::make_shared<bool>(false);
+        auto resume = [this, awaiting, resumed] {
+            if (*resumed) {
+                return;
+            }
+            *resumed = true;
+            QObject::disconnect(readable_);
+            QObject::disconnect(closed_);
+            QTimer::singleShot(0, [awaiting] { awaiting.resume(); });
+        };
+        readable_ = QObject::connect(&socket_, &QLocalSocket::readyRead, resume);
+        closed_ = QObject::connect(&socket_, &QLocalSocket::disconnected, resume);
+    }
+    void await_resume() const {}
+
+private:
+    QLocalSocket& socket_;
+    QMetaObject::Connection readable_;
+    QMetaObject::Connection closed_;
+};
+
+} // namespace
+
+IpcClient::IpcClient(QString socketPath, uid_t serverUid)
+    : socketPath_(std::move(socketPath)), serverUid_(serverUid)
+{
+}
+
+QCoro::Task<QJsonValue> IpcClient::request(QString route, QJsonValue message) const
+{
+    QJsonObject request{{QStringLiteral("route"), route}};
+    if (!message.isNull() && !message.isUndefined()) {
+        request.insert(QStringLiteral("message"), message);
+    }
+    const QByteArray frame = IpcFrameBuffer::encode(request);
+    const QString path = socketPath_;
+    const uid_t serverUid = serverUid_;
+
+    QLocalSocket socket;
+    if (!co_await qCoro(socket).connectToServer(path)) {
+        throw IpcError(IpcError::Code::connectionFailed,
+                       QStringLiteral("Cannot connect to %1: %2").arg(path, socket.errorString()));
+    }
+    const IpcPeer server = IpcPeer::credentials(int(socket.socketDescriptor()));
+    if (server.uid != serverUid) {
+        throw IpcError(IpcError::Code::serverNotTrusted,
+                       QStringLiteral("The server on %1 runs as uid %2, not %3")
+                           .arg(path)
+                           .arg(server.uid)
+                           .arg(serverUid));
+    }
+    socket.write(frame);
+
+    IpcFrameBuffer frames;
+    while (true) {
+        co_await ReadableOrClosed(socket);
+        if (socket.bytesAvailable() == 0) {
+            throw IpcError(
+                IpcError::Code::connectionClosed,
+                QStringLiteral("The server on %1 closed the connection without a reply").arg(path));
+        }
+        frames.append(socket.readAll());
+        if (const auto reply = frames.next()) {
+            if (reply->contains(QStringLiteral("error"))) {
+                throw IpcError::fromJson(reply->value(QStringLiteral("error")).toObject());
+            }
+            if (!reply->contains(QStringLiteral("reply"))) {
+                throw IpcError(IpcError::Code::malformedFrame, QStringLiteral("A reply without a value"));
+            }
+            co_return reply->value(QStringLiteral("reply"));
+        }
+    }
+}
