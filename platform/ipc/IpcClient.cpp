@@ -4,7 +4,6 @@
 #include "IpcFrameBuffer.h"
 #include "IpcPeer.h"
 
-#include <QCoroLocalSocket>
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QTimer>
@@ -13,15 +12,15 @@
 
 namespace {
 
-// Resumes when the socket has bytes to read or has closed, from the event loop, never from inside
-// the socket's own signal.
-class ReadableOrClosed {
+// Resumes when the socket has bytes to read or changes its state (connected, closed, failed), from
+// the event loop, never from inside the socket's own signal.
+class SocketEvent {
 public:
-    explicit ReadableOrClosed(QLocalSocket& socket) : socket_(socket) {}
+    explicit SocketEvent(QLocalSocket& socket) : socket_(socket) {}
 
     bool await_ready() const
     {
-        return socket_.bytesAvailable() > 0 || socket_.state() != QLocalSocket::ConnectedState;
+        return socket_.bytesAvailable() > 0 || socket_.state() == QLocalSocket::UnconnectedState;
     }
     void await_suspend(std::coroutine_handle<> awaiting)
     {
@@ -32,18 +31,18 @@ public:
             }
             *resumed = true;
             QObject::disconnect(readable_);
-            QObject::disconnect(closed_);
+            QObject::disconnect(changed_);
             QTimer::singleShot(0, [awaiting] { awaiting.resume(); });
         };
         readable_ = QObject::connect(&socket_, &QLocalSocket::readyRead, resume);
-        closed_ = QObject::connect(&socket_, &QLocalSocket::disconnected, resume);
+        changed_ = QObject::connect(&socket_, &QLocalSocket::stateChanged, resume);
     }
     void await_resume() const {}
 
 private:
     QLocalSocket& socket_;
     QMetaObject::Connection readable_;
-    QMetaObject::Connection closed_;
+    QMetaObject::Connection changed_;
 };
 
 } // namespace
@@ -64,7 +63,12 @@ QCoro::Task<QJsonValue> IpcClient::request(QString route, QJsonValue message) co
     const uid_t serverUid = serverUid_;
 
     QLocalSocket socket;
-    if (!co_await qCoro(socket).connectToServer(path)) {
+    // A missing or refusing socket fails at once; a full backlog leaves the socket connecting.
+    socket.connectToServer(path);
+    while (socket.state() == QLocalSocket::ConnectingState) {
+        co_await SocketEvent(socket);
+    }
+    if (socket.state() != QLocalSocket::ConnectedState) {
         throw IpcError(IpcError::Code::connectionFailed,
                        QStringLiteral("Cannot connect to %1: %2").arg(path, socket.errorString()));
     }
@@ -80,7 +84,7 @@ QCoro::Task<QJsonValue> IpcClient::request(QString route, QJsonValue message) co
 
     IpcFrameBuffer frames;
     while (true) {
-        co_await ReadableOrClosed(socket);
+        co_await SocketEvent(socket);
         if (socket.bytesAvailable() == 0) {
             throw IpcError(
                 IpcError::Code::connectionClosed,
