@@ -45,6 +45,26 @@ private:
     QMetaObject::Connection changed_;
 };
 
+// The next frame from the server; an error frame is thrown as the error it carries.
+QCoro::Task<QJsonObject> nextFrame(QLocalSocket& socket, IpcFrameBuffer& frames, const QString& path)
+{
+    while (true) {
+        if (const auto frame = frames.next()) {
+            if (frame->contains(QStringLiteral("error"))) {
+                throw IpcError::fromJson(frame->value(QStringLiteral("error")).toObject());
+            }
+            co_return *frame;
+        }
+        co_await SocketEvent(socket);
+        if (socket.bytesAvailable() == 0) {
+            throw IpcError(
+                IpcError::Code::connectionClosed,
+                QStringLiteral("The server on %1 closed the connection without a reply").arg(path));
+        }
+        frames.append(socket.readAll());
+    }
+}
+
 } // namespace
 
 IpcClient::IpcClient(QString socketPath, uid_t serverUid)
@@ -80,25 +100,17 @@ QCoro::Task<QJsonValue> IpcClient::request(QString route, QJsonValue message) co
                            .arg(server.uid)
                            .arg(serverUid));
     }
-    socket.write(frame);
-
+    // The server first accepts or refuses this client; the request goes only to a server that accepted.
     IpcFrameBuffer frames;
-    while (true) {
-        co_await SocketEvent(socket);
-        if (socket.bytesAvailable() == 0) {
-            throw IpcError(
-                IpcError::Code::connectionClosed,
-                QStringLiteral("The server on %1 closed the connection without a reply").arg(path));
-        }
-        frames.append(socket.readAll());
-        if (const auto reply = frames.next()) {
-            if (reply->contains(QStringLiteral("error"))) {
-                throw IpcError::fromJson(reply->value(QStringLiteral("error")).toObject());
-            }
-            if (!reply->contains(QStringLiteral("reply"))) {
-                throw IpcError(IpcError::Code::malformedFrame, QStringLiteral("A reply without a value"));
-            }
-            co_return reply->value(QStringLiteral("reply"));
-        }
+    const QJsonObject greeting = co_await nextFrame(socket, frames, path);
+    if (!greeting.value(QStringLiteral("accepted")).toBool()) {
+        throw IpcError(IpcError::Code::malformedFrame,
+                       QStringLiteral("The server on %1 did not accept").arg(path));
     }
+    socket.write(frame);
+    const QJsonObject reply = co_await nextFrame(socket, frames, path);
+    if (!reply.contains(QStringLiteral("reply"))) {
+        throw IpcError(IpcError::Code::malformedFrame, QStringLiteral("A reply without a value"));
+    }
+    co_return reply.value(QStringLiteral("reply"));
 }

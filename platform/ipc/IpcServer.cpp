@@ -102,6 +102,8 @@ void IpcServer::accept()
             fail(connection, refusal);
             continue;
         }
+        // The client waits for this before it sends anything, so that a refusal always reaches it.
+        socket->write(IpcFrameBuffer::encode(QJsonObject{{QStringLiteral("accepted"), true}}));
         connect(socket, &QLocalSocket::readyRead, this, [this, connection] { receive(connection); });
         if (socket->bytesAvailable() > 0) {
             receive(connection);

@@ -15,8 +15,10 @@ class QLocalServer;
 class QLocalSocket;
 
 // Serves named routes on a Unix domain socket. A connection is accepted only from a process whose
-// executable is on the allow-list; everyone else is refused before any handler runs. Handlers run one
-// at a time on the server's thread and reply after their work is done.
+// executable is on the allow-list; everyone else is refused before any handler runs. The server
+// opens each connection with a frame that accepts the client ({"accepted": true}) or refuses it
+// ({"error": …}); requests follow ({"route", "message"}), each answered by {"reply"} or {"error"}. Handlers
+// run one at a time on the server's thread and reply after their work is done.
 class IpcServer : public QObject {
     Q_OBJECT
 

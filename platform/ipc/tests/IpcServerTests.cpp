@@ -115,12 +115,15 @@ TEST_F(IpcServerTests, AFrameOverTheCapEndsTheConnectionWithAnError)
     socket.write(header);
     socket.flush();
 
+    // After the greeting that accepts this client comes the error.
     IpcFrameBuffer frames;
     std::optional<QJsonObject> reply;
-    while (!reply && socket.state() == QLocalSocket::ConnectedState) {
+    while (!(reply && reply->contains("error")) && socket.state() == QLocalSocket::ConnectedState) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
         frames.append(socket.readAll());
-        reply = frames.next();
+        while (const auto frame = frames.next()) {
+            reply = frame;
+        }
     }
     ASSERT_TRUE(reply);
     EXPECT_EQ(IpcError::fromJson(reply->value("error").toObject()).errorCode(),
