@@ -108,7 +108,7 @@ public:
         std::optional<T> decoded = B::deserialize(entry.value, problems);
         if (entry.stored && (!decoded || !problems.isEmpty())) {
             keepUndecodable(key.name, entry,
-                            decoded ? problems : problems << QStringLiteral("no usable value"));
+                            problems.isEmpty() ? QStringList{QStringLiteral("no usable value")} : problems);
         }
         if (!decoded) {
             return {key.defaultValue, entry.revision};
