@@ -216,12 +216,11 @@ Preferences::WriteResult Preferences::write(const QString& key, const QVariant& 
     {
         FileLock lock(lockPath_);
         QMutexLocker guard(&mutex_);
-        Contents current = readFile();
+        // Under the lock nobody else renames the file, so an unchanged file need not be parsed again.
+        refreshLocked();
+        Contents current = contents_;
         const qint64 revision = current.revisions.value(key);
         if (expectedRevision && *expectedRevision != revision) {
-            contents_ = std::move(current);
-            state_ = fileState();
-            loaded_ = true;
             return WriteResult::conflict;
         }
         if (!value.isValid() && !current.values.contains(key)) {
