@@ -44,6 +44,23 @@ std::optional<QUrl> optionalUrl(const QJsonObject& object, const QString& key, c
 bool holdsValue(const QJsonObject& object, const QString& key);
 QString join(const QString& codingPath, const QString& key);
 
+// Reads a raw string and constructs a value from it; any other string is a data-corrupted error.
+template <typename T>
+T decodeRaw(const QJsonValue& value, const QString& codingPath, const QString& typeName,
+            std::optional<T> (*fromRaw)(const QString&))
+{
+    if (!value.isString()) {
+        throw DecodingError(DecodingError::Kind::typeMismatch, codingPath,
+                            QStringLiteral("Expected to decode String but found something else."));
+    }
+    if (const std::optional<T> decoded = fromRaw(value.toString())) {
+        return *decoded;
+    }
+    throw DecodingError(
+        DecodingError::Kind::dataCorrupted, codingPath,
+        QStringLiteral("Cannot initialize %1 from invalid String value %2").arg(typeName, value.toString()));
+}
+
 // Runs `read(value, path)` for a field that falls back to its default: an absent or null value is not
 // read; one that does not decode is listed in `problems` and leaves the default.
 template <typename Read>
