@@ -7,7 +7,6 @@
 #include "SharedSettings.h"
 
 #include <QJsonDocument>
-#include <QPointer>
 #include <QRandomGenerator>
 #include <algorithm>
 
@@ -247,7 +246,6 @@ void PlayerManager::setDisplayMode(DisplayMode mode)
                 return item.id == *selectedPlayerID_;
             });
         if (present) {
-            lastSelectedPlayerID_ = selectedPlayerID_;
             source = selectedPlayerID_;
         }
     }
@@ -275,11 +273,17 @@ void PlayerManager::setDisplayMode(DisplayMode mode)
     if (!isStorable(next)) {
         return;
     }
+    if (source) {
+        // Remembered so the selection can come back when the user returns to per-display mode.
+        lastSelectedPlayerID_ = source;
+    }
+    const bool carries = mode == DisplayMode::mirrored ? source && configuration_.individual.contains(*source)
+                                                       : !configuration_.mirrored.items.isEmpty();
     PlayerConfiguration modeOnly = configuration_;
     modeOnly.mode = mode;
     setConfiguration(modeOnly);
     update();
-    if (!(next == configuration_)) {
+    if (carries) {
         setConfiguration(next);
     }
     persistCurrentState(change);

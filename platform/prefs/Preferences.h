@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QMutex>
 #include <QObject>
-#include <QPointer>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
@@ -148,7 +147,7 @@ public:
     }
 
     // Calls `handler(oldValue, newValue)` on every change of the key while `context` lives; with
-    // `initial`, once at once with the present value as both.
+    // `initial`, once right away with the present value as both.
     template <typename T, typename B>
     QMetaObject::Connection observe(const Key<T, B>& key, QObject* context,
                                     std::function<void(const T& oldValue, const T& newValue)> handler,
