@@ -57,3 +57,19 @@ function(vistrel_test target)
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT 300)
 endfunction()
+
+# vistrel_bundle_program(<target> BUNDLE <bundle name> NAME <name>)
+#
+# Builds a program into an application bundle's Contents/MacOS/ beside its main executable, without
+# an Info.plist of its own (a daemon or a tool that the bundle carries).
+function(vistrel_bundle_program target)
+    cmake_parse_arguments(ARG "" "BUNDLE;NAME" "" ${ARGN})
+    if(NOT ARG_BUNDLE OR NOT ARG_NAME)
+        message(FATAL_ERROR "vistrel_bundle_program(${target}) needs BUNDLE and NAME")
+    endif()
+    set(bundle "${VISTREL_BUNDLES_DIR}/${ARG_BUNDLE}.app")
+    set_target_properties(${target} PROPERTIES
+        OUTPUT_NAME "${ARG_NAME}"
+        RUNTIME_OUTPUT_DIRECTORY "${bundle}/Contents/MacOS"
+        VISTREL_BUNDLE_DIR "${bundle}")
+endfunction()

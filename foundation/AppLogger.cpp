@@ -2,8 +2,12 @@
 
 #include "Bundle.h"
 #include "Error.h"
+#include "LogExport.h"
 
+#include <QCoroFuture>
+#include <QFileInfo>
 #include <QHash>
+#include <QtConcurrent>
 #include <atomic>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -121,14 +125,27 @@ QString demangledTypeName(const std::exception& error)
     return QString::fromLatin1(status == 0 && demangled ? demangled.get() : mangled);
 }
 
+// The running program's name, sent whole: journald's own _COMM is cut short and missing when the
+// program has ended before journald reads it.
+const QByteArray& processName()
+{
+    static const QByteArray name = QFileInfo(QStringLiteral("/proc/self/exe"))
+                                       .canonicalFilePath()
+                                       .section(QLatin1Char('/'), -1)
+                                       .toUtf8();
+    return name;
+}
+
 void writeToJournal(const AppLogger::Entry& entry)
 {
     const QByteArray line = entry.line.toUtf8();
-    const int result = sd_journal_send(
+    // sd_journal_send reports success when the journal's socket is missing, so look for it first.
+    const bool journalPresent = ::access("/run/systemd/journal/socket", F_OK) == 0;
+    const int result = !journalPresent ? -1 : sd_journal_send(
         "MESSAGE=%s", line.constData(), "PRIORITY=%i", journalPriority(entry.type), "SYSLOG_IDENTIFIER=%s",
         entry.subsystem.toUtf8().constData(), "VISTREL_SUBSYSTEM=%s", entry.subsystem.toUtf8().constData(),
-        "VISTREL_CATEGORY=%s", entry.category.toUtf8().constData(), "CODE_FILE=%s",
-        entry.file.toUtf8().constData(), "CODE_LINE=%i", entry.lineNumber, "CODE_FUNC=%s",
+        "VISTREL_CATEGORY=%s", entry.category.toUtf8().constData(), "VISTREL_PROCESS=%s", processName().constData(),
+        "CODE_FILE=%s", entry.file.toUtf8().constData(), "CODE_LINE=%i", entry.lineNumber, "CODE_FUNC=%s",
         entry.function.toUtf8().constData(), nullptr);
     if (result < 0) {
         // No journal: the same line goes to standard error, in one write so lines never interleave.
@@ -246,6 +263,65 @@ QString AppLogger::errorMessage(const std::exception& error)
     return type + QStringLiteral(": ") + description + QStringLiteral(" \u2013 ") + localized;
 }
 
+QStringList AppLogger::LogSource::predicateClauses() const
+{
+    const auto escaped = [](QString text) {
+        return text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+            .replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    };
+    QStringList clauses;
+    if (subsystem && !subsystem->isEmpty()) {
+        clauses << QStringLiteral("subsystem == \"%1\"").arg(escaped(*subsystem));
+    }
+    if (process && !process->isEmpty()) {
+        clauses << QStringLiteral("process == \"%1\"").arg(escaped(*process));
+    }
+    return clauses;
+}
+
+QString AppLogger::predicate(const QList<LogSource>& sources)
+{
+    QStringList clauses;
+    for (const LogSource& source : sources) {
+        for (const QString& clause : source.predicateClauses()) {
+            clauses << QLatin1Char('(') + clause + QLatin1Char(')');
+        }
+    }
+    return clauses.isEmpty() ? QStringLiteral("eventType == logEvent") : clauses.join(QStringLiteral(" OR "));
+}
+
+QCoro::Task<QStringList> AppLogger::exportLogs(const QString& predicate, int hours, int maxLines,
+                                               bool unlimited)
+{
+    // The error travels back as a value: QFuture would wrap it in QUnhandledException.
+    struct Outcome {
+        QStringList lines;
+        std::exception_ptr error;
+    };
+    // No temporaries inside co_await expressions: GCC 12 destroys them twice.
+    QFuture<Outcome> future =
+        QtConcurrent::run([predicate = predicate, hours, maxLines, unlimited]() -> Outcome {
+            try {
+                return {LogExport::exportLogs(predicate, hours, maxLines, unlimited), nullptr};
+            } catch (...) {
+                return {{}, std::current_exception()};
+            }
+        });
+    const Outcome outcome = co_await future;
+    if (outcome.error) {
+        std::rethrow_exception(outcome.error);
+    }
+    co_return outcome.lines;
+}
+
+QCoro::Task<QStringList> AppLogger::exportLogs(const QList<LogSource>& sources, int hours, int maxLines,
+                                               bool unlimited)
+{
+    const QString text = predicate(sources);
+    QCoro::Task<QStringList> task = exportLogs(text, hours, maxLines, unlimited);
+    co_return co_await task;
+}
+
 void AppLogger::setSink(Sink sink)
 {
     std::lock_guard guard(output().mutex);
@@ -281,7 +357,7 @@ void AppLogger::log(LogLevel level, const QString& message, const std::optional<
     if (!chosenEmoji.isEmpty()) {
         prefix = chosenEmoji + QLatin1Char(' ');
         if (form(level) == Form::located) {
-            prefix += QStringLiteral("[%1:%2] %3 ").arg(fileName).arg(location.line()).arg(function);
+            prefix += QStringLiteral("[%1:%2] %3 ").arg(fileName, QString::number(location.line()), function);
         }
     }
     const LogType type = logType(level);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QCoroTask>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -33,6 +36,14 @@ public:
         QString function;
     };
     using Sink = std::function<void(const Entry&)>;
+
+    // One source of log entries, by subsystem, by process name, or both.
+    struct LogSource {
+        std::optional<QString> subsystem;
+        std::optional<QString> process;
+
+        QStringList predicateClauses() const;
+    };
 
     using Location = std::source_location;
 
@@ -70,6 +81,16 @@ public:
     static void configure(const std::optional<QString>& subsystem = std::nullopt,
                           const std::optional<QString>& role = std::nullopt,
                           const std::optional<QString>& category = std::nullopt);
+
+    // Reading entries back: the journal's lines of the last `hours` hours that `predicate` selects,
+    // only the last `maxLines` of them unless `unlimited`. Runs off the calling thread and resumes on it;
+    // throws LogExportError. The arguments are read before the first suspension, so temporaries are fine.
+    static QCoro::Task<QStringList> exportLogs(const QString& predicate, int hours, int maxLines,
+                                               bool unlimited);
+    static QCoro::Task<QStringList> exportLogs(const QList<LogSource>& sources, int hours, int maxLines,
+                                               bool unlimited);
+    // The clauses of every source in parentheses, joined with " OR "; "eventType == logEvent" when none.
+    static QString predicate(const QList<LogSource>& sources);
 
     static QString formatTags(const std::optional<QString>& role, const QString& category,
                               const std::optional<QString>& flow);

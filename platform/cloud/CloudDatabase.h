@@ -62,7 +62,8 @@ public:
                                            const std::optional<QStringList>& desiredKeys = std::nullopt) = 0;
 
     // A page of at most `resultsLimit` (clamped to maximumResults; 0 means maximumResults).
-    virtual CloudQueryPage query(const CloudQuery& query, const std::optional<QStringList>& desiredKeys = std::nullopt,
+    virtual CloudQueryPage query(const CloudQuery& query,
+                                 const std::optional<QStringList>& desiredKeys = std::nullopt,
                                  int resultsLimit = 0) = 0;
     // The next page; a cursor of another database or query is invalidArguments.
     virtual CloudQueryPage query(const CloudQueryCursor& cursor,
@@ -76,4 +77,14 @@ public:
     virtual CloudModifyResult modify(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
                                      CloudSavePolicy policy = CloudSavePolicy::ifServerRecordUnchanged,
                                      bool atomically = true, const CloudModifyCallbacks& callbacks = {}) = 0;
+
+protected:
+    // The single-record calls in terms of the batch calls: the record's own error is thrown.
+    CloudRecord fetchOne(const CloudRecordID& recordID);
+    CloudRecord saveOne(const CloudRecord& record);
+    CloudRecordID deleteOne(const CloudRecordID& recordID);
+    // The partialFailure of a batch of `total` records of which `errors` failed.
+    static CloudError partialFailure(const QHash<CloudRecordID, CloudError>& errors, qsizetype total);
+    // Reports a finished batch through `callbacks`: progress and result per saved record, then per deletion.
+    static void report(const CloudModifyResult& result, const CloudModifyCallbacks& callbacks);
 };

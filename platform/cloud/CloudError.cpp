@@ -96,7 +96,10 @@ QString CloudError::typeName() const
 
 QString CloudError::description() const
 {
-    return QStringLiteral("<CKError: \"%1\" (%2); \"%3\">").arg(codeName(code_)).arg(int(code_)).arg(localizedDescription());
+    return QStringLiteral("<CKError: \"%1\" (%2); \"%3\">")
+        .arg(codeName(code_))
+        .arg(int(code_))
+        .arg(localizedDescription());
 }
 
 int CloudError::code() const

@@ -48,7 +48,8 @@ public:
         accountTemporarilyUnavailable = 36,
     };
 
-    explicit CloudError(Code code, QString message = {}, std::optional<double> retryAfterSeconds = std::nullopt);
+    explicit CloudError(Code code, QString message = {},
+                        std::optional<double> retryAfterSeconds = std::nullopt);
 
     Code errorCode() const { return code_; }
     // Seconds to wait before trying again, where the database says so.

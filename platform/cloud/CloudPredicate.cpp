@@ -7,7 +7,8 @@ namespace {
 QString quoted(const QString& text)
 {
     QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('"'), QStringLiteral("\\\""));
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
@@ -73,7 +74,9 @@ QString valueText(const CloudValue& value)
         value);
 }
 
-QString operatorText(CloudPredicate::Operator op)
+} // namespace
+
+QString CloudPredicate::operatorSymbol(Operator op)
 {
     switch (op) {
     case CloudPredicate::Operator::equal:
@@ -91,8 +94,6 @@ QString operatorText(CloudPredicate::Operator op)
     }
     return {};
 }
-
-} // namespace
 
 CloudPredicate CloudPredicate::alwaysTrue()
 {
@@ -160,7 +161,7 @@ QString CloudPredicate::description() const
     case Kind::truePredicate:
         return QStringLiteral("TRUEPREDICATE");
     case Kind::comparison:
-        return QStringLiteral("%1 %2 %3").arg(key_, operatorText(op_), valueText(value_));
+        return QStringLiteral("%1 %2 %3").arg(key_, operatorSymbol(op_), valueText(value_));
     case Kind::in:
         return QStringLiteral("%1 IN %2").arg(key_, valueText(value_));
     case Kind::contains:

@@ -33,6 +33,8 @@ public:
 
     // The predicate in the platform's format syntax, for logs.
     QString description() const;
+    // "==", "!=", "<", "<=", ">" or ">=".
+    static QString operatorSymbol(Operator op);
 
 private:
     CloudPredicate() = default;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTimeZone>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -71,7 +72,8 @@ QVariant toVariant(plist_t node, int depth)
         int32_t seconds = 0;
         int32_t microseconds = 0;
         plist_get_date_val(node, &seconds, &microseconds);
-        return referenceDate().addMSecs(qint64(seconds) * 1000 + microseconds / 1000);
+        // Binary plists store dates as doubles: round, or 0.589 s reads back as 0.588.
+        return referenceDate().addMSecs(qint64(seconds) * 1000 + std::lround(microseconds / 1000.0));
     }
     case PLIST_ARRAY: {
         QVariantList list;

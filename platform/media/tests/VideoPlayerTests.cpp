@@ -83,7 +83,7 @@ TEST(VideoPlayer, SnapshotShowsTheFrame)
 TEST(VideoPlayer, CapsFastSourcesToTheMaximumRate)
 {
     VideoPlayer player(headless(30.0));
-    player.load(Fixtures::path(QStringLiteral("h264-60fps.mp4")));
+    player.load(Fixtures::path(QStringLiteral("h264-1080p60.mp4")));
     player.play();
     ASSERT_TRUE(waitForLoaded(player));
     QSignalSpy(&player, &VideoPlayer::loopCompleted).wait(800);

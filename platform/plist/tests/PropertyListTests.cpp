@@ -48,6 +48,14 @@ TEST(PropertyList, DatesCountFromTheReferenceDate)
               QDateTime(QDate(2001, 1, 1), QTime(0, 1), Qt::UTC));
 }
 
+TEST(PropertyList, BinaryDatesKeepTheirMilliseconds)
+{
+    const QDateTime date(QDate(2024, 5, 1), QTime(9, 26, 53, 589), Qt::UTC);
+    const QVariant back =
+        PropertyList::fromData(PropertyList::toData(QVariantMap{{"d", date}}, PropertyList::Format::binary));
+    EXPECT_EQ(back.toMap().value("d").toDateTime(), date);
+}
+
 TEST(PropertyList, RejectsMalformedInput)
 {
     for (const QByteArray& bad : {QByteArray(), QByteArray("not a plist"), QByteArray("bplist00\x01\x02", 10),

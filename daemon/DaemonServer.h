@@ -1,0 +1,50 @@
+#pragma once
+
+#include "IpcServer.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+// The daemon: serves the three routes to the installed clients of the bundle that holds it.
+class DaemonServer {
+public:
+    struct Options {
+        // Where to listen; by default the socket of the launch daemon's Mach service.
+        std::optional<QString> socketPath;
+        // The folder under which the legacy store's paths lie.
+        QString storeRoot = QStringLiteral("/var/lib/vistrel/system");
+        // The group that gets the legacy store; its members' wallpaper agents stage files there.
+        QString group = QStringLiteral("vistrel");
+        // The aerial asset service ended by "killIdleassetsd".
+        QString serviceProcessName = QStringLiteral("idleassetsd");
+    };
+
+    DaemonServer();
+    explicit DaemonServer(Options options);
+
+    static DaemonServer& shared();
+
+    void setOptions(Options options) { options_ = std::move(options); }
+    const Options& options() const { return options_; }
+
+    // Serves for good; returns only by throwing (ServiceError when the process is no daemon of an
+    // application bundle, IpcError when it cannot listen).
+    [[noreturn]] void start();
+    // The three routes' handlers, on the server that start() created or on one given (tests).
+    void registerRoutes(IpcServer& server);
+
+    // Gives the legacy store to root and the group: folders 2775, the manifest 0664, through
+    // descriptors opened from the store root without following any link. Every failure, including a
+    // link or an item of the wrong kind where the store expects its own, is logged and answered false.
+    bool fixLegacyFilePermissions();
+    // Sends SIGTERM to the service's processes that run as this daemon's user; true also when none
+    // runs. Throws DaemonServerError when the processes cannot be listed.
+    bool killIdleassetsd();
+
+    IpcServer* server() const { return server_.get(); }
+
+private:
+    Options options_;
+    std::unique_ptr<IpcServer> server_;
+};

@@ -1,0 +1,111 @@
+#include "PeriodStatsRecord.h"
+
+#include "JsonDecoding.h"
+
+#include <QJsonDocument>
+#include <limits>
+#include <zlib.h>
+
+namespace {
+
+const QString namePrefix = QStringLiteral("period-");
+
+// Raw DEFLATE: no zlib header or checksum.
+constexpr int rawDeflateWindowBits = -15;
+
+} // namespace
+
+QString PeriodStatsRecord::periodIdentifier() const
+{
+    const QString name = recordID().recordName;
+    return name.startsWith(namePrefix) ? name.mid(namePrefix.size()) : name;
+}
+
+QHash<QString, VistrelStats> PeriodStatsRecord::stats() const
+{
+    const std::optional<QByteArray> payload = data();
+    if (!payload) {
+        return {};
+    }
+    const QJsonObject object = JsonDecoding::object(JsonDecoding::parse(decompress(*payload)), QString());
+    QHash<QString, VistrelStats> result;
+    result.reserve(object.size());
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        result.insert(it.key(), VistrelStats::fromJson(it.value(), it.key()));
+    }
+    return result;
+}
+
+void PeriodStatsRecord::setStats(const QHash<QString, VistrelStats>& stats)
+{
+    QJsonObject object;
+    for (auto it = stats.constBegin(); it != stats.constEnd(); ++it) {
+        object.insert(it.key(), it.value().toJson());
+    }
+    setData(compress(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+}
+
+QByteArray PeriodStatsRecord::compress(const QByteArray& data)
+{
+    if (data.size() > std::numeric_limits<uInt>::max() / 2) {
+        throw CompressionError(CompressionError::Code::compressionFailed);
+    }
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, rawDeflateWindowBits, 8,
+                     Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw CompressionError(CompressionError::Code::compressionFailed);
+    }
+    // deflateBound is large enough for any input, so one call finishes the stream.
+    QByteArray output(qsizetype(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(output.data());
+    stream.avail_out = uInt(output.size());
+    const int status = deflate(&stream, Z_FINISH);
+    const qsizetype written = qsizetype(stream.total_out);
+    deflateEnd(&stream);
+    if (status != Z_STREAM_END) {
+        throw CompressionError(CompressionError::Code::compressionFailed);
+    }
+    output.truncate(written);
+    return output;
+}
+
+QByteArray PeriodStatsRecord::decompress(const QByteArray& data)
+{
+    if (data.isEmpty() || data.size() > maximumPayloadSize) {
+        throw CompressionError(CompressionError::Code::decompressionFailed);
+    }
+    z_stream stream{};
+    if (inflateInit2(&stream, rawDeflateWindowBits) != Z_OK) {
+        throw CompressionError(CompressionError::Code::decompressionFailed);
+    }
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+
+    QByteArray output;
+    constexpr qsizetype chunk = 64 * 1024;
+    int status = Z_OK;
+    // One byte more than the cap may be written, so that a payload over it is seen and refused.
+    while (status == Z_OK && output.size() <= maximumPayloadSize) {
+        const qsizetype done = output.size();
+        const qsizetype room = std::min(chunk, maximumPayloadSize + 1 - done);
+        output.resize(done + room);
+        stream.next_out = reinterpret_cast<Bytef*>(output.data() + done);
+        stream.avail_out = uInt(room);
+        status = inflate(&stream, Z_NO_FLUSH);
+        output.resize(done + room - qsizetype(stream.avail_out));
+        if (status == Z_BUF_ERROR && stream.avail_out > 0) {
+            break; // the input ended before the stream did
+        }
+        if (status == Z_BUF_ERROR) {
+            status = Z_OK;
+        }
+    }
+    const bool trailingBytes = stream.avail_in > 0;
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END || trailingBytes || output.size() > maximumPayloadSize) {
+        throw CompressionError(CompressionError::Code::decompressionFailed);
+    }
+    return output;
+}

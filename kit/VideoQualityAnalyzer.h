@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+// Rates how well a wallpaper video is encoded for its content: a motion estimate from eight sampled
+// frames, the data rate per pixel, and a score of that rate against a motion-dependent target.
+class VideoQualityAnalyzer {
+public:
+    VideoQualityAnalyzer() = delete;
+
+    // The motion estimate that stands for "not measured".
+    static constexpr double unmeasuredMotion = 0.5;
+
+    // Motion of the movie at `path` in 0…1; unmeasuredMotion when it cannot be measured. The frames
+    // are decoded off the calling thread, one after the other.
+    static QCoro::Task<double> analyzeMotion(QString path);
+    // Bits per pixel and second; 0 when an argument is below 1.
+    static double bitsPerPixel(qint64 bitrate, qint64 width, qint64 height);
+    // 0 or more; 100 where the data rate exactly meets the target for the motion and frame size.
+    static qint64 videoQualityScore(qint64 width, qint64 height, double bitsPerPixel, double motion);
+
+    // Steps of analyzeMotion. The motion of frames in time order: the mean difference of neighbours
+    // over 30, at most 1; unmeasuredMotion when fewer than two frames or no pair can be compared.
+    static double motion(const QList<QImage>& frames);
+    // Mean absolute difference of the RGB bytes (0…255) of two images drawn at a common size of at
+    // most 64 × 64; nothing when either has no pixels.
+    static std::optional<double> frameDifference(const QImage& first, const QImage& second);
+
+private:
+    static double measureMotion(const QString& path);
+};

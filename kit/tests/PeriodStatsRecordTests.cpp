@@ -1,0 +1,129 @@
+#include "DecodingError.h"
+#include "PeriodStatsRecord.h"
+
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace {
+
+CompressionError::Code failureOf(const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const CompressionError& error) {
+        return error.errorCode();
+    }
+    ADD_FAILURE() << "no CompressionError";
+    return {};
+}
+
+QHash<QString, VistrelStats> statsFor(int count)
+{
+    QHash<QString, VistrelStats> stats;
+    for (int i = 0; i < count; ++i) {
+        stats.insert(QStringLiteral("VISTREL-%1").arg(i), VistrelStats{i, i % 7});
+    }
+    return stats;
+}
+
+} // namespace
+
+TEST(VistrelStats, ScoresAFavouriteTwiceAndDecodesStrictly)
+{
+    EXPECT_EQ((VistrelStats{3, 2}.score()), 7);
+    EXPECT_EQ(VistrelStats::fromJson(VistrelStats{3, 2}.toJson()), (VistrelStats{3, 2}));
+    for (const char* json :
+         {R"({"libraryCount":3})", R"({"favoritesCount":3})", R"({"libraryCount":"3","favoritesCount":1})",
+          R"({"libraryCount":3,"favoritesCount":0.5})"}) {
+        EXPECT_THROW(VistrelStats::fromJson(QJsonDocument::fromJson(json).object()), DecodingError) << json;
+    }
+}
+
+TEST(PeriodStatsRecord, ThePeriodIdentifierIsTheNameAfterItsPrefix)
+{
+    EXPECT_EQ(PeriodStatsRecord(QStringLiteral("period-2025-W07")).periodIdentifier(), "2025-W07");
+    EXPECT_EQ(PeriodStatsRecord(QStringLiteral("period-")).periodIdentifier(), "");
+    EXPECT_EQ(PeriodStatsRecord(QStringLiteral("weekly-period-1")).periodIdentifier(), "weekly-period-1");
+}
+
+TEST(PeriodStatsRecord, ARecordWithoutDataReadsAsNoStats)
+{
+    PeriodStatsRecord record;
+    EXPECT_TRUE(record.stats().isEmpty());
+    CloudRecord raw = record.record();
+    raw.setValue(QStringLiteral("data"), QStringLiteral("text"));
+    EXPECT_TRUE(record.stats().isEmpty());
+}
+
+TEST(PeriodStatsRecord, StatsRoundTripFromEmptyToHighlyCompressible)
+{
+    QHash<QString, VistrelStats> repetitive;
+    for (int i = 0; i < 5000; ++i) {
+        repetitive.insert(QStringLiteral("REPEATED-NAME-%1").arg(i, 6, 10, QLatin1Char('0')),
+                          VistrelStats{1, 1});
+    }
+    const QHash<QString, VistrelStats> cases[] = {{}, {{"A", {0, 0}}}, statsFor(50), repetitive};
+    for (const QHash<QString, VistrelStats>& stats : cases) {
+        PeriodStatsRecord record(QStringLiteral("period-test"));
+        record.setStats(stats);
+        ASSERT_TRUE(record.data());
+        EXPECT_EQ(record.stats(), stats) << stats.size() << " entries";
+    }
+    // More than four times smaller than its JSON, which a buffer of that size would have cut.
+    PeriodStatsRecord record;
+    record.setStats(repetitive);
+    const QByteArray json = PeriodStatsRecord::decompress(*record.data());
+    EXPECT_GT(json.size(), 4 * record.data()->size());
+}
+
+TEST(PeriodStatsRecord, CompressesEmptyAndIncompressibleInput)
+{
+    QByteArray noise(64 * 1024, Qt::Uninitialized);
+    QRandomGenerator generator(7);
+    generator.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    for (const QByteArray& input : {QByteArray(), QByteArray("{}"), noise}) {
+        const QByteArray compressed = PeriodStatsRecord::compress(input);
+        EXPECT_FALSE(compressed.isEmpty());
+        EXPECT_EQ(PeriodStatsRecord::decompress(compressed), input) << input.size();
+    }
+}
+
+TEST(PeriodStatsRecord, RefusesStreamsThatAreNotWholeDeflateStreams)
+{
+    const QByteArray stream = PeriodStatsRecord::compress(QByteArray(10000, 'x') + QByteArray("tail"));
+    const QByteArray cases[] = {
+        QByteArray(),
+        QByteArray("definitely not deflate"),
+        stream.left(stream.size() / 2),
+        stream + QByteArray("trailing"),
+        PeriodStatsRecord::compress("{}").prepend("\x78\x9c"), // a zlib header is not raw DEFLATE
+    };
+    for (const QByteArray& data : cases) {
+        EXPECT_EQ(failureOf([&] { PeriodStatsRecord::decompress(data); }),
+                  CompressionError::Code::decompressionFailed)
+            << data.toHex().left(40).toStdString();
+    }
+}
+
+TEST(PeriodStatsRecord, InflatesUpToTheCapAndRefusesAByteMore)
+{
+    const qsizetype cap = PeriodStatsRecord::maximumPayloadSize;
+    EXPECT_EQ(PeriodStatsRecord::decompress(PeriodStatsRecord::compress(QByteArray(cap, '0'))).size(), cap);
+    const QByteArray bomb = PeriodStatsRecord::compress(QByteArray(cap + 1, '0'));
+    EXPECT_EQ(failureOf([&] { PeriodStatsRecord::decompress(bomb); }),
+              CompressionError::Code::decompressionFailed);
+
+    PeriodStatsRecord record;
+    record.setData(bomb);
+    EXPECT_EQ(failureOf([&] { record.stats(); }), CompressionError::Code::decompressionFailed);
+}
+
+TEST(PeriodStatsRecord, APayloadThatIsNotAStatsMapThrowsTheDecodingError)
+{
+    PeriodStatsRecord record;
+    for (const char* json : {"[1,2]", "{\"V\":{\"libraryCount\":1}}", "{not json"}) {
+        record.setData(PeriodStatsRecord::compress(json));
+        EXPECT_THROW(record.stats(), DecodingError) << json;
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "CloudValue.h"
+
+#include <QString>
+
+// Content-addressed asset files of a database: each stored file is named by the SHA-256 of its contents.
+// Files handed out are copies in a temporary folder of this process; their callers delete them.
+class CloudAssetStore {
+public:
+    explicit CloudAssetStore(QString folder);
+
+    QString folder() const { return folder_; }
+
+    // Copies the asset's file into the store and returns its digest (lower-case hexadecimal).
+    // A missing or unreadable file is assetFileNotFound.
+    QString importAsset(const CloudAsset& asset) const;
+    // A fresh copy of the stored file `digest` for the caller, with the file name suffix `suffix`.
+    // A missing stored file is assetNotAvailable; contents that no longer match the digest are
+    // assetFileModified, and no copy is left behind.
+    CloudAsset exportAsset(const QString& digest, const QString& suffix) const;
+
+    QString storedPath(const QString& digest) const;
+    // The temporary folder of this process that receives the copies.
+    static QString temporaryFolder();
+
+private:
+    QString folder_;
+};

@@ -1,0 +1,130 @@
+#include "CloudAsyncDatabase.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <memory>
+#include <qcoro/qcorofuture.h>
+
+namespace {
+
+// SQLite waits for other processes' writes, so a few threads are enough.
+constexpr int workerThreads = 4;
+
+// Runs a callback on the thread of `context`, which lives on the awaiting thread.
+template <typename... Args>
+std::function<void(Args...)> onThreadOf(const std::shared_ptr<QObject>& context,
+                                        std::function<void(Args...)> callback)
+{
+    if (!callback) {
+        return {};
+    }
+    QPointer<QObject> target = context.get();
+    return [target, callback](Args... args) {
+        QMetaObject::invokeMethod(
+            target.data(), [callback, args...] { callback(args...); }, Qt::QueuedConnection);
+    };
+}
+
+template <typename T> using Outcome = std::variant<std::monostate, T, CloudError>;
+
+// The result of a worker, or its error rethrown, on the awaiting thread. `context` receives the
+// callbacks relayed to this thread and must outlive them.
+template <typename T> QCoro::Task<T> resultOf(QFuture<Outcome<T>> future, std::shared_ptr<QObject> context)
+{
+    const Outcome<T> outcome = co_await future;
+    context.reset(); // the relayed callbacks have run: they were posted before the future finished
+    if (const auto* error = std::get_if<CloudError>(&outcome)) {
+        throw *error;
+    }
+    co_return std::get<T>(outcome);
+}
+
+} // namespace
+
+CloudAsyncDatabase::CloudAsyncDatabase(CloudDatabase& database) : database_(database)
+{
+    pool_.setMaxThreadCount(workerThreads);
+}
+
+CloudAsyncDatabase::~CloudAsyncDatabase()
+{
+    pool_.waitForDone();
+}
+
+// Not a coroutine itself: the work is handed to the pool before anything is awaited.
+template <typename T, typename Work>
+QCoro::Task<T> CloudAsyncDatabase::run(Work work, std::shared_ptr<QObject> context)
+{
+    return resultOf<T>(QtConcurrent::run(&pool_,
+                                         [work = std::move(work)]() -> Outcome<T> {
+                                             // No exception may cross to the awaiting thread uncaught.
+                                             try {
+                                                 return Outcome<T>(std::in_place_index<1>, work());
+                                             } catch (const CloudError& error) {
+                                                 return Outcome<T>(std::in_place_index<2>, error);
+                                             } catch (const std::exception& error) {
+                                                 return Outcome<T>(
+                                                     std::in_place_index<2>,
+                                                     CloudError(CloudError::Code::internalError,
+                                                                QString::fromLocal8Bit(error.what())));
+                                             }
+                                         }),
+                       std::move(context));
+}
+
+QCoro::Task<CloudRecord> CloudAsyncDatabase::fetch(CloudRecordID recordID)
+{
+    return run<CloudRecord>([this, recordID] { return database_.fetch(recordID); });
+}
+
+QCoro::Task<QList<CloudRecordResult>> CloudAsyncDatabase::fetch(QList<CloudRecordID> recordIDs,
+                                                                std::optional<QStringList> desiredKeys)
+{
+    return run<QList<CloudRecordResult>>(
+        [this, recordIDs, desiredKeys] { return database_.fetch(recordIDs, desiredKeys); });
+}
+
+QCoro::Task<CloudQueryPage>
+CloudAsyncDatabase::query(CloudQuery query, std::optional<QStringList> desiredKeys, int resultsLimit)
+{
+    return run<CloudQueryPage>([this, query, desiredKeys, resultsLimit] {
+        return database_.query(query, desiredKeys, resultsLimit);
+    });
+}
+
+QCoro::Task<CloudQueryPage>
+CloudAsyncDatabase::query(CloudQueryCursor cursor, std::optional<QStringList> desiredKeys, int resultsLimit)
+{
+    return run<CloudQueryPage>([this, cursor, desiredKeys, resultsLimit] {
+        return database_.query(cursor, desiredKeys, resultsLimit);
+    });
+}
+
+QCoro::Task<CloudRecord> CloudAsyncDatabase::save(CloudRecord record)
+{
+    return run<CloudRecord>([this, record] { return database_.save(record); });
+}
+
+QCoro::Task<CloudRecordID> CloudAsyncDatabase::deleteRecord(CloudRecordID recordID)
+{
+    return run<CloudRecordID>([this, recordID] { return database_.deleteRecord(recordID); });
+}
+
+QCoro::Task<CloudModifyResult> CloudAsyncDatabase::modify(QList<CloudRecord> saves,
+                                                          QList<CloudRecordID> deletes,
+                                                          CloudSavePolicy policy, bool atomically,
+                                                          CloudModifyCallbacks callbacks)
+{
+    // Made here, so that it lives on the awaiting thread until the task resumes there.
+    const auto context = std::make_shared<QObject>();
+    CloudModifyCallbacks relayed;
+    relayed.perRecordProgress = onThreadOf(context, callbacks.perRecordProgress);
+    relayed.perRecordSave = onThreadOf(context, callbacks.perRecordSave);
+    relayed.perRecordDelete = onThreadOf(context, callbacks.perRecordDelete);
+    return run<CloudModifyResult>(
+        [this, saves, deletes, policy, atomically, relayed] {
+            return database_.modify(saves, deletes, policy, atomically, relayed);
+        },
+        context);
+}

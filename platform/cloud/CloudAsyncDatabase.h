@@ -1,0 +1,40 @@
+#pragma once
+
+#include "CloudDatabase.h"
+
+#include <QObject>
+#include <QThreadPool>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+// The calls of a CloudDatabase as QCoro tasks for the applications. Each call runs the synchronous one
+// on a worker thread and resumes on the thread that awaited it; a failure is rethrown there as CloudError.
+// Progress and per-record callbacks of modify arrive on the awaiting thread, before the task resumes.
+// The database must outlive this object; destroying it waits for calls still running.
+class CloudAsyncDatabase {
+public:
+    explicit CloudAsyncDatabase(CloudDatabase& database);
+    ~CloudAsyncDatabase();
+
+    CloudDatabase& database() const { return database_; }
+
+    QCoro::Task<CloudRecord> fetch(CloudRecordID recordID);
+    QCoro::Task<QList<CloudRecordResult>> fetch(QList<CloudRecordID> recordIDs,
+                                                std::optional<QStringList> desiredKeys = std::nullopt);
+    QCoro::Task<CloudQueryPage> query(CloudQuery query, std::optional<QStringList> desiredKeys = std::nullopt,
+                                      int resultsLimit = 0);
+    QCoro::Task<CloudQueryPage> query(CloudQueryCursor cursor,
+                                      std::optional<QStringList> desiredKeys = std::nullopt,
+                                      int resultsLimit = 0);
+    QCoro::Task<CloudRecord> save(CloudRecord record);
+    QCoro::Task<CloudRecordID> deleteRecord(CloudRecordID recordID);
+    QCoro::Task<CloudModifyResult> modify(QList<CloudRecord> saves, QList<CloudRecordID> deletes,
+                                          CloudSavePolicy policy = CloudSavePolicy::ifServerRecordUnchanged,
+                                          bool atomically = true, CloudModifyCallbacks callbacks = {});
+
+private:
+    template <typename T, typename Work> QCoro::Task<T> run(Work work, std::shared_ptr<QObject> context = {});
+
+    CloudDatabase& database_;
+    QThreadPool pool_;
+};

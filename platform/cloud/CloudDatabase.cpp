@@ -1,0 +1,54 @@
+#include "CloudDatabase.h"
+
+CloudRecord CloudDatabase::fetchOne(const CloudRecordID& recordID)
+{
+    const CloudRecordResult result = fetch(QList<CloudRecordID>{recordID}).first();
+    if (const auto* error = std::get_if<CloudError>(&result.result)) {
+        throw *error;
+    }
+    return std::get<CloudRecord>(result.result);
+}
+
+CloudRecord CloudDatabase::saveOne(const CloudRecord& record)
+{
+    const CloudModifyResult result = modify({record}, {});
+    const CloudRecordResult& saved = result.saveResults.first();
+    if (const auto* error = std::get_if<CloudError>(&saved.result)) {
+        throw *error;
+    }
+    return std::get<CloudRecord>(saved.result);
+}
+
+CloudRecordID CloudDatabase::deleteOne(const CloudRecordID& recordID)
+{
+    const CloudModifyResult result = modify({}, {recordID});
+    if (const std::optional<CloudError>& error = result.deleteResults.first().error) {
+        throw *error;
+    }
+    return recordID;
+}
+
+CloudError CloudDatabase::partialFailure(const QHash<CloudRecordID, CloudError>& errors, qsizetype total)
+{
+    CloudError partial(CloudError::Code::partialFailure,
+                       QStringLiteral("%1 of %2 records failed").arg(errors.size()).arg(total));
+    partial.setPartialErrors(errors);
+    return partial;
+}
+
+void CloudDatabase::report(const CloudModifyResult& result, const CloudModifyCallbacks& callbacks)
+{
+    for (const CloudRecordResult& saved : result.saveResults) {
+        if (callbacks.perRecordProgress) {
+            callbacks.perRecordProgress(saved.recordID, 1.0);
+        }
+        if (callbacks.perRecordSave) {
+            callbacks.perRecordSave(saved);
+        }
+    }
+    for (const CloudDeleteResult& deleted : result.deleteResults) {
+        if (callbacks.perRecordDelete) {
+            callbacks.perRecordDelete(deleted);
+        }
+    }
+}

@@ -1,0 +1,792 @@
+#include "SqliteCloudDatabase.h"
+
+#include "CloudAssetStore.h"
+#include "CloudQueryCursorCodec.h"
+#include "SqliteCloudFieldCodec.h"
+#include "SqliteCloudQueryCompiler.h"
+#include "SqliteConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QRandomGenerator>
+#include <mutex>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr qint64 schemaVersion = 1;
+
+const char* const schema = R"sql(
+CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS records (
+    id INTEGER PRIMARY KEY,
+    zone TEXT NOT NULL,
+    name TEXT NOT NULL,
+    type TEXT NOT NULL,
+    created INTEGER NOT NULL,
+    modified INTEGER NOT NULL,
+    change_tag TEXT NOT NULL,
+    creator TEXT NOT NULL,
+    modifier TEXT NOT NULL,
+    UNIQUE (zone, name));
+CREATE INDEX IF NOT EXISTS records_by_name ON records (type, zone, name);
+CREATE INDEX IF NOT EXISTS records_by_creation ON records (type, zone, created, name);
+CREATE INDEX IF NOT EXISTS records_by_modification ON records (type, zone, modified, name);
+CREATE TABLE IF NOT EXISTS fields (
+    record INTEGER NOT NULL,
+    key TEXT NOT NULL,
+    position INTEGER NOT NULL,
+    kind INTEGER NOT NULL,
+    value,
+    extra,
+    PRIMARY KEY (record, key, position)) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS fields_by_value ON fields (key, value, kind);
+)sql";
+
+CloudError invalid(const QString& message)
+{
+    return CloudError(CloudError::Code::invalidArguments, message);
+}
+
+QString randomHex(int bytes)
+{
+    QByteArray data(bytes, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(data.data()),
+                                         reinterpret_cast<quint32*>(data.data() + bytes));
+    return QString::fromLatin1(data.toHex());
+}
+
+// A transaction that rolls back unless committed.
+class Transaction {
+public:
+    Transaction(SqliteConnection& connection, bool write) : connection_(connection)
+    {
+        // Writers take the write lock at once: upgrading a read transaction could fail without waiting.
+        connection_.execute(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    }
+    ~Transaction()
+    {
+        if (!done_) {
+            sqlite3_exec(connection_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+    void commit()
+    {
+        connection_.execute(QStringLiteral("COMMIT"));
+        done_ = true;
+    }
+
+private:
+    SqliteConnection& connection_;
+    bool done_ = false;
+};
+
+struct StoredRecord {
+    qint64 id = 0;
+    QString zone;
+    QString name;
+    QString type;
+    qint64 created = 0;
+    qint64 modified = 0;
+    QString changeTag;
+    QString creator;
+    QString modifier;
+};
+
+CloudRecord makeRecord(const StoredRecord& stored)
+{
+    CloudRecord record(stored.type, CloudRecordID{stored.name, stored.zone});
+    CloudRecord::SystemFields system;
+    system.creationDate = QDateTime::fromMSecsSinceEpoch(stored.created, Qt::UTC);
+    system.modificationDate = QDateTime::fromMSecsSinceEpoch(stored.modified, Qt::UTC);
+    system.recordChangeTag = stored.changeTag;
+    system.creatorUserRecordID = CloudRecordID{stored.creator};
+    system.lastModifiedUserRecordID = CloudRecordID{stored.modifier};
+    record.setSystemFields(system);
+    return record;
+}
+
+// Calls `change` on every asset of a value, single or in a list.
+template <typename Change> CloudValue mapAssets(const CloudValue& value, Change&& change)
+{
+    if (const auto* asset = std::get_if<CloudAsset>(&value)) {
+        return change(*asset);
+    }
+    if (const auto* assets = std::get_if<QList<CloudAsset>>(&value)) {
+        QList<CloudAsset> changed;
+        for (const CloudAsset& asset : *assets) {
+            changed << change(asset);
+        }
+        return changed;
+    }
+    return value;
+}
+
+bool holdsAssets(const CloudValue& value)
+{
+    return std::holds_alternative<CloudAsset>(value) || std::holds_alternative<QList<CloudAsset>>(value);
+}
+
+void checkDesiredKeys(const std::optional<QStringList>& desiredKeys)
+{
+    if (desiredKeys) {
+        for (const QString& key : *desiredKeys) {
+            SqliteCloudQueryCompiler::checkName(key, QStringLiteral("field"));
+        }
+    }
+}
+
+void checkRecordID(const CloudRecordID& recordID)
+{
+    if (recordID.recordName.isEmpty() || recordID.recordName.size() > 255) {
+        throw invalid(QStringLiteral("A record name must have 1 to 255 characters"));
+    }
+    if (!SqliteCloudFieldCodec::isValidZoneName(recordID.zoneName)) {
+        throw invalid(QStringLiteral("The zone name \"%1\" is not valid").arg(recordID.zoneName));
+    }
+}
+
+CloudError errorOf(const CloudResult<CloudRecord>& result)
+{
+    return std::get<CloudError>(result);
+}
+
+} // namespace
+
+struct SqliteCloudDatabase::Impl {
+    QString folder;
+    std::unique_ptr<SqliteConnection> connection;
+    std::unique_ptr<CloudAssetStore> assets;
+    std::unique_ptr<CloudQueryCursorCodec> cursors;
+    QString localUser;
+
+    mutable std::mutex mutex; // guards the connection and the fields below
+    QString currentUser;
+    QStringList administrators;
+
+    sqlite3* db() const { return connection->handle(); }
+
+    QString metaValue(const QString& key, const QString& initial)
+    {
+        SqliteStatement insert(db(), QStringLiteral("INSERT OR IGNORE INTO meta (key, value) VALUES (?, ?)"));
+        insert.bind(1, key).bind(2, initial);
+        insert.run();
+        SqliteStatement select(db(), QStringLiteral("SELECT value FROM meta WHERE key = ?"));
+        select.bind(1, key);
+        if (!select.step()) {
+            throw CloudError(CloudError::Code::internalError,
+                             QStringLiteral("The database has no %1").arg(key));
+        }
+        return select.columnText(0);
+    }
+
+    void open()
+    {
+        Transaction transaction(*connection, true);
+        connection->execute(QString::fromUtf8(schema));
+        const qint64 version =
+            metaValue(QStringLiteral("schemaVersion"), QString::number(schemaVersion)).toLongLong();
+        if (version != schemaVersion) {
+            throw CloudError(
+                CloudError::Code::incompatibleVersion,
+                QStringLiteral("The database has schema version %1; this program reads version %2")
+                    .arg(version)
+                    .arg(schemaVersion));
+        }
+        localUser = metaValue(QStringLiteral("userRecordName"), QLatin1Char('_') + randomHex(16));
+        const QString secret = metaValue(QStringLiteral("cursorSecret"), randomHex(32));
+        transaction.commit();
+        cursors = std::make_unique<CloudQueryCursorCodec>(QByteArray::fromHex(secret.toLatin1()));
+    }
+
+    bool mayChange(const QString& creator) const
+    {
+        return creator == currentUser || administrators.contains(currentUser);
+    }
+
+    std::optional<StoredRecord> find(const CloudRecordID& recordID)
+    {
+        SqliteStatement select(
+            db(), QStringLiteral("SELECT id, type, created, modified, change_tag, creator, modifier "
+                                 "FROM records WHERE zone = ? AND name = ?"));
+        select.bind(1, recordID.zoneName).bind(2, recordID.recordName);
+        if (!select.step()) {
+            return std::nullopt;
+        }
+        StoredRecord stored;
+        stored.id = select.columnInt(0);
+        stored.zone = recordID.zoneName;
+        stored.name = recordID.recordName;
+        stored.type = select.columnText(1);
+        stored.created = select.columnInt(2);
+        stored.modified = select.columnInt(3);
+        stored.changeTag = select.columnText(4);
+        stored.creator = select.columnText(5);
+        stored.modifier = select.columnText(6);
+        return stored;
+    }
+
+    // The records of `stored` with their fields (all, or the desired ones); a record whose fields do not
+    // decode is an error result. Assets are placeholders until materialised.
+    QList<CloudRecordResult> load(const QList<StoredRecord>& stored,
+                                  const std::optional<QStringList>& desiredKeys)
+    {
+        QList<CloudRecordResult> results;
+        QHash<qint64, QList<qsizetype>> indexesOfId; // a record asked for twice comes back twice
+        for (const StoredRecord& one : stored) {
+            indexesOfId[one.id] << results.size();
+            results << CloudRecordResult{CloudRecordID{one.name, one.zone}, makeRecord(one)};
+        }
+        if (stored.isEmpty() || (desiredKeys && desiredKeys->isEmpty())) {
+            return results;
+        }
+        QString sql = QStringLiteral(
+                          "SELECT record, key, position, kind, value, extra FROM fields WHERE record IN (%1)")
+                          .arg(QStringList(indexesOfId.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        if (desiredKeys) {
+            sql += QStringLiteral(" AND key IN (%1)")
+                       .arg(QStringList(desiredKeys->size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        }
+        sql += QStringLiteral(" ORDER BY record, key, position");
+        SqliteStatement select(db(), sql);
+        int next = 1;
+        for (auto it = indexesOfId.cbegin(); it != indexesOfId.cend(); ++it) {
+            select.bind(next++, it.key());
+        }
+        if (desiredKeys) {
+            for (const QString& key : *desiredKeys) {
+                select.bind(next++, key);
+            }
+        }
+
+        qint64 currentId = -1;
+        QString currentKey;
+        QList<SqliteCloudFieldCodec::Row> rows;
+        const auto flush = [&] {
+            if (rows.isEmpty()) {
+                return;
+            }
+            for (qsizetype index : indexesOfId.value(currentId)) {
+                CloudRecordResult& result = results[index];
+                if (auto* record = std::get_if<CloudRecord>(&result.result)) {
+                    try {
+                        record->setValue(currentKey, SqliteCloudFieldCodec::decode(rows, currentKey));
+                    } catch (const CloudError& error) {
+                        result.result = error;
+                    }
+                }
+            }
+            rows.clear();
+        };
+        while (select.step()) {
+            const qint64 id = select.columnInt(0);
+            const QString key = select.columnText(1);
+            if (id != currentId || key != currentKey) {
+                flush();
+                currentId = id;
+                currentKey = key;
+            }
+            rows << SqliteCloudFieldCodec::Row{select.columnInt(2), int(select.columnInt(3)),
+                                               select.column(4), select.column(5)};
+        }
+        flush();
+        for (CloudRecordResult& result : results) {
+            if (auto* record = std::get_if<CloudRecord>(&result.result)) {
+                record->clearChangedKeys();
+            }
+        }
+        return results;
+    }
+
+    // Replaces asset placeholders by copies of the caller's own. After a save, `saved` is the record the
+    // caller saved and `digests` the digests of its files: where a field holds exactly the assets the caller
+    // sent, the caller gets its own value back instead of new copies.
+    void materialize(CloudRecordResult& result, const CloudRecord* saved = nullptr,
+                     const QHash<QString, QString>& digests = {}) const
+    {
+        auto* record = std::get_if<CloudRecord>(&result.result);
+        if (!record) {
+            return;
+        }
+        QStringList copies;
+        try {
+            for (const QString& key : record->allKeys()) {
+                const CloudValue value = *record->value(key);
+                if (!holdsAssets(value)) {
+                    continue;
+                }
+                if (saved) {
+                    const std::optional<CloudValue> sent = saved->value(key);
+                    QStringList storedDigests;
+                    QStringList sentDigests;
+                    mapAssets(value, [&](const CloudAsset& asset) {
+                        QString digest;
+                        QString suffix;
+                        SqliteCloudFieldCodec::parseStoredAssetPlaceholder(asset, &digest, &suffix);
+                        storedDigests << digest;
+                        return asset;
+                    });
+                    if (sent) {
+                        mapAssets(*sent, [&](const CloudAsset& asset) {
+                            sentDigests << digests.value(asset.fileURL);
+                            return asset;
+                        });
+                    }
+                    if (sent && sent->index() == value.index() && sentDigests == storedDigests) {
+                        record->setValue(key, *sent);
+                        continue;
+                    }
+                }
+                record->setValue(
+                    key, mapAssets(value, [&](const CloudAsset& asset) {
+                        QString digest;
+                        QString suffix;
+                        if (!SqliteCloudFieldCodec::parseStoredAssetPlaceholder(asset, &digest, &suffix)) {
+                            return asset;
+                        }
+                        const CloudAsset copy = assets->exportAsset(digest, suffix);
+                        copies << copy.localPath();
+                        return copy;
+                    }));
+            }
+            record->clearChangedKeys();
+        } catch (const CloudError& error) {
+            for (const QString& copy : copies) {
+                QFile::remove(copy);
+            }
+            result.result = error;
+        }
+    }
+
+    // Writes one record inside the open transaction and returns what is stored.
+    StoredRecord write(const CloudRecord& record, CloudSavePolicy policy,
+                       const QHash<QString, QString>& digests)
+    {
+        const CloudRecordID recordID = record.recordID();
+        const std::optional<StoredRecord> stored = find(recordID);
+        if (policy == CloudSavePolicy::ifServerRecordUnchanged) {
+            const std::optional<QString> tag = record.recordChangeTag();
+            if (tag && !stored) {
+                throw CloudError(CloudError::Code::unknownItem,
+                                 QStringLiteral("The record %1 was deleted").arg(recordID.recordName));
+            }
+            if (stored && (!tag || *tag != stored->changeTag)) {
+                throw CloudError(
+                    CloudError::Code::serverRecordChanged,
+                    QStringLiteral("The record %1 was changed on the server").arg(recordID.recordName));
+            }
+        }
+        const QString owner = stored ? stored->creator : currentUser;
+        const std::optional<CloudRecordID> claimed = record.creatorUserRecordID();
+        if ((stored && !mayChange(owner)) || (claimed && claimed->recordName != owner)) {
+            throw CloudError(
+                CloudError::Code::permissionFailure,
+                QStringLiteral("%1 may not change the record %2").arg(currentUser, recordID.recordName));
+        }
+        if (stored && stored->type != record.recordType()) {
+            throw invalid(QStringLiteral("The record %1 is of type %2, not %3")
+                              .arg(recordID.recordName, stored->type, record.recordType()));
+        }
+
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const QString tag = randomHex(8);
+        qint64 id = 0;
+        if (stored) {
+            id = stored->id;
+            SqliteStatement update(
+                db(), QStringLiteral("UPDATE records SET modified = ?, change_tag = ?, modifier = ? "
+                                     "WHERE id = ?"));
+            update.bind(1, now).bind(2, tag).bind(3, currentUser).bind(4, id);
+            update.run();
+        } else {
+            SqliteStatement insert(
+                db(), QStringLiteral("INSERT INTO records (zone, name, type, created, modified, "
+                                     "change_tag, creator, modifier) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+            insert.bindAll({recordID.zoneName, recordID.recordName, record.recordType(), now, now, tag,
+                            currentUser, currentUser});
+            insert.run();
+            id = sqlite3_last_insert_rowid(db());
+        }
+
+        QStringList keys;
+        if (!stored || policy == CloudSavePolicy::allKeys) {
+            SqliteStatement clear(db(), QStringLiteral("DELETE FROM fields WHERE record = ?"));
+            clear.bind(1, id);
+            clear.run();
+            keys = record.allKeys();
+        } else {
+            keys = record.changedKeys().values();
+            SqliteStatement clear(db(), QStringLiteral("DELETE FROM fields WHERE record = ? AND key = ?"));
+            for (const QString& key : std::as_const(keys)) {
+                clear.bind(1, id).bind(2, key);
+                clear.run();
+                clear.reset();
+            }
+        }
+        SqliteStatement insert(
+            db(), QStringLiteral("INSERT INTO fields (record, key, position, kind, value, extra) "
+                                 "VALUES (?, ?, ?, ?, ?, ?)"));
+        const auto digestOf = [&](const CloudAsset& asset) { return digests.value(asset.fileURL); };
+        for (const QString& key : std::as_const(keys)) {
+            const std::optional<CloudValue> value = record.value(key);
+            if (!value) {
+                continue;
+            }
+            for (const SqliteCloudFieldCodec::Row& row : SqliteCloudFieldCodec::encode(*value, digestOf)) {
+                insert.bindAll({id, key, row.position, qint64(row.kind), row.value, row.extra});
+                insert.run();
+                insert.reset();
+            }
+        }
+
+        SqliteStatement size(
+            db(), QStringLiteral("SELECT COALESCE(SUM(length(key) + COALESCE(length(CAST(value AS BLOB)), 0) "
+                                 "+ COALESCE(length(CAST(extra AS BLOB)), 0)), 0) FROM fields "
+                                 "WHERE record = ?"));
+        size.bind(1, id);
+        size.step();
+        if (size.columnInt(0) > maximumRecordSize) {
+            throw CloudError(CloudError::Code::limitExceeded,
+                             QStringLiteral("The record %1 holds %2 bytes of fields; at most %3 are allowed")
+                                 .arg(recordID.recordName)
+                                 .arg(size.columnInt(0))
+                                 .arg(maximumRecordSize));
+        }
+        return *find(recordID);
+    }
+
+    void remove(const CloudRecordID& recordID)
+    {
+        const std::optional<StoredRecord> stored = find(recordID);
+        if (!stored) {
+            throw CloudError(CloudError::Code::unknownItem,
+                             QStringLiteral("No record %1").arg(recordID.recordName));
+        }
+        if (!mayChange(stored->creator)) {
+            throw CloudError(
+                CloudError::Code::permissionFailure,
+                QStringLiteral("%1 may not delete the record %2").arg(currentUser, recordID.recordName));
+        }
+        SqliteStatement fields(db(), QStringLiteral("DELETE FROM fields WHERE record = ?"));
+        fields.bind(1, stored->id);
+        fields.run();
+        SqliteStatement record(db(), QStringLiteral("DELETE FROM records WHERE id = ?"));
+        record.bind(1, stored->id);
+        record.run();
+    }
+
+    // The most selective term of the query when it narrows the records well, counted up to a bound.
+    std::optional<SqliteCloudQueryCompiler::Term> drivingTerm(const CloudQuery& query)
+    {
+        constexpr qint64 bound = 20000;
+        std::optional<SqliteCloudQueryCompiler::Term> best;
+        qint64 fewest = bound;
+        for (const SqliteCloudQueryCompiler::Term& term : SqliteCloudQueryCompiler::drivingTerms(query)) {
+            SqliteStatement count(
+                db(), QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM fields f WHERE %1 LIMIT %2)")
+                          .arg(term.condition.sql)
+                          .arg(bound));
+            count.bindAll(term.condition.bindings);
+            count.step();
+            if (count.columnInt(0) < fewest) {
+                fewest = count.columnInt(0);
+                best = term;
+            }
+        }
+        return best;
+    }
+
+    CloudQueryPage runPage(const CloudQuery& query,
+                           const std::optional<CloudQueryCursorCodec::Position>& after,
+                           const std::optional<QStringList>& desiredKeys, int resultsLimit)
+    {
+        SqliteCloudQueryCompiler::validate(query);
+        checkDesiredKeys(desiredKeys);
+        if (resultsLimit < 0) {
+            throw invalid(QStringLiteral("A results limit cannot be negative"));
+        }
+        const int limit = resultsLimit == 0 ? maximumResults : std::min(resultsLimit, int(maximumResults));
+        CloudQueryPage page;
+        QList<StoredRecord> stored;
+        std::optional<CloudQueryCursorCodec::Position> last;
+        {
+            const std::lock_guard lock(mutex);
+            Transaction transaction(*connection, false);
+            const SqliteCloudQueryCompiler::Statement sql =
+                SqliteCloudQueryCompiler::page(query, after, limit + 1, drivingTerm(query));
+            SqliteStatement select(db(), sql.sql);
+            select.bindAll(sql.bindings);
+            while (select.step()) {
+                if (stored.size() == limit) {
+                    page.cursor = cursors->encode(query, *last);
+                    break;
+                }
+                StoredRecord one;
+                one.id = select.columnInt(SqliteCloudQueryCompiler::id);
+                one.zone = CloudRecordID::defaultZoneName();
+                one.name = select.columnText(SqliteCloudQueryCompiler::name);
+                one.type = select.columnText(SqliteCloudQueryCompiler::type);
+                one.created = select.columnInt(SqliteCloudQueryCompiler::created);
+                one.modified = select.columnInt(SqliteCloudQueryCompiler::modified);
+                one.changeTag = select.columnText(SqliteCloudQueryCompiler::changeTag);
+                one.creator = select.columnText(SqliteCloudQueryCompiler::creator);
+                one.modifier = select.columnText(SqliteCloudQueryCompiler::modifier);
+                stored << one;
+                CloudQueryCursorCodec::Position position;
+                for (qsizetype i = 0; i < query.sortDescriptors.size(); ++i) {
+                    position.sortValues << select.column(int(SqliteCloudQueryCompiler::firstSortValue + i));
+                }
+                position.recordName = one.name;
+                last = position;
+            }
+            page.matchResults = load(stored, desiredKeys);
+            transaction.commit();
+        }
+        for (CloudRecordResult& result : page.matchResults) {
+            materialize(result);
+        }
+        return page;
+    }
+};
+
+SqliteCloudDatabase::SqliteCloudDatabase(const QString& folder) : d(std::make_unique<Impl>())
+{
+    d->folder = folder;
+    if (!QDir().mkpath(folder)) {
+        throw CloudError(CloudError::Code::badDatabase,
+                         QStringLiteral("Cannot create the folder %1").arg(folder));
+    }
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    d->connection = std::make_unique<SqliteConnection>(databasePath());
+    d->assets = std::make_unique<CloudAssetStore>(QDir(folder).filePath(QStringLiteral("Assets")));
+    d->open();
+    d->currentUser = d->localUser;
+    for (const QString& name : qEnvironmentVariable("VISTREL_CLOUD_ADMIN_IDS").split(QLatin1Char(','))) {
+        if (!name.trimmed().isEmpty()) {
+            d->administrators << name.trimmed();
+        }
+    }
+}
+
+SqliteCloudDatabase::~SqliteCloudDatabase() = default;
+
+QString SqliteCloudDatabase::folder() const
+{
+    return d->folder;
+}
+
+QString SqliteCloudDatabase::databasePath() const
+{
+    return QDir(d->folder).filePath(QStringLiteral("Database.sqlite"));
+}
+
+CloudRecordID SqliteCloudDatabase::localUserRecordID() const
+{
+    return CloudRecordID{d->localUser};
+}
+
+CloudRecordID SqliteCloudDatabase::currentUserRecordID() const
+{
+    const std::lock_guard lock(d->mutex);
+    return CloudRecordID{d->currentUser};
+}
+
+void SqliteCloudDatabase::setCurrentUserRecordName(const QString& recordName)
+{
+    const std::lock_guard lock(d->mutex);
+    d->currentUser = recordName;
+}
+
+QStringList SqliteCloudDatabase::administratorRecordNames() const
+{
+    const std::lock_guard lock(d->mutex);
+    return d->administrators;
+}
+
+void SqliteCloudDatabase::setAdministratorRecordNames(const QStringList& recordNames)
+{
+    const std::lock_guard lock(d->mutex);
+    d->administrators = recordNames;
+}
+
+CloudRecord SqliteCloudDatabase::fetch(const CloudRecordID& recordID)
+{
+    return fetchOne(recordID);
+}
+
+QList<CloudRecordResult> SqliteCloudDatabase::fetch(const QList<CloudRecordID>& recordIDs,
+                                                    const std::optional<QStringList>& desiredKeys)
+{
+    checkDesiredKeys(desiredKeys);
+    QList<CloudRecordResult> results;
+    {
+        const std::lock_guard lock(d->mutex);
+        Transaction transaction(*d->connection, false);
+        QList<StoredRecord> found;
+        QList<qsizetype> foundAt;
+        for (const CloudRecordID& recordID : recordIDs) {
+            const std::optional<StoredRecord> stored = d->find(recordID);
+            if (stored) {
+                foundAt << results.size();
+                found << *stored;
+                results << CloudRecordResult{recordID, CloudError(CloudError::Code::internalError)};
+            } else {
+                results << CloudRecordResult{
+                    recordID, CloudError(CloudError::Code::unknownItem,
+                                         QStringLiteral("No record %1").arg(recordID.recordName))};
+            }
+        }
+        const QList<CloudRecordResult> loaded = d->load(found, desiredKeys);
+        for (qsizetype i = 0; i < loaded.size(); ++i) {
+            results[foundAt[i]] = loaded[i];
+        }
+        transaction.commit();
+    }
+    for (CloudRecordResult& result : results) {
+        d->materialize(result);
+    }
+    return results;
+}
+
+CloudQueryPage SqliteCloudDatabase::query(const CloudQuery& query,
+                                          const std::optional<QStringList>& desiredKeys, int resultsLimit)
+{
+    return d->runPage(query, std::nullopt, desiredKeys, resultsLimit);
+}
+
+CloudQueryPage SqliteCloudDatabase::query(const CloudQueryCursor& cursor,
+                                          const std::optional<QStringList>& desiredKeys, int resultsLimit)
+{
+    const auto [query, position] = d->cursors->decode(cursor);
+    return d->runPage(query, position, desiredKeys, resultsLimit);
+}
+
+CloudRecord SqliteCloudDatabase::save(const CloudRecord& record)
+{
+    return saveOne(record);
+}
+
+CloudRecordID SqliteCloudDatabase::deleteRecord(const CloudRecordID& recordID)
+{
+    return deleteOne(recordID);
+}
+
+CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
+                                              const QList<CloudRecordID>& deletes, CloudSavePolicy policy,
+                                              bool atomically, const CloudModifyCallbacks& callbacks)
+{
+    // What fails before the transaction: names, values and asset files. Asset files go into the store
+    // first; a rolled-back save leaves only an unreferenced copy behind.
+    QList<std::optional<CloudError>> saveErrors(saves.size());
+    QList<QHash<QString, QString>> digests(saves.size()); // file URL -> digest
+    for (qsizetype i = 0; i < saves.size(); ++i) {
+        const CloudRecord& record = saves[i];
+        try {
+            checkRecordID(record.recordID());
+            SqliteCloudQueryCompiler::checkName(record.recordType(), QStringLiteral("record type"));
+            QStringList keys = record.allKeys();
+            keys << record.changedKeys().values();
+            for (const QString& key : std::as_const(keys)) {
+                SqliteCloudQueryCompiler::checkName(key, QStringLiteral("field"));
+                if (SqliteCloudQueryCompiler::isSystemDateKey(key)) {
+                    throw invalid(QStringLiteral("\"%1\" is a system field").arg(key));
+                }
+            }
+            for (const QString& key : record.allKeys()) {
+                mapAssets(*record.value(key), [&](const CloudAsset& asset) {
+                    if (!digests[i].contains(asset.fileURL)) {
+                        digests[i].insert(asset.fileURL, d->assets->importAsset(asset));
+                    }
+                    return asset;
+                });
+            }
+        } catch (const CloudError& error) {
+            saveErrors[i] = error;
+        }
+    }
+    QList<std::optional<CloudError>> deleteErrors(deletes.size());
+    for (qsizetype i = 0; i < deletes.size(); ++i) {
+        try {
+            checkRecordID(deletes[i]);
+        } catch (const CloudError& error) {
+            deleteErrors[i] = error;
+        }
+    }
+
+    CloudModifyResult result;
+    std::optional<CloudError> stoppedBy;
+    {
+        const std::lock_guard lock(d->mutex);
+        Transaction transaction(*d->connection, true);
+        // Each record in its own savepoint, so that a failed one leaves nothing of itself behind.
+        const auto attempt = [&](std::optional<CloudError>& error, const auto& work) {
+            if (stoppedBy) {
+                return;
+            }
+            if (!error) {
+                d->connection->execute(QStringLiteral("SAVEPOINT one"));
+                try {
+                    work();
+                    d->connection->execute(QStringLiteral("RELEASE one"));
+                } catch (const CloudError& failure) {
+                    d->connection->execute(QStringLiteral("ROLLBACK TO one"));
+                    d->connection->execute(QStringLiteral("RELEASE one"));
+                    error = failure;
+                }
+            }
+            if (error && atomically) {
+                stoppedBy = error;
+            }
+        };
+        for (qsizetype i = 0; i < saves.size(); ++i) {
+            CloudRecordResult saved{saves[i].recordID(), CloudError(CloudError::Code::batchRequestFailed)};
+            attempt(saveErrors[i], [&] {
+                const StoredRecord stored = d->write(saves[i], policy, digests[i]);
+                saved = d->load({stored}, std::nullopt).first();
+            });
+            if (saveErrors[i]) {
+                saved.result = *saveErrors[i];
+            }
+            result.saveResults << saved;
+        }
+        for (qsizetype i = 0; i < deletes.size(); ++i) {
+            attempt(deleteErrors[i], [&] { d->remove(deletes[i]); });
+            result.deleteResults << CloudDeleteResult{deletes[i], deleteErrors[i]};
+        }
+        if (!stoppedBy) {
+            transaction.commit();
+        }
+    }
+
+    const CloudError batchFailed(CloudError::Code::batchRequestFailed,
+                                 QStringLiteral("The batch was not saved because another record failed"));
+    QHash<CloudRecordID, CloudError> partialErrors;
+    for (qsizetype i = 0; i < result.saveResults.size(); ++i) {
+        CloudRecordResult& saved = result.saveResults[i];
+        if (stoppedBy && !saveErrors[i]) {
+            saved.result = batchFailed;
+        }
+        d->materialize(saved, &saves[i], digests[i]);
+        if (std::holds_alternative<CloudError>(saved.result)) {
+            partialErrors.insert(saved.recordID, errorOf(saved.result));
+        }
+    }
+    for (qsizetype i = 0; i < result.deleteResults.size(); ++i) {
+        CloudDeleteResult& deleted = result.deleteResults[i];
+        if (stoppedBy && !deleteErrors[i]) {
+            deleted.error = batchFailed;
+        }
+        if (deleted.error) {
+            partialErrors.insert(deleted.recordID, *deleted.error);
+        }
+    }
+    if (stoppedBy) {
+        result.error = *stoppedBy;
+    } else if (!partialErrors.isEmpty()) {
+        result.error = partialFailure(partialErrors, saves.size() + deletes.size());
+    }
+
+    report(result, callbacks);
+    return result;
+}

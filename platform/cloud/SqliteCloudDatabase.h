@@ -1,0 +1,55 @@
+#pragma once
+
+#include "CloudDatabase.h"
+
+#include <QStringList>
+#include <memory>
+
+// The embedded public database: one SQLite file (WAL, busy timeout) and a content-addressed asset folder
+// in `folder`. Several processes may use one folder at once; within a process one connection is shared
+// under a lock, so one object may be used from several threads.
+//
+// Security roles: anyone reads; a record is changed or deleted only by its creator or by an administrator.
+// The creator and last modifier are the acting user, stamped here, never taken from the record.
+class SqliteCloudDatabase : public CloudDatabase {
+public:
+    // Field data of one record, assets excluded, beyond which a save is limitExceeded.
+    static constexpr qint64 maximumRecordSize = 1024 * 1024;
+
+    // Opens the store in `folder`, creating it and its local user identity on first use.
+    explicit SqliteCloudDatabase(const QString& folder);
+    ~SqliteCloudDatabase() override;
+
+    QString folder() const;
+    QString databasePath() const;
+
+    // The local identity created once with the database: "_" and 32 hexadecimal digits.
+    CloudRecordID localUserRecordID() const;
+    // The acting user; the local identity unless set (tests, administration).
+    CloudRecordID currentUserRecordID() const;
+    void setCurrentUserRecordName(const QString& recordName);
+
+    // User record names allowed to change every record. Initially from the environment variable
+    // VISTREL_CLOUD_ADMIN_IDS (comma-separated).
+    QStringList administratorRecordNames() const;
+    void setAdministratorRecordNames(const QStringList& recordNames);
+
+    CloudRecord fetch(const CloudRecordID& recordID) override;
+    QList<CloudRecordResult> fetch(const QList<CloudRecordID>& recordIDs,
+                                   const std::optional<QStringList>& desiredKeys = std::nullopt) override;
+    CloudQueryPage query(const CloudQuery& query,
+                         const std::optional<QStringList>& desiredKeys = std::nullopt,
+                         int resultsLimit = 0) override;
+    CloudQueryPage query(const CloudQueryCursor& cursor,
+                         const std::optional<QStringList>& desiredKeys = std::nullopt,
+                         int resultsLimit = 0) override;
+    CloudRecord save(const CloudRecord& record) override;
+    CloudRecordID deleteRecord(const CloudRecordID& recordID) override;
+    CloudModifyResult modify(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
+                             CloudSavePolicy policy = CloudSavePolicy::ifServerRecordUnchanged,
+                             bool atomically = true, const CloudModifyCallbacks& callbacks = {}) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

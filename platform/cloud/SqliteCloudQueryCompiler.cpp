@@ -1,0 +1,374 @@
+#include "SqliteCloudQueryCompiler.h"
+
+#include "CloudError.h"
+#include "SqliteCloudFieldCodec.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+CloudError invalid(const QString& message)
+{
+    return CloudError(CloudError::Code::invalidArguments, message);
+}
+
+QString kindList(const QList<int>& kinds)
+{
+    QStringList parts;
+    for (int kind : kinds) {
+        parts << QString::number(kind);
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+QString placeholders(qsizetype count)
+{
+    QStringList marks(count, QStringLiteral("?"));
+    return marks.join(QLatin1Char(','));
+}
+
+QString systemColumn(const QString& key)
+{
+    return key == QLatin1String("creationDate") ? QStringLiteral("r.created") : QStringLiteral("r.modified");
+}
+
+// The elements of a list value as single values.
+QList<CloudValue> listElements(const CloudValue& value)
+{
+    return std::visit(
+        [](const auto& v) -> QList<CloudValue> {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (requires { typename T::value_type; } && !std::is_same_v<T, QString> &&
+                          !std::is_same_v<T, QByteArray>) {
+                QList<CloudValue> elements;
+                for (const auto& element : v) {
+                    elements << CloudValue(element);
+                }
+                return elements;
+            } else {
+                throw invalid(QStringLiteral("IN needs a list of values"));
+            }
+        },
+        value);
+}
+
+// The first string after every string that begins with `prefix`, or nothing when there is none.
+std::optional<QString> prefixUpperBound(const QString& prefix)
+{
+    QList<uint> codePoints = prefix.toUcs4();
+    while (!codePoints.isEmpty()) {
+        uint last = codePoints.takeLast();
+        if (last < 0x10FFFF) {
+            ++last;
+            if (last >= 0xD800 && last <= 0xDFFF) {
+                last = 0xE000;
+            }
+            codePoints << last;
+            return QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()),
+                                     codePoints.size());
+        }
+    }
+    return std::nullopt;
+}
+
+void checkDate(const CloudValue& value, const QString& key)
+{
+    if (!std::holds_alternative<QDateTime>(value)) {
+        throw invalid(QStringLiteral("%1 compares only with dates").arg(key));
+    }
+}
+
+void validatePredicate(const CloudPredicate& predicate)
+{
+    using Kind = CloudPredicate::Kind;
+    if (predicate.kind() == Kind::truePredicate) {
+        return;
+    }
+    if (predicate.kind() == Kind::conjunction) {
+        for (const CloudPredicate& sub : predicate.subpredicates()) {
+            validatePredicate(sub);
+        }
+        return;
+    }
+    const bool system = SqliteCloudQueryCompiler::isSystemDateKey(predicate.key());
+    if (!system) {
+        SqliteCloudQueryCompiler::checkName(predicate.key(), QStringLiteral("field"));
+    }
+    switch (predicate.kind()) {
+    case Kind::comparison:
+        if (system) {
+            checkDate(predicate.value(), predicate.key());
+        }
+        SqliteCloudFieldCodec::comparable(predicate.value());
+        break;
+    case Kind::in:
+        for (const CloudValue& element : listElements(predicate.value())) {
+            if (system) {
+                checkDate(element, predicate.key());
+            }
+            SqliteCloudFieldCodec::comparable(element);
+        }
+        break;
+    case Kind::contains:
+    case Kind::anyBeginsWith:
+        if (system) {
+            throw invalid(QStringLiteral("%1 is not a list").arg(predicate.key()));
+        }
+        SqliteCloudFieldCodec::comparable(predicate.value());
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+bool SqliteCloudQueryCompiler::isValidName(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,254}$"));
+    return pattern.match(name).hasMatch();
+}
+
+void SqliteCloudQueryCompiler::checkName(const QString& name, const QString& what)
+{
+    if (!isValidName(name)) {
+        throw invalid(QStringLiteral("\"%1\" is not a valid %2 name").arg(name, what));
+    }
+}
+
+bool SqliteCloudQueryCompiler::isSystemDateKey(const QString& key)
+{
+    return key == QLatin1String("creationDate") || key == QLatin1String("modificationDate");
+}
+
+void SqliteCloudQueryCompiler::validate(const CloudQuery& query)
+{
+    checkName(query.recordType, QStringLiteral("record type"));
+    validatePredicate(query.predicate);
+    for (const CloudSortDescriptor& sort : query.sortDescriptors) {
+        if (!isSystemDateKey(sort.key)) {
+            checkName(sort.key, QStringLiteral("sort key"));
+        }
+    }
+}
+
+SqliteCloudQueryCompiler::Term SqliteCloudQueryCompiler::fieldTerm(const CloudPredicate& predicate)
+{
+    using Kind = CloudPredicate::Kind;
+    Term term;
+    Statement& out = term.condition;
+    out.sql = QStringLiteral("f.key = ? AND ");
+    out.bindings << predicate.key();
+    switch (predicate.kind()) {
+    case Kind::comparison: {
+        // != is the negation of this equality, so that a missing field or another kind is "not equal".
+        const QString op = predicate.op() == CloudPredicate::Operator::notEqual
+                               ? QStringLiteral("=")
+                               : CloudPredicate::operatorSymbol(predicate.op());
+        out.sql += QStringLiteral("f.position = -1 AND f.value %1 ? AND f.kind IN (%2)")
+                       .arg(op, kindList(SqliteCloudFieldCodec::comparableKinds(predicate.value())));
+        out.bindings << SqliteCloudFieldCodec::comparable(predicate.value());
+        term.unique = true;
+        break;
+    }
+    case Kind::in: {
+        // A single value in the list, or any element of a list field in it.
+        QList<int> kinds;
+        QList<SqliteValue> values;
+        for (const CloudValue& element : listElements(predicate.value())) {
+            values << SqliteCloudFieldCodec::comparable(element);
+            for (int kind : SqliteCloudFieldCodec::comparableKinds(element)) {
+                if (!kinds.contains(kind)) {
+                    kinds << kind;
+                }
+            }
+        }
+        out.sql += QStringLiteral("f.value IN (%1) AND f.kind IN (%2)")
+                       .arg(placeholders(values.size()), kindList(kinds));
+        out.bindings << values;
+        break;
+    }
+    case Kind::contains:
+        out.sql += QStringLiteral("f.position >= 0 AND f.value = ? AND f.kind IN (%1)")
+                       .arg(kindList(SqliteCloudFieldCodec::comparableKinds(predicate.value())));
+        out.bindings << SqliteCloudFieldCodec::comparable(predicate.value());
+        break;
+    case Kind::anyBeginsWith: {
+        // A range, so that the value index finds the strings that begin with the prefix.
+        const QString prefix = std::get<QString>(predicate.value());
+        const std::optional<QString> upper = prefixUpperBound(prefix);
+        out.sql += QStringLiteral("f.position >= 0 AND f.value >= ? %1AND f.kind = %2")
+                       .arg(upper ? QStringLiteral("AND f.value < ? ") : QString())
+                       .arg(int(SqliteCloudFieldCodec::string));
+        out.bindings << prefix;
+        if (upper) {
+            out.bindings << *upper;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return term;
+}
+
+bool SqliteCloudQueryCompiler::isFieldTerm(const CloudPredicate& predicate)
+{
+    using Kind = CloudPredicate::Kind;
+    if (predicate.kind() == Kind::truePredicate || predicate.kind() == Kind::conjunction ||
+        isSystemDateKey(predicate.key())) {
+        return false;
+    }
+    return predicate.kind() != Kind::in || !listElements(predicate.value()).isEmpty();
+}
+
+QList<SqliteCloudQueryCompiler::Term> SqliteCloudQueryCompiler::drivingTerms(const CloudQuery& query)
+{
+    QList<Term> terms;
+    QList<CloudPredicate> pending{query.predicate};
+    while (!pending.isEmpty()) {
+        const CloudPredicate predicate = pending.takeFirst();
+        if (predicate.kind() == CloudPredicate::Kind::conjunction) {
+            pending = predicate.subpredicates() + pending;
+        } else if (isFieldTerm(predicate) && !(predicate.kind() == CloudPredicate::Kind::comparison &&
+                                               predicate.op() == CloudPredicate::Operator::notEqual)) {
+            terms << fieldTerm(predicate);
+        }
+    }
+    return terms;
+}
+
+void SqliteCloudQueryCompiler::appendPredicate(const CloudPredicate& predicate, Statement& out)
+{
+    using Kind = CloudPredicate::Kind;
+    const QString& key = predicate.key();
+    switch (predicate.kind()) {
+    case Kind::truePredicate:
+        out.sql += QStringLiteral("1");
+        return;
+    case Kind::conjunction: {
+        if (predicate.subpredicates().isEmpty()) {
+            out.sql += QStringLiteral("1");
+            return;
+        }
+        bool first = true;
+        for (const CloudPredicate& sub : predicate.subpredicates()) {
+            out.sql += first ? QStringLiteral("(") : QStringLiteral(" AND (");
+            appendPredicate(sub, out);
+            out.sql += QLatin1Char(')');
+            first = false;
+        }
+        return;
+    }
+    default:
+        break;
+    }
+    if (isSystemDateKey(key)) {
+        if (predicate.kind() == Kind::comparison) {
+            out.sql += QStringLiteral("%1 %2 ?").arg(systemColumn(key),
+                                                     CloudPredicate::operatorSymbol(predicate.op()));
+            out.bindings << SqliteCloudFieldCodec::comparable(predicate.value());
+        } else {
+            const QList<CloudValue> elements = listElements(predicate.value());
+            out.sql +=
+                elements.isEmpty()
+                    ? QStringLiteral("0")
+                    : QStringLiteral("%1 IN (%2)").arg(systemColumn(key), placeholders(elements.size()));
+            for (const CloudValue& element : elements) {
+                out.bindings << SqliteCloudFieldCodec::comparable(element);
+            }
+        }
+        return;
+    }
+    if (!isFieldTerm(predicate)) {
+        out.sql += QStringLiteral("0"); // IN an empty list
+        return;
+    }
+    // Correlated, so that each candidate record costs one primary-key lookup.
+    const bool negated =
+        predicate.kind() == Kind::comparison && predicate.op() == CloudPredicate::Operator::notEqual;
+    const Term term = fieldTerm(predicate);
+    out.sql += QStringLiteral("%1EXISTS (SELECT 1 FROM fields f WHERE f.record = r.id AND %2)")
+                   .arg(negated ? QStringLiteral("NOT ") : QString(), term.condition.sql);
+    out.bindings << term.condition.bindings;
+}
+
+SqliteCloudQueryCompiler::Statement
+SqliteCloudQueryCompiler::page(const CloudQuery& query,
+                               const std::optional<CloudQueryCursorCodec::Position>& after, int limit,
+                               const std::optional<Term>& driver)
+{
+    Statement out;
+    QString from = QStringLiteral(" FROM records r");
+    if (driver) {
+        // CROSS JOIN keeps SQLite from reordering: the selective term is read first.
+        from = QStringLiteral(" FROM (SELECT %1f.record AS id FROM fields f WHERE %2) d CROSS JOIN records r "
+                              "ON r.id = d.id")
+                   .arg(driver->unique ? QString() : QStringLiteral("DISTINCT "), driver->condition.sql);
+        out.bindings << driver->condition.bindings;
+    }
+    QStringList sortExpressions;
+    QString joins;
+    for (qsizetype i = 0; i < query.sortDescriptors.size(); ++i) {
+        const QString& key = query.sortDescriptors[i].key;
+        if (isSystemDateKey(key)) {
+            sortExpressions << systemColumn(key);
+        } else {
+            joins += QStringLiteral(
+                         " LEFT JOIN fields s%1 ON s%1.record = r.id AND s%1.key = ? AND s%1.position = -1")
+                         .arg(i);
+            out.bindings << key;
+            sortExpressions << QStringLiteral("s%1.value").arg(i);
+        }
+    }
+    out.sql = QStringLiteral(
+        "SELECT r.id, r.name, r.type, r.created, r.modified, r.change_tag, r.creator, r.modifier");
+    for (const QString& expression : sortExpressions) {
+        out.sql += QStringLiteral(", ") + expression;
+    }
+    out.sql += from + joins + QStringLiteral(" WHERE r.type = ? AND r.zone = ? AND (");
+    out.bindings << query.recordType << CloudRecordID::defaultZoneName();
+    appendPredicate(query.predicate, out);
+    out.sql += QLatin1Char(')');
+
+    if (after) {
+        // Keyset paging: rows strictly after the last one handed out, in the same order. SQLite sorts NULL
+        // (a missing field) first ascending and last descending; the conditions follow that.
+        QStringList alternatives;
+        QString equalSoFar;
+        QList<SqliteValue> equalBindings;
+        for (qsizetype i = 0; i < sortExpressions.size(); ++i) {
+            const QString& e = sortExpressions[i];
+            const SqliteValue& v = after->sortValues[i];
+            const bool isNull = std::holds_alternative<std::monostate>(v);
+            const bool ascending = query.sortDescriptors[i].ascending;
+            QString beyond;
+            QList<SqliteValue> beyondBindings;
+            if (ascending) {
+                beyond = isNull ? QStringLiteral("%1 IS NOT NULL").arg(e) : QStringLiteral("%1 > ?").arg(e);
+            } else {
+                beyond = isNull ? QStringLiteral("0") : QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(e);
+            }
+            if (!isNull) {
+                beyondBindings << v;
+            }
+            alternatives << QStringLiteral("(") + equalSoFar + beyond + QStringLiteral(")");
+            out.bindings << equalBindings << beyondBindings;
+            equalSoFar += QStringLiteral("%1 IS ? AND ").arg(e);
+            equalBindings << v;
+        }
+        alternatives << QStringLiteral("(") + equalSoFar + QStringLiteral("r.name > ?)");
+        out.bindings << equalBindings << after->recordName;
+        out.sql += QStringLiteral(" AND (") + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+
+    out.sql += QStringLiteral(" ORDER BY ");
+    for (qsizetype i = 0; i < sortExpressions.size(); ++i) {
+        out.sql += sortExpressions[i] + (query.sortDescriptors[i].ascending ? QStringLiteral(" ASC, ")
+                                                                            : QStringLiteral(" DESC, "));
+    }
+    out.sql += QStringLiteral("r.name ASC LIMIT ?");
+    out.bindings << qint64(limit);
+    return out;
+}

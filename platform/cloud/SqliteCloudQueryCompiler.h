@@ -1,0 +1,50 @@
+#pragma once
+
+#include "CloudQuery.h"
+#include "CloudQueryCursorCodec.h"
+#include "SqliteStatement.h"
+
+#include <optional>
+
+// Turns a query into one SELECT over the `records` and `fields` tables. Field names are checked against
+// [A-Za-z_][A-Za-z0-9_]*; every value is a bound parameter.
+class SqliteCloudQueryCompiler {
+public:
+    struct Statement {
+        QString sql;
+        QList<SqliteValue> bindings;
+    };
+
+    // Columns of a page row, then one column per sort descriptor.
+    enum Column { id, name, type, created, modified, changeTag, creator, modifier, firstSortValue };
+
+    static bool isValidName(const QString& name);
+    // invalidArguments unless `name` is a valid field or record type name.
+    static void checkName(const QString& name, const QString& what);
+    // True for the system keys "creationDate" and "modificationDate".
+    static bool isSystemDateKey(const QString& key);
+
+    // Checks every name and value of the query; invalidArguments on the first fault.
+    static void validate(const CloudQuery& query);
+
+    // A condition on one field, over the `fields` rows aliased f.
+    struct Term {
+        Statement condition;
+        bool unique = false; // at most one row per record
+    };
+    // The terms of the query's top-level conjunction that could be read first through the value index;
+    // the caller picks the most selective one (SQLite keeps no statistics of values).
+    static QList<Term> drivingTerms(const CloudQuery& query);
+
+    // At most `limit` records of the default zone after `after`, in the query's order with the record name
+    // as the last tie-break; starting from the records of `driver` when given.
+    static Statement page(const CloudQuery& query,
+                          const std::optional<CloudQueryCursorCodec::Position>& after, int limit,
+                          const std::optional<Term>& driver = std::nullopt);
+
+private:
+    static Term fieldTerm(const CloudPredicate& predicate);
+    // A comparison, IN (a non-empty list), CONTAINS or ANY BEGINSWITH on a field.
+    static bool isFieldTerm(const CloudPredicate& predicate);
+    static void appendPredicate(const CloudPredicate& predicate, Statement& out);
+};

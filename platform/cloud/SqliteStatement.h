@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A value as SQLite stores it: NULL, INTEGER, REAL, TEXT or BLOB.
+using SqliteValue = std::variant<std::monostate, qint64, double, QString, QByteArray>;
+
+// One prepared statement. Every value reaches SQL through bind(), never through the statement text.
+// Failures throw CloudError.
+class SqliteStatement {
+public:
+    SqliteStatement(sqlite3* database, const QString& sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    // Binds `value` to the 1-based parameter `index`.
+    SqliteStatement& bind(int index, const SqliteValue& value);
+    // Binds `values` to the parameters from `first` on; returns the next free index.
+    int bindAll(const QList<SqliteValue>& values, int first = 1);
+
+    // Runs one step: true when a row is ready.
+    bool step();
+    // Runs the statement to its end.
+    void run();
+    void reset();
+
+    SqliteValue column(int index) const;
+    qint64 columnInt(int index) const;
+    QString columnText(int index) const;
+    bool columnIsNull(int index) const;
+
+private:
+    sqlite3* database_;
+    sqlite3_stmt* statement_ = nullptr;
+};

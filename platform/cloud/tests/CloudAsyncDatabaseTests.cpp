@@ -1,0 +1,95 @@
+#include "CloudAsyncDatabase.h"
+#include "SqliteCloudDatabase.h"
+#include "TemporaryFolderTest.h"
+
+#include <QThread>
+#include <gmock/gmock.h>
+
+namespace {
+
+class CloudAsyncDatabaseTest : public TemporaryFolderTest {
+protected:
+    CloudAsyncDatabaseTest() : database(path(QStringLiteral("cloud"))), async(database) {}
+
+    SqliteCloudDatabase database;
+    CloudAsyncDatabase async;
+};
+
+CloudRecord makeRecord(const QString& name)
+{
+    CloudRecord record(QStringLiteral("Vistrel"), CloudRecordID{name});
+    record.setValue(QStringLiteral("title"), name);
+    return record;
+}
+
+TEST_F(CloudAsyncDatabaseTest, CallsRunOffTheAwaitingThreadAndResumeOnIt)
+{
+    QThread* const awaiting = QThread::currentThread();
+    QStringList events;
+    // Lists are made outside the coroutine: GCC 12 miscompiles initializer lists inside one.
+    const QList<CloudRecord> saves{makeRecord(QStringLiteral("a")), makeRecord(QStringLiteral("b"))};
+    const QList<CloudRecordID> both{CloudRecordID{QStringLiteral("a")}, CloudRecordID{QStringLiteral("b")}};
+    const CloudQuery all{QStringLiteral("Vistrel"), CloudPredicate::alwaysTrue(), {}};
+    const auto task = [&]() -> QCoro::Task<void> {
+        CloudModifyCallbacks callbacks;
+        callbacks.perRecordProgress = [&](const CloudRecordID& id, double progress) {
+            EXPECT_EQ(QThread::currentThread(), awaiting);
+            events << QStringLiteral("progress %1 %2").arg(id.recordName).arg(progress);
+        };
+        callbacks.perRecordSave = [&](const CloudRecordResult& result) {
+            EXPECT_EQ(QThread::currentThread(), awaiting);
+            events << QStringLiteral("saved ") + result.recordID.recordName;
+        };
+        const CloudModifyResult result = co_await async.modify(
+            saves, QList<CloudRecordID>(), CloudSavePolicy::ifServerRecordUnchanged, true, callbacks);
+        EXPECT_EQ(QThread::currentThread(), awaiting);
+        EXPECT_FALSE(result.error);
+        events << QStringLiteral("resumed");
+
+        const CloudRecord fetched = co_await async.fetch(both[0]);
+        EXPECT_EQ(fetched.get<QString>(QStringLiteral("title")), QStringLiteral("a"));
+        const CloudQueryPage page = co_await async.query(all, std::nullopt, 1);
+        EXPECT_TRUE(page.cursor);
+        if (!page.cursor) {
+            co_return;
+        }
+        const CloudQueryPage next = co_await async.query(*page.cursor);
+        EXPECT_EQ(next.matchResults.size(), 1);
+        co_await async.deleteRecord(both[1]);
+        const QList<CloudRecordResult> results = co_await async.fetch(both);
+        EXPECT_TRUE(std::holds_alternative<CloudRecord>(results[0].result));
+        EXPECT_TRUE(std::holds_alternative<CloudError>(results[1].result));
+    };
+    QCoro::waitFor(task());
+    EXPECT_EQ(events, (QStringList{QStringLiteral("progress a 1"), QStringLiteral("saved a"),
+                                   QStringLiteral("progress b 1"), QStringLiteral("saved b"),
+                                   QStringLiteral("resumed")}));
+}
+
+TEST_F(CloudAsyncDatabaseTest, FailuresAreRethrownToTheAwaitingCoroutine)
+{
+    const CloudRecordID missing{QStringLiteral("missing")};
+    const auto task = [&]() -> QCoro::Task<CloudError::Code> {
+        try {
+            co_await async.fetch(missing);
+        } catch (const CloudError& error) {
+            co_return error.errorCode();
+        }
+        co_return CloudError::Code::internalError;
+    };
+    EXPECT_EQ(QCoro::waitFor(task()), CloudError::Code::unknownItem);
+
+    database.save(makeRecord(QStringLiteral("taken")));
+    const CloudRecord taken = makeRecord(QStringLiteral("taken"));
+    const auto conflict = [&]() -> QCoro::Task<CloudError::Code> {
+        try {
+            co_await async.save(taken);
+        } catch (const CloudError& error) {
+            co_return error.errorCode();
+        }
+        co_return CloudError::Code::internalError;
+    };
+    EXPECT_EQ(QCoro::waitFor(conflict()), CloudError::Code::serverRecordChanged);
+}
+
+} // namespace

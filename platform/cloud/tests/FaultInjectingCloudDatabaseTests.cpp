@@ -1,0 +1,112 @@
+#include "FaultInjectingCloudDatabase.h"
+#include "SqliteCloudDatabase.h"
+#include "TemporaryFolderTest.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+CloudRecordID id(const QString& name)
+{
+    return CloudRecordID{name};
+}
+
+CloudRecord makeRecord(const QString& name)
+{
+    return CloudRecord(QStringLiteral("Vistrel"), id(name));
+}
+
+class FaultInjectingCloudDatabaseTest : public TemporaryFolderTest {
+protected:
+    FaultInjectingCloudDatabaseTest()
+        : store(path(QStringLiteral("cloud"))),
+          faults(store, [this](std::chrono::milliseconds delay) { sleeps.push_back(delay); })
+    {
+    }
+
+    bool exists(const QString& name)
+    {
+        return std::holds_alternative<CloudRecord>(
+            store.fetch(QList<CloudRecordID>{id(name)}).first().result);
+    }
+
+    SqliteCloudDatabase store;
+    std::vector<std::chrono::milliseconds> sleeps;
+    FaultInjectingCloudDatabase faults;
+};
+
+TEST_F(FaultInjectingCloudDatabaseTest, AFailingRecordFailsWhereverItAppears)
+{
+    store.modify({makeRecord(QStringLiteral("a")), makeRecord(QStringLiteral("b"))}, {});
+    faults.failRecord(id(QStringLiteral("b")), CloudError(CloudError::Code::networkFailure));
+
+    const QList<CloudRecordResult> fetched =
+        faults.fetch(QList<CloudRecordID>{id(QStringLiteral("a")), id(QStringLiteral("b"))});
+    EXPECT_TRUE(std::holds_alternative<CloudRecord>(fetched[0].result));
+    EXPECT_EQ(std::get<CloudError>(fetched[1].result).errorCode(), CloudError::Code::networkFailure);
+    const CloudQueryPage page =
+        faults.query(CloudQuery{QStringLiteral("Vistrel"), CloudPredicate::alwaysTrue(), {}});
+    EXPECT_TRUE(std::holds_alternative<CloudError>(page.matchResults[1].result));
+
+    const CloudModifyResult atomic =
+        faults.modify({makeRecord(QStringLiteral("c")), makeRecord(QStringLiteral("b"))}, {},
+                      CloudSavePolicy::allKeys, true);
+    EXPECT_EQ(atomic.error->errorCode(), CloudError::Code::networkFailure);
+    EXPECT_EQ(std::get<CloudError>(atomic.saveResults[0].result).errorCode(),
+              CloudError::Code::batchRequestFailed);
+    EXPECT_FALSE(exists(QStringLiteral("c")));
+
+    const CloudModifyResult partial = faults.modify(
+        {makeRecord(QStringLiteral("c"))}, {id(QStringLiteral("b"))}, CloudSavePolicy::allKeys, false);
+    EXPECT_EQ(partial.error->errorCode(), CloudError::Code::partialFailure);
+    EXPECT_EQ(partial.error->partialErrors().size(), 1);
+    EXPECT_TRUE(exists(QStringLiteral("c")));
+    EXPECT_TRUE(exists(QStringLiteral("b")));
+
+    faults.clearRecordFailures();
+    faults.deleteRecord(id(QStringLiteral("b")));
+    EXPECT_FALSE(exists(QStringLiteral("b")));
+}
+
+TEST_F(FaultInjectingCloudDatabaseTest, PagesFailTheAccountTurnsOffAndDelaysAreWaited)
+{
+    QList<CloudRecord> records;
+    for (int i = 0; i < 5; ++i) {
+        records << makeRecord(QStringLiteral("r%1").arg(i));
+    }
+    store.modify(records, {});
+    faults.failQueryPage(2, CloudError(CloudError::Code::serviceUnavailable, {}, 3.0));
+    const CloudQueryPage first = faults.query(
+        CloudQuery{QStringLiteral("Vistrel"), CloudPredicate::alwaysTrue(), {}}, std::nullopt, 2);
+    try {
+        faults.query(*first.cursor, std::nullopt, 2);
+        ADD_FAILURE() << "the second page did not fail";
+    } catch (const CloudError& error) {
+        EXPECT_EQ(error.errorCode(), CloudError::Code::serviceUnavailable);
+        EXPECT_EQ(error.retryAfterSeconds(), 3.0);
+    }
+    EXPECT_EQ(faults.query(*first.cursor, std::nullopt, 2).matchResults.size(), 2) << "only that call fails";
+
+    faults.setDelay(std::chrono::milliseconds(250));
+    faults.setAccountAvailable(false);
+    try {
+        faults.fetch(id(QStringLiteral("r0")));
+        ADD_FAILURE() << "the call went through without an account";
+    } catch (const CloudError& error) {
+        EXPECT_EQ(error.errorCode(), CloudError::Code::notAuthenticated);
+    }
+    EXPECT_EQ(sleeps, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(250)});
+    faults.setAccountAvailable(true);
+    faults.setDelay(std::chrono::milliseconds(0));
+    faults.clearOperations();
+    faults.fetch(QList<CloudRecordID>{id(QStringLiteral("r0")), id(QStringLiteral("r1"))});
+    faults.modify({makeRecord(QStringLiteral("new"))}, {id(QStringLiteral("r4"))});
+    const QList<FaultInjectingCloudDatabase::Operation> operations = faults.operations();
+    ASSERT_EQ(operations.size(), 2);
+    EXPECT_EQ(operations[0].name, QStringLiteral("fetch"));
+    EXPECT_EQ(operations[0].recordCount, 2);
+    EXPECT_EQ(operations[1].name, QStringLiteral("modify"));
+    EXPECT_EQ(operations[1].recordCount, 2);
+}
+
+} // namespace

@@ -1,0 +1,510 @@
+#include "CloudAssetStore.h"
+#include "CloudContainer.h"
+#include "SqliteCloudDatabase.h"
+#include "TemporaryFolderTest.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gmock/gmock.h>
+#include <sqlite3.h>
+
+namespace {
+
+const QString vistrel = QStringLiteral("Vistrel");
+
+CloudRecordID id(const QString& name)
+{
+    return CloudRecordID{name};
+}
+
+CloudRecord makeRecord(const QString& name, const QString& title = QStringLiteral("title"))
+{
+    CloudRecord record(vistrel, id(name));
+    record.setValue(QStringLiteral("title"), title);
+    record.setValue(QStringLiteral("width"), qint64(1920));
+    return record;
+}
+
+template <typename Call> CloudError::Code errorCodeOf(Call&& call)
+{
+    try {
+        call();
+    } catch (const CloudError& error) {
+        return error.errorCode();
+    }
+    ADD_FAILURE() << "no error";
+    return CloudError::Code::internalError;
+}
+
+CloudError::Code codeOf(const CloudResult<CloudRecord>& result)
+{
+    const auto* error = std::get_if<CloudError>(&result);
+    return error ? error->errorCode() : CloudError::Code(0);
+}
+
+class SqliteCloudDatabaseWriteTest : public TemporaryFolderTest {
+protected:
+    SqliteCloudDatabaseWriteTest() : database(path(QStringLiteral("cloud"))) {}
+
+    bool exists(const QString& name)
+    {
+        return std::holds_alternative<CloudRecord>(
+            database.fetch(QList<CloudRecordID>{id(name)}).first().result);
+    }
+
+    // Runs SQL on the database file behind the store's back.
+    void tamper(const QString& sql)
+    {
+        sqlite3* handle = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(database.databasePath()).constData(), &handle), SQLITE_OK);
+        sqlite3_busy_timeout(handle, 5000);
+        EXPECT_EQ(sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(handle);
+    }
+
+    SqliteCloudDatabase database;
+};
+
+TEST_F(SqliteCloudDatabaseWriteTest, SavingStampsTheSystemFields)
+{
+    const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    const CloudRecord saved = database.save(makeRecord(QStringLiteral("a")));
+    EXPECT_EQ(saved.recordID(), id(QStringLiteral("a")));
+    EXPECT_EQ(saved.get<QString>(QStringLiteral("title")), QStringLiteral("title"));
+    ASSERT_TRUE(saved.creationDate() && saved.modificationDate() && saved.recordChangeTag());
+    EXPECT_GE(*saved.creationDate(), before);
+    EXPECT_EQ(saved.creatorUserRecordID(), database.localUserRecordID());
+    EXPECT_EQ(saved.lastModifiedUserRecordID(), database.localUserRecordID());
+    EXPECT_TRUE(saved.changedKeys().isEmpty());
+
+    CloudRecord changed = database.fetch(id(QStringLiteral("a")));
+    changed.setValue(QStringLiteral("title"), QStringLiteral("second"));
+    const CloudRecord resaved = database.save(changed);
+    EXPECT_EQ(resaved.creationDate(), saved.creationDate());
+    EXPECT_GE(*resaved.modificationDate(), *saved.modificationDate());
+    EXPECT_NE(resaved.recordChangeTag(), saved.recordChangeTag());
+
+    EXPECT_EQ(errorCodeOf([&] { database.fetch(id(QStringLiteral("missing"))); }),
+              CloudError::Code::unknownItem);
+}
+
+TEST_F(SqliteCloudDatabaseWriteTest, EveryValueKindRoundTrips)
+{
+    CloudRecord record(vistrel, id(QStringLiteral("kinds")));
+    const QDateTime date = QDateTime::fromMSecsSinceEpoch(1700000000123, Qt::UTC);
+    const CloudReference reference{CloudRecordID{QStringLiteral("other"), QStringLiteral("zone.1")},
+                                   CloudReference::Action::deleteSelf};
+    const QMap<QString, CloudValue> values{
+        {QStringLiteral("string"), QStringLiteral("text with 'quotes' and \"more\"")},
+        {QStringLiteral("empty"), QString()},
+        {QStringLiteral("int64"), qint64(-9007199254740993)},
+        {QStringLiteral("real"), 2.5},
+        {QStringLiteral("bytes"), QByteArray("\0\1\2", 3)},
+        {QStringLiteral("noBytes"), QByteArray()},
+        {QStringLiteral("date"), date},
+        {QStringLiteral("reference"), reference},
+        {QStringLiteral("location"), CloudLocation{48.85, 2.35}},
+        {QStringLiteral("strings"),
+         QList<QString>{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b")}},
+        {QStringLiteral("noStrings"), QList<QString>{}},
+        {QStringLiteral("ints"), QList<qint64>{3, 1}},
+        {QStringLiteral("reals"), QList<double>{0.5}},
+        {QStringLiteral("blobs"), QList<QByteArray>{QByteArray("x")}},
+        {QStringLiteral("dates"), QList<QDateTime>{date, date.addDays(1)}},
+        {QStringLiteral("references"),
+         QList<CloudReference>{reference, CloudReference{id(QStringLiteral("r"))}}},
+        {QStringLiteral("locations"), QList<CloudLocation>{{1, 2}, {3, 4}}},
+    };
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        record.setValue(it.key(), it.value());
+    }
+    database.save(record);
+    const CloudRecord fetched = database.fetch(id(QStringLiteral("kinds")));
+    EXPECT_EQ(fetched.allKeys(), values.keys());
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        EXPECT_EQ(fetched.value(it.key()), it.value()) << it.key().toStdString();
+    }
+    // Asked for twice, the record comes back twice, each a record of its own.
+    const QList<CloudRecordResult> twice =
+        database.fetch(QList<CloudRecordID>{id(QStringLiteral("kinds")), id(QStringLiteral("kinds"))});
+    ASSERT_EQ(twice.size(), 2);
+    const CloudRecord first = std::get<CloudRecord>(twice[0].result);
+    const CloudRecord second = std::get<CloudRecord>(twice[1].result);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first.allKeys(), values.keys());
+    EXPECT_EQ(second.allKeys(), values.keys());
+}
+
+TEST_F(SqliteCloudDatabaseWriteTest, IfServerRecordUnchangedRefusesStaleAndDuplicateRecords)
+{
+    database.save(makeRecord(QStringLiteral("a")));
+    const CloudRecord first = database.fetch(id(QStringLiteral("a")));
+    const CloudRecord second = database.fetch(id(QStringLiteral("a")));
+    first.copy().setValue(QStringLiteral("title"), QStringLiteral("unsaved copy"));
+    CloudRecord winner = first;
+    winner.setValue(QStringLiteral("title"), QStringLiteral("winner"));
+    database.save(winner);
+
+    CloudRecord loser = second;
+    loser.setValue(QStringLiteral("title"), QStringLiteral("loser"));
+    EXPECT_EQ(errorCodeOf([&] { database.save(loser); }), CloudError::Code::serverRecordChanged);
+    EXPECT_EQ(errorCodeOf([&] { database.save(makeRecord(QStringLiteral("a"), QStringLiteral("new"))); }),
+              CloudError::Code::serverRecordChanged);
+    EXPECT_EQ(database.fetch(id(QStringLiteral("a"))).get<QString>(QStringLiteral("title")),
+              QStringLiteral("winner"));
+
+    database.deleteRecord(id(QStringLiteral("a")));
+    EXPECT_EQ(errorCodeOf([&] { database.save(loser); }), CloudError::Code::unknownItem);
+}
+
+TEST_F(SqliteCloudDatabaseWriteTest, SavePoliciesWriteChangedOrAllKeys)
+{
+    CloudRecord original = makeRecord(QStringLiteral("a"));
+    original.setValue(QStringLiteral("tags"), QList<QString>{QStringLiteral("x")});
+    database.save(original);
+    const struct {
+        const char* name;
+        CloudSavePolicy policy;
+        QStringList expectedKeys;
+    } cases[] = {
+        {"changed keys keep the rest",
+         CloudSavePolicy::changedKeys,
+         {QStringLiteral("tags"), QStringLiteral("title"), QStringLiteral("width")}},
+        {"all keys replace the record", CloudSavePolicy::allKeys, {QStringLiteral("title")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        database.modify({original.copy()}, {}, CloudSavePolicy::allKeys);
+        // A record fetched without fields, changed in one key, by a writer whose change tag is stale.
+        CloudRecord partial = std::get<CloudRecord>(
+            database.fetch(QList<CloudRecordID>{id(QStringLiteral("a"))}, QStringList{}).first().result);
+        database.modify({database.fetch(id(QStringLiteral("a")))}, {}, CloudSavePolicy::changedKeys);
+        partial.setValue(QStringLiteral("title"), QStringLiteral("changed"));
+        const CloudModifyResult result = database.modify({partial}, {}, c.policy);
+        ASSERT_FALSE(result.error) << result.error->description().toStdString();
+        const CloudRecord stored = database.fetch(id(QStringLiteral("a")));
+        EXPECT_EQ(stored.allKeys(), c.expectedKeys);
+        EXPECT_EQ(stored.get<QString>(QStringLiteral("title")), QStringLiteral("changed"));
+    }
+
+    CloudRecord removal = database.fetch(id(QStringLiteral("a")));
+    removal.setValue(QStringLiteral("title"), std::nullopt);
+    database.modify({removal}, {}, CloudSavePolicy::changedKeys);
+    EXPECT_FALSE(database.fetch(id(QStringLiteral("a"))).value(QStringLiteral("title")));
+}
+
+TEST_F(SqliteCloudDatabaseWriteTest, AnAtomicModifyRollsBackEverythingOnOneFailure)
+{
+    database.save(makeRecord(QStringLiteral("existing")));
+    database.save(makeRecord(QStringLiteral("doomed")));
+    CloudRecord changed = database.fetch(id(QStringLiteral("existing")));
+    changed.setValue(QStringLiteral("title"), QStringLiteral("changed"));
+    const QList<CloudRecord> saves{makeRecord(QStringLiteral("new1")), changed,
+                                   makeRecord(QStringLiteral("existing"), QStringLiteral("conflict")),
+                                   makeRecord(QStringLiteral("new2"))};
+    QStringList callbackOrder;
+    CloudModifyCallbacks callbacks;
+    callbacks.perRecordSave = [&](const CloudRecordResult& r) { callbackOrder << r.recordID.recordName; };
+    callbacks.perRecordDelete = [&](const CloudDeleteResult& r) {
+        callbackOrder << QLatin1Char('-') + r.recordID.recordName;
+    };
+
+    const CloudModifyResult result = database.modify(
+        saves, {id(QStringLiteral("doomed"))}, CloudSavePolicy::ifServerRecordUnchanged, true, callbacks);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->errorCode(), CloudError::Code::serverRecordChanged);
+    ASSERT_EQ(result.saveResults.size(), 4);
+    EXPECT_EQ(codeOf(result.saveResults[0].result), CloudError::Code::batchRequestFailed);
+    EXPECT_EQ(codeOf(result.saveResults[1].result), CloudError::Code::batchRequestFailed);
+    EXPECT_EQ(codeOf(result.saveResults[2].result), CloudError::Code::serverRecordChanged);
+    EXPECT_EQ(codeOf(result.saveResults[3].result), CloudError::Code::batchRequestFailed);
+    EXPECT_EQ(result.deleteResults.first().error->errorCode(), CloudError::Code::batchRequestFailed);
+    EXPECT_EQ(callbackOrder,
+              (QStringList{QStringLiteral("new1"), QStringLiteral("existing"), QStringLiteral("existing"),
+                           QStringLiteral("new2"), QStringLiteral("-doomed")}));
+
+    EXPECT_FALSE(exists(QStringLiteral("new1")));
+    EXPECT_FALSE(exists(QStringLiteral("new2")));
+    EXPECT_TRUE(exists(QStringLiteral("doomed")));
+    EXPECT_EQ(database.fetch(id(QStringLiteral("existing"))).get<QString>(QStringLiteral("title")),
+              QStringLiteral("title"));
+}
+
+TEST_F(SqliteCloudDatabaseWriteTest, ANonAtomicModifyGivesPerRecordResultsAndPartialFailure)
+{
+    database.save(makeRecord(QStringLiteral("existing")));
+    database.save(makeRecord(QStringLiteral("gone")));
+    const CloudModifyResult result =
+        database.modify({makeRecord(QStringLiteral("new1")),
+                         makeRecord(QStringLiteral("existing"), QStringLiteral("conflict")),
+                         makeRecord(QStringLiteral("new2"))},
+                        {id(QStringLiteral("gone")), id(QStringLiteral("never"))},
+                        CloudSavePolicy::ifServerRecordUnchanged, false);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->errorCode(), CloudError::Code::partialFailure);
+    const QHash<CloudRecordID, CloudError> partial = result.error->partialErrors();
+    EXPECT_EQ(partial.size(), 2);
+    EXPECT_EQ(partial.value(id(QStringLiteral("existing")), CloudError(CloudError::Code::internalError))
+                  .errorCode(),
+              CloudError::Code::serverRecordChanged);
+    EXPECT_EQ(
+        partial.value(id(QStringLiteral("never")), CloudError(CloudError::Code::internalError)).errorCode(),
+        CloudError::Code::unknownItem);
+    EXPECT_TRUE(std::holds_alternative<CloudRecord>(result.saveResults[0].result));
+    EXPECT_TRUE(std::holds_alternative<CloudRecord>(result.saveResults[2].result));
+    EXPECT_FALSE(result.deleteResults[0].error);
+    EXPECT_TRUE(exists(QStringLiteral("new1")));
+    EXPECT_TRUE(exists(QStringLiteral("new2")));
+    EXPECT_FALSE(exists(QStringLiteral("gone")));
+    EXPECT_EQ(database.fetch(id(QStringLiteral("existing"))).get<QString>(QStringLiteral("title")),
+              QStringLiteral("title"));
+}
+
+TEST_F(SqliteCloudDatabaseWriteTest, OnlyTheCreatorOrAnAdministratorChangesARecord)
+{
+    const CloudRecordID owner = database.localUserRecordID();
+    database.save(makeRecord(QStringLiteral("mine")));
+    database.save(makeRecord(QStringLiteral("alsoMine")));
+
+    database.setCurrentUserRecordName(QStringLiteral("_intruder"));
+    CloudRecord changed = database.fetch(id(QStringLiteral("mine")));
+    EXPECT_EQ(changed.creatorUserRecordID(), owner) << "anyone reads";
+    changed.setValue(QStringLiteral("title"), QStringLiteral("defaced"));
+    const struct {
+        const char* name;
+        std::function<CloudError::Code()> call;
+    } refused[] = {
+        {"change", [&] { return errorCodeOf([&] { database.save(changed); }); }},
+        {"change all keys",
+         [&] {
+             return codeOf(database.modify({makeRecord(QStringLiteral("mine"))}, {}, CloudSavePolicy::allKeys)
+                               .saveResults.first()
+                               .result);
+         }},
+        {"delete", [&] { return errorCodeOf([&] { database.deleteRecord(id(QStringLiteral("mine"))); }); }},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.call(), CloudError::Code::permissionFailure);
+    }
+    EXPECT_EQ(database.fetch(id(QStringLiteral("mine"))).get<QString>(QStringLiteral("title")),
+              QStringLiteral("title"));
+
+    // A new record that claims another creator is refused; the layer stamps the creator itself.
+    CloudRecord forged = makeRecord(QStringLiteral("forged"));
+    CloudRecord::SystemFields claimed;
+    claimed.creatorUserRecordID = owner;
+    forged.setSystemFields(claimed);
+    EXPECT_EQ(errorCodeOf([&] { database.save(forged); }), CloudError::Code::permissionFailure);
+    EXPECT_FALSE(exists(QStringLiteral("forged")));
+
+    database.setAdministratorRecordNames({QStringLiteral("_intruder")});
+    const CloudRecord byAdministrator = database.save(changed);
+    EXPECT_EQ(byAdministrator.creatorUserRecordID(), owner);
+    EXPECT_EQ(byAdministrator.lastModifiedUserRecordID(), CloudRecordID{QStringLiteral("_intruder")});
+    database.deleteRecord(id(QStringLiteral("alsoMine")));
+    EXPECT_FALSE(exists(QStringLiteral("alsoMine")));
+}
+
+TEST_F(SqliteCloudDatabaseWriteTest, AdministratorsComeFromTheEnvironment)
+{
+    environment_.set("VISTREL_CLOUD_ADMIN_IDS", " _admin1, _admin2 ,,");
+    SqliteCloudDatabase reopened(path(QStringLiteral("cloud")));
+    EXPECT_EQ(reopened.administratorRecordNames(),
+              (QStringList{QStringLiteral("_admin1"), QStringLiteral("_admin2")}));
+    EXPECT_EQ(reopened.localUserRecordID(), database.localUserRecordID()) << "the identity is made once";
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^_[0-9a-f]{32}$"))
+                    .match(database.localUserRecordID().recordName)
+                    .hasMatch());
+}
+
+TEST_F(SqliteCloudDatabaseWriteTest, BadRecordsAreRefusedAndNothingIsWritten)
+{
+    CloudRecord oversized = makeRecord(QStringLiteral("big"));
+    oversized.setValue(QStringLiteral("payload"),
+                       QByteArray(SqliteCloudDatabase::maximumRecordSize + 1, 'x'));
+    CloudRecord badKey = makeRecord(QStringLiteral("badKey"));
+    badKey.setValue(QStringLiteral("title; DROP TABLE records"), QStringLiteral("x"));
+    CloudRecord systemKey = makeRecord(QStringLiteral("systemKey"));
+    systemKey.setValue(QStringLiteral("creationDate"), QDateTime::currentDateTimeUtc());
+    CloudRecord notANumber = makeRecord(QStringLiteral("nan"));
+    notANumber.setValue(QStringLiteral("score"), std::nan(""));
+    CloudRecord badZone = makeRecord(QStringLiteral("zone"));
+    badZone.setValue(QStringLiteral("link"),
+                     CloudReference{CloudRecordID{QStringLiteral("x"), QStringLiteral("a:b")}});
+    CloudRecord missingAsset = makeRecord(QStringLiteral("asset"));
+    missingAsset.setValue(QStringLiteral("file"),
+                          CloudAsset::fromLocalFile(path(QStringLiteral("missing.mov"))));
+    const struct {
+        const char* name;
+        CloudRecord record;
+        CloudError::Code code;
+    } cases[] = {
+        {"oversized", oversized, CloudError::Code::limitExceeded},
+        {"bad key", badKey, CloudError::Code::invalidArguments},
+        {"system key", systemKey, CloudError::Code::invalidArguments},
+        {"NaN", notANumber, CloudError::Code::invalidArguments},
+        {"zone name", badZone, CloudError::Code::invalidArguments},
+        {"empty name", CloudRecord(vistrel, CloudRecordID{QString()}), CloudError::Code::invalidArguments},
+        {"bad type", CloudRecord(QStringLiteral("Vis trel"), id(QStringLiteral("t"))),
+         CloudError::Code::invalidArguments},
+        {"missing asset file", missingAsset, CloudError::Code::assetFileNotFound},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(errorCodeOf([&] { database.save(c.record); }), c.code);
+        if (!c.record.recordID().recordName.isEmpty()) {
+            EXPECT_FALSE(exists(c.record.recordID().recordName));
+        }
+    }
+
+    // Growing a stored record past the limit leaves it as it was.
+    database.save(makeRecord(QStringLiteral("growing")));
+    CloudRecord growing = database.fetch(id(QStringLiteral("growing")));
+    growing.setValue(QStringLiteral("payload"), QByteArray(SqliteCloudDatabase::maximumRecordSize, 'x'));
+    EXPECT_EQ(errorCodeOf([&] { database.save(growing); }), CloudError::Code::limitExceeded);
+    EXPECT_FALSE(database.fetch(id(QStringLiteral("growing"))).value(QStringLiteral("payload")));
+}
+
+TEST_F(SqliteCloudDatabaseWriteTest, AStoredFieldOfUnknownTypeIsAnErrorForItsRecordOnly)
+{
+    database.save(makeRecord(QStringLiteral("good")));
+    database.save(makeRecord(QStringLiteral("bad")));
+    tamper(QStringLiteral("UPDATE fields SET kind = 42 WHERE key = 'title' AND record = "
+                          "(SELECT id FROM records WHERE name = 'bad')"));
+    EXPECT_EQ(errorCodeOf([&] { database.fetch(id(QStringLiteral("bad"))); }),
+              CloudError::Code::incompatibleVersion);
+    const CloudQueryPage page = database.query(CloudQuery{vistrel, CloudPredicate::alwaysTrue(), {}});
+    ASSERT_EQ(page.matchResults.size(), 2);
+    EXPECT_EQ(codeOf(page.matchResults[0].result), CloudError::Code::incompatibleVersion);
+    EXPECT_TRUE(std::holds_alternative<CloudRecord>(page.matchResults[1].result));
+}
+
+TEST_F(SqliteCloudDatabaseWriteTest, AssetsAreStoredByContentAndEachFetchGetsItsOwnCopy)
+{
+    const QByteArray movie("movie bytes");
+    const QString source = writeFile(QStringLiteral("in/clip.mov"), movie);
+    CloudRecord record = makeRecord(QStringLiteral("withAsset"));
+    record.setValue(QStringLiteral("file"), CloudAsset::fromLocalFile(source));
+    record.setValue(QStringLiteral("previews"),
+                    QList<CloudAsset>{CloudAsset{source},
+                                      CloudAsset::fromLocalFile(writeFile(QStringLiteral("in/b"), "other"))});
+    const CloudRecord saved = database.save(record);
+    EXPECT_EQ(saved.get<CloudAsset>(QStringLiteral("file")), CloudAsset::fromLocalFile(source))
+        << "the caller's own file";
+
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(movie, QCryptographicHash::Sha256).toHex());
+    const QString stored = QDir(database.folder()).filePath(QStringLiteral("Assets/") + digest);
+    EXPECT_TRUE(QFile::exists(stored));
+    QFile::remove(source);
+
+    const CloudAsset first =
+        *database.fetch(id(QStringLiteral("withAsset"))).get<CloudAsset>(QStringLiteral("file"));
+    const CloudAsset second =
+        *database.fetch(id(QStringLiteral("withAsset"))).get<CloudAsset>(QStringLiteral("file"));
+    EXPECT_NE(first.localPath(), second.localPath());
+    EXPECT_TRUE(first.localPath().startsWith(CloudAssetStore::temporaryFolder()));
+    EXPECT_TRUE(first.localPath().endsWith(QLatin1String(".mov")));
+    for (const CloudAsset& copy : {first, second}) {
+        QFile file(copy.localPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), movie);
+    }
+    const auto previews =
+        database.fetch(id(QStringLiteral("withAsset"))).get<QList<CloudAsset>>(QStringLiteral("previews"));
+    ASSERT_TRUE(previews && previews->size() == 2);
+    QFile other((*previews)[1].localPath());
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), QByteArray("other"));
+
+    // A damaged stored file is an error, and no bad copy is handed out.
+    {
+        QFile damage(stored);
+        ASSERT_TRUE(damage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damage.write("movie bytez");
+    }
+    const qsizetype copies = QDir(CloudAssetStore::temporaryFolder()).entryList(QDir::Files).size();
+    EXPECT_EQ(errorCodeOf([&] { database.fetch(id(QStringLiteral("withAsset"))); }),
+              CloudError::Code::assetFileModified);
+    EXPECT_EQ(QDir(CloudAssetStore::temporaryFolder()).entryList(QDir::Files).size(), copies);
+    // Fields without the asset still come back.
+    EXPECT_TRUE(
+        std::holds_alternative<CloudRecord>(database
+                                                .fetch(QList<CloudRecordID>{id(QStringLiteral("withAsset"))},
+                                                       QStringList{QStringLiteral("title")})
+                                                .first()
+                                                .result));
+}
+
+TEST_F(SqliteCloudDatabaseWriteTest, TwoProcessesWritingAtOnceLoseNothing)
+{
+    constexpr int perProcess = 300;
+    QProcess first;
+    QProcess second;
+    first.start(QStringLiteral(CLOUD_STORE_WRITER),
+                {database.folder(), QStringLiteral("first"), QString::number(perProcess)});
+    second.start(QStringLiteral(CLOUD_STORE_WRITER),
+                 {database.folder(), QStringLiteral("second"), QString::number(perProcess)});
+    // This process writes at the same time too.
+    for (int i = 0; i < 50; ++i) {
+        database.save(makeRecord(QStringLiteral("third-%1").arg(i)));
+    }
+    for (QProcess* process : {&first, &second}) {
+        ASSERT_TRUE(process->waitForFinished(120000));
+        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+    }
+    QSet<QString> seen;
+    CloudQueryPage page =
+        database.query(CloudQuery{vistrel, CloudPredicate::alwaysTrue(), {}}, QStringList{});
+    for (;;) {
+        for (const CloudRecordResult& result : page.matchResults) {
+            seen.insert(result.recordID.recordName);
+        }
+        if (!page.cursor) {
+            break;
+        }
+        page = database.query(*page.cursor, QStringList{});
+    }
+    EXPECT_EQ(seen.size(), 2 * perProcess + 50);
+    for (int i = 0; i < perProcess; ++i) {
+        EXPECT_TRUE(seen.contains(QStringLiteral("first-%1").arg(i)));
+        EXPECT_TRUE(seen.contains(QStringLiteral("second-%1").arg(i)));
+    }
+}
+
+TEST_F(SqliteCloudDatabaseWriteTest, TheContainerKeepsItsDatabaseWhereTheEnvironmentSays)
+{
+    const QString cloudFolder = path(QStringLiteral("cloud"));
+    EXPECT_EQ(CloudContainer::defaultFolder(), cloudFolder);
+    environment_.unset("VISTREL_CLOUD_DIR");
+    EXPECT_EQ(CloudContainer::defaultFolder(),
+              path(QStringLiteral("home/.local/share/vistrel/cloud/iCloud.com.norvane.Vistrel")));
+
+    CloudContainer container(CloudContainer::defaultIdentifier(), cloudFolder);
+    EXPECT_EQ(container.containerIdentifier(), QStringLiteral("iCloud.com.norvane.Vistrel"));
+    EXPECT_EQ(container.accountStatus(), CloudAccountStatus::available);
+    EXPECT_EQ(container.userRecordID(), database.localUserRecordID());
+    container.publicCloudDatabase().save(makeRecord(QStringLiteral("throughContainer")));
+    EXPECT_TRUE(exists(QStringLiteral("throughContainer")));
+
+    const struct {
+        CloudAccountStatus status;
+        CloudError::Code code;
+    } cases[] = {
+        {CloudAccountStatus::noAccount, CloudError::Code::notAuthenticated},
+        {CloudAccountStatus::restricted, CloudError::Code::notAuthenticated},
+        {CloudAccountStatus::couldNotDetermine, CloudError::Code::notAuthenticated},
+        {CloudAccountStatus::temporarilyUnavailable, CloudError::Code::accountTemporarilyUnavailable},
+    };
+    for (const auto& c : cases) {
+        container.setAccountStatus(c.status);
+        EXPECT_EQ(container.accountStatus(), c.status);
+        EXPECT_EQ(errorCodeOf([&] { container.userRecordID(); }), c.code);
+    }
+}
+
+} // namespace

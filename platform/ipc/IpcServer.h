@@ -1,0 +1,66 @@
+#pragma once
+
+#include "IpcError.h"
+#include "IpcFrameBuffer.h"
+#include "IpcRoute.h"
+
+#include <QHash>
+#include <QJsonValue>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QLocalServer;
+class QLocalSocket;
+
+// Serves named routes on a Unix domain socket. A connection is accepted only from a process whose
+// executable is on the allow-list; everyone else is refused before any handler runs. The server
+// opens each connection with a frame that accepts the client ({"accepted": true}) or refuses it
+// ({"error": …}); requests follow ({"route", "message"}), each answered by {"reply"} or {"error"}. Handlers
+// run one at a time on the server's thread and reply after their work is done.
+class IpcServer : public QObject {
+    Q_OBJECT
+
+public:
+    using Handler = std::function<QJsonValue(const QJsonValue& message)>;
+    using ErrorHandler = std::function<void(const IpcError& error)>;
+
+    IpcServer(QString socketPath, QStringList allowedExecutables, QObject* parent = nullptr);
+    ~IpcServer() override;
+
+    QString socketPath() const { return socketPath_; }
+    QStringList allowedExecutables() const { return allowedExecutables_; }
+
+    template <typename Message, typename Reply>
+    void handle(const IpcRoute<Message, Reply>& route, std::function<Reply(const Message&)> handler)
+    {
+        handleRaw(route.name, [handler = std::move(handler)](const QJsonValue& message) {
+            return IpcCodec<Reply>::encode(handler(IpcCodec<Message>::decode(message)));
+        });
+    }
+    void handleRaw(const QString& route, Handler handler);
+    // Receives every error of the server: refused peers, bad frames, failed handlers.
+    void setErrorHandler(ErrorHandler handler) { errorHandler_ = std::move(handler); }
+
+    // Creates the socket's folder when it is missing (mode 0755) and requires it to belong to this
+    // process's user and be writable by it alone; replaces a stale socket. Throws IpcError(listenFailed).
+    void listen();
+
+private:
+    struct Connection;
+
+    void accept();
+    std::optional<QString> refusalReason(Connection& connection, quint64 acceptedAt) const;
+    void fail(Connection* connection, const IpcError& error);
+    void receive(Connection* connection);
+    QJsonObject dispatch(const QJsonObject& request);
+    void report(const IpcError& error);
+    void close(Connection* connection);
+
+    QString socketPath_;
+    QStringList allowedExecutables_;
+    QLocalServer* server_;
+    QHash<QString, Handler> handlers_;
+    ErrorHandler errorHandler_;
+};

@@ -1,0 +1,80 @@
+#include "MediaInput.h"
+
+#include "MediaError.h"
+
+#include <QFileInfo>
+#include <cmath>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/display.h>
+}
+
+MediaInput::MediaInput(const QString& path) : path_(path)
+{
+    // Failures reach callers as MediaError; FFmpeg's own messages would only clutter standard error.
+    static const bool quiet = [] {
+        av_log_set_level(AV_LOG_QUIET);
+        return true;
+    }();
+    (void)quiet;
+    if (!QFileInfo(path).isFile()) {
+        fail(QStringLiteral("no such file"));
+    }
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    // The "file:" prefix keeps a path that contains a colon from naming another protocol.
+    const QByteArray url = "file:" + QFileInfo(path).absoluteFilePath().toUtf8();
+    const int opened = avformat_open_input(&context_, url.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
+        context_ = nullptr;
+        fail(errorText(opened));
+    }
+    const int found = avformat_find_stream_info(context_, nullptr);
+    if (found < 0) {
+        avformat_close_input(&context_);
+        fail(errorText(found));
+    }
+    videoStreamIndex_ = av_find_best_stream(context_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (videoStreamIndex_ < 0) {
+        avformat_close_input(&context_);
+        fail(QStringLiteral("no video stream"));
+    }
+}
+
+MediaInput::~MediaInput()
+{
+    avformat_close_input(&context_);
+}
+
+AVStream* MediaInput::videoStream() const
+{
+    return context_->streams[videoStreamIndex_];
+}
+
+int MediaInput::rotation() const
+{
+    const uint8_t* matrix = av_stream_get_side_data(videoStream(), AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+    if (!matrix) {
+        return 0;
+    }
+    const double counterClockwise = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+    if (std::isnan(counterClockwise)) {
+        return 0;
+    }
+    const int quarterTurns = static_cast<int>(std::lround(-counterClockwise / 90.0));
+    return ((quarterTurns % 4) + 4) % 4 * 90;
+}
+
+void MediaInput::fail(const QString& reason) const
+{
+    throw MediaError(path_, reason);
+}
+
+QString MediaInput::errorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromUtf8(text);
+}

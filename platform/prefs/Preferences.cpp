@@ -1,0 +1,412 @@
+#include "Preferences.h"
+
+#include "PropertyList.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QThread>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+// Revisions live in the file beside the values, under a name no key may take.
+const QString revisionsKey = QStringLiteral("_revisions");
+
+const QString busPath = QStringLiteral("/org/vistrel/Preferences");
+const QString busInterface = QStringLiteral("org.vistrel.Preferences");
+const QString busSignal = QStringLiteral("Changed");
+
+std::mutex& handlerLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+Preferences::ProblemHandler& problemHandler()
+{
+    static Preferences::ProblemHandler handler;
+    return handler;
+}
+
+QString fileSafe(const QString& name)
+{
+    QString result = name;
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_.-]"));
+    result.replace(unsafe, QStringLiteral("_"));
+    return result;
+}
+
+// Holds an exclusive flock on the domain's lock file; the plist itself is replaced by renames, so it
+// cannot carry the lock.
+class FileLock {
+public:
+    explicit FileLock(const QString& path)
+    {
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            throw PreferencesError(PreferencesError::Kind::unwritable,
+                                   QStringLiteral("Cannot open the lock file %1").arg(path));
+        }
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ::close(fd_);
+                throw PreferencesError(PreferencesError::Kind::unwritable,
+                                       QStringLiteral("Cannot lock %1").arg(path));
+            }
+        }
+    }
+    ~FileLock()
+    {
+        ::flock(fd_, LOCK_UN);
+        ::close(fd_);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace
+
+void Preferences::setProblemHandler(ProblemHandler handler)
+{
+    std::lock_guard guard(handlerLock());
+    problemHandler() = std::move(handler);
+}
+
+bool Preferences::isValidDomain(const QString& domain)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9_.-]{0,199}$"));
+    return pattern.match(domain).hasMatch();
+}
+
+QString Preferences::folder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/vistrel");
+}
+
+Preferences::Preferences(QString domain, QObject* parent) : QObject(parent), domain_(std::move(domain))
+{
+    if (!isValidDomain(domain_)) {
+        throw PreferencesError(PreferencesError::Kind::invalidDomain,
+                               QStringLiteral("\"%1\" is not a valid preferences domain").arg(domain_));
+    }
+    const QString base = folder();
+    if (!QDir().mkpath(base)) {
+        throw PreferencesError(PreferencesError::Kind::unwritable,
+                               QStringLiteral("Cannot create %1").arg(base));
+    }
+    QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    filePath_ = base + QLatin1Char('/') + domain_ + QStringLiteral(".plist");
+    lockPath_ = filePath_ + QStringLiteral(".lock");
+
+    {
+        QMutexLocker guard(&mutex_);
+        refreshLocked();
+        announced_ = contents_;
+    }
+
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, &Preferences::refresh);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &Preferences::refresh);
+    watch();
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        bus.connect(QString(), busPath, busInterface, busSignal, this, SLOT(busChanged(QString)));
+    }
+}
+
+Preferences::~Preferences() = default;
+
+Preferences& Preferences::forDomain(const QString& domain)
+{
+    static std::mutex lock;
+    static QHash<QString, Preferences*> domains;
+    std::lock_guard guard(lock);
+    Preferences*& preferences = domains[domain];
+    if (!preferences) {
+        preferences = new Preferences(domain);
+        if (QCoreApplication::instance() &&
+            QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            preferences->moveToThread(QCoreApplication::instance()->thread());
+        }
+    }
+    return *preferences;
+}
+
+void Preferences::registerDefaults(const QVariantMap& defaults)
+{
+    QMutexLocker guard(&mutex_);
+    for (auto it = defaults.begin(); it != defaults.end(); ++it) {
+        registered_.insert(it.key(), it.value());
+    }
+}
+
+QVariant Preferences::value(const QString& key) const
+{
+    return entryFor(key).value;
+}
+
+QVariantMap Preferences::storedValues() const
+{
+    QMutexLocker guard(&mutex_);
+    refreshLocked();
+    return contents_.values;
+}
+
+qint64 Preferences::revision(const QString& key) const
+{
+    return entryFor(key).revision;
+}
+
+void Preferences::setValue(const QString& key, const QVariant& value)
+{
+    write(key, value, std::nullopt);
+}
+
+void Preferences::removeValue(const QString& key)
+{
+    write(key, QVariant(), std::nullopt);
+}
+
+Preferences::WriteResult Preferences::compareAndSwapValue(const QString& key, qint64 expectedRevision,
+                                                          const QVariant& value)
+{
+    return write(key, value, expectedRevision);
+}
+
+Preferences::Entry Preferences::entryFor(const QString& key) const
+{
+    QMutexLocker guard(&mutex_);
+    refreshLocked();
+    Entry entry;
+    entry.revision = contents_.revisions.value(key);
+    const auto stored = contents_.values.constFind(key);
+    if (stored != contents_.values.constEnd()) {
+        entry.value = *stored;
+        entry.stored = true;
+    } else {
+        entry.value = registered_.value(key);
+    }
+    return entry;
+}
+
+Preferences::WriteResult Preferences::write(const QString& key, const QVariant& value,
+                                            std::optional<qint64> expectedRevision)
+{
+    if (key.isEmpty() || key == revisionsKey) {
+        throw PreferencesError(PreferencesError::Kind::reservedKey,
+                               QStringLiteral("\"%1\" cannot be used as a preferences key").arg(key));
+    }
+    QStringList keys;
+    {
+        FileLock lock(lockPath_);
+        QMutexLocker guard(&mutex_);
+        // Under the lock nobody else renames the file, so an unchanged file need not be parsed again.
+        refreshLocked();
+        Contents current = contents_;
+        const qint64 revision = current.revisions.value(key);
+        if (expectedRevision && *expectedRevision != revision) {
+            return WriteResult::conflict;
+        }
+        if (!value.isValid() && !current.values.contains(key)) {
+            return WriteResult::written;
+        }
+        if (value.isValid()) {
+            current.values.insert(key, value);
+        } else {
+            current.values.remove(key);
+        }
+        current.revisions.insert(key, revision + 1);
+
+        QVariantMap root = current.values;
+        QVariantMap revisions;
+        for (auto it = current.revisions.begin(); it != current.revisions.end(); ++it) {
+            revisions.insert(it.key(), it.value());
+        }
+        root.insert(revisionsKey, revisions);
+        try {
+            PropertyList::writeFile(filePath_, root, PropertyList::Format::xml);
+        } catch (const PropertyListError& error) {
+            throw PreferencesError(PreferencesError::Kind::unwritable, error.localizedDescription());
+        }
+        contents_ = std::move(current);
+        state_ = fileState();
+        loaded_ = true;
+        keys = takeChangesLocked();
+    }
+    announce(keys);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        QDBusMessage message = QDBusMessage::createSignal(busPath, busInterface, busSignal);
+        message << domain_;
+        bus.send(message);
+    }
+    return WriteResult::written;
+}
+
+Preferences::FileState Preferences::fileState() const
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(filePath_).constData(), &info) != 0) {
+        return {};
+    }
+    return {true, info.st_dev, info.st_ino, qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+Preferences::Contents Preferences::readFile() const
+{
+    Contents contents;
+    if (!QFile::exists(filePath_)) {
+        return contents;
+    }
+    QVariant root;
+    try {
+        root = PropertyList::readFile(filePath_);
+    } catch (const PropertyListError& error) {
+        const QString copy =
+            filePath_ + QStringLiteral(".unreadable-%1").arg(fileState().modifiedNanoseconds);
+        if (!QFile::exists(copy)) {
+            QFile::copy(filePath_, copy);
+            report(QStringLiteral("Preferences file %1 is unreadable (%2); kept a copy at %3")
+                       .arg(filePath_, error.localizedDescription(), copy));
+        }
+        return contents;
+    }
+    if (root.typeId() != QMetaType::QVariantMap) {
+        return contents;
+    }
+    contents.values = root.toMap();
+    const QVariantMap revisions = contents.values.take(revisionsKey).toMap();
+    for (auto it = revisions.begin(); it != revisions.end(); ++it) {
+        contents.revisions.insert(it.key(), it.value().toLongLong());
+    }
+    return contents;
+}
+
+void Preferences::refreshLocked() const
+{
+    const FileState now = fileState();
+    if (loaded_ && now == state_) {
+        return;
+    }
+    contents_ = readFile();
+    state_ = now;
+    loaded_ = true;
+}
+
+QStringList Preferences::takeChangesLocked()
+{
+    QStringList keys;
+    QSet<QString> names;
+    for (auto it = contents_.values.begin(); it != contents_.values.end(); ++it) {
+        names.insert(it.key());
+    }
+    for (auto it = announced_.values.begin(); it != announced_.values.end(); ++it) {
+        names.insert(it.key());
+    }
+    for (auto it = contents_.revisions.begin(); it != contents_.revisions.end(); ++it) {
+        names.insert(it.key());
+    }
+    for (const QString& name : names) {
+        if (contents_.revisions.value(name) != announced_.revisions.value(name) ||
+            contents_.values.value(name) != announced_.values.value(name)) {
+            keys << name;
+        }
+    }
+    keys.sort();
+    announced_ = contents_;
+    return keys;
+}
+
+void Preferences::refresh()
+{
+    QStringList keys;
+    {
+        QMutexLocker guard(&mutex_);
+        refreshLocked();
+        keys = takeChangesLocked();
+    }
+    watch();
+    announce(keys);
+}
+
+void Preferences::busChanged(const QString& domain)
+{
+    if (domain == domain_) {
+        refresh();
+    }
+}
+
+void Preferences::watch()
+{
+    // A rename replaces the watched file, so its watch is armed again after every change.
+    const QString base = folder();
+    if (!watcher_->directories().contains(base)) {
+        watcher_->addPath(base);
+    }
+    if (QFile::exists(filePath_) && !watcher_->files().contains(filePath_)) {
+        watcher_->addPath(filePath_);
+    }
+}
+
+void Preferences::announce(const QStringList& keys)
+{
+    for (const QString& key : keys) {
+        emit changed(key);
+    }
+}
+
+void Preferences::keepUndecodable(const QString& key, const Entry& entry, const QStringList& problems) const
+{
+    {
+        QMutexLocker guard(&mutex_);
+        const auto reported = reportedRevisions_.constFind(key);
+        if (reported != reportedRevisions_.constEnd() && *reported == entry.revision) {
+            return;
+        }
+        reportedRevisions_.insert(key, entry.revision);
+    }
+    const QString copy = QStringLiteral("%1/%2.%3.r%4.undecoded.plist")
+                             .arg(QFileInfo(filePath_).path(), domain_, fileSafe(key))
+                             .arg(entry.revision);
+    if (!QFile::exists(copy)) {
+        try {
+            PropertyList::writeFile(copy, QVariantMap{{key, entry.value}}, PropertyList::Format::xml);
+        } catch (const PropertyListError& error) {
+            report(QStringLiteral("Cannot keep a copy of \"%1\" in %2: %3")
+                       .arg(key, domain_, error.localizedDescription()));
+        }
+    }
+    report(QStringLiteral("Stored value of \"%1\" in %2 does not decode: %3; kept a copy at %4")
+               .arg(key, domain_, problems.join(QStringLiteral("; ")), copy));
+}
+
+void Preferences::report(const QString& message) const
+{
+    ProblemHandler handler;
+    {
+        std::lock_guard guard(handlerLock());
+        handler = problemHandler();
+    }
+    if (handler) {
+        handler(message);
+    } else {
+        qWarning("%s", qUtf8Printable(message));
+    }
+}

@@ -1,0 +1,250 @@
+#include "EventWait.h"
+#include "Preferences.h"
+#include "PropertyList.h"
+#include "TemporaryFolderTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <cmath>
+#include <gmock/gmock.h>
+#include <limits>
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+const QString domain = QStringLiteral("com.example.Tests");
+
+class PreferencesTest : public TemporaryFolderTest {
+protected:
+    PreferencesTest()
+    {
+        Preferences::setProblemHandler([this](const QString& message) { problems_ << message; });
+    }
+    ~PreferencesTest() override { Preferences::setProblemHandler({}); }
+
+    QString file() const { return path(QStringLiteral("home/.config/vistrel/") + domain + ".plist"); }
+    QVariantMap fileContents() const { return PropertyList::readFile(file()).toMap(); }
+
+    QStringList problems_;
+};
+
+TEST_F(PreferencesTest, TypedKeysReadTheirDefaultsUntilWritten)
+{
+    Preferences preferences(domain);
+    const Preferences::Key<bool> flag{QStringLiteral("flag"), true};
+    const Preferences::Key<qint64> count{QStringLiteral("count"), 3};
+    const Preferences::Key<std::optional<QString>> note{QStringLiteral("note"), std::nullopt};
+
+    EXPECT_TRUE(preferences.get(flag));
+    EXPECT_EQ(preferences.get(count), 3);
+    EXPECT_EQ(preferences.get(note), std::nullopt);
+    EXPECT_FALSE(QFile::exists(file()));
+
+    EXPECT_EQ(preferences.set(flag, false), Preferences::WriteResult::written);
+    EXPECT_EQ(preferences.set(note, std::optional<QString>(QStringLiteral("hello"))),
+              Preferences::WriteResult::written);
+    EXPECT_FALSE(preferences.get(flag));
+    EXPECT_EQ(preferences.get(note), QStringLiteral("hello"));
+
+    // Writing none removes the key, so the default shows again.
+    preferences.set(note, std::optional<QString>());
+    EXPECT_EQ(preferences.get(note), std::nullopt);
+    EXPECT_FALSE(fileContents().contains(QStringLiteral("note")));
+}
+
+TEST_F(PreferencesTest, RegisteredDefaultsAreReadButNeverStored)
+{
+    Preferences preferences(domain);
+    const Preferences::Key<qint64> count{QStringLiteral("count"), 3};
+    preferences.registerDefaults({{QStringLiteral("count"), qint64(7)}});
+    EXPECT_EQ(preferences.get(count), 7);
+    EXPECT_TRUE(preferences.storedValues().isEmpty());
+
+    // Another object of the same domain has its own registration domain.
+    Preferences other(domain);
+    EXPECT_EQ(other.get(count), 3);
+}
+
+TEST_F(PreferencesTest, RemovingAnAbsentKeyChangesNothing)
+{
+    Preferences preferences(domain);
+    int changes = 0;
+    QObject::connect(&preferences, &Preferences::changed, [&] { ++changes; });
+    preferences.removeValue(QStringLiteral("error"));
+    EXPECT_FALSE(QFile::exists(file()));
+    EXPECT_EQ(preferences.revision(QStringLiteral("error")), 0);
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(PreferencesTest, TheFileIsAnXmlPropertyListOfTheValues)
+{
+    Preferences preferences(domain);
+    preferences.setValue(QStringLiteral("name"), QStringLiteral("Vistrel"));
+    preferences.setValue(QStringLiteral("list"), QVariantList{qint64(1), 2.5, true});
+    QFile stored(file());
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray text = stored.readAll();
+    EXPECT_TRUE(text.startsWith("<?xml")) << text.toStdString();
+    EXPECT_EQ(fileContents().value(QStringLiteral("name")), QStringLiteral("Vistrel"));
+    EXPECT_EQ(fileContents().value(QStringLiteral("list")), (QVariantList{qint64(1), 2.5, true}));
+}
+
+TEST_F(PreferencesTest, WritersOfOneDomainKeepEachOthersKeys)
+{
+    Preferences first(domain);
+    Preferences second(domain);
+    // Both have read the (empty) file before either writes.
+    EXPECT_TRUE(first.storedValues().isEmpty());
+    EXPECT_TRUE(second.storedValues().isEmpty());
+
+    first.setValue(QStringLiteral("a"), qint64(1));
+    second.setValue(QStringLiteral("b"), qint64(2));
+    first.setValue(QStringLiteral("c"), qint64(3));
+
+    const QVariantMap expected{{"a", qint64(1)}, {"b", qint64(2)}, {"c", qint64(3)}};
+    EXPECT_EQ(first.storedValues(), expected);
+    EXPECT_EQ(second.storedValues(), expected);
+}
+
+TEST_F(PreferencesTest, CompareAndSwapRefusesAStaleRevision)
+{
+    Preferences mine(domain);
+    Preferences theirs(domain);
+    const Preferences::Key<qint64> count{QStringLiteral("count"), 0};
+
+    const auto seen = mine.read(count);
+    EXPECT_EQ(seen.revision, 0);
+    theirs.set(count, 10);
+
+    EXPECT_EQ(mine.compareAndSwap(count, seen.revision, seen.value + 1), Preferences::WriteResult::conflict);
+    EXPECT_EQ(mine.get(count), 10);
+
+    const auto fresh = mine.read(count);
+    EXPECT_EQ(fresh.revision, 1);
+    EXPECT_EQ(mine.compareAndSwap(count, fresh.revision, fresh.value + 1), Preferences::WriteResult::written);
+    EXPECT_EQ(theirs.read(count).value, 11);
+    EXPECT_EQ(theirs.read(count).revision, 2);
+}
+
+TEST_F(PreferencesTest, UpdateStartsAgainFromTheValueAnotherWriterStored)
+{
+    Preferences mine(domain);
+    Preferences theirs(domain);
+    const Preferences::Key<qint64> count{QStringLiteral("count"), 0};
+
+    int attempts = 0;
+    const auto result = mine.update(count, [&](qint64& value) {
+        if (++attempts == 1) {
+            theirs.set(count, 100); // lands between this read and the write
+        }
+        value += 1;
+    });
+    EXPECT_EQ(result, Preferences::WriteResult::written);
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(theirs.get(count), 101);
+}
+
+TEST_F(PreferencesTest, AValueWithoutAStoredFormIsRefusedAndTheStoredValueStays)
+{
+    Preferences preferences(domain);
+    const Preferences::Key<double> ratio{QStringLiteral("ratio"), 1.0};
+    preferences.set(ratio, 0.5);
+
+    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        EXPECT_EQ(preferences.set(ratio, bad), Preferences::WriteResult::refused);
+        EXPECT_EQ(preferences.get(ratio), 0.5);
+    }
+    EXPECT_EQ(preferences.revision(QStringLiteral("ratio")), 1);
+    ASSERT_EQ(problems_.size(), 2);
+    EXPECT_THAT(problems_[0].toStdString(), HasSubstr("Refused to store ratio in com.example.Tests"));
+}
+
+TEST_F(PreferencesTest, AStoredValueThatDoesNotDecodeIsKeptAndCopiedBesideTheFile)
+{
+    Preferences preferences(domain);
+    const Preferences::Key<bool> flag{QStringLiteral("flag"), true};
+    preferences.setValue(QStringLiteral("flag"), QStringLiteral("not a boolean"));
+
+    EXPECT_TRUE(preferences.get(flag));
+    EXPECT_TRUE(preferences.get(flag));
+    // Reported once, however often it is read.
+    ASSERT_EQ(problems_.size(), 1);
+    EXPECT_THAT(problems_[0].toStdString(),
+                HasSubstr("Stored value of \"flag\" in com.example.Tests does not decode"));
+
+    // The stored text stays, and a copy waits beside the file.
+    EXPECT_EQ(fileContents().value(QStringLiteral("flag")), QStringLiteral("not a boolean"));
+    const QString copy =
+        path(QStringLiteral("home/.config/vistrel/com.example.Tests.flag.r1.undecoded.plist"));
+    EXPECT_EQ(PropertyList::readFile(copy).toMap().value(QStringLiteral("flag")),
+              QStringLiteral("not a boolean"));
+}
+
+TEST_F(PreferencesTest, AnUnreadableFileIsCopiedAsideAndLosesNothingFurther)
+{
+    writeFile(QStringLiteral("home/.config/vistrel/") + domain + ".plist", "this is not a property list");
+    Preferences preferences(domain);
+    EXPECT_TRUE(preferences.storedValues().isEmpty());
+    ASSERT_EQ(problems_.size(), 1);
+    EXPECT_THAT(problems_[0].toStdString(), HasSubstr("is unreadable"));
+
+    const QStringList copies =
+        QDir(path(QStringLiteral("home/.config/vistrel"))).entryList({domain + ".plist.unreadable-*"});
+    ASSERT_EQ(copies.size(), 1);
+    QFile copy(path(QStringLiteral("home/.config/vistrel/") + copies[0]));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "this is not a property list");
+
+    preferences.setValue(QStringLiteral("a"), qint64(1));
+    EXPECT_EQ(fileContents().value(QStringLiteral("a")), qint64(1));
+}
+
+TEST_F(PreferencesTest, NamesThatCannotBeUsedAreRefused)
+{
+    for (const char* bad : {"", ".hidden", "a/b", "../up", "with space"}) {
+        EXPECT_THROW(Preferences(QString::fromLatin1(bad)), PreferencesError) << bad;
+    }
+    Preferences preferences(domain);
+    EXPECT_THROW(preferences.setValue(QStringLiteral("_revisions"), qint64(1)), PreferencesError);
+    EXPECT_THROW(preferences.setValue(QString(), qint64(1)), PreferencesError);
+}
+
+TEST_F(PreferencesTest, OwnWritesAreAnnouncedAtOnceWithTheOldAndNewValue)
+{
+    Preferences preferences(domain);
+    const Preferences::Key<qint64> count{QStringLiteral("count"), 0};
+    QList<std::pair<qint64, qint64>> deliveries;
+    QObject context;
+    preferences.observe<qint64>(
+        count, &context,
+        [&](qint64 before, qint64 after) {
+            deliveries.append({before, after});
+        },
+        true);
+    EXPECT_EQ(deliveries, (QList<std::pair<qint64, qint64>>{{0, 0}}));
+
+    preferences.set(count, 5);
+    // Writing an equal value is a change of the stored value too.
+    preferences.set(count, 5);
+    EXPECT_EQ(deliveries, (QList<std::pair<qint64, qint64>>{{0, 0}, {0, 5}, {5, 5}}));
+}
+
+TEST_F(PreferencesTest, ChangesByAnotherWriterArriveThroughTheWatch)
+{
+    Preferences observer(domain);
+    Preferences writer(domain);
+    QStringList keys;
+    QObject::connect(&observer, &Preferences::changed, &observer, [&](const QString& key) { keys << key; });
+
+    // The file is created, then replaced by renames: the watch must follow each new file.
+    for (qint64 i = 1; i <= 3; ++i) {
+        writer.setValue(QStringLiteral("count"), i);
+        EXPECT_TRUE(processEventsUntil([&] { return keys.size() == i; })) << i;
+        EXPECT_EQ(observer.value(QStringLiteral("count")), i);
+    }
+    EXPECT_THAT(keys, ElementsAre("count", "count", "count"));
+}
+
+} // namespace
