@@ -112,7 +112,6 @@ void VideoPlayer::load(const QString& file)
     loopCount_ = 0;
     loopSeekPending_ = false;
     seekRequested_ = false;
-    seekCompletionPending_ = false;
     if (!mpv_) {
         QMetaObject::invokeMethod(
             this, [this] { emit failed(QStringLiteral("The video player could not be created")); },
@@ -139,15 +138,9 @@ void VideoPlayer::pause()
 void VideoPlayer::rewind()
 {
     pause();
-    seek(0);
-}
-
-void VideoPlayer::seek(double seconds)
-{
     if (loaded_) {
         seekRequested_ = true;
-        const QByteArray target = QByteArray::number(seconds, 'f', 6);
-        command({"seek", target.constData(), "absolute+exact"});
+        command({"seek", "0", "absolute+exact"});
     }
 }
 
@@ -262,16 +255,12 @@ void VideoPlayer::drainEvents()
         case MPV_EVENT_SEEK:
             // A seek nobody asked for is the loop going back to the start.
             loopSeekPending_ = !seekRequested_;
-            seekCompletionPending_ = seekRequested_;
             seekRequested_ = false;
             break;
         case MPV_EVENT_PLAYBACK_RESTART:
             if (loopSeekPending_) {
                 loopSeekPending_ = false;
                 emit loopCompleted(++loopCount_);
-            } else if (seekCompletionPending_) {
-                seekCompletionPending_ = false;
-                emit seekCompleted();
             }
             break;
         case MPV_EVENT_END_FILE: {

@@ -39,8 +39,6 @@ public:
     void rewind();
     // Unloads the file; the player can load another.
     void stop();
-    // Goes to `seconds` exactly, keeping the pause state; seekCompleted() follows once the frame is there.
-    void seek(double seconds);
 
     void setScaling(Scaling scaling);
 
@@ -63,8 +61,6 @@ signals:
     void loopCompleted(int count);
     // The file could not be opened or decoded.
     void failed(const QString& message);
-    // A seek() has reached its frame.
-    void seekCompleted();
     // The file plays faster than the maximum frame rate because the rate filter was refused.
     void frameRateCapFailed(const QString& message);
 
@@ -82,6 +78,5 @@ private:
     bool loaded_ = false;
     bool seekRequested_ = false;
     bool loopSeekPending_ = false;
-    bool seekCompletionPending_ = false;
     int loopCount_ = 0;
 };

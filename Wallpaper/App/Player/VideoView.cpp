@@ -1,13 +1,12 @@
 #include "VideoView.h"
 
 #include "AppLogger.h"
-#include "PlayerError.h"
+#include "SimpleError.h"
 
-#include <QFuture>
+#include "FrameReader.h"
+
 #include <QGuiApplication>
-#include <QPromise>
 #include <algorithm>
-#include <qcoro/qcorofuture.h>
 
 VideoView::VideoView(const QString& file, Clock& clock) : clock_(clock)
 {
@@ -165,42 +164,9 @@ double VideoView::snapshotTime(double duration)
 QCoro::Task<QImage> VideoView::getSnapshot()
 {
     if (!asset_) {
-        throw PlayerError(QStringLiteral("getSnapshot: No asset loaded"));
+        throw SimpleError(QStringLiteral("getSnapshot: No asset loaded"));
     }
-    // A reader of its own, so the still does not depend on where the playback is.
-    struct Outcome {
-        QImage image;
-        QString error;
-    };
-    VideoPlayer::Options options;
-    options.loop = false;
-    auto reader = std::make_shared<VideoPlayer>(options);
-    auto promise = std::make_shared<QPromise<Outcome>>();
-    promise->start();
-    auto finish = [promise, reader](Outcome outcome) {
-        if (promise->future().isFinished()) {
-            return;
-        }
-        promise->addResult(std::move(outcome));
-        promise->finish();
-        reader->disconnect();
-    };
-    VideoPlayer* raw = reader.get();
-    connect(raw, &VideoPlayer::loaded, raw, [raw] { raw->seek(snapshotTime(raw->duration())); });
-    connect(raw, &VideoPlayer::seekCompleted, raw, [raw, finish] {
-        const QImage image = raw->snapshot();
-        finish(image.isNull() ? Outcome{{}, QStringLiteral("No image could be made of the video")}
-                              : Outcome{image, {}});
-    });
-    connect(raw, &VideoPlayer::failed, raw, [finish](const QString& message) { finish({{}, message}); });
-    auto timeout = clock_.schedule(snapshotTimeoutMilliseconds, raw, [finish] {
-        finish({{}, QStringLiteral("No image could be made of the video")});
-    });
-    raw->load(*asset_);
-
-    const Outcome outcome = co_await promise->future();
-    if (outcome.image.isNull()) {
-        throw PlayerError(outcome.error);
-    }
-    co_return outcome.image;
+    // Read from the file, so the still does not depend on where the playback is; throws MediaError.
+    FrameReader reader(*asset_);
+    co_return reader.frameAt(snapshotTime(reader.duration()));
 }

@@ -19,8 +19,6 @@ public:
     // Delays before trying an unplayable file again: doubling from the first to the last.
     static constexpr qint64 firstRetryMilliseconds = 1000;
     static constexpr qint64 lastRetryMilliseconds = 60000;
-    // How long a snapshot may take before it counts as failed.
-    static constexpr qint64 snapshotTimeoutMilliseconds = 15000;
 
     explicit VideoView(const QString& file, Clock& clock = Clock::system());
     ~VideoView() override;

@@ -1,9 +1,10 @@
 #include "VideoView.h"
 
 #include "AppLogger.h"
+#include "AwaitTask.h"
 #include "Fixtures.h"
 #include "ManualClock.h"
-#include "PlayerError.h"
+#include "SimpleError.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -34,19 +35,13 @@ struct Snapshot {
     QString error;
 };
 
-QCoro::Task<Snapshot> trySnapshot(VideoView& view)
-{
-    try {
-        co_return Snapshot{co_await view.getSnapshot(), {}};
-    } catch (const Error& error) {
-        co_return Snapshot{{}, error.localizedDescription()};
-    }
-}
-
-// An exception must not leave the waiting event loop, so failures come back as text.
 Snapshot snapshotOf(VideoView& view)
 {
-    return QCoro::waitFor(trySnapshot(view));
+    try {
+        return {awaitTask(view.getSnapshot()), {}};
+    } catch (const Error& error) {
+        return {{}, error.localizedDescription()};
+    }
 }
 
 } // namespace
