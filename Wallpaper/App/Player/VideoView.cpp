@@ -6,15 +6,31 @@
 #include "FrameReader.h"
 
 #include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
 #include <algorithm>
 
 VideoView::VideoView(const QString& file, Clock& clock) : clock_(clock)
 {
-    setFlags(Qt::Widget | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
+    // Input transparency comes from the wallpaper window; on the child it keeps the decoder from showing.
+    setFlags(Qt::Widget);
     load(file);
 }
 
 VideoView::~VideoView() = default;
+
+bool VideoView::event(QEvent* event)
+{
+    // The decoder draws into this window: it must end before the window does, or its X connection
+    // meets a window that is gone.
+    if (event->type() == QEvent::PlatformSurface &&
+        static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+            QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
+        disconnect(loopCountObserver_);
+        preparing_.reset();
+        player_.reset();
+    }
+    return PlayableView::event(event);
+}
 
 VideoPlayer::Options VideoView::playerOptions()
 {
@@ -36,7 +52,16 @@ VideoPlayer::Options VideoView::playerOptions()
 void VideoView::load(const QString& file)
 {
     asset_ = file;
-    prepare();
+    // Prepared on a later turn of the event loop, once the owner has placed and sized the view: the
+    // decoder's output window is made at the view's size.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (asset_ && !preparing_ && !player_) {
+                prepare();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void VideoView::prepare()

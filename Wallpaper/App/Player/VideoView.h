@@ -53,6 +53,9 @@ signals:
     void prepared();
     void failureChanged();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void prepare();
     void finishPreparation();
