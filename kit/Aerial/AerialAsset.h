@@ -33,4 +33,5 @@ struct AerialAsset {
     AerialJSONValue toJson() const;
 
     bool belongsToCategory(const QString& categoryID) const { return categories.contains(categoryID); }
+    bool operator==(const AerialAsset&) const = default;
 };

@@ -22,4 +22,5 @@ struct AerialManifest {
 
     // The assets whose categories name `categoryID`, in file order.
     QList<AerialAsset> assetsInCategory(const QString& categoryID) const;
+    bool operator==(const AerialManifest&) const = default;
 };
