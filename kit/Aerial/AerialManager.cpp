@@ -397,6 +397,14 @@ bool AerialManager::areAerialAssetsStaged(const QList<CustomAerialDefinition>& d
 QList<AerialAsset> AerialManager::updateManifest(const QList<CustomAerialDefinition>& definitions,
                                                  const QString& path)
 {
+    const PreparedManifestUpdate prepared = prepareManifestUpdate(definitions, path);
+    writeManifestUpdate(prepared);
+    return prepared.previousProductAssets;
+}
+
+AerialManager::PreparedManifestUpdate
+AerialManager::prepareManifestUpdate(const QList<CustomAerialDefinition>& definitions, const QString& path)
+{
     const QString modeWord = toString(mode_);
     AppLogger::info(QStringLiteral("Loading %1 aerial manifest at %2").arg(modeWord, path));
     const QByteArray data = AerialFileSystem::read(path);
@@ -517,34 +525,46 @@ QList<AerialAsset> AerialManager::updateManifest(const QList<CustomAerialDefinit
                 .arg(check.assets.size())
                 .arg(check.categories.size())
                 .arg(check.assetsInCategory(productID).size()));
-        // Written whole beside the manifest and renamed, so the system never reads a half-written file.
-        AerialFileSystem::writeReplacing(path, encoded);
-        const QByteArray written = AerialFileSystem::read(path);
-        const AerialManifest result = AerialManifest::decode(written);
-        QSet<QString> writtenIDs;
-        for (const AerialAsset& asset : result.assetsInCategory(productID)) {
-            writtenIDs.insert(asset.id);
-        }
-        AppLogger::info(QStringLiteral("Verified written %1 manifest: bytes=%2, assets=%3, categories=%4, "
-                                       "vistrelIDs=%5, desiredIDsMatch=%6")
-                            .arg(modeWord)
-                            .arg(written.size())
-                            .arg(result.assets.size())
-                            .arg(result.categories.size())
-                            .arg(aerialIDListDescription(writtenIDs), boolText(writtenIDs == desired)));
-        if (writtenIDs != desired) {
-            throw AerialError::invalidManifest(
-                QStringLiteral("Written manifest did not contain exactly the desired Vistrel IDs"));
-        }
     } catch (const Error& error) {
         AppLogger::error(QStringLiteral("Failed to write manifest: ") + error.description());
         removeTemporary();
         throw;
     }
     removeTemporary();
-    AppLogger::info(
-        QStringLiteral("Updated %1 manifest with %2 custom aerials").arg(modeWord).arg(definitions.size()));
-    return previous;
+    return {path, encoded, previous, desired, definitions.size()};
+}
+
+void AerialManager::writeManifestUpdate(const PreparedManifestUpdate& prepared)
+{
+    const QString modeWord = toString(mode_);
+    try {
+        // Written whole beside the manifest and renamed, so the system never reads a half-written file.
+        AerialFileSystem::writeReplacing(prepared.path, prepared.data);
+        const QByteArray written = AerialFileSystem::read(prepared.path);
+        const AerialManifest result = AerialManifest::decode(written);
+        QSet<QString> writtenIDs;
+        for (const AerialAsset& asset : result.assetsInCategory(AerialConstants::productCategoryID)) {
+            writtenIDs.insert(asset.id);
+        }
+        AppLogger::info(
+            QStringLiteral("Verified written %1 manifest: bytes=%2, assets=%3, categories=%4, "
+                           "vistrelIDs=%5, desiredIDsMatch=%6")
+                .arg(modeWord)
+                .arg(written.size())
+                .arg(result.assets.size())
+                .arg(result.categories.size())
+                .arg(aerialIDListDescription(writtenIDs), boolText(writtenIDs == prepared.desiredIDs)));
+        if (writtenIDs != prepared.desiredIDs) {
+            throw AerialError::invalidManifest(
+                QStringLiteral("Written manifest did not contain exactly the desired Vistrel IDs"));
+        }
+    } catch (const Error& error) {
+        AppLogger::error(QStringLiteral("Failed to write manifest: ") + error.description());
+        throw;
+    }
+    AppLogger::info(QStringLiteral("Updated %1 manifest with %2 custom aerials")
+                        .arg(modeWord)
+                        .arg(prepared.definitionCount));
 }
 
 // ---- Modern staging
@@ -614,15 +634,17 @@ AerialManager::stageCustomAerialsModernCompatibility(const QList<CustomAerialDef
     }
     AerialFileSystem::createDirectory(paths_.modernVideosPath);
     AerialFileSystem::createDirectory(paths_.modernThumbnailsPath);
-    // Media go in before the manifest names them, and the old media go only after it no longer does.
+    // The manifest is checked first; the media go in before it names them, and the old media go only
+    // after it no longer does.
+    const PreparedManifestUpdate manifest = prepareManifestUpdate(definitions, paths_.modernManifestPath);
     QList<ModernAerialFileInstaller::PreparedReplacement> replacements;
     co_await inBackground([&] {
         replacements = prepareModernMediaReplacements(definitions);
         installReplacements(replacements);
     });
-    const QList<AerialAsset> previous = updateManifest(definitions, paths_.modernManifestPath);
+    writeManifestUpdate(manifest);
     QSet<QString> previousIDs;
-    for (const AerialAsset& asset : previous) {
+    for (const AerialAsset& asset : manifest.previousProductAssets) {
         previousIDs.insert(asset.id);
     }
     cleanupModernAerialFiles(previousIDs - idsOf(definitions));

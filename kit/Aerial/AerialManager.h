@@ -81,8 +81,19 @@ public:
     bool areAerialAssetsStaged(const QList<CustomAerialDefinition>& definitions, const QString& manifestPath,
                                bool isModern);
 
-    // Typed rewrite of a store manifest; returns the product assets it held before.
+    // Typed rewrite of a store manifest; returns the product assets it held before. The preparation reads,
+    // rebuilds and checks the new manifest and writes nothing to the store; the write puts it in place.
+    struct PreparedManifestUpdate {
+        QString path;
+        QByteArray data;
+        QList<AerialAsset> previousProductAssets;
+        QSet<QString> desiredIDs;
+        qsizetype definitionCount = 0;
+    };
     QList<AerialAsset> updateManifest(const QList<CustomAerialDefinition>& definitions, const QString& path);
+    PreparedManifestUpdate prepareManifestUpdate(const QList<CustomAerialDefinition>& definitions,
+                                                 const QString& path);
+    void writeManifestUpdate(const PreparedManifestUpdate& prepared);
 
     // Modern staging.
     QCoro::Task<bool> stageCustomAerialsModernHardened(const QList<CustomAerialDefinition>& requested);

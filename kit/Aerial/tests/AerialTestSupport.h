@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AerialFileSystem.h"
 #include "AerialManager.h"
 #include "ManualClock.h"
 #include "TaskWaiter.h"
