@@ -89,31 +89,32 @@ TEST_F(SystemProcessesTest, RestartObservesTheServiceEndAndComeBack)
     ProcSystemProcesses processes;
     const qint64 first = supervisor.pid();
     ASSERT_EQ(processes.processIdentifiers(name), QSet<qint32>{qint32(first)});
-    EXPECT_TRUE(processes.processIdentifiers(QStringLiteral("WallpaperAerialsExtension")).isEmpty());
 
     ManualClock clock;
     auto aerial = manager(clock);
-    run(aerial->restartWallpaperServices(true), clock);
+    run(aerial->restartWallpaperServices(false), clock);
     const QSet<qint32> now = processes.processIdentifiers(name);
     EXPECT_EQ(now.size(), 1);
     EXPECT_FALSE(now.contains(qint32(first)));
 }
 
+// The extension's name keeps this test apart from the agent's stand-in of the test above when both run at
+// once.
 TEST_F(SystemProcessesTest, AServiceThatWillNotExitFailsTheRefreshAndIsEndedForGood)
 {
-    const QString name = QStringLiteral("WallpaperAgent");
+    const QString name = QStringLiteral("WallpaperAerialsExtension");
     Supervisor supervisor(standIn(name), true);
     ProcSystemProcesses processes;
     const qint32 first = qint32(supervisor.pid());
     ManualClock clock;
     auto aerial = manager(clock);
     try {
-        run(aerial->restartWallpaperServices(false), clock);
+        run(aerial->restartWallpaperServices(true), clock);
         ADD_FAILURE() << "the refresh succeeded";
     } catch (const AerialError& error) {
         EXPECT_EQ(error.localizedDescription(),
-                  QStringLiteral(
-                      "Invalid manifest: WallpaperAgent did not exit during the wallpaper service refresh"));
+                  QStringLiteral("Invalid manifest: WallpaperAerialsExtension did not exit during the wallpaper "
+                                 "service refresh"));
     }
     for (int i = 0; i < 200 && processes.processIdentifiers(name).contains(first); ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
