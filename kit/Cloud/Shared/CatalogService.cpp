@@ -49,6 +49,11 @@ QString idDescription(const CloudRecordID& id)
     return QStringLiteral("<CKRecordID: recordName=%1, zoneID=%2>").arg(id.recordName, id.zoneName);
 }
 
+CloudQuery allOf(const QString& recordType)
+{
+    return CloudQuery{recordType, CloudPredicate::alwaysTrue(), {}};
+}
+
 template <typename T> QList<T> wrapped(const QList<CloudRecord>& records)
 {
     QList<T> models;
@@ -104,7 +109,8 @@ QCoro::Task<std::optional<CatalogRecord>> CatalogService::fetchCatalog(QString r
     const LoadingScope loading([this](bool on) { setLoading(on); });
     requireAccount();
     try {
-        const CloudRecord record = co_await manager_.database().fetch(CloudRecordID{recordName});
+        const CloudRecordID id{recordName};
+        const CloudRecord record = co_await manager_.database().fetch(id);
         co_return CatalogRecord(record);
     } catch (const CloudError& error) {
         if (error.errorCode() == CloudError::Code::unknownItem) {
@@ -118,8 +124,9 @@ QCoro::Task<std::optional<CatalogRecord>> CatalogService::fetchCatalog(QString r
 
 QCoro::Task<QList<CatalogPageRecord>> CatalogService::fetchCatalogPages()
 {
-    co_return wrapped<CatalogPageRecord>(
-        co_await queryAll(CloudQuery{CatalogPageRecord::recordType(), CloudPredicate::alwaysTrue(), {}}));
+    const CloudQuery pagesQuery = allOf(CatalogPageRecord::recordType());
+    const QList<CloudRecord> records = co_await queryAll(pagesQuery);
+    co_return wrapped<CatalogPageRecord>(records);
 }
 
 QCoro::Task<QList<VistrelRecord>> CatalogService::fetchSectionVistrels(QString sectionRecordName)
@@ -127,8 +134,9 @@ QCoro::Task<QList<VistrelRecord>> CatalogService::fetchSectionVistrels(QString s
     const LoadingScope loading([this](bool on) { setLoading(on); });
     requireAccount();
     try {
-        const ShelfSectionRecord section(
-            co_await manager_.database().fetch(CloudRecordID{sectionRecordName}));
+        const CloudRecordID sectionID{sectionRecordName};
+        const CloudRecord sectionRecord = co_await manager_.database().fetch(sectionID);
+        const ShelfSectionRecord section(sectionRecord);
         QList<CloudRecordID> ids;
         for (const CloudReference& reference : section.vistrels()) {
             ids.append(reference.recordID);
@@ -137,7 +145,8 @@ QCoro::Task<QList<VistrelRecord>> CatalogService::fetchSectionVistrels(QString s
         if (ids.isEmpty()) {
             co_return records;
         }
-        for (const CloudRecordResult& result : co_await manager_.database().fetch(ids)) {
+        const QList<CloudRecordResult> results = co_await manager_.database().fetch(ids);
+        for (const CloudRecordResult& result : results) {
             if (const auto* record = std::get_if<CloudRecord>(&result.result)) {
                 records.append(VistrelRecord(*record));
             }
@@ -153,7 +162,8 @@ QCoro::Task<QList<VistrelRecord>> CatalogService::searchVistrels(QString keyword
     const CloudQuery query{vistrelType,
                            CloudPredicate::anyBeginsWith(keywordsKey, keyword.toLower()),
                            {CloudSortDescriptor{creationKey, false}}};
-    co_return wrapped<VistrelRecord>(co_await queryAll(query));
+    const QList<CloudRecord> records = co_await queryAll(query);
+    co_return wrapped<VistrelRecord>(records);
 }
 
 QCoro::Task<QByteArray> CatalogService::fetchData(QUrl url)
@@ -181,15 +191,17 @@ QCoro::Task<QByteArray> CatalogService::fetchData(QUrl url)
 
 QCoro::Task<QList<CategoryRecord>> CatalogService::fetchCategories()
 {
-    co_return wrapped<CategoryRecord>(
-        co_await queryAll(CloudQuery{CategoryRecord::recordType(), CloudPredicate::alwaysTrue(), {}}));
+    const CloudQuery categoriesQuery = allOf(CategoryRecord::recordType());
+    const QList<CloudRecord> records = co_await queryAll(categoriesQuery);
+    co_return wrapped<CategoryRecord>(records);
 }
 
 QCoro::Task<QList<ResolutionRecord>> CatalogService::fetchResolutions()
 {
     CloudQuery query{ResolutionRecord::recordType(), CloudPredicate::alwaysTrue(), {}};
     query.sortDescriptors.append(CloudSortDescriptor{QString::fromUtf8("displayOrder"), true});
-    co_return wrapped<ResolutionRecord>(co_await queryAll(query));
+    const QList<CloudRecord> records = co_await queryAll(query);
+    co_return wrapped<ResolutionRecord>(records);
 }
 
 QStringList CatalogService::normalizedKeywordPrefixes(const std::optional<QStringList>& keywords)
@@ -305,7 +317,8 @@ QCoro::Task<CatalogService::Page> CatalogService::fetchFilteredVistrels(
                     state = *merged;
                 }
             }
-            co_return co_await fetchMergedKeywordPage(prefixes, state, limit, filters, sortDescriptor);
+            Page merged = co_await fetchMergedKeywordPage(prefixes, state, limit, filters, sortDescriptor);
+            co_return merged;
         }
         QList<CloudPredicate> predicates = filters;
         if (prefixes.size() == 1) {
@@ -317,8 +330,9 @@ QCoro::Task<CatalogService::Page> CatalogService::fetchFilteredVistrels(
                 queryCursor = *own;
             }
         }
-        auto [records, next] =
-            co_await fetchVistrelsPage(queryCursor, joined(predicates), limit, sortDescriptor);
+        const CloudPredicate predicate = joined(predicates);
+        const auto batch = co_await fetchVistrelsPage(queryCursor, predicate, limit, sortDescriptor);
+        const auto& [records, next] = batch;
         Page page{records, std::nullopt};
         if (next) {
             page.cursor = VistrelPaginationCursor(*next);
@@ -334,14 +348,17 @@ CatalogService::fetchVistrelsPage(std::optional<CloudQueryCursor> cursor, CloudP
                                   std::optional<CloudSortDescriptor> sortDescriptor)
 {
     try {
-        CloudQueryPage page;
+        std::optional<CloudQueryPage> answer;
         if (cursor) {
-            page = co_await manager_.database().query(*cursor, std::nullopt, limit);
+            CloudQueryPage continued = co_await manager_.database().query(*cursor, std::nullopt, limit);
+            answer = std::move(continued);
         } else {
             const CloudQuery query{vistrelType, predicate,
                                    QList<CloudSortDescriptor>{orDefault(sortDescriptor)}};
-            page = co_await manager_.database().query(query, std::nullopt, limit);
+            CloudQueryPage first = co_await manager_.database().query(query, std::nullopt, limit);
+            answer = std::move(first);
         }
+        const CloudQueryPage& page = *answer;
         QList<VistrelRecord> records;
         for (const CloudRecordResult& match : page.matchResults) {
             if (const auto* record = std::get_if<CloudRecord>(&match.result)) {
@@ -365,13 +382,16 @@ CatalogService::fetchPrefixPage(QString prefix, std::optional<CloudQueryCursor> 
 {
     KeywordPageResult result{prefix, {}, std::nullopt};
     try {
-        CloudQueryPage page;
+        std::optional<CloudQueryPage> answer;
         if (cursor) {
-            page = co_await manager_.database().query(*cursor, std::nullopt, limit);
+            CloudQueryPage continued = co_await manager_.database().query(*cursor, std::nullopt, limit);
+            answer = std::move(continued);
         } else {
-            page = co_await manager_.database().query(
-                CloudQuery{vistrelType, predicate, mergeOrder(sortDescriptor)}, std::nullopt, limit);
+            const CloudQuery query{vistrelType, predicate, mergeOrder(sortDescriptor)};
+            CloudQueryPage first = co_await manager_.database().query(query, std::nullopt, limit);
+            answer = std::move(first);
         }
+        const CloudQueryPage& page = *answer;
         for (const CloudRecordResult& match : page.matchResults) {
             if (const auto* record = std::get_if<CloudRecord>(&match.result)) {
                 result.records.append(VistrelRecord(*record));
@@ -436,7 +456,8 @@ CatalogService::fetchMergedKeywordPage(QStringList prefixes, std::optional<Merge
         std::exception_ptr failure;
         for (auto& child : children) {
             try {
-                results.append(co_await std::move(child));
+                KeywordPageResult result = co_await std::move(child);
+                results.append(std::move(result));
             } catch (...) {
                 if (!failure) {
                     failure = std::current_exception();

@@ -169,7 +169,9 @@ QCoro::Task<> CloudKitManager::checkAvailability(int maxRetries)
         std::optional<CloudAccountStatus> status;
         QString failure;
         try {
-            status = co_await inBackground([target] { return target->accountStatus(); });
+            const auto ask = [target] { return target->accountStatus(); };
+            const CloudAccountStatus answer = co_await inBackground(ask);
+            status = answer;
         } catch (const std::exception& error) {
             failure = describe(error);
         }
@@ -217,8 +219,8 @@ QCoro::Task<> CloudKitManager::verifySchemaAccess()
 {
     try {
         CloudAsyncDatabase& db = database();
-        co_await db.query(CloudQuery{QString::fromUtf8("Vistrel"), CloudPredicate::alwaysTrue(), {}},
-                          std::nullopt, 1);
+        const CloudQuery probe{QString::fromUtf8("Vistrel"), CloudPredicate::alwaysTrue(), {}};
+        co_await db.query(probe, std::nullopt, 1);
         AppLogger::debug(QString::fromUtf8("CloudKit schema access verified"));
     } catch (const std::exception& error) {
         AppLogger::warning(QString::fromUtf8("CloudKit Schema Access Issue: ") + describe(error));
@@ -229,7 +231,8 @@ QCoro::Task<CloudRecordID> CloudKitManager::userRecordID()
 {
     CloudContainerInterface* const target = &container();
     try {
-        const CloudRecordID id = co_await inBackground([target] { return target->userRecordID(); });
+        const auto ask = [target] { return target->userRecordID(); };
+        const CloudRecordID id = co_await inBackground(ask);
         AppLogger::debug(QString::fromUtf8("User Record ID: ") + id.recordName);
         co_return id;
     } catch (const std::exception& error) {

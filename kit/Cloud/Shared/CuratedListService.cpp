@@ -13,8 +13,10 @@ QCoro::Task<QList<CuratedListRecord>> CuratedListService::fetchCuratedLists()
     const CloudQuery query{CuratedListRecord::recordType(),
                            CloudPredicate::alwaysTrue(),
                            {CloudSortDescriptor{QString::fromUtf8("modificationDate"), false}}};
-    const QList<CloudRecord> records = co_await inBackground(
-        [&database, query] { return RecordBatch::fetchAllRecords(database, query, std::nullopt); });
+    const auto work = [&database, query] {
+        return RecordBatch::fetchAllRecords(database, query, std::nullopt);
+    };
+    const QList<CloudRecord> records = co_await inBackground(work);
     QList<CuratedListRecord> lists;
     for (const CloudRecord& record : records) {
         lists.append(CuratedListRecord(record));
@@ -28,8 +30,8 @@ QCoro::Task<std::optional<CuratedListRecord>> CuratedListService::fetchCuratedLi
     const CloudQuery query{CuratedListRecord::recordType(),
                            CloudPredicate::equal(QString::fromUtf8("identifier"), identifier),
                            {}};
-    const QList<CloudRecord> records = co_await inBackground(
-        [&database, query] { return RecordBatch::fetchAllRecords(database, query, 1); });
+    const auto work = [&database, query] { return RecordBatch::fetchAllRecords(database, query, 1); };
+    const QList<CloudRecord> records = co_await inBackground(work);
     if (records.isEmpty()) {
         co_return std::nullopt;
     }
@@ -42,12 +44,15 @@ QCoro::Task<CuratedListRecord> CuratedListService::createCuratedList(QString ide
     list.setIdentifier(identifier);
     list.setTitle(title);
     list.setVistrels({});
-    co_return CuratedListRecord(co_await manager_.database().save(list.record()));
+    const CloudRecord record = list.record();
+    const CloudRecord saved = co_await manager_.database().save(record);
+    co_return CuratedListRecord(saved);
 }
 
 QCoro::Task<> CuratedListService::save(CuratedListRecord list)
 {
-    const CloudRecord saved = co_await manager_.database().save(list.record());
+    const CloudRecord record = list.record();
+    const CloudRecord saved = co_await manager_.database().save(record);
     CloudRecord own = list.record();
     own.setSystemFields(saved.systemFields());
     own.clearChangedKeys();
@@ -87,5 +92,6 @@ bool CuratedListService::containsVistrel(const QString& id, const CuratedListRec
 
 QCoro::Task<> CuratedListService::deleteCuratedList(CuratedListRecord list)
 {
-    co_await manager_.database().deleteRecord(list.recordID());
+    const CloudRecordID id = list.recordID();
+    co_await manager_.database().deleteRecord(id);
 }

@@ -112,23 +112,22 @@ QCoro::Task<DownloadedFiles> DownloadManager::download(QString vistrelID, Progre
     emit downloadsChanged();
     operation->setState(DownloadOperation::State::downloading);
     const QPointer<DownloadOperation> guard(operation);
-    const auto cancelled = [guard] { return !guard || guard->isCancelled(); };
+    const std::function<bool()> isCancelled = [guard] { return !guard || guard->isCancelled(); };
 
     std::optional<DownloadedFiles> files;
     try {
-        files = co_await fetchFiles(
-            vistrelID,
-            [guard, progress](double fraction) {
-                if (guard) {
-                    guard->setFractionCompleted(fraction);
-                }
-                if (progress) {
-                    progress(fraction);
-                }
-            },
-            cancelled);
+        const Progress relay = [guard, progress](double fraction) {
+            if (guard) {
+                guard->setFractionCompleted(fraction);
+            }
+            if (progress) {
+                progress(fraction);
+            }
+        };
+        DownloadedFiles fetched = co_await fetchFiles(vistrelID, relay, isCancelled);
+        files = std::move(fetched);
         operation->setState(DownloadOperation::State::completed);
-        if (cancelled()) {
+        if (isCancelled()) {
             throw CloudError(CloudError::Code::operationCancelled,
                              QString::fromUtf8("The download was cancelled"));
         }
@@ -160,7 +159,8 @@ QCoro::Task<DownloadedFiles> DownloadManager::fetchFiles(QString vistrelID, Prog
                                                          std::function<bool()> cancelled)
 {
     CloudAsyncDatabase& database = manager_.database();
-    const CloudRecord record = co_await database.fetch(CloudRecordID{vistrelID});
+    const CloudRecordID vistrelRecordID{vistrelID};
+    const CloudRecord record = co_await database.fetch(vistrelRecordID);
     const VistrelRecord vistrel(record);
     const std::optional<CloudReference> thumbnail =
         record.get<CloudReference>(QString::fromUtf8("thumbnail"));
@@ -187,7 +187,8 @@ QCoro::Task<DownloadedFiles> DownloadManager::fetchFiles(QString vistrelID, Prog
                 throw CloudError(CloudError::Code::operationCancelled,
                                  QString::fromUtf8("The download was cancelled"));
             }
-            fetched.append(co_await database.fetch(id));
+            const CloudRecord one = co_await database.fetch(id);
+            fetched.append(one);
             if (progress) {
                 progress(double(fetched.size()) / double(ids.size()));
             }
@@ -217,10 +218,14 @@ QCoro::Task<DownloadedFiles> DownloadManager::fetchFiles(QString vistrelID, Prog
         const QString checksum = vistrel.checksum();
         const QString appVersion = vistrel.appVersion();
         const QString video = files.assetURL;
-        if (!checksum.isEmpty() && !co_await inBackground([video, checksum, appVersion] {
-                return matchesChecksum(video, checksum, appVersion);
-            })) {
-            throw CloudKitError(CloudKitError::Case::invalidAsset);
+        const auto check = [video, checksum, appVersion] {
+            return matchesChecksum(video, checksum, appVersion);
+        };
+        if (!checksum.isEmpty()) {
+            const bool matches = co_await inBackground(check);
+            if (!matches) {
+                throw CloudKitError(CloudKitError::Case::invalidAsset);
+            }
         }
         co_return files;
     } catch (...) {

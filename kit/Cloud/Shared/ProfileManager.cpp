@@ -97,34 +97,41 @@ void ProfileManager::setLoading(bool loading)
 QCoro::Task<CloudRecord> ProfileManager::fetchProfileRecord()
 {
     if (cachedProfile_) {
-        co_return *cachedProfile_;
+        // A copy: QCoro moves from what it is given.
+        const CloudRecord cached = *cachedProfile_;
+        co_return cached;
     }
     co_await migration_.migrateIfNeeded();
     const CloudRecordID user = co_await manager_.userRecordID();
-    const CloudRecord record = co_await manager_.database().fetch(UserProfileRecord::recordID(user));
+    const CloudRecordID profileID = UserProfileRecord::recordID(user);
+    const CloudRecord record = co_await manager_.database().fetch(profileID);
     cachedProfile_ = record;
     co_return record;
 }
 
 QCoro::Task<> ProfileManager::updateProfile(Change change)
 {
-    co_await updateProfileIfChanged([change](CloudRecord& record) {
+    const ConditionalChange always = [change](CloudRecord& record) {
         change(record);
         return true;
-    });
+    };
+    co_await updateProfileIfChanged(always);
 }
 
 QCoro::Task<bool> ProfileManager::updateProfileIfChanged(ConditionalChange change)
 {
     requireAccount();
     for (int attempt = 1;; ++attempt) {
-        CloudRecord record = co_await fetchProfileRecord();
+        const CloudRecord fetched = co_await fetchProfileRecord();
+        CloudRecord record = fetched;
         if (!change(record)) {
             co_return false;
         }
         try {
             // The worker saves its own copy, so that later edits of the cached record never race it.
-            cachedProfile_ = co_await manager_.database().save(record.copy());
+            const CloudRecord copy = record.copy();
+            const CloudRecord saved = co_await manager_.database().save(copy);
+            cachedProfile_ = saved;
             co_return true;
         } catch (const CloudError& error) {
             cachedProfile_.reset();
@@ -174,30 +181,36 @@ QCoro::Task<> ProfileManager::updateField(Change change)
 
 QCoro::Task<> ProfileManager::updateDisplayName(QString name)
 {
-    co_await updateField(
-        [name](CloudRecord& record) { record.setValue(QString::fromUtf8("displayName"), name); });
+    const Change change = [name](CloudRecord& record) {
+        record.setValue(QString::fromUtf8("displayName"), name);
+    };
+    co_await updateField(change);
 }
 
 QCoro::Task<> ProfileManager::removeAvatar()
 {
-    co_await updateField([](CloudRecord& record) {
+    const Change change = [](CloudRecord& record) {
         record.setValue(QString::fromUtf8("avatarSmall"), std::nullopt);
         record.setValue(QString::fromUtf8("avatarLarge"), std::nullopt);
-    });
+    };
+    co_await updateField(change);
 }
 
 QCoro::Task<> ProfileManager::updateIsPublic(bool isPublic)
 {
-    co_await updateField(
-        [isPublic](CloudRecord& record) { UserProfileRecord(record).setIsPublic(isPublic); });
+    const Change change = [isPublic](CloudRecord& record) {
+        UserProfileRecord(record).setIsPublic(isPublic);
+    };
+    co_await updateField(change);
 }
 
 QCoro::Task<> ProfileManager::updateBio(QString bio)
 {
-    co_await updateField([bio](CloudRecord& record) {
+    const Change change = [bio](CloudRecord& record) {
         record.setValue(QString::fromUtf8("bio"),
                         bio.isEmpty() ? std::nullopt : std::optional<CloudValue>(bio));
-    });
+    };
+    co_await updateField(change);
 }
 
 bool ProfileManager::isAcceptableWebsite(const QString& website)
@@ -222,10 +235,11 @@ QCoro::Task<> ProfileManager::updateWebsite(QString website)
                               "characters")
                 .arg(maximumWebsiteLength));
     }
-    co_await updateField([website](CloudRecord& record) {
+    const Change change = [website](CloudRecord& record) {
         record.setValue(QString::fromUtf8("website"),
                         website.isEmpty() ? std::nullopt : std::optional<CloudValue>(website));
-    });
+    };
+    co_await updateField(change);
 }
 
 void ProfileManager::setInterests(const QSet<VistrelInterest>& interests)
@@ -253,24 +267,26 @@ QCoro::Task<> ProfileManager::loadProfile()
 
 QCoro::Task<> ProfileManager::addFavorite(QString vistrelID)
 {
-    co_await updateProfile([vistrelID](CloudRecord& record) {
+    const Change change = [vistrelID](CloudRecord& record) {
         QList<CloudReference> list = references(record, favoritesKey);
         if (!holds(list, vistrelID)) {
             list.append(referenceTo(vistrelID));
             record.setValue(favoritesKey, list);
         }
-    });
+    };
+    co_await updateProfile(change);
     setFavorites(favorites_ + QStringList{vistrelID});
 }
 
 QCoro::Task<> ProfileManager::removeFavorite(QString vistrelID)
 {
-    co_await updateProfile([vistrelID](CloudRecord& record) {
+    const Change change = [vistrelID](CloudRecord& record) {
         QList<CloudReference> list = references(record, favoritesKey);
         list.removeIf(
             [&](const CloudReference& reference) { return reference.recordID.recordName == vistrelID; });
         record.setValue(favoritesKey, list);
-    });
+    };
+    co_await updateProfile(change);
     QStringList remaining = favorites_;
     remaining.removeAll(vistrelID);
     setFavorites(remaining);
@@ -311,7 +327,7 @@ QCoro::Task<> ProfileManager::moveFavorites(QList<int> offsets, int destination)
     setFavorites(order);
     // Applied by name to the record: the names the published list holds take its order in the places
     // they fill; entries it lacks keep theirs, so nothing is dropped.
-    co_await updateProfile([order](CloudRecord& record) {
+    const Change change = [order](CloudRecord& record) {
         QList<CloudReference> list = references(record, favoritesKey);
         QHash<QString, int> available;
         for (const CloudReference& reference : list) {
@@ -332,12 +348,13 @@ QCoro::Task<> ProfileManager::moveFavorites(QList<int> offsets, int destination)
             }
         }
         record.setValue(favoritesKey, list);
-    });
+    };
+    co_await updateProfile(change);
 }
 
 QCoro::Task<> ProfileManager::addToLibrary(QString vistrelID)
 {
-    co_await updateProfileIfChanged([vistrelID](CloudRecord& record) {
+    const ConditionalChange change = [vistrelID](CloudRecord& record) {
         QList<CloudReference> list = references(record, libraryKey);
         if (holds(list, vistrelID)) {
             return false;
@@ -345,13 +362,14 @@ QCoro::Task<> ProfileManager::addToLibrary(QString vistrelID)
         list.append(referenceTo(vistrelID));
         record.setValue(libraryKey, list);
         return true;
-    });
+    };
+    co_await updateProfileIfChanged(change);
     refreshPublishedProfile();
 }
 
 QCoro::Task<> ProfileManager::removeFromLibrary(QString vistrelID)
 {
-    co_await updateProfileIfChanged([vistrelID](CloudRecord& record) {
+    const ConditionalChange change = [vistrelID](CloudRecord& record) {
         QList<CloudReference> list = references(record, libraryKey);
         const qsizetype before = list.size();
         list.removeIf(
@@ -361,7 +379,8 @@ QCoro::Task<> ProfileManager::removeFromLibrary(QString vistrelID)
         }
         record.setValue(libraryKey, list);
         return true;
-    });
+    };
+    co_await updateProfileIfChanged(change);
     refreshPublishedProfile();
 }
 
@@ -378,8 +397,10 @@ QCoro::Task<> ProfileManager::updateInterests(QSet<VistrelInterest> interests)
         raw.append(toRaw(interest));
     }
     raw.sort();
-    co_await updateProfile(
-        [raw](CloudRecord& record) { record.setValue(QString::fromUtf8("interests"), raw); });
+    const Change change = [raw](CloudRecord& record) {
+        record.setValue(QString::fromUtf8("interests"), raw);
+    };
+    co_await updateProfile(change);
     refreshPublishedProfile();
 }
 
@@ -438,10 +459,11 @@ QCoro::Task<> ProfileManager::uploadAvatar(QImage image)
     }
     writeFile(smallPath, *small);
     writeFile(largePath, *large);
-    co_await updateProfile([smallPath, largePath](CloudRecord& record) {
+    const Change change = [smallPath, largePath](CloudRecord& record) {
         record.setValue(QString::fromUtf8("avatarSmall"), CloudAsset::fromLocalFile(smallPath));
         record.setValue(QString::fromUtf8("avatarLarge"), CloudAsset::fromLocalFile(largePath));
-    });
+    };
+    co_await updateProfile(change);
     QFile::remove(smallPath);
     QFile::remove(largePath);
     refreshPublishedProfile();
@@ -461,8 +483,9 @@ QCoro::Task<UserProfileRecord> ProfileManager::fetchProfile(QString userRecordNa
 {
     requireAccount();
     try {
-        co_return UserProfileRecord(
-            co_await manager_.database().fetch(UserProfileRecord::recordID(CloudRecordID{userRecordName})));
+        const CloudRecordID profileID = UserProfileRecord::recordID(CloudRecordID{userRecordName});
+        const CloudRecord record = co_await manager_.database().fetch(profileID);
+        co_return UserProfileRecord(record);
     } catch (const std::exception& error) {
         throw CloudKitError::from(error);
     }
@@ -470,5 +493,6 @@ QCoro::Task<UserProfileRecord> ProfileManager::fetchProfile(QString userRecordNa
 
 QCoro::Task<UserProfileRecord> ProfileManager::fetchProfile(CloudReference user)
 {
-    co_return co_await fetchProfile(user.recordID.recordName);
+    const UserProfileRecord profile = co_await fetchProfile(user.recordID.recordName);
+    co_return profile;
 }

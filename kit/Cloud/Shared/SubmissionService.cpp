@@ -46,7 +46,8 @@ QCoro::Task<> SubmissionService::submit(SubmissionRecord submission, QString ass
     }
     CloudRecordID user;
     try {
-        user = co_await manager_.userRecordID();
+        const CloudRecordID signedIn = co_await manager_.userRecordID();
+        user = signedIn;
     } catch (const std::exception& error) {
         throw CloudKitError::from(error);
     }
@@ -78,9 +79,10 @@ QCoro::Task<> SubmissionService::submit(SubmissionRecord submission, QString ass
         }
     };
     try {
-        co_await inBackground([&database, records, relay] {
+        const auto work = [&database, records, relay] {
             RecordBatch::modifyAllRecordsWithProgress(database, records, relay);
-        });
+        };
+        co_await inBackground(work);
     } catch (const std::exception& error) {
         QList<CloudRecordID> ids;
         for (const CloudRecord& record : records) {
@@ -89,8 +91,10 @@ QCoro::Task<> SubmissionService::submit(SubmissionRecord submission, QString ass
         // Removes whatever part of the submission was stored; the caller does not wait for it.
         [](CloudDatabase* target, QList<CloudRecordID> ids) -> QCoro::Task<> {
             try {
-                co_await inBackground(
-                    [target, ids] { RecordBatch::modifyAllRecords(*target, std::nullopt, ids); });
+                const auto work = [target, ids] {
+                    RecordBatch::modifyAllRecords(*target, std::nullopt, ids);
+                };
+                co_await inBackground(work);
             } catch (const std::exception& cleanup) {
                 const auto* ours = dynamic_cast<const Error*>(&cleanup);
                 StandardOutput::print(QString::fromUtf8("Failed to clean up published records: ") +

@@ -142,7 +142,8 @@ QCoro::Task<> UserProfileMigration::performMigration(CloudRecordID user)
     for (int attempt = 1;; ++attempt) {
         std::optional<CloudRecord> profile;
         try {
-            profile = co_await database.fetch(profileID);
+            const CloudRecord fetched = co_await database.fetch(profileID);
+            profile = fetched;
         } catch (const CloudError& error) {
             if (!isCode(error, CloudError::Code::unknownItem)) {
                 throw;
@@ -158,7 +159,8 @@ QCoro::Task<> UserProfileMigration::performMigration(CloudRecordID user)
             created.setFavorites(legacyFavorites);
             created.setIsPublic(true);
             try {
-                co_await database.save(created.record());
+                const CloudRecord record = created.record();
+                co_await database.save(record);
                 StandardOutput::print(QString::fromUtf8("✅ UserProfile created successfully!"));
                 markMigrationCompleted(user.recordName);
                 co_return;
@@ -217,7 +219,8 @@ QCoro::Task<bool> UserProfileMigration::profileExists()
 {
     const CloudRecordID user = co_await manager_.userRecordID();
     try {
-        co_await manager_.database().fetch(UserProfileRecord::recordID(user));
+        const CloudRecordID profileID = UserProfileRecord::recordID(user);
+        co_await manager_.database().fetch(profileID);
         co_return true;
     } catch (const CloudError& error) {
         if (isCode(error, CloudError::Code::unknownItem)) {
