@@ -7,6 +7,7 @@
 #include "CloudKitError.h"
 #include "DownloadManager.h"
 #include "EmbeddedCloudContainer.h"
+#include "IdentifierValidator.h"
 #include "Preferences.h"
 #include "ShelfSectionRecord.h"
 #include "SimpleError.h"
@@ -39,15 +40,6 @@ void print(const QJsonValue& value)
     std::fputs(text.constData(), ::json);
     std::fputc('\n', ::json);
     std::fflush(::json);
-}
-
-// Record names that become file names: letters, digits, "_", "." and "-", no leading dot.
-void requireIdentifier(const QString& id)
-{
-    static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9_.-]{0,254}$"));
-    if (!valid.match(id).hasMatch()) {
-        throw SimpleError(QStringLiteral("not a valid record name: “%1”").arg(id));
-    }
 }
 
 QJsonObject vistrelJson(const VistrelRecord& vistrel)
@@ -174,7 +166,7 @@ int run(const QStringList& arguments)
         return 0;
     }
     if (command == QStringLiteral("download") && rest.size() == 2) {
-        requireIdentifier(rest[0]);
+        validateIdentifier(rest[0]);
         const QDir target(rest[1]);
         if (!QDir().mkpath(target.path())) {
             throw SimpleError(QStringLiteral("cannot create the folder %1").arg(target.path()));
