@@ -1279,6 +1279,7 @@ AerialManager::selectCustomAerialsUnlocked(const QMap<QString, QString>& request
         } else {
             killProcess(agentName);
         }
+        shownSignature_.reset();
         co_return result(true, false, false, "Reset custom aerial wallpaper selection");
     }
     if (wallpaperManager_.isConfiguredForAerials(selection)) {
@@ -1439,9 +1440,11 @@ QCoro::Task<AerialReconciliationResult> AerialManager::validateAndRepairUnlocked
     if (!playbackActive) {
         co_return paused("Playback inactive; reconciliation skipped");
     }
+    const QString signature = repairSignature(screenWallpapers, known);
     if (wallpaperManager_.isConfiguredForAerials(screenWallpapers)) {
         const bool staged = co_await stageCustomAerialsUnlocked(stagedAerials);
         clearRepairState();
+        shownSignature_ = signature;
         co_return outcome(staged, "Desired wallpaper state already valid");
     }
     const QSet<QString> validManifestIDs = currentManifestAerialIDs();
@@ -1458,7 +1461,19 @@ QCoro::Task<AerialReconciliationResult> AerialManager::validateAndRepairUnlocked
     if (classification.kind() == WallpaperExternalChangeClassification::Kind::expectedState) {
         const bool staged = co_await stageCustomAerialsUnlocked(stagedAerials);
         clearRepairState();
+        shownSignature_ = signature;
         co_return outcome(staged, "Desired wallpaper state became valid during classification");
+    }
+    if (classification.kind() == WallpaperExternalChangeClassification::Kind::likelyUserIntent &&
+        shownSignature_ == signature) {
+        // The store showed this state and was changed away from it by what looks like the user: theirs.
+        AppLogger::info(QStringLiteral("Keeping the wallpaper chosen outside Vistrel: ") +
+                        classification.message());
+        AerialReconciliationResult kept;
+        kept.pausedForUserIntent = true;
+        kept.message = QStringLiteral("Wallpaper changed outside Vistrel; keeping the user's choice: ") +
+                       classification.message();
+        co_return kept;
     }
     co_return co_await repairExternalWallpaperChange(stagedAerials, screenWallpapers, known, reason,
                                                      classification, classification.message());
@@ -1498,6 +1513,7 @@ QCoro::Task<AerialReconciliationResult> AerialManager::repairExternalWallpaperCh
     result.escalatedSystemSettings = selected.escalatedSystemSettings;
     if (wallpaperManager_.isConfiguredForAerials(screenWallpapers)) {
         clearRepairState();
+        shownSignature_ = repairSignature(screenWallpapers, knownVistrelIDs);
         result.repaired = true;
         result.message = message;
         co_return result;

@@ -204,4 +204,7 @@ private:
     bool ambiguousRepairAttempted_ = false;
     std::optional<QString> repairAttemptSignature_;
     int repairAttemptCount_ = 0;
+    // The desired state (as its repair signature) that "Index.plist" was last seen showing; a change away
+    // from it that looks like the user's is left alone until the desired state changes.
+    std::optional<QString> shownSignature_;
 };
