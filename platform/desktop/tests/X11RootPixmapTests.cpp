@@ -94,6 +94,10 @@ TEST(X11RootPixmapTests, EachScreensPictureFillsItsFrameOfThePublishedRootPixmap
     EXPECT_EQ(reader.pixel(second, right.frame.topLeft()), 0x0000ffu);
     EXPECT_EQ(reader.pixel(second, right.frame.bottomRight()), 0x0000ffu);
     EXPECT_EQ(reader.pixel(first, {0, 0}), std::nullopt) << "the replaced pixmap is freed";
+
+    EXPECT_THROW(setter.setDesktopImageURL(folder.filePath("missing.png"), left), DesktopPictureError);
+    EXPECT_EQ(reader.property("_XROOTPMAP_ID"), second) << "a failed picture publishes nothing";
+    EXPECT_EQ(reader.pixel(second, left.frame.center()), 0xff0000u);
 }
 
 TEST(X11RootPixmapTests, AnUnreadableImageOrDisplayIsAnError)
@@ -104,8 +108,6 @@ TEST(X11RootPixmapTests, AnUnreadableImageOrDisplayIsAnError)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("plain text");
     file.close();
-    RootReader reader;
-    const xcb_pixmap_t before = reader.property("_XROOTPMAP_ID");
 
     const struct {
         QString image;
@@ -124,5 +126,4 @@ TEST(X11RootPixmapTests, AnUnreadableImageOrDisplayIsAnError)
             EXPECT_EQ(error.errorCode(), c.code) << c.image.toStdString();
         }
     }
-    EXPECT_EQ(reader.property("_XROOTPMAP_ID"), before) << "nothing was published";
 }
