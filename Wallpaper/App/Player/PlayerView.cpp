@@ -153,12 +153,23 @@ PlayableView* PlayerView::createView(const PlaylistItem& item)
     return new VideoView(item.url.isLocalFile() ? item.url.toLocalFile() : item.url.toString(), clock_);
 }
 
+std::optional<QString> PlayerView::contentFailure() const
+{
+    auto* video = qobject_cast<VideoView*>(contentView_);
+    return video ? video->failure() : std::nullopt;
+}
+
 void PlayerView::transition(PlayableView* view)
 {
     if (auto* video = qobject_cast<VideoView*>(view)) {
         auto* previous = qobject_cast<VideoView*>(contentView_);
         video->setIsPrimaryPlayer(previous && previous->isPrimaryPlayer());
         video->setOnLoopCompleted(onLoopCompleted_);
+        connect(video, &VideoView::failureChanged, this, [this, video] {
+            if (video == contentView_) {
+                emit contentFailureChanged();
+            }
+        });
     }
     logInfo(QStringLiteral("Transitioning to new media view"));
     view->setParent(this);
@@ -171,7 +182,11 @@ void PlayerView::transition(PlayableView* view)
         outgoing_.push_back(
             {old, clock_.schedule(transitionMilliseconds, this, [this, old] { finishTransition(old); })});
     }
+    const bool wasFailing = bool(contentFailure());
     contentView_ = view;
+    if (wasFailing) {
+        emit contentFailureChanged();
+    }
 }
 
 void PlayerView::finishTransition(PlayableView* view)
@@ -212,12 +227,16 @@ QCoro::Task<> PlayerView::captureSnapshot()
 void PlayerView::clear()
 {
     logInfo(QStringLiteral("Clearing VistrelPlayerView"));
+    const bool wasFailing = bool(contentFailure());
     if (contentView_) {
         contentView_->stop();
         delete contentView_;
     }
     contentView_ = nullptr;
     item_.reset();
+    if (wasFailing) {
+        emit contentFailureChanged();
+    }
 }
 
 void PlayerView::resizeEvent(QResizeEvent* event)

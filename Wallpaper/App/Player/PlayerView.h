@@ -40,6 +40,8 @@ public:
     PlaybackState playbackState() const { return playbackState_; }
     bool isPaused() const { return isPaused_; }
     QString id() const { return id_; }
+    // Why the current content does not play (it is tried again meanwhile); nothing while it plays.
+    std::optional<QString> contentFailure() const;
     // Content views being replaced, still there until their transition ends.
     qsizetype outgoingCount() const { return qsizetype(outgoing_.size()); }
 
@@ -57,6 +59,7 @@ signals:
     void snapshotImageChanged(const QImage& image);
     void actualPlaybackStateChanged(PlaybackState state);
     void actualIsPausedChanged(bool paused);
+    void contentFailureChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

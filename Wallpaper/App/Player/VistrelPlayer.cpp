@@ -67,6 +67,14 @@ VistrelPlayer::VistrelPlayer(QScreen* screen, std::shared_ptr<PlayerModel> model
     connect(window_.get(), &QWindow::widthChanged, playerView_, fitView);
     connect(window_.get(), &QWindow::heightChanged, playerView_, fitView);
 
+    connect(playerView_, &PlayerView::contentFailureChanged, this, [this] {
+        if (const std::optional<QString> failure = playerView_->contentFailure()) {
+            const PlaylistItem item = playerView_->item().value_or(PlaylistItem());
+            logWarn(QStringLiteral("⚠️ Cannot play %1: %2; trying again").arg(item.title, *failure));
+        }
+        emit failureChanged();
+    });
+
     fade_ = new WindowFade(*window_, services_.clock, this);
     fade_->setAlpha(0.0);
     setIsOccluded(!isVisibleOnScreen());

@@ -60,6 +60,9 @@ public:
     bool isOccluded() const { return isOccluded_; }
     qint64 loopCount() const { return loopCount_; }
     bool hasAdvanceTimer() const { return bool(advanceTimer_); }
+    // Why the current item does not play, while its view tries it again; nothing while it plays. The
+    // window shows black meanwhile.
+    std::optional<QString> failure() const { return playerView_->contentFailure(); }
     // The window's opacity, 0 to 1.
     double windowAlpha() const;
 
@@ -84,6 +87,7 @@ public:
 
 signals:
     void isOccludedChanged(bool occluded);
+    void failureChanged();
 
 private:
     void setupObservers();

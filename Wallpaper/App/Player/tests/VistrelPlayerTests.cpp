@@ -12,11 +12,13 @@
 #include "SimpleError.h"
 #include "SnapshotApplier.h"
 #include "TemporaryFolderTest.h"
+#include "VideoView.h"
 #include "WallpaperWindow.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace PlayerTestSupport;
@@ -492,4 +494,28 @@ TEST_F(VistrelPlayerTest, FollowsItsDisplayThroughConfigurationChanges)
                            "📏 Applying frame directly: " + WallpaperWindow::frameText(elsewhere)}));
     EXPECT_EQ(QRectF(lost.window().geometry()), elsewhere);
     EXPECT_EQ(lost.currentScreen(), screen);
+}
+
+TEST_F(VistrelPlayerTest, AFileThatCannotBePlayedIsReportedAndTriedAgain)
+{
+    PlayerConfiguration configuration = mirrored(queue({"a"}));
+    store(configuration);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const PlaylistItem missing = item("a");
+    model_ = std::make_shared<PlayerModel>(QUuid::createUuid(), screen->name(), QRectF(screen->geometry()),
+                                           missing, missing.url, missing.thumbnailUrl, PlaybackState::playing,
+                                           false);
+    player_ = std::make_unique<VistrelPlayer>(
+        screen, model_, true, VistrelPlayer::Services{*suite_, *manager_, clock_, session_.get()});
+    QSignalSpy failures(player_.get(), &VistrelPlayer::failureChanged);
+    ASSERT_TRUE(failures.wait(10000));
+    ASSERT_TRUE(player_->failure());
+    const QStringList reported = messages().filter(QStringLiteral("⚠️ Cannot play Title a: "));
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported.first().endsWith(QStringLiteral("; trying again")));
+
+    ASSERT_EQ(VideoView::firstRetryMilliseconds, 1000);
+    clock_.advance(VideoView::firstRetryMilliseconds);
+    ASSERT_TRUE(failures.wait(10000)) << "tried again after the delay";
+    EXPECT_EQ(messages().filter(QStringLiteral("⚠️ Cannot play Title a: ")).size(), 1);
 }
