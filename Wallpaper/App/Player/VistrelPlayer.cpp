@@ -146,43 +146,48 @@ bool VistrelPlayer::isVisibleOnScreen() const
 
 // --- Bindings
 
+// Runs `task` on a later turn of the event loop, unless the player is destroyed by then: a destroyed
+// player neither loads content nor shows its window again.
+void VistrelPlayer::later(std::function<void()> task)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, task = std::move(task)] {
+            if (!isDestroyed_) {
+                task();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 void VistrelPlayer::bindModel()
 {
     PlayerModel* model = model_.get();
     cancellables_ << subscribeDistinct(model, &PlayerModel::resolvedVideoURLChanged,
                                        model->resolvedVideoURL(), this, [this](const QUrl&) {
                                            logInfo(QStringLiteral("📱 Resolved content changed"));
-                                           QMetaObject::invokeMethod(
-                                               this,
-                                               [this] {
-                                                   scheduleAdvanceTimer();
-                                                   setResolvedContent(model_->resolvedContent());
-                                               },
-                                               Qt::QueuedConnection);
+                                           later([this] {
+                                               scheduleAdvanceTimer();
+                                               setResolvedContent(model_->resolvedContent());
+                                           });
                                        });
     cancellables_ << subscribeDistinct(model, &PlayerModel::globalPlaybackStateChanged,
                                        model->globalPlaybackState(), this, [this](PlaybackState state) {
                                            logInfo(QStringLiteral("🎮 Playback state changed to: ") +
                                                    toRaw(state));
-                                           QMetaObject::invokeMethod(
-                                               this,
-                                               [this, state] {
-                                                   setPlaybackState(state);
-                                                   updateWindowVisibility();
-                                               },
-                                               Qt::QueuedConnection);
+                                           later([this, state] {
+                                               setPlaybackState(state);
+                                               updateWindowVisibility();
+                                           });
                                        });
     cancellables_ << subscribeDistinct(model, &PlayerModel::isIndividuallyDisabledChanged,
                                        model->isIndividuallyDisabled(), this, [this](bool disabled) {
                                            logInfo(QStringLiteral("🚫 Individual disabled changed to: ") +
                                                    flag(disabled));
-                                           QMetaObject::invokeMethod(
-                                               this,
-                                               [this] {
-                                                   updatePausedState(false);
-                                                   updateWindowVisibility();
-                                               },
-                                               Qt::QueuedConnection);
+                                           later([this] {
+                                               updatePausedState(false);
+                                               updateWindowVisibility();
+                                           });
                                        });
     cancellables_ << subscribeDistinct(
         model, &PlayerModel::screenFrameChanged, model->screenFrame(), this, [this](const QRectF& frame) {
@@ -190,15 +195,12 @@ void VistrelPlayer::bindModel()
             applyScreenFrame(frame);
         });
 
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            scheduleAdvanceTimer();
-            setResolvedContent(model_->resolvedContent());
-            setPlaybackState(model_->globalPlaybackState());
-            updateWindowVisibility();
-        },
-        Qt::QueuedConnection);
+    later([this] {
+        scheduleAdvanceTimer();
+        setResolvedContent(model_->resolvedContent());
+        setPlaybackState(model_->globalPlaybackState());
+        updateWindowVisibility();
+    });
 
     QPointer<VistrelPlayer> self(this);
     playerView_->setOnLoopCompleted([self] {
@@ -278,6 +280,7 @@ void VistrelPlayer::applyScreenFrame(const QRectF& frame)
 void VistrelPlayer::destroy()
 {
     logInfo(QStringLiteral("🗑️ Destroying player for screen: ") + screenName(currentScreen_));
+    isDestroyed_ = true;
     logInfo(QStringLiteral("🔌 Removing %1 observers").arg(cancellables_.size()));
     for (const QMetaObject::Connection& connection : std::as_const(cancellables_)) {
         disconnect(connection);

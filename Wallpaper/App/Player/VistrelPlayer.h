@@ -92,6 +92,7 @@ signals:
 private:
     void setupObservers();
     void bindModel();
+    void later(std::function<void()> task);
     void enableSnapshotObserver();
     void setIsOccluded(bool occluded);
     void occlusionChanged();
@@ -115,4 +116,5 @@ private:
     bool isOccluded_ = false;
     std::unique_ptr<ScheduledCall> occlusionDebounceTask_;
     std::function<bool()> isQueueVisible_;
+    bool isDestroyed_ = false;
 };

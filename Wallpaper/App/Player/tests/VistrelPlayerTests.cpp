@@ -457,6 +457,10 @@ TEST_F(VistrelPlayerTest, DestroyingStopsTheDecoderAndUnbinds)
 {
     VistrelPlayer& player = start(mirrored(queue({"a", "b"})));
     clock_.advance(400);
+    // Changes on their way when the player goes do not bring it back.
+    model_->setResolvedVideoURL(item("b").url);
+    model_->setGlobalPlaybackState(PlaybackState::stopped);
+    model_->setGlobalPlaybackState(PlaybackState::playing);
     messages();
     player.destroy();
     const QStringList destroyed = messages();
@@ -469,8 +473,9 @@ TEST_F(VistrelPlayerTest, DestroyingStopsTheDecoderAndUnbinds)
     EXPECT_TRUE(content().calls.contains(QStringLiteral("stop"))) << "the decoder ends at once";
     EXPECT_FALSE(player.hasAdvanceTimer());
 
-    model_->setGlobalPlaybackState(PlaybackState::stopped);
     settle();
+    EXPECT_EQ(player.playerView().contentView(), nullptr);
+    EXPECT_FALSE(player.window().isVisible());
     player.destroy();
     EXPECT_TRUE(messages().contains(QStringLiteral("🔌 Removing 0 observers")));
 }
