@@ -1,7 +1,9 @@
 #include "VistrelPlayer.h"
 
 #include "AppLogger.h"
+#include "EventWait.h"
 #include "FakeContent.h"
+#include "Fixtures.h"
 #include "ManualClock.h"
 #include "ManualScreenProvider.h"
 #include "PlayerManager.h"
@@ -523,4 +525,34 @@ TEST_F(VistrelPlayerTest, AFileThatCannotBePlayedIsReportedAndTriedAgain)
     clock_.advance(VideoView::firstRetryMilliseconds);
     ASSERT_TRUE(failures.wait(10000)) << "tried again after the delay";
     EXPECT_EQ(messages().filter(QStringLiteral("⚠️ Cannot play Title a: ")).size(), 1);
+}
+
+TEST_F(VistrelPlayerTest, AClipOfOneAndAHalfSecondsWithThreeLoopsAdvancesAfterTheThirdLoop)
+{
+    PlayerQueue items = queue({"a", "b"});
+    for (PlaylistItem& entry : items.items) {
+        entry.url = QUrl::fromLocalFile(Fixtures::path(QStringLiteral("red-then-green.mp4")));
+    }
+    items.playbackMode = PlaybackMode::loops(3);
+    store(mirrored(items));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const PlaylistItem first = items.items.first();
+    model_ =
+        std::make_shared<PlayerModel>(QUuid::createUuid(), screen->name(), QRectF(screen->geometry()), first,
+                                      first.url, first.thumbnailUrl, PlaybackState::playing, false);
+    player_ = std::make_unique<VistrelPlayer>(
+        screen, model_, true, VistrelPlayer::Services{*suite_, *manager_, clock_, session_.get()});
+    ASSERT_TRUE(processEventsUntil([&] { return player_->playerView().contentView(); }));
+    auto* video = qobject_cast<VideoView*>(player_->playerView().contentView());
+    ASSERT_TRUE(video);
+    ASSERT_TRUE(processEventsUntil([&] { return video->player() != nullptr; }));
+    QSignalSpy loops(video->player(), &VideoPlayer::loopCompleted);
+
+    QList<qint64> countsAtLoops;
+    QObject::connect(video->player(), &VideoPlayer::loopCompleted,
+                     [&] { countsAtLoops << player_->loopCount(); });
+    ASSERT_TRUE(processEventsUntil([&] { return stored().mirrored.index == 1; }, 15000));
+    EXPECT_EQ(loops.count(), 3);
+    EXPECT_EQ(countsAtLoops, (QList<qint64>{1, 2, 0}))
+        << "the third loop advances and starts the count again";
 }
