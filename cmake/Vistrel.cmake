@@ -37,8 +37,9 @@ endfunction()
 # vistrel_test(<target> SOURCES ... [LIBS ...] [DISPLAY] [RESOURCE_LOCK <name>])
 #
 # A GoogleTest executable run through CTest, one CTest test per test case. DISPLAY labels the tests
-# as needing a real X display; scripts/test runs those under Xvfb. Tests that share a RESOURCE_LOCK
-# never run at the same time (e.g. those that start and signal real processes by name).
+# as needing a real X display; scripts/test runs those under Xvfb, one at a time, since they share one
+# screen and read its pixels. Tests that share a RESOURCE_LOCK never run at the same time (e.g. those
+# that start and signal real processes by name).
 function(vistrel_test target)
     cmake_parse_arguments(ARG "DISPLAY" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
@@ -52,9 +53,13 @@ function(vistrel_test target)
         set(labels logic)
         set(environment "QT_QPA_PLATFORM=offscreen")
     endif()
+    set(locks ${ARG_RESOURCE_LOCK})
+    if(ARG_DISPLAY)
+        list(APPEND locks x-display)
+    endif()
     set(lock)
-    if(ARG_RESOURCE_LOCK)
-        set(lock RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
+    if(locks)
+        set(lock RESOURCE_LOCK "${locks}")
     endif()
     gtest_discover_tests(${target}
         TEST_PREFIX "${target}."
