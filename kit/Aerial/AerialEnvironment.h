@@ -1,0 +1,17 @@
+#pragma once
+
+#include "AerialStorePaths.h"
+#include "Clock.h"
+#include "SystemProcesses.h"
+
+// What the aerial integration needs of its surroundings: where the stores lie, which system version is
+// emulated (26 and later use the modern per-user store; 27 changes entry shapes and strictness), the
+// clock for its waits and the system's processes.
+struct AerialEnvironment {
+    QString systemRoot = AerialStorePaths::defaultSystemRoot();
+    int systemMajorVersion = 26;
+    Clock* clock = &Clock::system();
+    SystemProcesses* processes = &SystemProcesses::system();
+
+    bool isAtLeast27() const { return systemMajorVersion >= 27; }
+};
