@@ -1,5 +1,6 @@
 #include "PlayerCoordinator.h"
 
+#include "AerialManager.h"
 #include "AppLogger.h"
 #include "DaemonCoordinating.h"
 #include "DaemonManaging.h"
@@ -40,10 +41,9 @@ QString errorText(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
-AerialSystemMode chosenMode(Preferences& suite, bool systemHasModernAerials)
+AerialSystemMode chosenMode(Preferences& suite, int systemMajorVersion)
 {
-    const bool forceLegacy = suite.get(SharedSettings::forceLegacyAerials());
-    return forceLegacy || !systemHasModernAerials ? AerialSystemMode::legacy : AerialSystemMode::modern;
+    return AerialManager::preferredMode(suite.get(SharedSettings::forceLegacyAerials()), systemMajorVersion);
 }
 
 } // namespace
@@ -53,13 +53,13 @@ PlayerCoordinator::PlayerCoordinator(Services services, QObject* parent)
       suite_(services.suite), cache_(services.cache), daemonCoordinator_(services.daemonCoordinator),
       createPlayer_(std::move(services.createPlayer)),
       createWallpaperMonitor_(std::move(services.createWallpaperMonitor)), clock_(services.clock),
-      aerialManager_(services.aerialManager(chosenMode(services.suite, services.systemHasModernAerials)))
+      aerialManager_(services.aerialManager(chosenMode(services.suite, services.systemMajorVersion)))
 {
     AppLogger::setEmoji(QStringLiteral("📺"), QString::fromUtf8(std::source_location::current().file_name()));
     setupObservers();
     startWallpaperMonitor();
     AppLogger::info(QStringLiteral("PlayerCoordinator initialized with %1 aerial manager")
-                        .arg(toRaw(aerialManager_.mode())));
+                        .arg(toString(aerialManager_.mode())));
 }
 
 PlayerCoordinator::~PlayerCoordinator()

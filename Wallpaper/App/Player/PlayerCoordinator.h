@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AerialEnvironment.h"
 #include "AerialManaging.h"
 #include "Clock.h"
 #include "PlayerArrangement.h"
@@ -47,8 +48,8 @@ public:
         VideoCaching& cache;
         DaemonCoordinating& daemonCoordinator;
         AerialManagerProvider aerialManager;
-        // Whether the system has the per-user aerial store; without it the legacy one is used.
-        bool systemHasModernAerials = true;
+        // The (emulated) system version, which decides between the two aerial stores.
+        int systemMajorVersion = AerialEnvironment{}.systemMajorVersion;
         PlayerFactory createPlayer;
         WallpaperMonitorFactory createWallpaperMonitor;
         Clock& clock = Clock::system();

@@ -60,7 +60,7 @@ protected:
         AppLogger::setSink({});
     }
 
-    PlayerCoordinator& start(bool systemHasModernAerials = true)
+    PlayerCoordinator& start(int systemMajorVersion = 26)
     {
         coordinator_ = std::make_unique<PlayerCoordinator>(PlayerCoordinator::Services{
             *manager_,
@@ -72,7 +72,7 @@ protected:
                 aerial_ = std::make_unique<FakeAerialManager>(mode);
                 return *aerial_;
             },
-            systemHasModernAerials,
+            systemMajorVersion,
             [this](const ScreenInfo& screen, std::shared_ptr<PlayerModel>, bool isPrimary) {
                 auto player = std::make_unique<FakePlayer>(screen, isPrimary, playerLog_);
                 created_ << player.get();
@@ -155,7 +155,7 @@ TEST_F(PlayerCoordinatorTest, CreationPicksTheAerialManagerAndWatchesItsFiles)
     start();
     EXPECT_EQ(aerial_->mode(), AerialSystemMode::legacy);
     suite_->set(SharedSettings::forceLegacyAerials(), false);
-    start(false);
+    start(25);
     EXPECT_EQ(aerial_->mode(), AerialSystemMode::legacy);
 }
 
@@ -407,7 +407,7 @@ TEST_F(PlayerCoordinatorTest, QueuedOnlyAerialsCarryTheFirstScreenTheCacheCopyAn
 TEST_F(PlayerCoordinatorTest, LegacyModeNeedsAConnectedDaemon)
 {
     configure(mirrored(queue({QStringLiteral("a")})));
-    start(false);
+    start(25);
     settle(1000);
     EXPECT_EQ(count(QStringLiteral("Legacy Aerial mode but daemon status was not connected, aborting")), 1);
     EXPECT_TRUE(aerial_->calls.isEmpty());
