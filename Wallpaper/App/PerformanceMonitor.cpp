@@ -30,7 +30,8 @@ PerformanceMonitor::Reading PerformanceMonitor::measure()
 
     std::optional<double> percentage;
     if (previousSample_ && now - previousSample_->timestamp > 0) {
-        percentage = std::max(cpu - previousSample_->cpuTime, 0.0) / (now - previousSample_->timestamp) * 100.0;
+        percentage =
+            std::max(cpu - previousSample_->cpuTime, 0.0) / (now - previousSample_->timestamp) * 100.0;
     }
     previousSample_ = RawSample{now, cpu, footprint};
     return {percentage, footprint};
@@ -102,7 +103,8 @@ QString PerformanceMonitor::cpuText(std::optional<double> percentage)
     if (!percentage) {
         return QStringLiteral("--");
     }
-    return *percentage < 100 ? QString::asprintf("%.1f%%", *percentage) : QString::asprintf("%.0f%%", *percentage);
+    return *percentage < 100 ? QString::asprintf("%.1f%%", *percentage)
+                             : QString::asprintf("%.0f%%", *percentage);
 }
 
 QString PerformanceMonitor::memoryText(std::optional<quint64> bytes)

@@ -20,15 +20,10 @@ StatusItem*& sharedInstance()
 } // namespace
 
 StatusItem::StatusItem(Services services, QObject* parent)
-    : QObject(parent),
-      playerManager_(services.playerManager),
-      loginItem_(services.loginItem),
-      clock_(services.clock),
-      openURL_(std::move(services.openURL)),
-      showAlert_(std::move(services.showAlert)),
-      quit_(std::move(services.quit)),
-      menu_(std::make_unique<QMenu>()),
-      item_(std::make_unique<QSystemTrayIcon>()),
+    : QObject(parent), playerManager_(services.playerManager), loginItem_(services.loginItem),
+      clock_(services.clock), openURL_(std::move(services.openURL)),
+      showAlert_(std::move(services.showAlert)), quit_(std::move(services.quit)),
+      menu_(std::make_unique<QMenu>()), item_(std::make_unique<QSystemTrayIcon>()),
       performanceMonitor_(std::move(services.performance))
 {
     item_->setIcon(view_.icon());

@@ -25,8 +25,9 @@ AerialManagerHandOff::validateAndRepair(QList<CustomAerialDefinition> stagedAeri
     AerialReconciliationResult result;
     if (!lockScreenEnabled || !playbackActive) {
         result.pausedForUserIntent = true;
-        result.message = !lockScreenEnabled ? QStringLiteral("Lock Screen Support disabled; reconciliation skipped")
-                                            : QStringLiteral("Playback inactive; reconciliation skipped");
+        result.message = !lockScreenEnabled
+                             ? QStringLiteral("Lock Screen Support disabled; reconciliation skipped")
+                             : QStringLiteral("Playback inactive; reconciliation skipped");
         co_return result;
     }
     result.assetsChanged = co_await manager_.stageCustomAerials(stagedAerials);
@@ -38,7 +39,8 @@ AerialManagerHandOff::validateAndRepair(QList<CustomAerialDefinition> stagedAeri
         manager_.wallpaperManager().setWallpapersForDisplays(selection);
         result.selectionChanged = true;
     }
-    result.message = QStringLiteral("Staged %1 aerials for %2 displays").arg(stagedAerials.size()).arg(selection.size());
+    result.message =
+        QStringLiteral("Staged %1 aerials for %2 displays").arg(stagedAerials.size()).arg(selection.size());
     co_return result;
 }
 
