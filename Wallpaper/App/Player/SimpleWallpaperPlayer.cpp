@@ -5,6 +5,7 @@
 #include "WallpaperWindow.h"
 
 #include <QTimer>
+#include <QWindow>
 
 SimpleWallpaperPlayer::SimpleWallpaperPlayer(QScreen* screen, ScreenInfo screenInfo,
                                              std::shared_ptr<PlayerModel> model)
@@ -12,13 +13,6 @@ SimpleWallpaperPlayer::SimpleWallpaperPlayer(QScreen* screen, ScreenInfo screenI
       id_(QUuid::createUuid().toString(QUuid::WithoutBraces).left(3).toUpper()),
       window_(std::make_unique<WallpaperWindow>(screen))
 {
-    VideoPlayer::Options options;
-    options.window = window_->winId();
-    video_ = std::make_unique<VideoPlayer>(options);
-    connect(video_.get(), &VideoPlayer::failed, this, [this](const QString& message) {
-        AppLogger::error(QStringLiteral("[Player %1]: %2").arg(id_, message));
-    });
-
     // The model publishes before it stores, so its values are read on the next turn.
     auto later = [this] { QTimer::singleShot(0, this, [this] { apply(); }); };
     connect(model_.get(), &PlayerModel::resolvedVideoURLChanged, this, later);
@@ -29,7 +23,11 @@ SimpleWallpaperPlayer::SimpleWallpaperPlayer(QScreen* screen, ScreenInfo screenI
     apply();
 }
 
-SimpleWallpaperPlayer::~SimpleWallpaperPlayer() = default;
+SimpleWallpaperPlayer::~SimpleWallpaperPlayer()
+{
+    // The decoder goes before the windows it draws into.
+    video_.reset();
+}
 
 QRect SimpleWallpaperPlayer::windowFrame() const
 {
@@ -49,18 +47,48 @@ bool SimpleWallpaperPlayer::actualIsPaused() const
 
 void SimpleWallpaperPlayer::apply()
 {
-    if (!video_ || !window_) {
+    if (!window_) {
         return;
     }
     window_->updateFrame();
+    if (surface_ && video_ && video_->isLoaded()) {
+        surface_->setGeometry(0, 0, window_->width(), window_->height());
+    }
+    const bool visible = model_->shouldBeVisible();
+    if (visible && !window_->isVisible()) {
+        // The decoder's output window is made at the window's size: attach on a later turn, once the
+        // window is on screen and sized.
+        window_->show();
+        QTimer::singleShot(0, this, [this] { apply(); });
+        return;
+    }
+    if (!video_ && window_->isVisible()) {
+        // The decoder draws into a child surface and follows the size changes of it, so the surface
+        // starts small and is given the window's size once the file is loaded.
+        surface_ = std::make_unique<QWindow>(window_.get());
+        surface_->setGeometry(0, 0, 1, 1);
+        surface_->show();
+        VideoPlayer::Options options;
+        options.window = surface_->winId();
+        video_ = std::make_unique<VideoPlayer>(options);
+        connect(video_.get(), &VideoPlayer::loaded, this, [this] {
+            if (surface_ && window_) {
+                surface_->setGeometry(0, 0, window_->width(), window_->height());
+            }
+        });
+        connect(video_.get(), &VideoPlayer::failed, this, [this](const QString& message) {
+            AppLogger::error(QStringLiteral("[Player %1]: %2").arg(id_, message));
+        });
+    }
+    if (!video_) {
+        return;
+    }
     const QString file = model_->resolvedVideoURL().toLocalFile();
     if (file != loadedFile_) {
         loadedFile_ = file;
         video_->load(file);
     }
-    const bool visible = model_->shouldBeVisible();
     if (visible) {
-        window_->show();
         video_->play();
     } else {
         video_->pause();
@@ -74,6 +102,7 @@ void SimpleWallpaperPlayer::destroy()
 {
     logInfo(QStringLiteral("Destroying player"));
     video_.reset();
+    surface_.reset();
     if (window_) {
         window_->hide();
         window_.reset();

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QScreen;
+class QWindow;
 class VideoPlayer;
 class WallpaperWindow;
 
@@ -36,6 +37,7 @@ private:
     std::shared_ptr<PlayerModel> model_;
     QString id_;
     std::unique_ptr<WallpaperWindow> window_;
+    std::unique_ptr<QWindow> surface_;
     std::unique_ptr<VideoPlayer> video_;
     QString loadedFile_;
 };
