@@ -31,9 +31,11 @@ protected:
             GTEST_SKIP() << "needs a session bus (scripts/test provides one)";
         }
         // A main bundle of our own around a copy of the agent; the sender copied in as its executable.
-        const QString client = makeFolder(QStringLiteral("Vistrel.app/Contents/Resources/VistrelWallpaper.app/Contents/MacOS"));
-        ASSERT_TRUE(QFile::copy(agentBundle + QStringLiteral("/Contents/Info.plist"),
-                                path(QStringLiteral("Vistrel.app/Contents/Resources/VistrelWallpaper.app/Contents/Info.plist"))));
+        const QString client =
+            makeFolder(QStringLiteral("Vistrel.app/Contents/Resources/VistrelWallpaper.app/Contents/MacOS"));
+        ASSERT_TRUE(QFile::copy(
+            agentBundle + QStringLiteral("/Contents/Info.plist"),
+            path(QStringLiteral("Vistrel.app/Contents/Resources/VistrelWallpaper.app/Contents/Info.plist"))));
         ASSERT_TRUE(QFile::copy(agentBundle + QStringLiteral("/Contents/MacOS/VistrelWallpaper"),
                                 client + QStringLiteral("/VistrelWallpaper")));
         writeFile(QStringLiteral("Vistrel.app/Contents/Info.plist"), mainInfoPlist());
@@ -53,7 +55,8 @@ protected:
 
         // Launched once it has reported itself in the suite; it subscribes right after.
         Preferences suite(SharedSettings::suiteName());
-        ASSERT_TRUE(processEventsUntil([&] { return suite.storedValues().contains(QStringLiteral("clientInfo")); }));
+        ASSERT_TRUE(
+            processEventsUntil([&] { return suite.storedValues().contains(QStringLiteral("clientInfo")); }));
         processEventsUntil([] { return false; }, 500);
     }
 

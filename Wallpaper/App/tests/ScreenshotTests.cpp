@@ -60,7 +60,11 @@ protected:
         manager_->setConfiguration(configuration);
         manager_->update();
         coordinator_ = std::make_unique<PlayerCoordinator>(PlayerCoordinator::Services{
-            *manager_, screens_, *suite_, cache_, daemons_,
+            *manager_,
+            screens_,
+            *suite_,
+            cache_,
+            daemons_,
             [this](AerialSystemMode mode) -> AerialManaging& {
                 aerial_ = std::make_unique<FakeAerialManager>(mode);
                 return *aerial_;
@@ -71,7 +75,8 @@ protected:
                 player->actualState = PlaybackState::playing;
                 return player;
             },
-            {}, clock_});
+            {},
+            clock_});
         clock_.advance(2000);
     }
     ~ScreenshotTest() override
@@ -101,9 +106,10 @@ TEST_F(ScreenshotTest, DiagnosticsWindow)
     DebugWindow window({*coordinator_, *manager_, daemons_, *suite_, screens_, clock_, {}});
     ASSERT_TRUE(window.rootObject()) << "the view did not load";
     window.resize(1000, 860);
-    for (const char* line : {"[main] 📺 Reconciling with 2 player models", "[main] 📺 🆕 Creating player for DP-1",
-                             "[main] 📺 ✅ Created player for DP-1, isPrimary=true",
-                             "[main] 📺 Reconciliation complete - 2 active players"}) {
+    for (const char* line :
+         {"[main] 📺 Reconciling with 2 player models", "[main] 📺 🆕 Creating player for DP-1",
+          "[main] 📺 ✅ Created player for DP-1, isPrimary=true",
+          "[main] 📺 Reconciliation complete - 2 active players"}) {
         window.debugView()->appendLog(QString::fromUtf8(line));
     }
     window.show();
@@ -119,10 +125,14 @@ TEST_F(ScreenshotTest, DiagnosticsWindow)
 TEST_F(ScreenshotTest, TrayMenu)
 {
     StoppedLoginItem login;
-    StatusItem item({*manager_, login, clock_,
+    StatusItem item({*manager_,
+                     login,
+                     clock_,
                      {[] { return 1.0; }, [] { return std::optional<double>(0.1); },
                       [] { return std::optional<quint64>(182ull * 1024 * 1024); }},
-                     {}, {}, {}});
+                     {},
+                     {},
+                     {}});
     item.menu()->popup(QPoint(40, 40));
     ASSERT_TRUE(processEventsUntil([&] { return item.menu()->isVisible(); }));
     processEventsUntil([] { return false; }, 300);
@@ -130,6 +140,7 @@ TEST_F(ScreenshotTest, TrayMenu)
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(colours(image), 3);
     EXPECT_TRUE(image.save(screenshots + QStringLiteral("/tray-menu.png")));
-    EXPECT_TRUE(StatusItemView::render(PlaybackState::playing, 64).save(screenshots + QStringLiteral("/tray-icon-playing.png")));
+    EXPECT_TRUE(StatusItemView::render(PlaybackState::playing, 64)
+                    .save(screenshots + QStringLiteral("/tray-icon-playing.png")));
     item.menu()->hide();
 }
