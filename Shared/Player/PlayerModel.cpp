@@ -1,49 +1,57 @@
 #include "PlayerModel.h"
 
-PlayerModel::PlayerModel(QUuid id, QString screenName, QRectF screenFrame, PlaylistItem originalContent,
-                         QUrl resolvedVideoURL, QUrl resolvedThumbnailURL, PlaybackState globalPlaybackState,
+namespace {
+
+// Publishes before storing, so receivers still read the previous value.
+template <typename T, typename Signal>
+void publish(PlayerModel* model, T& field, const T& value, Signal changed)
+{
+    emit model->objectWillChange();
+    emit(model->*changed)(value);
+    field = value;
+}
+
+} // namespace
+
+PlayerModel::PlayerModel(const QUuid& id, const QString& screenName, const QRectF& screenFrame,
+                         const PlaylistItem& originalContent, const QUrl& resolvedVideoURL,
+                         const QUrl& resolvedThumbnailURL, PlaybackState globalPlaybackState,
                          bool isIndividuallyDisabled, QObject* parent)
-    : QObject(parent), id_(id), screenName_(std::move(screenName)), screenFrame_(screenFrame),
-      originalContent_(std::move(originalContent)), resolvedVideoURL_(std::move(resolvedVideoURL)),
-      resolvedThumbnailURL_(std::move(resolvedThumbnailURL)), globalPlaybackState_(globalPlaybackState),
+    : QObject(parent), id_(id), screenName_(screenName), screenFrame_(screenFrame),
+      originalContent_(originalContent), resolvedVideoURL_(resolvedVideoURL),
+      resolvedThumbnailURL_(resolvedThumbnailURL), globalPlaybackState_(globalPlaybackState),
       isIndividuallyDisabled_(isIndividuallyDisabled)
 {
 }
 
 void PlayerModel::setScreenFrame(const QRectF& frame)
 {
-    emit screenFrameChanged(frame);
-    screenFrame_ = frame;
+    publish(this, screenFrame_, frame, &PlayerModel::screenFrameChanged);
 }
 
-void PlayerModel::setOriginalContent(const PlaylistItem& content)
+void PlayerModel::setOriginalContent(const PlaylistItem& item)
 {
-    emit originalContentChanged(content);
-    originalContent_ = content;
+    publish(this, originalContent_, item, &PlayerModel::originalContentChanged);
 }
 
 void PlayerModel::setResolvedVideoURL(const QUrl& url)
 {
-    emit resolvedVideoURLChanged(url);
-    resolvedVideoURL_ = url;
+    publish(this, resolvedVideoURL_, url, &PlayerModel::resolvedVideoURLChanged);
 }
 
 void PlayerModel::setResolvedThumbnailURL(const QUrl& url)
 {
-    emit resolvedThumbnailURLChanged(url);
-    resolvedThumbnailURL_ = url;
+    publish(this, resolvedThumbnailURL_, url, &PlayerModel::resolvedThumbnailURLChanged);
 }
 
 void PlayerModel::setGlobalPlaybackState(PlaybackState state)
 {
-    emit globalPlaybackStateChanged(state);
-    globalPlaybackState_ = state;
+    publish(this, globalPlaybackState_, state, &PlayerModel::globalPlaybackStateChanged);
 }
 
 void PlayerModel::setIsIndividuallyDisabled(bool disabled)
 {
-    emit isIndividuallyDisabledChanged(disabled);
-    isIndividuallyDisabled_ = disabled;
+    publish(this, isIndividuallyDisabled_, disabled, &PlayerModel::isIndividuallyDisabledChanged);
 }
 
 bool PlayerModel::shouldBeVisible() const
@@ -53,8 +61,8 @@ bool PlayerModel::shouldBeVisible() const
 
 PlaylistItem PlayerModel::resolvedContent() const
 {
-    PlaylistItem content = originalContent_;
-    content.url = resolvedVideoURL_;
-    content.thumbnailUrl = resolvedThumbnailURL_;
-    return content;
+    PlaylistItem item = originalContent_;
+    item.url = resolvedVideoURL_;
+    item.thumbnailUrl = resolvedThumbnailURL_;
+    return item;
 }

@@ -8,19 +8,24 @@
 #include <QUrl>
 #include <QUuid>
 
-// What one screen's wallpaper player must show. The coordinator writes it; the screen's player only
-// reads it. Every assignment publishes, equal values included, and the signal carries the new value
-// before the field reads back as it, so a receiver that reads the model still sees the old value.
+// What one screen's wallpaper player must show. The coordinator is its only writer; players read it.
+//
+// Every assignment publishes, equal values included: first objectWillChange(), then the property's
+// signal with the new value, and only then is the value stored, so a receiver still reads the old one.
+// A new subscriber reads the present value from the accessor.
 class PlayerModel : public QObject {
     Q_OBJECT
-
 public:
-    PlayerModel(QUuid id, QString screenName, QRectF screenFrame, PlaylistItem originalContent,
-                QUrl resolvedVideoURL, QUrl resolvedThumbnailURL, PlaybackState globalPlaybackState,
+    PlayerModel(const QUuid& id, const QString& screenName, const QRectF& screenFrame,
+                const PlaylistItem& originalContent, const QUrl& resolvedVideoURL,
+                const QUrl& resolvedThumbnailURL, PlaybackState globalPlaybackState,
                 bool isIndividuallyDisabled, QObject* parent = nullptr);
 
+    // The screen's UUID.
     QUuid id() const { return id_; }
+    // The screen's name when the model was made; never refreshed.
     QString screenName() const { return screenName_; }
+
     QRectF screenFrame() const { return screenFrame_; }
     const PlaylistItem& originalContent() const { return originalContent_; }
     QUrl resolvedVideoURL() const { return resolvedVideoURL_; }
@@ -29,28 +34,29 @@ public:
     bool isIndividuallyDisabled() const { return isIndividuallyDisabled_; }
 
     void setScreenFrame(const QRectF& frame);
-    void setOriginalContent(const PlaylistItem& content);
+    void setOriginalContent(const PlaylistItem& item);
     void setResolvedVideoURL(const QUrl& url);
     void setResolvedThumbnailURL(const QUrl& url);
     void setGlobalPlaybackState(PlaybackState state);
     void setIsIndividuallyDisabled(bool disabled);
 
-    // Playing and not disabled.
+    // Playing and the display not disabled.
     bool shouldBeVisible() const;
-    // The original content with the resolved video and thumbnail.
+    // The original item with the resolved video and thumbnail in place of its own.
     PlaylistItem resolvedContent() const;
 
 signals:
+    void objectWillChange();
     void screenFrameChanged(const QRectF& frame);
-    void originalContentChanged(const PlaylistItem& content);
+    void originalContentChanged(const PlaylistItem& item);
     void resolvedVideoURLChanged(const QUrl& url);
     void resolvedThumbnailURLChanged(const QUrl& url);
     void globalPlaybackStateChanged(PlaybackState state);
     void isIndividuallyDisabledChanged(bool disabled);
 
 private:
-    QUuid id_;
-    QString screenName_;
+    const QUuid id_;
+    const QString screenName_;
     QRectF screenFrame_;
     PlaylistItem originalContent_;
     QUrl resolvedVideoURL_;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QMetaObject>
+#include <QPointer>
 #include <cstring>
 #include <mpv/client.h>
 #include <vector>
@@ -80,11 +81,9 @@ void VideoPlayer::setOption(const char* name, const char* value)
     mpv_set_option_string(mpv_, name, value);
 }
 
-void VideoPlayer::setProperty(const char* name, const char* value)
+int VideoPlayer::setProperty(const char* name, const char* value)
 {
-    if (mpv_) {
-        mpv_set_property_string(mpv_, name, value);
-    }
+    return mpv_ ? mpv_set_property_string(mpv_, name, value) : MPV_ERROR_UNINITIALIZED;
 }
 
 void VideoPlayer::command(std::initializer_list<const char*> arguments)
@@ -232,7 +231,9 @@ void VideoPlayer::handleFileLoaded()
         const double rate = doubleProperty("container-fps");
         if (rate > *options_.maximumFrameRate) {
             const QByteArray filter = "lavfi=[fps=" + QByteArray::number(*options_.maximumFrameRate) + "]";
-            setProperty("vf", filter.constData());
+            if (const int error = setProperty("vf", filter.constData()); error < 0) {
+                emit frameRateCapFailed(QString::fromUtf8(mpv_error_string(error)));
+            }
         }
     }
     emit loaded();
@@ -240,7 +241,9 @@ void VideoPlayer::handleFileLoaded()
 
 void VideoPlayer::drainEvents()
 {
-    while (mpv_) {
+    // Handlers of our signals may destroy the player; stop as soon as that happens.
+    const QPointer<VideoPlayer> alive(this);
+    while (alive && mpv_) {
         mpv_event* event = mpv_wait_event(mpv_, 0);
         if (event->event_id == MPV_EVENT_NONE) {
             break;
@@ -264,7 +267,10 @@ void VideoPlayer::drainEvents()
             const auto* end = static_cast<mpv_event_end_file*>(event->data);
             if (end->reason == MPV_END_FILE_REASON_ERROR) {
                 loaded_ = false;
-                emit failed(QString::fromUtf8(mpv_error_string(end->error)));
+                // Without sound, a file with nothing but audio has nothing to play.
+                emit failed(end->error == MPV_ERROR_NOTHING_TO_PLAY && !options_.audio
+                                ? QStringLiteral("No video track found")
+                                : QString::fromUtf8(mpv_error_string(end->error)));
             }
             break;
         }

@@ -61,13 +61,15 @@ signals:
     void loopCompleted(int count);
     // The file could not be opened or decoded.
     void failed(const QString& message);
+    // The file plays faster than the maximum frame rate because the rate filter was refused.
+    void frameRateCapFailed(const QString& message);
 
 private:
     void drainEvents();
     void handleFileLoaded();
     void command(std::initializer_list<const char*> arguments);
     void setOption(const char* name, const char* value);
-    void setProperty(const char* name, const char* value);
+    int setProperty(const char* name, const char* value);
     double doubleProperty(const char* name) const;
 
     Options options_;

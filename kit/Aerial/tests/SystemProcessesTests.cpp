@@ -4,6 +4,7 @@
 #include "TemporaryFolderTest.h"
 
 #include <QProcess>
+#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -70,11 +71,13 @@ protected:
         return std::make_unique<AerialManager>(AerialSystemMode::modern, environment);
     }
 
-    // Real processes need real time to end and start again: one turn is a few milliseconds of both.
+    // Real processes need real time to end and start again, also on a loaded machine: each 10 ms of the
+    // manual clock lets at least 5 ms pass for them.
     template <typename T> static auto run(QCoro::Task<T> task, ManualClock& clock)
     {
         return TaskWaiter::wait(std::move(task), [&clock] {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(5);
             clock.advance(10);
         });
     }
@@ -112,9 +115,10 @@ TEST_F(SystemProcessesTest, AServiceThatWillNotExitFailsTheRefreshAndIsEndedForG
         run(aerial->restartWallpaperServices(true), clock);
         ADD_FAILURE() << "the refresh succeeded";
     } catch (const AerialError& error) {
-        EXPECT_EQ(error.localizedDescription(),
-                  QStringLiteral("Invalid manifest: WallpaperAerialsExtension did not exit during the wallpaper "
-                                 "service refresh"));
+        EXPECT_EQ(
+            error.localizedDescription(),
+            QStringLiteral("Invalid manifest: WallpaperAerialsExtension did not exit during the wallpaper "
+                           "service refresh"));
     }
     for (int i = 0; i < 200 && processes.processIdentifiers(name).contains(first); ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

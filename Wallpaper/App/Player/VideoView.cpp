@@ -1,0 +1,197 @@
+#include "VideoView.h"
+
+#include "AppLogger.h"
+#include "SimpleError.h"
+
+#include "FrameReader.h"
+
+#include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
+#include <algorithm>
+
+VideoView::VideoView(const QString& file, Clock& clock) : clock_(clock)
+{
+    // Input transparency comes from the wallpaper window; on the child it keeps the decoder from showing.
+    setFlags(Qt::Widget);
+    load(file);
+}
+
+VideoView::~VideoView() = default;
+
+bool VideoView::event(QEvent* event)
+{
+    // The decoder draws into this window: it must end before the window does, or its X connection
+    // meets a window that is gone.
+    if (event->type() == QEvent::PlatformSurface &&
+        static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+            QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
+        disconnect(loopCountObserver_);
+        preparing_.reset();
+        player_.reset();
+    }
+    return PlayableView::event(event);
+}
+
+VideoPlayer::Options VideoView::playerOptions()
+{
+    VideoPlayer::Options options;
+    options.loop = true;
+    // Never with sound, whatever the file holds.
+    options.audio = false;
+    // Every video fills the view, cropped, whatever the stored scaling mode.
+    options.scaling = VideoPlayer::Scaling::fill;
+    options.maximumFrameRate = cappedFrameRate;
+    // Only X11 windows can be drawn into; elsewhere (tests on the offscreen platform) frames are
+    // decoded without being shown.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        options.window = winId();
+    }
+    return options;
+}
+
+void VideoView::load(const QString& file)
+{
+    asset_ = file;
+    // Prepared on a later turn of the event loop, once the owner has placed and sized the view: the
+    // decoder's output window is made at the view's size.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (asset_ && !preparing_ && !player_) {
+                prepare();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void VideoView::prepare()
+{
+    retry_.reset();
+    preparing_ = std::make_unique<VideoPlayer>(playerOptions());
+    VideoPlayer* candidate = preparing_.get();
+    connect(candidate, &VideoPlayer::loaded, this, &VideoView::finishPreparation);
+    connect(candidate, &VideoPlayer::failed, this, &VideoView::handleFailure);
+    connect(candidate, &VideoPlayer::frameRateCapFailed, this, [](const QString& message) {
+        AppLogger::warning(
+            QStringLiteral("[VideoView] prepare: failed to cap playback frame rate (%1)").arg(message));
+    });
+    candidate->load(*asset_);
+}
+
+void VideoView::finishPreparation()
+{
+    if (!preparing_) {
+        return;
+    }
+    player_ = std::move(preparing_);
+    retryDelay_ = firstRetryMilliseconds;
+    if (failure_) {
+        failure_.reset();
+        emit failureChanged();
+    }
+    disconnect(loopCountObserver_);
+    if (isPrimaryPlayer_) {
+        observeLoops();
+    }
+    if (pendingPlay_) {
+        pendingPlay_ = false;
+        player_->play();
+    }
+    emit prepared();
+}
+
+// An unreadable or undecodable file is not left black in silence: it is reported and tried again.
+void VideoView::handleFailure(const QString& message)
+{
+    AppLogger::warning(
+        QStringLiteral("[VideoView] prepare: composition failed (%1), falling back to source asset")
+            .arg(message));
+    const bool wasPlaying = player_ && !player_->isPaused();
+    pendingPlay_ = pendingPlay_ || wasPlaying;
+    disconnect(loopCountObserver_);
+    player_.reset();
+    preparing_.reset();
+    failure_ = message;
+    emit failureChanged();
+    AppLogger::warning(QStringLiteral("[VideoView] cannot play %1 (%2); trying again in %3 s")
+                           .arg(*asset_, message, QString::number(retryDelay_ / 1000.0)));
+    retry_ = clock_.schedule(retryDelay_, this, [this] {
+        if (asset_) {
+            prepare();
+        }
+    });
+    retryDelay_ = std::min(retryDelay_ * 2, lastRetryMilliseconds);
+}
+
+void VideoView::observeLoops()
+{
+    loopCountObserver_ = connect(player_.get(), &VideoPlayer::loopCompleted, this, [this](int count) {
+        if (!isPrimaryPlayer_ || count < 1) {
+            return;
+        }
+        if (onLoopCompleted_) {
+            onLoopCompleted_();
+        }
+    });
+}
+
+void VideoView::setPrimaryPlayer(bool isPrimary, std::function<void()> onLoopCompleted)
+{
+    isPrimaryPlayer_ = isPrimary;
+    onLoopCompleted_ = std::move(onLoopCompleted);
+    disconnect(loopCountObserver_);
+    if (isPrimary && player_) {
+        observeLoops();
+    }
+}
+
+void VideoView::play()
+{
+    if (player_) {
+        player_->play();
+    } else {
+        pendingPlay_ = true;
+    }
+}
+
+void VideoView::pause()
+{
+    pendingPlay_ = false;
+    if (player_) {
+        player_->pause();
+    }
+}
+
+void VideoView::rewind()
+{
+    pendingPlay_ = false;
+    if (player_) {
+        player_->rewind();
+    }
+}
+
+void VideoView::stop()
+{
+    retry_.reset();
+    preparing_.reset();
+    pendingPlay_ = false;
+    disconnect(loopCountObserver_);
+    // Destroying the player ends its decoder at once.
+    player_.reset();
+    asset_.reset();
+}
+
+double VideoView::snapshotTime(double duration)
+{
+    return std::min(1.0, duration * 0.5);
+}
+
+QCoro::Task<QImage> VideoView::getSnapshot()
+{
+    if (!asset_) {
+        throw SimpleError(QStringLiteral("getSnapshot: No asset loaded"));
+    }
+    // Read from the file, so the still does not depend on where the playback is; throws MediaError.
+    FrameReader reader(*asset_);
+    co_return reader.frameAt(snapshotTime(reader.duration()));
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Clock.h"
+#include "PlayableView.h"
+#include "VideoPlayer.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Plays one video file as a seamless loop in a native child window: never with sound, filling the
+// window, at most 30 frames per second. A primary view reports each completed loop. A file that cannot
+// be played is reported and tried again with growing delays.
+class VideoView : public PlayableView {
+    Q_OBJECT
+public:
+    static constexpr double cappedFrameRate = 30.0;
+    // Delays before trying an unplayable file again: doubling from the first to the last.
+    static constexpr qint64 firstRetryMilliseconds = 1000;
+    static constexpr qint64 lastRetryMilliseconds = 60000;
+
+    explicit VideoView(const QString& file, Clock& clock = Clock::system());
+    ~VideoView() override;
+
+    void load(const QString& file);
+
+    void play() override;
+    void pause() override;
+    void rewind() override;
+    void stop() override;
+    // The frame at one second, or halfway through a shorter video, of the file (not of the playback).
+    QCoro::Task<QImage> getSnapshot() override;
+
+    // Sets both and re-arms the loop observation.
+    void setPrimaryPlayer(bool isPrimary, std::function<void()> onLoopCompleted);
+    // Plain writes, made by the player view before the preparation has run.
+    bool isPrimaryPlayer() const { return isPrimaryPlayer_; }
+    void setIsPrimaryPlayer(bool isPrimary) { isPrimaryPlayer_ = isPrimary; }
+    void setOnLoopCompleted(std::function<void()> handler) { onLoopCompleted_ = std::move(handler); }
+
+    // The player, present once the file is prepared.
+    VideoPlayer* player() const { return player_.get(); }
+    std::optional<QString> asset() const { return asset_; }
+    bool hasPendingPlay() const { return pendingPlay_; }
+    bool isObservingLoops() const { return bool(loopCountObserver_); }
+    // Why the file does not play; nothing while it plays or prepares.
+    std::optional<QString> failure() const { return failure_; }
+    // The snapshot time for a video of `duration` seconds.
+    static double snapshotTime(double duration);
+
+signals:
+    void prepared();
+    void failureChanged();
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void prepare();
+    void finishPreparation();
+    void handleFailure(const QString& message);
+    void observeLoops();
+    VideoPlayer::Options playerOptions();
+
+    Clock& clock_;
+    std::unique_ptr<VideoPlayer> player_;
+    // The player while its file is being prepared.
+    std::unique_ptr<VideoPlayer> preparing_;
+    std::optional<QString> asset_;
+    bool pendingPlay_ = false;
+    bool isPrimaryPlayer_ = false;
+    std::function<void()> onLoopCompleted_;
+    QMetaObject::Connection loopCountObserver_;
+    std::optional<QString> failure_;
+    qint64 retryDelay_ = firstRetryMilliseconds;
+    std::unique_ptr<ScheduledCall> retry_;
+};

@@ -1,0 +1,64 @@
+#include "TemporaryFolderTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include "Fixtures.h"
+
+namespace {
+
+QStringList screenLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// Two RandR monitors on one framebuffer, each with its own looping video.
+class VistrelPlayTest : public TemporaryFolderTest {};
+
+TEST_F(VistrelPlayTest, EachMonitorShowsItsOwnVideoUnderAStableIdentity)
+{
+    const QString shot = path(QStringLiteral("root.png"));
+    const QString out = path(QStringLiteral("screens"));
+    QProcess session;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+    session.setProcessEnvironment(environment);
+    session.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    session.start(QStringLiteral(XORG_DUMMY_SESSION),
+                  {QStringLiteral(TWO_MONITOR_PLAY), QStringLiteral(VISTREL_PLAY),
+                   Fixtures::path(QStringLiteral("solid-red.mp4")),
+                   Fixtures::path(QStringLiteral("solid-blue.mp4")), shot, out});
+    ASSERT_TRUE(session.waitForFinished(120000));
+    if (session.exitCode() == 77) {
+        GTEST_SKIP() << "Xorg with the dummy driver cannot run here";
+    }
+    ASSERT_EQ(session.exitCode(), 0);
+
+    const QImage root(shot);
+    ASSERT_EQ(root.size(), QSize(2560, 720));
+    for (const QPoint& point : {QPoint(100, 100), QPoint(640, 360), QPoint(1180, 620)}) {
+        const QColor left = root.pixelColor(point);
+        EXPECT_GT(left.red(), 200) << "left monitor at " << point.x() << "," << point.y();
+        EXPECT_LT(left.blue(), 60);
+        const QColor right = root.pixelColor(point + QPoint(1280, 0));
+        EXPECT_GT(right.blue(), 200) << "right monitor at " << point.x() + 1280 << "," << point.y();
+        EXPECT_LT(right.red(), 60);
+    }
+
+    const QStringList first = screenLines(out + QStringLiteral(".1"));
+    const QStringList second = screenLines(out + QStringLiteral(".2"));
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_EQ(first, second) << "the same monitors keep their identities across runs";
+    EXPECT_NE(first.at(0).section(QLatin1Char(' '), 1, 1), first.at(1).section(QLatin1Char(' '), 1, 1))
+        << "two monitors differ";
+}

@@ -1,0 +1,85 @@
+// vistrel-play FILE…: plays the files as looping wallpapers, the first on the first screen, the second
+// on the second and so on (one file on every screen when only one is given), until a signal ends it.
+
+#include "ScreenExtensions.h"
+#include "VideoView.h"
+#include "WallpaperWindow.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+int signalPipe[2];
+
+void forwardSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
+}
+
+struct ScreenPlayer {
+    std::unique_ptr<WallpaperWindow> window;
+    VideoView* view = nullptr;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    const QStringList files = app.arguments().mid(1);
+    if (files.isEmpty()) {
+        std::fprintf(stderr, "usage: vistrel-play FILE…\n");
+        return 2;
+    }
+    for (const QString& file : files) {
+        if (!QFileInfo(file).isFile()) {
+            std::fprintf(stderr, "vistrel-play: no such file: %s\n", qPrintable(file));
+            return 1;
+        }
+    }
+
+    // Signals end the event loop from inside it, not from the handler.
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) {
+        return 1;
+    }
+    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        std::signal(signalNumber, forwardSignal);
+    }
+
+    std::vector<ScreenPlayer> players;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        QScreen* screen = screens.at(i);
+        const QString file = files.size() == 1 ? files.first() : files.value(i);
+        if (file.isEmpty()) {
+            continue;
+        }
+        ScreenPlayer player;
+        player.window = std::make_unique<WallpaperWindow>(screen);
+        player.window->show();
+        player.view = new VideoView(QFileInfo(file).absoluteFilePath());
+        player.view->setParent(player.window.get());
+        player.view->setGeometry(QRect(QPoint(), player.window->size()));
+        player.view->show();
+        player.view->play();
+        const std::optional<QUuid> uuid = ScreenExtensions::screenUuid(*screen);
+        std::printf("%s %s %s\n", qPrintable(screen->name()),
+                    qPrintable(uuid ? uuid->toString(QUuid::WithoutBraces).toUpper() : QStringLiteral("-")),
+                    qPrintable(file));
+        players.push_back(std::move(player));
+    }
+    std::fflush(stdout);
+    return app.exec();
+}

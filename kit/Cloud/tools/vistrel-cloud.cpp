@@ -1,0 +1,226 @@
+// vistrel-cloud: a developer command over the cloud services and an embedded database folder. Every form
+// prints JSON on standard output; bad input ends with one line on standard error and a non-zero status.
+#include "AppLogger.h"
+#include "AwaitTask.h"
+#include "CatalogService.h"
+#include "CloudFixtureBuilder.h"
+#include "CloudKitError.h"
+#include "DownloadManager.h"
+#include "EmbeddedCloudContainer.h"
+#include "IdentifierValidator.h"
+#include "Preferences.h"
+#include "ShelfSectionRecord.h"
+#include "SimpleError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+const char* const usage =
+    "usage: vistrel-cloud --db DIR (seed-demo | pages | query [--category C] [--keyword K]... [--sort S] "
+    "[--limit N] | download ID OUTDIR)";
+
+// Standard output carries only JSON; the services' progress lines go to standard error.
+FILE* json = stdout;
+
+void print(const QJsonValue& value)
+{
+    const QByteArray text = value.isObject() ? QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact)
+                                             : QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    std::fputs(text.constData(), ::json);
+    std::fputc('\n', ::json);
+    std::fflush(::json);
+}
+
+QJsonObject vistrelJson(const VistrelRecord& vistrel)
+{
+    return QJsonObject{
+        {"recordName", vistrel.recordID().recordName},
+        {"title", vistrel.title().value_or(QString())},
+        {"category", vistrel.categoryIdentifier().value_or(QString())},
+        {"resolutionTier", vistrel.resolutionTier().value_or(QString())},
+        {"aspectRatio", vistrel.aspectRatio().value_or(0)},
+        {"keywords", QJsonArray::fromStringList(vistrel.keywords())},
+        {"colors", QJsonArray::fromStringList(vistrel.colors())},
+        {"popularityScore", vistrel.popularityScore()},
+        {"created", vistrel.creationDate() ? vistrel.creationDate()->toString(Qt::ISODateWithMs) : QString()},
+    };
+}
+
+int run(const QStringList& arguments)
+{
+    if (arguments.size() < 3 || arguments[0] != QStringLiteral("--db")) {
+        throw SimpleError(QString::fromLatin1(usage));
+    }
+    const QString folder = QFileInfo(arguments[1]).absoluteFilePath();
+    const QString command = arguments[2];
+    const QStringList rest = arguments.mid(3);
+
+    CloudKitManager manager([folder] {
+        return std::make_unique<EmbeddedCloudContainer>(CloudKitManager::containerIdentifier(), folder);
+    });
+    auto& container = static_cast<EmbeddedCloudContainer&>(manager.container());
+    awaitTask(manager.checkAvailability(1));
+
+    if (command == QStringLiteral("seed-demo") && rest.isEmpty()) {
+        QTemporaryDir media;
+        CloudFixtureBuilder builder(container.container().embeddedDatabase());
+        const QStringList names = builder.seedDemo(CloudFixtureBuilder::generateMedia(media.path()));
+        print(QJsonObject{{"seeded", QJsonArray::fromStringList(names)},
+                          {"catalog", CloudFixtureBuilder::activeCatalogName()}});
+        return 0;
+    }
+    CatalogService catalog(manager);
+    if (command == QStringLiteral("pages") && rest.isEmpty()) {
+        const std::optional<CatalogRecord> active =
+            awaitTask(catalog.fetchCatalog(CloudFixtureBuilder::activeCatalogName()));
+        if (!active) {
+            throw SimpleError(QStringLiteral("no active catalog “%1” in %2")
+                                  .arg(CloudFixtureBuilder::activeCatalogName(), folder));
+        }
+        QHash<QString, CatalogPageRecord> pagesByName;
+        for (const CatalogPageRecord& page : awaitTask(catalog.fetchCatalogPages())) {
+            pagesByName.insert(page.recordID().recordName, page);
+        }
+        QJsonArray pages;
+        for (const CloudReference& reference : active->pages()) {
+            const auto page = pagesByName.constFind(reference.recordID.recordName);
+            if (page == pagesByName.cend()) {
+                continue;
+            }
+            QJsonArray sections;
+            for (const CloudReference& section : page->sections()) {
+                QJsonArray vistrels;
+                for (const VistrelRecord& vistrel :
+                     awaitTask(catalog.fetchSectionVistrels(section.recordID.recordName))) {
+                    vistrels.append(vistrel.recordID().recordName);
+                }
+                sections.append(
+                    QJsonObject{{"recordName", section.recordID.recordName}, {"vistrels", vistrels}});
+            }
+            pages.append(QJsonObject{
+                {"identifier", page->identifier()}, {"title", page->title()}, {"sections", sections}});
+        }
+        print(QJsonObject{{"catalog", active->identifier()}, {"pages", pages}});
+        return 0;
+    }
+    if (command == QStringLiteral("query")) {
+        QStringList keywords;
+        QSet<VistrelCategory> categories;
+        std::optional<CloudSortDescriptor> sort;
+        int limit = 60;
+        for (int i = 0; i < rest.size(); ++i) {
+            const QString& option = rest[i];
+            if (i + 1 >= rest.size()) {
+                throw SimpleError(QStringLiteral("%1 needs a value").arg(option));
+            }
+            const QString value = rest[++i];
+            if (option == QStringLiteral("--keyword")) {
+                keywords.append(value);
+            } else if (option == QStringLiteral("--category")) {
+                const auto category = fromRaw<VistrelCategory>(value);
+                if (!category) {
+                    throw SimpleError(QStringLiteral("unknown category “%1”").arg(value));
+                }
+                categories.insert(*category);
+            } else if (option == QStringLiteral("--sort")) {
+                if (value != QStringLiteral("popularityScore") && value != QStringLiteral("creationDate")) {
+                    throw SimpleError(QStringLiteral("--sort is popularityScore or creationDate"));
+                }
+                sort = CloudSortDescriptor{value, false};
+            } else if (option == QStringLiteral("--limit")) {
+                bool ok = false;
+                limit = value.toInt(&ok);
+                if (!ok || limit < 1 || limit > CloudDatabase::maximumResults) {
+                    throw SimpleError(QStringLiteral("--limit is a number from 1 to %1")
+                                          .arg(CloudDatabase::maximumResults));
+                }
+            } else {
+                throw SimpleError(QString::fromLatin1(usage));
+            }
+        }
+        std::optional<VistrelPaginationCursor> cursor;
+        int number = 0;
+        do {
+            const CatalogService::Page page = awaitTask(catalog.fetchFilteredVistrels(
+                cursor, limit, keywords.isEmpty() ? std::nullopt : std::optional(keywords),
+                categories.isEmpty() ? std::nullopt : std::optional(categories), std::nullopt, std::nullopt,
+                std::nullopt, std::nullopt, sort));
+            QJsonArray records;
+            for (const VistrelRecord& vistrel : page.records) {
+                records.append(vistrelJson(vistrel));
+            }
+            print(QJsonObject{{"page", ++number}, {"records", records}, {"more", page.cursor.has_value()}});
+            cursor = page.cursor;
+        } while (cursor);
+        return 0;
+    }
+    if (command == QStringLiteral("download") && rest.size() == 2) {
+        validateIdentifier(rest[0]);
+        const QDir target(rest[1]);
+        if (!QDir().mkpath(target.path())) {
+            throw SimpleError(QStringLiteral("cannot create the folder %1").arg(target.path()));
+        }
+        UserProfileMigration migration(manager,
+                                       Preferences::forDomain(QStringLiteral("com.norvane.vistrel-cloud")));
+        ProfileManager profiles(manager, migration);
+        DownloadManager downloads(profiles, manager);
+        QJsonObject written;
+        const DownloadManager::Importer import = [&](const DownloadedFiles& files) -> QCoro::Task<> {
+            const QList<std::pair<QString, std::optional<QString>>> parts{
+                {"video", files.assetURL},
+                {"thumbnail", files.thumbnailURL},
+                {"largeThumbnail", files.largeThumbnailURL},
+                {"preview", files.previewURL},
+                {"largePreview", files.largePreviewURL}};
+            for (const auto& [part, file] : parts) {
+                if (!file) {
+                    continue;
+                }
+                const QString destination = target.filePath(rest[0] + QLatin1Char('-') + part +
+                                                            QLatin1Char('.') + QFileInfo(*file).suffix());
+                QFile::remove(destination);
+                if (!QFile::rename(*file, destination) && !QFile::copy(*file, destination)) {
+                    throw SimpleError(QStringLiteral("cannot write %1").arg(destination));
+                }
+                written.insert(part, destination);
+            }
+            co_return;
+        };
+        const auto progress = [](double fraction) { print(QJsonObject{{"progress", fraction}}); };
+        awaitTask(downloads.download(rest[0], progress, import));
+        print(QJsonObject{{"downloaded", rest[0]}, {"files", written}});
+        return 0;
+    }
+    throw SimpleError(QString::fromLatin1(usage));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::fflush(stdout);
+    json = fdopen(dup(STDOUT_FILENO), "w");
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    // Errors are reported once, as the command's own line.
+    AppLogger::setSink([](const AppLogger::Entry&) {});
+    try {
+        return run(app.arguments().mid(1));
+    } catch (const Error& error) {
+        std::fprintf(stderr, "vistrel-cloud: %s\n", error.localizedDescription().toLocal8Bit().constData());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vistrel-cloud: %s\n", error.what());
+    }
+    return 1;
+}

@@ -1,0 +1,373 @@
+#include "CloudFixtureBuilder.h"
+
+#include "AssetRecord.h"
+#include "CatalogPageRecord.h"
+#include "CatalogRecord.h"
+#include "FileChecksum.h"
+#include "RecordBatch.h"
+#include "ShelfSectionRecord.h"
+#include "SimpleError.h"
+#include "SubmissionRecord.h"
+#include "ThumbnailRecord.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+
+namespace {
+
+QString writeImage(const QString& path, QSize size, const QColor& color)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QPainter painter(&image);
+    painter.fillRect(QRect(QPoint(0, 0), size / 2), color.darker());
+    painter.end();
+    if (!image.save(path, "JPEG", 85)) {
+        throw SimpleError(QStringLiteral("Cannot write ") + path);
+    }
+    return path;
+}
+
+QList<CloudReference> referencesTo(const QStringList& names)
+{
+    QList<CloudReference> references;
+    for (const QString& name : names) {
+        references.append(CloudReference{CloudRecordID{name}});
+    }
+    return references;
+}
+
+} // namespace
+
+CloudFixtureBuilder::CloudFixtureBuilder(SqliteCloudDatabase& database) : database_(database)
+{
+    QStringList administrators = database_.administratorRecordNames();
+    if (!administrators.contains(curatorRecordName())) {
+        database_.setAdministratorRecordNames(administrators << curatorRecordName());
+    }
+}
+
+CloudFixtureBuilder::Media CloudFixtureBuilder::generateMedia(const QString& folder,
+                                                              const std::optional<QString>& video)
+{
+    QDir().mkpath(folder);
+    const QDir dir(folder);
+    Media media;
+    media.thumbnail =
+        writeImage(dir.filePath(QStringLiteral("thumbnail.jpg")), QSize(320, 180), Qt::darkCyan);
+    media.largeThumbnail =
+        writeImage(dir.filePath(QStringLiteral("large-thumbnail.jpg")), QSize(1280, 720), Qt::darkCyan);
+    media.video = dir.filePath(QStringLiteral("video.mp4"));
+    QFile::remove(media.video);
+    if (video) {
+        if (!QFile::copy(*video, media.video)) {
+            throw SimpleError(QStringLiteral("Cannot copy ") + *video);
+        }
+    } else {
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("testsrc=size=640x360:rate=24:duration=2"), QStringLiteral("-pix_fmt"),
+                      QStringLiteral("yuv420p"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                      media.video});
+        if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0) {
+            throw SimpleError(QStringLiteral("ffmpeg could not make the demo video: ") +
+                              QString::fromLocal8Bit(ffmpeg.readAllStandardError()).trimmed());
+        }
+    }
+    media.preview = media.video;
+    media.largePreview = media.video;
+    return media;
+}
+
+QList<CloudRecord> CloudFixtureBuilder::saveAs(const QString& userRecordName,
+                                               const QList<CloudRecord>& records)
+{
+    const QString previous = database_.currentUserRecordID().recordName;
+    database_.setCurrentUserRecordName(userRecordName);
+    QList<CloudRecord> saved;
+    try {
+        for (const QList<CloudRecord>& batch : [&] {
+                 QList<QList<CloudRecord>> batches;
+                 for (qsizetype i = 0; i < records.size(); i += RecordBatch::defaultBatchSize) {
+                     batches.append(records.mid(i, RecordBatch::defaultBatchSize));
+                 }
+                 return batches;
+             }()) {
+            const CloudModifyResult result = database_.modify(batch, {});
+            if (result.error) {
+                throw *result.error;
+            }
+            for (const CloudRecordResult& one : result.saveResults) {
+                saved.append(std::get<CloudRecord>(one.result));
+            }
+        }
+    } catch (...) {
+        database_.setCurrentUserRecordName(previous);
+        throw;
+    }
+    database_.setCurrentUserRecordName(previous);
+    return saved;
+}
+
+CloudReference CloudFixtureBuilder::saveMedia(const QString& type, const QString& key, const QString& file)
+{
+    CloudRecord record(type);
+    record.setValue(key, CloudAsset::fromLocalFile(file));
+    return CloudReference{saveAs(curatorRecordName(), {record}).first().recordID()};
+}
+
+VistrelRecord CloudFixtureBuilder::addVistrel(const Vistrel& spec)
+{
+    VistrelRecord vistrel(spec.name);
+    vistrel.setTitle(spec.title.isEmpty() ? spec.name : spec.title);
+    vistrel.setResolutionTier(toRaw(spec.tier));
+    vistrel.setAspectRatio(spec.aspectRatio);
+    vistrel.setKeywords(spec.keywords);
+    vistrel.setColors(spec.colors);
+    vistrel.setCategoryIdentifier(spec.category);
+    vistrel.setMotionLevel(spec.motionLevel);
+    if (spec.popularityScore) {
+        vistrel.setPopularityScore(*spec.popularityScore);
+    }
+    vistrel.setAppVersion(QStringLiteral("2.0"));
+    vistrel.setType(QStringLiteral("video"));
+    vistrel.setWidth(1920);
+    vistrel.setHeight(qint64(1920 / spec.aspectRatio));
+    if (spec.withMedia) {
+        if (!media_) {
+            throw SimpleError(QStringLiteral("The fixture builder has no media"));
+        }
+        const QString image = QStringLiteral("image");
+        const QString resource = QStringLiteral("resource");
+        vistrel.setChecksum(FileChecksum::sha256(media_->video).value_or(QString()));
+        vistrel.setThumbnail(saveMedia(ThumbnailRecord::recordType(), image, media_->thumbnail));
+        vistrel.setAsset(saveMedia(AssetRecord::recordType(), resource, media_->video));
+        if (spec.withOptionalMedia) {
+            vistrel.setLargeThumbnail(
+                saveMedia(ThumbnailRecord::recordType(), image, media_->largeThumbnail));
+            vistrel.setPreview(saveMedia(AssetRecord::recordType(), resource, media_->preview));
+            vistrel.setLargePreview(saveMedia(AssetRecord::recordType(), resource, media_->largePreview));
+        }
+    }
+    return VistrelRecord(saveAs(curatorRecordName(), {vistrel.record()}).first());
+}
+
+QList<VistrelRecord> CloudFixtureBuilder::addVistrels(const QString& prefix, int count)
+{
+    QList<CloudRecord> records;
+    for (int i = 0; i < count; ++i) {
+        VistrelRecord vistrel(QStringLiteral("%1-%2").arg(prefix).arg(i, 4, 10, QLatin1Char('0')));
+        vistrel.setTitle(vistrel.recordID().recordName);
+        vistrel.setKeywords({prefix, QString::number(i)});
+        vistrel.setPopularityScore(i % 7);
+        vistrel.setResolutionTier(toRaw(VistrelResolution::hd));
+        vistrel.setAspectRatio(16.0 / 9.0);
+        records.append(vistrel.record());
+    }
+    QList<VistrelRecord> saved;
+    for (const CloudRecord& record : saveAs(curatorRecordName(), records)) {
+        saved.append(VistrelRecord(record));
+    }
+    return saved;
+}
+
+void CloudFixtureBuilder::addCatalog(const QList<std::pair<QString, QList<QList<VistrelRecord>>>>& pages)
+{
+    QList<CloudRecord> records;
+    QList<CloudReference> pageReferences;
+    for (const auto& [identifier, sections] : pages) {
+        CatalogPageRecord page(QStringLiteral("page-") + identifier);
+        page.setIdentifier(identifier);
+        page.setTitle(identifier.left(1).toUpper() + identifier.mid(1));
+        page.setSymbol(QStringLiteral("sparkles"));
+        QList<CloudReference> sectionReferences;
+        for (qsizetype i = 0; i < sections.size(); ++i) {
+            ShelfSectionRecord section(QStringLiteral("section-%1-%2").arg(identifier).arg(i));
+            section.setIdentifier(QStringLiteral("%1-%2").arg(identifier).arg(i));
+            section.setTitle(QStringLiteral("Shelf %1").arg(i + 1));
+            QList<CloudReference> vistrels;
+            for (const VistrelRecord& vistrel : sections[i]) {
+                vistrels.append(CloudReference{vistrel.recordID()});
+            }
+            section.setVistrels(vistrels);
+            records.append(section.record());
+            sectionReferences.append(CloudReference{section.recordID()});
+        }
+        page.setSections(sectionReferences);
+        records.append(page.record());
+        pageReferences.append(CloudReference{page.recordID()});
+    }
+    CatalogRecord catalog(activeCatalogName());
+    catalog.setIdentifier(activeCatalogName());
+    catalog.setPages(pageReferences);
+    records.append(catalog.record());
+    saveAs(curatorRecordName(), records);
+}
+
+UserProfileRecord CloudFixtureBuilder::addProfile(const QString& userRecordName, const QString& displayName,
+                                                  bool isPublic, const QStringList& favorites,
+                                                  const QStringList& library)
+{
+    UserProfileRecord profile(UserProfileRecord::recordID(CloudRecordID{userRecordName}).recordName);
+    profile.setUser(CloudReference{CloudRecordID{userRecordName}});
+    profile.setDisplayName(displayName);
+    profile.setIsPublic(isPublic);
+    profile.setFavorites(referencesTo(favorites));
+    profile.setLibrary(referencesTo(library));
+    return UserProfileRecord(saveAs(userRecordName, {profile.record()}).first());
+}
+
+void CloudFixtureBuilder::addLegacyUser(const QString& userRecordName, const QStringList& library,
+                                        const QStringList& favorites)
+{
+    CloudRecord user(QStringLiteral("Users"), CloudRecordID{userRecordName});
+    user.setValue(QStringLiteral("library"), referencesTo(library));
+    user.setValue(QStringLiteral("favorites"), referencesTo(favorites));
+    saveAs(userRecordName, {user});
+}
+
+SubmissionRecord CloudFixtureBuilder::addSubmission(const QString& userRecordName, SubmissionStatus status,
+                                                    const QString& checksum, const QString& sourceChecksum)
+{
+    SubmissionRecord submission;
+    submission.setTitle(QStringLiteral("Submission %1").arg(toRaw(status)));
+    submission.setStatus(toRaw(status));
+    submission.setAuthor(CloudReference{CloudRecordID{userRecordName}});
+    submission.setChecksum(checksum);
+    submission.setSourceChecksum(sourceChecksum);
+    return SubmissionRecord(saveAs(userRecordName, {submission.record()}).first());
+}
+
+QStringList CloudFixtureBuilder::seedDemo(const Media& media)
+{
+    setMedia(media);
+    struct Row {
+        const char* name;
+        VistrelResolution tier;
+        double ratio;
+        const char* category;
+        QStringList keywords;
+        QStringList colors;
+        const char* motion;
+    };
+    const QList<Row> rows{
+        {"aurora-ridge",
+         VistrelResolution::fourK,
+         1.78,
+         "landscape",
+         {"aurora", "mountains", "night"},
+         {"green", "blue"},
+         "slow"},
+        {"neon-alley",
+         VistrelResolution::qhd,
+         2.39,
+         "sci-fi",
+         {"neon", "city", "rain"},
+         {"pink", "purple"},
+         "medium"},
+        {"koi-pond",
+         VistrelResolution::hd,
+         1.78,
+         "animals",
+         {"koi", "water", "calm"},
+         {"orange", "blue"},
+         "slow"},
+        {"desert-drift",
+         VistrelResolution::fiveKPlus,
+         2.2,
+         "landscape",
+         {"desert", "dunes", "sun"},
+         {"orange", "yellow"},
+         "static"},
+        {"pixel-quest",
+         VistrelResolution::hd,
+         1.78,
+         "gaming",
+         {"pixel", "retro", "quest"},
+         {"green", "red"},
+         "dynamic"},
+        {"ocean-night",
+         VistrelResolution::fourK,
+         2.39,
+         "landscape",
+         {"ocean", "night", "moon"},
+         {"blue"},
+         "slow"},
+        {"sakura-wind",
+         VistrelResolution::qhd,
+         1.78,
+         "anime",
+         {"sakura", "spring", "wind"},
+         {"pink", "white"},
+         "medium"},
+        {"orbit-station",
+         VistrelResolution::fiveKPlus,
+         2.2,
+         "sci-fi",
+         {"space", "orbit", "station"},
+         {"black", "white"},
+         "slow"},
+        {"forest-mist",
+         VistrelResolution::fourK,
+         1.78,
+         "landscape",
+         {"forest", "mist", "morning"},
+         {"green"},
+         "static"},
+        {"synth-wave",
+         VistrelResolution::hd,
+         2.39,
+         "music",
+         {"synth", "retro", "neon"},
+         {"purple", "pink"},
+         "dynamic"},
+        {"dragon-peak",
+         VistrelResolution::qhd,
+         2.2,
+         "fantasy",
+         {"dragon", "mountains", "fire"},
+         {"red", "orange"},
+         "medium"},
+        {"circuit-flow",
+         VistrelResolution::hd,
+         1.78,
+         "technology",
+         {"circuit", "data", "flow"},
+         {"blue", "green"},
+         "dynamic"},
+    };
+    QList<VistrelRecord> vistrels;
+    QStringList names;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        Vistrel spec;
+        spec.name = QString::fromLatin1(row.name);
+        spec.tier = row.tier;
+        spec.aspectRatio = row.ratio;
+        spec.category = QString::fromLatin1(row.category);
+        spec.keywords = row.keywords;
+        spec.colors = row.colors;
+        spec.motionLevel = QString::fromLatin1(row.motion);
+        spec.popularityScore = (i * 37) % 100;
+        spec.withOptionalMedia = i % 3 != 2;
+        vistrels.append(addVistrel(spec));
+        names.append(spec.name);
+    }
+    addCatalog({{QStringLiteral("discover"), {vistrels.mid(0, 4), vistrels.mid(4, 4)}},
+                {QStringLiteral("landscapes"), {vistrels.mid(8, 4)}}});
+    addProfile(QStringLiteral("_demo-public"), QStringLiteral("Public Demo"), true, {names[0], names[1]},
+               {names[0], names[1], names[2]});
+    addProfile(QStringLiteral("_demo-private"), QStringLiteral("Private Demo"), false, {}, {names[3]});
+    const QString checksum = FileChecksum::sha256(media.video).value_or(QString());
+    for (const SubmissionStatus status : allCases<SubmissionStatus>()) {
+        addSubmission(QStringLiteral("_demo-public"), status,
+                      QStringLiteral("%1-%2").arg(checksum, toRaw(status)));
+    }
+    return names;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "SqliteCloudDatabase.h"
+#include "SubmissionRecord.h"
+#include "SubmissionStatus.h"
+#include "UserProfileRecord.h"
+#include "VistrelRecord.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// Seeds an embedded public database with the records the cloud services read: vistrels with media,
+// the active catalog with pages and sections, profiles and submissions. Records are saved in the order
+// they are added, so later records have later creation dates. Throws CloudError when a save fails.
+class CloudFixtureBuilder {
+public:
+    static QString activeCatalogName() { return QStringLiteral("main_discover_v2"); }
+    // The user that seeds the catalog (an administrator identity).
+    static QString curatorRecordName() { return QStringLiteral("_curator"); }
+
+    // Files a vistrel's media records carry.
+    struct Media {
+        QString video;
+        QString thumbnail;
+        QString largeThumbnail;
+        QString preview;
+        QString largePreview;
+    };
+
+    struct Vistrel {
+        QString name; // the record name
+        QString title;
+        VistrelResolution tier = VistrelResolution::hd;
+        double aspectRatio = 16.0 / 9.0;
+        QStringList keywords;
+        QStringList colors;
+        QString category = QStringLiteral("abstract");
+        QString motionLevel = QStringLiteral("slow");
+        std::optional<qint64> popularityScore = 0;
+        bool withMedia = true;
+        bool withOptionalMedia = true; // large thumbnail and both previews
+    };
+
+    explicit CloudFixtureBuilder(SqliteCloudDatabase& database);
+
+    // Thumbnails drawn here and a video: `video` copied, or one made with ffmpeg when none is given.
+    static Media generateMedia(const QString& folder, const std::optional<QString>& video = std::nullopt);
+
+    void setMedia(const Media& media) { media_ = media; }
+
+    // Saved by the curator; the video's checksum is the SHA-256 of the video file.
+    VistrelRecord addVistrel(const Vistrel& vistrel);
+    // `count` vistrels "<prefix>-0000"… without media, in batches; keywords "<prefix>" and the index.
+    QList<VistrelRecord> addVistrels(const QString& prefix, int count);
+    // Pages, each with sections of the vistrels given, under the active catalog.
+    void addCatalog(const QList<std::pair<QString, QList<QList<VistrelRecord>>>>& pages);
+    // The user's own profile, saved as that user.
+    UserProfileRecord addProfile(const QString& userRecordName, const QString& displayName, bool isPublic,
+                                 const QStringList& favorites = {}, const QStringList& library = {});
+    // A legacy "Users" record with the two lists.
+    void addLegacyUser(const QString& userRecordName, const QStringList& library,
+                       const QStringList& favorites);
+    // A submission of the user with the status, saved as that user.
+    SubmissionRecord addSubmission(const QString& userRecordName, SubmissionStatus status,
+                                   const QString& checksum, const QString& sourceChecksum = {});
+
+    // The demo set: twelve vistrels across the tiers, the ratios 1.78, 2.2 and 2.39, keywords, colours
+    // and categories; the active catalog with two pages and their sections; a public and a private
+    // profile; a submission of every status. Returns the vistrels' record names.
+    QStringList seedDemo(const Media& media);
+
+private:
+    // Saves as the user, then returns to the previous acting user.
+    QList<CloudRecord> saveAs(const QString& userRecordName, const QList<CloudRecord>& records);
+    CloudReference saveMedia(const QString& type, const QString& key, const QString& file);
+
+    SqliteCloudDatabase& database_;
+    std::optional<Media> media_;
+};
