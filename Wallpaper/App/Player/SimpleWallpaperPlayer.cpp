@@ -1,11 +1,10 @@
 #include "SimpleWallpaperPlayer.h"
 
 #include "AppLogger.h"
-#include "VideoPlayer.h"
+#include "VideoView.h"
 #include "WallpaperWindow.h"
 
 #include <QTimer>
-#include <QWindow>
 
 SimpleWallpaperPlayer::SimpleWallpaperPlayer(QScreen* screen, ScreenInfo screenInfo,
                                              std::shared_ptr<PlayerModel> model)
@@ -23,11 +22,7 @@ SimpleWallpaperPlayer::SimpleWallpaperPlayer(QScreen* screen, ScreenInfo screenI
     apply();
 }
 
-SimpleWallpaperPlayer::~SimpleWallpaperPlayer()
-{
-    // The decoder goes before the windows it draws into.
-    video_.reset();
-}
+SimpleWallpaperPlayer::~SimpleWallpaperPlayer() = default;
 
 QRect SimpleWallpaperPlayer::windowFrame() const
 {
@@ -36,13 +31,14 @@ QRect SimpleWallpaperPlayer::windowFrame() const
 
 PlaybackState SimpleWallpaperPlayer::actualPlaybackState() const
 {
-    return video_ && video_->isLoaded() && !video_->isPaused() ? PlaybackState::playing
-                                                               : PlaybackState::stopped;
+    const VideoPlayer* player = view_ ? view_->player() : nullptr;
+    return player && !player->isPaused() ? PlaybackState::playing : PlaybackState::stopped;
 }
 
 bool SimpleWallpaperPlayer::actualIsPaused() const
 {
-    return video_ && video_->isLoaded() && video_->isPaused();
+    const VideoPlayer* player = view_ ? view_->player() : nullptr;
+    return player && player->isPaused();
 }
 
 void SimpleWallpaperPlayer::apply()
@@ -51,47 +47,24 @@ void SimpleWallpaperPlayer::apply()
         return;
     }
     window_->updateFrame();
-    if (surface_ && video_ && video_->isLoaded()) {
-        surface_->setGeometry(0, 0, window_->width(), window_->height());
-    }
-    const bool visible = model_->shouldBeVisible();
-    if (visible && !window_->isVisible()) {
-        // The decoder's output window is made at the window's size: attach on a later turn, once the
-        // window is on screen and sized.
-        window_->show();
-        QTimer::singleShot(0, this, [this] { apply(); });
-        return;
-    }
-    if (!video_ && window_->isVisible()) {
-        // The decoder draws into a child surface and follows the size changes of it, so the surface
-        // starts small and is given the window's size once the file is loaded.
-        surface_ = std::make_unique<QWindow>(window_.get());
-        surface_->setGeometry(0, 0, 1, 1);
-        surface_->show();
-        VideoPlayer::Options options;
-        options.window = surface_->winId();
-        video_ = std::make_unique<VideoPlayer>(options);
-        connect(video_.get(), &VideoPlayer::loaded, this, [this] {
-            if (surface_ && window_) {
-                surface_->setGeometry(0, 0, window_->width(), window_->height());
-            }
-        });
-        connect(video_.get(), &VideoPlayer::failed, this, [this](const QString& message) {
-            AppLogger::error(QStringLiteral("[Player %1]: %2").arg(id_, message));
-        });
-    }
-    if (!video_) {
-        return;
-    }
     const QString file = model_->resolvedVideoURL().toLocalFile();
-    if (file != loadedFile_) {
-        loadedFile_ = file;
-        video_->load(file);
+    // A view plays one file: another file gets a new view.
+    if (view_ && file != loadedFile_) {
+        view_->stop();
+        delete view_.data();
     }
-    if (visible) {
-        video_->play();
+    if (!view_) {
+        view_ = new VideoView(file);
+        view_->setParent(window_.get());
+        loadedFile_ = file;
+    }
+    view_->setGeometry(QRect(QPoint(), window_->size()));
+    if (model_->shouldBeVisible()) {
+        window_->show();
+        view_->show();
+        view_->play();
     } else {
-        video_->pause();
+        view_->pause();
         window_->hide();
     }
     emit actualPlaybackStateChanged(actualPlaybackState());
@@ -101,12 +74,10 @@ void SimpleWallpaperPlayer::apply()
 void SimpleWallpaperPlayer::destroy()
 {
     logInfo(QStringLiteral("Destroying player"));
-    video_.reset();
-    surface_.reset();
-    if (window_) {
-        window_->hide();
-        window_.reset();
+    if (view_) {
+        view_->stop();
     }
+    window_.reset();
 }
 
 void SimpleWallpaperPlayer::logInfo(const QString& message)

@@ -3,14 +3,14 @@
 #include "PlayerModel.h"
 #include "WallpaperPlaying.h"
 
+#include <QPointer>
 #include <memory>
 
 class QScreen;
-class QWindow;
-class VideoPlayer;
+class VideoView;
 class WallpaperWindow;
 
-// A wallpaper player that follows its model with one looping, silent video in a desktop window: it
+// A wallpaper player that follows its model with the model's video looping in a desktop window: it
 // shows and plays while the model should be visible, and pauses and hides otherwise. It neither counts
 // loops nor advances queues.
 class SimpleWallpaperPlayer : public WallpaperPlaying {
@@ -37,7 +37,7 @@ private:
     std::shared_ptr<PlayerModel> model_;
     QString id_;
     std::unique_ptr<WallpaperWindow> window_;
-    std::unique_ptr<QWindow> surface_;
-    std::unique_ptr<VideoPlayer> video_;
+    // A child of the window.
+    QPointer<VideoView> view_;
     QString loadedFile_;
 };
