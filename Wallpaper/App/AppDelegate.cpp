@@ -15,6 +15,7 @@
 #include "SimpleWallpaperPlayer.h"
 #include "StatusItem.h"
 #include "TerminateClientListener.h"
+#include "WallpaperFileMonitor.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -98,7 +99,9 @@ AppDelegate::Launch AppDelegate::clientLaunch()
             [](const ScreenInfo& screen, std::shared_ptr<PlayerModel> model, bool) {
                 return std::make_unique<SimpleWallpaperPlayer>(qtScreen(screen), screen, std::move(model));
             },
-            {},
+            [](double debounceSeconds, std::function<void()> handler) {
+                return std::make_unique<WallpaperFileMonitor>(debounceSeconds, std::move(handler));
+            },
         });
     };
     launch.createStatusItem = [] {
