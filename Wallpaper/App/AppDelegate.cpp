@@ -7,8 +7,11 @@
 #include "Bundle.h"
 #include "Diagnostics.h"
 #include "GuiScreenProvider.h"
-#include "LibraryVideoCache.h"
-#include "NoDaemonCoordinator.h"
+#include "CacheManager.h"
+#include "CacheManagerAdapter.h"
+#include "DaemonCoordinator.h"
+#include "DaemonCoordinatorAdapter.h"
+#include "SnapshotManager.h"
 #include "PlayerCoordinator.h"
 #include "PlayerManager.h"
 #include "SharedSettings.h"
@@ -55,7 +58,7 @@ ScreenProvider& AppDelegate::clientScreens()
 
 DaemonCoordinating& AppDelegate::clientDaemonCoordinator()
 {
-    static NoDaemonCoordinator* coordinator = new NoDaemonCoordinator();
+    static DaemonCoordinatorAdapter* coordinator = new DaemonCoordinatorAdapter(DaemonCoordinator::shared());
     return *coordinator;
 }
 
@@ -83,11 +86,11 @@ AppDelegate::Launch AppDelegate::clientLaunch()
         Analytics::configure(configuration);
     };
     launch.trackLaunch = [] { Analytics::track(AnalyticsEvent::appLaunched()); };
-    launch.startDaemonCoordinator = [] {};
-    launch.createSnapshotManager = [] {};
+    launch.startDaemonCoordinator = [] { DaemonCoordinator::shared().start(); };
+    launch.createSnapshotManager = [] { SnapshotManager::shared(); };
     launch.createPlayerManager = [] { PlayerManager::shared(); };
     launch.createPlayerCoordinator = [] {
-        static LibraryVideoCache* cache = new LibraryVideoCache();
+        static CacheManagerAdapter* cache = new CacheManagerAdapter(CacheManager::shared());
         PlayerCoordinator::createShared({
             PlayerManager::shared(),
             clientScreens(),
@@ -95,12 +98,14 @@ AppDelegate::Launch AppDelegate::clientLaunch()
             *cache,
             clientDaemonCoordinator(),
             [](AerialSystemMode mode) -> AerialManaging& { return AerialManagerHandOff::shared(mode); },
-            AerialEnvironment{}.systemMajorVersion,
+            AerialEnvironment::emulatedSystemMajorVersion(),
             [](const ScreenInfo& screen, std::shared_ptr<PlayerModel> model, bool) {
                 return std::make_unique<SimpleWallpaperPlayer>(qtScreen(screen), screen, std::move(model));
             },
-            [](double debounceSeconds, std::function<void()> handler) {
-                return std::make_unique<WallpaperFileMonitor>(debounceSeconds, std::move(handler));
+            [](double debounceSeconds, std::function<void()> handler, QList<QUrl> urls) -> std::unique_ptr<QObject> {
+                auto monitor = std::make_unique<WallpaperFileMonitor>(qApp, debounceSeconds, std::move(handler));
+                monitor->startMonitoring(urls);
+                return monitor;
             },
         });
     };

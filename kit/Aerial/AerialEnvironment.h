@@ -6,12 +6,14 @@
 
 // What the aerial integration needs of its surroundings: where the stores lie, which system version is
 // emulated (26 and later use the modern per-user store; 27 changes entry shapes and strictness), the
-// clock for its waits and the system's processes.
+// clock for its waits, the system's processes and the legacy store's group.
 struct AerialEnvironment {
     QString systemRoot = AerialStorePaths::defaultSystemRoot();
     int systemMajorVersion = 26;
     Clock* clock = &Clock::system();
     SystemProcesses* processes = &SystemProcesses::system();
+    // The group the daemon gives the legacy store to; its members stage files there.
+    QString legacyStoreGroup = QStringLiteral("vistrel");
 
     bool isAtLeast27() const { return systemMajorVersion >= 27; }
 };

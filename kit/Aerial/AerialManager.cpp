@@ -2,21 +2,30 @@
 
 #include "AerialConstants.h"
 #include "AerialError.h"
+#include "AerialFileError.h"
 #include "AerialFileSystem.h"
 #include "AerialIdentifiers.h"
 #include "AerialManifest.h"
 #include "AppLogger.h"
 #include "ClockSleep.h"
+#include "DaemonClient.h"
+#include "HeifImageFormat.h"
 #include "IdentifierValidator.h"
 #include "PropertyList.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <csignal>
+#include <grp.h>
+#include <pwd.h>
 #include <qcoro/qcorofuture.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +39,15 @@ constexpr qint64 relaunchPollMilliseconds = 200;
 
 const QString agentName = QStringLiteral("WallpaperAgent");
 const QString extensionName = QStringLiteral("WallpaperAerialsExtension");
+
+constexpr qint64 legacyRefreshSteps = 10;
+constexpr qint64 selectionSettleMilliseconds = 750;
+constexpr qint64 recentWriteMilliseconds = 15000;
+constexpr int repairAttemptLimit = 2;
+// The names System Settings runs under: its two bundle identifiers and its own name.
+const QStringList systemSettingsNames{QStringLiteral("com.apple.SystemSettings"),
+                                      QStringLiteral("com.apple.systempreferences"),
+                                      QStringLiteral("System Settings")};
 
 QString thisFile()
 {
@@ -126,19 +144,59 @@ QCoro::Task<void> AerialManager::inBackground(const std::function<void()>& work)
     }
 }
 
-QCoro::Task<bool> AerialManager::stageCustomAerials(const QList<CustomAerialDefinition>& requested)
+template <typename T> QCoro::Task<T> AerialManager::gated(std::function<QCoro::Task<T>()> body)
 {
-    const QList<CustomAerialDefinition> definitions =
-        requested; // kept in the frame: the caller's list may go
     co_await enterGate();
     try {
-        const bool changed = co_await stageCustomAerialsUnlocked(definitions);
+        T result = co_await body();
         leaveGate();
-        co_return changed;
+        co_return result;
     } catch (...) {
         leaveGate();
         throw;
     }
+}
+
+QCoro::Task<bool> AerialManager::setCustomAerials(const QList<CustomAerialDefinition>& definitions)
+{
+    return gated<bool>([this, definitions] { return setCustomAerialsUnlocked(definitions); });
+}
+
+QCoro::Task<bool> AerialManager::stageCustomAerials(const QList<CustomAerialDefinition>& requested)
+{
+    return gated<bool>([this, requested] { return stageCustomAerialsUnlocked(requested); });
+}
+
+QCoro::Task<AerialReconciliationResult>
+AerialManager::selectCustomAerials(const QMap<QString, QString>& selection,
+                                   bool allowSystemSettingsEscalation)
+{
+    return gated<AerialReconciliationResult>([this, selection, allowSystemSettingsEscalation] {
+        return selectCustomAerialsUnlocked(selection, allowSystemSettingsEscalation);
+    });
+}
+
+QCoro::Task<AerialReconciliationResult>
+AerialManager::validateAndRepair(const QList<CustomAerialDefinition>& stagedAerials,
+                                 const QMap<QString, QString>& screenWallpapers, AerialReconcileReason reason,
+                                 bool playbackActive, bool lockScreenEnabled)
+{
+    return gated<AerialReconciliationResult>(
+        [this, stagedAerials, screenWallpapers, reason, playbackActive, lockScreenEnabled] {
+            return validateAndRepairUnlocked(stagedAerials, screenWallpapers, reason, playbackActive,
+                                             lockScreenEnabled);
+        });
+}
+
+QCoro::Task<bool> AerialManager::setCustomAerialsUnlocked(const QList<CustomAerialDefinition>& requested)
+{
+    const QList<CustomAerialDefinition> definitions = requested;
+    AppLogger::info(QStringLiteral("Requested custom aerial update for %1 mode: %2")
+                        .arg(toString(mode_), aerialSummary(definitions)));
+    const bool staged = co_await stageCustomAerialsUnlocked(definitions);
+    const AerialReconciliationResult selected =
+        co_await selectCustomAerialsUnlocked(screenWallpapers(definitions), true);
+    co_return staged || selected.selectionChanged;
 }
 
 QCoro::Task<bool> AerialManager::stageCustomAerialsUnlocked(const QList<CustomAerialDefinition>& requested)
@@ -153,9 +211,7 @@ QCoro::Task<bool> AerialManager::stageCustomAerialsUnlocked(const QList<CustomAe
         validateIdentifier(definition.vistrelId);
     }
     if (mode_ == AerialSystemMode::legacy) {
-        // The legacy road (daemon-opened system store) is added with the daemon client.
-        throw AerialError::invalidManifest(
-            QStringLiteral("Legacy aerial store staging is not available yet"));
+        co_return co_await stageCustomAerialsLegacy(definitions);
     }
     if (shouldUseHardenedModernStaging()) {
         co_return co_await stageCustomAerialsModernHardened(definitions);
@@ -976,6 +1032,501 @@ void AerialManager::commitModernManifestUpdate(const ModernManifestUpdate& updat
                         .arg(boolText(update.rebased), source));
 }
 
+// ---- Legacy staging
+
+QString AerialManager::legacyStorePath() const
+{
+    return QFileInfo(paths_.legacyCustomerPath).absolutePath();
+}
+
+QString AerialManager::legacyDatabasePath() const
+{
+    return legacyStorePath() + QStringLiteral("/Aerial.sqlite");
+}
+
+QCoro::Task<bool> AerialManager::stageCustomAerialsLegacy(const QList<CustomAerialDefinition>& requested)
+{
+    const QList<CustomAerialDefinition> definitions = requested;
+    if (areAerialAssetsStaged(definitions, paths_.legacyManifestPath, false)) {
+        AppLogger::info(
+            QStringLiteral("Aerial assets already staged in legacy system - skipping manifest/file update"));
+        co_return false;
+    }
+    if (!hasLegacyWritePermissions()) {
+        // A reply of true is only believed once the store shows it.
+        const bool fixed = co_await fixLegacyPermissionsViaDaemon();
+        if (!fixed || !hasLegacyWritePermissions()) {
+            AppLogger::warning(
+                QStringLiteral("Cannot write to legacy aerial directory - no write permissions"));
+            co_return false;
+        }
+    }
+    // The manifest is built and checked first but written only after the media it points to are in place.
+    const PreparedManifestUpdate prepared = prepareManifestUpdate(definitions, paths_.legacyManifestPath);
+    QSet<QString> cleanupIDs;
+    for (const AerialAsset& asset : prepared.previousProductAssets) {
+        cleanupIDs.insert(asset.id);
+    }
+    cleanupIDs -= prepared.desiredIDs;
+    AppLogger::info(QStringLiteral("Legacy cleanup IDs after manifest update: ") +
+                    aerialIDListDescription(cleanupIDs));
+    for (const CustomAerialDefinition& definition : definitions) {
+        co_await inBackground([this, &definition] { stageLegacyMedia(definition); });
+        AppLogger::info(QStringLiteral("Copied legacy aerial %1: videoBytes=%2, thumbnailBytes=%3")
+                            .arg(definition.vistrelId,
+                                 fileSizeDescription(paths_.legacyVideoPath(definition.vistrelId)),
+                                 fileSizeDescription(paths_.legacyThumbnailPath(definition.vistrelId))));
+    }
+    writeManifestUpdate(prepared);
+    cleanupLegacyAerialFiles(cleanupIDs);
+    const QString database = legacyDatabasePath();
+    if (AerialFileSystem::exists(database)) {
+        // The service rebuilds its database when it is gone; a copy stays beside it.
+        const QString kept = database + QStringLiteral(".vistrel-backup");
+        try {
+            AerialFileSystem::rename(database, kept);
+            AppLogger::info(QStringLiteral("Removed Aerial.sqlite to force refresh (kept as %1)").arg(kept));
+        } catch (const Error& error) {
+            AppLogger::warning(QStringLiteral("Could not remove Aerial.sqlite: ") +
+                               error.localizedDescription());
+        }
+    }
+    co_await refreshServicesForStagedAssets();
+    AppLogger::info(QStringLiteral("Staged legacy manifest with %1 custom aerials").arg(definitions.size()));
+    co_return true;
+}
+
+// Puts one aerial's video and preview in place, each as a complete copy renamed over the old file; the
+// preview is stored as JPEG, as its name says.
+void AerialManager::stageLegacyMedia(const CustomAerialDefinition& definition)
+{
+    const auto place = [](const QString& destination, const std::function<void(const QString&)>& write) {
+        const QString temporary = AerialFileSystem::temporaryPathBeside(destination);
+        try {
+            write(temporary);
+            // Other members of the store's group may replace it later.
+            if (::chmod(QFile::encodeName(temporary).constData(), 0664) != 0) {
+                throw AerialFileError(QStringLiteral("chmod"), temporary, errno);
+            }
+            AerialFileSystem::rename(temporary, destination);
+        } catch (...) {
+            if (AerialFileSystem::exists(temporary)) {
+                try {
+                    AerialFileSystem::remove(temporary);
+                } catch (const Error&) {
+                }
+            }
+            throw;
+        }
+    };
+    place(paths_.legacyVideoPath(definition.vistrelId), [&](const QString& temporary) {
+        AerialFileSystem::copyFile(definition.videoURL.toLocalFile(), temporary);
+    });
+    place(paths_.legacyThumbnailPath(definition.vistrelId), [&](const QString& temporary) {
+        static const bool heifReady = [] {
+            HeifImageFormat::registerPlugin();
+            return true;
+        }();
+        (void)heifReady;
+        const QString source = definition.thumbnailURL.toLocalFile();
+        if (QImageReader(source).format() == "jpeg") {
+            AerialFileSystem::copyFile(source, temporary);
+            return;
+        }
+        QImageReader reader(source);
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            throw AerialError::invalidManifest(
+                QStringLiteral("Could not read thumbnail %1: %2").arg(source, reader.errorString()));
+        }
+        if (!image.save(temporary, "JPEG", 90)) {
+            throw AerialError::invalidManifest(QStringLiteral("Could not write JPEG thumbnail ") + temporary);
+        }
+    });
+}
+
+bool AerialManager::hasLegacyWritePermissions() const
+{
+    const QString base = legacyStorePath();
+    for (const QString& path : {base, paths_.legacyCustomerPath, paths_.legacySnapshotsPath,
+                                paths_.legacyManifestPath, paths_.legacyVideosPath}) {
+        struct stat info {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+            continue;
+        }
+        if (!isGroupWritable(path)) {
+            AppLogger::info(QStringLiteral("Legacy path not group-writable: ") + path);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AerialManager::isGroupWritable(const QString& path) const
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+        AppLogger::error(QStringLiteral("Error reading permissions for %1: %2")
+                             .arg(path, QString::fromLocal8Bit(strerror(errno))));
+        return false;
+    }
+    const mode_t mode = info.st_mode & 0777;
+    const bool folder = S_ISDIR(info.st_mode);
+    const mode_t wanted = folder ? 0775 : 0664;
+    if (mode != wanted) {
+        AppLogger::info(QStringLiteral("Legacy %1 permissions incorrect: %2 - expected %3, got %4")
+                            .arg(folder ? QStringLiteral("directory") : QStringLiteral("file"), path,
+                                 QString::number(wanted, 8), QString::number(mode, 8)));
+        return false;
+    }
+    const struct passwd* owner = ::getpwuid(info.st_uid);
+    const struct group* group = ::getgrgid(info.st_gid);
+    const QString ownerName = owner ? QString::fromLocal8Bit(owner->pw_name) : QStringLiteral("nil");
+    const QString groupName = group ? QString::fromLocal8Bit(group->gr_name) : QStringLiteral("nil");
+    if (ownerName != QLatin1String("root") || groupName != environment_.legacyStoreGroup) {
+        AppLogger::info(QStringLiteral("Legacy path ownership check failed: %1 - owner: %2, group: %3")
+                            .arg(path, ownerName, groupName));
+        return false;
+    }
+    bool member = ::geteuid() == 0 || ::getegid() == info.st_gid;
+    if (!member) {
+        const int count = ::getgroups(0, nullptr);
+        std::vector<gid_t> groups(std::max(count, 0));
+        if (count > 0 && ::getgroups(count, groups.data()) == count) {
+            member = std::find(groups.cbegin(), groups.cend(), info.st_gid) != groups.cend();
+        }
+    }
+    if (!member) {
+        AppLogger::info(QStringLiteral("Legacy path group is not one of this user's: %1 - group: %2")
+                            .arg(path, groupName));
+        return false;
+    }
+    return true;
+}
+
+QCoro::Task<bool> AerialManager::fixLegacyPermissionsViaDaemon()
+{
+    const DaemonClient* client = DaemonClient::shared();
+    if (!client) {
+        throw AerialError(AerialError::Kind::daemonUnavailable);
+    }
+    co_return co_await client->fixLegacyFilePermissions();
+}
+
+void AerialManager::cleanupLegacyAerialFiles(const QSet<QString>& ids)
+{
+    for (const QString& id : ids) {
+        const QList<std::pair<QString, QString>> files{
+            {paths_.legacyVideoPath(id), QStringLiteral("video file: %1.mov").arg(id)},
+            {paths_.legacyThumbnailPath(id), QStringLiteral("thumbnail file: asset-preview-%1.jpg").arg(id)}};
+        for (const auto& [path, description] : files) {
+            if (!AerialFileSystem::exists(path)) {
+                continue;
+            }
+            try {
+                AerialFileSystem::remove(path);
+                AppLogger::info(QStringLiteral("Removed legacy ") + description);
+            } catch (const Error& error) {
+                AppLogger::warning(QStringLiteral("Could not remove legacy ") + description);
+                AppLogger::error(error);
+            }
+        }
+    }
+}
+
+QString AerialManager::fileSizeDescription(const QString& path)
+{
+    const std::optional<qint64> size = AerialFileSystem::size(path);
+    return size ? QString::number(*size) : QStringLiteral("missing");
+}
+
+// ---- Selection and reset
+
+QString AerialManager::selectionSummary(const QMap<QString, QString>& selection)
+{
+    QStringList parts;
+    for (auto it = selection.cbegin(); it != selection.cend(); ++it) {
+        parts.append(it.key() + QLatin1Char('=') + it.value());
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+void AerialManager::clearRepairState()
+{
+    ambiguousRepairAttempted_ = false;
+    repairAttemptSignature_.reset();
+    repairAttemptCount_ = 0;
+}
+
+QCoro::Task<AerialReconciliationResult>
+AerialManager::selectCustomAerialsUnlocked(const QMap<QString, QString>& requested,
+                                           bool allowSystemSettingsEscalation)
+{
+    const QMap<QString, QString> selection = requested;
+    const auto result = [](bool changed, bool repaired, bool escalated, const char* message) {
+        AerialReconciliationResult value;
+        value.selectionChanged = changed;
+        value.repaired = repaired;
+        value.escalatedSystemSettings = escalated;
+        value.message = QString::fromUtf8(message);
+        return value;
+    };
+    if (selection.isEmpty()) {
+        wallpaperManager_.resetToDefaults();
+        lastWallpaperWriteDate_ = environment_.clock->now();
+        if (environment_.isAtLeast27()) {
+            co_await restartWallpaperServices(true);
+        } else {
+            killProcess(agentName);
+        }
+        shownSignature_.reset();
+        co_return result(true, false, false, "Reset custom aerial wallpaper selection");
+    }
+    if (wallpaperManager_.isConfiguredForAerials(selection)) {
+        clearRepairState();
+        AppLogger::info(QStringLiteral("Wallpaper selection already matches desired displays: ") +
+                        selectionSummary(selection));
+        co_return result(false, false, false, "Wallpaper selection already matched");
+    }
+    co_await writeSelectionAndRefresh(selection);
+    if (wallpaperManager_.isConfiguredForAerials(selection)) {
+        clearRepairState();
+        co_return result(true, false, false, "Selected custom aerial wallpapers");
+    }
+    if (allowSystemSettingsEscalation && isSystemSettingsRunning()) {
+        AppLogger::warning(
+            QStringLiteral("Wallpaper selection did not validate; escalating by quitting System Settings"));
+        terminateSystemSettings();
+        co_await writeSelectionAndRefresh(selection);
+        if (wallpaperManager_.isConfiguredForAerials(selection)) {
+            co_return result(true, true, true, "Selected wallpapers after System Settings escalation");
+        }
+        co_return result(true, false, true,
+                         "Wallpaper selection still failed after System Settings escalation");
+    }
+    co_return result(true, false, false, "Wallpaper selection did not validate after refresh");
+}
+
+QCoro::Task<void> AerialManager::writeSelectionAndRefresh(const QMap<QString, QString>& requested)
+{
+    const QMap<QString, QString> selection = requested;
+    wallpaperManager_.setWallpapersForDisplays(selection);
+    lastWallpaperWriteDate_ = environment_.clock->now();
+    AppLogger::info(QStringLiteral("Wallpaper state after selection write: ") +
+                    wallpaperManager_.configurationSummary(selection));
+    if (environment_.isAtLeast27()) {
+        co_await restartWallpaperServices(true);
+    } else {
+        killProcess(agentName);
+    }
+    co_await sleep(selectionSettleMilliseconds);
+}
+
+bool AerialManager::isSystemSettingsRunning()
+{
+    return std::any_of(systemSettingsNames.cbegin(), systemSettingsNames.cend(),
+                       [this](const QString& name) { return !processIdentifiers(name).isEmpty(); });
+}
+
+void AerialManager::terminateSystemSettings()
+{
+    bool found = false;
+    for (const QString& name : systemSettingsNames) {
+        QList<qint32> identifiers = processIdentifiers(name).values();
+        std::sort(identifiers.begin(), identifiers.end());
+        for (const qint32 pid : identifiers) {
+            found = true;
+            AppLogger::info(QStringLiteral("Terminating System Settings app pid=%1").arg(pid));
+            try {
+                const auto outcome = environment_.processes->signalProcesses(name, SIGTERM, {pid});
+                if (outcome.signalled == 0 || !outcome.failures.isEmpty()) {
+                    environment_.processes->signalProcesses(name, SIGKILL, {pid});
+                }
+            } catch (const Error& error) {
+                AppLogger::warning(QStringLiteral("Could not terminate System Settings pid=%1: %2")
+                                       .arg(pid)
+                                       .arg(error.localizedDescription()));
+            }
+        }
+    }
+    if (!found) {
+        AppLogger::info(QStringLiteral("System Settings not running; escalation skipped"));
+    }
+}
+
+// ---- Reconciliation and repair
+
+bool AerialManager::isRecentWrite() const
+{
+    // A write time in the future counts as recent too.
+    return lastWallpaperWriteDate_ &&
+           lastWallpaperWriteDate_->msecsTo(environment_.clock->now()) < recentWriteMilliseconds;
+}
+
+QString AerialManager::repairSignature(const QMap<QString, QString>& screenWallpapers,
+                                       const QSet<QString>& knownVistrelIDs) const
+{
+    QStringList pairs;
+    for (auto it = screenWallpapers.cbegin(); it != screenWallpapers.cend(); ++it) {
+        pairs.append(it.key() + QLatin1Char('=') + it.value());
+    }
+    QStringList ids(knownVistrelIDs.cbegin(), knownVistrelIDs.cend());
+    ids.sort();
+    return QStringLiteral("%1|%2|%3")
+        .arg(toString(mode_), pairs.join(QLatin1Char(';')), ids.join(QLatin1Char(';')));
+}
+
+bool AerialManager::registerRepairAttempt(const QMap<QString, QString>& screenWallpapers,
+                                          const QSet<QString>& knownVistrelIDs)
+{
+    const QString signature = repairSignature(screenWallpapers, knownVistrelIDs);
+    if (repairAttemptSignature_ != signature) {
+        AppLogger::info(QStringLiteral("Wallpaper repair signature changed; resetting attempt counter"));
+        repairAttemptSignature_ = signature;
+        repairAttemptCount_ = 0;
+    }
+    if (repairAttemptCount_ < repairAttemptLimit) {
+        ++repairAttemptCount_;
+        AppLogger::info(QStringLiteral("Wallpaper repair attempt %1/%2 for signature: %3")
+                            .arg(repairAttemptCount_)
+                            .arg(repairAttemptLimit)
+                            .arg(signature));
+        return true;
+    }
+    AppLogger::warning(QStringLiteral("Wallpaper repair attempt limit reached for signature: ") + signature);
+    return false;
+}
+
+QCoro::Task<AerialReconciliationResult> AerialManager::validateAndRepairUnlocked(
+    const QList<CustomAerialDefinition>& requestedAerials, const QMap<QString, QString>& requestedSelection,
+    AerialReconcileReason reason, bool playbackActive, bool lockScreenEnabled)
+{
+    const QList<CustomAerialDefinition> stagedAerials = requestedAerials;
+    const QMap<QString, QString> screenWallpapers = requestedSelection;
+    const QSet<QString> known = idsOf(stagedAerials);
+    AppLogger::info(
+        QStringLiteral("Wallpaper reconciliation start: reason=%1, mode=%2, playbackActive=%3, "
+                       "lockScreenEnabled=%4, stagedCount=%5, selectedDisplays=%6, selected=%7, knownIDs=%8, "
+                       "recentWrite=%9, ambiguousRetry=%10, repairAttempts=%11")
+            .arg(toRaw(reason), toString(mode_), boolText(playbackActive), boolText(lockScreenEnabled))
+            .arg(stagedAerials.size())
+            .arg(screenWallpapers.size())
+            .arg(selectionSummary(screenWallpapers), aerialIDListDescription(known),
+                 boolText(isRecentWrite()), boolText(ambiguousRepairAttempted_))
+            .arg(repairAttemptCount_));
+    const auto outcome = [](bool staged, const char* message) {
+        AerialReconciliationResult value;
+        value.assetsChanged = staged;
+        value.repaired = staged;
+        value.message = QString::fromUtf8(message);
+        return value;
+    };
+    const auto paused = [](const char* message) {
+        AerialReconciliationResult value;
+        value.pausedForUserIntent = true;
+        value.message = QString::fromUtf8(message);
+        return value;
+    };
+    if (!lockScreenEnabled) {
+        co_return paused("Lock Screen Support disabled; reconciliation skipped");
+    }
+    if (screenWallpapers.isEmpty()) {
+        if (!playbackActive) {
+            co_return paused("Playback inactive; reconciliation skipped");
+        }
+        const bool staged = co_await stageCustomAerialsUnlocked(stagedAerials);
+        co_return outcome(staged, "No desired wallpaper selection");
+    }
+    if (!playbackActive) {
+        co_return paused("Playback inactive; reconciliation skipped");
+    }
+    const QString signature = repairSignature(screenWallpapers, known);
+    if (wallpaperManager_.isConfiguredForAerials(screenWallpapers)) {
+        const bool staged = co_await stageCustomAerialsUnlocked(stagedAerials);
+        clearRepairState();
+        shownSignature_ = signature;
+        co_return outcome(staged, "Desired wallpaper state already valid");
+    }
+    const QSet<QString> validManifestIDs = currentManifestAerialIDs();
+    const bool recent = isRecentWrite();
+    const WallpaperExternalChangeClassification classification = WallpaperManager::classifyExternalChange(
+        wallpaperManager_.configurationSnapshot(), screenWallpapers, known, validManifestIDs, true, true,
+        recent, ambiguousRepairAttempted_, environment_.isAtLeast27());
+    AppLogger::info(
+        QStringLiteral("Wallpaper reconciliation classified: %1, validManifestIDs=%2, recentWrite=%3, "
+                       "ambiguousRetry=%4")
+            .arg(classification.description())
+            .arg(validManifestIDs.size())
+            .arg(boolText(isRecentWrite()), boolText(ambiguousRepairAttempted_)));
+    if (classification.kind() == WallpaperExternalChangeClassification::Kind::expectedState) {
+        const bool staged = co_await stageCustomAerialsUnlocked(stagedAerials);
+        clearRepairState();
+        shownSignature_ = signature;
+        co_return outcome(staged, "Desired wallpaper state became valid during classification");
+    }
+    if (classification.kind() == WallpaperExternalChangeClassification::Kind::likelyUserIntent &&
+        shownSignature_ == signature) {
+        // The store showed this state and was changed away from it by what looks like the user: theirs.
+        AppLogger::info(QStringLiteral("Keeping the wallpaper chosen outside Vistrel: ") +
+                        classification.message());
+        AerialReconciliationResult kept;
+        kept.pausedForUserIntent = true;
+        kept.message = QStringLiteral("Wallpaper changed outside Vistrel; keeping the user's choice: ") +
+                       classification.message();
+        co_return kept;
+    }
+    co_return co_await repairExternalWallpaperChange(stagedAerials, screenWallpapers, known, reason,
+                                                     classification, classification.message());
+}
+
+QCoro::Task<AerialReconciliationResult> AerialManager::repairExternalWallpaperChange(
+    const QList<CustomAerialDefinition>& requestedAerials, const QMap<QString, QString>& requestedSelection,
+    const QSet<QString>& knownVistrelIDs, AerialReconcileReason reason,
+    const WallpaperExternalChangeClassification& classification, const QString& detail)
+{
+    const QList<CustomAerialDefinition> stagedAerials = requestedAerials;
+    const QMap<QString, QString> screenWallpapers = requestedSelection;
+    const QString message = detail;
+    const QString words =
+        classification.kind() == WallpaperExternalChangeClassification::Kind::likelySystemRewrite
+            ? QStringLiteral("likely system rewrite")
+            : QStringLiteral("likely user change");
+    if (!registerRepairAttempt(screenWallpapers, knownVistrelIDs)) {
+        ambiguousRepairAttempted_ = false;
+        AppLogger::warning(QStringLiteral("Wallpaper state changed repeatedly after repair; pausing "
+                                          "reconciliation: classification=%1, reason=%2, detail=%3")
+                               .arg(words, toRaw(reason), message));
+        AerialReconciliationResult limit;
+        limit.pausedForUserIntent = true;
+        limit.message =
+            QStringLiteral("Wallpaper state changed repeatedly after repair; pausing reconciliation");
+        co_return limit;
+    }
+    AppLogger::info(QStringLiteral("Repairing external wallpaper change (%1, %2): %3")
+                        .arg(words, toRaw(reason), message));
+    ambiguousRepairAttempted_ = true;
+    const bool staged = co_await stageCustomAerialsUnlocked(stagedAerials);
+    const AerialReconciliationResult selected = co_await selectCustomAerialsUnlocked(screenWallpapers, true);
+    AerialReconciliationResult result;
+    result.assetsChanged = staged;
+    result.selectionChanged = selected.selectionChanged;
+    result.escalatedSystemSettings = selected.escalatedSystemSettings;
+    if (wallpaperManager_.isConfiguredForAerials(screenWallpapers)) {
+        clearRepairState();
+        shownSignature_ = repairSignature(screenWallpapers, knownVistrelIDs);
+        result.repaired = true;
+        result.message = message;
+        co_return result;
+    }
+    AppLogger::warning(
+        QStringLiteral("Wallpaper repair did not validate after selection: selectionChanged=%1, "
+                       "escalatedSystemSettings=%2, message=%3")
+            .arg(boolText(selected.selectionChanged), boolText(selected.escalatedSystemSettings),
+                 selected.message));
+    result.message = message + QStringLiteral("; ") + selected.message;
+    co_return result;
+}
+
 // ---- Service refresh
 
 QCoro::Task<void> AerialManager::refreshServicesForStagedAssets()
@@ -983,9 +1534,23 @@ QCoro::Task<void> AerialManager::refreshServicesForStagedAssets()
     AppLogger::info(
         QStringLiteral("Starting service refresh for staged assets in %1 mode").arg(toString(mode_)));
     if (mode_ == AerialSystemMode::legacy) {
-        // The daemon client arrives with the legacy road; until then there is none.
-        AppLogger::warning(QStringLiteral("DaemonClient not available for killing idleassetsd"));
-        throw AerialError(AerialError::Kind::daemonUnavailable);
+        const DaemonClient* client = DaemonClient::shared();
+        if (!client) {
+            AppLogger::warning(QStringLiteral("DaemonClient not available for killing idleassetsd"));
+            throw AerialError(AerialError::Kind::daemonUnavailable);
+        }
+        if (co_await client->killIdleassetsd()) {
+            AppLogger::info(QStringLiteral("Successfully killed idleassetsd via daemon"));
+        } else {
+            AppLogger::warning(QStringLiteral("Failed to kill idleassetsd via daemon"));
+        }
+        for (qint64 step = 0; step < legacyRefreshSteps; ++step) {
+            co_await sleep(refreshStepMilliseconds);
+        }
+        killProcess(agentName);
+        AppLogger::info(QStringLiteral("Refreshed and observed services reload for staged assets in %1 mode")
+                            .arg(toString(mode_)));
+        co_return;
     }
     for (int step = 0; step < modernRefreshSteps; ++step) {
         co_await sleep(refreshStepMilliseconds);

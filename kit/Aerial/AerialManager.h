@@ -4,6 +4,8 @@
 #include "AerialCategory.h"
 #include "AerialEnvironment.h"
 #include "AerialOperationGate.h"
+#include "AerialReconcileReason.h"
+#include "AerialReconciliationResult.h"
 #include "AerialSystemMode.h"
 #include "CustomAerialDefinition.h"
 #include "ModernAerialFileInstaller.h"
@@ -60,9 +62,22 @@ public:
         QSet<QString> desiredVistrelIDs;
     };
 
-    // Gated public operation: stages exactly these aerials; true when the store changed or services were
-    // refreshed.
+    // Gated public operations. A selection maps display UUID text to aerial id.
+    // Stages exactly these aerials, then selects them per display (an empty list resets "Index.plist");
+    // true when staging changed the store or the selection was written.
+    QCoro::Task<bool> setCustomAerials(const QList<CustomAerialDefinition>& definitions);
+    // Stages exactly these aerials; true when the store changed or services were refreshed.
     QCoro::Task<bool> stageCustomAerials(const QList<CustomAerialDefinition>& requested);
+    QCoro::Task<AerialReconciliationResult> selectCustomAerials(const QMap<QString, QString>& selection,
+                                                                bool allowSystemSettingsEscalation);
+    // Keeps the aerials staged and "Index.plist" showing them; repairs outside changes, at most twice
+    // for one desired state.
+    QCoro::Task<AerialReconciliationResult>
+    validateAndRepair(const QList<CustomAerialDefinition>& stagedAerials,
+                      const QMap<QString, QString>& screenWallpapers, AerialReconcileReason reason,
+                      bool playbackActive, bool lockScreenEnabled);
+
+    QCoro::Task<bool> setCustomAerialsUnlocked(const QList<CustomAerialDefinition>& requested);
     QCoro::Task<bool> stageCustomAerialsUnlocked(const QList<CustomAerialDefinition>& requested);
 
     QList<QUrl> wallpaperMonitorURLs() const;
@@ -113,6 +128,47 @@ public:
     void verifyModernCatalogUnchanged(const ModernManifestUpdate& update) const;
     void commitModernManifestUpdate(const ModernManifestUpdate& update) const;
 
+    // Legacy staging: the system-wide store, opened to the daemon's group by the daemon.
+    QCoro::Task<bool> stageCustomAerialsLegacy(const QList<CustomAerialDefinition>& requested);
+    QString legacyStorePath() const;
+    QString legacyDatabasePath() const;
+    bool hasLegacyWritePermissions() const;
+    // Owner root, the daemon's group, folders 775 and files 664 (special bits aside), and this process
+    // in that group.
+    bool isGroupWritable(const QString& path) const;
+    QCoro::Task<bool> fixLegacyPermissionsViaDaemon();
+    void cleanupLegacyAerialFiles(const QSet<QString>& ids);
+    static QString fileSizeDescription(const QString& path);
+
+    // Selection and reset of "Index.plist".
+    QCoro::Task<AerialReconciliationResult>
+    selectCustomAerialsUnlocked(const QMap<QString, QString>& selection, bool allowSystemSettingsEscalation);
+    QCoro::Task<void> writeSelectionAndRefresh(const QMap<QString, QString>& selection);
+    bool isSystemSettingsRunning();
+    void terminateSystemSettings();
+    static QString selectionSummary(const QMap<QString, QString>& selection);
+
+    // Reconciliation and repair.
+    QCoro::Task<AerialReconciliationResult>
+    validateAndRepairUnlocked(const QList<CustomAerialDefinition>& stagedAerials,
+                              const QMap<QString, QString>& screenWallpapers, AerialReconcileReason reason,
+                              bool playbackActive, bool lockScreenEnabled);
+    QCoro::Task<AerialReconciliationResult> repairExternalWallpaperChange(
+        const QList<CustomAerialDefinition>& stagedAerials, const QMap<QString, QString>& screenWallpapers,
+        const QSet<QString>& knownVistrelIDs, AerialReconcileReason reason,
+        const WallpaperExternalChangeClassification& classification, const QString& message);
+    bool registerRepairAttempt(const QMap<QString, QString>& screenWallpapers,
+                               const QSet<QString>& knownVistrelIDs);
+    QString repairSignature(const QMap<QString, QString>& screenWallpapers,
+                            const QSet<QString>& knownVistrelIDs) const;
+    bool isRecentWrite() const;
+
+    // In-memory state, touched only under the gate.
+    std::optional<QDateTime> lastWallpaperWriteDate() const { return lastWallpaperWriteDate_; }
+    bool ambiguousRepairAttempted() const { return ambiguousRepairAttempted_; }
+    std::optional<QString> repairAttemptSignature() const { return repairAttemptSignature_; }
+    int repairAttemptCount() const { return repairAttemptCount_; }
+
     // Service refresh.
     QCoro::Task<void> refreshServicesForStagedAssets();
     QCoro::Task<void> restartWallpaperServices(bool includingAerialsExtension);
@@ -127,6 +183,10 @@ private:
     // The gated entry: the gate, then the cross-process store lock; leaveGate() releases both.
     QCoro::Task<void> enterGate();
     void leaveGate();
+    // Runs `body` behind the gate; the body's captures must be values.
+    template <typename T> QCoro::Task<T> gated(std::function<QCoro::Task<T>()> body);
+    void clearRepairState();
+    void stageLegacyMedia(const CustomAerialDefinition& definition);
     QCoro::Task<void> sleep(qint64 milliseconds);
     static QCoro::Task<void> inBackground(const std::function<void()>& work);
     void installReplacements(QList<ModernAerialFileInstaller::PreparedReplacement>& replacements);
@@ -140,4 +200,11 @@ private:
     WallpaperManager wallpaperManager_;
     AerialOperationGate operationGate_;
     StoreLock storeLock_; // held by the operation that holds the gate
+    std::optional<QDateTime> lastWallpaperWriteDate_;
+    bool ambiguousRepairAttempted_ = false;
+    std::optional<QString> repairAttemptSignature_;
+    int repairAttemptCount_ = 0;
+    // The desired state (as its repair signature) that "Index.plist" was last seen showing; a change away
+    // from it that looks like the user's is left alone until the desired state changes.
+    std::optional<QString> shownSignature_;
 };

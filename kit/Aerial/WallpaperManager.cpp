@@ -1,12 +1,14 @@
 #include "WallpaperManager.h"
 
 #include "AerialFileSystem.h"
+#include "AerialIdentifiers.h"
 #include "AppLogger.h"
 #include "PropertyList.h"
 
 #include <QFileInfo>
 #include <QSet>
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -63,6 +65,52 @@ bool isUsersDesktopEntry(const QVariantMap& entry)
         ++providers;
     }
     return providers > 0;
+}
+
+QVariantMap mapOrEmpty(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
+}
+
+// An array whose every element is a dictionary, else none.
+std::optional<QList<QVariantMap>> dictionaryArray(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QVariantList) {
+        return std::nullopt;
+    }
+    QList<QVariantMap> result;
+    for (const QVariant& element : value.toList()) {
+        if (element.typeId() != QMetaType::QVariantMap) {
+            return std::nullopt;
+        }
+        result.append(element.toMap());
+    }
+    return result;
+}
+
+// Calls `visit` for every dictionary reachable from `value` through dictionaries and arrays.
+void forEachDictionary(const QVariant& value, const std::function<void(const QVariantMap&)>& visit)
+{
+    if (value.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap map = value.toMap();
+        visit(map);
+        for (const QVariant& child : map) {
+            forEachDictionary(child, visit);
+        }
+    } else if (value.typeId() == QMetaType::QVariantList) {
+        for (const QVariant& child : value.toList()) {
+            forEachDictionary(child, visit);
+        }
+    }
+}
+
+QSet<QString> spaceDisplayUnion(const WallpaperConfigurationSnapshot& snapshot, const QString& display)
+{
+    QSet<QString> ids;
+    for (const auto& displays : snapshot.spaceDisplayAerialIDs) {
+        ids |= displays.value(display);
+    }
+    return ids;
 }
 
 } // namespace
@@ -365,4 +413,399 @@ void WallpaperManager::restartWallpaperAgent()
     } catch (const Error& error) {
         AppLogger::warning(QStringLiteral("Failed to kill WallpaperAgent: ") + error.localizedDescription());
     }
+}
+
+// ---- Reading side
+
+WallpaperManager::StoreRead WallpaperManager::readStore() const
+{
+    StoreRead read;
+    if (!AerialFileSystem::exists(storePath())) {
+        read.missing = true;
+        return read;
+    }
+    try {
+        const QByteArray data = AerialFileSystem::read(storePath());
+        read.dataSize = data.size();
+        read.root = mapOrEmpty(PropertyList::fromData(data));
+    } catch (const Error& error) {
+        read.error = error.localizedDescription();
+    }
+    return read;
+}
+
+QSet<QString> WallpaperManager::aerialAssetIDs(const QVariant& content)
+{
+    QSet<QString> ids;
+    const auto choices = dictionaryArray(mapOrEmpty(content).value(QStringLiteral("Choices")));
+    if (!choices) {
+        return ids;
+    }
+    for (const QVariantMap& choice : *choices) {
+        const QVariant provider = choice.value(QStringLiteral("Provider"));
+        const QVariant configuration = choice.value(QStringLiteral("Configuration"));
+        if (provider.typeId() != QMetaType::QString || provider.toString() != aerialProvider ||
+            configuration.typeId() != QMetaType::QByteArray) {
+            continue;
+        }
+        try {
+            const QVariant assetID = mapOrEmpty(PropertyList::fromData(configuration.toByteArray()))
+                                         .value(QStringLiteral("assetID"));
+            if (assetID.typeId() == QMetaType::QString) {
+                ids.insert(assetID.toString());
+            }
+        } catch (const Error&) {
+        }
+    }
+    return ids;
+}
+
+QSet<QString> WallpaperManager::aerialIDs(const QVariant& node)
+{
+    if (node.typeId() != QMetaType::QVariantMap) {
+        return {};
+    }
+    const QVariantMap map = node.toMap();
+    QSet<QString> ids = aerialAssetIDs(map.value(QStringLiteral("Content")));
+    for (const char* key : {"Linked", "Desktop", "Idle"}) {
+        ids |= aerialIDs(map.value(QLatin1String(key)));
+    }
+    return ids;
+}
+
+QSet<QString> WallpaperManager::desktopAerialIDs(const QVariant& entry)
+{
+    if (entry.typeId() != QMetaType::QVariantMap) {
+        return {};
+    }
+    const QVariantMap map = entry.toMap();
+    const QVariant type = map.value(QStringLiteral("Type"));
+    const auto present = [&](const char* key) {
+        return map.value(QLatin1String(key)).typeId() == QMetaType::QVariantMap;
+    };
+    if (type.typeId() == QMetaType::QString && type.toString() == QLatin1String("individual")) {
+        return aerialIDs(map.value(QStringLiteral("Desktop")));
+    }
+    if (present("Linked")) {
+        return aerialIDs(map.value(QStringLiteral("Linked")));
+    }
+    if (present("Desktop")) {
+        return aerialIDs(map.value(QStringLiteral("Desktop")));
+    }
+    return aerialIDs(entry);
+}
+
+QSet<QString> WallpaperManager::deepAerialIDs(const QVariant& value)
+{
+    QSet<QString> ids;
+    forEachDictionary(
+        value, [&](const QVariantMap& map) { ids |= aerialAssetIDs(map.value(QStringLiteral("Content"))); });
+    return ids;
+}
+
+QSet<QString> WallpaperManager::nonAerialProviders(const QVariant& choices)
+{
+    QSet<QString> providers;
+    for (const QVariantMap& choice : dictionaryArray(choices).value_or(QList<QVariantMap>())) {
+        const QVariant provider = choice.value(QStringLiteral("Provider"));
+        if (provider.typeId() == QMetaType::QString && provider.toString() != aerialProvider &&
+            provider.toString() != QLatin1String("default")) {
+            providers.insert(provider.toString());
+        }
+    }
+    return providers;
+}
+
+QSet<QString> WallpaperManager::outsideProviders(const QVariant& value)
+{
+    QSet<QString> providers;
+    forEachDictionary(value, [&](const QVariantMap& map) {
+        providers |= nonAerialProviders(
+            mapOrEmpty(map.value(QStringLiteral("Content"))).value(QStringLiteral("Choices")));
+    });
+    return providers;
+}
+
+WallpaperConfigurationSnapshot WallpaperManager::makeConfigurationSnapshot(const QVariantMap& plist,
+                                                                           qint64 dataSize, bool version27)
+{
+    const QVariantMap displays = mapOrEmpty(plist.value(QStringLiteral("Displays")));
+    const QVariantMap spaces = mapOrEmpty(plist.value(QStringLiteral("Spaces")));
+    const QVariant allSpaces = plist.value(QStringLiteral("AllSpacesAndDisplays"));
+    const QVariant systemDefault = plist.value(QStringLiteral("SystemDefault"));
+    WallpaperConfigurationSnapshot snapshot;
+    snapshot.dataSize = dataSize;
+    snapshot.displayCount = displays.size();
+    snapshot.spaceCount = spaces.size();
+    snapshot.allSpacesAerialIDs = desktopAerialIDs(allSpaces);
+    snapshot.systemDefaultAerialIDs = desktopAerialIDs(systemDefault);
+    for (auto it = displays.cbegin(); it != displays.cend(); ++it) {
+        if (it.value().typeId() == QMetaType::QVariantMap) {
+            snapshot.displayAerialIDs.insert(it.key(), desktopAerialIDs(it.value()));
+        }
+    }
+    for (auto it = spaces.cbegin(); it != spaces.cend(); ++it) {
+        const QVariantMap space = mapOrEmpty(it.value());
+        if (version27) {
+            const QVariant defaultEntry = space.value(QStringLiteral("Default"));
+            snapshot.spaceAerialIDs.insert(it.key(), defaultEntry.typeId() == QMetaType::QVariantMap
+                                                         ? desktopAerialIDs(defaultEntry)
+                                                         : QSet<QString>());
+        } else {
+            snapshot.spaceAerialIDs.insert(it.key(), deepAerialIDs(it.value()));
+        }
+        const QVariant spaceDisplays = space.value(QStringLiteral("Displays"));
+        if (!space.isEmpty() && spaceDisplays.typeId() == QMetaType::QVariantMap) {
+            QMap<QString, QSet<QString>> perDisplay;
+            const QVariantMap map = spaceDisplays.toMap();
+            for (auto display = map.cbegin(); display != map.cend(); ++display) {
+                if (display.value().typeId() == QMetaType::QVariantMap) {
+                    perDisplay.insert(display.key(), desktopAerialIDs(display.value()));
+                }
+            }
+            snapshot.spaceDisplayAerialIDs.insert(it.key(), perDisplay);
+        }
+    }
+    if (version27) {
+        snapshot.referencedAerialIDs = aerialIDs(allSpaces) | aerialIDs(systemDefault);
+        for (const QVariant& value : displays) {
+            snapshot.referencedAerialIDs |= deepAerialIDs(value);
+        }
+        for (const QVariant& value : spaces) {
+            snapshot.referencedAerialIDs |= deepAerialIDs(value);
+        }
+    }
+    snapshot.nonVistrelProviders = outsideProviders(allSpaces) | outsideProviders(systemDefault);
+    for (const QVariant& value : displays) {
+        snapshot.nonVistrelProviders |= outsideProviders(value);
+    }
+    for (const QVariant& value : spaces) {
+        snapshot.nonVistrelProviders |= outsideProviders(value);
+    }
+    return snapshot;
+}
+
+bool WallpaperManager::configurationMatches(const WallpaperConfigurationSnapshot& snapshot,
+                                            const QMap<QString, QString>& expected, bool version27)
+{
+    if (expected.isEmpty()) {
+        return true;
+    }
+    const QList<QString> values = expected.values();
+    const QSet<QString> desired(values.cbegin(), values.cend());
+    if (version27 && desired.size() == 1) {
+        const QString& only = *desired.cbegin();
+        return snapshot.allSpacesAerialIDs.contains(only) && snapshot.systemDefaultAerialIDs.contains(only);
+    }
+    if (snapshot.allSpacesAerialIDs.contains(desired) || snapshot.systemDefaultAerialIDs.contains(desired)) {
+        return true;
+    }
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QString& display = it.key();
+        const QString& aerial = it.value();
+        bool recorded = false;
+        for (const auto& perDisplay : snapshot.spaceDisplayAerialIDs) {
+            if (perDisplay.isEmpty() || !perDisplay.contains(display)) {
+                continue;
+            }
+            recorded = true;
+            if (!perDisplay.value(display).contains(aerial)) {
+                return false;
+            }
+        }
+        if (recorded) {
+            continue;
+        }
+        if (!snapshot.spaceAerialIDs.isEmpty() && (expected.size() == 1 || desired.size() == 1)) {
+            for (const QSet<QString>& ids : snapshot.spaceAerialIDs) {
+                if (!ids.contains(aerial)) {
+                    return false;
+                }
+            }
+            continue;
+        }
+        if (!snapshot.displayAerialIDs.contains(display) ||
+            !snapshot.displayAerialIDs.value(display).contains(aerial)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WallpaperManager::isConfiguredForAerials(const QMap<QString, QString>& expected) const
+{
+    if (expected.isEmpty()) {
+        AppLogger::info(
+            QStringLiteral("Wallpaper configuration check failed: no expected display wallpapers"));
+        return false;
+    }
+    const StoreRead read = readStore();
+    if (read.missing) {
+        AppLogger::info(QStringLiteral("Wallpaper configuration check failed: Index.plist missing at ") +
+                        storePath());
+        return false;
+    }
+    if (read.error) {
+        AppLogger::warning(
+            QStringLiteral(
+                "Wallpaper configuration check failed: could not read/decode Index.plist at %1: %2")
+                .arg(storePath(), *read.error));
+        return false;
+    }
+    AppLogger::info(QStringLiteral("Checking wallpaper plist configuration: ") +
+                    configurationDetail(read.root, read.dataSize, expected));
+    const bool version27 = environment_.isAtLeast27();
+    const WallpaperConfigurationSnapshot snapshot =
+        makeConfigurationSnapshot(read.root, read.dataSize, version27);
+    QStringList parts;
+    if (configurationMatches(snapshot, expected, version27)) {
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            parts.append(it.key() + QLatin1Char('=') + it.value());
+        }
+        AppLogger::info(QStringLiteral("Wallpaper configuration check passed for displays: ") +
+                        parts.join(QStringLiteral(", ")));
+        return true;
+    }
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        parts.append(QStringLiteral("%1:top=%2,spaces=%3,expected=%4")
+                         .arg(it.key(), aerialIDListDescription(snapshot.displayAerialIDs.value(it.key())),
+                              aerialIDListDescription(spaceDisplayUnion(snapshot, it.key())), it.value()));
+    }
+    AppLogger::info(QStringLiteral("Wallpaper configuration check failed: ") +
+                    parts.join(QStringLiteral("; ")));
+    return false;
+}
+
+WallpaperConfigurationSnapshot WallpaperManager::configurationSnapshot() const
+{
+    const StoreRead read = readStore();
+    if (read.missing) {
+        return WallpaperConfigurationSnapshot::unreadableSnapshot();
+    }
+    if (read.error) {
+        AppLogger::warning(QStringLiteral("Wallpaper configuration snapshot failed at %1: %2")
+                               .arg(storePath(), *read.error));
+        return WallpaperConfigurationSnapshot::unreadableSnapshot();
+    }
+    return makeConfigurationSnapshot(read.root, read.dataSize, environment_.isAtLeast27());
+}
+
+QString WallpaperManager::configurationSummary(const QMap<QString, QString>& expected) const
+{
+    const StoreRead read = readStore();
+    if (read.missing) {
+        return QStringLiteral("Index.plist missing at ") + storePath();
+    }
+    if (read.error) {
+        return QStringLiteral("Index.plist unreadable at %1: %2").arg(storePath(), *read.error);
+    }
+    return configurationDetail(read.root, read.dataSize, expected);
+}
+
+QString WallpaperManager::configurationDetail(const QVariantMap& plist, qint64 dataSize,
+                                              const QMap<QString, QString>& expected) const
+{
+    const bool version27 = environment_.isAtLeast27();
+    const WallpaperConfigurationSnapshot snapshot = makeConfigurationSnapshot(plist, dataSize, version27);
+    QStringList displays;
+    for (const QString& display : mapOrEmpty(plist.value(QStringLiteral("Displays"))).keys()) {
+        displays.append(display + QLatin1Char('=') +
+                        aerialIDListDescription(snapshot.displayAerialIDs.value(display)));
+    }
+    QStringList spaces;
+    for (auto it = snapshot.spaceAerialIDs.cbegin(); it != snapshot.spaceAerialIDs.cend(); ++it) {
+        spaces.append(it.key() + QLatin1Char('=') + aerialIDListDescription(it.value()));
+    }
+    QStringList expectations;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const bool matches = configurationMatches(snapshot, {{it.key(), it.value()}}, version27);
+        expectations.append(QStringLiteral("%1:expected=%2,actual=%3,spaces=%4,matches=%5")
+                                .arg(it.key(), it.value(),
+                                     aerialIDListDescription(snapshot.displayAerialIDs.value(it.key())),
+                                     aerialIDListDescription(spaceDisplayUnion(snapshot, it.key())),
+                                     matches ? QStringLiteral("true") : QStringLiteral("false")));
+    }
+    const QString separator = QStringLiteral("; ");
+    return QStringLiteral("bytes=%1, displayCount=%2, spaceCount=%3, allSpacesIDs=%4, systemDefaultIDs=%5, "
+                          "nonVistrelProviders=%6, displays=[%7], spaces=[%8], expected=[%9]")
+        .arg(dataSize)
+        .arg(snapshot.displayCount)
+        .arg(snapshot.spaceCount)
+        .arg(aerialIDListDescription(snapshot.allSpacesAerialIDs),
+             aerialIDListDescription(snapshot.systemDefaultAerialIDs),
+             aerialIDListDescription(snapshot.nonVistrelProviders), displays.join(separator),
+             spaces.join(separator), expectations.join(separator));
+}
+
+// ---- Classification of outside changes
+
+WallpaperExternalChangeClassification WallpaperManager::classifyExternalChange(
+    const WallpaperConfigurationSnapshot& snapshot, const QMap<QString, QString>& screenWallpapers,
+    const QSet<QString>& knownVistrelIDs, const QSet<QString>& validManifestIDs, bool playbackActive,
+    bool lockScreenEnabled, bool recentWrite, bool ambiguousRepairAttempted, bool version27)
+{
+    using Classification = WallpaperExternalChangeClassification;
+    const QString ambiguous = QStringLiteral(
+        "Ambiguous external wallpaper change repeated or occurred outside a Vistrel write window");
+    if (screenWallpapers.isEmpty() || configurationMatches(snapshot, screenWallpapers, version27)) {
+        return Classification::expectedState();
+    }
+    if (!playbackActive || !lockScreenEnabled) {
+        return Classification::likelyUserIntent(
+            QStringLiteral("Vistrel playback or Lock Screen Support is inactive"));
+    }
+    if (snapshot.unreadable) {
+        return recentWrite
+                   ? Classification::likelySystemRewrite(
+                         QStringLiteral("Index.plist became unreadable shortly after a Vistrel write"))
+                   : Classification::likelyUserIntent(
+                         QStringLiteral("Index.plist is unreadable outside a recent Vistrel write window"));
+    }
+    if (snapshot.isEmptyOrDefaultShape()) {
+        return Classification::likelySystemRewrite(
+            QStringLiteral("Index.plist reverted to an empty/default shape"));
+    }
+    if (!snapshot.nonVistrelProviders.isEmpty()) {
+        QStringList providers(snapshot.nonVistrelProviders.cbegin(), snapshot.nonVistrelProviders.cend());
+        providers.sort();
+        return Classification::likelyUserIntent(
+            QStringLiteral("Wallpaper provider changed outside Vistrel: ") +
+            providers.join(QStringLiteral(", ")));
+    }
+    const QSet<QString> referenced = snapshot.allReferencedAerialIDs();
+    if (!validManifestIDs.isEmpty()) {
+        const QSet<QString> absent = referenced - validManifestIDs;
+        if (!absent.isEmpty()) {
+            return Classification::likelySystemRewrite(
+                QStringLiteral("Index.plist references aerial IDs absent from active manifest: ") +
+                aerialIDListDescription(absent));
+        }
+    }
+    if (knownVistrelIDs.isEmpty()) {
+        return recentWrite && !ambiguousRepairAttempted
+                   ? Classification::likelySystemRewrite(
+                         QStringLiteral("Ambiguous wallpaper rewrite occurred shortly after a Vistrel write"))
+                   : Classification::likelyUserIntent(ambiguous);
+    }
+    if (!knownVistrelIDs.intersects(referenced)) {
+        return recentWrite ? Classification::likelySystemRewrite(QStringLiteral(
+                                 "Vistrel assets are staged but Index.plist stopped referencing them after a "
+                                 "recent write"))
+                           : Classification::likelyUserIntent(ambiguous);
+    }
+    return ambiguousRepairAttempted
+               ? Classification::likelyUserIntent(
+                     QStringLiteral("Index.plist changed away from Vistrel's desired asset after one repair"))
+               : Classification::likelySystemRewrite(
+                     QStringLiteral("Index.plist references stale Vistrel asset IDs"));
+}
+
+WallpaperExternalChangeClassification WallpaperManager::classifyExternalChange(
+    const QMap<QString, QString>& screenWallpapers, const QSet<QString>& knownVistrelIDs,
+    const QSet<QString>& validManifestIDs, bool playbackActive, bool lockScreenEnabled, bool recentWrite,
+    bool ambiguousRepairAttempted) const
+{
+    return classifyExternalChange(configurationSnapshot(), screenWallpapers, knownVistrelIDs,
+                                  validManifestIDs, playbackActive, lockScreenEnabled, recentWrite,
+                                  ambiguousRepairAttempted, environment_.isAtLeast27());
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "AerialEnvironment.h"
+#include "WallpaperConfigurationSnapshot.h"
+#include "WallpaperExternalChangeClassification.h"
 
 #include <QDateTime>
 #include <QMap>
+#include <QSet>
 #include <QUrl>
 #include <QVariantMap>
 #include <optional>
@@ -27,6 +30,34 @@ public:
     virtual void restartWallpaperAgent();
     virtual void resetToDefaults();
 
+    // Reading side; never throws. An expected map goes from display UUID to aerial identifier.
+    bool isConfiguredForAerials(const QMap<QString, QString>& expected) const;
+    WallpaperConfigurationSnapshot configurationSnapshot() const;
+    WallpaperExternalChangeClassification
+    classifyExternalChange(const QMap<QString, QString>& screenWallpapers,
+                           const QSet<QString>& knownVistrelIDs, const QSet<QString>& validManifestIDs,
+                           bool playbackActive, bool lockScreenEnabled, bool recentWrite,
+                           bool ambiguousRepairAttempted) const;
+    QString configurationSummary(const QMap<QString, QString>& expected) const;
+    QString configurationDetail(const QVariantMap& plist, qint64 dataSize,
+                                const QMap<QString, QString>& expected) const;
+
+    // The extraction and decision rules, free of the store; `version27` selects the newer shapes.
+    static WallpaperConfigurationSnapshot makeConfigurationSnapshot(const QVariantMap& plist, qint64 dataSize,
+                                                                    bool version27);
+    static bool configurationMatches(const WallpaperConfigurationSnapshot& snapshot,
+                                     const QMap<QString, QString>& expected, bool version27);
+    static WallpaperExternalChangeClassification classifyExternalChange(
+        const WallpaperConfigurationSnapshot& snapshot, const QMap<QString, QString>& screenWallpapers,
+        const QSet<QString>& knownVistrelIDs, const QSet<QString>& validManifestIDs, bool playbackActive,
+        bool lockScreenEnabled, bool recentWrite, bool ambiguousRepairAttempted, bool version27);
+    static QSet<QString> desktopAerialIDs(const QVariant& entry);
+    static QSet<QString> aerialIDs(const QVariant& node);
+    static QSet<QString> aerialAssetIDs(const QVariant& content);
+    static QSet<QString> deepAerialIDs(const QVariant& value);
+    static QSet<QString> outsideProviders(const QVariant& value);
+    static QSet<QString> nonAerialProviders(const QVariant& choices);
+
     // Entry shapes, exposed for the configuration checks that read them back.
     QVariantMap aerialEntry(const QString& aerialID, const QDateTime& timestamp) const;
     QVariantMap defaultDesktopEntry(const QDateTime& timestamp) const;
@@ -34,6 +65,14 @@ public:
     static QVariant aerialChoice(const QString& aerialID);
 
 private:
+    struct StoreRead {
+        bool missing = false;
+        std::optional<QString> error; // reading or decoding failed
+        QVariantMap root;
+        qint64 dataSize = 0;
+    };
+    StoreRead readStore() const;
+
     void writeTail(const QVariantMap& root, bool isReset);
     void keepUserChoice();
     QVariant keptOrDefault(const QVariant& current, const QDateTime& timestamp) const;

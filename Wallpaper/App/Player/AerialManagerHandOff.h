@@ -4,14 +4,13 @@
 
 class AerialManager;
 
-// The coordinator's hand-off over the aerial manager: stages the desired aerials, then makes each
-// screen select its vistrel's aerial in the system wallpaper store.
+// The coordinator's hand-off to the aerial manager of one store.
 class AerialManagerHandOff : public AerialManaging {
 public:
     explicit AerialManagerHandOff(AerialManager& manager) : manager_(manager) {}
 
     AerialSystemMode mode() const override;
-    QStringList monitoredWallpaperURLs() const override;
+    QList<QUrl> monitoredWallpaperURLs() const override;
     QCoro::Task<AerialReconciliationResult>
     validateAndRepair(QList<CustomAerialDefinition> stagedAerials, QMap<QString, QString> screenWallpapers,
                       AerialReconcileReason reason, bool playbackActive, bool lockScreenEnabled) override;

@@ -7,7 +7,8 @@
 
 #include <QCoroTask>
 #include <QMap>
-#include <QStringList>
+#include <QList>
+#include <QUrl>
 
 // The aerial manager as the player coordinator uses it.
 class AerialManaging {
@@ -16,7 +17,7 @@ public:
 
     virtual AerialSystemMode mode() const = 0;
     // Files and folders whose changes mean the system wallpaper may have been changed from outside.
-    virtual QStringList monitoredWallpaperURLs() const = 0;
+    virtual QList<QUrl> monitoredWallpaperURLs() const = 0;
     // Brings the staged aerials and each screen's selection (screen UUID text → vistrel id) in line;
     // one operation at a time across all callers. Throws the errors of staging and selection.
     virtual QCoro::Task<AerialReconciliationResult>

@@ -9,7 +9,6 @@
 #include "ScreenProvider.h"
 #include "SharedSettings.h"
 #include "VideoCaching.h"
-#include "WallpaperFileMonitoring.h"
 
 #include <QSet>
 #include <QTimer>
@@ -435,16 +434,16 @@ void PlayerCoordinator::startWallpaperMonitor()
         return;
     }
     QPointer<PlayerCoordinator> self(this);
-    wallpaperMonitor_ = createWallpaperMonitor_(wallpaperMonitorDebounceSeconds, [self] {
-        QTimer::singleShot(0, self, [self] {
-            if (self) {
-                self->scheduleWallpaperValidation(AerialReconcileReason::fileChanged);
-            }
-        });
-    });
-    if (wallpaperMonitor_) {
-        wallpaperMonitor_->startMonitoring(aerialManager_.monitoredWallpaperURLs());
-    }
+    wallpaperMonitor_ = createWallpaperMonitor_(
+        wallpaperMonitorDebounceSeconds,
+        [self] {
+            QTimer::singleShot(0, self, [self] {
+                if (self) {
+                    self->scheduleWallpaperValidation(AerialReconcileReason::fileChanged);
+                }
+            });
+        },
+        aerialManager_.monitoredWallpaperURLs());
 }
 
 void PlayerCoordinator::scheduleWallpaperValidation(AerialReconcileReason reason)

@@ -23,7 +23,6 @@ class PlayerManager;
 class Preferences;
 class ScreenProvider;
 class VideoCaching;
-class WallpaperFileMonitoring;
 
 // Turns the player manager's configuration and arrangement into one model per screen that has
 // something to play, keeps exactly one wallpaper player per model, and hands the system's own
@@ -37,8 +36,10 @@ class PlayerCoordinator : public QObject {
 public:
     using PlayerFactory = std::function<std::unique_ptr<WallpaperPlaying>(
         const ScreenInfo& screen, std::shared_ptr<PlayerModel> model, bool isPrimary)>;
-    using WallpaperMonitorFactory = std::function<std::unique_ptr<WallpaperFileMonitoring>(
-        double debounceSeconds, std::function<void()> handler)>;
+    // Starts a watch on `urls` that calls `handler` on the main thread once a burst of changes has been
+    // quiet for `debounceSeconds`; the watch lasts as long as the object returned.
+    using WallpaperMonitorFactory = std::function<std::unique_ptr<QObject>(
+        double debounceSeconds, std::function<void()> handler, QList<QUrl> urls)>;
     using AerialManagerProvider = std::function<AerialManaging&(AerialSystemMode mode)>;
 
     struct Services {
@@ -49,7 +50,7 @@ public:
         DaemonCoordinating& daemonCoordinator;
         AerialManagerProvider aerialManager;
         // The (emulated) system version, which decides between the two aerial stores.
-        int systemMajorVersion = AerialEnvironment{}.systemMajorVersion;
+        int systemMajorVersion = AerialEnvironment::emulatedSystemMajorVersion();
         PlayerFactory createPlayer;
         WallpaperMonitorFactory createWallpaperMonitor;
         Clock& clock = Clock::system();
@@ -148,7 +149,7 @@ private:
     std::optional<AerialReconcileReason> pendingWallpaperValidationReason_;
     DesiredWallpaperState desiredWallpaperState_;
     AerialManaging& aerialManager_;
-    std::unique_ptr<WallpaperFileMonitoring> wallpaperMonitor_;
+    std::unique_ptr<QObject> wallpaperMonitor_;
 
     quint64 startedGeneration_ = 0;
     QString pendingObserverText_;

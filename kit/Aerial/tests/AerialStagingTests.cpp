@@ -18,8 +18,7 @@ namespace {
 
 const QString resourcePath = QStringLiteral("/aerials/resources-26-1-3.tar");
 
-// A system root laid out as the system leaves it: a store catalog, the installed extension with its
-// catalog and executable, the aerial preference and the source marker.
+// A system root laid out as the system leaves it (writeModernSystemStore).
 class AerialStagingTest : public TemporaryFolderTest {
 protected:
     std::unique_ptr<AerialManager> makeManager(int version)
@@ -30,17 +29,7 @@ protected:
         environment.clock = &clock_;
         environment.processes = &processes_;
         auto manager = std::make_unique<AerialManager>(AerialSystemMode::modern, environment);
-        const AerialStorePaths& paths = manager->paths();
-        writeBytes(paths.modernManifestPath, systemOnly());
-        writeBytes(paths.extensionCatalogPath, systemOnly());
-        writeBytes(paths.extensionExecutablePath, QByteArray("\0\0https://updates.example", 25) +
-                                                      resourcePath.toUtf8() + QByteArray("\0\0", 2));
-        writeBytes(
-            paths.aerialPreferencesPath,
-            PropertyList::toData(QVariantMap{{QStringLiteral("remoteResourceURL"),
-                                              QStringLiteral("https://updates.example") + resourcePath}},
-                                 PropertyList::Format::binary));
-        writeBytes(paths.modernManifestSourcePath, resourcePath.toUtf8() + "\n");
+        writeModernSystemStore(manager->paths(), resourcePath);
         return manager;
     }
 

@@ -2,7 +2,9 @@
 
 #include "AerialFileSystem.h"
 #include "AerialManager.h"
+#include "ManifestFixtures.h"
 #include "ManualClock.h"
+#include "PropertyList.h"
 #include "TaskWaiter.h"
 
 #include <QCoreApplication>
@@ -55,6 +57,21 @@ inline QByteArray readBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A modern store laid out as the system leaves it: a store catalog, the installed extension with its
+// catalog and executable, the aerial preference and the source marker, all naming `resourcePath`.
+inline void writeModernSystemStore(const AerialStorePaths& paths, const QString& resourcePath)
+{
+    writeBytes(paths.modernManifestPath, ManifestFixtures::systemOnly());
+    writeBytes(paths.extensionCatalogPath, ManifestFixtures::systemOnly());
+    writeBytes(paths.extensionExecutablePath,
+               QByteArray("\0\0https://updates.example", 25) + resourcePath.toUtf8() + QByteArray("\0\0", 2));
+    writeBytes(paths.aerialPreferencesPath,
+               PropertyList::toData(QVariantMap{{QStringLiteral("remoteResourceURL"),
+                                                 QStringLiteral("https://updates.example") + resourcePath}},
+                                    PropertyList::Format::binary));
+    writeBytes(paths.modernManifestSourcePath, resourcePath.toUtf8() + "\n");
 }
 
 // Drives a task with a manual clock: each turn handles events, then moves the clock a little.

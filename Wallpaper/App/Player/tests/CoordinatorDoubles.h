@@ -5,7 +5,6 @@
 #include "DaemonManaging.h"
 #include "SimpleError.h"
 #include "VideoCaching.h"
-#include "WallpaperFileMonitoring.h"
 #include "WallpaperPlaying.h"
 
 #include <QHash>
@@ -46,7 +45,10 @@ public:
     explicit FakeAerialManager(AerialSystemMode mode) : mode_(mode) {}
 
     AerialSystemMode mode() const override { return mode_; }
-    QStringList monitoredWallpaperURLs() const override { return {QStringLiteral("/system/Index.plist")}; }
+    QList<QUrl> monitoredWallpaperURLs() const override
+    {
+        return {QUrl::fromLocalFile(QStringLiteral("/system/Index.plist"))};
+    }
     QCoro::Task<AerialReconciliationResult>
     validateAndRepair(QList<CustomAerialDefinition> stagedAerials, QMap<QString, QString> screenWallpapers,
                       AerialReconcileReason reason, bool playbackActive, bool lockScreenEnabled) override;
@@ -150,13 +152,13 @@ private:
     QStringList& log_;
 };
 
-class FakeMonitor : public WallpaperFileMonitoring {
+// A watch whose changes the test makes by calling the handler.
+class FakeMonitor : public QObject {
 public:
-    explicit FakeMonitor(std::function<void()> handler) : handler(std::move(handler)) {}
-    void startMonitoring(const QStringList& paths) override { watched = paths; }
+    FakeMonitor(std::function<void()> handler, QList<QUrl> watched) : handler(std::move(handler)), watched(watched) {}
 
     std::function<void()> handler;
-    QStringList watched;
+    QList<QUrl> watched;
 };
 
 } // namespace CoordinatorDoubles

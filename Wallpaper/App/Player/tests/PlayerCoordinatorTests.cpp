@@ -78,9 +78,9 @@ protected:
                 created_ << player.get();
                 return player;
             },
-            [this](double debounce, std::function<void()> handler) {
+            [this](double debounce, std::function<void()> handler, QList<QUrl> urls) -> std::unique_ptr<QObject> {
                 monitorDebounce_ = debounce;
-                auto monitor = std::make_unique<FakeMonitor>(std::move(handler));
+                auto monitor = std::make_unique<FakeMonitor>(std::move(handler), urls);
                 monitor_ = monitor.get();
                 return monitor;
             },
@@ -149,7 +149,7 @@ TEST_F(PlayerCoordinatorTest, CreationPicksTheAerialManagerAndWatchesItsFiles)
     EXPECT_EQ(aerial_->mode(), AerialSystemMode::modern);
     EXPECT_EQ(count(QStringLiteral("PlayerCoordinator initialized with modern aerial manager")), 1);
     EXPECT_DOUBLE_EQ(monitorDebounce_, 1.0);
-    EXPECT_EQ(monitor_->watched, QStringList{QStringLiteral("/system/Index.plist")});
+    EXPECT_EQ(monitor_->watched, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/system/Index.plist"))});
 
     suite_->set(SharedSettings::forceLegacyAerials(), true);
     start();

@@ -1,0 +1,308 @@
+#include "CacheManager.h"
+
+#include "AppLogger.h"
+#include "CacheError.h"
+#include "FileError.h"
+#include "FileSystemError.h"
+#include "MediaInfo.h"
+#include "URL.h"
+#include "VideoEncryption.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <qcoro/qcorofuture.h>
+#include <unistd.h>
+
+namespace {
+
+// Copies are large and read from one disk: two at a time is enough.
+constexpr int preparationThreads = 2;
+
+const QRegularExpression& copyName()
+{
+    static const QRegularExpression pattern(QStringLiteral("^.+\\.[0-9a-f]{16}\\.mov$"));
+    return pattern;
+}
+
+const QRegularExpression& temporaryName()
+{
+    static const QRegularExpression pattern(QStringLiteral("^.+_temp_[0-9A-F-]{36}\\.mov$"));
+    return pattern;
+}
+
+QString sourcePath(const PlaylistItem& item)
+{
+    return item.url.isLocalFile() ? item.url.toLocalFile() : item.url.toString();
+}
+
+// The cache file's name, or nothing when the identifier cannot be one file name of its own.
+std::optional<QString> cacheFileName(const PlaylistItem& item)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9_.-]{0,199}$"));
+    if (!plainName.match(item.vistrelId).hasMatch()) {
+        return std::nullopt;
+    }
+    // The tag has a fixed length, so no identifier and checksum can share a name with another pair.
+    const QByteArray tag =
+        QCryptographicHash::hash(item.checksum.value_or(QString()).toUtf8(), QCryptographicHash::Sha256)
+            .toHex()
+            .left(16);
+    return item.vistrelId + QLatin1Char('.') + QString::fromLatin1(tag) + QStringLiteral(".mov");
+}
+
+bool isPlayable(const QString& path)
+{
+    try {
+        MediaInfo::probe(path);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// A copy in place is used when it is a video of the library file's length (unscrambling keeps the
+// length); a library file that has gone is no reason to drop it.
+bool isUsable(const QString& cacheFile, const QString& source)
+{
+    const QFileInfo copy(cacheFile);
+    const QFileInfo library(source);
+    if (!copy.isFile() || copy.size() == 0 || (library.isFile() && library.size() != copy.size())) {
+        return false;
+    }
+    return isPlayable(cacheFile);
+}
+
+// Moves the finished copy to its name unless a copy got there first; false in that case.
+bool moveIntoPlace(const QString& temporary, const QString& destination)
+{
+    const QByteArray from = QFile::encodeName(temporary);
+    const QByteArray to = QFile::encodeName(destination);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno == EINVAL || errno == ENOSYS) {
+        // A file system without the flag: a hard link refuses an existing name just the same.
+        if (::link(from.constData(), to.constData()) == 0) {
+            return true;
+        }
+    }
+    if (errno == EEXIST) {
+        return false;
+    }
+    throw FileSystemError(FileSystemError::Operation::write, destination, errno);
+}
+
+} // namespace
+
+struct CacheManager::Preparation {
+    QFuture<std::exception_ptr> done;
+    QString temporary;
+};
+
+CacheManager& CacheManager::shared()
+{
+    static CacheManager* const manager = [] {
+        try {
+            return new CacheManager(Bundle::main());
+        } catch (const Error& error) {
+            const QString message =
+                QStringLiteral("Failed to create cache directory: ") + error.localizedDescription();
+            AppLogger::critical(message);
+            qFatal("%s", qPrintable(message));
+        }
+    }();
+    return *manager;
+}
+
+CacheManager::CacheManager(const Bundle& bundle, QObject* parent)
+    : QObject(parent), cacheDirectory_(URL::applicationSupportDirectory(bundle, QStringLiteral(".cache")))
+{
+    pool_.setMaxThreadCount(preparationThreads);
+    logInfo(QStringLiteral("CacheManager initialized"));
+    logInfo(QStringLiteral("Cache directory: ") + cacheDirectory_);
+}
+
+CacheManager::~CacheManager()
+{
+    pool_.waitForDone();
+}
+
+QString CacheManager::cacheFileURL(const PlaylistItem& item) const
+{
+    const std::optional<QString> name = cacheFileName(item);
+    if (!name) {
+        throw CacheError::preparationFailed(
+            QStringLiteral("Vistrel id \"%1\" cannot name a cache file").arg(item.vistrelId));
+    }
+    return cacheDirectory_ + QLatin1Char('/') + *name;
+}
+
+QString CacheManager::temporaryFileURL(const QString& destination) const
+{
+    QString base = destination;
+    base.chop(4); // ".mov"
+    return base + QStringLiteral("_temp_") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+           QStringLiteral(".mov");
+}
+
+QCoro::Task<QString> CacheManager::playableURL(PlaylistItem item)
+{
+    const QString destination = cacheFileURL(item);
+    std::shared_ptr<Preparation> preparation = inFlight_.value(destination);
+    if (!preparation) {
+        preparation = std::make_shared<Preparation>();
+        preparation->temporary = temporaryFileURL(destination);
+        preparation->done = runInPool([item, destination, temporary = preparation->temporary] {
+            resolve(item, destination, temporary);
+        });
+        inFlight_.insert(destination, preparation);
+    }
+    QPointer<CacheManager> self = this;
+    const std::exception_ptr error = co_await preparation->done;
+    if (self && inFlight_.value(destination) == preparation) {
+        inFlight_.remove(destination);
+    }
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    co_return destination;
+}
+
+QCoro::Task<> CacheManager::prepare(PlaylistItem item, QString destination)
+{
+    // No temporaries inside co_await expressions: GCC 12 destroys them twice.
+    QFuture<std::exception_ptr> done =
+        runInPool([item, destination, temporary = temporaryFileURL(destination)] {
+            prepareFile(item, destination, temporary);
+        });
+    const std::exception_ptr error = co_await done;
+    if (error) {
+        std::rethrow_exception(error);
+    }
+}
+
+QFuture<std::exception_ptr> CacheManager::runInPool(std::function<void()> work)
+{
+    return QtConcurrent::run(&pool_, [work = std::move(work)] {
+        // No exception may cross to the awaiting thread uncaught.
+        try {
+            work();
+            return std::exception_ptr();
+        } catch (...) {
+            return std::current_exception();
+        }
+    });
+}
+
+void CacheManager::resolve(const PlaylistItem& item, const QString& destination, const QString& temporary)
+{
+    if (QFileInfo::exists(destination)) {
+        if (isUsable(destination, sourcePath(item))) {
+            logInfo(QStringLiteral("Using existing cached file for ") + item.title);
+            return;
+        }
+        logInfo(QStringLiteral("Cached file for %1 is unusable, preparing it again").arg(item.title));
+        removeFile(destination);
+    }
+    logInfo(QStringLiteral("Preparing %1 from Library assets").arg(item.title));
+    prepareFile(item, destination, temporary);
+}
+
+void CacheManager::prepareFile(const PlaylistItem& item, const QString& destination, const QString& temporary)
+{
+    const QString source = sourcePath(item);
+    if (!QFileInfo(source).isFile()) {
+        throw CacheError::assetNotFound(source);
+    }
+    if (VideoEncryption::isScrambled(item.appVersion)) {
+        if (!item.checksum) {
+            throw CacheError::preparationFailed(
+                QStringLiteral("Vistrel %1 version %2 requires checksum for decryption")
+                    .arg(item.vistrelId, item.appVersion));
+        }
+        logInfo(QStringLiteral("Decrypting %1 (version %2) to cache").arg(item.title, item.appVersion));
+        try {
+            VideoEncryption::decryptFile(source, temporary, *item.checksum);
+        } catch (...) {
+            removeFile(temporary);
+            throw;
+        }
+    } else {
+        logInfo(QStringLiteral("Copying legacy %1 (version %2) to cache").arg(item.title, item.appVersion));
+        std::error_code error;
+        std::filesystem::copy_file(QFile::encodeName(source).toStdString(),
+                                   QFile::encodeName(temporary).toStdString(), error);
+        if (error) {
+            removeFile(temporary);
+            throw FileError(FileError::Operation::copy, source, error.value());
+        }
+    }
+    // A copy that would not play never takes the cache name, so it is not made again and again.
+    try {
+        MediaInfo::probe(temporary);
+    } catch (const Error& error) {
+        removeFile(temporary);
+        throw CacheError::preparationFailed(QStringLiteral("Vistrel %1 is not a playable video: %2")
+                                                .arg(item.vistrelId, error.localizedDescription()));
+    }
+    try {
+        if (!moveIntoPlace(temporary, destination)) {
+            logInfo(QStringLiteral("Cache file already exists, skipping move"));
+        }
+    } catch (...) {
+        removeFile(temporary);
+        throw;
+    }
+    removeFile(temporary);
+}
+
+void CacheManager::evictUnusedCopies(const PlayerConfiguration& configuration)
+{
+    QSet<QString> kept;
+    const auto keep = [&kept](const PlayerQueue& queue) {
+        for (const PlaylistItem& item : queue.items) {
+            if (const std::optional<QString> name = cacheFileName(item)) {
+                kept.insert(*name);
+            }
+        }
+    };
+    keep(configuration.mirrored);
+    for (const PlayerQueue& queue : configuration.individual) {
+        keep(queue);
+    }
+    for (auto it = inFlight_.cbegin(); it != inFlight_.cend(); ++it) {
+        kept.insert(QFileInfo(it.key()).fileName());
+        kept.insert(QFileInfo(it.value()->temporary).fileName());
+    }
+    const QStringList files = QDir(cacheDirectory_).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : files) {
+        if (kept.contains(name) ||
+            (!copyName().match(name).hasMatch() && !temporaryName().match(name).hasMatch())) {
+            continue;
+        }
+        if (QFile::remove(cacheDirectory_ + QLatin1Char('/') + name)) {
+            logInfo(QStringLiteral("Removed unused cached file ") + name);
+        }
+    }
+}
+
+void CacheManager::removeFile(const QString& path)
+{
+    QFile::remove(path);
+}
+
+void CacheManager::logInfo(const QString& message)
+{
+    AppLogger::info(QStringLiteral("[CacheManager]: ") + message);
+}

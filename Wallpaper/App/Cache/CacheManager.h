@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Bundle.h"
+#include "PlayerConfiguration.h"
+#include "PlaylistItem.h"
+
+#include <QCoroTask>
+#include <QFuture>
+#include <QHash>
+#include <QObject>
+#include <QThreadPool>
+#include <functional>
+#include <memory>
+
+// The wallpaper agent never plays a library file itself: it plays a private copy in its cache folder,
+// unscrambled (and checked against the item's checksum) when the item's format version is scrambled,
+// copied unchanged otherwise. A copy is named after the item's identifier and checksum, so a changed
+// checksum makes a new copy; it is written under a temporary name and appears under its own name only
+// when complete and playable. Copies are made off the main thread, one per cache file at a time.
+class CacheManager : public QObject {
+    Q_OBJECT
+
+public:
+    // The agent's cache; stops the program when its folder cannot be made.
+    static CacheManager& shared();
+
+    // The cache folder ".cache" in the bundle's application-support folder, created when missing.
+    // Throws AppSupportError.
+    explicit CacheManager(const Bundle& bundle, QObject* parent = nullptr);
+    ~CacheManager() override;
+
+    QString cacheDirectory() const { return cacheDirectory_; }
+
+    // "<vistrelId>.<checksum tag>.mov" in the cache folder. Throws CacheError (preparationFailed) for an
+    // identifier that cannot name a file of its own there.
+    QString cacheFileURL(const PlaylistItem& item) const;
+
+    // The item's playable copy, made first when there is none or the one there is unusable (empty, of
+    // another length than the library file, or no video). Throws CacheError, VideoEncryptionError,
+    // FileError or FileSystemError.
+    QCoro::Task<QString> playableURL(PlaylistItem item);
+
+    // Makes the item's playable copy at `destination` through a temporary file of its own, leaving a
+    // file that is already there in place. Throws as playableURL() does.
+    QCoro::Task<> prepare(PlaylistItem item, QString destination);
+
+    // Removes every copy that no queue of the configuration names, and temporary files that no
+    // preparation is writing. Copies being made are kept.
+    void evictUnusedCopies(const PlayerConfiguration& configuration);
+
+private:
+    struct Preparation;
+
+    // Runs `work` on a worker thread; the future holds what it threw.
+    QFuture<std::exception_ptr> runInPool(std::function<void()> work);
+    // The bodies of a request and of a preparation, on a worker thread.
+    static void resolve(const PlaylistItem& item, const QString& destination, const QString& temporary);
+    static void prepareFile(const PlaylistItem& item, const QString& destination, const QString& temporary);
+    static void removeFile(const QString& path);
+    static void logInfo(const QString& message);
+
+    QString temporaryFileURL(const QString& destination) const;
+
+    QString cacheDirectory_;
+    QThreadPool pool_;
+    // By cache file: the preparation that every request for it awaits.
+    QHash<QString, std::shared_ptr<Preparation>> inFlight_;
+};

@@ -1,0 +1,343 @@
+#include "AppLogger.h"
+#include "AppSupportError.h"
+#include "AwaitTask.h"
+#include "CacheError.h"
+#include "CacheManager.h"
+#include "EventWait.h"
+#include "Fixtures.h"
+#include "TemporaryFolderTest.h"
+#include "VideoEncryption.h"
+#include "VideoEncryptionError.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QString sha256(const QString& path)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(contents(path), QCryptographicHash::Sha256).toHex());
+}
+
+ino_t inode(const QString& path)
+{
+    struct stat status {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status.st_ino;
+}
+
+class CacheManagerTest : public TemporaryFolderTest {
+protected:
+    CacheManagerTest()
+    {
+        writeFile("VistrelWallpaper.app/Contents/Info.plist",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                  "<key>CFBundleName</key><string>VistrelWallpaper</string></dict></plist>");
+        // Preparations log from worker threads.
+        AppLogger::setSink([this](const AppLogger::Entry& entry) {
+            const std::lock_guard guard(linesLock);
+            lines << entry.line;
+        });
+        manager = std::make_unique<CacheManager>(bundle());
+    }
+    ~CacheManagerTest() override
+    {
+        manager.reset();
+        AppLogger::setSink({});
+    }
+
+    Bundle bundle() const { return Bundle(path("VistrelWallpaper.app")); }
+    QString cacheFolder() const { return path("home/.local/share/VistrelWallpaper/.cache"); }
+    QStringList cacheEntries() const
+    {
+        return QDir(cacheFolder())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    // A library file: a copy of the fixture, scrambled with its checksum when `scrambled`.
+    QString libraryFile(const QString& name, const QString& fixture, bool scrambled)
+    {
+        const QString file = path("library/" + name);
+        QDir().mkpath(path("library"));
+        QFile::remove(file);
+        EXPECT_TRUE(QFile::copy(Fixtures::path(fixture), file));
+        if (scrambled) {
+            VideoEncryption::encryptFile(file, sha256(Fixtures::path(fixture)));
+        }
+        return file;
+    }
+
+    static PlaylistItem item(const QString& id, const QString& file, const QString& version,
+                             std::optional<QString> checksum)
+    {
+        PlaylistItem value;
+        value.vistrelId = id;
+        value.title = "Title " + id;
+        value.url = QUrl::fromLocalFile(file);
+        value.appVersion = version;
+        value.checksum = std::move(checksum);
+        return value;
+    }
+
+    // A scrambled item of the h264 fixture, format version "3".
+    PlaylistItem scrambledItem(const QString& id = "vistrel-1")
+    {
+        return item(id, libraryFile(id + ".mov", "h264.mp4", true), "3", sha256(Fixtures::path("h264.mp4")));
+    }
+
+    int logged(const QString& line)
+    {
+        const std::lock_guard guard(linesLock);
+        // Lines carry the logger's tags before the message.
+        return int(std::count_if(lines.begin(), lines.end(),
+                                 [&](const QString& l) { return l.endsWith("] [CacheManager]: " + line); }));
+    }
+
+    template <typename Exception> QString failure(const PlaylistItem& value)
+    {
+        try {
+            awaitTask(manager->playableURL(value));
+        } catch (const Exception& error) {
+            return error.localizedDescription();
+        } catch (const std::exception& error) {
+            return QStringLiteral("<other error: %1>").arg(QString::fromLocal8Bit(error.what()));
+        }
+        return QStringLiteral("<nothing thrown>");
+    }
+
+    std::mutex linesLock;
+    QStringList lines;
+    std::unique_ptr<CacheManager> manager;
+};
+
+} // namespace
+
+TEST_F(CacheManagerTest, TheCacheFolderIsMadeInTheAgentsSupportFolder)
+{
+    EXPECT_EQ(manager->cacheDirectory(), cacheFolder());
+    EXPECT_TRUE(QFileInfo(cacheFolder()).isDir());
+    EXPECT_EQ(logged("CacheManager initialized"), 1);
+    EXPECT_EQ(logged("Cache directory: " + cacheFolder()), 1);
+
+    writeFile("Nameless.app/Contents/Info.plist", "<plist version=\"1.0\"><dict/></plist>");
+    EXPECT_THROW(CacheManager(Bundle(path("Nameless.app"))), AppSupportError);
+}
+
+TEST_F(CacheManagerTest, AScrambledFileIsUnscrambledOnceAndThenServedFromTheCache)
+{
+    const PlaylistItem scrambled = scrambledItem();
+    const QString url = awaitTask(manager->playableURL(scrambled));
+
+    EXPECT_EQ(QFileInfo(url).absolutePath(), cacheFolder());
+    EXPECT_TRUE(QFileInfo(url).fileName().startsWith("vistrel-1."));
+    EXPECT_TRUE(url.endsWith(".mov"));
+    EXPECT_EQ(contents(url), contents(Fixtures::path("h264.mp4")));
+    EXPECT_EQ(logged("Preparing Title vistrel-1 from Library assets"), 1);
+    EXPECT_EQ(logged("Decrypting Title vistrel-1 (version 3) to cache"), 1);
+    EXPECT_EQ(cacheEntries(), QStringList{QFileInfo(url).fileName()}) << "no temporary file stays behind";
+
+    const ino_t first = inode(url);
+    QFile::remove(scrambled.url.toLocalFile());
+    EXPECT_EQ(awaitTask(manager->playableURL(scrambled)), url);
+    EXPECT_EQ(logged("Using existing cached file for Title vistrel-1"), 1)
+        << "a copy is served even when its library file has gone";
+    EXPECT_EQ(logged("Decrypting Title vistrel-1 (version 3) to cache"), 1);
+    EXPECT_EQ(inode(url), first) << "the copy in place is not rewritten";
+}
+
+TEST_F(CacheManagerTest, AChangedChecksumMakesANewCopy)
+{
+    const QString first = awaitTask(manager->playableURL(scrambledItem()));
+
+    const PlaylistItem changed = item("vistrel-1", libraryFile("vistrel-1.mov", "hevc-main10.mov", true), "3",
+                                      sha256(Fixtures::path("hevc-main10.mov")));
+    const QString second = awaitTask(manager->playableURL(changed));
+
+    EXPECT_NE(second, first);
+    EXPECT_EQ(contents(second), contents(Fixtures::path("hevc-main10.mov")));
+    EXPECT_EQ(contents(first), contents(Fixtures::path("h264.mp4")))
+        << "the earlier copy is left to eviction";
+    EXPECT_EQ(logged("Decrypting Title vistrel-1 (version 3) to cache"), 2);
+}
+
+TEST_F(CacheManagerTest, TheFormatVersionDecidesBetweenUnscramblingAndCopying)
+{
+    const QString checksum = sha256(Fixtures::path("h264.mp4"));
+    const QString scrambledFile = libraryFile("scrambled.mp4", "h264.mp4", true);
+    const QString plainFile = libraryFile("plain.mp4", "h264.mp4", false);
+    const struct {
+        const char* version;
+        bool scrambled;
+    } cases[] = {
+        {"3", true},   {"3.0", true},   {"3.7", true},  {"10.2", true},
+        {"+3", true},  {"2", false},    {"2.9", false}, {"1.0", false},
+        {"-3", false}, {"", false},     {".", false},   {"v3", false},
+        {" 3", false}, {"3a.1", false}, {".3", false},  {"99999999999999999999", false},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        const QString version = QString::fromLatin1(c.version);
+        const PlaylistItem value = item(QStringLiteral("v%1").arg(index++),
+                                        c.scrambled ? scrambledFile : plainFile, version, checksum);
+        const QString url = awaitTask(manager->playableURL(value));
+        EXPECT_EQ(contents(url), contents(Fixtures::path("h264.mp4"))) << c.version;
+        const QString way =
+            c.scrambled ? "Decrypting %1 (version %2) to cache" : "Copying legacy %1 (version %2) to cache";
+        EXPECT_EQ(logged(way.arg(value.title, version)), 1) << c.version;
+    }
+}
+
+TEST_F(CacheManagerTest, ACopyIsNamedMovWhateverTheLibraryFileIsCalled)
+{
+    const PlaylistItem value = item("legacy", libraryFile("clip.mp4", "h264.mp4", false), "2", std::nullopt);
+    const QString url = awaitTask(manager->playableURL(value));
+    EXPECT_TRUE(url.endsWith(".mov"));
+    EXPECT_FALSE(url.contains("clip"));
+}
+
+TEST_F(CacheManagerTest, FailuresLeaveTheCacheFolderAsItWas)
+{
+    const QString checksum = sha256(Fixtures::path("h264.mp4"));
+    const QString small = libraryFile("small.bin", "size-65535.bin", false);
+    const QString corruptVideo = libraryFile("corrupt.mp4", "corrupt.mp4", false);
+    QString tampered = libraryFile("tampered.mov", "h264.mp4", true);
+    {
+        QFile file(tampered);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(100000);
+        file.write("tampered");
+    }
+    const QString missing = path("library/missing.mov");
+
+    EXPECT_EQ(failure<CacheError>(item("a", missing, "3", checksum)), "Asset not found: " + missing);
+    EXPECT_EQ(failure<CacheError>(item("b", small, "3", std::nullopt)),
+              "Preparation failed: Vistrel b version 3 requires checksum for decryption");
+    EXPECT_EQ(failure<VideoEncryptionError>(item("c", small, "3", checksum)),
+              VideoEncryptionError(VideoEncryptionError::Case::fileTooSmall).localizedDescription());
+    EXPECT_EQ(failure<VideoEncryptionError>(item("d", tampered, "3.1", checksum)),
+              VideoEncryptionError(VideoEncryptionError::Case::checksumMismatch).localizedDescription());
+    EXPECT_EQ(failure<VideoEncryptionError>(item("e", tampered, "3", "")),
+              VideoEncryptionError(VideoEncryptionError::Case::checksumMismatch).localizedDescription())
+        << "an empty checksum is used like any other";
+    EXPECT_TRUE(failure<CacheError>(item("f", corruptVideo, "1", std::nullopt))
+                    .startsWith("Preparation failed: Vistrel f is not a playable video: "));
+    EXPECT_EQ(cacheEntries(), QStringList());
+}
+
+TEST_F(CacheManagerTest, AnIdentifierThatIsNoPlainFileNameIsRefused)
+{
+    const QString plain = libraryFile("plain.mp4", "h264.mp4", false);
+    for (const char* id : {"", ".", "..", "../escape", "a/b", ".hidden", "name with space", "tab\t"}) {
+        EXPECT_EQ(failure<CacheError>(item(QString::fromLatin1(id), plain, "2", std::nullopt)),
+                  QStringLiteral("Preparation failed: Vistrel id \"%1\" cannot name a cache file").arg(id));
+    }
+    EXPECT_EQ(cacheEntries(), QStringList());
+    EXPECT_EQ(QDir(path("home/.local/share/VistrelWallpaper"))
+                  .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+              QStringList{".cache"})
+        << "nothing was written beside the cache folder";
+}
+
+TEST_F(CacheManagerTest, APreparationThatFindsACopyInPlaceKeepsIt)
+{
+    const PlaylistItem value = scrambledItem();
+    const QString destination = manager->cacheFileURL(value);
+    writeFile("home/.local/share/VistrelWallpaper/.cache/" + QFileInfo(destination).fileName(), "the winner");
+
+    awaitTask(manager->prepare(value, destination));
+
+    EXPECT_EQ(logged("Cache file already exists, skipping move"), 1);
+    EXPECT_EQ(contents(destination), "the winner");
+    EXPECT_EQ(cacheEntries(), QStringList{QFileInfo(destination).fileName()});
+}
+
+TEST_F(CacheManagerTest, ConcurrentRequestsForOneItemShareOnePreparation)
+{
+    const PlaylistItem value = scrambledItem();
+    QStringList urls;
+    auto request = [&]() -> QCoro::Task<> {
+        QCoro::Task<QString> task = manager->playableURL(value);
+        urls << co_await task;
+    };
+    auto first = request();
+    auto second = request();
+    ASSERT_TRUE(processEventsUntil([&] { return urls.size() == 2; }));
+    EXPECT_EQ(urls.first(), urls.last());
+    EXPECT_EQ(logged("Decrypting Title vistrel-1 (version 3) to cache"), 1);
+    EXPECT_EQ(cacheEntries().size(), 1);
+}
+
+TEST_F(CacheManagerTest, AnUnusableCopyIsMadeAgain)
+{
+    const PlaylistItem value = scrambledItem();
+    const QString destination = manager->cacheFileURL(value);
+    const QString name = QFileInfo(destination).fileName();
+    const QString libraryCopy = path("home/.local/share/VistrelWallpaper/.cache/" + name);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"shorter than the library file", contents(Fixtures::path("h264.mp4")).left(100000)},
+        {"no video of the same length", QByteArray(contents(Fixtures::path("h264.mp4")).size(), 'x')},
+    };
+    for (const auto& c : cases) {
+        writeFile("home/.local/share/VistrelWallpaper/.cache/" + name, c.bytes);
+        lines.clear();
+        EXPECT_EQ(awaitTask(manager->playableURL(value)), destination) << c.what;
+        EXPECT_EQ(contents(libraryCopy), contents(Fixtures::path("h264.mp4"))) << c.what;
+        EXPECT_EQ(logged("Cached file for Title vistrel-1 is unusable, preparing it again"), 1) << c.what;
+    }
+}
+
+TEST_F(CacheManagerTest, EvictionKeepsWhatAQueueNamesAndWhatIsBeingMade)
+{
+    const PlaylistItem mirrored = scrambledItem("mirrored");
+    const PlaylistItem perDisplay = scrambledItem("per-display");
+    const PlaylistItem gone = scrambledItem("gone");
+    PlaylistItem older = mirrored;
+    older.checksum = "an earlier checksum";
+    for (const PlaylistItem& value : {mirrored, perDisplay, gone}) {
+        awaitTask(manager->playableURL(value));
+    }
+    const QString olderCopy = manager->cacheFileURL(older);
+    writeFile("home/.local/share/VistrelWallpaper/.cache/" + QFileInfo(olderCopy).fileName(), "old");
+    writeFile("home/.local/share/VistrelWallpaper/.cache/x.0123456789abcdef_temp_"
+              "00000000-0000-0000-0000-000000000000.mov",
+              "left by a crash");
+    writeFile("home/.local/share/VistrelWallpaper/.cache/notes.txt", "not a copy");
+
+    PlayerConfiguration configuration;
+    configuration.mirrored.items = {mirrored};
+    PlayerQueue queue;
+    queue.items = {perDisplay};
+    configuration.individual.insert(QUuid::createUuid(), queue);
+
+    const PlaylistItem making = scrambledItem("making");
+    QString made;
+    auto request = [&]() -> QCoro::Task<> {
+        QCoro::Task<QString> task = manager->playableURL(making);
+        made = co_await task;
+    };
+    auto running = request();
+    manager->evictUnusedCopies(configuration);
+    ASSERT_TRUE(processEventsUntil([&] { return !made.isEmpty(); }));
+
+    QStringList expected{QFileInfo(manager->cacheFileURL(mirrored)).fileName(),
+                         QFileInfo(manager->cacheFileURL(perDisplay)).fileName(), QFileInfo(made).fileName(),
+                         "notes.txt"};
+    expected.sort();
+    EXPECT_EQ(cacheEntries(), expected);
+    EXPECT_EQ(contents(made), contents(Fixtures::path("h264.mp4")));
+}
