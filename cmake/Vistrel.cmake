@@ -34,12 +34,13 @@ function(vistrel_bundle target)
     file(MAKE_DIRECTORY "${bundle}/Contents/Resources")
 endfunction()
 
-# vistrel_test(<target> SOURCES ... [LIBS ...] [DISPLAY])
+# vistrel_test(<target> SOURCES ... [LIBS ...] [DISPLAY] [RESOURCE_LOCK <name>])
 #
 # A GoogleTest executable run through CTest, one CTest test per test case. DISPLAY labels the tests
-# as needing a real X display; scripts/test runs those under Xvfb.
+# as needing a real X display; scripts/test runs those under Xvfb. Tests that share a RESOURCE_LOCK
+# never run at the same time (e.g. those that start and signal real processes by name).
 function(vistrel_test target)
-    cmake_parse_arguments(ARG "DISPLAY" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "DISPLAY" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
     vistrel_target_defaults(${target})
     target_link_libraries(${target} PRIVATE VistrelTestSupport ${ARG_LIBS})
@@ -51,11 +52,15 @@ function(vistrel_test target)
         set(labels logic)
         set(environment "QT_QPA_PLATFORM=offscreen")
     endif()
+    set(lock)
+    if(ARG_RESOURCE_LOCK)
+        set(lock RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
+    endif()
     gtest_discover_tests(${target}
         TEST_PREFIX "${target}."
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT 300)
+        PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT 300 ${lock})
 endfunction()
 
 # vistrel_bundle_program(<target> BUNDLE <bundle name> NAME <name>)

@@ -1,5 +1,7 @@
 #include "DaemonCoordinator.h"
 
+#include "AerialEnvironment.h"
+
 #include "AppLogger.h"
 #include "DaemonManager.h"
 #include "SharedSettings.h"
@@ -78,9 +80,8 @@ private:
 
 DaemonCoordinator& DaemonCoordinator::shared()
 {
-    // The aerial layer's emulated system version is the modern one until that layer says otherwise.
     static DaemonCoordinator* const coordinator = new DaemonCoordinator(
-        SharedSettings::suite(), modernSystem,
+        SharedSettings::suite(), QVersionNumber(AerialEnvironment::emulatedSystemMajorVersion(), 0, 0),
         [] { return std::shared_ptr<DaemonManaging>(std::make_shared<DaemonManager>()); }, Clock::system());
     return *coordinator;
 }

@@ -9,11 +9,14 @@
 // clock for its waits, the system's processes and the legacy store's group.
 struct AerialEnvironment {
     QString systemRoot = AerialStorePaths::defaultSystemRoot();
-    int systemMajorVersion = 26;
+    int systemMajorVersion = emulatedSystemMajorVersion();
     Clock* clock = &Clock::system();
     SystemProcesses* processes = &SystemProcesses::system();
     // The group the daemon gives the legacy store to; its members stage files there.
     QString legacyStoreGroup = QStringLiteral("vistrel");
 
     bool isAtLeast27() const { return systemMajorVersion >= 27; }
+
+    // The system version the stores are laid out for: VISTREL_SYSTEM_VERSION (its major number), else 26.
+    static int emulatedSystemMajorVersion();
 };

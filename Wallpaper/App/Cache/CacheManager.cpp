@@ -1,5 +1,8 @@
 #include "CacheManager.h"
 
+#include "IdentifierError.h"
+#include "IdentifierValidator.h"
+
 #include "AppLogger.h"
 #include "CacheError.h"
 #include "FileError.h"
@@ -49,8 +52,9 @@ QString sourcePath(const PlaylistItem& item)
 // The cache file's name, or nothing when the identifier cannot be one file name of its own.
 std::optional<QString> cacheFileName(const PlaylistItem& item)
 {
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9_.-]{0,199}$"));
-    if (!plainName.match(item.vistrelId).hasMatch()) {
+    try {
+        validateIdentifier(item.vistrelId);
+    } catch (const IdentifierError&) {
         return std::nullopt;
     }
     // The tag has a fixed length, so no identifier and checksum can share a name with another pair.
