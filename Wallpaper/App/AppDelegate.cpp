@@ -5,17 +5,17 @@
 #include "AppLogger.h"
 #include "AutostartLoginItem.h"
 #include "Bundle.h"
-#include "Diagnostics.h"
-#include "GuiScreenProvider.h"
 #include "CacheManager.h"
 #include "CacheManagerAdapter.h"
 #include "DaemonCoordinator.h"
 #include "DaemonCoordinatorAdapter.h"
-#include "SnapshotManager.h"
+#include "Diagnostics.h"
+#include "GuiScreenProvider.h"
 #include "PlayerCoordinator.h"
 #include "PlayerManager.h"
 #include "SharedSettings.h"
 #include "SimpleWallpaperPlayer.h"
+#include "SnapshotManager.h"
 #include "StatusItem.h"
 #include "TerminateClientListener.h"
 #include "WallpaperFileMonitor.h"
@@ -102,8 +102,10 @@ AppDelegate::Launch AppDelegate::clientLaunch()
             [](const ScreenInfo& screen, std::shared_ptr<PlayerModel> model, bool) {
                 return std::make_unique<SimpleWallpaperPlayer>(qtScreen(screen), screen, std::move(model));
             },
-            [](double debounceSeconds, std::function<void()> handler, QList<QUrl> urls) -> std::unique_ptr<QObject> {
-                auto monitor = std::make_unique<WallpaperFileMonitor>(qApp, debounceSeconds, std::move(handler));
+            [](double debounceSeconds, std::function<void()> handler,
+               QList<QUrl> urls) -> std::unique_ptr<QObject> {
+                auto monitor =
+                    std::make_unique<WallpaperFileMonitor>(qApp, debounceSeconds, std::move(handler));
                 monitor->startMonitoring(urls);
                 return monitor;
             },

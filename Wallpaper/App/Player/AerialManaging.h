@@ -6,8 +6,8 @@
 #include "CustomAerialDefinition.h"
 
 #include <QCoroTask>
-#include <QMap>
 #include <QList>
+#include <QMap>
 #include <QUrl>
 
 // The aerial manager as the player coordinator uses it.

@@ -155,7 +155,10 @@ private:
 // A watch whose changes the test makes by calling the handler.
 class FakeMonitor : public QObject {
 public:
-    FakeMonitor(std::function<void()> handler, QList<QUrl> watched) : handler(std::move(handler)), watched(watched) {}
+    FakeMonitor(std::function<void()> handler, QList<QUrl> watched)
+        : handler(std::move(handler)), watched(watched)
+    {
+    }
 
     std::function<void()> handler;
     QList<QUrl> watched;

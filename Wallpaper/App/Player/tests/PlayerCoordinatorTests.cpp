@@ -78,7 +78,8 @@ protected:
                 created_ << player.get();
                 return player;
             },
-            [this](double debounce, std::function<void()> handler, QList<QUrl> urls) -> std::unique_ptr<QObject> {
+            [this](double debounce, std::function<void()> handler,
+                   QList<QUrl> urls) -> std::unique_ptr<QObject> {
                 monitorDebounce_ = debounce;
                 auto monitor = std::make_unique<FakeMonitor>(std::move(handler), urls);
                 monitor_ = monitor.get();
