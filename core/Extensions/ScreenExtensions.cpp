@@ -97,9 +97,47 @@ quint32 ScreenExtensions::screenNumber(const QScreen& screen)
     return quint32(QGuiApplication::screens().indexOf(&screen) + 1);
 }
 
+double ScreenExtensions::refreshRate(quint32 dotClock, quint32 horizontalTotal, quint32 verticalTotal)
+{
+    const double pixels = double(horizontalTotal) * double(verticalTotal);
+    return pixels > 0 ? double(dotClock) / pixels : 0.0;
+}
+
 std::optional<double> ScreenExtensions::refreshRate(const QScreen& screen)
 {
-    return screen.refreshRate();
+    const quint32 output = randrOutput(screen.name());
+    xcb_connection_t* connection = xcbConnection();
+    if (!output || !connection) {
+        return screen.refreshRate();
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    auto* resources = xcb_randr_get_screen_resources_current_reply(
+        connection, xcb_randr_get_screen_resources_current(connection, root), nullptr);
+    if (!resources) {
+        return std::nullopt;
+    }
+    std::optional<double> rate;
+    auto* outputInfo = xcb_randr_get_output_info_reply(
+        connection, xcb_randr_get_output_info(connection, output, resources->config_timestamp), nullptr);
+    xcb_randr_get_crtc_info_reply_t* crtc = nullptr;
+    if (outputInfo && outputInfo->crtc) {
+        crtc = xcb_randr_get_crtc_info_reply(
+            connection, xcb_randr_get_crtc_info(connection, outputInfo->crtc, resources->config_timestamp),
+            nullptr);
+    }
+    if (crtc && crtc->mode) {
+        const xcb_randr_mode_info_t* modes = xcb_randr_get_screen_resources_current_modes(resources);
+        const int count = xcb_randr_get_screen_resources_current_modes_length(resources);
+        for (int i = 0; i < count && !rate; ++i) {
+            if (modes[i].id == crtc->mode) {
+                rate = refreshRate(modes[i].dot_clock, modes[i].htotal, modes[i].vtotal);
+            }
+        }
+    }
+    free(crtc);
+    free(outputInfo);
+    free(resources);
+    return rate;
 }
 
 bool ScreenExtensions::isBuiltInOutput(const QString& outputName)

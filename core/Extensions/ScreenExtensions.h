@@ -25,7 +25,12 @@ std::optional<QUuid> uuidFromString(const QString& text);
 
 // The X RandR output of the screen; its position among the screens (from 1) where there is no X server.
 quint32 screenNumber(const QScreen& screen);
+// The rate of the display's current RandR mode; nothing when the display has no current mode (an
+// output without a CRTC, or a CRTC without a mode). Qt's value where there is no RandR output.
 std::optional<double> refreshRate(const QScreen& screen);
+// A mode's rate from its timing: the pixel clock over the pixels of a frame; 0 when the mode has no
+// timing (some panels report none), as the display itself says 0.
+double refreshRate(quint32 dotClock, quint32 horizontalTotal, quint32 verticalTotal);
 bool isBuiltIn(const QScreen& screen);
 // Built-in panels are on eDP, LVDS and DSI connectors.
 bool isBuiltInOutput(const QString& outputName);

@@ -17,4 +17,7 @@ TEST(ScreenExtensionsOnX11, IdentifiesAndNumbersRealScreens)
     EXPECT_EQ(screenWithNumber(0xFFFFFFF0u), nullptr);
     EXPECT_TRUE(isConnected(first));
     EXPECT_EQ(connectedOrMain(nullptr), QGuiApplication::primaryScreen());
+    const std::optional<double> rate = refreshRate(*first);
+    ASSERT_TRUE(rate) << "the screen has a current mode";
+    EXPECT_GE(*rate, 0.0);
 }

@@ -40,3 +40,13 @@ TEST(ScreenExtensions, BuiltInPanelsByConnector)
         EXPECT_FALSE(isBuiltInOutput(QString::fromLatin1(name))) << name;
     }
 }
+
+TEST(ScreenExtensions, RefreshRateOfAModeComesFromItsTiming)
+{
+    EXPECT_DOUBLE_EQ(refreshRate(148500000, 2200, 1125), 60.0);
+    EXPECT_NEAR(refreshRate(533250000, 2720, 1481), 132.38, 0.01);
+    // A mode without timing reports 0, not nothing.
+    EXPECT_EQ(refreshRate(0, 2200, 1125), 0.0);
+    EXPECT_EQ(refreshRate(148500000, 0, 1125), 0.0);
+    EXPECT_EQ(refreshRate(148500000, 2200, 0), 0.0);
+}

@@ -76,10 +76,11 @@ void WallpaperWindow::showEvent(QShowEvent* event)
 void WallpaperWindow::applyDesktopHints()
 {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) {
+    // The offscreen platform offers the interface without a connection.
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) {
         return;
     }
-    xcb_connection_t* connection = x11->connection();
     const xcb_window_t window = xcb_window_t(winId());
 
     const xcb_atom_t type = atom(connection, "_NET_WM_WINDOW_TYPE_DESKTOP");

@@ -1,8 +1,10 @@
 // vistrel-play FILE…: plays the files as looping wallpapers, the first on the first screen, the second
 // on the second and so on (one file on every screen when only one is given), until a signal ends it.
 
+#include "PlayerView.h"
 #include "ScreenExtensions.h"
-#include "VideoView.h"
+#include "SharedSettings.h"
+#include "VistrelPlayer.h"
 #include "WallpaperWindow.h"
 
 #include <QFileInfo>
@@ -28,7 +30,7 @@ void forwardSignal(int)
 
 struct ScreenPlayer {
     std::unique_ptr<WallpaperWindow> window;
-    VideoView* view = nullptr;
+    PlayerView* view = nullptr;
 };
 
 } // namespace
@@ -69,11 +71,16 @@ int main(int argc, char** argv)
         ScreenPlayer player;
         player.window = std::make_unique<WallpaperWindow>(screen);
         player.window->show();
-        player.view = new VideoView(QFileInfo(file).absoluteFilePath());
+        player.view = new PlayerView(VistrelPlayer::newId(), SharedSettings::suite());
         player.view->setParent(player.window.get());
         player.view->setGeometry(QRect(QPoint(), player.window->size()));
         player.view->show();
-        player.view->play();
+        PlaylistItem item;
+        item.vistrelId = QFileInfo(file).completeBaseName();
+        item.title = QFileInfo(file).fileName();
+        item.url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+        player.view->setItem(item);
+        player.view->setPlaybackState(PlaybackState::playing);
         const std::optional<QUuid> uuid = ScreenExtensions::screenUuid(*screen);
         std::printf("%s %s %s\n", qPrintable(screen->name()),
                     qPrintable(uuid ? uuid->toString(QUuid::WithoutBraces).toUpper() : QStringLiteral("-")),
