@@ -13,12 +13,15 @@
 #include "GuiScreenProvider.h"
 #include "PlayerCoordinator.h"
 #include "PlayerManager.h"
+#include "SessionMonitor.h"
 #include "SharedSettings.h"
-#include "SimpleWallpaperPlayer.h"
 #include "SnapshotManager.h"
+#include "SnapshotManagerApplier.h"
 #include "StatusItem.h"
 #include "TerminateClientListener.h"
+#include "VistrelPlayerAdapter.h"
 #include "WallpaperFileMonitor.h"
+#include "WindowCoverageMonitor.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -99,8 +102,31 @@ AppDelegate::Launch AppDelegate::clientLaunch()
             clientDaemonCoordinator(),
             [](AerialSystemMode mode) -> AerialManaging& { return AerialManagerHandOff::shared(mode); },
             AerialEnvironment::emulatedSystemMajorVersion(),
-            [](const ScreenInfo& screen, std::shared_ptr<PlayerModel> model, bool) {
-                return std::make_unique<SimpleWallpaperPlayer>(qtScreen(screen), screen, std::move(model));
+            [](const ScreenInfo& screen, std::shared_ptr<PlayerModel> model, bool isPrimary) {
+                static SnapshotManagerApplier* snapshots =
+                    new SnapshotManagerApplier(SnapshotManager::shared());
+                auto player = std::make_unique<VistrelPlayer>(
+                    qtScreen(screen), std::move(model), isPrimary,
+                    VistrelPlayer::Services{SharedSettings::suite(), PlayerManager::shared(), Clock::system(),
+                                            &SessionMonitor::shared(), &WindowCoverageMonitor::shared(),
+                                            snapshots});
+                if (isPrimary && PlayerManager::shared().configuration().mode == DisplayMode::mirrored) {
+                    // One queue on every screen: it moves on while any of its players can be seen.
+                    player->setQueueVisibility([] {
+                        const PlayerCoordinator* coordinator = PlayerCoordinator::shared();
+                        if (!coordinator) {
+                            return false;
+                        }
+                        for (WallpaperPlaying* each : coordinator->players()) {
+                            if (auto* adapter = qobject_cast<VistrelPlayerAdapter*>(each);
+                                adapter && adapter->player().isVisibleOnScreen()) {
+                                return true;
+                            }
+                        }
+                        return false;
+                    });
+                }
+                return std::make_unique<VistrelPlayerAdapter>(std::move(player));
             },
             [](double debounceSeconds, std::function<void()> handler,
                QList<QUrl> urls) -> std::unique_ptr<QObject> {
