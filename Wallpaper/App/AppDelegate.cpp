@@ -1,0 +1,227 @@
+#include "AppDelegate.h"
+
+#include "AerialManagerHandOff.h"
+#include "Analytics.h"
+#include "AppLogger.h"
+#include "AutostartLoginItem.h"
+#include "Bundle.h"
+#include "CacheManager.h"
+#include "CacheManagerAdapter.h"
+#include "DaemonCoordinator.h"
+#include "DaemonCoordinatorAdapter.h"
+#include "Diagnostics.h"
+#include "GuiScreenProvider.h"
+#include "PlayerCoordinator.h"
+#include "PlayerManager.h"
+#include "SessionMonitor.h"
+#include "SharedSettings.h"
+#include "SnapshotManager.h"
+#include "SnapshotManagerApplier.h"
+#include "StatusItem.h"
+#include "TerminateClientListener.h"
+#include "VistrelPlayerAdapter.h"
+#include "WallpaperFileMonitor.h"
+#include "WindowCoverageMonitor.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTimer>
+#include <unistd.h>
+
+#ifndef VISTREL_CRASH_REPORTING_DSN
+#define VISTREL_CRASH_REPORTING_DSN ""
+#endif
+#ifndef VISTREL_ANALYTICS_API_KEY
+#define VISTREL_ANALYTICS_API_KEY ""
+#endif
+
+namespace {
+
+QScreen* qtScreen(const ScreenInfo& screen)
+{
+    for (QScreen* candidate : QGuiApplication::screens()) {
+        if (candidate->name() == screen.name) {
+            return candidate;
+        }
+    }
+    return QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+ScreenProvider& AppDelegate::clientScreens()
+{
+    static GuiScreenProvider* screens = new GuiScreenProvider();
+    return *screens;
+}
+
+DaemonCoordinating& AppDelegate::clientDaemonCoordinator()
+{
+    static DaemonCoordinatorAdapter* coordinator = new DaemonCoordinatorAdapter(DaemonCoordinator::shared());
+    return *coordinator;
+}
+
+AppDelegate::AppDelegate() : AppDelegate(SharedSettings::suite(), Bundle::main(), clientLaunch()) {}
+
+AppDelegate::AppDelegate(Preferences& suite, const Bundle& bundle, Launch launch)
+    : suite_(suite), bundle_(std::make_unique<Bundle>(bundle)), launch_(std::move(launch))
+{
+}
+
+AppDelegate::~AppDelegate() = default;
+
+AppDelegate::Launch AppDelegate::clientLaunch()
+{
+    Launch launch;
+    launch.startCrashReporting = [] {
+        Diagnostics::start(QStringLiteral(VISTREL_CRASH_REPORTING_DSN), false);
+    };
+    launch.configureAnalytics = [] {
+        AnalyticsConfiguration configuration;
+        configuration.apiKey = QStringLiteral(VISTREL_ANALYTICS_API_KEY);
+        configuration.flushQueueSize = 30;
+        configuration.flushIntervalMillis = 30000;
+        configuration.logger = [](const QString& message) { AppLogger::debug(message); };
+        Analytics::configure(configuration);
+    };
+    launch.trackLaunch = [] { Analytics::track(AnalyticsEvent::appLaunched()); };
+    launch.startDaemonCoordinator = [] { DaemonCoordinator::shared().start(); };
+    launch.createSnapshotManager = [] { SnapshotManager::shared(); };
+    launch.createPlayerManager = [] { PlayerManager::shared(); };
+    launch.createPlayerCoordinator = [] {
+        static CacheManagerAdapter* cache = new CacheManagerAdapter(CacheManager::shared());
+        PlayerCoordinator::createShared({
+            PlayerManager::shared(),
+            clientScreens(),
+            SharedSettings::suite(),
+            *cache,
+            clientDaemonCoordinator(),
+            [](AerialSystemMode mode) -> AerialManaging& { return AerialManagerHandOff::shared(mode); },
+            AerialEnvironment::emulatedSystemMajorVersion(),
+            [](const ScreenInfo& screen, std::shared_ptr<PlayerModel> model, bool isPrimary) {
+                static SnapshotManagerApplier* snapshots =
+                    new SnapshotManagerApplier(SnapshotManager::shared());
+                auto player = std::make_unique<VistrelPlayer>(
+                    qtScreen(screen), std::move(model), isPrimary,
+                    VistrelPlayer::Services{SharedSettings::suite(), PlayerManager::shared(), Clock::system(),
+                                            &SessionMonitor::shared(), &WindowCoverageMonitor::shared(),
+                                            snapshots});
+                if (isPrimary && PlayerManager::shared().configuration().mode == DisplayMode::mirrored) {
+                    // One queue on every screen: it moves on while any of its players can be seen.
+                    player->setQueueVisibility([] {
+                        const PlayerCoordinator* coordinator = PlayerCoordinator::shared();
+                        if (!coordinator) {
+                            return false;
+                        }
+                        for (WallpaperPlaying* each : coordinator->players()) {
+                            if (auto* adapter = qobject_cast<VistrelPlayerAdapter*>(each);
+                                adapter && adapter->player().isVisibleOnScreen()) {
+                                return true;
+                            }
+                        }
+                        return false;
+                    });
+                }
+                return std::make_unique<VistrelPlayerAdapter>(std::move(player));
+            },
+            [](double debounceSeconds, std::function<void()> handler,
+               QList<QUrl> urls) -> std::unique_ptr<QObject> {
+                auto monitor =
+                    std::make_unique<WallpaperFileMonitor>(qApp, debounceSeconds, std::move(handler));
+                monitor->startMonitoring(urls);
+                return monitor;
+            },
+        });
+    };
+    launch.createStatusItem = [] {
+        const Bundle bundle = Bundle::main();
+        static AutostartLoginItem* loginItem = new AutostartLoginItem(
+            bundle.bundleIdentifier().value_or(QStringLiteral("com.norvane.VistrelWallpaper")),
+            QStringLiteral("Vistrel Wallpaper"),
+            bundle.executablePath().isEmpty() ? QCoreApplication::applicationFilePath()
+                                              : bundle.executablePath());
+        StatusItem::createShared({
+            PlayerManager::shared(),
+            *loginItem,
+            Clock::system(),
+            PerformanceMonitor::systemSource(),
+            [](const QUrl& url) { return QDesktopServices::openUrl(url); },
+            [](const QString& title, const QString& text) { QMessageBox::warning(nullptr, title, text); },
+            [] { QCoreApplication::quit(); },
+        });
+    };
+    launch.listenForTermination = [](AppDelegate& delegate) {
+        QPointer<AppDelegate> target(&delegate);
+        return std::make_unique<TerminateClientListener>(
+            QDBusConnection::sessionBus(), TerminateClientListener::mainApplicationExecutable(Bundle::main()),
+            [target](const QVariant& object) {
+                if (target) {
+                    target->handleTerminationRequest(object);
+                }
+            });
+    };
+    launch.terminate = [] { QCoreApplication::quit(); };
+    return launch;
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    launch_.startCrashReporting();
+    launch_.configureAnalytics();
+    AppLogger::info(QStringLiteral("Vistrel Wallpaper ") + bundle_->info().versionDescription() +
+                    QStringLiteral(" launched."));
+    suite_.set(SharedSettings::clientInfo(), std::optional<BundleInfo>(bundle_->info()));
+    suite_.set(SharedSettings::error(), std::nullopt);
+    launch_.trackLaunch();
+    launch_.startDaemonCoordinator();
+    launch_.createSnapshotManager();
+    launch_.createPlayerManager();
+    launch_.createPlayerCoordinator();
+    launch_.createStatusItem();
+    cancellables_ = launch_.listenForTermination(*this);
+}
+
+QList<qint32> AppDelegate::processIdentifiers(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("\\A[+-]?[0-9]+\\z"));
+    QList<qint32> identifiers;
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        if (!number.match(part).hasMatch()) {
+            continue;
+        }
+        bool ok = false;
+        const qint32 value = part.toInt(&ok, 10);
+        if (ok) {
+            identifiers.append(value);
+        }
+    }
+    return identifiers;
+}
+
+void AppDelegate::handleTerminationRequest(const QVariant& object)
+{
+    handleTerminationRequest(object, ::getpid());
+}
+
+void AppDelegate::handleTerminationRequest(const QVariant& object, qint64 processIdentifier)
+{
+    if (object.typeId() != QMetaType::QString) {
+        const QString description =
+            object.isValid()
+                ? QStringLiteral("%1(%2)").arg(QString::fromLatin1(object.typeName()), object.toString())
+                : QStringLiteral("nil");
+        AppLogger::warning(QStringLiteral("Client invalid notification message: ") + description);
+        return;
+    }
+    const QList<qint32> identifiers = processIdentifiers(object.toString());
+    AppLogger::info(QStringLiteral("Received termination request in %1").arg(processIdentifier));
+    if (!identifiers.contains(qint32(processIdentifier))) {
+        return;
+    }
+    AppLogger::info(QStringLiteral("Terminating client on request by main app"));
+    QTimer::singleShot(0, this, [this] { launch_.terminate(); });
+}

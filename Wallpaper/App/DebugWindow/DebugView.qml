@@ -1,0 +1,264 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The diagnostics view: header buttons, the models and players on the left, the log on the right.
+Pane {
+    id: root
+    padding: 16
+
+    function tone(name) {
+        switch (name) {
+        case "blue": return "#0a84ff"
+        case "green": return "#30a14e"
+        case "orange": return "#f08c00"
+        case "red": return "#e5484d"
+        case "yellow": return "#d4a72c"
+        case "gray": return "#8e8e93"
+        case "white": return "#ffffff"
+        case "secondary": return palette.placeholderText
+        default: return palette.windowText
+        }
+    }
+
+    component Tag: Label {
+        property string tint
+        font.pixelSize: 10
+        leftPadding: 4; rightPadding: 4; topPadding: 1; bottomPadding: 1
+        textFormat: Text.PlainText
+        background: Rectangle { radius: 3; color: root.tone(parent.tint); opacity: 0.2 }
+    }
+    component Capsule: Label {
+        property string tint
+        property int inset: 8
+        font.pixelSize: 11; font.weight: Font.Medium
+        color: "white"
+        leftPadding: inset; rightPadding: inset; topPadding: 2; bottomPadding: 2
+        textFormat: Text.PlainText
+        background: Rectangle { radius: height / 2; color: root.tone(parent.tint) }
+    }
+    component Caption: Label {
+        property bool secondary: false
+        font.pixelSize: 11
+        textFormat: Text.PlainText
+        color: secondary ? root.tone("secondary") : palette.windowText
+    }
+    component Divider: Rectangle { Layout.fillWidth: true; height: 1; color: root.tone("secondary"); opacity: 0.3 }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 16
+
+        RowLayout {
+            Layout.fillWidth: true
+            Label { text: "Wallpaper System Debug"; font.pixelSize: 20; font.bold: true }
+            Item { Layout.fillWidth: true }
+            Button { text: viewModel.isPaused ? "Resume" : "Pause"; onClicked: viewModel.togglePause() }
+            Button { text: "Clear"; onClicked: viewModel.clearLogs() }
+            Button { text: "Copy All"; onClicked: viewModel.copyToClipboard(viewModel.logText) }
+            Button { text: "Export"; onClicked: viewModel.copyToClipboard(viewModel.exportLogs()) }
+        }
+
+        SplitView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ColumnLayout {
+                SplitView.minimumWidth: 400
+                SplitView.preferredWidth: 420
+                spacing: 16
+
+                GroupBox {
+                    title: "Orchestrator Models"
+                    Layout.fillWidth: true
+                    ColumnLayout {
+                        anchors.fill: parent
+                        spacing: 12
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Label { text: "Model State"; font.bold: true }
+                            Item { Layout.fillWidth: true }
+                            Caption { text: "Last Update: " + viewModel.lastUpdate; secondary: true }
+                        }
+                        Caption {
+                            visible: viewModel.playerDetails.length === 0
+                            text: "No player models"; secondary: true
+                            topPadding: 8; bottomPadding: 8
+                        }
+                        Repeater {
+                            model: viewModel.playerDetails
+                            delegate: ColumnLayout {
+                                required property var modelData
+                                Layout.fillWidth: true
+                                spacing: 4
+                                RowLayout {
+                                    Layout.fillWidth: true
+                                    Caption { text: modelData.screenName; font.bold: true }
+                                    Item { Layout.fillWidth: true }
+                                    Tag { visible: modelData.shouldExist; text: "Should Exist"; tint: "blue" }
+                                    Tag { visible: modelData.shouldBeVisible; text: "Should Be Visible"; tint: "green" }
+                                }
+                                RowLayout {
+                                    spacing: 12
+                                    Caption { text: "Content: " + modelData.contentTitle; secondary: true; font.pixelSize: 10 }
+                                    Caption {
+                                        text: "State: " + (modelData.isPlaying ? "Playing" : "Stopped")
+                                        color: modelData.isPlaying ? root.tone("green") : root.tone("secondary")
+                                        font.pixelSize: 10
+                                    }
+                                }
+                                Caption { text: "Frame: " + modelData.sizeText; secondary: true; font.pixelSize: 10 }
+                                Divider { visible: !modelData.isLast }
+                            }
+                        }
+                    }
+                }
+
+                GroupBox {
+                    title: "System & Players"
+                    Layout.fillWidth: true
+                    ColumnLayout {
+                        anchors.fill: parent
+                        spacing: 12
+                        ColumnLayout {
+                            spacing: 4
+                            RowLayout {
+                                Layout.fillWidth: true
+                                Label { text: "System Status"; font.bold: true }
+                                Item { Layout.fillWidth: true }
+                                Capsule { text: viewModel.orchestratorStateText; tint: viewModel.orchestratorStateColor }
+                            }
+                            Caption { text: viewModel.currentSystemState; secondary: true }
+                        }
+                        Divider {}
+                        RowLayout {
+                            Layout.fillWidth: true
+                            ColumnLayout {
+                                spacing: 4
+                                Caption { text: viewModel.displayModeText; secondary: true; font.weight: Font.Medium }
+                                Caption { text: viewModel.globalPlaybackText; secondary: true; font.weight: Font.Medium }
+                                Caption { text: viewModel.autoWallpaperText; secondary: true }
+                                Caption { text: viewModel.aerialCreationText; secondary: true }
+                            }
+                            Item { Layout.fillWidth: true }
+                            ColumnLayout {
+                                spacing: 4
+                                Caption { Layout.alignment: Qt.AlignRight; text: "Players: " + viewModel.playersCount; secondary: true }
+                                Caption { Layout.alignment: Qt.AlignRight; text: "Playing: " + viewModel.playingPlayersCount; secondary: true }
+                            }
+                        }
+                        Repeater {
+                            model: viewModel.arrangementLines
+                            delegate: Caption {
+                                required property var modelData
+                                text: modelData.text; font.pixelSize: 10; color: root.tone(modelData.color)
+                            }
+                        }
+                        Divider { visible: viewModel.playerDetails.length > 0 }
+                        ColumnLayout {
+                            visible: viewModel.playerDetails.length > 0
+                            Layout.fillWidth: true
+                            spacing: 8
+                            Label { text: "Players"; font.bold: true }
+                            Repeater {
+                                model: viewModel.playerDetails
+                                delegate: ColumnLayout {
+                                    required property var modelData
+                                    Layout.fillWidth: true
+                                    spacing: 4
+                                    RowLayout {
+                                        Layout.fillWidth: true
+                                        Label { text: modelData.headline; font.bold: true; textFormat: Text.PlainText }
+                                        Item { Layout.fillWidth: true }
+                                        Capsule { text: modelData.configText; tint: modelData.configColor; inset: 6 }
+                                        Capsule { text: modelData.actualText; tint: modelData.actualColor; inset: 6 }
+                                    }
+                                    RowLayout {
+                                        Layout.fillWidth: true
+                                        ColumnLayout {
+                                            spacing: 2
+                                            Caption { text: "Content: " + modelData.contentTitle }
+                                            Caption { text: "Type: " + modelData.contentType; secondary: true }
+                                        }
+                                        Item { Layout.fillWidth: true }
+                                        Caption {
+                                            text: "Visible: " + (modelData.isOccluded ? "\u2717" : "\u2713")
+                                            color: modelData.isOccluded ? root.tone("red") : root.tone("green")
+                                        }
+                                    }
+                                    ColumnLayout {
+                                        spacing: 2
+                                        Caption { text: modelData.screenText; secondary: true }
+                                        Caption { text: modelData.windowText; secondary: true }
+                                    }
+                                    Divider { visible: !modelData.isLast }
+                                }
+                            }
+                        }
+                    }
+                }
+
+                GroupBox {
+                    title: "Daemon Connection"
+                    Layout.fillWidth: true
+                    RowLayout {
+                        anchors.fill: parent
+                        spacing: 16
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 8
+                            RowLayout {
+                                Layout.fillWidth: true
+                                Label { text: "Background Service"; font.bold: true }
+                                Item { Layout.fillWidth: true }
+                                Capsule { text: viewModel.daemonStatusLabel; tint: viewModel.daemonStatusColor }
+                            }
+                            ColumnLayout {
+                                spacing: 4
+                                Caption {
+                                    text: "Lock Screen Support: " + (viewModel.isLockScreenEnabled ? "Enabled" : "Disabled")
+                                    color: viewModel.isLockScreenEnabled ? root.tone("green") : root.tone("secondary")
+                                }
+                                Caption { text: "Last Connection Test: " + viewModel.lastDaemonPing; secondary: true }
+                            }
+                        }
+                        Button {
+                            enabled: !viewModel.isTestingDaemon
+                            onClicked: viewModel.startDaemonConnectionTest()
+                            contentItem: RowLayout {
+                                spacing: 4
+                                BusyIndicator { visible: viewModel.isTestingDaemon; implicitWidth: 16; implicitHeight: 16 }
+                                Label { text: "Test Connection" }
+                            }
+                        }
+                    }
+                }
+                Item { Layout.fillHeight: true }
+            }
+
+            GroupBox {
+                title: "Debug Messages"
+                SplitView.minimumWidth: 300
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: 8
+                    Label { text: "Live System Logs"; font.bold: true }
+                    ScrollView {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Layout.minimumHeight: 200
+                        TextArea {
+                            text: viewModel.logText
+                            readOnly: true
+                            selectByMouse: true
+                            textFormat: TextEdit.PlainText
+                            font.family: "monospace"
+                            font.pixelSize: 11
+                            wrapMode: TextEdit.NoWrap
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,34 @@
+#include "DebugWindow.h"
+
+#include <QGuiApplication>
+#include <QQmlContext>
+#include <QScreen>
+
+DebugWindow::DebugWindow(DebugViewModel::Services services)
+{
+    setGeometry(100, 100, 600, 800);
+    setTitle(QStringLiteral("Vistrel Wallpaper Client Debug"));
+    setFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+             Qt::WindowMinimizeButtonHint);
+    setResizeMode(QQuickView::SizeRootObjectToView);
+    viewModel_ = std::make_unique<DebugViewModel>(std::move(services));
+    rootContext()->setContextProperty(QStringLiteral("viewModel"), viewModel_.get());
+    setSource(QUrl(QStringLiteral("qrc:/DebugWindow/DebugView.qml")));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        setPosition(origin(screen->availableGeometry(), size()));
+    }
+}
+
+DebugWindow::~DebugWindow()
+{
+    // The view goes first: its bindings read the model.
+    setSource(QUrl());
+}
+
+QPoint DebugWindow::origin(const QRect& visibleArea, const QSize& windowSize)
+{
+    if (visibleArea.isEmpty()) {
+        return {100, 100};
+    }
+    return {visibleArea.x() + visibleArea.width() - windowSize.width() - 20, visibleArea.y() + 20};
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "PlaylistItem.h"
+
+#include <QCoroTask>
+#include <QUrl>
+
+// The client's cache of playable copies of library videos.
+class VideoCaching {
+public:
+    virtual ~VideoCaching() = default;
+
+    // A playable file URL for the item's video; throws when the library file is missing or cannot be
+    // prepared.
+    virtual QCoro::Task<QUrl> playableURL(PlaylistItem item) = 0;
+};

@@ -1,0 +1,52 @@
+#include "VistrelPlayerAdapter.h"
+
+#include "AppLogger.h"
+#include "ScreenExtensions.h"
+#include "WallpaperWindow.h"
+
+#include <QScreen>
+
+VistrelPlayerAdapter::VistrelPlayerAdapter(std::unique_ptr<VistrelPlayer> player) : player_(std::move(player))
+{
+    connect(player_.get(), &VistrelPlayer::isOccludedChanged, this, &WallpaperPlaying::isOccludedChanged);
+    connect(&player_->playerView(), &PlayerView::actualPlaybackStateChanged, this,
+            &WallpaperPlaying::actualPlaybackStateChanged);
+    connect(&player_->playerView(), &PlayerView::actualIsPausedChanged, this,
+            &WallpaperPlaying::actualIsPausedChanged);
+}
+
+VistrelPlayerAdapter::~VistrelPlayerAdapter() = default;
+
+ScreenInfo VistrelPlayerAdapter::currentScreen() const
+{
+    const QScreen* screen = player_->currentScreen();
+    if (!screen) {
+        return {};
+    }
+    return {screen->name(), screen->geometry(), ScreenExtensions::screenUuid(*screen)};
+}
+
+QRect VistrelPlayerAdapter::windowFrame() const
+{
+    return player_->window().geometry();
+}
+
+PlaybackState VistrelPlayerAdapter::actualPlaybackState() const
+{
+    return player_->playerView().actualPlaybackState();
+}
+
+bool VistrelPlayerAdapter::actualIsPaused() const
+{
+    return player_->playerView().actualIsPaused();
+}
+
+void VistrelPlayerAdapter::logInfo(const QString& message)
+{
+    AppLogger::info(QStringLiteral("[Player %1]: %2").arg(player_->id(), message));
+}
+
+QCoro::Task<> VistrelPlayerAdapter::captureSnapshot()
+{
+    co_await player_->playerView().captureSnapshot();
+}

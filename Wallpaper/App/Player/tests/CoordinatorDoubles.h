@@ -1,0 +1,167 @@
+#pragma once
+
+#include "AerialManaging.h"
+#include "DaemonCoordinating.h"
+#include "DaemonManaging.h"
+#include "SimpleError.h"
+#include "VideoCaching.h"
+#include "WallpaperPlaying.h"
+
+#include <QHash>
+#include <QObject>
+#include <functional>
+#include <memory>
+
+// Doubles of the player coordinator's services.
+namespace CoordinatorDoubles {
+
+// Playable copies under file:///cache/<id>.mov; ids listed in `failing` throw. With `holdNext`, the
+// next request waits until release() is called.
+class FakeCache : public QObject, public VideoCaching {
+    Q_OBJECT
+public:
+    QCoro::Task<QUrl> playableURL(PlaylistItem item) override;
+    void release() { emit released(); }
+
+    QSet<QString> failing;
+    QStringList requests;
+    bool holdNext = false;
+
+signals:
+    void released();
+};
+
+// Records each reconciliation; with `hold`, a call waits until finish() is called.
+class FakeAerialManager : public QObject, public AerialManaging {
+    Q_OBJECT
+public:
+    struct Call {
+        QList<CustomAerialDefinition> stagedAerials;
+        QMap<QString, QString> screenWallpapers;
+        AerialReconcileReason reason;
+        bool lockScreenEnabled;
+    };
+
+    explicit FakeAerialManager(AerialSystemMode mode) : mode_(mode) {}
+
+    AerialSystemMode mode() const override { return mode_; }
+    QList<QUrl> monitoredWallpaperURLs() const override
+    {
+        return {QUrl::fromLocalFile(QStringLiteral("/system/Index.plist"))};
+    }
+    QCoro::Task<AerialReconciliationResult>
+    validateAndRepair(QList<CustomAerialDefinition> stagedAerials, QMap<QString, QString> screenWallpapers,
+                      AerialReconcileReason reason, bool playbackActive, bool lockScreenEnabled) override;
+    void finish() { emit finished(); }
+
+    QList<Call> calls;
+    bool hold = false;
+    bool fail = false;
+
+signals:
+    void finished();
+
+private:
+    AerialSystemMode mode_;
+};
+
+class FakeDaemonManager : public QObject, public DaemonManaging {
+    Q_OBJECT
+public:
+    DaemonStatus status() const override { return status_; }
+    QMetaObject::Connection subscribeStatus(QObject* context,
+                                            std::function<void(DaemonStatus)> receiver) override;
+    std::shared_ptr<DaemonInstallTask> reinstall() override { return nullptr; }
+    QCoro::Task<> updateStatus() override;
+    QCoro::Task<> uninstall() override { co_return; }
+    QCoro::Task<bool> fixLegacyFilePermissions() override { co_return false; }
+    QCoro::Task<bool> killIdleassetsd() override { co_return false; }
+
+    void setStatus(DaemonStatus status);
+
+    // What updateStatus() finds; with `holdUpdates`, it waits for releaseUpdate().
+    DaemonStatus nextStatus = DaemonStatus::connected;
+    bool holdUpdates = false;
+    int updates = 0;
+    void releaseUpdate() { emit updateReleased(); }
+
+signals:
+    void statusAssigned(DaemonStatus status);
+    void updateReleased();
+
+private:
+    DaemonStatus status_ = DaemonStatus::loading;
+};
+
+class FakeDaemonCoordinator : public DaemonCoordinating {
+    Q_OBJECT
+public:
+    DaemonManaging* daemonManager() const override { return manager_; }
+    void setDaemonManager(DaemonManaging* manager)
+    {
+        manager_ = manager;
+        emit daemonManagerChanged(manager);
+    }
+
+private:
+    DaemonManaging* manager_ = nullptr;
+};
+
+class FakePlayer : public WallpaperPlaying {
+    Q_OBJECT
+public:
+    FakePlayer(ScreenInfo screen, bool isPrimary, QStringList& log)
+        : screen_(screen), isPrimary(isPrimary), log_(log)
+    {
+    }
+
+    QString id() const override { return screen_.name; }
+    ScreenInfo currentScreen() const override { return screen_; }
+    QRect windowFrame() const override { return screen_.frame; }
+    bool isOccluded() const override { return occluded; }
+    PlaybackState actualPlaybackState() const override { return actualState; }
+    bool actualIsPaused() const override { return paused; }
+    void destroy() override { log_ << QStringLiteral("destroy ") + screen_.name; }
+    void logInfo(const QString& message) override { log_ << screen_.name + QStringLiteral(": ") + message; }
+    QCoro::Task<> captureSnapshot() override
+    {
+        log_ << QStringLiteral("snapshot ") + screen_.name;
+        co_return;
+    }
+
+    void setOccluded(bool value)
+    {
+        occluded = value;
+        emit isOccludedChanged(value);
+    }
+    void setActual(PlaybackState state, bool isPaused)
+    {
+        actualState = state;
+        paused = isPaused;
+        emit actualPlaybackStateChanged(state);
+        emit actualIsPausedChanged(isPaused);
+    }
+
+    ScreenInfo screen_;
+    bool isPrimary;
+    bool occluded = false;
+    PlaybackState actualState = PlaybackState::stopped;
+    bool paused = false;
+
+private:
+    QStringList& log_;
+};
+
+// A watch whose changes the test makes by calling the handler.
+class FakeMonitor : public QObject {
+public:
+    FakeMonitor(std::function<void()> handler, QList<QUrl> watched)
+        : handler(std::move(handler)), watched(watched)
+    {
+    }
+
+    std::function<void()> handler;
+    QList<QUrl> watched;
+};
+
+} // namespace CoordinatorDoubles

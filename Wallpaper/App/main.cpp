@@ -1,0 +1,54 @@
+#include "AppDelegate.h"
+#include "AppLogger.h"
+#include "Bundle.h"
+#include "DebugWindow.h"
+#include "HeifImageFormat.h"
+#include "PlayerCoordinator.h"
+#include "PlayerManager.h"
+#include "Preferences.h"
+#include "SampleVistrel.h"
+#include "SharedSettings.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    // A background agent: no window keeps it alive, the tray icon does.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationName(QStringLiteral("VistrelWallpaper"));
+    Preferences::setProblemHandler([](const QString& message) { AppLogger::warning(message); });
+    HeifImageFormat::registerPlugin();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Vistrel Wallpaper: plays the configured wallpapers."));
+    parser.addHelpOption();
+    const QCommandLineOption sample(
+        QStringLiteral("play-sample-if-unconfigured"),
+        QStringLiteral("Play the bundled sample when nothing is configured yet."));
+    const QCommandLineOption debug(QStringLiteral("debug-window"),
+                                   QStringLiteral("Open the diagnostics window."));
+    parser.addOptions({sample, debug});
+    parser.process(application);
+
+    if (parser.isSet(sample)) {
+        SampleVistrel::playIfUnconfigured(SharedSettings::suite(), Bundle::main());
+    }
+
+    // The application holds its delegate for the life of the process.
+    static AppDelegate* delegate = new AppDelegate();
+    delegate->applicationDidFinishLaunching();
+
+    std::unique_ptr<DebugWindow> debugWindow;
+    if (parser.isSet(debug)) {
+        debugWindow = std::make_unique<DebugWindow>(DebugViewModel::Services{
+            *PlayerCoordinator::shared(), PlayerManager::shared(), AppDelegate::clientDaemonCoordinator(),
+            SharedSettings::suite(), AppDelegate::clientScreens()});
+        delegate->setDebugWindow(debugWindow.get());
+        debugWindow->show();
+    }
+    const int status = application.exec();
+    delegate->applicationWillTerminate();
+    return status;
+}

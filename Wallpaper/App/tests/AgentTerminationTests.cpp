@@ -1,0 +1,101 @@
+#include "EventWait.h"
+#include "SharedSettings.h"
+#include "TemporaryFolderTest.h"
+
+#include <QDBusConnection>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString agentBundle = QStringLiteral(VISTREL_AGENT_BUNDLE);
+const QString senderProgram = QStringLiteral(TERMINATE_SENDER_PATH);
+
+QByteArray mainInfoPlist()
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict>
+<key>CFBundleExecutable</key><string>Vistrel</string>
+<key>CFBundleIdentifier</key><string>com.norvane.Vistrel</string>
+<key>CFBundleName</key><string>Vistrel</string>
+</dict></plist>)";
+}
+
+class AgentTerminationTest : public TemporaryFolderTest {
+protected:
+    void SetUp() override
+    {
+        if (!QDBusConnection::sessionBus().isConnected()) {
+            GTEST_SKIP() << "needs a session bus (scripts/test provides one)";
+        }
+        // A main bundle of our own around a copy of the agent; the sender copied in as its executable.
+        const QString client =
+            makeFolder(QStringLiteral("Vistrel.app/Contents/Resources/VistrelWallpaper.app/Contents/MacOS"));
+        ASSERT_TRUE(QFile::copy(
+            agentBundle + QStringLiteral("/Contents/Info.plist"),
+            path(QStringLiteral("Vistrel.app/Contents/Resources/VistrelWallpaper.app/Contents/Info.plist"))));
+        ASSERT_TRUE(QFile::copy(agentBundle + QStringLiteral("/Contents/MacOS/VistrelWallpaper"),
+                                client + QStringLiteral("/VistrelWallpaper")));
+        writeFile(QStringLiteral("Vistrel.app/Contents/Info.plist"), mainInfoPlist());
+        makeFolder(QStringLiteral("Vistrel.app/Contents/MacOS"));
+        mainExecutable_ = path(QStringLiteral("Vistrel.app/Contents/MacOS/Vistrel"));
+        ASSERT_TRUE(QFile::copy(senderProgram, mainExecutable_));
+        QFile::setPermissions(mainExecutable_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(client + QStringLiteral("/VistrelWallpaper"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        agent_.setProcessEnvironment(environment);
+        agent_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        agent_.start(client + QStringLiteral("/VistrelWallpaper"), {});
+        ASSERT_TRUE(agent_.waitForStarted());
+
+        // Launched once it has reported itself in the suite; it subscribes right after.
+        Preferences suite(SharedSettings::suiteName());
+        ASSERT_TRUE(
+            processEventsUntil([&] { return suite.storedValues().contains(QStringLiteral("clientInfo")); }));
+        processEventsUntil([] { return false; }, 500);
+    }
+
+    void TearDown() override
+    {
+        if (agent_.state() != QProcess::NotRunning) {
+            agent_.kill();
+            agent_.waitForFinished();
+        }
+    }
+
+    void send(const QString& program, const QString& argument)
+    {
+        QProcess sender;
+        sender.start(program, {argument});
+        ASSERT_TRUE(sender.waitForFinished(10000));
+        ASSERT_EQ(sender.exitCode(), 0);
+    }
+
+    QString mainExecutable_;
+    QProcess agent_;
+};
+
+} // namespace
+
+TEST_F(AgentTerminationTest, OnlyTheMainApplicationOfTheSameUserEndsTheAgent)
+{
+    const QString pid = QString::number(agent_.processId());
+
+    // The same request from a program that is not the main application: refused.
+    send(senderProgram, QStringLiteral("123,") + pid);
+    EXPECT_FALSE(agent_.waitForFinished(1500));
+
+    // From the main application, a list that does not name the agent: it keeps running.
+    send(mainExecutable_, QStringLiteral("123, ") + pid);
+    EXPECT_FALSE(agent_.waitForFinished(1500));
+
+    send(mainExecutable_, QStringLiteral("123,") + pid);
+    ASSERT_TRUE(agent_.waitForFinished(10000));
+    EXPECT_EQ(agent_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(agent_.exitCode(), 0);
+}

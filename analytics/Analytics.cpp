@@ -1,0 +1,50 @@
+#include "Analytics.h"
+
+#include "Bundle.h"
+
+namespace {
+
+struct State {
+    Analytics::ClientFactory factory;
+    std::unique_ptr<AnalyticsClient> client;
+};
+
+State& state()
+{
+    static State value;
+    return value;
+}
+
+} // namespace
+
+void Analytics::configure(const AnalyticsConfiguration& configuration)
+{
+    configure(configuration, Bundle::main().bundleIdentifier());
+}
+
+void Analytics::configure(const AnalyticsConfiguration& configuration, const std::optional<QString>& appId)
+{
+    State& current = state();
+    current.client = current.factory ? current.factory(configuration) : nullptr;
+    if (!current.client) {
+        current.client = std::make_unique<NullAnalyticsClient>();
+    }
+    current.client->setUserProperty(QStringLiteral("app_id"), appId.value_or(QStringLiteral("unknown")));
+}
+
+void Analytics::track(const AnalyticsEvent& event, const QVariantMap& properties)
+{
+    if (AnalyticsClient* client = shared()) {
+        client->track(event.name, properties);
+    }
+}
+
+AnalyticsClient* Analytics::shared()
+{
+    return state().client.get();
+}
+
+void Analytics::setClientFactory(ClientFactory factory)
+{
+    state().factory = std::move(factory);
+}
