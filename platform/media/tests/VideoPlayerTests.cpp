@@ -86,8 +86,11 @@ TEST(VideoPlayer, CapsFastSourcesToTheMaximumRate)
     player.load(Fixtures::path(QStringLiteral("h264-1080p60.mp4")));
     player.play();
     ASSERT_TRUE(waitForLoaded(player));
-    QSignalSpy(&player, &VideoPlayer::loopCompleted).wait(800);
-    // The displayed rate is measured, so a loaded machine may show fewer frames, never more.
+    // The displayed rate is measured once frames flow, so a loaded machine may show fewer, never more.
+    for (int attempt = 0; attempt < 100 && (player.frameRate() <= 0.0 || player.position() < 0.5);
+         ++attempt) {
+        QSignalSpy(&player, &VideoPlayer::loopCompleted).wait(100);
+    }
     EXPECT_GT(player.frameRate(), 0.0);
     EXPECT_LE(player.frameRate(), 30.5);
 }
