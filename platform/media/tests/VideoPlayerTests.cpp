@@ -87,7 +87,7 @@ TEST(VideoPlayer, CapsFastSourcesToTheMaximumRate)
     player.play();
     ASSERT_TRUE(waitForLoaded(player));
     // The displayed rate is measured once frames flow, so a loaded machine may show fewer, never more.
-    for (int attempt = 0; attempt < 100 && (player.frameRate() <= 0.0 || player.position() < 0.5);
+    for (int attempt = 0; attempt < 100 && (player.frameRate() <= 0.0 || player.position() < 1.2);
          ++attempt) {
         QSignalSpy(&player, &VideoPlayer::loopCompleted).wait(100);
     }
