@@ -42,16 +42,11 @@ int colours(const QImage& image)
     return int(seen.size());
 }
 
-class ScreenshotTest : public TemporaryFolderTest {
+class ScreenshotTest : public TemporaryFolderTest, protected CoordinatorHarness {
 protected:
     ScreenshotTest()
     {
         QDir().mkpath(screenshots);
-        suite_ = std::make_unique<Preferences>(SharedSettings::suiteName());
-        SharedSettings::registerDefaults(*suite_);
-        screens_.setScreens({screenA, screenB});
-        screens_.setMainScreen(screenA.name);
-        manager_ = std::make_unique<PlayerManager>(*suite_, screens_, clock_);
         PlayerConfiguration configuration;
         configuration.mode = DisplayMode::individual;
         configuration.playbackState = PlaybackState::playing;
@@ -59,24 +54,12 @@ protected:
                                     {uuidB, queue({QStringLiteral("tides")}, 0, true)}};
         manager_->setConfiguration(configuration);
         manager_->update();
-        coordinator_ = std::make_unique<PlayerCoordinator>(PlayerCoordinator::Services{
-            *manager_,
-            screens_,
-            *suite_,
-            cache_,
-            daemons_,
-            [this](AerialSystemMode mode) -> AerialManaging& {
-                aerial_ = std::make_unique<FakeAerialManager>(mode);
-                return *aerial_;
-            },
-            26,
-            [this](const ScreenInfo& screen, std::shared_ptr<PlayerModel>, bool isPrimary) {
+        coordinator_ = std::make_unique<PlayerCoordinator>(
+            services(26, [this](const ScreenInfo& screen, std::shared_ptr<PlayerModel>, bool isPrimary) {
                 auto player = std::make_unique<FakePlayer>(screen, isPrimary, log_);
                 player->actualState = PlaybackState::playing;
                 return player;
-            },
-            {},
-            clock_});
+            }));
         clock_.advance(2000);
     }
     ~ScreenshotTest() override
@@ -86,13 +69,6 @@ protected:
     }
 
     QStringList log_;
-    ManualClock clock_;
-    ManualScreenProvider screens_;
-    std::unique_ptr<Preferences> suite_;
-    std::unique_ptr<PlayerManager> manager_;
-    FakeCache cache_;
-    FakeDaemonCoordinator daemons_;
-    std::unique_ptr<FakeAerialManager> aerial_;
     std::unique_ptr<PlayerCoordinator> coordinator_;
 };
 

@@ -19,33 +19,15 @@ using namespace PlayerTestSupport;
 
 namespace {
 
-class DebugViewModelTest : public TemporaryFolderTest {
+class DebugViewModelTest : public TemporaryFolderTest, protected CoordinatorHarness {
 protected:
     DebugViewModelTest()
     {
         AppLogger::setSink([this](const AppLogger::Entry& entry) { lines_ << entry.line; });
-        suite_ = std::make_unique<Preferences>(SharedSettings::suiteName());
-        SharedSettings::registerDefaults(*suite_);
-        screens_.setScreens({screenA, screenB});
-        screens_.setMainScreen(screenA.name);
-        manager_ = std::make_unique<PlayerManager>(*suite_, screens_, clock_);
-        coordinator_ = std::make_unique<PlayerCoordinator>(PlayerCoordinator::Services{
-            *manager_,
-            screens_,
-            *suite_,
-            cache_,
-            daemons_,
-            [this](AerialSystemMode mode) -> AerialManaging& {
-                aerial_ = std::make_unique<FakeAerialManager>(mode);
-                return *aerial_;
-            },
-            26,
-            [this](const ScreenInfo& screen, std::shared_ptr<PlayerModel>, bool isPrimary) {
+        coordinator_ = std::make_unique<PlayerCoordinator>(
+            services(26, [this](const ScreenInfo& screen, std::shared_ptr<PlayerModel>, bool isPrimary) {
                 return std::make_unique<FakePlayer>(screen, isPrimary, playerLog_);
-            },
-            {},
-            clock_,
-        });
+            }));
         clock_.advance(200);
     }
     ~DebugViewModelTest() override
@@ -72,13 +54,6 @@ protected:
 
     QStringList lines_;
     QStringList playerLog_;
-    ManualClock clock_;
-    ManualScreenProvider screens_;
-    std::unique_ptr<Preferences> suite_;
-    std::unique_ptr<PlayerManager> manager_;
-    FakeCache cache_;
-    FakeDaemonCoordinator daemons_;
-    std::unique_ptr<FakeAerialManager> aerial_;
     std::unique_ptr<PlayerCoordinator> coordinator_;
     std::unique_ptr<DebugViewModel> model_;
 };

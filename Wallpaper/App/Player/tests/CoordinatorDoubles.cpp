@@ -1,5 +1,8 @@
 #include "CoordinatorDoubles.h"
 
+#include "PlayerTestSupport.h"
+#include "SharedSettings.h"
+
 #include <QCoroSignal>
 
 namespace CoordinatorDoubles {
@@ -51,6 +54,36 @@ void FakeDaemonManager::setStatus(DaemonStatus status)
 {
     status_ = status;
     emit statusAssigned(status);
+}
+
+CoordinatorHarness::CoordinatorHarness()
+{
+    suite_ = std::make_unique<Preferences>(SharedSettings::suiteName());
+    SharedSettings::registerDefaults(*suite_);
+    screens_.setScreens({PlayerTestSupport::screenA, PlayerTestSupport::screenB});
+    screens_.setMainScreen(PlayerTestSupport::screenA.name);
+    manager_ = std::make_unique<PlayerManager>(*suite_, screens_, clock_);
+}
+
+PlayerCoordinator::Services
+CoordinatorHarness::services(int systemMajorVersion, PlayerCoordinator::PlayerFactory createPlayer,
+                             PlayerCoordinator::WallpaperMonitorFactory createMonitor)
+{
+    return PlayerCoordinator::Services{
+        *manager_,
+        screens_,
+        *suite_,
+        cache_,
+        daemons_,
+        [this](AerialSystemMode mode) -> AerialManaging& {
+            aerial_ = std::make_unique<FakeAerialManager>(mode);
+            return *aerial_;
+        },
+        systemMajorVersion,
+        std::move(createPlayer),
+        std::move(createMonitor),
+        clock_,
+    };
 }
 
 } // namespace CoordinatorDoubles

@@ -3,6 +3,11 @@
 #include "AerialManaging.h"
 #include "DaemonCoordinating.h"
 #include "DaemonManaging.h"
+#include "ManualClock.h"
+#include "ManualScreenProvider.h"
+#include "PlayerCoordinator.h"
+#include "PlayerManager.h"
+#include "Preferences.h"
 #include "SimpleError.h"
 #include "VideoCaching.h"
 #include "WallpaperPlaying.h"
@@ -162,6 +167,26 @@ public:
 
     std::function<void()> handler;
     QList<QUrl> watched;
+};
+
+// The coordinator's surroundings in a test: the suite in the test's temporary folder, screens A and B
+// with A as the main screen, a player manager on a manual clock, and the doubles above. A fixture
+// derives from it after TemporaryFolderTest, so the suite is made inside the temporary folder.
+class CoordinatorHarness {
+protected:
+    CoordinatorHarness();
+
+    PlayerCoordinator::Services services(int systemMajorVersion,
+                                         PlayerCoordinator::PlayerFactory createPlayer,
+                                         PlayerCoordinator::WallpaperMonitorFactory createMonitor = {});
+
+    ManualClock clock_;
+    ManualScreenProvider screens_;
+    std::unique_ptr<Preferences> suite_;
+    std::unique_ptr<PlayerManager> manager_;
+    FakeCache cache_;
+    FakeDaemonCoordinator daemons_;
+    std::unique_ptr<FakeAerialManager> aerial_;
 };
 
 } // namespace CoordinatorDoubles

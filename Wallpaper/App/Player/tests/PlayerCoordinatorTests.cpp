@@ -41,16 +41,11 @@ PlayerConfiguration mirrored(PlayerQueue queue, PlaybackState state = PlaybackSt
     return configuration;
 }
 
-class PlayerCoordinatorTest : public TemporaryFolderTest {
+class PlayerCoordinatorTest : public TemporaryFolderTest, protected CoordinatorHarness {
 protected:
     PlayerCoordinatorTest()
     {
         AppLogger::setSink([this](const AppLogger::Entry& entry) { lines_ << entry.line; });
-        suite_ = std::make_unique<Preferences>(SharedSettings::suiteName());
-        SharedSettings::registerDefaults(*suite_);
-        screens_.setScreens({screenA, screenB});
-        screens_.setMainScreen(screenA.name);
-        manager_ = std::make_unique<PlayerManager>(*suite_, screens_, clock_);
     }
     ~PlayerCoordinatorTest() override
     {
@@ -62,16 +57,7 @@ protected:
 
     PlayerCoordinator& start(int systemMajorVersion = 26)
     {
-        coordinator_ = std::make_unique<PlayerCoordinator>(PlayerCoordinator::Services{
-            *manager_,
-            screens_,
-            *suite_,
-            cache_,
-            daemons_,
-            [this](AerialSystemMode mode) -> AerialManaging& {
-                aerial_ = std::make_unique<FakeAerialManager>(mode);
-                return *aerial_;
-            },
+        coordinator_ = std::make_unique<PlayerCoordinator>(services(
             systemMajorVersion,
             [this](const ScreenInfo& screen, std::shared_ptr<PlayerModel>, bool isPrimary) {
                 auto player = std::make_unique<FakePlayer>(screen, isPrimary, playerLog_);
@@ -84,9 +70,7 @@ protected:
                 auto monitor = std::make_unique<FakeMonitor>(std::move(handler), urls);
                 monitor_ = monitor.get();
                 return monitor;
-            },
-            clock_,
-        });
+            }));
         settle(200);
         return *coordinator_;
     }
@@ -130,13 +114,6 @@ protected:
     QStringList lines_;
     QStringList playerLog_;
     QList<FakePlayer*> created_;
-    ManualClock clock_;
-    ManualScreenProvider screens_;
-    std::unique_ptr<Preferences> suite_;
-    std::unique_ptr<PlayerManager> manager_;
-    FakeCache cache_;
-    FakeDaemonCoordinator daemons_;
-    std::unique_ptr<FakeAerialManager> aerial_;
     FakeMonitor* monitor_ = nullptr;
     double monitorDebounce_ = 0;
     std::unique_ptr<PlayerCoordinator> coordinator_;
