@@ -43,7 +43,8 @@ int ScriptedRunningApplicationSource::pollCount() const
 
 QList<RunningApplication> ScriptedRunningApplicationSource::runningApplications()
 {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    released_.wait(lock, [this] { return !held_; });
     ++polls_;
     return applications_;
 }
@@ -73,4 +74,19 @@ RunningApplication ScriptedRunningApplicationSource::application(qint32 pid, qui
     application.executablePath = QStringLiteral("/Applications/%1.app/Contents/MacOS/%1").arg(name);
     application.launchDate = QDateTime::fromSecsSinceEpoch(1'700'000'000 + qint64(startTime), Qt::UTC);
     return application;
+}
+
+void ScriptedRunningApplicationSource::holdListings()
+{
+    const std::lock_guard lock(mutex_);
+    held_ = true;
+}
+
+void ScriptedRunningApplicationSource::releaseListings()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        held_ = false;
+    }
+    released_.notify_all();
 }

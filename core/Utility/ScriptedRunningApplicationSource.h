@@ -3,6 +3,7 @@
 #include "RunningApplicationSource.h"
 
 #include <QPointer>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -15,6 +16,9 @@ public:
     // Live termination observations of a pid.
     int observationCount(qint32 pid) const;
     int pollCount() const;
+    // While held, a listing waits inside its worker until released, so a test can act while a poll is running.
+    void holdListings();
+    void releaseListings();
 
     QList<RunningApplication> runningApplications() override;
     Cancellable observeTermination(const RunningApplication& application, QObject* context,
@@ -34,6 +38,8 @@ private:
     };
 
     mutable std::mutex mutex_;
+    std::condition_variable released_;
+    bool held_ = false;
     QList<RunningApplication> applications_;
     std::vector<Observation> observations_;
     quint64 nextObservation_ = 0;
