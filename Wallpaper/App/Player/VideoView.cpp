@@ -45,8 +45,21 @@ VideoPlayer::Options VideoView::playerOptions()
     // decoded without being shown.
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         options.window = winId();
+        options.output = videoOutput();
     }
     return options;
+}
+
+VideoPlayer::Output VideoView::videoOutput()
+{
+    // Decided once for the process, and said once.
+    static const VideoPlayer::Output output = [] {
+        const VideoPlayer::OutputChoice& choice = VideoPlayer::preferredOutput();
+        AppLogger::info(QStringLiteral("[VideoView] video output: %1 (%2)")
+                            .arg(VideoPlayer::toRaw(choice.output), choice.reason));
+        return choice.output;
+    }();
+    return output;
 }
 
 void VideoView::load(const QString& file)

@@ -48,6 +48,8 @@ public:
     std::optional<QString> failure() const { return failure_; }
     // The snapshot time for a video of `duration` seconds.
     static double snapshotTime(double duration);
+    // The video output of every view in this process: the machine's cheaper one.
+    static VideoPlayer::Output videoOutput();
 
 signals:
     void prepared();

@@ -22,6 +22,44 @@ bool waitForLoaded(VideoPlayer& player)
 
 } // namespace
 
+TEST(VideoPlayer, ChoosesTheSoftwareOutputWhereOpenGlRunsInSoftware)
+{
+    using Output = VideoPlayer::Output;
+    struct Case {
+        const char* requested;
+        std::optional<QString> renderer;
+        Output expected;
+        bool probes;
+    };
+    const Case cases[] = {
+        {"", QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)"), Output::software, true},
+        {"", QStringLiteral("softpipe"), Output::software, true},
+        {"", QStringLiteral("Software Rasterizer (swrast)"), Output::software, true},
+        {"", QStringLiteral("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"), Output::gpu, true},
+        {"", std::nullopt, Output::software, true},
+        // The override wins without asking the renderer; anything else it says is not an output.
+        {"gpu", QStringLiteral("llvmpipe"), Output::gpu, false},
+        {"software", QStringLiteral("AMD Radeon RX 6600"), Output::software, false},
+        {"fast", QStringLiteral("AMD Radeon RX 6600"), Output::gpu, true},
+    };
+    for (const Case& c : cases) {
+        bool probed = false;
+        const VideoPlayer::OutputChoice choice =
+            VideoPlayer::chooseOutput(QString::fromLatin1(c.requested), [&] {
+                probed = true;
+                return c.renderer;
+            });
+        const std::string label =
+            std::string(c.requested) + " / " + c.renderer.value_or("none").toStdString();
+        EXPECT_EQ(choice.output, c.expected) << label;
+        EXPECT_EQ(probed, c.probes) << label;
+        EXPECT_FALSE(choice.reason.isEmpty()) << label;
+        if (c.renderer && c.probes) {
+            EXPECT_TRUE(choice.reason.contains(*c.renderer)) << choice.reason.toStdString();
+        }
+    }
+}
+
 TEST(VideoPlayer, CountsEachRestartAtTheStartOfTheFile)
 {
     VideoPlayer player(headless());
