@@ -79,7 +79,8 @@ TEST_F(ScreenshotTest, DiagnosticsWindow)
     FakeDaemonManager daemon;
     daemon.setStatus(DaemonStatus::connected);
     daemons_.setDaemonManager(&daemon);
-    DebugWindow window({*coordinator_, *manager_, daemons_, *suite_, screens_, clock_, {}});
+    DebugWindow window(std::make_unique<DebugViewModel>(
+        DebugViewModel::Services{*coordinator_, *manager_, daemons_, *suite_, screens_, clock_, {}}));
     ASSERT_TRUE(window.rootObject()) << "the view did not load";
     window.resize(1000, 860);
     for (const char* line :
