@@ -7,13 +7,6 @@
 
 namespace {
 
-VideoPlayer::Options headless(std::optional<double> maximumFrameRate = std::nullopt)
-{
-    VideoPlayer::Options options;
-    options.maximumFrameRate = maximumFrameRate;
-    return options;
-}
-
 bool waitForLoaded(VideoPlayer& player)
 {
     QSignalSpy spy(&player, &VideoPlayer::loaded);
@@ -62,7 +55,7 @@ TEST(VideoPlayer, ChoosesTheSoftwareOutputWhereOpenGlRunsInSoftware)
 
 TEST(VideoPlayer, CountsEachRestartAtTheStartOfTheFile)
 {
-    VideoPlayer player(headless());
+    VideoPlayer player({});
     QSignalSpy loops(&player, &VideoPlayer::loopCompleted);
     player.load(Fixtures::path(QStringLiteral("solid-red.mp4")));
     player.play();
@@ -77,7 +70,7 @@ TEST(VideoPlayer, CountsEachRestartAtTheStartOfTheFile)
 
 TEST(VideoPlayer, RewindIsNoLoopAndPauses)
 {
-    VideoPlayer player(headless());
+    VideoPlayer player({});
     QSignalSpy loops(&player, &VideoPlayer::loopCompleted);
     player.load(Fixtures::path(QStringLiteral("h264.mp4")));
     ASSERT_TRUE(waitForLoaded(player));
@@ -91,7 +84,7 @@ TEST(VideoPlayer, ReportsFilesItCannotPlay)
 {
     for (const QString& file :
          {QStringLiteral("/nonexistent/video.mp4"), Fixtures::path(QStringLiteral("corrupt.mp4"))}) {
-        VideoPlayer player(headless());
+        VideoPlayer player({});
         QSignalSpy failures(&player, &VideoPlayer::failed);
         player.load(file);
         player.play();
@@ -102,7 +95,7 @@ TEST(VideoPlayer, ReportsFilesItCannotPlay)
 
 TEST(VideoPlayer, SnapshotShowsTheFrame)
 {
-    VideoPlayer player(headless());
+    VideoPlayer player({});
     player.load(Fixtures::path(QStringLiteral("solid-red.mp4")));
     ASSERT_TRUE(waitForLoaded(player));
     QImage frame;
@@ -116,19 +109,4 @@ TEST(VideoPlayer, SnapshotShowsTheFrame)
     EXPECT_GT(pixel.red(), 200);
     EXPECT_LT(pixel.green(), 60);
     EXPECT_LT(pixel.blue(), 60);
-}
-
-TEST(VideoPlayer, CapsFastSourcesToTheMaximumRate)
-{
-    VideoPlayer player(headless(30.0));
-    player.load(Fixtures::path(QStringLiteral("h264-1080p60.mp4")));
-    player.play();
-    ASSERT_TRUE(waitForLoaded(player));
-    // The displayed rate is measured once frames flow, so a loaded machine may show fewer, never more.
-    for (int attempt = 0; attempt < 100 && (player.frameRate() <= 0.0 || player.position() < 1.2);
-         ++attempt) {
-        QSignalSpy(&player, &VideoPlayer::loopCompleted).wait(100);
-    }
-    EXPECT_GT(player.frameRate(), 0.0);
-    EXPECT_LE(player.frameRate(), 30.5);
 }

@@ -38,7 +38,8 @@ std::string text(const QColor& colour)
 class VideoPlayerWindow : public ::testing::TestWithParam<VideoPlayer::Output> {
 protected:
     // Shows a window at the top left of the screen and plays `fixture` in it.
-    void play(const QString& fixture, QSize size, VideoPlayer::Scaling scaling = VideoPlayer::Scaling::fill)
+    void play(const QString& fixture, QSize size, VideoPlayer::Scaling scaling = VideoPlayer::Scaling::fill,
+              std::optional<double> maximumFrameRate = std::nullopt)
     {
         window_.setGeometry(QRect(QPoint(), size));
         window_.show();
@@ -47,6 +48,7 @@ protected:
         options.window = window_.winId();
         options.output = GetParam();
         options.scaling = scaling;
+        options.maximumFrameRate = maximumFrameRate;
         player_ = std::make_unique<VideoPlayer>(options);
         ASSERT_EQ(player_->output(), GetParam());
         QSignalSpy loaded(player_.get(), &VideoPlayer::loaded);
@@ -144,4 +146,16 @@ TEST_P(VideoPlayerWindow, FillCropsTheSidesAndFitLeavesBarsAboveAndBelow)
                                 {QPoint(280, 220), isBlue}}))
         << "fit: above the video " << text(pixel(QPoint(160, 20))) << ", inside "
         << text(pixel(QPoint(40, 100)));
+}
+
+TEST_P(VideoPlayerWindow, CapsFastSourcesToTheMaximumRate)
+{
+    play(QStringLiteral("h264-1080p60.mp4"), QSize(640, 360), VideoPlayer::Scaling::fill, 30.0);
+    // The displayed rate is measured once frames flow, so a loaded machine may show fewer, never more.
+    for (int attempt = 0; attempt < 100 && (player_->frameRate() <= 0.0 || player_->position() < 1.2);
+         ++attempt) {
+        QSignalSpy(player_.get(), &VideoPlayer::loopCompleted).wait(100);
+    }
+    EXPECT_GT(player_->frameRate(), 0.0);
+    EXPECT_LE(player_->frameRate(), 30.5);
 }
