@@ -61,6 +61,9 @@ VideoPlayer::VideoPlayer(const Options& options, QObject* parent) : QObject(pare
         setOption("vo", "null");
         setOption("hwdec", "no");
     }
+    if (options_.decoderThreads) {
+        setOption("vd-lavc-threads", QByteArray::number(*options_.decoderThreads).constData());
+    }
     setOption("keepaspect", "yes");
     setOption("panscan", options_.scaling == Scaling::fill ? "1.0" : "0.0");
     setOption("pause", "yes");
@@ -108,7 +111,8 @@ VideoPlayer::OutputChoice VideoPlayer::chooseOutput(const QString& requested,
     }
     const bool software = OpenGlRenderer::isSoftware(*name);
     return {software ? Output::software : Output::gpu,
-            QStringLiteral("OpenGL renderer \"%1\" is %2").arg(*name, software ? "software" : "hardware")};
+            QStringLiteral("OpenGL renderer \"%1\" is %2")
+                .arg(*name, software ? QStringLiteral("software") : QStringLiteral("hardware"))};
 }
 
 QString VideoPlayer::toRaw(Output output)

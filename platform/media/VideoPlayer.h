@@ -36,6 +36,8 @@ public:
         std::optional<WId> window;
         // The output in that window; nothing: the machine's (preferredOutput()).
         std::optional<Output> output;
+        // Decoding threads; nothing: FFmpeg's choice, about one per core. Each holds frames of its own.
+        std::optional<int> decoderThreads;
     };
 
     // The cheaper output of this machine, decided on first use and kept for the process.

@@ -41,6 +41,7 @@ VideoPlayer::Options VideoView::playerOptions()
     // Every video fills the view, cropped, whatever the stored scaling mode.
     options.scaling = VideoPlayer::Scaling::fill;
     options.maximumFrameRate = cappedFrameRate;
+    options.decoderThreads = decoderThreads;
     // Only X11 windows can be drawn into; elsewhere (tests on the offscreen platform) frames are
     // decoded without being shown.
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
