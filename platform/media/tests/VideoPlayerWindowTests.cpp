@@ -12,6 +12,12 @@
 #include <memory>
 #include <vector>
 
+// Names the parameter in test listings.
+void PrintTo(VideoPlayer::Output output, std::ostream* out)
+{
+    *out << VideoPlayer::toRaw(output).toStdString();
+}
+
 namespace {
 
 bool isRed(const QColor& pixel)
@@ -158,4 +164,14 @@ TEST_P(VideoPlayerWindow, CapsFastSourcesToTheMaximumRate)
     }
     EXPECT_GT(player_->frameRate(), 0.0);
     EXPECT_LE(player_->frameRate(), 30.5);
+}
+
+// A screen that changes size resizes the wallpaper's window under a playing video.
+TEST_P(VideoPlayerWindow, FollowsTheWindowWhenItGrows)
+{
+    play(QStringLiteral("solid-red.mp4"), QSize(320, 180));
+    ASSERT_TRUE(waitUntilShown({{QPoint(160, 90), isRed}}));
+    window_.resize(640, 360);
+    EXPECT_TRUE(waitUntilShown({{QPoint(630, 350), isRed}, {QPoint(320, 180), isRed}}))
+        << "the grown corner shows " << text(pixel(QPoint(630, 350)));
 }
