@@ -168,6 +168,13 @@ QVariantMap Preferences::storedValues() const
     return contents_.values;
 }
 
+QString Preferences::unreadableReason() const
+{
+    QMutexLocker guard(&mutex_);
+    refreshLocked();
+    return contents_.unreadableReason;
+}
+
 qint64 Preferences::revision(const QString& key) const
 {
     return entryFor(key).revision;
@@ -281,10 +288,12 @@ Preferences::Contents Preferences::readFile() const
     } catch (const PropertyListError& error) {
         const QString copy =
             filePath_ + QStringLiteral(".unreadable-%1").arg(fileState().modifiedNanoseconds);
+        contents.unreadableReason =
+            QStringLiteral("Preferences file %1 is unreadable (%2); kept a copy at %3")
+                .arg(filePath_, error.localizedDescription(), copy);
         if (!QFile::exists(copy)) {
             QFile::copy(filePath_, copy);
-            report(QStringLiteral("Preferences file %1 is unreadable (%2); kept a copy at %3")
-                       .arg(filePath_, error.localizedDescription(), copy));
+            report(contents.unreadableReason);
         }
         return contents;
     }
