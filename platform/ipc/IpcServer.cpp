@@ -23,6 +23,7 @@ struct IpcServer::Connection : QObject {
     IpcFrameBuffer frames;
     IpcPeer peer;
     bool open = true;
+    bool closed = false;
     // Runs from a frame's first byte until the frame is whole.
     QTimer frameDeadline;
 };
@@ -106,15 +107,21 @@ void IpcServer::accept()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         const quint64 acceptedAt = IpcPeer::ticksSinceBoot();
-        makeRoom();
         auto* connection = new Connection(socket);
-        connections_.append(connection);
         connect(socket, &QLocalSocket::disconnected, this, [this, connection] { close(connection); });
-        connect(socket, &QLocalSocket::bytesWritten, connection, [this, connection] {
-            // Written bytes are activity too: a client reading its replies is not idle.
-            connections_.removeOne(connection);
-            connections_.append(connection);
-        });
+        if (const auto reason = refusalReason(*connection, acceptedAt)) {
+            const IpcError refusal(
+                IpcError::Code::peerRefused,
+                QStringLiteral("Refused peer %1: %2").arg(connection->peer.describe(), *reason));
+            reportThrottled(refusal, connection->peer.executable);
+            fail(connection, refusal);
+            continue;
+        }
+        // Only accepted peers count against the cap, so a refused one can never close another's connection.
+        makeRoom();
+        connections_.append(connection);
+        // Written bytes are activity too: a client reading its replies is not idle.
+        connect(socket, &QLocalSocket::bytesWritten, connection, [this, connection] { touch(connection); });
         connect(&connection->frameDeadline, &QTimer::timeout, connection, [this, connection] {
             reportThrottled(
                 IpcError(IpcError::Code::connectionClosed,
@@ -124,14 +131,6 @@ void IpcServer::accept()
                 connection->peer.executable);
             close(connection);
         });
-        if (const auto reason = refusalReason(*connection, acceptedAt)) {
-            const IpcError refusal(
-                IpcError::Code::peerRefused,
-                QStringLiteral("Refused peer %1: %2").arg(connection->peer.describe(), *reason));
-            reportThrottled(refusal, connection->peer.executable);
-            fail(connection, refusal);
-            continue;
-        }
         // The client waits for this before it sends anything, so that a refusal always reaches it.
         socket->write(IpcFrameBuffer::encode(QJsonObject{{QStringLiteral("accepted"), true}}));
         connect(socket, &QLocalSocket::readyRead, this, [this, connection] { receive(connection); });
@@ -210,8 +209,7 @@ void IpcServer::receive(Connection* connection)
 {
     QLocalSocket* socket = connection->socket;
     connection->frames.append(socket->readAll());
-    connections_.removeOne(connection);
-    connections_.append(connection);
+    touch(connection);
     try {
         while (connection->open) {
             const auto request = connection->frames.next();
@@ -272,12 +270,21 @@ void IpcServer::report(const IpcError& error)
     }
 }
 
+void IpcServer::touch(Connection* connection)
+{
+    if (connections_.removeOne(connection)) {
+        connections_.append(connection);
+    }
+}
+
 void IpcServer::close(Connection* connection)
 {
-    if (!connections_.removeOne(connection)) {
-        return; // already closed
+    if (connection->closed) {
+        return;
     }
+    connection->closed = true;
     connection->open = false;
+    connections_.removeOne(connection);
     connection->frameDeadline.stop();
     // Unsent replies are dropped at once, so a peer that never reads holds no memory.
     connection->socket->abort();

@@ -79,13 +79,15 @@ private:
     void receive(Connection* connection);
     QJsonObject dispatch(const QJsonObject& request);
     void report(const IpcError& error);
+    // Marks the connection as the most recently active.
+    void touch(Connection* connection);
     void close(Connection* connection);
 
     QString socketPath_;
     QStringList allowedExecutables_;
     Limits limits_;
     QLocalServer* server_;
-    QList<Connection*> connections_; // least recently active first
+    QList<Connection*> connections_; // the accepted ones, least recently active first
     QElapsedTimer clock_;
     IpcRefusalLog refusals_;
     QTimer refusalReports_;
