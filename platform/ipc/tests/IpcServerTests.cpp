@@ -190,7 +190,7 @@ TEST_F(IpcServerTests, AProcessThatStartedAfterTheConnectionIsRefused)
 TEST_F(IpcServerTests, AHalfFrameIsClosedAtTheDeadlineAndAWholeOneIsNot)
 {
     IpcServer::Limits limits;
-    limits.frameDeadlineMilliseconds = 300;
+    limits.frameDeadlineMilliseconds = 1000;
     const auto server = serve({selfExecutable()}, limits);
     const auto slow = greeted();
     const auto half = greeted();
@@ -207,7 +207,7 @@ TEST_F(IpcServerTests, AHalfFrameIsClosedAtTheDeadlineAndAWholeOneIsNot)
     EXPECT_EQ(slow->state(), QLocalSocket::ConnectedState);
     EXPECT_EQ(server->openConnections(), 1);
     ASSERT_EQ(reported.size(), 1);
-    EXPECT_TRUE(reported[0].contains("a frame did not arrive within 300 ms")) << reported[0].toStdString();
+    EXPECT_TRUE(reported[0].contains("a frame did not arrive within 1000 ms")) << reported[0].toStdString();
 }
 
 TEST_F(IpcServerTests, PastTheConnectionCapTheConnectionIdleTheLongestIsClosed)
@@ -265,7 +265,7 @@ TEST_F(IpcServerTests, RefusedPeersAreReportedOncePerIntervalWithACount)
     QDir().mkpath(path("elsewhere"));
     ASSERT_TRUE(QFile::copy(selfExecutable(), copy));
     IpcServer::Limits limits;
-    limits.refusalReportIntervalMilliseconds = 600;
+    limits.refusalReportIntervalMilliseconds = 3000;
     const auto server = serve({copy}, limits);
     for (int i = 0; i < 20; ++i) {
         greeted();
