@@ -109,7 +109,7 @@ TEST_F(VideoPlayerLists, APlaylistOrAConcatenationListFailsAndWhatItListsIsNever
     FileOpenWatch watch(movie);
     ASSERT_TRUE(watch.isWatching());
     for (const QString& list : lists) {
-        VideoPlayer player(headless());
+        VideoPlayer player({});
         QSignalSpy failures(&player, &VideoPlayer::failed);
         player.load(list);
         player.play();
