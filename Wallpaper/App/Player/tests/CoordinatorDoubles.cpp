@@ -22,8 +22,9 @@ QCoro::Task<QUrl> FakeCache::playableURL(PlaylistItem item)
 QCoro::Task<AerialReconciliationResult>
 FakeAerialManager::validateAndRepair(QList<CustomAerialDefinition> stagedAerials,
                                      QMap<QString, QString> screenWallpapers, AerialReconcileReason reason,
-                                     bool, bool lockScreenEnabled)
+                                     bool, bool lockScreenEnabled, const CancellationToken& cancellation)
 {
+    cancellation.throwIfCancelled();
     calls.append({stagedAerials, screenWallpapers, reason, lockScreenEnabled});
     if (hold) {
         co_await qCoro(this, &FakeAerialManager::finished);

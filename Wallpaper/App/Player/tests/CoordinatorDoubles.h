@@ -36,7 +36,8 @@ signals:
     void released();
 };
 
-// Records each reconciliation; with `hold`, a call waits until finish() is called.
+// Records each reconciliation that passes its gate (a cancelled one throws there, as the real manager's
+// does); with `hold`, a call waits until finish() is called.
 class FakeAerialManager : public QObject, public AerialManaging {
     Q_OBJECT
 public:
@@ -54,9 +55,11 @@ public:
     {
         return {QUrl::fromLocalFile(QStringLiteral("/system/Index.plist"))};
     }
-    QCoro::Task<AerialReconciliationResult>
-    validateAndRepair(QList<CustomAerialDefinition> stagedAerials, QMap<QString, QString> screenWallpapers,
-                      AerialReconcileReason reason, bool playbackActive, bool lockScreenEnabled) override;
+    QCoro::Task<AerialReconciliationResult> validateAndRepair(QList<CustomAerialDefinition> stagedAerials,
+                                                              QMap<QString, QString> screenWallpapers,
+                                                              AerialReconcileReason reason,
+                                                              bool playbackActive, bool lockScreenEnabled,
+                                                              const CancellationToken& cancellation) override;
     void finish() { emit finished(); }
 
     QList<Call> calls;
