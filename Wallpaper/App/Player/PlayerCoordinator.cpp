@@ -209,6 +209,13 @@ QCoro::Task<bool> PlayerCoordinator::updatePlayerModels()
     }
     playerModels_ = next;
     emit playerModelsChanged();
+    // The players follow their models at once, so the files the models name are the ones open now; a
+    // copy an outgoing player still reads stays readable to it after its name is removed.
+    QSet<QUrl> inUse;
+    for (const std::shared_ptr<PlayerModel>& model : playerModels_) {
+        inUse.insert(model->resolvedVideoURL());
+    }
+    cache_.evictUnusedCopies(configuration, inUse);
     AppLogger::info(
         QStringLiteral("Updated %1 player models with resolved cache URLs").arg(playerModels_.size()));
     co_return true;

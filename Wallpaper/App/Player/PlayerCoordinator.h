@@ -88,7 +88,8 @@ public:
     const DesiredWallpaperState& desiredWallpaperState() const { return desiredWallpaperState_; }
     bool isReconcilingWallpaper() const { return isReconcilingWallpaper_; }
 
-    // Rebuilds the models; false when a newer pass started meanwhile and this one wrote nothing.
+    // Rebuilds the models, then lets the cache drop the copies nothing names any more; false when a
+    // newer pass started meanwhile and this one wrote nothing.
     QCoro::Task<bool> updatePlayerModels();
     void scheduleReconcile();
     QCoro::Task<> reconcile();

@@ -68,13 +68,13 @@ CoordinatorHarness::CoordinatorHarness()
 
 PlayerCoordinator::Services
 CoordinatorHarness::services(int systemMajorVersion, PlayerCoordinator::PlayerFactory createPlayer,
-                             PlayerCoordinator::WallpaperMonitorFactory createMonitor)
+                             PlayerCoordinator::WallpaperMonitorFactory createMonitor, VideoCaching* cache)
 {
     return PlayerCoordinator::Services{
         *manager_,
         screens_,
         *suite_,
-        cache_,
+        cache ? *cache : cache_,
         daemons_,
         [this](AerialSystemMode mode) -> AerialManaging& {
             aerial_ = std::make_unique<FakeAerialManager>(mode);

@@ -26,10 +26,16 @@ class FakeCache : public QObject, public VideoCaching {
     Q_OBJECT
 public:
     QCoro::Task<QUrl> playableURL(PlaylistItem item) override;
+    void evictUnusedCopies(const PlayerConfiguration&, const QSet<QUrl>& inUse) override
+    {
+        evictions.append(inUse);
+    }
     void release() { emit released(); }
 
     QSet<QString> failing;
     QStringList requests;
+    // The files in use at each eviction.
+    QList<QSet<QUrl>> evictions;
     bool holdNext = false;
 
 signals:
@@ -179,9 +185,11 @@ class CoordinatorHarness {
 protected:
     CoordinatorHarness();
 
+    // The services with `cache` in place of the fake cache when one is given.
     PlayerCoordinator::Services services(int systemMajorVersion,
                                          PlayerCoordinator::PlayerFactory createPlayer,
-                                         PlayerCoordinator::WallpaperMonitorFactory createMonitor = {});
+                                         PlayerCoordinator::WallpaperMonitorFactory createMonitor = {},
+                                         VideoCaching* cache = nullptr);
 
     ManualClock clock_;
     ManualScreenProvider screens_;
