@@ -80,6 +80,7 @@ AerialManager::AerialManager(AerialSystemMode mode, AerialEnvironment environmen
       wallpaperManager_(environment_), operationGate_(this)
 {
     AppLogger::setEmoji(QStringLiteral("🕊️"), thisFile());
+    paths_.createMissingStores();
 }
 
 AerialManager& AerialManager::sharedLegacy()
