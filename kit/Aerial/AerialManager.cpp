@@ -2,13 +2,13 @@
 
 #include "AerialConstants.h"
 #include "AerialError.h"
-#include "AerialFileError.h"
 #include "AerialFileSystem.h"
 #include "AerialIdentifiers.h"
 #include "AerialManifest.h"
 #include "AppLogger.h"
 #include "ClockSleep.h"
 #include "DaemonClient.h"
+#include "FileError.h"
 #include "HeifImageFormat.h"
 #include "IdentifierValidator.h"
 #include "PropertyList.h"
@@ -1122,7 +1122,7 @@ void AerialManager::stageLegacyMedia(const CustomAerialDefinition& definition)
             write(temporary);
             // Other members of the store's group may replace it later.
             if (::chmod(QFile::encodeName(temporary).constData(), 0664) != 0) {
-                throw AerialFileError(QStringLiteral("chmod"), temporary, errno);
+                throw FileError(FileError::Operation::changeMode, temporary, errno);
             }
             AerialFileSystem::rename(temporary, destination);
         } catch (...) {

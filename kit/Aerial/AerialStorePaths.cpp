@@ -1,9 +1,9 @@
 #include "AerialStorePaths.h"
 
-#include "AerialFileError.h"
 #include "AerialFileSystem.h"
 #include "AerialManifest.h"
 #include "AppLogger.h"
+#include "FileError.h"
 #include "PropertyList.h"
 #include "WallpaperManager.h"
 
@@ -62,7 +62,7 @@ QByteArray baselineWallpaperStore()
 void setMode(const QString& path, mode_t mode)
 {
     if (::chmod(QFile::encodeName(path).constData(), mode) != 0) {
-        throw AerialFileError(QStringLiteral("chmod"), path, errno);
+        throw FileError(FileError::Operation::changeMode, path, errno);
     }
 }
 
@@ -100,7 +100,7 @@ void createFileIfMissing(const QString& path, const QByteArray& data, std::optio
     const int reason = errno;
     AerialFileSystem::remove(temporary);
     if (linked != 0 && reason != EEXIST) {
-        throw AerialFileError(QStringLiteral("link"), path, reason);
+        throw FileError(FileError::Operation::link, path, reason);
     }
     if (linked == 0) {
         AppLogger::info(QStringLiteral("Created missing system wallpaper store file ") + path);

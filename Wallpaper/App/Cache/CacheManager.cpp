@@ -6,7 +6,6 @@
 #include "AppLogger.h"
 #include "CacheError.h"
 #include "FileError.h"
-#include "FileSystemError.h"
 #include "MediaInfo.h"
 #include "URL.h"
 #include "VideoEncryption.h"
@@ -104,7 +103,7 @@ bool moveIntoPlace(const QString& temporary, const QString& destination)
     if (errno == EEXIST) {
         return false;
     }
-    throw FileSystemError(FileSystemError::Operation::write, destination, errno);
+    throw FileError(FileError::Operation::write, destination, errno);
 }
 
 // The cache folder, made when missing. Anything else under its name (a file left by hand or by a broken

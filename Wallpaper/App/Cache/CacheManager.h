@@ -39,7 +39,7 @@ public:
 
     // The item's playable copy, made first when there is none or the one there is unusable (empty, of
     // another length than the library file, or no video). Throws CacheError, VideoEncryptionError,
-    // FileError or FileSystemError.
+    // FileError.
     QCoro::Task<QString> playableURL(PlaylistItem item);
 
     // Makes the item's playable copy at `destination` through a temporary file of its own, leaving a
