@@ -20,37 +20,25 @@ Palette* Palette::create(QQmlEngine*, QJSEngine*)
 
 void Palette::rebuild()
 {
+    // Each colour with the signal of its property.
+    static const std::pair<QColor PaletteColors::*, void (Palette::*)()> members[] = {
+        {&PaletteColors::label, &Palette::labelChanged},
+        {&PaletteColors::secondaryLabel, &Palette::secondaryLabelChanged},
+        {&PaletteColors::controlAccent, &Palette::controlAccentChanged},
+        {&PaletteColors::blendedLabel, &Palette::blendedLabelChanged},
+        {&PaletteColors::brightAccent, &Palette::brightAccentChanged},
+        {&PaletteColors::brightRed, &Palette::brightRedChanged},
+        {&PaletteColors::deepAccent, &Palette::deepAccentChanged},
+        {&PaletteColors::subtleFill, &Palette::subtleFillChanged},
+        {&PaletteColors::midLabel, &Palette::midLabelChanged},
+        {&PaletteColors::midSecondaryLabel, &Palette::midSecondaryLabelChanged},
+    };
     const PaletteColors colors = PaletteColors::forAppearance(appearance_.name(), appearance_.accentColor());
     QList<void (Palette::*)()> changed;
-    if (colors.label != colors_.label) {
-        changed.append(&Palette::labelChanged);
-    }
-    if (colors.secondaryLabel != colors_.secondaryLabel) {
-        changed.append(&Palette::secondaryLabelChanged);
-    }
-    if (colors.controlAccent != colors_.controlAccent) {
-        changed.append(&Palette::controlAccentChanged);
-    }
-    if (colors.blendedLabel != colors_.blendedLabel) {
-        changed.append(&Palette::blendedLabelChanged);
-    }
-    if (colors.brightAccent != colors_.brightAccent) {
-        changed.append(&Palette::brightAccentChanged);
-    }
-    if (colors.brightRed != colors_.brightRed) {
-        changed.append(&Palette::brightRedChanged);
-    }
-    if (colors.deepAccent != colors_.deepAccent) {
-        changed.append(&Palette::deepAccentChanged);
-    }
-    if (colors.subtleFill != colors_.subtleFill) {
-        changed.append(&Palette::subtleFillChanged);
-    }
-    if (colors.midLabel != colors_.midLabel) {
-        changed.append(&Palette::midLabelChanged);
-    }
-    if (colors.midSecondaryLabel != colors_.midSecondaryLabel) {
-        changed.append(&Palette::midSecondaryLabelChanged);
+    for (const auto& [color, signal] : members) {
+        if (colors.*color != colors_.*color) {
+            changed.append(signal);
+        }
     }
     colors_ = colors;
     for (const auto signal : changed) {
