@@ -41,9 +41,19 @@ int ScriptedRunningApplicationSource::pollCount() const
     return polls_;
 }
 
+void ScriptedRunningApplicationSource::holdPolls(bool hold)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        held_ = hold;
+    }
+    released_.notify_all();
+}
+
 QList<RunningApplication> ScriptedRunningApplicationSource::runningApplications()
 {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    released_.wait(lock, [this] { return !held_; });
     ++polls_;
     return applications_;
 }

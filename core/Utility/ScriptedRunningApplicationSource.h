@@ -3,6 +3,7 @@
 #include "RunningApplicationSource.h"
 
 #include <QPointer>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -15,6 +16,8 @@ public:
     // Live termination observations of a pid.
     int observationCount(qint32 pid) const;
     int pollCount() const;
+    // While held, polls wait inside the source (on their worker thread).
+    void holdPolls(bool hold);
 
     QList<RunningApplication> runningApplications() override;
     Cancellable observeTermination(const RunningApplication& application, QObject* context,
@@ -38,4 +41,6 @@ private:
     std::vector<Observation> observations_;
     quint64 nextObservation_ = 0;
     int polls_ = 0;
+    bool held_ = false;
+    std::condition_variable released_;
 };
