@@ -36,9 +36,17 @@ Appearance& Appearance::shared()
 Appearance::Name Appearance::name() const
 {
     if (highContrast_) {
-        return dark_ ? Name::highContrastDarkAqua : Name::highContrastAqua;
+        return isDark() ? Name::highContrastDarkAqua : Name::highContrastAqua;
     }
-    return dark_ ? Name::darkAqua : Name::aqua;
+    return isDark() ? Name::darkAqua : Name::aqua;
+}
+
+void Appearance::forceDark(std::optional<bool> dark)
+{
+    if (forcedDark_ != dark) {
+        forcedDark_ = dark;
+        emit changed();
+    }
 }
 
 bool Appearance::isDarkAqua(Name name)

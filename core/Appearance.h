@@ -22,7 +22,9 @@ public:
     static Appearance& shared();
 
     Name name() const;
-    bool isDark() const { return dark_; }
+    bool isDark() const { return forcedDark_.value_or(dark_); }
+    // A developer switch (the gallery's --dark): the scheme stays as given whatever the desktop says.
+    void forceDark(std::optional<bool> dark);
     bool isHighContrast() const { return highContrast_; }
     // The accent the desktop offers, if any.
     std::optional<QColor> accentColor() const { return accent_; }
@@ -56,5 +58,6 @@ private:
     bool dark_ = false;
     bool highContrast_ = false;
     std::optional<QColor> accent_;
+    std::optional<bool> forcedDark_;
     QSet<QString> changedKeys_;
 };
