@@ -31,6 +31,13 @@ private:
     QString procRoot_;
     long ticksPerSecond_;
     std::mutex mutex_;
+    struct Known {
+        RunningApplication application;
+        QByteArray link;
+        // The poll that last saw it.
+        quint64 scan = 0;
+    };
     // What the previous poll found, by pid.
-    QHash<qint32, RunningApplication> known_;
+    QHash<qint32, Known> known_;
+    quint64 scans_ = 0;
 };
