@@ -1,6 +1,7 @@
 #include "NSBackgroundView.h"
 #include "PreferenceKeys.h"
 #include "ShapePaths.h"
+#include "TransitionRules.h"
 #include "Vibrant.h"
 #include "VisualEffectController.h"
 #include "WindowAccessor.h"
@@ -127,4 +128,17 @@ TEST(PreferenceKeys, CombiningRules)
     SizePreferenceKey::fallback = QSizeF(5, 5);
     EXPECT_EQ(combined<SizePreferenceKey>({}), QSizeF(5, 5));
     SizePreferenceKey::fallback = QSizeF();
+}
+
+TEST(TransitionRules, EdgesAndSlides)
+{
+    EXPECT_EQ(TransitionRules::opposite(TransitionRules::Leading), TransitionRules::Trailing);
+    EXPECT_EQ(TransitionRules::opposite(TransitionRules::Top), TransitionRules::Bottom);
+    EXPECT_EQ(TransitionRules::offset(TransitionRules::Leading, {400, 300}), QPointF(-400, 0));
+    EXPECT_EQ(TransitionRules::offset(TransitionRules::Bottom, {400, 300}), QPointF(0, 300));
+    // Forward enters from the right and leaves to the left; back the other way.
+    EXPECT_EQ(TransitionRules::slideOffset(TransitionRules::slideDistance(), true), 400);
+    EXPECT_EQ(TransitionRules::slideOffset(-TransitionRules::slideDistance(), true), -400);
+    EXPECT_EQ(TransitionRules::slideOffset(TransitionRules::slideDistance(), false), -400);
+    EXPECT_EQ(TransitionRules::defaultBlurRadius(), 10);
 }

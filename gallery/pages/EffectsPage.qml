@@ -1,11 +1,14 @@
 import QtQuick
 import Norvane.Core
+// QtQuick has a Palette type of its own: ours is reached through the qualified import.
+import Norvane.Core as Core
 
 // Effects, each 160 × 100 in a row from (40, 40), 220 apart:
 // a centred stroke, an inside stroke (8 px, red on grey), an inner shadow (12 px, blue), an outer shadow
-// (radius 10, 4 down, black) with nothing on top, and an outer shadow of radius 0.
+// (radius 10, 4 down, black) with nothing on top, an outer shadow of radius 0, and vibrant grey content
+// over a backdrop half white, half black (darkened in the light appearance).
 Rectangle {
-    width: 1140
+    width: 1360
     height: 180
     color: "#ffffff"
 
@@ -75,5 +78,31 @@ Rectangle {
         radius: 0
         offsetX: 4
         offsetY: 4
+    }
+
+    Row {
+        id: halves
+        x: 1140
+        y: 40
+        Rectangle { width: 80; height: 100; color: "white" }
+        Rectangle { width: 80; height: 100; color: "black" }
+    }
+
+    Rectangle {
+        id: vibrantContent
+        width: 160
+        height: 100
+        color: "#808080"
+    }
+
+    VibrantEffect {
+        objectName: "vibrant"
+        x: 1140
+        y: 40
+        width: 160
+        height: 100
+        content: vibrantContent
+        backdrop: halves
+        dark: Core.Palette.isDark
     }
 }

@@ -94,7 +94,7 @@ TEST(ToolkitScreenshots, PaletteSwatchesShowTheComputedColours)
 TEST(ToolkitScreenshots, EffectsDrawWhereTheyShould)
 {
     const QImage shot = shoot(QStringLiteral("effects"), QStringLiteral("toolkit-effects"));
-    ASSERT_EQ(shot.size(), QSize(1140, 180));
+    ASSERT_EQ(shot.size(), QSize(1360, 180));
     const QColor white(Qt::white);
     const auto isRed = [](const QColor& c) { return c.red() > 200 && c.green() < 90 && c.blue() < 90; };
     // A centred 8 px stroke reaches 4 px beyond the edge; one inside stays within it.
