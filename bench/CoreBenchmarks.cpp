@@ -38,6 +38,8 @@ public:
                 pids_.push_back(pid);
             }
         }
+        // Until they have all started and sleep, they take the machine from the scans.
+        sleep(3);
     }
     ~Sleepers()
     {

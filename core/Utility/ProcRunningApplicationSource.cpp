@@ -129,7 +129,6 @@ QList<RunningApplication> ProcRunningApplicationSource::runningApplications()
     applications.reserve(known_.size());
     const quint64 scan = ++scans_;
     char target[PATH_MAX];
-    const QByteArrayView bundleMarker(".app/Contents/MacOS/");
     while (const dirent* entry = readdir(folder)) {
         const auto pid = pidOf(entry->d_name);
         struct stat owner {};
@@ -138,9 +137,9 @@ QList<RunningApplication> ProcRunningApplicationSource::runningApplications()
         }
         const QByteArrayView link = linkOf(procFolder, entry->d_name, target);
         const auto previous = known_.find(*pid);
-        // The same executable outside a bundle: the process read before, without a string made.
-        if (!link.isEmpty() && previous != known_.end() && previous->link == link &&
-            !link.contains(bundleMarker)) {
+        // The same executable outside a bundle (or still none, as for kernel threads and zombies): the
+        // process read before, without a string made.
+        if (previous != known_.end() && previous->application.bundleUrl.isEmpty() && previous->link == link) {
             previous->scan = scan;
             applications.append(previous->application);
             continue;

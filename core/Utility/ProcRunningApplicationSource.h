@@ -8,7 +8,7 @@
 
 // The running applications of this user from /proc. The system gives no notice of new processes, so
 // callers poll. Bundle identifiers are read once per process; a process outside a bundle is read in full
-// once per pid and executable, which keeps a poll of a busy machine to a directory walk.
+// once per pid and executable link, which keeps a poll of a busy machine to a directory walk.
 class ProcRunningApplicationSource : public RunningApplicationSource {
 public:
     explicit ProcRunningApplicationSource(QString procRoot = QStringLiteral("/proc"));
