@@ -1,3 +1,4 @@
+#include "InterpolatedGradientView.h"
 #include "NSBackgroundView.h"
 #include "PreferenceKeys.h"
 #include "ShapePaths.h"
@@ -141,4 +142,21 @@ TEST(TransitionRules, EdgesAndSlides)
     EXPECT_EQ(TransitionRules::slideOffset(-TransitionRules::slideDistance(), true), -400);
     EXPECT_EQ(TransitionRules::slideOffset(TransitionRules::slideDistance(), false), -400);
     EXPECT_EQ(TransitionRules::defaultBlurRadius(), 10);
+}
+
+TEST(InterpolatedGradientView, StopsFollowItsSettings)
+{
+    InterpolatedGradientView view;
+    QSignalSpy changes(&view, &InterpolatedGradientView::gradientChanged);
+    view.setProperty("fromColor", QColor(Qt::black));
+    view.setProperty("toColor", QColor(Qt::white));
+    view.setProperty("steps", 5);
+    view.setProperty("curve", InterpolatedGradientView::Linear);
+    EXPECT_EQ(changes.count(), 4);
+    const QGradientStops stops = view.stops();
+    ASSERT_EQ(stops.size(), 5);
+    EXPECT_NEAR(stops[2].second.redF(), 0.5, 0.01);
+    // The colours are read anew: a new end colour is in the next stops.
+    view.setProperty("toColor", QColor(Qt::red));
+    EXPECT_EQ(view.stops().last().second, QColor(Qt::red));
 }

@@ -72,7 +72,7 @@ TEST(ToolkitScreenshots, PaletteSwatchesShowTheComputedColours)
         const QImage shot = shoot(
             QStringLiteral("palette"),
             dark ? QStringLiteral("toolkit-palette-dark") : QStringLiteral("toolkit-palette-light"), dark);
-        ASSERT_EQ(shot.size(), QSize(800, 240));
+        ASSERT_EQ(shot.size(), QSize(800, 300));
         const QColor background(dark ? "#1e1e1e" : "#ffffff");
         const PaletteColors colors =
             PaletteColors::forAppearance(dark ? Appearance::Name::darkAqua : Appearance::Name::aqua);
@@ -88,6 +88,13 @@ TEST(ToolkitScreenshots, PaletteSwatchesShowTheComputedColours)
                 << (dark ? "dark " : "light ") << i << ": " << text(shot.pixelColor(centre)) << " not "
                 << text(expected);
         }
+        // The gradient's ends are the palette's colours of this appearance; its middle is eased between.
+        EXPECT_TRUE(near(shot.pixelColor(21, 260), colors.controlAccent, 6))
+            << text(shot.pixelColor(21, 260));
+        EXPECT_TRUE(near(shot.pixelColor(762, 260), colors.brightRed, 6)) << text(shot.pixelColor(762, 260));
+        const QColor middle = shot.pixelColor(392, 260);
+        EXPECT_FALSE(near(middle, colors.controlAccent, 20) || near(middle, colors.brightRed, 20))
+            << text(middle);
     }
 }
 
