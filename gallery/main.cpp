@@ -13,8 +13,9 @@ Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
 
 namespace {
 
-const QStringList pages{QStringLiteral("palette"), QStringLiteral("effects"), QStringLiteral("materials"),
-                        QStringLiteral("backgrounds"), QStringLiteral("interaction")};
+const QStringList pages{QStringLiteral("palette"),     QStringLiteral("effects"),
+                        QStringLiteral("materials"),   QStringLiteral("backgrounds"),
+                        QStringLiteral("interaction"), QStringLiteral("alert")};
 
 } // namespace
 

@@ -163,3 +163,18 @@ TEST(ToolkitScreenshots, InteractionPageShowsTheButton)
     ASSERT_EQ(shot.size(), QSize(280, 160));
     EXPECT_TRUE(near(shot.pixelColor(60, 60), QColor("#a0a0a0"))) << text(shot.pixelColor(60, 60));
 }
+
+TEST(ToolkitScreenshots, AlertShowsTheErrorInAModalDialog)
+{
+    const QImage shot = shoot(QStringLiteral("alert"), QStringLiteral("toolkit-alert"));
+    ASSERT_EQ(shot.size(), QSize(480, 240));
+    // The modal dialog dims the white window around it and shows the message in its middle.
+    EXPECT_LT(qGray(shot.pixel(5, 5)), 250) << text(shot.pixelColor(5, 5));
+    int dark = 0;
+    for (int y = 85; y < 125; ++y) {
+        for (int x = 55; x < 430; ++x) {
+            dark += qGray(shot.pixel(x, y)) < 100;
+        }
+    }
+    EXPECT_GT(dark, 300) << "the message's text";
+}
