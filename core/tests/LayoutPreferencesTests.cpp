@@ -1,4 +1,4 @@
-#include "Preferences.h"
+#include "LayoutPreferences.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -18,12 +18,12 @@ protected:
         root_.reset(qobject_cast<QQuickItem*>(component.create()));
         ASSERT_NE(root_, nullptr) << component.errorString().toStdString();
     }
-    Preferences* of(const char* name) const
+    LayoutPreferences* of(const char* name) const
     {
         QQuickItem* item = QString::fromLatin1(name) == QStringLiteral("outer")
                                ? root_.get()
                                : root_->findChild<QQuickItem*>(QString::fromLatin1(name));
-        return qobject_cast<Preferences*>(qmlAttachedPropertiesObject<Preferences>(item, false));
+        return qobject_cast<LayoutPreferences*>(qmlAttachedPropertiesObject<LayoutPreferences>(item, false));
     }
 
     QQmlEngine engine_;

@@ -1,12 +1,12 @@
-#include "Preferences.h"
+#include "LayoutPreferences.h"
 
 #include <QtQml/qqml.h>
 
 namespace {
 
-Preferences* reportsOf(QQuickItem* item)
+LayoutPreferences* reportsOf(QQuickItem* item)
 {
-    return qobject_cast<Preferences*>(qmlAttachedPropertiesObject<Preferences>(item, false));
+    return qobject_cast<LayoutPreferences*>(qmlAttachedPropertiesObject<LayoutPreferences>(item, false));
 }
 
 // Every item of the subtree, the root first, children in order.
@@ -20,16 +20,16 @@ void walk(QQuickItem* item, const std::function<void(QQuickItem*)>& visit)
 
 } // namespace
 
-Preferences::Preferences(QObject* item) : QObject(item), item_(qobject_cast<QQuickItem*>(item)) {}
+LayoutPreferences::LayoutPreferences(QObject* item) : QObject(item), item_(qobject_cast<QQuickItem*>(item)) {}
 
-template <typename Key, typename Report> typename Key::Value Preferences::combined(Report report) const
+template <typename Key, typename Report> typename Key::Value LayoutPreferences::combined(Report report) const
 {
     typename Key::Value value = Key::defaultValue();
     if (!item_) {
         return value;
     }
     walk(item_, [&](QQuickItem* item) {
-        if (const Preferences* reports = reportsOf(item)) {
+        if (const LayoutPreferences* reports = reportsOf(item)) {
             if (const auto reported = report(*reports, item)) {
                 Key::reduce(value, *reported);
             }
@@ -38,24 +38,24 @@ template <typename Key, typename Report> typename Key::Value Preferences::combin
     return value;
 }
 
-QSizeF Preferences::subtreeSize() const
+QSizeF LayoutPreferences::subtreeSize() const
 {
-    return combined<SizePreferenceKey>([](const Preferences& reports, QQuickItem* item) {
+    return combined<SizePreferenceKey>([](const LayoutPreferences& reports, QQuickItem* item) {
         return reports.reportsSize_ ? std::optional<QSizeF>(item->size()) : std::nullopt;
     });
 }
 
-qreal Preferences::subtreeGeometry() const
+qreal LayoutPreferences::subtreeGeometry() const
 {
-    return combined<GeometryPreferenceKey>([](const Preferences& reports, QQuickItem*) {
+    return combined<GeometryPreferenceKey>([](const LayoutPreferences& reports, QQuickItem*) {
         return reports.geometry_.isValid() ? std::optional<qreal>(reports.geometry_.toReal()) : std::nullopt;
     });
 }
 
-QList<IdentifiableBoundsPreferenceData> Preferences::subtreeBounds() const
+QList<IdentifiableBoundsPreferenceData> LayoutPreferences::subtreeBounds() const
 {
     return combined<IdentifiableBoundsPreferenceKey>(
-        [](const Preferences& reports,
+        [](const LayoutPreferences& reports,
            QQuickItem* item) -> std::optional<IdentifiableBoundsPreferenceKey::Value> {
             if (reports.boundsId_.isEmpty()) {
                 return std::nullopt;
@@ -67,7 +67,7 @@ QList<IdentifiableBoundsPreferenceData> Preferences::subtreeBounds() const
         });
 }
 
-QVariantMap Preferences::readBounds(const QString& id, const QVariantMap& dictionary) const
+QVariantMap LayoutPreferences::readBounds(const QString& id, const QVariantMap& dictionary) const
 {
     QVariantMap result = dictionary;
     const QList<IdentifiableBoundsPreferenceData> reported = subtreeBounds();

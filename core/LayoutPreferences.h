@@ -10,11 +10,11 @@
 // What an item reports up its tree (attached as `Preferences`), and the combined reports of a subtree:
 // the item itself, then its children in order, each with its own subtree. The geometry readers build
 // on it: an item reports its size, its bounds under an identifier, or a measured value.
-class Preferences : public QObject {
+class LayoutPreferences : public QObject {
     Q_OBJECT
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(Preferences)
     QML_UNCREATABLE("Preferences is attached to items")
-    QML_ATTACHED(Preferences)
+    QML_ATTACHED(LayoutPreferences)
     Q_PROPERTY(bool reportsSize READ reportsSize WRITE setReportsSize)
     Q_PROPERTY(QString boundsId READ boundsId WRITE setBoundsId)
     // Bounds are in the item's own space, or in this item's when it is set.
@@ -22,8 +22,8 @@ class Preferences : public QObject {
     Q_PROPERTY(QVariant geometry READ geometry WRITE setGeometry)
 
 public:
-    explicit Preferences(QObject* item);
-    static Preferences* qmlAttachedProperties(QObject* item) { return new Preferences(item); }
+    explicit LayoutPreferences(QObject* item);
+    static LayoutPreferences* qmlAttachedProperties(QObject* item) { return new LayoutPreferences(item); }
 
     bool reportsSize() const { return reportsSize_; }
     void setReportsSize(bool reports) { reportsSize_ = reports; }
