@@ -11,6 +11,9 @@
 #include "PopularityCalculator.h"
 #include "SqliteCloudDatabase.h"
 #include "TaskWaiter.h"
+#include "TemporaryPopularityCalculator.h"
+#include "UserIdFile.h"
+#include "UserProfileBulkMigration.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -31,7 +34,9 @@ const char* const usage = "usage: vistrel-admin [--db DIR] [--cache-dir DIR] COM
                           "  popularity-top N\n"
                           "  popularity-periods\n"
                           "  popularity-period ID\n"
-                          "  popularity-period-top ID N";
+                          "  popularity-period-top ID N\n"
+                          "  users-popularity FILE\n"
+                          "  migrate-profiles (--file FILE | --all | --status)";
 
 // A command line or an identity that the program refuses before any job starts.
 struct Refusal {
@@ -166,6 +171,41 @@ QCoro::Task<QJsonObject> runCommand(Session& session, const QString& command, co
             list.append(object);
         }
         co_return QJsonObject{{"period", period.periodIdentifier()}, {"top", list}};
+    }
+    if (name == "users-popularity") {
+        expectArguments(rest, 1);
+        requireAdministrator(session);
+        const QStringList users = UserIdFile::read(rest[0]);
+        TemporaryPopularityCalculator calculator(session.manager);
+        calculator.setCancellationToken(&session.token);
+        auto running = calculator.calculatePopularityFromUsers(users, reportProgress);
+        const ScoreWriteCounts counts = co_await running;
+        session.recordsFailed = !counts.failed.isEmpty();
+        co_return counts.toJson();
+    }
+    if (name == "migrate-profiles") {
+        const bool fromFile = rest.size() == 2 && rest[0] == "--file";
+        if (!fromFile && (rest.size() != 1 || (rest[0] != "--all" && rest[0] != "--status"))) {
+            throw Refusal{QString::fromLatin1(usage)};
+        }
+        UserProfileBulkMigration migration(session.manager);
+        migration.setCancellationToken(&session.token);
+        if (rest[0] == "--status") {
+            auto counting = migration.checkMigrationStatus(reportProgress);
+            const qint64 profiles = co_await counting;
+            co_return QJsonObject{{"userProfiles", profiles}};
+        }
+        requireAdministrator(session);
+        UserProfileBulkMigration::Summary summary;
+        if (fromFile) {
+            auto migrating = migration.migrateUsers(rest[1], reportProgress);
+            summary = co_await migrating;
+        } else {
+            auto migrating = migration.migrateAllUsers(reportProgress);
+            summary = co_await migrating;
+        }
+        session.recordsFailed = !summary.failedIds.isEmpty();
+        co_return summary.toJson();
     }
     throw Refusal{QString::fromLatin1(usage)};
 }

@@ -31,6 +31,7 @@ protected:
         fixtures.addVistrels("v", 3);
         fixtures.addProfile("_ann", "Ann", true, {"v-0001"}, {"v-0000", "v-0001"});
         fixtures.addProfile("_ben", "Ben", true, {}, {"v-0000"});
+        fixtures.addLegacyUser("_old", {"v-0002"}, {"v-0002"});
         PeriodStatsRecord period("period-2026-03-01");
         period.setStats({{"v-0000", {2, 0}}, {"v-0001", {1, 1}}});
         database.setCurrentUserRecordName(CloudFixtureBuilder::curatorRecordName());
@@ -115,4 +116,31 @@ TEST_F(VistrelAdminCommandTest, PeriodQueriesAndRefusedArguments)
         EXPECT_EQ(outcome.status, 2) << refused.join(' ').toStdString();
         EXPECT_TRUE(outcome.result.contains("error"));
     }
+}
+
+TEST_F(VistrelAdminCommandTest, MigrationAndUsersPopularityTellFailuresByStatus)
+{
+    const QString users = writeFile("users.txt", "# legacy users\n_old\n_gone\n");
+    const Outcome refused = run({"migrate-profiles", "--file", users});
+    EXPECT_EQ(refused.status, 2);
+
+    const Outcome migrated = run({"migrate-profiles", "--file", users}, administrator_);
+    EXPECT_EQ(migrated.status, 1) << "one user has no legacy record";
+    EXPECT_TRUE(migrated.lines.contains("🔄 Migrating user _old:"));
+    EXPECT_EQ(migrated.result["newlyMigrated"].toInt(), 1);
+    EXPECT_EQ(migrated.result["failed"].toArray(), QJsonArray({"_gone"}));
+
+    const Outcome status = run({"migrate-profiles", "--status"});
+    ASSERT_EQ(status.status, 0) << status.errors.toStdString();
+    EXPECT_EQ(status.result["userProfiles"].toInt(), 3);
+
+    const Outcome scored = run({"users-popularity", users}, administrator_);
+    ASSERT_EQ(scored.status, 0) << scored.errors.toStdString();
+    EXPECT_TRUE(scored.lines.contains("   - Top 5 scores: [3]"));
+    EXPECT_EQ(scored.result["written"].toInt(), 1);
+
+    const Outcome unreadable = run({"users-popularity", path("nothing.txt")}, administrator_);
+    EXPECT_EQ(unreadable.status, 1);
+    EXPECT_EQ(unreadable.result["error"].toString(), "Failed to read file");
+    EXPECT_EQ(run({"migrate-profiles", "--everything"}).status, 2);
 }

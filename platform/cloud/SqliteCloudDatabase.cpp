@@ -377,8 +377,12 @@ struct SqliteCloudDatabase::Impl {
                     QStringLiteral("The record %1 was changed on the server").arg(recordID.recordName));
             }
         }
-        const QString owner = stored ? stored->creator : currentUser;
         const std::optional<CloudRecordID> claimed = record.creatorUserRecordID();
+        // An administrator may create a record on a user's behalf, naming that user as its creator.
+        const bool createdForAnother = !stored && claimed && administrators.contains(currentUser);
+        const QString owner = stored              ? stored->creator
+                              : createdForAnother ? claimed->recordName
+                                                  : currentUser;
         if ((stored && !mayChange(owner)) || (claimed && claimed->recordName != owner)) {
             throw CloudError(
                 CloudError::Code::permissionFailure,
@@ -403,8 +407,8 @@ struct SqliteCloudDatabase::Impl {
             SqliteStatement insert(
                 db(), QStringLiteral("INSERT INTO records (zone, name, type, created, modified, "
                                      "change_tag, creator, modifier) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-            insert.bindAll({recordID.zoneName, recordID.recordName, record.recordType(), now, now, tag,
-                            currentUser, currentUser});
+            insert.bindAll({recordID.zoneName, recordID.recordName, record.recordType(), now, now, tag, owner,
+                            currentUser});
             insert.run();
             id = sqlite3_last_insert_rowid(db());
         }

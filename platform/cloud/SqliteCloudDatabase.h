@@ -10,7 +10,8 @@
 // under a lock, so one object may be used from several threads.
 //
 // Security roles: anyone reads; a record is changed or deleted only by its creator or by an administrator.
-// The creator and last modifier are the acting user, stamped here, never taken from the record.
+// The creator and last modifier are the acting user, stamped here, never taken from the record; only an
+// administrator may create a record that names another user as its creator.
 class SqliteCloudDatabase : public CloudDatabase {
 public:
     // Field data of one record, assets excluded, beyond which a save is limitExceeded.

@@ -378,12 +378,10 @@ std::optional<QDateTime> PopularityCalculator::latestModificationDate(const QLis
 QCoro::Task<ScoreWriteCounts> PopularityCalculator::updateVistrelScores(const Scores& scores,
                                                                         const Progress& onProgress)
 {
-    const Scores map = scores;
-    const Progress report = onProgress;
-    auto writing = VistrelScoreWriter::writeAll(
-        map, report, [this, &map](const QStringList& ids) { return updateVistrelScoreBatch(ids, map); },
-        token_);
-    co_return co_await writing;
+    // The writer keeps its own copies of the map, the callback and this batch function.
+    return VistrelScoreWriter::writeAll(
+        scores, onProgress,
+        [this, scores](const QStringList& ids) { return updateVistrelScoreBatch(ids, scores); }, token_);
 }
 
 QCoro::Task<ScoreWriteCounts> PopularityCalculator::updateVistrelScoreBatch(const QStringList& vistrelIds,

@@ -302,11 +302,20 @@ TEST_F(SqliteCloudDatabaseWriteTest, OnlyTheCreatorOrAnAdministratorChangesAReco
     EXPECT_FALSE(exists(QStringLiteral("forged")));
 
     database.setAdministratorRecordNames({QStringLiteral("_intruder")});
+    // An administrator may name the creator of a new record, which that user then owns.
+    const CloudRecord onBehalf = database.save(forged);
+    EXPECT_EQ(onBehalf.creatorUserRecordID(), owner);
+    EXPECT_EQ(onBehalf.lastModifiedUserRecordID(), CloudRecordID{QStringLiteral("_intruder")});
     const CloudRecord byAdministrator = database.save(changed);
     EXPECT_EQ(byAdministrator.creatorUserRecordID(), owner);
     EXPECT_EQ(byAdministrator.lastModifiedUserRecordID(), CloudRecordID{QStringLiteral("_intruder")});
     database.deleteRecord(id(QStringLiteral("alsoMine")));
     EXPECT_FALSE(exists(QStringLiteral("alsoMine")));
+    database.setAdministratorRecordNames({});
+    database.setCurrentUserRecordName(owner.recordName);
+    CloudRecord ownersCopy = database.fetch(id(QStringLiteral("forged")));
+    ownersCopy.setValue(QStringLiteral("title"), QStringLiteral("the owner's"));
+    EXPECT_NO_THROW(database.save(ownersCopy));
 }
 
 TEST_F(SqliteCloudDatabaseWriteTest, AdministratorsComeFromTheEnvironment)

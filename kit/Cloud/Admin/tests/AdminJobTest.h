@@ -86,6 +86,23 @@ protected:
     }
     // Moves the clock to just after the real time, past the dates the database stamped.
     void catchUpClock() { clock_.advance(clock_.now().msecsTo(QDateTime::currentDateTimeUtc()) + 1000); }
+    // Another administrator retitles the record just before the next modify call reaches the database.
+    void retitleBeforeEachSave(const QString& recordName, const QString& title)
+    {
+        container_->embedded().setAdministratorRecordNames(
+            {CloudFixtureBuilder::curatorRecordName(), "_editor"});
+        container_->faults().setBeforeCall([this, recordName, title](const QString& call) {
+            if (call != "modify") {
+                return;
+            }
+            SqliteCloudDatabase& database = container_->embedded();
+            database.setCurrentUserRecordName("_editor");
+            CloudRecord record = database.fetch(CloudRecordID{recordName});
+            record.setValue("title", title);
+            database.save(record);
+            database.setCurrentUserRecordName(CloudFixtureBuilder::curatorRecordName());
+        });
+    }
     bool printedLine(const QString& line) const { return printed_.contains(line); }
 
     ManualClock clock_;

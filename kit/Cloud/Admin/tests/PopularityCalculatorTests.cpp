@@ -356,19 +356,7 @@ TEST_F(PopularityTest, ScoreWriterBatchesByOneHundredAndKeepsOtherFields)
     }
 
     builder_->addVistrels("t", 3);
-    container_->embedded().setAdministratorRecordNames({CloudFixtureBuilder::curatorRecordName(), "_editor"});
-    container_->faults().setBeforeCall([this](const QString& call) {
-        if (call != "modify") {
-            return;
-        }
-        // Another administrator renames a vistrel between the writer's fetch and its save.
-        SqliteCloudDatabase& database = container_->embedded();
-        database.setCurrentUserRecordName("_editor");
-        CloudRecord record = database.fetch(CloudRecordID{"t-0001"});
-        record.setValue("title", QStringLiteral("Renamed"));
-        database.save(record);
-        database.setCurrentUserRecordName(CloudFixtureBuilder::curatorRecordName());
-    });
+    retitleBeforeEachSave("t-0001", "Renamed");
     const ScoreWriteCounts counts = awaitTask(calculator_.updateVistrelScores(
         {{"t-0000", 0}, {"t-0001", 7}, {"t-0002", 9}, {"gone", 4}}, collectReports()));
     container_->faults().setBeforeCall({});
