@@ -3,12 +3,16 @@
 // compact JSON line, always last; progress reports go to standard error.
 #include "AdminCatalogCache.h"
 #include "AppLogger.h"
+#include "BackupService.h"
+#include "BackupVerifier.h"
 #include "CancellationToken.h"
 #include "CloudContainer.h"
 #include "CloudKitManager.h"
 #include "EmbeddedCloudContainer.h"
+#include "ErrorText.h"
 #include "InterruptNotifier.h"
 #include "PopularityCalculator.h"
+#include "SimpleError.h"
 #include "SqliteCloudDatabase.h"
 #include "TaskWaiter.h"
 #include "TemporaryPopularityCalculator.h"
@@ -36,7 +40,9 @@ const char* const usage = "usage: vistrel-admin [--db DIR] [--cache-dir DIR] COM
                           "  popularity-period ID\n"
                           "  popularity-period-top ID N\n"
                           "  users-popularity FILE\n"
-                          "  migrate-profiles (--file FILE | --all | --status)";
+                          "  migrate-profiles (--file FILE | --all | --status)\n"
+                          "  backup DEST [--assets]\n"
+                          "  backup-verify FOLDER";
 
 // A command line or an identity that the program refuses before any job starts.
 struct Refusal {
@@ -48,7 +54,9 @@ struct Session {
     SqliteCloudDatabase& database;
     AdminCatalogCache& cache;
     const CancellationToken& token;
+    BackupService& backup;
     bool recordsFailed = false; // the job ended, but some records failed
+    bool cancelled = false;     // the job stopped early on an interrupt, keeping what it wrote
 };
 
 void printJson(const QJsonObject& object)
@@ -61,14 +69,6 @@ void printJson(const QJsonObject& object)
 void reportProgress(const QString& text)
 {
     std::fputs(("  → " + text + "\n").toUtf8().constData(), stderr);
-}
-
-QString describe(const std::exception& error)
-{
-    if (const auto* ours = dynamic_cast<const Error*>(&error)) {
-        return ours->localizedDescription();
-    }
-    return QString::fromLocal8Bit(error.what());
 }
 
 int count(const QString& text)
@@ -207,6 +207,35 @@ QCoro::Task<QJsonObject> runCommand(Session& session, const QString& command, co
         session.recordsFailed = !summary.failedIds.isEmpty();
         co_return summary.toJson();
     }
+    if (name == "backup") {
+        const bool withAssets = rest.size() == 2 && rest[1] == "--assets";
+        if (rest.size() != 1 && !withAssets) {
+            throw Refusal{QString::fromLatin1(usage)};
+        }
+        auto backingUp = session.backup.backupAllData(rest[0], withAssets);
+        const QList<BackupService::BackupStats> stats = co_await backingUp;
+        if (!session.backup.lastError().isEmpty()) {
+            throw SimpleError(session.backup.lastError());
+        }
+        QJsonArray list;
+        for (const BackupService::BackupStats& one : stats) {
+            list.append(one.toJson());
+        }
+        session.recordsFailed = session.backup.assetFailures() > 0;
+        session.cancelled = session.backup.isCancelled();
+        co_return QJsonObject{{"folder", session.backup.backupFolder()},
+                              {"stats", list},
+                              {"cancelled", session.backup.isCancelled()},
+                              {"assetFailures", session.backup.assetFailures()}};
+    }
+    if (name == "backup-verify") {
+        expectArguments(rest, 1);
+        BackupVerifier verifier(session.manager);
+        auto verifying = verifier.verify(rest[0]);
+        const BackupVerifier::Result result = co_await verifying;
+        session.recordsFailed = !result.differences.isEmpty();
+        co_return result.toJson();
+    }
     throw Refusal{QString::fromLatin1(usage)};
 }
 
@@ -239,16 +268,22 @@ int run(const QStringList& arguments)
     auto& container = static_cast<EmbeddedCloudContainer&>(manager.container());
     AdminCatalogCache cache(QFileInfo(cacheDirectory).absoluteFilePath());
     CancellationToken token;
+    BackupService backup(manager);
+    QObject::connect(&backup, &BackupService::currentStatusChanged,
+                     [&backup] { reportProgress(backup.currentStatus()); });
     InterruptNotifier interrupts;
-    QObject::connect(&interrupts, &InterruptNotifier::interrupted, [&token] { token.cancel(); });
+    QObject::connect(&interrupts, &InterruptNotifier::interrupted, [&token, &backup] {
+        token.cancel();
+        backup.cancel();
+    });
 
-    Session session{manager, container.container().embeddedDatabase(), cache, token};
+    Session session{manager, container.container().embeddedDatabase(), cache, token, backup};
     TaskWaiter::wait(manager.checkAvailability(1));
     const QJsonObject result = TaskWaiter::wait(runCommand(session, command, rest), [] {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     });
     printJson(result);
-    return session.recordsFailed ? exitFailed : 0;
+    return session.cancelled ? exitCancelled : session.recordsFailed ? exitFailed : 0;
 }
 
 } // namespace
@@ -266,7 +301,7 @@ int main(int argc, char** argv)
         printJson({{"error", error.localizedDescription()}, {"cancelled", true}});
         return exitCancelled;
     } catch (const std::exception& error) {
-        printJson({{"error", describe(error)}});
+        printJson({{"error", errorText(error)}});
         return exitFailed;
     }
 }

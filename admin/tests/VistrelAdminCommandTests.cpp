@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,4 +144,66 @@ TEST_F(VistrelAdminCommandTest, MigrationAndUsersPopularityTellFailuresByStatus)
     EXPECT_EQ(unreadable.status, 1);
     EXPECT_EQ(unreadable.result["error"].toString(), "Failed to read file");
     EXPECT_EQ(run({"migrate-profiles", "--everything"}).status, 2);
+}
+
+TEST_F(VistrelAdminCommandTest, BackupWithAssetsVerifiesAndOneChangedByteIsOneDifference)
+{
+    {
+        SqliteCloudDatabase database(path("db"));
+        database.setCurrentUserRecordName(CloudFixtureBuilder::curatorRecordName());
+        CloudRecord vistrel = database.fetch(CloudRecordID{"v-0000"});
+        vistrel.setValue("thumbnail", CloudAsset::fromLocalFile(writeFile("thumb.jpg", "thumbnail")));
+        database.save(vistrel);
+    }
+    const Outcome backup = run({"backup", path("backups"), "--assets"});
+    ASSERT_EQ(backup.status, 0) << backup.errors.toStdString();
+    const QString folder = backup.result["folder"].toString();
+    EXPECT_TRUE(backup.errors.contains("  → Backup complete!"));
+    EXPECT_EQ(backup.result["stats"].toArray()[0].toObject()["recordCount"], 3);
+
+    const Outcome verified = run({"backup-verify", folder});
+    ASSERT_EQ(verified.status, 0) << verified.errors.toStdString();
+    EXPECT_EQ(QJsonDocument(verified.result).toJson(QJsonDocument::Compact), R"({"differences":[],"records":7})");
+
+    QFile copy(folder + "/Assets/v-0000_thumbnail.jpg");
+    ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+    copy.write("T");
+    copy.close();
+    const Outcome changed = run({"backup-verify", folder});
+    EXPECT_EQ(changed.status, 1);
+    EXPECT_EQ(changed.result["differences"].toArray(),
+              QJsonArray({"Vistrel/v-0000: the field thumbnail differs"}));
+}
+
+TEST_F(VistrelAdminCommandTest, AnInterruptInTheSecondTypeKeepsWhatWasWritten)
+{
+    {
+        SqliteCloudDatabase database(path("db"));
+        QList<CloudRecord> submissions;
+        for (int i = 0; i < 6000; ++i) {
+            submissions.append(CloudRecord("Submission", CloudRecordID{QStringLiteral("s%1").arg(i)}));
+        }
+        for (qsizetype start = 0; start < submissions.size(); start += 400) {
+            database.modify(submissions.mid(start, 400), {});
+        }
+    }
+    QProcess process;
+    process.start(QStringLiteral(VISTREL_ADMIN_PATH), {"--db", path("db"), "backup", path("backups")});
+    ASSERT_TRUE(process.waitForStarted());
+    QString errors;
+    while (!errors.contains("Backed up 400 Submission records...") && process.state() == QProcess::Running) {
+        process.waitForReadyRead(100);
+        errors += QString::fromUtf8(process.readAllStandardError());
+    }
+    ::kill(pid_t(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 130);
+    const QJsonObject result =
+        QJsonDocument::fromJson(process.readAllStandardOutput().trimmed().split('\n').last()).object();
+    EXPECT_EQ(result["cancelled"], true);
+    const QJsonArray stats = result["stats"].toArray();
+    ASSERT_EQ(stats.size(), 2);
+    EXPECT_EQ(stats[1].toObject()["complete"], false);
+    EXPECT_LT(stats[1].toObject()["recordCount"].toInt(), 6000);
+    EXPECT_TRUE(QFile::exists(result["folder"].toString() + "/backup_metadata.json"));
 }

@@ -119,11 +119,12 @@ CloudRecord FaultInjectingCloudDatabase::fetch(const CloudRecordID& recordID)
 }
 
 QList<CloudRecordResult> FaultInjectingCloudDatabase::fetch(const QList<CloudRecordID>& recordIDs,
-                                                            const std::optional<QStringList>& desiredKeys)
+                                                            const std::optional<QStringList>& desiredKeys,
+                                                            const CloudAssetDelivery& assets)
 {
     enter(QStringLiteral("fetch"));
     record(QStringLiteral("fetch"), recordIDs.size());
-    QList<CloudRecordResult> results = inner_.fetch(recordIDs, desiredKeys);
+    QList<CloudRecordResult> results = inner_.fetch(recordIDs, desiredKeys, assets);
     for (CloudRecordResult& result : results) {
         if (const std::optional<CloudError> error = injectedError(result.recordID)) {
             result.result = *error;
@@ -161,20 +162,20 @@ void FaultInjectingCloudDatabase::countQueryCall()
 
 CloudQueryPage FaultInjectingCloudDatabase::query(const CloudQuery& query,
                                                   const std::optional<QStringList>& desiredKeys,
-                                                  int resultsLimit)
+                                                  int resultsLimit, const CloudAssetDelivery& assets)
 {
     enter(QStringLiteral("query"));
     countQueryCall();
-    return filterPage(inner_.query(query, desiredKeys, resultsLimit));
+    return filterPage(inner_.query(query, desiredKeys, resultsLimit, assets));
 }
 
 CloudQueryPage FaultInjectingCloudDatabase::query(const CloudQueryCursor& cursor,
                                                   const std::optional<QStringList>& desiredKeys,
-                                                  int resultsLimit)
+                                                  int resultsLimit, const CloudAssetDelivery& assets)
 {
     enter(QStringLiteral("query"));
     countQueryCall();
-    return filterPage(inner_.query(cursor, desiredKeys, resultsLimit));
+    return filterPage(inner_.query(cursor, desiredKeys, resultsLimit, assets));
 }
 
 CloudRecord FaultInjectingCloudDatabase::save(const CloudRecord& record)
@@ -185,6 +186,12 @@ CloudRecord FaultInjectingCloudDatabase::save(const CloudRecord& record)
 CloudRecordID FaultInjectingCloudDatabase::deleteRecord(const CloudRecordID& recordID)
 {
     return deleteOne(recordID);
+}
+
+QStringList FaultInjectingCloudDatabase::recordTypes()
+{
+    enter(QStringLiteral("recordTypes"));
+    return inner_.recordTypes();
 }
 
 CloudModifyResult FaultInjectingCloudDatabase::modify(const QList<CloudRecord>& saves,

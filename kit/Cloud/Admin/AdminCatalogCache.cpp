@@ -1,4 +1,5 @@
 #include "AdminCatalogCache.h"
+#include "ErrorText.h"
 
 #include "DecodingError.h"
 #include "PropertyList.h"
@@ -91,14 +92,6 @@ QHash<QString, T> entries(const QVariant& value, const QString& path, Entry&& en
         result.insert(it.key(), entry(dictionary(*it, entryPath), entryPath));
     }
     return result;
-}
-
-QString describe(const std::exception& error)
-{
-    if (const auto* ours = dynamic_cast<const Error*>(&error)) {
-        return ours->localizedDescription();
-    }
-    return QString::fromLocal8Bit(error.what());
 }
 
 } // namespace
@@ -236,7 +229,7 @@ void AdminCatalogCache::resetUnreadable(const QString& fileName, const std::exce
 {
     StandardOutput::print(
         QStringLiteral("⚠️ Failed to read Admin catalog cache '%1': %2. Resetting that cache file.")
-            .arg(fileName, describe(error)));
+            .arg(fileName, errorText(error)));
     moveInvalidFileAside(QDir(directory_).filePath(fileName));
 }
 

@@ -1,4 +1,5 @@
 #include "PopularityCalculator.h"
+#include "ErrorText.h"
 
 #include "AppLogger.h"
 #include "StandardOutput.h"
@@ -11,14 +12,6 @@ namespace {
 
 const QString libraryKey = QStringLiteral("library");
 const QString favoritesKey = QStringLiteral("favorites");
-
-QString describe(const std::exception& error)
-{
-    if (const auto* ours = dynamic_cast<const Error*>(&error)) {
-        return ours->localizedDescription();
-    }
-    return QString::fromLocal8Bit(error.what());
-}
 
 QSet<QString> asSet(const QStringList& names)
 {
@@ -108,7 +101,7 @@ QCoro::Task<ScoreWriteCounts> PopularityCalculator::updatePopularityScores(const
             } catch (const CancelledError&) {
                 throw;
             } catch (const std::exception& error) {
-                incrementalError = describe(error);
+                incrementalError = errorText(error);
             }
             if (incrementalError) {
                 AppLogger::warning(

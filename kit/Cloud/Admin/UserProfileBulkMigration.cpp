@@ -1,4 +1,5 @@
 #include "UserProfileBulkMigration.h"
+#include "ErrorText.h"
 
 #include "StandardOutput.h"
 #include "SubmissionRecord.h"
@@ -8,14 +9,6 @@
 #include <QJsonArray>
 
 namespace {
-
-QString describe(const std::exception& error)
-{
-    if (const auto* ours = dynamic_cast<const Error*>(&error)) {
-        return ours->localizedDescription();
-    }
-    return QString::fromLocal8Bit(error.what());
-}
 
 QList<CloudReference> references(const CloudRecord& record, const QString& key)
 {
@@ -91,7 +84,7 @@ UserProfileBulkMigration::migrateEach(const QList<CloudRecordID>& users, const P
         } catch (const CancelledError&) {
             throw;
         } catch (const std::exception& error) {
-            failure = describe(error);
+            failure = errorText(error);
         }
         if (failure) {
             StandardOutput::print(
