@@ -1,8 +1,34 @@
 #include "VistrelScoreWriter.h"
 
+#include "CloudAssetStore.h"
 #include "CloudKitManager.h"
 #include "StandardOutput.h"
 #include "VistrelRecord.h"
+#include <QFile>
+#include <algorithm>
+
+namespace {
+
+// The copies of a record's assets that the database made for this writer, which needs none of them.
+void removeAssetCopies(const CloudRecord& record)
+{
+    const QString temporary = CloudAssetStore::temporaryFolder() + QLatin1Char('/');
+    const auto remove = [&](const CloudAsset& asset) {
+        if (asset.localPath().startsWith(temporary)) {
+            QFile::remove(asset.localPath());
+        }
+    };
+    for (const QString& key : record.allKeys()) {
+        const CloudValue value = *record.value(key);
+        if (const auto* asset = std::get_if<CloudAsset>(&value)) {
+            remove(*asset);
+        } else if (const auto* assets = std::get_if<QList<CloudAsset>>(&value)) {
+            std::for_each(assets->cbegin(), assets->cend(), remove);
+        }
+    }
+}
+
+} // namespace
 
 QCoro::Task<ScoreWriteCounts> VistrelScoreWriter::writeAll(const Scores& scores, const Progress& onProgress,
                                                            const Batch& batch, const CancellationToken* token)
@@ -81,6 +107,7 @@ QCoro::Task<ScoreWriteCounts> VistrelScoreWriter::writeBatch(CloudAsyncDatabase&
     }
     StandardOutput::print(QStringLiteral("📊 Saving %1 updated vistrel records...").arg(saves.size()));
     if (saves.isEmpty()) {
+        std::for_each(records.cbegin(), records.cend(), removeAssetCopies);
         co_return counts;
     }
 
@@ -88,14 +115,17 @@ QCoro::Task<ScoreWriteCounts> VistrelScoreWriter::writeBatch(CloudAsyncDatabase&
     try {
         auto saving = database.modify(saves, {}, chosen.savePolicy, false);
         saved = co_await saving;
+        std::for_each(records.cbegin(), records.cend(), removeAssetCopies);
     } catch (const std::exception& error) {
+        std::for_each(records.cbegin(), records.cend(), removeAssetCopies);
         StandardOutput::print(QStringLiteral("❌ Save vistrels batch failed:"));
         CloudKitManager::logError(error, QStringLiteral("saveVistrelsBatch"), VistrelRecord::recordType());
         throw;
     }
     int saveFailures = 0;
     for (const CloudRecordResult& result : saved.saveResults) {
-        if (std::holds_alternative<CloudRecord>(result.result)) {
+        if (const auto* record = std::get_if<CloudRecord>(&result.result)) {
+            removeAssetCopies(*record);
             ++counts.written;
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include "AdminCatalogCache.h"
 #include "AppLogger.h"
+#include "CloudAssetStore.h"
 #include "CloudServicesTest.h"
 #include "ManualClock.h"
 #include "StandardOutput.h"
@@ -102,6 +103,17 @@ protected:
             database.save(record);
             database.setCurrentUserRecordName(CloudFixtureBuilder::curatorRecordName());
         });
+    }
+    // Gives a record an asset, so that fetching it makes copies.
+    void attachAsset(const QString& recordName)
+    {
+        CloudRecord record = container_->embedded().fetch(CloudRecordID{recordName});
+        record.setValue("thumbnail", CloudAsset::fromLocalFile(writeFile(recordName + ".jpg", "picture")));
+        container_->embedded().save(record);
+    }
+    static qsizetype temporaryCopies()
+    {
+        return QDir(CloudAssetStore::temporaryFolder()).entryList(QDir::Files).size();
     }
     bool printedLine(const QString& line) const { return printed_.contains(line); }
 

@@ -98,7 +98,8 @@ TEST_F(BackupTest, EveryValueKindAndUnsafeNameIsWrittenLosslesslyInsideAssets)
         {"ratios", QList<double>{1.5, 3.0}},
         {"blobs", QList<QByteArray>{QByteArray("x")}},
         {"dates", QList<QDateTime>{date}},
-        {"links", QList<CloudReference>{CloudReference{CloudRecordID{"v1"}}, CloudReference{CloudRecordID{"v2"}}}},
+        {"links",
+         QList<CloudReference>{CloudReference{CloudRecordID{"v1"}}, CloudReference{CloudRecordID{"v2"}}}},
         {"places", QList<CloudLocation>{CloudLocation{1, 2}}},
         {"noKeywords", QList<QString>{}},
         {"noNumbers", QList<qint64>{}},
@@ -144,7 +145,8 @@ TEST_F(BackupTest, EveryValueKindAndUnsafeNameIsWrittenLosslesslyInsideAssets)
     EXPECT_EQ(fields["noLinks"], QJsonArray());
     EXPECT_EQ(fields["thumbnail"], QJsonObject({{"type", "asset"}, {"filename", "kinds_thumbnail.jpg"}}));
     EXPECT_EQ(fields["preview"], QJsonObject({{"type", "asset"}, {"filename", "kinds_preview.mov"}}));
-    EXPECT_EQ(fields["frames"].toArray()[1], QJsonObject({{"type", "asset"}, {"filename", "kinds_frames_1.png"}}));
+    EXPECT_EQ(fields["frames"].toArray()[1],
+              QJsonObject({{"type", "asset"}, {"filename", "kinds_frames_1.png"}}));
     EXPECT_EQ(written["fieldTypes"].toObject()["whole"], "double");
     EXPECT_EQ(written["fieldTypes"].toObject()["noDates"], "dateList");
     EXPECT_EQ(written["fieldTypes"].toObject()["largest"], "int64");
@@ -205,7 +207,8 @@ TEST_F(BackupTest, ARecordWithoutDatesAndABackupWithoutAssets)
     EXPECT_FALSE(QFileInfo::exists(service_.backupFolder() + "/Assets"));
 
     auto folder = BackupFolder::create(path("loose"), "one");
-    const QJsonObject fresh = service_.recordToJSON(CloudRecord("Vistrel", CloudRecordID{"new"}), false, *folder);
+    const QJsonObject fresh =
+        service_.recordToJSON(CloudRecord("Vistrel", CloudRecordID{"new"}), false, *folder);
     EXPECT_FALSE(fresh.contains("creationDate"));
     EXPECT_EQ(fresh["fields"], QJsonObject());
 }
@@ -258,7 +261,8 @@ TEST_F(BackupTest, ACancelInTheSecondTypeEndsAfterItsPageAndWritesTheMetadata)
 TEST_F(BackupTest, AFailedThirdTypePageStopsTheRunWithoutMetadata)
 {
     addPlain("Vistrel", 3);
-    container_->faults().failQueryPage(3, CloudError(CloudError::Code::networkFailure, "The network went away"));
+    container_->faults().failQueryPage(3,
+                                       CloudError(CloudError::Code::networkFailure, "The network went away"));
     const auto stats = backUp();
     EXPECT_EQ(stats.size(), 2);
     EXPECT_EQ(service_.lastError(), "The network went away");

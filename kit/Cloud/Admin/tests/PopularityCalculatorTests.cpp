@@ -356,11 +356,14 @@ TEST_F(PopularityTest, ScoreWriterBatchesByOneHundredAndKeepsOtherFields)
     }
 
     builder_->addVistrels("t", 3);
+    attachAsset("t-0002");
+    const qsizetype copies = temporaryCopies();
     retitleBeforeEachSave("t-0001", "Renamed");
     const ScoreWriteCounts counts = awaitTask(calculator_.updateVistrelScores(
         {{"t-0000", 0}, {"t-0001", 7}, {"t-0002", 9}, {"gone", 4}}, collectReports()));
     container_->faults().setBeforeCall({});
     EXPECT_EQ(counts.written, 3);
+    EXPECT_EQ(temporaryCopies(), copies) << "the writer keeps no copy of an asset";
     EXPECT_EQ(counts.missing, QStringList({"gone"}));
     EXPECT_TRUE(counts.failed.isEmpty());
     const CloudRecord renamed = container_->embedded().fetch(CloudRecordID{"t-0001"});

@@ -28,7 +28,10 @@ TEST_F(TemporaryPopularityTest, TwentyFiveUsersReportEveryTenthAndPrintTheTopSco
     }
     builder_->addLegacyUser("_u1b", {"v-0001"}, {});
     users[24] = "_u1b";
+    attachAsset("v-0000");
+    const qsizetype copies = temporaryCopies();
     run(users);
+    EXPECT_EQ(temporaryCopies(), copies) << "the writer keeps no copy of an asset";
     QStringList processed;
     for (const QString& report : std::as_const(reports_)) {
         if (report.startsWith("Processed")) {
