@@ -4,11 +4,11 @@
 //
 //   StatisticsBenchmark SEEDED_FOLDER
 #include "AdminCatalogCache.h"
-#include "TaskWaiter.h"
 #include "CloudFixtureBuilder.h"
 #include "EmbeddedCloudContainer.h"
 #include "PopularityCalculator.h"
 #include "StandardOutput.h"
+#include "TaskWaiter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,6 +49,7 @@ public:
     using PopularityCalculator::PopularityCalculator;
     double reading = 0;
     double writing = 0;
+    qsizetype read = 0;
 
     QCoro::Task<QList<CloudRecord>> fetchUserProfiles(const std::optional<QDateTime>& modifiedAfter,
                                                       const Progress& onProgress) override
@@ -58,6 +59,7 @@ public:
         auto fetching = PopularityCalculator::fetchUserProfiles(modifiedAfter, onProgress);
         const QList<CloudRecord> profiles = co_await fetching;
         reading += seconds(timer);
+        read += profiles.size();
         co_return profiles;
     }
     QCoro::Task<ScoreWriteCounts> updateVistrelScores(const Scores& scores,
@@ -275,7 +277,9 @@ int main(int argc, char** argv)
         database.modify(changed.mid(start, 400), {}, CloudSavePolicy::changedKeys);
     }
 
-    TimedCalculator incremental(manager, cache);
+    // The seed wrote every profile minutes ago, so the usual overlap would read nearly all of them again;
+    // a real database's profiles changed over weeks.
+    TimedCalculator incremental(manager, cache, 0);
     timer.restart();
     const ScoreWriteCounts delta = wait(incremental.updatePopularityScores(ignore));
     const double incrementalTotal = seconds(timer);
@@ -285,8 +289,10 @@ int main(int argc, char** argv)
     const Phases handIncremental = hand.run(before);
 
     std::printf(
-        "profiles %d, changed %lld, vistrels written: full %lld (hand %lld), incremental %lld (hand %lld)\n",
-        seen, qint64(changed.size()), full.written, handFullUpdates, delta.written, qint64(hand.updated()));
+        "profiles %d, changed %lld, read by the incremental run %lld; vistrels written: full %lld (hand "
+        "%lld), incremental %lld (hand %lld)\n",
+        seen, qint64(changed.size()), qint64(incremental.read), full.written, handFullUpdates, delta.written,
+        qint64(hand.updated()));
     printPhases("full run", oursFull);
     printPhases("full run, hand SQL", handFull);
     printPhases("incremental run", oursIncremental);

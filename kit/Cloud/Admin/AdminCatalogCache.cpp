@@ -1,7 +1,8 @@
 #include "AdminCatalogCache.h"
-#include "ErrorText.h"
 
+#include "BinaryPropertyListWriter.h"
 #include "DecodingError.h"
+#include "ErrorText.h"
 #include "PropertyList.h"
 #include "SimpleError.h"
 #include "StandardOutput.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
@@ -222,7 +224,11 @@ std::optional<QVariant> AdminCatalogCache::read(const QString& fileName) const
 void AdminCatalogCache::write(const QVariantMap& value, const QString& fileName) const
 {
     makeDirectory();
-    PropertyList::writeFile(QDir(directory_).filePath(fileName), value, PropertyList::Format::binary);
+    const QByteArray data = BinaryPropertyListWriter::write(value);
+    QSaveFile file(QDir(directory_).filePath(fileName));
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        throw SimpleError(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
+    }
 }
 
 void AdminCatalogCache::resetUnreadable(const QString& fileName, const std::exception& error) const

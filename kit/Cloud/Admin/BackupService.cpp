@@ -1,8 +1,8 @@
 #include "BackupService.h"
-#include "ErrorText.h"
 
 #include "AppLogger.h"
 #include "BackupValueCoding.h"
+#include "ErrorText.h"
 #include "IdentifierValidator.h"
 
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 #include "PopularityCalculator.h"
-#include "ErrorText.h"
 
 #include "AppLogger.h"
+#include "ErrorText.h"
 #include "StandardOutput.h"
 #include "UserProfileRecord.h"
 

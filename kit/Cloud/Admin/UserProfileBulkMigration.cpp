@@ -1,6 +1,6 @@
 #include "UserProfileBulkMigration.h"
-#include "ErrorText.h"
 
+#include "ErrorText.h"
 #include "StandardOutput.h"
 #include "SubmissionRecord.h"
 #include "UserIdFile.h"

@@ -1,4 +1,5 @@
 #include "AdminCatalogCache.h"
+#include "BinaryPropertyListWriter.h"
 #include "ManualClock.h"
 #include "PropertyList.h"
 #include "SimpleError.h"
@@ -6,6 +7,7 @@
 #include "TemporaryFolderTest.h"
 
 #include <QDir>
+#include <QSize>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,3 +88,36 @@ TEST_F(AdminCatalogCacheTest, TheLockIsExclusiveUntilReleased)
 }
 
 } // namespace
+
+TEST(BinaryPropertyListWriterTest, WhatItWritesReadsBackWhole)
+{
+    const QVariantMap value{
+        {"integers", QVariantList{qint64(0), qint64(-1), std::numeric_limits<qint64>::max(), qint64(15)}},
+        {"real", 2.5},
+        {"flags", QVariantList{true, false}},
+        {"date", QDateTime(QDate(2026, 3, 1), QTime(8, 0, 0, 589), Qt::UTC)},
+        {"bytes", QByteArray(20, '\x7f')},
+        {"short", QByteArray("ab")},
+        {"ascii", QStringLiteral("a string longer than fifteen characters")},
+        {"unicode", QStringLiteral("Grüße, 世界 and a little more")},
+        {"empty", QVariantList{}},
+        {"nested", QVariantMap{{"again", QVariantMap{}}, {"list", QStringList{"x", "x", "y"}}}},
+    };
+    const QByteArray written = BinaryPropertyListWriter::write(value);
+    PropertyList::Format format;
+    const QVariantMap read = PropertyList::fromData(written, &format).toMap();
+    EXPECT_EQ(format, PropertyList::Format::binary);
+    EXPECT_EQ(read["integers"], value["integers"]);
+    EXPECT_EQ(read["real"], 2.5);
+    EXPECT_EQ(read["flags"], value["flags"]);
+    EXPECT_EQ(read["date"].toDateTime(), value["date"].toDateTime());
+    EXPECT_EQ(read["bytes"], value["bytes"]);
+    EXPECT_EQ(read["short"], value["short"]);
+    EXPECT_EQ(read["ascii"], value["ascii"]);
+    EXPECT_EQ(read["unicode"], value["unicode"]);
+    EXPECT_EQ(read["empty"], QVariantList{});
+    EXPECT_EQ(read["nested"].toMap()["list"].toStringList(), QStringList({"x", "x", "y"}));
+    EXPECT_TRUE(read["nested"].toMap()["again"].toMap().isEmpty());
+    EXPECT_EQ(written.count("a string longer"), 1);
+    EXPECT_THROW(BinaryPropertyListWriter::write(QVariant::fromValue(QSize(1, 2))), PropertyListError);
+}
