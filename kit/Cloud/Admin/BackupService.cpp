@@ -139,7 +139,8 @@ QCoro::Task<QList<BackupService::BackupStats>> BackupService::backupAllData(cons
             folder->removeIncoming();
         }
         setLastError(errorText(error));
-        AppLogger::error(QStringLiteral("Backup failed: ") + errorText(error));
+        const auto* ours = dynamic_cast<const Error*>(&error);
+        AppLogger::error(QStringLiteral("Backup failed: ") + (ours ? ours->description() : errorText(error)));
     }
     setRunning(false);
     co_return finished;

@@ -266,6 +266,9 @@ TEST_F(BackupTest, AFailedThirdTypePageStopsTheRunWithoutMetadata)
     const auto stats = backUp();
     EXPECT_EQ(stats.size(), 2);
     EXPECT_EQ(service_.lastError(), "The network went away");
+    EXPECT_TRUE(std::any_of(logged_.cbegin(), logged_.cend(), [](const AppLogger::Entry& entry) {
+        return entry.type == AppLogger::LogType::error && entry.line.contains("Backup failed: <CKError");
+    }));
     EXPECT_FALSE(service_.isRunning());
     EXPECT_EQ(service_.currentStatus(), "Backing up UserProfile records...");
     EXPECT_FALSE(QFile::exists(service_.backupFolder() + "/backup_metadata.json"));
