@@ -279,9 +279,8 @@ int run(const QStringList& arguments)
 
     Session session{manager, container.container().embeddedDatabase(), cache, token, backup};
     TaskWaiter::wait(manager.checkAvailability(1));
-    const QJsonObject result = TaskWaiter::wait(runCommand(session, command, rest), [] {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    });
+    // Sleeps until the database, a timer or an interrupt has something for the job.
+    const QJsonObject result = TaskWaiter::wait(runCommand(session, command, rest));
     printJson(result);
     return session.cancelled ? exitCancelled : session.recordsFailed ? exitFailed : 0;
 }

@@ -25,10 +25,10 @@
 
 namespace {
 
+// Sleeps between events rather than polling, so the run's own thread is not slowed down.
 template <typename T> T wait(QCoro::Task<T> task)
 {
-    return TaskWaiter::wait(std::move(task),
-                            [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50); });
+    return TaskWaiter::wait(std::move(task));
 }
 
 double seconds(const QElapsedTimer& timer)
