@@ -1,6 +1,6 @@
 #include "BackupFolder.h"
 
-#include "FileSystemError.h"
+#include "FileError.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +36,7 @@ BackupFolder::File::File(int folder, QString name)
     descriptor_ = ::openat(folder_, encoded(temporaryName_).constData(),
                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor_ < 0) {
-        throw FileSystemError(FileSystemError::Operation::write, name_, errno);
+        throw FileError(FileError::Operation::write, name_, errno);
     }
 }
 
@@ -58,7 +58,7 @@ void BackupFolder::File::write(const QByteArray& bytes)
             continue;
         }
         if (written <= 0) {
-            throw FileSystemError(FileSystemError::Operation::write, name_, errno);
+            throw FileError(FileError::Operation::write, name_, errno);
         }
         data += written;
         left -= written;
@@ -72,13 +72,13 @@ qint64 BackupFolder::File::commit()
         const int error = errno;
         descriptor_ = -1;
         ::unlinkat(folder_, encoded(temporaryName_).constData(), 0);
-        throw FileSystemError(FileSystemError::Operation::write, name_, error);
+        throw FileError(FileError::Operation::write, name_, error);
     }
     descriptor_ = -1;
     if (::renameat(folder_, encoded(temporaryName_).constData(), folder_, encoded(name_).constData()) != 0) {
         const int error = errno;
         ::unlinkat(folder_, encoded(temporaryName_).constData(), 0);
-        throw FileSystemError(FileSystemError::Operation::write, name_, error);
+        throw FileError(FileError::Operation::write, name_, error);
     }
     return size_;
 }
@@ -86,11 +86,11 @@ qint64 BackupFolder::File::commit()
 std::unique_ptr<BackupFolder> BackupFolder::create(const QString& destination, const QString& name)
 {
     if (!QDir().mkpath(destination)) {
-        throw FileSystemError(FileSystemError::Operation::write, destination, errno);
+        throw FileError(FileError::Operation::write, destination, errno);
     }
     const int parent = ::open(encoded(destination).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parent < 0) {
-        throw FileSystemError(FileSystemError::Operation::write, destination, errno);
+        throw FileError(FileError::Operation::write, destination, errno);
     }
     for (int attempt = 1;; ++attempt) {
         const QString chosen = attempt == 1 ? name : QStringLiteral("%1_%2").arg(name).arg(attempt);
@@ -99,7 +99,7 @@ std::unique_ptr<BackupFolder> BackupFolder::create(const QString& destination, c
             const int error = errno;
             ::close(parent);
             if (descriptor < 0) {
-                throw FileSystemError(FileSystemError::Operation::write, chosen, error);
+                throw FileError(FileError::Operation::write, chosen, error);
             }
             return std::unique_ptr<BackupFolder>(
                 new BackupFolder(QDir(destination).filePath(chosen), descriptor));
@@ -107,7 +107,7 @@ std::unique_ptr<BackupFolder> BackupFolder::create(const QString& destination, c
         if (errno != EEXIST) {
             const int error = errno;
             ::close(parent);
-            throw FileSystemError(FileSystemError::Operation::write, QDir(destination).filePath(chosen),
+            throw FileError(FileError::Operation::write, QDir(destination).filePath(chosen),
                                   error);
         }
     }
@@ -132,11 +132,11 @@ QString BackupFolder::incomingFolder()
 {
     if (assets_ < 0) {
         if (::mkdirat(descriptor_, encoded(assetsFolderName()).constData(), 0700) != 0 && errno != EEXIST) {
-            throw FileSystemError(FileSystemError::Operation::write, assetsFolderName(), errno);
+            throw FileError(FileError::Operation::write, assetsFolderName(), errno);
         }
         assets_ = openFolder(descriptor_, encoded(assetsFolderName()));
         if (assets_ < 0 || (::mkdirat(assets_, incomingName, 0700) != 0 && errno != EEXIST)) {
-            throw FileSystemError(FileSystemError::Operation::write, assetsFolderName(), errno);
+            throw FileError(FileError::Operation::write, assetsFolderName(), errno);
         }
     }
     return QDir(path_).filePath(assetsFolderName() + QLatin1Char('/') + QLatin1String(incomingName));

@@ -18,7 +18,7 @@ public:
         File& operator=(const File&) = delete;
         ~File();
 
-        // Throws FileSystemError.
+        // Throws FileError.
         void write(const QByteArray& bytes);
         // Syncs and renames the file to its name; returns its size.
         qint64 commit();
@@ -34,7 +34,7 @@ public:
     static QString assetsFolderName() { return QStringLiteral("Assets"); }
 
     // Makes "<prefix><timestamp>" in `destination` (created with its parents), or "…_2", "…_3" when a
-    // folder of that name exists. Throws FileSystemError.
+    // folder of that name exists. Throws FileError.
     static std::unique_ptr<BackupFolder> create(const QString& destination, const QString& name);
     BackupFolder(const BackupFolder&) = delete;
     BackupFolder& operator=(const BackupFolder&) = delete;

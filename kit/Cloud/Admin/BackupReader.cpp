@@ -4,7 +4,7 @@
 #include "BackupService.h"
 #include "BackupValueCoding.h"
 #include "DecodingError.h"
-#include "FileSystemError.h"
+#include "FileError.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +28,7 @@ QJsonDocument BackupReader::readJson(const QString& fileName) const
 {
     QFile file(QDir(folder_).filePath(fileName));
     if (!file.open(QIODevice::ReadOnly)) {
-        throw FileSystemError(FileSystemError::Operation::read, file.fileName(), ENOENT);
+        throw FileError(FileError::Operation::read, file.fileName(), ENOENT);
     }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
