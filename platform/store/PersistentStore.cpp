@@ -3,6 +3,7 @@
 #include "StoreError.h"
 #include "StoreValues.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -182,6 +183,16 @@ void PersistentStore::run(QSqlQuery& query, const QVariantList& bindings)
 
 void PersistentStore::open()
 {
+    // A file that is not SQLite is refused before SQLite touches it or its companion files.
+    QFile file(path_);
+    if (path_ != QLatin1String(":memory:") && file.open(QIODevice::ReadOnly) && file.size() > 0 &&
+        !file.read(16).startsWith(QByteArrayLiteral("SQLite format 3"))) {
+        StoreError error(StoreError::Code::corrupt, QStringLiteral("The store file is not a valid database."),
+                         QStringLiteral("file is not a database"));
+        error.setUserInfo(QStringLiteral("path"), path_);
+        throw error;
+    }
+    file.close();
     database_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     database_.setDatabaseName(path_);
     database_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "AppLogger.h"
+#include "DataStore.h"
+#include "TemporaryFolderTest.h"
+#include "UserAlerts.h"
+
+#include <QStringList>
+#include <memory>
+
+// Records the alerts the services show and the pages they open; every alert answers `answer`.
+class RecordingUserAlerts : public UserAlerts {
+public:
+    int showAlert(Style, const QString& message, const QString& informativeText,
+                  const QStringList& buttons) override
+    {
+        alerts.append(message + QStringLiteral(" | ") + informativeText + QStringLiteral(" | ") +
+                      buttons.join(QLatin1Char(',')));
+        return answer;
+    }
+    void showError(const std::exception& error) override { errors.append(QString::fromUtf8(error.what())); }
+    void openExternal(const QUrl& url) override { opened.append(url); }
+
+    int answer = 0;
+    QStringList alerts;
+    QStringList errors;
+    QList<QUrl> opened;
+};
+
+// A temporary data root with a data store in it, and the log lines written meanwhile.
+class ServicesTest : public TemporaryFolderTest {
+protected:
+    ServicesTest();
+    ~ServicesTest() override;
+
+    QString root() const { return path(QStringLiteral("data")); }
+    DataStore& dataStore();
+    QStringList logLines(const QString& containing = {}) const;
+
+    QStringList lines_;
+    RecordingUserAlerts alerts_;
+
+private:
+    std::unique_ptr<DataStore> dataStore_;
+};
