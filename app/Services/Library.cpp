@@ -31,7 +31,7 @@ Library::Library(DataStore& dataStore, UserAlerts* alerts) : dataStore_(dataStor
         AppLogger::error(QStringLiteral("Failed to prepare library directories: ") +
                          error.localizedDescription());
         if (alerts) {
-            alerts->showError(error);
+            alerts->showError(error.localizedDescription()); // shown on its own; the library goes on
         }
     }
 }

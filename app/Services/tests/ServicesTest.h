@@ -11,14 +11,18 @@
 // Records the alerts the services show and the pages they open; every alert answers `answer`.
 class RecordingUserAlerts : public UserAlerts {
 public:
-    int showAlert(Style, const QString& message, const QString& informativeText,
-                  const QStringList& buttons) override
+    QCoro::Task<int> showAlert(Style, const QString& message, const QString& informativeText,
+                               const QStringList& buttons) override
     {
         alerts.append(message + QStringLiteral(" | ") + informativeText + QStringLiteral(" | ") +
                       buttons.join(QLatin1Char(',')));
-        return answer;
+        co_return answer;
     }
-    void showError(const std::exception& error) override { errors.append(QString::fromUtf8(error.what())); }
+    QCoro::Task<> showError(const QString& description) override
+    {
+        errors.append(description);
+        co_return;
+    }
     void openExternal(const QUrl& url) override { opened.append(url); }
 
     int answer = 0;
@@ -29,7 +33,7 @@ public:
 
 // A temporary data root with a data store in it, and the log lines written meanwhile.
 class ServicesTest : public TemporaryFolderTest {
-protected:
+public:
     ServicesTest();
     ~ServicesTest() override;
 
