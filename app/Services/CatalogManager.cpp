@@ -8,6 +8,7 @@
 #include "CatalogSyncError.h"
 #include "CloudError.h"
 #include "CloudKitError.h"
+#include "HeifImageFormat.h"
 #include "IdentifierValidator.h"
 #include "ImageExtensions.h"
 #include "RecordBatch.h"
@@ -593,6 +594,7 @@ CatalogManager::fetchMedia(const QString& keyArgument, const QString& suffix, co
             if (!in.open(QIODevice::ReadOnly)) {
                 throw SimpleError(QStringLiteral("Could not read ") + source);
             }
+            HeifImageFormat::registerPlugin();
             const QImage image = QImage::fromData(in.readAll());
             if (!image.isNull()) {
                 heic = ImageExtensions::heicData(image, 0.9, true);
