@@ -18,6 +18,7 @@
 #include "StandardOutput.h"
 #include "URL.h"
 #include "UserAlerts.h"
+#include "VistrelThumbnailStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,6 +109,7 @@ CatalogManager::CatalogManager(Library& library, ProfileManager& profileManager,
         AppLogger::error(QStringLiteral("Failed to create catalog cache directory: ") + error.description());
     }
     sharedManager = this;
+    VistrelThumbnailStore::shared().setFileSource(this);
     if (startsSynchronization) {
         startUp();
     }
@@ -117,6 +119,9 @@ CatalogManager::~CatalogManager()
 {
     if (sharedManager == this) {
         sharedManager = nullptr;
+    }
+    if (VistrelThumbnailStore::shared().fileSource() == this) {
+        VistrelThumbnailStore::shared().setFileSource(nullptr);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "CloudKitManager.h"
 #include "DownloadManager.h"
 #include "Library.h"
+#include "ThumbnailFileSource.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,8 +18,9 @@ class UserAlerts;
 
 // The local copy of the community catalog and its media: synchronised once per launch from the public
 // database into the data store, a flat cache folder "Catalog" of thumbnails and preview clips, the
-// keyword suggestions, and the download of a vistrel into the library. Main thread.
-class CatalogManager : public QObject {
+// keyword suggestions, and the download of a vistrel into the library. The shared thumbnail store reads
+// its thumbnails through it. Main thread.
+class CatalogManager : public QObject, public ThumbnailFileSource {
     Q_OBJECT
     Q_PROPERTY(bool isSyncingCatalog READ isSyncingCatalog NOTIFY isSyncingCatalogChanged)
 
@@ -63,11 +65,11 @@ public:
     Catalog* fetchLocalCatalog(bool createIfMissing);
 
     // Catalog media cache. Keys are record names; a key that is not a valid identifier finds nothing.
-    std::optional<QString> localCachedFileURL(const QString& key) const;
+    std::optional<QString> localCachedFileURL(const QString& key) const override;
     std::optional<QString> cachedPreviewURL(const QString& key) const;
     std::optional<QString> cachedLargePreviewURL(const QString& key) const;
     // Download into the cache; nothing on any failure (printed to standard output).
-    QCoro::Task<std::optional<QString>> fetchCatalogThumbnail(const QString& thumbnailID);
+    QCoro::Task<std::optional<QString>> fetchCatalogThumbnail(const QString& thumbnailID) override;
     QCoro::Task<std::optional<QString>> fetchCatalogPreview(const QString& previewID);
     QCoro::Task<std::optional<QString>> fetchCatalogLargePreview(const QString& largePreviewID);
 

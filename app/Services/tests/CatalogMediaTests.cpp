@@ -5,6 +5,7 @@
 #include "Fixtures.h"
 #include "SimpleError.h"
 #include "Vistrel.h"
+#include "VistrelThumbnailStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -172,6 +173,19 @@ TEST_F(CatalogMediaTest, theSignInAlertOpensHelpOnlyFromLearnMore)
               QStringLiteral(
                   "Sign In to Apple ID | To use all features of Vistrel, please sign in to your Apple ID. | "
                   "Learn More,OK"));
+}
+
+TEST_F(CatalogMediaTest, theThumbnailStoreReadsThroughTheCatalogManager)
+{
+    EXPECT_EQ(VistrelThumbnailStore::shared().fileSource(), &manager());
+    saveAsset(QStringLiteral("thumb"), QStringLiteral("image"), Fixtures::path(QStringLiteral("still.png")));
+    const std::shared_ptr<const CachedThumbnail> entry =
+        awaitTask(VistrelThumbnailStore::shared().image(QStringLiteral("thumb")));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->path(), cached(QStringLiteral("thumb.heic")));
+    EXPECT_EQ(entry->cost(), 320 * 180 * 4);
+    manager_.reset();
+    EXPECT_EQ(VistrelThumbnailStore::shared().fileSource(), nullptr);
 }
 
 class DownloadTest : public CatalogMediaTest {
