@@ -483,10 +483,14 @@ void ManagedObjectContext::writeChanges()
                 }
             }
         }
+        QHash<const EntityDescription*, QList<qint64>> deletedRows;
         for (ManagedObject* object : std::as_const(deleted_)) {
             if (object->rowId_ > 0) {
-                store_->deleteRow(object->entity(), object->rowId_);
+                deletedRows[object->entity().root].append(object->rowId_);
             }
+        }
+        for (auto rows = deletedRows.cbegin(); rows != deletedRows.cend(); ++rows) {
+            store_->deleteRows(*rows.key(), rows.value());
         }
         for (ManagedObject* object : std::as_const(updated_)) {
             if (object->deleted_) {

@@ -581,27 +581,34 @@ qint64 PersistentStore::insertRow(const EntityDescription& entity, const QVector
                                   const QVector<qint64>& toOne)
 {
     const Layout& entityLayout = layout(entity);
-    QStringList columns{QStringLiteral("_entity")};
+    QString& sql = insertStatements_[&entity];
+    if (sql.isEmpty()) {
+        QStringList columns{QStringLiteral("_entity")};
+        for (const AttributeDescription& attribute : entity.allAttributes) {
+            columns.append(quotedName(attribute.name));
+        }
+        for (int i = 0; i < entityLayout.toOneColumns.size(); ++i) {
+            if (entityLayout.toOneColumns[i] >= 0) {
+                columns.append(quotedName(entity.allRelationships[i].name));
+            }
+        }
+        QStringList marks(columns.size(), QStringLiteral("?"));
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(quotedName(entityLayout.table->name), columns.join(QLatin1Char(',')),
+                       marks.join(QLatin1Char(',')));
+    }
     QVariantList bindings{entity.name};
     for (int i = 0; i < entity.allAttributes.size(); ++i) {
-        columns.append(quotedName(entity.allAttributes[i].name));
         const AttributeType type = entity.allAttributes[i].type;
         const bool number = type == AttributeType::int64 || type == AttributeType::real;
         bindings.append(values[i].isValid() ? values[i] : (number ? QVariant(qint64(0)) : QVariant()));
     }
     for (int i = 0; i < entityLayout.toOneColumns.size(); ++i) {
         if (entityLayout.toOneColumns[i] >= 0) {
-            columns.append(quotedName(entity.allRelationships[i].name));
             bindings.append(toOne[i] > 0 ? QVariant(toOne[i]) : QVariant());
         }
     }
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        marks.append(QStringLiteral("?"));
-    }
-    QSqlQuery& query = prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(quotedName(entityLayout.table->name), columns.join(QLatin1Char(',')),
-                                         marks.join(QLatin1Char(','))));
+    QSqlQuery& query = prepared(sql);
     run(query, bindings);
     return query.lastInsertId().toLongLong();
 }
@@ -638,18 +645,30 @@ void PersistentStore::setToOne(const EntityDescription& entity, int relationship
 void PersistentStore::replaceToMany(const EntityDescription& entity, int relationship, qint64 ownerId,
                                     const QList<qint64>& targets, bool ownerIsNew)
 {
-    const QString table = quotedName(joinTableName(entity, relationship));
-    if (!ownerIsNew) {
-        run(prepared(QStringLiteral("DELETE FROM %1 WHERE owner = ?").arg(table)), {ownerId});
+    JoinStatements& statements = joinStatements_[{&entity, relationship}];
+    if (statements.insert.isEmpty()) {
+        const QString table = quotedName(joinTableName(entity, relationship));
+        statements.clear = QStringLiteral("DELETE FROM %1 WHERE owner = ?").arg(table);
+        statements.insert =
+            QStringLiteral("INSERT INTO %1 (owner, target, _order) VALUES (?, ?, ?)").arg(table);
     }
-    QSqlQuery& insert =
-        prepared(QStringLiteral("INSERT INTO %1 (owner, target, _order) VALUES (?, ?, ?)").arg(table));
+    if (!ownerIsNew) {
+        run(prepared(statements.clear), {ownerId});
+    }
+    QSqlQuery& insert = prepared(statements.insert);
     for (int i = 0; i < targets.size(); ++i) {
         run(insert, {ownerId, targets[i], i});
     }
 }
 
-void PersistentStore::deleteRow(const EntityDescription& entity, qint64 id)
+void PersistentStore::deleteRows(const EntityDescription& root, const QList<qint64>& ids)
 {
-    run(prepared(QStringLiteral("DELETE FROM %1 WHERE _id = ?").arg(quotedName(entity.root->name))), {id});
+    for (qsizetype from = 0; from < ids.size(); from += maximumBoundIds) {
+        const qsizetype count = std::min<qsizetype>(maximumBoundIds, ids.size() - from);
+        QSqlQuery query(database_);
+        if (!query.exec(QStringLiteral("DELETE FROM %1 WHERE _id IN (%2)")
+                            .arg(quotedName(root.name), idList(ids, from, count)))) {
+            fail(query.lastError(), QStringLiteral("delete rows"));
+        }
+    }
 }

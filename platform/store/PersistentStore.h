@@ -50,7 +50,8 @@ public:
     void setToOne(const EntityDescription& entity, int relationship, qint64 id, qint64 target);
     void replaceToMany(const EntityDescription& entity, int relationship, qint64 ownerId,
                        const QList<qint64>& targets, bool ownerIsNew);
-    void deleteRow(const EntityDescription& entity, qint64 id);
+    // Rows of one root entity's table, many at a time.
+    void deleteRows(const EntityDescription& root, const QList<qint64>& ids);
 
     QVariantMap metadata() const { return metadata_; }
     void writeMetadata(const QVariantMap& values);
@@ -91,5 +92,12 @@ private:
     QHash<const EntityDescription*, Layout> layouts_;
     QHash<QString, const EntityDescription*> entitiesByName_;
     QHash<QString, QSqlQuery> statements_;
+    // SQL texts of the per-row writes, made once.
+    struct JoinStatements {
+        QString clear;
+        QString insert;
+    };
+    QHash<const EntityDescription*, QString> insertStatements_;
+    QHash<std::pair<const EntityDescription*, int>, JoinStatements> joinStatements_;
     QVariantMap metadata_;
 };
