@@ -95,6 +95,7 @@ private:
     ManagedObjectContext* context_ = nullptr;
     qint64 rowId_ = 0;
     quint64 sequence_ = 0; // insertion order among objects not yet saved
+    quint8 notices_ = 0;   // changes not yet reported by objectsDidChange
     bool inserted_ = false;
     bool deleted_ = false;
     bool updated_ = false;

@@ -203,13 +203,10 @@ void ManagedObjectContext::objectDidChange(ManagedObject* object)
 
 void ManagedObjectContext::notice(ManagedObject* object, Notice kind)
 {
-    auto found = notices_.find(object);
-    if (found == notices_.end()) {
-        notices_.insert(object, kind);
+    if (object->notices_ == 0) {
         noticeOrder_.append(object);
-    } else {
-        *found |= kind;
     }
+    object->notices_ |= kind;
     scheduleNotification();
 }
 
@@ -230,7 +227,8 @@ void ManagedObjectContext::processPendingChanges()
     }
     Changes changes;
     for (ManagedObject* object : std::as_const(noticeOrder_)) {
-        const quint8 kinds = notices_.value(object);
+        const quint8 kinds = object->notices_;
+        object->notices_ = 0;
         if (kinds & noticeDeleted) {
             if (!(kinds & noticeInserted)) {
                 changes.deleted.append(object);
@@ -241,7 +239,6 @@ void ManagedObjectContext::processPendingChanges()
             changes.updated.append(object);
         }
     }
-    notices_.clear();
     noticeOrder_.clear();
     if (!changes.isEmpty()) {
         emit objectsDidChange(changes);
@@ -663,7 +660,7 @@ void ManagedObjectContext::rollback()
 void ManagedObjectContext::free(const QList<ManagedObject*>& objects)
 {
     for (ManagedObject* object : objects) {
-        if (notices_.remove(object)) {
+        if (object->notices_ != 0) {
             noticeOrder_.removeOne(object);
         }
     }

@@ -100,7 +100,6 @@ private:
     QList<ManagedObject*> inserted_;
     QList<ManagedObject*> updated_;
     QList<ManagedObject*> deleted_;
-    QHash<ManagedObject*, quint8> notices_;
     QList<ManagedObject*> noticeOrder_;
     bool notificationScheduled_ = false;
     QVariantMap pendingMetadata_;

@@ -166,9 +166,9 @@ QSqlQuery& PersistentStore::prepared(const QString& sql)
         if (!query.prepare(sql)) {
             fail(query.lastError(), QStringLiteral("prepare a statement"));
         }
-        found = statements_.insert(sql, query);
+        found = statements_.emplace(sql, query).first;
     }
-    return *found;
+    return found->second;
 }
 
 void PersistentStore::run(QSqlQuery& query, const QVariantList& bindings)
@@ -581,8 +581,8 @@ qint64 PersistentStore::insertRow(const EntityDescription& entity, const QVector
                                   const QVector<qint64>& toOne)
 {
     const Layout& entityLayout = layout(entity);
-    QString& sql = insertStatements_[&entity];
-    if (sql.isEmpty()) {
+    QSqlQuery*& statement = insertStatements_[&entity];
+    if (!statement) {
         QStringList columns{QStringLiteral("_entity")};
         for (const AttributeDescription& attribute : entity.allAttributes) {
             columns.append(quotedName(attribute.name));
@@ -593,9 +593,9 @@ qint64 PersistentStore::insertRow(const EntityDescription& entity, const QVector
             }
         }
         QStringList marks(columns.size(), QStringLiteral("?"));
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(quotedName(entityLayout.table->name), columns.join(QLatin1Char(',')),
-                       marks.join(QLatin1Char(',')));
+        statement = &prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(quotedName(entityLayout.table->name), columns.join(QLatin1Char(',')),
+                                       marks.join(QLatin1Char(','))));
     }
     QVariantList bindings{entity.name};
     for (int i = 0; i < entity.allAttributes.size(); ++i) {
@@ -608,9 +608,8 @@ qint64 PersistentStore::insertRow(const EntityDescription& entity, const QVector
             bindings.append(toOne[i] > 0 ? QVariant(toOne[i]) : QVariant());
         }
     }
-    QSqlQuery& query = prepared(sql);
-    run(query, bindings);
-    return query.lastInsertId().toLongLong();
+    run(*statement, bindings);
+    return statement->lastInsertId().toLongLong();
 }
 
 void PersistentStore::updateRow(const EntityDescription& entity, qint64 id, const QList<int>& attributes,

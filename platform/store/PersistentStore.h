@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <QVector>
+#include <unordered_map>
 
 // The SQLite file under a context, through its own QtSql connection (WAL, 30 s busy timeout, foreign
 // keys). A table per root entity, shared by its sub-entities with an "_entity" column; a to-one
@@ -91,13 +92,13 @@ private:
     QHash<QString, Table> tables_;
     QHash<const EntityDescription*, Layout> layouts_;
     QHash<QString, const EntityDescription*> entitiesByName_;
-    QHash<QString, QSqlQuery> statements_;
+    std::unordered_map<QString, QSqlQuery> statements_; // node-based: references stay valid
     // SQL texts of the per-row writes, made once.
     struct JoinStatements {
         QString clear;
         QString insert;
     };
-    QHash<const EntityDescription*, QString> insertStatements_;
+    QHash<const EntityDescription*, QSqlQuery*> insertStatements_;
     QHash<std::pair<const EntityDescription*, int>, JoinStatements> joinStatements_;
     QVariantMap metadata_;
 };
