@@ -287,25 +287,33 @@ int main(int argc, char** argv)
     CatalogManager manager(library, profiles, cloud, nullptr, false);
     wait(manager.synchronizeCatalog(true)); // the previous copy
 
-    // (a) A forced synchronisation against the same fetches and a hand-written replace.
+    // (a) A forced synchronisation against the same fetches and a hand-written replace; the best of
+    // three runs of each part, each replace starting from a store that holds the previous copy.
     QElapsedTimer timer;
-    timer.start();
-    wait(manager.synchronizeCatalog(true));
-    const double forced = seconds(timer);
-    timer.restart();
-    const FetchedCatalogData data = wait(manager.fetchAllCloudKitData());
-    const double fetches = seconds(timer);
-    timer.restart();
-    wait(manager.updateCoreDataCatalog(data));
-    const double storePhase = seconds(timer);
+    double forced = 1e9;
+    double fetches = 1e9;
+    double storePhase = 1e9;
+    double handReplace = 1e9;
     const QString handFile = folder.filePath(QStringLiteral("hand.sqlite"));
-    QFile::copy(store.storeUrl(), handFile);
-    if (QFile::exists(store.storeUrl() + QStringLiteral("-wal"))) {
+    for (int run = 0; run < 3; ++run) {
+        timer.start();
+        wait(manager.synchronizeCatalog(true));
+        forced = std::min(forced, seconds(timer));
+        timer.restart();
+        const FetchedCatalogData data = wait(manager.fetchAllCloudKitData());
+        fetches = std::min(fetches, seconds(timer));
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            QFile::remove(handFile + suffix);
+        }
+        QFile::copy(store.storeUrl(), handFile);
         QFile::copy(store.storeUrl() + QStringLiteral("-wal"), handFile + QStringLiteral("-wal"));
+        timer.restart();
+        wait(manager.updateCoreDataCatalog(data));
+        storePhase = std::min(storePhase, seconds(timer));
+        timer.restart();
+        replaceByHand(handFile, data);
+        handReplace = std::min(handReplace, seconds(timer));
     }
-    timer.restart();
-    replaceByHand(handFile, data);
-    const double handReplace = seconds(timer);
     report("(a) forced sync of 50,000 records, s", forced, fetches + handReplace, 1.5);
     report("(a) store phase alone, s", storePhase, handReplace, 1.5);
 
@@ -359,8 +367,13 @@ int main(int argc, char** argv)
         titles.append(*vistrel->title());
     }
     hand.reset(titles);
-    const double fetchedRate = flick(fetched);
-    const double handRate = flick(hand);
+    // Alternating runs, the best of three each, so that a busy moment of the machine hits both alike.
+    double fetchedRate = 0;
+    double handRate = 0;
+    for (int run = 0; run < 3; ++run) {
+        fetchedRate = std::max(fetchedRate, flick(fetched));
+        handRate = std::max(handRate, flick(hand));
+    }
     report("(c) flick through 10,000 rows, frames/s", fetchedRate, handRate, 0.9, true);
 
     timer.restart();
