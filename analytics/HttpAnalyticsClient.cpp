@@ -3,6 +3,7 @@
 #include "Clock.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -197,14 +198,20 @@ void HttpAnalyticsClient::finished(QNetworkReply* reply, int batchSize, int gene
 void HttpAnalyticsClient::flushBeforeQuit()
 {
     retry_.reset();
-    flush();
-    if (!inFlight_) {
-        return;
+    const QDeadlineTimer deadline(quitFlushMillis);
+    while (!deadline.hasExpired()) {
+        flush();
+        if (!inFlight_) {
+            return;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(deadline.remainingTime(), &loop, &QEventLoop::quit);
+        connect(inFlight_.data(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        if (retry_) {
+            return;
+        }
     }
-    QEventLoop loop;
-    QTimer::singleShot(quitFlushMillis, &loop, &QEventLoop::quit);
-    connect(inFlight_.data(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 void HttpAnalyticsClient::log(const QString& message) const

@@ -45,7 +45,7 @@ public:
 
     // Sends the next batch now unless one is on its way or a retry is waiting.
     void flush();
-    // Sends what waits and waits for the answer, 2 s at most.
+    // Sends batch after batch of what waits, for 2 s at most; a failed batch ends it.
     void flushBeforeQuit();
 
     QString installId() const { return installId_; }

@@ -1,11 +1,14 @@
+#include "Analytics.h"
 #include "EventWait.h"
 #include "HttpAnalyticsClient.h"
 #include "ManualClock.h"
+#include "SharedSettings.h"
 #include "TemporaryFolderTest.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
@@ -232,4 +235,40 @@ TEST_F(HttpAnalyticsClientTest, TheInstallIdIsRandomPrivateAndKept)
     ASSERT_EQ(
         ::stat(QFile::encodeName(path(QStringLiteral("install/tests.install-id"))).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+TEST_F(HttpAnalyticsClientTest, TheProbeConfiguresAsAProgramDoesAndSendsBeforeItQuits)
+{
+    const auto runProbe = [this](const QStringList& arguments) {
+        QProcess probe;
+        probe.setProcessChannelMode(QProcess::ForwardedChannels);
+        probe.start(QStringLiteral(VISTREL_ANALYTICS_PROBE), arguments);
+        EXPECT_TRUE(processEventsUntil([&] { return probe.state() == QProcess::NotRunning; }, 30000));
+        EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+        return probe.exitCode();
+    };
+    environment_.set("VISTREL_ANALYTICS_API_KEY", key);
+    environment_.set("VISTREL_ANALYTICS_URL", server_.url().toEncoded());
+    ASSERT_EQ(runProbe({QStringLiteral("--count"), QStringLiteral("31"), QStringLiteral("playlist_created"),
+                        QStringLiteral("size=4")}),
+              0);
+    // The app_id tag and 29 events at the 30th, the last two at quit.
+    ASSERT_EQ(server_.requests.size(), 2);
+    EXPECT_EQ(server_.requests[0].events.size(), 30);
+    EXPECT_EQ(
+        server_.requests[0].events[0].toObject().value(QStringLiteral("user_properties")).toObject().keys(),
+        QStringList{QStringLiteral("app_id")});
+    const QJsonObject last = server_.requests[1].events.last().toObject();
+    EXPECT_EQ(server_.requests[1].events.size(), 2);
+    EXPECT_EQ(last.value(QStringLiteral("event_type")).toString(), QStringLiteral("playlist_created"));
+    EXPECT_EQ(
+        last.value(QStringLiteral("event_properties")).toObject().value(QStringLiteral("size")).toString(),
+        QStringLiteral("4"));
+
+    // Opted out in the shared suite: nothing at all.
+    Preferences suite(SharedSettings::suiteName());
+    suite.set(Analytics::optOut(), true);
+    ASSERT_EQ(runProbe({QStringLiteral("app_launched")}), 0);
+    EXPECT_EQ(server_.requests.size(), 2);
+    EXPECT_EQ(runProbe({QStringLiteral("--count")}), 64);
 }
