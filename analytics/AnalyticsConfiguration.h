@@ -12,6 +12,7 @@ struct AnalyticsConfiguration {
     // Names the client's own files (the install identifier), so two programs keep theirs apart.
     QString instanceName;
     int flushQueueSize = 30;
+    // 0 or less: no timed flush.
     int flushIntervalMillis = 30000;
     // The client's console logger; none logs nothing.
     std::function<void(const QString&)> logger;

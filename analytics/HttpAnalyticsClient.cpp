@@ -138,6 +138,9 @@ void HttpAnalyticsClient::enqueue(QJsonObject event)
 
 void HttpAnalyticsClient::scheduleFlush()
 {
+    if (configuration_.flushIntervalMillis <= 0) {
+        return;
+    }
     timer_ = clock_.schedule(configuration_.flushIntervalMillis, this, [this] {
         flush();
         scheduleFlush();
