@@ -131,11 +131,6 @@ void Diagnostics::reportError(const QString& domain, qint64 code, const QString&
     }
 }
 
-void Diagnostics::reportError(const std::exception& error)
-{
-    reportError(QString::fromUtf8(typeid(error).name()), 0, QString::fromUtf8(error.what()));
-}
-
 void Diagnostics::reportMessage(const QString& message)
 {
     if (const VistrelCrashBackendV1* sender = backend()) {

@@ -22,7 +22,6 @@ public:
 
     static void start(const QString& dsn, bool debug, const Preferences& suite);
     static void reportError(const QString& domain, qint64 code, const QString& description);
-    static void reportError(const std::exception& error);
     static void reportMessage(const QString& message);
     static void recordBreadcrumb(const QString& message, const QString& category);
     static void assignUser(const std::optional<QString>& id, const std::optional<QString>& email,
