@@ -33,10 +33,11 @@ struct Prepared {
 
 Prepared prepared;
 
-size_t textLength(const char* text)
+// Own loops instead of the C library's: the handler calls nothing it does not have to.
+size_t textLength(const char* text, size_t limit = SIZE_MAX)
 {
     size_t length = 0;
-    while (text[length] != '\0') {
+    while (length < limit && text[length] != '\0') {
         ++length;
     }
     return length;
@@ -114,7 +115,7 @@ void handleFatalSignal(int signal, siginfo_t* info, void*)
             count > CrashHandler::breadcrumbCapacity ? count - CrashHandler::breadcrumbCapacity : 0;
         for (unsigned index = first; index < count; ++index) {
             const auto& line = prepared.breadcrumbs[index % CrashHandler::breadcrumbCapacity];
-            writeAll(fd, line.data(), ::strnlen(line.data(), line.size()));
+            writeAll(fd, line.data(), textLength(line.data(), line.size()));
             writeText(fd, "\n");
         }
         writeText(fd, "frames:\n");
