@@ -1,0 +1,201 @@
+// vistrel-encode: the video encoder from the command line, for developers and tests.
+//
+//   vistrel-encode probe FILE
+//   vistrel-encode plan FILE
+//   vistrel-encode encode FILE OUT.mov
+//   vistrel-encode passthrough FILE OUT.mov
+// Options: --quality Q, --no-audio, --start S --duration D (a trimmed composition),
+//          --encoder auto|libx265|vaapi.
+// JSON goes to standard output, "42%" progress lines to standard error; the exit status is 1 on failure.
+
+#include "AppLogger.h"
+#include "EncoderError.h"
+#include "ReencodeJob.h"
+#include "TaskWaiter.h"
+#include "VistrelVideoEncoder.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+
+namespace {
+
+void print(const QJsonObject& object)
+{
+    std::fputs(QJsonDocument(object).toJson(QJsonDocument::Indented).constData(), stdout);
+    std::fflush(stdout);
+}
+
+QJsonObject sourceJson(const VistrelVideoEncoder& encoder)
+{
+    const SourceAssetInfo& source = *encoder.sourceAsset();
+    QJsonObject json{
+        {"url", source.url()},
+        {"fileName", source.fileName()},
+        {"fileSize", source.fileSize()},
+        {"duration", source.duration()},
+        {"width", source.width()},
+        {"height", source.height()},
+        {"frameRate", source.frameRate()},
+        {"codecType", source.codecType()},
+        {"hasAudio", source.hasAudio()},
+        {"bitrate", source.bitrate()},
+        {"isAnalyzed", source.isAnalyzed()},
+        {"isPassthrough", encoder.isPassthrough()},
+    };
+    if (source.analysisError()) {
+        json["error"] = source.analysisError()->toJson();
+    }
+    return json;
+}
+
+QJsonObject outputJson(const VistrelVideoEncoder& encoder)
+{
+    const VideoOutputInfo& output = *encoder.outputInfo();
+    return QJsonObject{
+        {"width", output.width()},
+        {"height", output.height()},
+        {"frameRate", output.frameRate()},
+        {"baseLayerFrameRate", output.baseLayerFrameRate()},
+        {"targetBitrate", output.targetBitrate()},
+        {"estimatedFileSize", output.estimatedFileSize()},
+        {"actualFileSize", output.actualFileSize()},
+        {"actualCompressionRatio", output.actualCompressionRatio()},
+        {"colorPrimaries", output.colorPrimaries()},
+        {"transferFunction", output.transferFunction()},
+        {"colorMatrix", output.colorMatrix()},
+        {"gopSize", encoder.parameters()->gopSize()},
+        {"compressionPercentage", encoder.parameters()->compressionPercentage()},
+        {"includeAudio", encoder.parameters()->includeAudio()},
+        {"expectedFrameCount", encoder.expectedFrameCount()},
+    };
+}
+
+int fail(const QString& message)
+{
+    print(
+        QJsonObject{{"result", "failed"},
+                    {"error", QJsonObject{{"domain", "vistrel-encode"}, {"code", 0}, {"message", message}}}});
+    return 1;
+}
+
+QCoro::Task<int> run(const QCommandLineParser& parser)
+{
+    const QStringList arguments = parser.positionalArguments();
+    const QString command = arguments.value(0);
+    const QString file = arguments.value(1);
+    const QString out = arguments.value(2);
+
+    VistrelVideoEncoder encoder;
+    const QString backend = parser.value("encoder");
+    if (backend == "libx265") {
+        encoder.setEncoderBackend(HevcEncoder::Backend::libx265);
+    } else if (backend == "vaapi") {
+        encoder.setEncoderBackend(HevcEncoder::Backend::vaapi);
+    } else if (backend != "auto") {
+        co_return fail(QStringLiteral("unknown encoder %1").arg(backend));
+    }
+    MediaAsset asset{file, std::nullopt};
+    if (parser.isSet("start") || parser.isSet("duration")) {
+        asset.range = MediaTimeRange{parser.value("start").toDouble(), parser.value("duration").toDouble()};
+    }
+    encoder.parameters()->setIncludeAudio(!parser.isSet("no-audio"));
+
+    QCoro::Task<void> analysis = encoder.analyzeSourceAsset(asset);
+    co_await std::move(analysis);
+    if (command == "probe") {
+        print(sourceJson(encoder));
+        co_return encoder.sourceAsset()->analysisError() ? 1 : 0;
+    }
+    if (encoder.sourceAsset()->analysisError()) {
+        print(QJsonObject{{"result", "failed"}, {"error", encoder.sourceAsset()->analysisError()->toJson()}});
+        co_return 1;
+    }
+    encoder.setQualityPercentage(parser.value("quality").toDouble());
+
+    if (command == "plan") {
+        QJsonObject json = outputJson(encoder);
+        ReencodeJob::Settings job;
+        job.targetBitrate = encoder.outputInfo()->targetBitrate();
+        OutputPlan plan;
+        plan.gopSize = encoder.parameters()->gopSize();
+        job.plan = plan;
+        const HevcEncoder::Settings settings = ReencodeJob::encoderSettings(job);
+        const HevcEncoder::Backend chosen = encoder.encoderBackend() == HevcEncoder::Backend::automatic
+                                                ? HevcEncoder::availableBackend()
+                                                : encoder.encoderBackend();
+        json["encoder"] = chosen == HevcEncoder::Backend::vaapi ? "hevc_vaapi" : "libx265";
+        json["preset"] = settings.preset;
+        json["x265Params"] = HevcEncoder::x265Parameters(settings);
+        json["isPassthrough"] = encoder.isPassthrough();
+        print(json);
+        co_return 0;
+    }
+    if (command == "passthrough" && !encoder.isPassthrough()) {
+        co_return fail(QStringLiteral("%1 is not an hvc1 Main10 movie with temporal layers").arg(file));
+    }
+
+    int shownPercent = -1;
+    QObject::connect(&encoder, &VistrelVideoEncoder::progressChanged, &encoder, [&encoder, &shownPercent] {
+        const int percent = int(std::clamp(encoder.progress(), 0.0, 1.0) * 100);
+        if (percent != shownPercent) {
+            shownPercent = percent;
+            std::fprintf(stderr, "%d%%\n", percent);
+        }
+    });
+    bool done = false;
+    std::optional<EncodingEvent> last;
+    encoder.encodeVideo(asset, out, [&done, &last](const EncodingEvent& event) {
+        if (event.kind != EncodingEvent::Kind::progress) {
+            last = event;
+            done = true;
+        }
+    });
+    while (!done) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    const FrameCounts counts = encoder.frameCounts();
+    QJsonObject json = outputJson(encoder);
+    json["result"] = last->kind == EncodingEvent::Kind::completed ? "completed" : "failed";
+    json["path"] = out;
+    json["encoder"] = counts.encoder;
+    json["isPassthrough"] = encoder.isPassthrough();
+    json["framesRead"] = counts.read;
+    json["framesEncoded"] = counts.encoded;
+    json["framesWritten"] = counts.written;
+    if (last->error) {
+        json["error"] = last->error->toJson();
+    }
+    print(json);
+    co_return last->kind == EncodingEvent::Kind::completed ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Probes, plans and encodes wallpaper videos.");
+    parser.addHelpOption();
+    parser.addPositionalArgument("command", "probe, plan, encode or passthrough");
+    parser.addPositionalArgument("file", "the source movie");
+    parser.addPositionalArgument("out", "the output movie (encode, passthrough)");
+    parser.addOption({"quality", "quality percentage, 0 to 100", "Q", "100"});
+    parser.addOption({"no-audio", "leave the sound out"});
+    parser.addOption({"start", "start of the trimmed range in seconds", "S"});
+    parser.addOption({"duration", "length of the trimmed range in seconds", "D"});
+    parser.addOption({"encoder", "auto, libx265 or vaapi", "NAME", "auto"});
+    parser.process(application);
+
+    const QStringList arguments = parser.positionalArguments();
+    const QString command = arguments.value(0);
+    const QStringList commands{"probe", "plan", "encode", "passthrough"};
+    const int needed = command == "encode" || command == "passthrough" ? 3 : 2;
+    if (!commands.contains(command) || arguments.size() != needed) {
+        parser.showHelp(2);
+    }
+    return TaskWaiter::wait(run(parser));
+}
