@@ -1,0 +1,186 @@
+#include "AudioCopy.h"
+#include "Fixtures.h"
+#include "TaskWaiter.h"
+#include "VistrelVideoEncoder.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+void analyze(VistrelVideoEncoder& encoder, const MediaAsset& asset)
+{
+    TaskWaiter::wait(encoder.analyzeSourceAsset(asset));
+}
+
+MediaAsset file(const char* fixture)
+{
+    return MediaAsset{Fixtures::path(fixture), std::nullopt};
+}
+
+} // namespace
+
+TEST(SourceAnalysis, ReadsAFileBasedMovie)
+{
+    VistrelVideoEncoder encoder;
+    analyze(encoder, file("h264-1080p-2997-aac-mono.mp4"));
+    const SourceAssetInfo& source = *encoder.sourceAsset();
+    EXPECT_FALSE(source.analysisError()) << source.analysisErrorText().toStdString();
+    EXPECT_TRUE(source.isAnalyzed());
+    EXPECT_EQ(source.fileName(), "h264-1080p-2997-aac-mono.mp4");
+    EXPECT_EQ(source.fileSize(), QFileInfo(Fixtures::path("h264-1080p-2997-aac-mono.mp4")).size());
+    EXPECT_NEAR(source.duration(), 2.0, 0.05);
+    EXPECT_EQ(source.width(), 1920);
+    EXPECT_EQ(source.height(), 1080);
+    EXPECT_NEAR(source.frameRate(), 29.97, 0.001);
+    EXPECT_EQ(source.codecType(), "avc1");
+    EXPECT_TRUE(source.hasAudio());
+    EXPECT_GT(source.bitrate(), 0);
+    // The plan: 29.97 fps gives a 15 fps base layer under 30 fps, key frames at most 60 apart.
+    EXPECT_EQ(encoder.outputInfo()->frameRate(), 30);
+    EXPECT_EQ(encoder.outputInfo()->baseLayerFrameRate(), 15);
+    EXPECT_EQ(encoder.parameters()->gopSize(), 60);
+    EXPECT_EQ(encoder.expectedFrameCount(), 60);
+    EXPECT_FALSE(encoder.isPassthrough());
+}
+
+TEST(SourceAnalysis, ACompositionHasNoFileAndNoPassthrough)
+{
+    VistrelVideoEncoder encoder;
+    analyze(encoder, MediaAsset{Fixtures::path("hevc-tscl.mov"), MediaTimeRange{0.5, 1.0}});
+    EXPECT_EQ(encoder.sourceAsset()->url(), "");
+    EXPECT_EQ(encoder.sourceAsset()->fileName(), "Composition");
+    EXPECT_EQ(encoder.sourceAsset()->fileSize(), 0);
+    EXPECT_DOUBLE_EQ(encoder.sourceAsset()->duration(), 1.0);
+    EXPECT_FALSE(encoder.isPassthrough());
+}
+
+TEST(SourceAnalysis, AMovieWithoutVideoIsCodeOneAndPublishesNothing)
+{
+    VistrelVideoEncoder encoder;
+    analyze(encoder, file("audio-only.m4a"));
+    ASSERT_TRUE(encoder.sourceAsset()->analysisError());
+    EXPECT_EQ(encoder.sourceAsset()->analysisError()->domain, "VistrelEncoder");
+    EXPECT_EQ(encoder.sourceAsset()->analysisError()->code, 1);
+    EXPECT_EQ(encoder.sourceAsset()->analysisError()->message, "No video track found");
+    EXPECT_TRUE(encoder.sourceAsset()->isAnalyzed());
+    EXPECT_EQ(encoder.sourceAsset()->fileSize(), 0);
+    EXPECT_EQ(encoder.sourceAsset()->duration(), 0);
+}
+
+TEST(SourceAnalysis, AMissingOrCorruptFileKeepsThePlatformError)
+{
+    for (const QString& path : {QStringLiteral("/nonexistent/movie.mov"), Fixtures::path("corrupt.mp4")}) {
+        VistrelVideoEncoder encoder;
+        analyze(encoder, MediaAsset{path, std::nullopt});
+        ASSERT_TRUE(encoder.sourceAsset()->analysisError()) << path.toStdString();
+        EXPECT_NE(encoder.sourceAsset()->analysisError()->domain, "VistrelEncoder");
+        EXPECT_TRUE(encoder.sourceAsset()->isAnalyzed());
+    }
+}
+
+TEST(SourceAnalysis, AnAnalysisPastItsTimeOutIsCode999)
+{
+    VistrelVideoEncoder encoder;
+    encoder.setAnalysisTimeout(std::chrono::milliseconds(0));
+    analyze(encoder, file("h264.mp4"));
+    ASSERT_TRUE(encoder.sourceAsset()->analysisError());
+    EXPECT_EQ(encoder.sourceAsset()->analysisError()->code, 999);
+    EXPECT_EQ(encoder.sourceAsset()->analysisError()->message, "Analysis timed out after 0 seconds");
+    EXPECT_TRUE(encoder.sourceAsset()->isAnalyzed());
+}
+
+struct AudioCase {
+    const char* fixture;
+    bool hasAudio;
+};
+
+class AudioContent : public ::testing::TestWithParam<AudioCase> {};
+
+TEST_P(AudioContent, CountsOnlySoundAboveTheThresholdInTheFirstFiveSeconds)
+{
+    VistrelVideoEncoder encoder;
+    analyze(encoder, file(GetParam().fixture));
+    EXPECT_FALSE(encoder.sourceAsset()->analysisError());
+    EXPECT_EQ(encoder.sourceAsset()->hasAudio(), GetParam().hasAudio);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, AudioContent,
+                         ::testing::Values(AudioCase{"pcm-peak-32.mov", false},
+                                           AudioCase{"pcm-peak-33.mov", true},
+                                           AudioCase{"silence.mov", false},
+                                           AudioCase{"sound-from-6s.mov", false},
+                                           AudioCase{"h264.mp4", false}, AudioCase{"h264-audio.mp4", true}),
+                         [](const ::testing::TestParamInfo<AudioCase>& info) {
+                             QString name = QString::fromLatin1(info.param.fixture);
+                             return name.replace(QRegularExpression("[^A-Za-z0-9]"), "_").toStdString();
+                         });
+
+TEST(SourceAnalysis, ATrimmedPartOfTheSoundIsCheckedOnItsOwn)
+{
+    EXPECT_TRUE(
+        AudioCopy::checkAudioHasContent(MediaAsset{Fixtures::path("tone-then-silence.mov"), std::nullopt}));
+    EXPECT_FALSE(AudioCopy::checkAudioHasContent(
+        MediaAsset{Fixtures::path("tone-then-silence.mov"), MediaTimeRange{2.5, 1.0}}));
+    // An unreadable file is counted as sound.
+    EXPECT_TRUE(AudioCopy::checkAudioHasContent(MediaAsset{Fixtures::path("corrupt.mp4"), std::nullopt}));
+}
+
+struct PassthroughCase {
+    const char* fixture;
+    bool passthrough;
+};
+
+class PassthroughFlag : public ::testing::TestWithParam<PassthroughCase> {};
+
+TEST_P(PassthroughFlag, OnlyForHvc1Main10WithTemporalLayers)
+{
+    VistrelVideoEncoder encoder;
+    analyze(encoder, file(GetParam().fixture));
+    EXPECT_FALSE(encoder.sourceAsset()->analysisError());
+    EXPECT_EQ(encoder.isPassthrough(), GetParam().passthrough);
+    if (GetParam().passthrough) {
+        EXPECT_EQ(encoder.outputInfo()->estimatedFileSize(), encoder.sourceAsset()->fileSize());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, PassthroughFlag,
+                         ::testing::Values(PassthroughCase{"hevc-tscl.mov", true},
+                                           PassthroughCase{"hevc-tscl-hev1.mov", false},
+                                           PassthroughCase{"hevc-tscl-8bit.mov", false},
+                                           PassthroughCase{"hevc-one-layer.mov", false},
+                                           PassthroughCase{"h264.mp4", false}),
+                         [](const ::testing::TestParamInfo<PassthroughCase>& info) {
+                             QString name = QString::fromLatin1(info.param.fixture);
+                             return name.replace(QRegularExpression("[^A-Za-z0-9]"), "_").toStdString();
+                         });
+
+TEST(SourceAnalysis, ATrimToACompositionEndsPassthroughAndRecomputesTheEstimate)
+{
+    VistrelVideoEncoder encoder;
+    analyze(encoder, file("hevc-tscl.mov"));
+    ASSERT_TRUE(encoder.isPassthrough());
+    encoder.setQualityPercentage(100);
+    TaskWaiter::wait(
+        encoder.updateForTrimmedAsset(MediaAsset{Fixtures::path("hevc-tscl.mov"), MediaTimeRange{0, 1}}));
+    EXPECT_FALSE(encoder.isPassthrough());
+    EXPECT_DOUBLE_EQ(encoder.sourceAsset()->duration(), 1.0);
+    const bool countsAudio = encoder.sourceAsset()->hasAudio();
+    EXPECT_EQ(
+        encoder.outputInfo()->estimatedFileSize(),
+        VistrelVideoEncoder::estimateSize(encoder.outputInfo()->targetBitrate(), 1.0, countsAudio, "hvc1"));
+    // The quality still moves the target while passthrough holds.
+    TaskWaiter::wait(encoder.updateForTrimmedAsset(file("hevc-tscl.mov")));
+    EXPECT_TRUE(encoder.isPassthrough());
+    EXPECT_EQ(encoder.estimatedFileSize(), encoder.sourceAsset()->fileSize());
+}
+
+TEST(SourceAnalysis, ARotatedMovieShowsItsDisplaySize)
+{
+    VistrelVideoEncoder encoder;
+    analyze(encoder, file("rotated.mp4"));
+    EXPECT_EQ(encoder.sourceAsset()->width(), 720);
+    EXPECT_EQ(encoder.sourceAsset()->height(), 1280);
+    EXPECT_EQ(encoder.outputInfo()->width(), 720);
+    EXPECT_EQ(encoder.outputInfo()->height(), 1280);
+}
