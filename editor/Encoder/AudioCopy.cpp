@@ -63,7 +63,7 @@ bool AudioCopy::passesCopyGate(const MediaAsset& asset)
                                                           : std::numeric_limits<float>::quiet_NaN();
         AppLogger::debug(QStringLiteral("Audio track info: enabled=%1, volume=%2, dataRate=%3")
                              .arg(enabled ? "true" : "false", LogNumber::of(volume), LogNumber::of(rate)));
-        if (!enabled || volume == 0.0f || rate < 1000.0f) {
+        if (!passesCopyGate(enabled, volume, rate)) {
             AppLogger::warning(QStringLiteral("Skipping silent/disabled audio track (dataRate: %1 bps)")
                                    .arg(LogNumber::of(rate)));
             return false;
@@ -73,6 +73,12 @@ bool AudioCopy::passesCopyGate(const MediaAsset& asset)
         AppLogger::error(QStringLiteral("Audio copying error: %1").arg(error.localizedDescription()));
         return false;
     }
+}
+
+bool AudioCopy::passesCopyGate(bool enabled, float volume, float dataRate)
+{
+    // Not-a-number compares false, so an unknown volume or rate passes.
+    return enabled && volume != 0.0f && !(dataRate < 1000.0f);
 }
 
 AudioCopy::AudioCopy(MovieWriter& writer, const MediaAsset& asset, const MediaInterrupt* interrupt)

@@ -19,6 +19,7 @@ public:
     // Whether the track is worth copying: enabled, not muted, and at least 1,000 bits per second
     // (an unknown rate passes). Logs why a track is skipped.
     static bool passesCopyGate(const MediaAsset& asset);
+    static bool passesCopyGate(bool enabled, float volume, float dataRate);
 
     // Adds the PCM track to `writer`. Throws MediaError when the sound cannot be read.
     AudioCopy(MovieWriter& writer, const MediaAsset& asset, const MediaInterrupt* interrupt);

@@ -184,3 +184,25 @@ TEST(SourceAnalysis, ARotatedMovieShowsItsDisplaySize)
     EXPECT_EQ(encoder.outputInfo()->width(), 720);
     EXPECT_EQ(encoder.outputInfo()->height(), 1280);
 }
+
+struct GateCase {
+    bool enabled;
+    float volume;
+    float rate;
+    bool copied;
+};
+
+class AudioCopyGate : public ::testing::TestWithParam<GateCase> {};
+
+TEST_P(AudioCopyGate, SkipsDisabledMutedAndNearlyEmptyTracks)
+{
+    const GateCase& c = GetParam();
+    EXPECT_EQ(AudioCopy::passesCopyGate(c.enabled, c.volume, c.rate), c.copied);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tracks, AudioCopyGate,
+    ::testing::Values(GateCase{true, 1.0f, 999.0f, false}, GateCase{true, 1.0f, 1000.0f, true},
+                      GateCase{true, 0.0f, 128000.0f, false}, GateCase{false, 1.0f, 128000.0f, false},
+                      GateCase{true, 1.0f, std::numeric_limits<float>::quiet_NaN(), true},
+                      GateCase{true, std::numeric_limits<float>::quiet_NaN(), 128000.0f, true}));
