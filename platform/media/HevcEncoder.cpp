@@ -13,6 +13,12 @@ namespace {
 
 const char* const renderNode = "/dev/dri/renderD128";
 
+// The data-rate limit, unless given, is two seconds' worth of the target in one second: 16 × T bits.
+qint64 peakBitRate(const HevcEncoder::Settings& settings)
+{
+    return settings.peakBitRate > 0 ? settings.peakBitRate : settings.bitRate * 16;
+}
+
 [[noreturn]] void failSession(const QString& reason)
 {
     throw MediaEncodeError(MediaEncodeError::Stage::session, reason);
@@ -63,12 +69,17 @@ AVPixelFormat HevcEncoder::inputFormat() const
 
 QString HevcEncoder::x265Parameters(const Settings& settings)
 {
-    // The data-rate limit is two seconds' worth of the target in one second: 16 × T bits.
-    const qint64 limitKilobits = settings.bitRate * 16 / 1000;
-    return QStringLiteral("log-level=error:keyint=%1:bframes=1:b-adapt=0:b-pyramid=0:temporal-layers=1:"
-                          "vbv-maxrate=%2:vbv-bufsize=%2")
-        .arg(settings.gopSize)
-        .arg(limitKilobits);
+    const qint64 limitKilobits = peakBitRate(settings) / 1000;
+    QString parameters =
+        QStringLiteral("log-level=error:keyint=%1:bframes=1:b-adapt=0:b-pyramid=0:temporal-layers=1:"
+                       "vbv-maxrate=%2:vbv-bufsize=%2")
+            .arg(settings.gopSize)
+            .arg(limitKilobits);
+    // Under a hard cap the buffer starts nearly empty, so the first seconds cannot spend it ahead.
+    if (settings.peakBitRate > 0) {
+        parameters += QStringLiteral(":vbv-init=0.1");
+    }
+    return parameters;
 }
 
 HevcEncoder::Backend HevcEncoder::availableBackend()
@@ -144,8 +155,8 @@ void HevcEncoder::open(Backend backend, const Settings& settings)
         // B frames that nothing references: the enhancement layer.
         context_->max_b_frames = 1;
         av_dict_set(&options, "b_depth", "1", 0);
-        context_->rc_max_rate = settings.bitRate * 16;
-        context_->rc_buffer_size = int(std::min<qint64>(settings.bitRate * 16, INT_MAX));
+        context_->rc_max_rate = peakBitRate(settings);
+        context_->rc_buffer_size = int(std::min<qint64>(peakBitRate(settings), INT_MAX));
     } else {
         context_->pix_fmt = AV_PIX_FMT_YUV420P10LE;
         av_dict_set(&options, "preset", settings.preset.toUtf8().constData(), 0);

@@ -26,7 +26,9 @@ public:
         AVRational timeBase{1, 30};
         AVRational frameRate{30, 1}; // the source's average rate
         qint64 bitRate = 0;          // average, bits per second
-        int gopSize = 60;            // largest distance between key frames
+        // A hard cap on the rate over any second; 0: two seconds' worth of the target.
+        qint64 peakBitRate = 0;
+        int gopSize = 60; // largest distance between key frames
         QString preset = QStringLiteral("fast");
     };
 

@@ -4,6 +4,8 @@
 //   vistrel-encode plan FILE
 //   vistrel-encode encode FILE OUT.mov
 //   vistrel-encode passthrough FILE OUT.mov
+//   vistrel-encode thumbnail FILE OUT.heic --at S --size WxH --quality Q
+//   vistrel-encode preview FILE OUT.mov --start S --small|--large
 // Options: --quality Q, --no-audio, --start S --duration D (a trimmed composition),
 //          --encoder auto|libx265|vaapi.
 // JSON goes to standard output, "42%" progress lines to standard error; the exit status is 1 on failure.
@@ -12,12 +14,15 @@
 #include "EncoderError.h"
 #include "ReencodeJob.h"
 #include "TaskWaiter.h"
+#include "ThumbnailPreviewEncoder.h"
+#include "VideoThumbnailGenerator.h"
 #include "VistrelVideoEncoder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 #include <cstdio>
 
 namespace {
@@ -81,12 +86,75 @@ int fail(const QString& message)
     return 1;
 }
 
+QJsonObject failureJson(const std::exception_ptr& error)
+{
+    return QJsonObject{{"result", "failed"}, {"error", EncodingFailure::from(error).toJson()}};
+}
+
+int thumbnail(const QCommandLineParser& parser, const QString& file, const QString& out)
+{
+    const QStringList size = parser.value("size").split('x');
+    const QSize pixels(size.value(0).toInt(), size.value(1).toInt());
+    try {
+        VideoThumbnailGenerator generator(file);
+        const QByteArray heic = generator.generateThumbnail(parser.value("at").toDouble(), pixels,
+                                                            parser.value("quality").toDouble());
+        QSaveFile saved(out);
+        if (!saved.open(QIODevice::WriteOnly) || saved.write(heic) != heic.size() || !saved.commit()) {
+            return fail(QStringLiteral("cannot write %1: %2").arg(out, saved.errorString()));
+        }
+        print(QJsonObject{{"result", "completed"},
+                          {"path", out},
+                          {"bytes", heic.size()},
+                          {"width", pixels.width()},
+                          {"height", pixels.height()}});
+        return 0;
+    } catch (...) {
+        print(failureJson(std::current_exception()));
+        return 1;
+    }
+}
+
+QCoro::Task<int> preview(const QCommandLineParser& parser, const QString& file, const QString& out)
+{
+    const bool large = parser.isSet("large");
+    const QSize size = large ? QSize(1920, 1200) : QSize(640, 400);
+    ThumbnailPreviewEncoder encoder;
+    int shownPercent = -1;
+    const EncodingCallback report = [&shownPercent](const EncodingEvent& event) {
+        const int percent = int(std::clamp(event.progress, 0.0, 1.0) * 100);
+        if (event.kind == EncodingEvent::Kind::progress && percent != shownPercent) {
+            shownPercent = percent;
+            std::fprintf(stderr, "%d%%\n", percent);
+        }
+    };
+    try {
+        QCoro::Task<void> clip =
+            encoder.encodePreview(file, out, parser.value("start").toDouble(), size, large, report);
+        co_await std::move(clip);
+    } catch (...) {
+        print(failureJson(std::current_exception()));
+        co_return 1;
+    }
+    print(QJsonObject{
+        {"result", "completed"}, {"path", out}, {"width", size.width()}, {"height", size.height()}});
+    co_return 0;
+}
+
 QCoro::Task<int> run(const QCommandLineParser& parser)
 {
     const QStringList arguments = parser.positionalArguments();
     const QString command = arguments.value(0);
     const QString file = arguments.value(1);
     const QString out = arguments.value(2);
+
+    if (command == "thumbnail") {
+        co_return thumbnail(parser, file, out);
+    }
+    if (command == "preview") {
+        QCoro::Task<int> clip = preview(parser, file, out);
+        co_return co_await std::move(clip);
+    }
 
     VistrelVideoEncoder encoder;
     const QString backend = parser.value("encoder");
@@ -180,20 +248,24 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription("Probes, plans and encodes wallpaper videos.");
     parser.addHelpOption();
-    parser.addPositionalArgument("command", "probe, plan, encode or passthrough");
+    parser.addPositionalArgument("command", "probe, plan, encode, passthrough, thumbnail or preview");
     parser.addPositionalArgument("file", "the source movie");
-    parser.addPositionalArgument("out", "the output movie (encode, passthrough)");
-    parser.addOption({"quality", "quality percentage, 0 to 100", "Q", "100"});
+    parser.addPositionalArgument("out", "the output file (encode, passthrough, thumbnail, preview)");
+    parser.addOption({"quality", "quality percentage, 0 to 100 (thumbnails: 0 to 1)", "Q", "100"});
     parser.addOption({"no-audio", "leave the sound out"});
     parser.addOption({"start", "start of the trimmed range in seconds", "S"});
     parser.addOption({"duration", "length of the trimmed range in seconds", "D"});
     parser.addOption({"encoder", "auto, libx265 or vaapi", "NAME", "auto"});
+    parser.addOption({"at", "second of the thumbnail's frame", "S", "0"});
+    parser.addOption({"size", "thumbnail size", "WxH", "640x400"});
+    parser.addOption({"small", "the 640x400 preview clip of up to 5 s"});
+    parser.addOption({"large", "the 1920x1200 preview clip of up to 8 s"});
     parser.process(application);
 
     const QStringList arguments = parser.positionalArguments();
     const QString command = arguments.value(0);
-    const QStringList commands{"probe", "plan", "encode", "passthrough"};
-    const int needed = command == "encode" || command == "passthrough" ? 3 : 2;
+    const QStringList commands{"probe", "plan", "encode", "passthrough", "thumbnail", "preview"};
+    const int needed = command == "probe" || command == "plan" ? 2 : 3;
     if (!commands.contains(command) || arguments.size() != needed) {
         parser.showHelp(2);
     }
