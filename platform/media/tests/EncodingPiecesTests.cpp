@@ -1,0 +1,138 @@
+#include "AudioSampleReader.h"
+#include "Fixtures.h"
+#include "FrameTurner.h"
+#include "MediaError.h"
+#include "MediaInterrupt.h"
+#include "MovieWriter.h"
+#include "QuickTimeBoxes.h"
+#include "TemporaryFolderTest.h"
+#include "VideoFrameDecoder.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+namespace {
+
+class EncodingPieces : public TemporaryFolderTest {};
+
+} // namespace
+
+TEST_F(EncodingPieces, ADecoderStopsAtItsDeadlineOrWhenCancelled)
+{
+    MediaInterrupt interrupt;
+    VideoFrameDecoder::Output output;
+    output.size = QSize(1280, 720);
+    VideoFrameDecoder decoder(Fixtures::path("h264-720p.mp4"), output, std::nullopt, &interrupt);
+    ASSERT_NE(decoder.next(), nullptr);
+    interrupt.setDeadline(MediaInterrupt::Clock::now());
+    try {
+        while (decoder.next()) {
+        }
+        FAIL() << "the decoder read past its deadline";
+    } catch (const MediaError& error) {
+        EXPECT_EQ(error.reason(), "interrupted");
+    }
+
+    MediaInterrupt cancelled;
+    cancelled.cancel();
+    AudioSampleReader reader(Fixtures::path("h264-audio.mp4"), {}, std::nullopt, &cancelled);
+    std::vector<int16_t> samples;
+    EXPECT_THROW(reader.next(samples), MediaError);
+}
+
+TEST_F(EncodingPieces, AWriterThatIsNotFinishedLeavesNothing)
+{
+    const QString output = path("movie.mov");
+    {
+        MovieWriter writer(output);
+        writer.addPcmAudio();
+        writer.begin();
+        const std::vector<int16_t> silence(4800 * 2, 0);
+        writer.writePcm(0, silence.data(), 4800, 0);
+    }
+    EXPECT_TRUE(QDir(path()).entryList(QDir::Files | QDir::Hidden).filter("movie").isEmpty());
+}
+
+TEST_F(EncodingPieces, AFinishedMovieReplacesALinkWithoutFollowingIt)
+{
+    const QString target = writeFile("target.txt", "keep me");
+    const QString output = path("movie.mov");
+    ASSERT_TRUE(QFile::link(target, output));
+    MovieWriter writer(output);
+    writer.addPcmAudio();
+    writer.begin();
+    const std::vector<int16_t> silence(4800 * 2, 0);
+    writer.writePcm(0, silence.data(), 4800, 0);
+    writer.finish();
+    EXPECT_FALSE(QFileInfo(output).isSymLink());
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "keep me");
+    EXPECT_EQ(QDir(path()).entryList(QDir::Files | QDir::Hidden), QStringList({"movie.mov", "target.txt"}));
+}
+
+TEST(QuickTimeBoxesTest, ATemporalLayerEntryHoldsTheLayersProfileAndLevel)
+{
+    const QByteArray entry = QuickTimeBoxes::temporalLayerEntry(1, 123);
+    ASSERT_EQ(entry.size(), 22);
+    EXPECT_EQ(quint8(entry[0]), 1);    // layer
+    EXPECT_EQ(quint8(entry[1]), 0x02); // profile space 0, tier 0, profile 2
+    EXPECT_EQ(entry.mid(2, 4), QByteArray::fromHex("60000000"));
+    EXPECT_EQ(entry.mid(6, 6), QByteArray::fromHex("900000000000"));
+    EXPECT_EQ(quint8(entry[12]), 123);
+}
+
+TEST(MovieWriterTest, ReadsTheTemporalIdOfAPacketsFirstSlice)
+{
+    // A parameter set (TemporalId 0) and then a trailing picture slice with TemporalId 1.
+    const QByteArray packet = QByteArray::fromHex("00000003"
+                                                  "400101"
+                                                  "00000003"
+                                                  "020201");
+    EXPECT_EQ(
+        MovieWriter::temporalId(reinterpret_cast<const uint8_t*>(packet.constData()), int(packet.size())), 1);
+    const QByteArray base = QByteArray::fromHex("00000003"
+                                                "260101");
+    EXPECT_EQ(MovieWriter::temporalId(reinterpret_cast<const uint8_t*>(base.constData()), int(base.size())),
+              0);
+}
+
+TEST(VideoFrameDecoderTest, FillsATargetFromTheCentreOfTheFrame)
+{
+    EXPECT_EQ(VideoFrameDecoder::fillRect(QSize(1920, 1080), QSize(640, 400)), QRect(96, 0, 1728, 1080));
+    EXPECT_EQ(VideoFrameDecoder::fillRect(QSize(1080, 1920), QSize(1920, 1200)), QRect(0, 622, 1080, 674));
+    EXPECT_EQ(VideoFrameDecoder::fillRect(QSize(640, 400), QSize(640, 400)), QRect(0, 0, 640, 400));
+}
+
+TEST(FrameTurnerTest, TurnsEachPlaneClockwise)
+{
+    AVFrame* frame = av_frame_alloc();
+    frame->format = AV_PIX_FMT_YUV420P10LE;
+    frame->width = 4;
+    frame->height = 2;
+    ASSERT_GE(av_frame_get_buffer(frame, 0), 0);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            reinterpret_cast<uint16_t*>(frame->data[0] + y * frame->linesize[0])[x] = uint16_t(10 * y + x);
+        }
+    }
+    AVFrame* turned = av_frame_alloc();
+    FrameTurner::turn(frame, 90, turned);
+    ASSERT_EQ(turned->width, 2);
+    ASSERT_EQ(turned->height, 4);
+    const auto at = [turned](int x, int y) {
+        return reinterpret_cast<const uint16_t*>(turned->data[0] + y * turned->linesize[0])[x];
+    };
+    // The left column becomes the top row, read from the bottom up.
+    EXPECT_EQ(at(0, 0), 10);
+    EXPECT_EQ(at(1, 0), 0);
+    EXPECT_EQ(at(0, 3), 13);
+    EXPECT_EQ(at(1, 3), 3);
+    av_frame_free(&turned);
+    av_frame_free(&frame);
+}
