@@ -41,7 +41,7 @@ void PreviewClipJob::run(const Settings& settings, const Progress& progress)
     try {
         probe = SourceProbe::read(MediaAsset{settings.path, std::nullopt});
     } catch (const MediaError& error) {
-        if (error.reason() == QStringLiteral("no video stream")) {
+        if (SourceProbe::isMissingVideo(error)) {
             throw PreviewEncoderError(QStringLiteral("No video track found"));
         }
         throw;

@@ -1,6 +1,7 @@
 #include "SourceProbe.h"
 
 #include "FileSystemError.h"
+#include "MediaError.h"
 #include "MediaInput.h"
 #include "MediaInterrupt.h"
 
@@ -86,4 +87,9 @@ SourceProbe SourceProbe::read(const MediaAsset& asset, const MediaInterrupt* int
 QSize SourceProbe::displaySize() const
 {
     return rotation == 90 || rotation == 270 ? storedSize.transposed() : storedSize;
+}
+
+bool SourceProbe::isMissingVideo(const MediaError& error)
+{
+    return error.reason() == QStringLiteral("no video stream");
 }

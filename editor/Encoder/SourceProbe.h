@@ -10,6 +10,7 @@ extern "C" {
 #include <libavutil/rational.h>
 }
 
+class MediaError;
 class MediaInterrupt;
 
 // The facts of a source movie that analysis, the output plan and the jobs read, taken in one pass over
@@ -33,6 +34,9 @@ struct SourceProbe {
     // Throws FileSystemError when the file's attributes cannot be read and MediaError when it is no
     // movie with video.
     static SourceProbe read(const MediaAsset& asset, const MediaInterrupt* interrupt = nullptr);
+
+    // Whether a failure to open a movie means that it has no video at all.
+    static bool isMissingVideo(const MediaError& error);
 
     // The displayed size: the stored size turned by the rotation.
     QSize displaySize() const;

@@ -36,7 +36,7 @@ bool isMissingVideo(const std::exception_ptr& error)
     try {
         std::rethrow_exception(error);
     } catch (const MediaError& media) {
-        return media.reason() == QStringLiteral("no video stream");
+        return SourceProbe::isMissingVideo(media);
     } catch (...) {
         return false;
     }

@@ -225,20 +225,39 @@ void MovieWriter::finish()
 
 uint8_t MovieWriter::temporalId(const uint8_t* data, int size)
 {
+    // Encoders hand out start-code (Annex B) packets; the muxer stores them length-prefixed.
+    const bool startCodes =
+        size >= 4 && data[0] == 0 && data[1] == 0 && (data[2] == 1 || (data[2] == 0 && data[3] == 1));
     int at = 0;
-    while (at + 6 <= size) {
-        const uint32_t length = uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 |
-                                uint32_t(data[at + 2]) << 8 | data[at + 3];
-        const int type = (data[at + 4] >> 1) & 0x3F;
-        // Slices are types 0 to 31; parameter sets and SEI come first and say nothing of the picture.
-        if (type < 32) {
-            const int plusOne = data[at + 5] & 0x07;
-            return uint8_t(plusOne > 0 ? plusOne - 1 : 0);
+    while (at + 5 < size) {
+        int header = -1;
+        int next = size;
+        if (startCodes) {
+            if (data[at] == 0 && data[at + 1] == 0 && data[at + 2] == 1) {
+                header = at + 3;
+                next = header;
+                while (next + 2 < size && !(data[next] == 0 && data[next + 1] == 0 && data[next + 2] == 1)) {
+                    ++next;
+                }
+            } else {
+                ++at;
+                continue;
+            }
+        } else {
+            const uint32_t length = uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 |
+                                    uint32_t(data[at + 2]) << 8 | data[at + 3];
+            header = at + 4;
+            next = length > uint32_t(size - header) ? size : header + int(length);
         }
-        if (length > uint32_t(size - at - 4)) {
+        if (header + 1 >= size) {
             break;
         }
-        at += 4 + int(length);
+        // Slices are types 0 to 31; parameter sets and SEI say nothing of the picture.
+        if (((data[header] >> 1) & 0x3F) < 32) {
+            const int plusOne = data[header + 1] & 0x07;
+            return uint8_t(plusOne > 0 ? plusOne - 1 : 0);
+        }
+        at = next;
     }
     return 0;
 }

@@ -136,3 +136,13 @@ TEST(FrameTurnerTest, TurnsEachPlaneClockwise)
     av_frame_free(&turned);
     av_frame_free(&frame);
 }
+
+TEST(MovieWriterTest, ReadsTheTemporalIdOfAnAnnexBPacket)
+{
+    const QByteArray packet = QByteArray::fromHex("00000001"
+                                                  "4e0105ff"
+                                                  "000001"
+                                                  "020201");
+    EXPECT_EQ(
+        MovieWriter::temporalId(reinterpret_cast<const uint8_t*>(packet.constData()), int(packet.size())), 1);
+}
