@@ -130,6 +130,8 @@ void HevcEncoder::open(Backend backend, const Settings& settings)
     context_->colorspace = AVCOL_SPC_BT709;
     context_->color_range = AVCOL_RANGE_MPEG;
     context_->profile = FF_PROFILE_HEVC_MAIN_10;
+    // The encoder picks its own frame threads (the codec context would otherwise ask for one).
+    context_->thread_count = 0;
     // The mov muxer needs the parameter sets in the sample description.
     context_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern "C" {
@@ -214,6 +215,10 @@ void MovieWriter::finish()
     if (!file_.flush() || ::fsync(file_.handle()) != 0) {
         fail(file_.errorString());
     }
+    // Private while written; the finished movie gets the mode a new file of this user gets.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(file_.handle(), 0666 & ~mask);
     // rename() replaces whatever is at the output, a link included, without following it.
     if (::rename(QFile::encodeName(temporaryPath_).constData(), QFile::encodeName(outputPath_).constData()) !=
         0) {

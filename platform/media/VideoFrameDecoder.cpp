@@ -91,10 +91,16 @@ const AVFrame* VideoFrameDecoder::convert()
     if (!scaler_) {
         input_->fail(QStringLiteral("cannot convert frames of this pixel format"));
     }
-    // Output is BT.709 in video range, whatever the source's matrix.
-    const int fullRange = decoded_->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
-    sws_setColorspaceDetails(scaler_, sws_getCoefficients(decoded_->colorspace), fullRange,
-                             sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
+    // Output is BT.709 in video range. A source in another stated matrix or in full range is converted;
+    // one that states nothing is taken as BT.709 and copied as it is, on the scaler's fast path.
+    const bool fullRange = decoded_->color_range == AVCOL_RANGE_JPEG;
+    const bool otherMatrix =
+        decoded_->colorspace != AVCOL_SPC_UNSPECIFIED && decoded_->colorspace != AVCOL_SPC_BT709;
+    if (fullRange || otherMatrix) {
+        sws_setColorspaceDetails(
+            scaler_, sws_getCoefficients(otherMatrix ? decoded_->colorspace : SWS_CS_ITU709),
+            fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
+    }
     // Each plane starts at the source rectangle's corner, in that plane's own subsampling.
     const uint8_t* planes[4] = {};
     for (int plane = 0; plane < 4 && decoded_->data[plane]; ++plane) {
