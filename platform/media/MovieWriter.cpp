@@ -22,6 +22,24 @@ namespace {
 
 const int ioBufferSize = 256 * 1024;
 
+// The file-mode mask, read without changing it (umask() would, for every thread at once).
+mode_t processUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool valid = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&valid, 8);
+                if (valid) {
+                    return mode_t(mask);
+                }
+            }
+        }
+    }
+    return 077;
+}
+
 } // namespace
 
 MovieWriter::MovieWriter(const QString& outputPath) : outputPath_(QFileInfo(outputPath).absoluteFilePath())
@@ -216,9 +234,7 @@ void MovieWriter::finish()
         fail(file_.errorString());
     }
     // Private while written; the finished movie gets the mode a new file of this user gets.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(file_.handle(), 0666 & ~mask);
+    ::fchmod(file_.handle(), 0666 & ~processUmask());
     // rename() replaces whatever is at the output, a link included, without following it.
     if (::rename(QFile::encodeName(temporaryPath_).constData(), QFile::encodeName(outputPath_).constData()) !=
         0) {
