@@ -2,6 +2,9 @@
 
 #include "MediaEncodeError.h"
 #include "MediaInput.h"
+#include "TemporalLayerRewriter.h"
+
+#include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -171,6 +174,20 @@ void HevcEncoder::open(Backend backend, const Settings& settings)
         failSession(QStringLiteral("%1 does not open: %2")
                         .arg(QLatin1String(codecName), MediaInput::errorText(opened)));
     }
+    // hevc_vaapi writes one sub-layer; its non-reference B pictures become the second.
+    if (backend == Backend::vaapi && context_->extradata_size > 0) {
+        const QByteArray rewritten = TemporalLayerRewriter::rewriteAnnexB(
+            QByteArray(reinterpret_cast<const char*>(context_->extradata), context_->extradata_size));
+        auto* extradata =
+            static_cast<uint8_t*>(av_mallocz(size_t(rewritten.size()) + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (!extradata) {
+            failSession(QStringLiteral("out of memory"));
+        }
+        memcpy(extradata, rewritten.constData(), size_t(rewritten.size()));
+        av_free(context_->extradata);
+        context_->extradata = extradata;
+        context_->extradata_size = int(rewritten.size());
+    }
 }
 
 void HevcEncoder::send(const AVFrame* frame, bool keyFrame, const PacketSink& sink)
@@ -215,7 +232,25 @@ void HevcEncoder::drain(const PacketSink& sink)
         if (received < 0) {
             throw MediaEncodeError(MediaEncodeError::Stage::session, MediaInput::errorText(received));
         }
+        if (backend_ == Backend::vaapi) {
+            relayer(packet_);
+        }
         sink(packet_);
         av_packet_unref(packet_);
     }
+}
+
+void HevcEncoder::relayer(AVPacket* packet)
+{
+    const QByteArray rewritten = TemporalLayerRewriter::rewriteAnnexB(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(packet->data), packet->size));
+    AVPacket* copy = av_packet_alloc();
+    if (!copy || av_new_packet(copy, int(rewritten.size())) < 0 || av_packet_copy_props(copy, packet) < 0) {
+        av_packet_free(&copy);
+        throw MediaEncodeError(MediaEncodeError::Stage::session, QStringLiteral("out of memory"));
+    }
+    memcpy(copy->data, rewritten.constData(), size_t(rewritten.size()));
+    av_packet_unref(packet);
+    av_packet_move_ref(packet, copy);
+    av_packet_free(&copy);
 }

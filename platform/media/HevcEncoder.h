@@ -60,6 +60,8 @@ public:
 private:
     void open(Backend backend, const Settings& settings);
     void drain(const PacketSink& sink);
+    // TemporalId 1 on the non-reference pictures of an encoder that writes one sub-layer.
+    void relayer(AVPacket* packet);
 
     AVCodecContext* context_ = nullptr;
     AVBufferRef* device_ = nullptr;

@@ -2,17 +2,24 @@
 #include "Fixtures.h"
 #include "FrameTurner.h"
 #include "MediaError.h"
+#include "MediaInput.h"
 #include "MediaInterrupt.h"
 #include "MovieWriter.h"
 #include "QuickTimeBoxes.h"
+#include "TemporalLayerRewriter.h"
 #include "TemporaryFolderTest.h"
 #include "VideoFrameDecoder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 #include <libavutil/frame.h>
 }
 
@@ -145,4 +152,103 @@ TEST(MovieWriterTest, ReadsTheTemporalIdOfAnAnnexBPacket)
                                                   "020201");
     EXPECT_EQ(
         MovieWriter::temporalId(reinterpret_cast<const uint8_t*>(packet.constData()), int(packet.size())), 1);
+}
+
+namespace {
+
+// The NAL units of a configuration record or of a length-prefixed sample, after start codes.
+QByteArray annexB(const QByteArray& nal)
+{
+    return QByteArray::fromHex("00000001") + nal;
+}
+
+QByteArray recordToAnnexB(const QByteArray& record)
+{
+    QByteArray out;
+    int at = 23;
+    for (int a = 0; a < quint8(record[22]); ++a) {
+        const int count = quint8(record[at + 1]) << 8 | quint8(record[at + 2]);
+        at += 3;
+        for (int n = 0; n < count; ++n) {
+            const int length = quint8(record[at]) << 8 | quint8(record[at + 1]);
+            out += annexB(record.mid(at + 2, length));
+            at += 2 + length;
+        }
+    }
+    return out;
+}
+
+QByteArray sampleToAnnexB(const QByteArray& sample)
+{
+    QByteArray out;
+    for (int at = 0; at + 4 <= sample.size();) {
+        const int length = int(qFromBigEndian<quint32>(sample.constData() + at));
+        out += annexB(sample.mid(at + 4, length));
+        at += 4 + length;
+    }
+    return out;
+}
+
+QString runFfmpeg(const QStringList& arguments)
+{
+    QProcess process;
+    process.start("ffmpeg", QStringList{"-hide_banner", "-nostdin"} + arguments);
+    process.waitForFinished(60'000);
+    return QString::fromUtf8(process.readAllStandardError());
+}
+
+} // namespace
+
+TEST_F(EncodingPieces, ARewriteGivesOneLayerStreamsASecondTemporalLayer)
+{
+    // x265 made this movie with non-reference B pictures but without temporal layers.
+    MediaInput input(Fixtures::path("hevc-one-layer.mov"));
+    const AVCodecParameters* parameters = input.videoStream()->codecpar;
+    const QByteArray record(reinterpret_cast<const char*>(parameters->extradata), parameters->extradata_size);
+    ASSERT_EQ(quint8(record[21]) & 0x38, 1 << 3);
+    const QByteArray rewritten = TemporalLayerRewriter::rewriteConfigurationRecord(record);
+    EXPECT_EQ(quint8(rewritten[21]) & 0x38, 2 << 3);
+
+    QByteArray stream = recordToAnnexB(rewritten);
+    AVPacket* packet = av_packet_alloc();
+    int pictures = 0;
+    while (av_read_frame(input.context(), packet) >= 0) {
+        if (packet->stream_index == input.videoStream()->index) {
+            const QByteArray sample(reinterpret_cast<const char*>(packet->data), packet->size);
+            stream += sampleToAnnexB(TemporalLayerRewriter::rewriteLengthPrefixed(sample));
+            ++pictures;
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    ASSERT_EQ(pictures, 60);
+    const QString file = writeFile("layered.hevc", stream);
+
+    // It decodes whole, and about half its pictures are now in layer 1.
+    const QString decoded = runFfmpeg({"-v", "error", "-i", file, "-f", "framecrc", "-"});
+    EXPECT_TRUE(decoded.isEmpty()) << decoded.toStdString();
+    const QString trace = runFfmpeg({"-i", file, "-c", "copy", "-bsf:v", "trace_headers", "-f", "null", "-"});
+    EXPECT_TRUE(trace.contains(QRegularExpression(R"(vps_max_sub_layers_minus1\s+\d+ = 1)")));
+    EXPECT_TRUE(trace.contains(QRegularExpression(R"(sps_max_sub_layers_minus1\s+\d+ = 1)")));
+    EXPECT_EQ(trace.count(QRegularExpression(R"(nuh_temporal_id_plus1\s+\d+ = 2)")), 29);
+    QProcess frames;
+    frames.start("ffprobe", {"-v", "error", "-count_frames", "-show_entries", "stream=nb_read_frames", "-of",
+                             "default=nw=1:nk=1", file});
+    frames.waitForFinished(60'000);
+    EXPECT_EQ(frames.readAllStandardOutput().trimmed(), "60");
+}
+
+TEST(TemporalLayerRewriterTest, LeavesLayeredStreamsAndOtherUnitsAlone)
+{
+    MediaInput input(Fixtures::path("hevc-tscl.mov"));
+    const AVCodecParameters* parameters = input.videoStream()->codecpar;
+    const QByteArray record(reinterpret_cast<const char*>(parameters->extradata), parameters->extradata_size);
+    // Two layers already: only the header's layer count is written, to the same value.
+    EXPECT_EQ(TemporalLayerRewriter::rewriteConfigurationRecord(record), record);
+    const QByteArray prefix = QByteArray::fromHex("4e01"
+                                                  "05ff00");
+    EXPECT_EQ(TemporalLayerRewriter::rewriteNal(prefix), prefix);
+    const QByteArray reference = QByteArray::fromHex("0201"
+                                                     "af00");
+    EXPECT_EQ(TemporalLayerRewriter::rewriteNal(reference), reference);
 }
