@@ -35,9 +35,9 @@ AudioSampleReader::AudioSampleReader(const QString& path, const Format& format,
         input_->fail(QStringLiteral("the audio stream states no rate or channels"));
     }
 
-    AVChannelLayout outputLayout;
+    AVChannelLayout outputLayout{};
     av_channel_layout_default(&outputLayout, channels_);
-    AVChannelLayout inputLayout;
+    AVChannelLayout inputLayout{};
     if (decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
         av_channel_layout_default(&inputLayout, decoder->ch_layout.nb_channels);
     } else {
