@@ -4,6 +4,7 @@
 #include "VistrelVideoEncoder.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -206,3 +207,84 @@ INSTANTIATE_TEST_SUITE_P(
                       GateCase{true, 0.0f, 128000.0f, false}, GateCase{false, 1.0f, 128000.0f, false},
                       GateCase{true, 1.0f, std::numeric_limits<float>::quiet_NaN(), true},
                       GateCase{true, std::numeric_limits<float>::quiet_NaN(), 128000.0f, true}));
+
+namespace {
+
+struct JobRecord {
+    QList<EncodingEvent> events;
+    QList<EncodingState> states;
+};
+
+// Runs one job to its end and records its events and the states it went through.
+JobRecord runJob(VistrelVideoEncoder& encoder, const MediaAsset& asset, const QString& output)
+{
+    JobRecord record;
+    QObject::connect(&encoder, &VistrelVideoEncoder::encodingStateChanged, &encoder,
+                     [&] { record.states.append(encoder.encodingState()); });
+    bool done = false;
+    encoder.encodeVideo(asset, output, [&](const EncodingEvent& event) {
+        record.events.append(event);
+        done = done || event.kind != EncodingEvent::Kind::progress;
+    });
+    while (!done) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    QObject::disconnect(&encoder, &VistrelVideoEncoder::encodingStateChanged, &encoder, nullptr);
+    return record;
+}
+
+QList<EncodingEvent::Kind> kinds(const QList<EncodingEvent>& events)
+{
+    QList<EncodingEvent::Kind> list;
+    for (const EncodingEvent& event : events) {
+        list.append(event.kind);
+    }
+    return list;
+}
+
+} // namespace
+
+TEST(EncodingDriver, AReencodeReportsStartWritingAndCompletion)
+{
+    QTemporaryDir folder;
+    VistrelVideoEncoder encoder;
+    const QString output = folder.filePath("out.mov");
+    const JobRecord job = runJob(encoder, file("h264.mp4"), output);
+    using Kind = EncodingEvent::Kind;
+    ASSERT_EQ(kinds(job.events), QList<Kind>({Kind::progress, Kind::progress, Kind::completed}));
+    EXPECT_EQ(job.events[0].progress, 0.0);
+    EXPECT_EQ(job.events[1].progress, 0.95);
+    EXPECT_EQ(job.states, QList<EncodingState>({EncodingState::encoding, EncodingState::encoding,
+                                                EncodingState::writing, EncodingState::completed}));
+    EXPECT_EQ(encoder.outputInfo()->actualFileSize(), QFileInfo(output).size());
+    EXPECT_EQ(encoder.frameCounts().read, 60);
+    EXPECT_FALSE(encoder.failure());
+}
+
+TEST(EncodingDriver, AMovieWithoutVideoFailsOnceWithoutProgress)
+{
+    QTemporaryDir folder;
+    VistrelVideoEncoder encoder;
+    const JobRecord job = runJob(encoder, file("audio-only.m4a"), folder.filePath("out.mov"));
+    ASSERT_EQ(job.events.size(), 1);
+    EXPECT_EQ(job.events[0].kind, EncodingEvent::Kind::failed);
+    EXPECT_EQ(job.events[0].error->code, 1);
+    EXPECT_EQ(encoder.encodingState(), EncodingState::failed);
+    EXPECT_EQ(encoder.failure()->message, "No video track found");
+}
+
+TEST(EncodingDriver, APassthroughReportsItsStartAndCompletion)
+{
+    QTemporaryDir folder;
+    VistrelVideoEncoder encoder;
+    analyze(encoder, file("hevc-tscl.mov"));
+    ASSERT_TRUE(encoder.isPassthrough());
+    const JobRecord job = runJob(encoder, file("hevc-tscl.mov"), folder.filePath("out.mov"));
+    using Kind = EncodingEvent::Kind;
+    EXPECT_EQ(kinds(job.events), QList<Kind>({Kind::progress, Kind::completed}));
+    EXPECT_EQ(encoder.progress(), 1.0);
+    EXPECT_EQ(encoder.frameCounts().encoder, "copy");
+    EXPECT_NEAR(encoder.outputInfo()->actualCompressionRatio(),
+                double(encoder.sourceAsset()->fileSize()) / double(encoder.outputInfo()->actualFileSize()),
+                1e-9);
+}
