@@ -1,6 +1,7 @@
 #include "AudioSampleReader.h"
 #include "Fixtures.h"
 #include "FrameReader.h"
+#include "HeifImageFormat.h"
 #include "QuickTimeBoxes.h"
 #include "SourceProbe.h"
 #include "TemporaryFolderTest.h"
@@ -322,6 +323,20 @@ TEST_F(EncodeCommand, PassthroughCopiesThePacketsUnchanged)
     const ToolRun lower = encode({"encode", "--quality", "99.9", source, output("lower.mov")});
     ASSERT_EQ(lower.exitCode, 0);
     EXPECT_EQ(lower.json["encoder"].toString(), "libx265");
+}
+
+TEST_F(EncodeCommand, MakesAThumbnailPairFromOneDecode)
+{
+    const QString small = output("small.heic");
+    const QString large = output("large.heic");
+    const ToolRun run =
+        encode({"thumbnail", Fixtures::path("h264-1080p-2997-aac-mono.mp4"), small + "," + large, "--at", "1",
+                "--size", "640x400,1920x1200", "--quality", "0.9,0.85"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.json["framesDecoded"].toInt(), 1);
+    HeifImageFormat::registerPlugin();
+    EXPECT_EQ(QImage(small, "heic").size(), QSize(640, 400));
+    EXPECT_EQ(QImage(large, "heic").size(), QSize(1920, 1200));
 }
 
 struct RefusalCase {

@@ -4,7 +4,7 @@
 //   vistrel-encode plan FILE
 //   vistrel-encode encode FILE OUT.mov
 //   vistrel-encode passthrough FILE OUT.mov
-//   vistrel-encode thumbnail FILE OUT.heic --at S --size WxH --quality Q
+//   vistrel-encode thumbnail FILE OUT.heic[,OUT2.heic] --at S --size WxH[,WxH] --quality Q[,Q]
 //   vistrel-encode preview FILE OUT.mov --start S --small|--large
 // Options: --quality Q, --no-audio, --start S --duration D (a trimmed composition),
 //          --encoder auto|libx265|vaapi.
@@ -20,6 +20,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -91,23 +92,35 @@ QJsonObject failureJson(const std::exception_ptr& error)
     return QJsonObject{{"result", "failed"}, {"error", EncodingFailure::from(error).toJson()}};
 }
 
+// One thumbnail per output; outputs, sizes and qualities may be lists joined by commas, so that a
+// pair costs one decode.
 int thumbnail(const QCommandLineParser& parser, const QString& file, const QString& out)
 {
-    const QStringList size = parser.value("size").split('x');
-    const QSize pixels(size.value(0).toInt(), size.value(1).toInt());
+    const QStringList outputs = out.split(',');
+    const QStringList sizes = parser.value("size").split(',');
+    const QStringList qualities = parser.value("quality").split(',');
+    if (sizes.size() != outputs.size() || qualities.size() != outputs.size()) {
+        return fail(QStringLiteral("give one size and one quality for each output"));
+    }
     try {
         VideoThumbnailGenerator generator(file);
-        const QByteArray heic = generator.generateThumbnail(parser.value("at").toDouble(), pixels,
-                                                            parser.value("quality").toDouble());
-        QSaveFile saved(out);
-        if (!saved.open(QIODevice::WriteOnly) || saved.write(heic) != heic.size() || !saved.commit()) {
-            return fail(QStringLiteral("cannot write %1: %2").arg(out, saved.errorString()));
+        QJsonArray written;
+        for (int i = 0; i < outputs.size(); ++i) {
+            const QStringList size = sizes[i].split('x');
+            const QSize pixels(size.value(0).toInt(), size.value(1).toInt());
+            const QByteArray heic =
+                generator.generateThumbnail(parser.value("at").toDouble(), pixels, qualities[i].toDouble());
+            QSaveFile saved(outputs[i]);
+            if (!saved.open(QIODevice::WriteOnly) || saved.write(heic) != heic.size() || !saved.commit()) {
+                return fail(QStringLiteral("cannot write %1: %2").arg(outputs[i], saved.errorString()));
+            }
+            written.append(QJsonObject{{"path", outputs[i]},
+                                       {"bytes", heic.size()},
+                                       {"width", pixels.width()},
+                                       {"height", pixels.height()}});
         }
-        print(QJsonObject{{"result", "completed"},
-                          {"path", out},
-                          {"bytes", heic.size()},
-                          {"width", pixels.width()},
-                          {"height", pixels.height()}});
+        print(QJsonObject{
+            {"result", "completed"}, {"thumbnails", written}, {"framesDecoded", generator.decodedFrames()}});
         return 0;
     } catch (...) {
         print(failureJson(std::current_exception()));
