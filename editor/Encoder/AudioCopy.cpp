@@ -50,41 +50,41 @@ bool AudioCopy::checkAudioHasContent(const MediaAsset& asset, const MediaInterru
     }
 }
 
-bool AudioCopy::passesCopyGate(const MediaAsset& asset)
-{
-    try {
-        AudioSampleReader reader(asset.path, {}, std::nullopt);
-        const AVStream* stream = reader.stream();
-        const auto header = QuickTimeBoxes::trackHeader(asset.path, stream->id);
-        const bool enabled = header ? header->enabled : true;
-        const float volume = header ? float(header->volume) : 1.0f;
-        // An unknown rate passes, like a rate that is not a number.
-        const float rate = stream->codecpar->bit_rate > 0 ? float(stream->codecpar->bit_rate)
-                                                          : std::numeric_limits<float>::quiet_NaN();
-        AppLogger::debug(QStringLiteral("Audio track info: enabled=%1, volume=%2, dataRate=%3")
-                             .arg(enabled ? "true" : "false", LogNumber::of(volume), LogNumber::of(rate)));
-        if (!passesCopyGate(enabled, volume, rate)) {
-            AppLogger::warning(QStringLiteral("Skipping silent/disabled audio track (dataRate: %1 bps)")
-                                   .arg(LogNumber::of(rate)));
-            return false;
-        }
-        return true;
-    } catch (const Error& error) {
-        AppLogger::error(QStringLiteral("Audio copying error: %1").arg(error.localizedDescription()));
-        return false;
-    }
-}
-
 bool AudioCopy::passesCopyGate(bool enabled, float volume, float dataRate)
 {
     // Not-a-number compares false, so an unknown volume or rate passes.
     return enabled && volume != 0.0f && !(dataRate < 1000.0f);
 }
 
-AudioCopy::AudioCopy(MovieWriter& writer, const MediaAsset& asset, const MediaInterrupt* interrupt)
-    : writer_(writer),
-      reader_(std::make_unique<AudioSampleReader>(asset.path, AudioSampleReader::Format{sampleRate, channels},
-                                                  asset.range, interrupt))
+std::unique_ptr<AudioCopy> AudioCopy::start(MovieWriter& writer, const MediaAsset& asset,
+                                            const MediaInterrupt* interrupt)
+{
+    std::unique_ptr<AudioSampleReader> reader;
+    try {
+        reader = std::make_unique<AudioSampleReader>(
+            asset.path, AudioSampleReader::Format{sampleRate, channels}, asset.range, interrupt);
+    } catch (const Error& error) {
+        AppLogger::error(QStringLiteral("Audio copying error: %1").arg(error.localizedDescription()));
+        return nullptr;
+    }
+    const AVStream* stream = reader->stream();
+    const auto header = QuickTimeBoxes::trackHeader(asset.path, stream->id);
+    const bool enabled = header ? header->enabled : true;
+    const float volume = header ? float(header->volume) : 1.0f;
+    const float rate = stream->codecpar->bit_rate > 0 ? float(stream->codecpar->bit_rate)
+                                                      : std::numeric_limits<float>::quiet_NaN();
+    AppLogger::debug(QStringLiteral("Audio track info: enabled=%1, volume=%2, dataRate=%3")
+                         .arg(enabled ? "true" : "false", LogNumber::of(volume), LogNumber::of(rate)));
+    if (!passesCopyGate(enabled, volume, rate)) {
+        AppLogger::warning(QStringLiteral("Skipping silent/disabled audio track (dataRate: %1 bps)")
+                               .arg(LogNumber::of(rate)));
+        return nullptr;
+    }
+    return std::unique_ptr<AudioCopy>(new AudioCopy(writer, std::move(reader)));
+}
+
+AudioCopy::AudioCopy(MovieWriter& writer, std::unique_ptr<AudioSampleReader> reader)
+    : writer_(writer), reader_(std::move(reader))
 {
     stream_ = writer_.addPcmAudio(sampleRate, channels);
     AppLogger::info(QStringLiteral("Copying audio track..."));

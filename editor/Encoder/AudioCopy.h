@@ -16,13 +16,14 @@ public:
     // Whether an audio track carries audible sound: a peak above 0.001 in its first five seconds
     // (and first 100 buffers). Every failure answers true.
     static bool checkAudioHasContent(const MediaAsset& asset, const MediaInterrupt* interrupt = nullptr);
-    // Whether the track is worth copying: enabled, not muted, and at least 1,000 bits per second
-    // (an unknown rate passes). Logs why a track is skipped.
-    static bool passesCopyGate(const MediaAsset& asset);
+    // Whether a track is worth copying: enabled, not muted, and at least 1,000 bits per second (an unknown
+    // rate passes).
     static bool passesCopyGate(bool enabled, float volume, float dataRate);
 
-    // Adds the PCM track to `writer`. Throws MediaError when the sound cannot be read.
-    AudioCopy(MovieWriter& writer, const MediaAsset& asset, const MediaInterrupt* interrupt);
+    // The copy of the asset's sound into a new PCM track of `writer`; none when the track does not pass
+    // the gate or cannot be read (both logged).
+    static std::unique_ptr<AudioCopy> start(MovieWriter& writer, const MediaAsset& asset,
+                                            const MediaInterrupt* interrupt);
     ~AudioCopy();
 
     // Writes the sound up to `seconds` of the output.
@@ -31,6 +32,7 @@ public:
     void finish();
 
 private:
+    AudioCopy(MovieWriter& writer, std::unique_ptr<AudioSampleReader> reader);
     void writeUntilSample(int64_t target);
 
     static const int sampleRate = 48000;

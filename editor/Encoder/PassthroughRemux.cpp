@@ -48,7 +48,7 @@ FrameCounts PassthroughRemux::run(const Settings& settings, const Progress& prog
         writer = std::make_unique<MovieWriter>(settings.outputPath);
         output = writer->addCopy(video);
         if (settings.includeAudio) {
-            audio = std::make_unique<AudioCopy>(*writer, settings.asset, interrupt);
+            audio = AudioCopy::start(*writer, settings.asset, interrupt);
         }
         writer->begin();
     } catch (const Error& error) {

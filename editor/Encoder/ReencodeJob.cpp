@@ -58,7 +58,7 @@ FrameCounts ReencodeJob::run(const Settings& settings, const Progress& progress,
         std::unique_ptr<AudioCopy> audio;
         if (settings.includeAudio) {
             AppLogger::info(QStringLiteral("Adding audio track to output..."));
-            audio = std::make_unique<AudioCopy>(writer, settings.asset, interrupt);
+            audio = AudioCopy::start(writer, settings.asset, interrupt);
         }
         writer.begin();
 

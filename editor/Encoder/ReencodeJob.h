@@ -22,7 +22,7 @@ public:
         OutputPlan plan;
         qint64 targetBitrate = 0;
         HevcEncoder::Backend backend = HevcEncoder::Backend::automatic;
-        bool includeAudio = false; // the asset has audible sound that passed the copy gate
+        bool includeAudio = false; // the asset has audible sound (the copy gate is applied here)
         int level = 0;             // HEVC level for the temporal-layer groups
     };
 

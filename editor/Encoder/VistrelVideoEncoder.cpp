@@ -502,10 +502,8 @@ QCoro::Task<void> VistrelVideoEncoder::continueEncoding(const MediaAsset& asset,
             const PassthroughRemux::Settings settings{movie, output, wantsAudio, expectedFrameCount_,
                                                       probe->frameCount};
             const std::function<FrameCounts()> remux = [this, settings, interrupt] {
-                PassthroughRemux::Settings gated = settings;
-                gated.includeAudio = settings.includeAudio && AudioCopy::passesCopyGate(settings.asset);
                 return PassthroughRemux::run(
-                    gated, [this](double fraction) { postProgress(fraction); }, interrupt.get());
+                    settings, [this](double fraction) { postProgress(fraction); }, interrupt.get());
             };
             QCoro::Task<FrameCounts> task = inBackground<FrameCounts>(remux);
             counts = co_await std::move(task);
@@ -521,10 +519,8 @@ QCoro::Task<void> VistrelVideoEncoder::continueEncoding(const MediaAsset& asset,
             settings.level = hevcLevel();
             const double expected = double(expectedFrameCount_);
             const std::function<FrameCounts()> reencode = [this, settings, expected, interrupt] {
-                ReencodeJob::Settings gated = settings;
-                gated.includeAudio = settings.includeAudio && AudioCopy::passesCopyGate(settings.asset);
                 return ReencodeJob::run(
-                    gated,
+                    settings,
                     [this, expected](qint64 read, qint64) {
                         postProgress(expected > 0 ? double(read) / expected : 0);
                     },

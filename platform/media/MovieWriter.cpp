@@ -230,7 +230,7 @@ void MovieWriter::finish()
     if (layeredStream_ >= 0) {
         QuickTimeBoxes::addTemporalLayerGroups(file_, sampleLayers_, level_);
     }
-    if (!file_.flush() || ::fsync(file_.handle()) != 0) {
+    if (!file_.flush()) {
         fail(file_.errorString());
     }
     // Private while written; the finished movie gets the mode a new file of this user gets.
