@@ -1,6 +1,9 @@
 #include "AudioCopy.h"
+#include "EncoderTemporaryFolder.h"
+#include "FileError.h"
 #include "Fixtures.h"
 #include "TaskWaiter.h"
+#include "TemporaryFolderTest.h"
 #include "VistrelVideoEncoder.h"
 
 #include <QFileInfo>
@@ -287,4 +290,23 @@ TEST(EncodingDriver, APassthroughReportsItsStartAndCompletion)
     EXPECT_NEAR(encoder.outputInfo()->actualCompressionRatio(),
                 double(encoder.sourceAsset()->fileSize()) / double(encoder.outputInfo()->actualFileSize()),
                 1e-9);
+}
+
+class TemporaryFolder : public TemporaryFolderTest {};
+
+TEST_F(TemporaryFolder, IsPrivateAndInTheUsersCache)
+{
+    const QString folder = EncoderTemporaryFolder::path();
+    EXPECT_EQ(folder, path("home/.cache/Vistrel/Temporary"));
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0);
+    EXPECT_TRUE(EncoderTemporaryFolder::newMoviePath().startsWith(folder + "/"));
+    EXPECT_TRUE(EncoderTemporaryFolder::newMoviePath().endsWith(".mov"));
+}
+
+TEST_F(TemporaryFolder, RefusesALinkInItsPlace)
+{
+    makeFolder("home/.cache/Vistrel");
+    makeFolder("elsewhere");
+    ASSERT_TRUE(QFile::link(path("elsewhere"), path("home/.cache/Vistrel/Temporary")));
+    EXPECT_THROW(EncoderTemporaryFolder::path(), FileError);
 }
