@@ -1,6 +1,8 @@
+#include "AppLogger.h"
 #include "AppService.h"
 #include "CoordinatorDoubles.h"
 #include "DebugWindow.h"
+#include "DebugWindowLoader.h"
 #include "EventWait.h"
 #include "ManualClock.h"
 #include "ManualScreenProvider.h"
@@ -79,7 +81,12 @@ TEST_F(ScreenshotTest, DiagnosticsWindow)
     FakeDaemonManager daemon;
     daemon.setStatus(DaemonStatus::connected);
     daemons_.setDaemonManager(&daemon);
-    DebugWindow window({*coordinator_, *manager_, daemons_, *suite_, screens_, clock_, {}});
+    // From the module in the agent's bundle, as the agent opens it.
+    const std::unique_ptr<DebugWindow> loaded =
+        DebugWindowLoader::load(QStringLiteral(VISTREL_AGENT_BUNDLE),
+                                {*coordinator_, *manager_, daemons_, *suite_, screens_, clock_, {}});
+    ASSERT_TRUE(loaded);
+    DebugWindow& window = *loaded;
     ASSERT_TRUE(window.rootObject()) << "the view did not load";
     window.resize(1000, 860);
     for (const char* line :
@@ -94,8 +101,32 @@ TEST_F(ScreenshotTest, DiagnosticsWindow)
     const QImage image = window.grabWindow();
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(colours(image), 20);
+    // The log panel is dark text on grey, whose smoothing tints edges red and blue but never green: its
+    // green is the "✅" of the third line, which a machine without a colour emoji font draws as an
+    // empty box.
+    int green = 0;
+    for (int y = 90; y < image.height(); ++y) {
+        for (int x = image.width() / 2; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            green += pixel.green() > pixel.red() + 50 && pixel.green() > pixel.blue() + 50 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(green, 20) << "the log lines' emoji are not drawn in colour";
     EXPECT_TRUE(image.save(screenshots + QStringLiteral("/diagnostics-window.png")));
     daemons_.setDaemonManager(nullptr);
+}
+
+TEST_F(ScreenshotTest, ADiagnosticsWindowWithoutItsModuleIsAnErrorNotACrash)
+{
+    QStringList lines;
+    AppLogger::setSink([&](const AppLogger::Entry& entry) { lines << entry.line; });
+    EXPECT_FALSE(
+        DebugWindowLoader::load(path(QStringLiteral("Empty.app")),
+                                {*coordinator_, *manager_, daemons_, *suite_, screens_, clock_, {}}));
+    AppLogger::setSink({});
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("Could not open the diagnostics window: ")))
+        << lines.first().toStdString();
 }
 
 TEST_F(ScreenshotTest, TrayMenu)
