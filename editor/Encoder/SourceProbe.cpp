@@ -1,6 +1,6 @@
 #include "SourceProbe.h"
 
-#include "FileSystemError.h"
+#include "FileError.h"
 #include "MediaError.h"
 #include "MediaInput.h"
 #include "MediaInterrupt.h"
@@ -37,7 +37,7 @@ SourceProbe SourceProbe::read(const MediaAsset& asset, const MediaInterrupt* int
     if (!asset.isComposition()) {
         struct stat status {};
         if (::stat(QFile::encodeName(asset.path).constData(), &status) != 0) {
-            throw FileSystemError(FileSystemError::Operation::read, asset.path, errno);
+            throw FileError(FileError::Operation::read, asset.path, errno);
         }
         probe.fileSize = status.st_size;
     }

@@ -31,7 +31,7 @@ struct SourceProbe {
     qint64 frameCount = 0;          // frames the container lists for the whole track; 0 when unknown
     bool hasAudioTrack = false;
 
-    // Throws FileSystemError when the file's attributes cannot be read and MediaError when it is no
+    // Throws FileError when the file's attributes cannot be read and MediaError when it is no
     // movie with video.
     static SourceProbe read(const MediaAsset& asset, const MediaInterrupt* interrupt = nullptr);
 
