@@ -66,12 +66,6 @@ AudioSampleReader::~AudioSampleReader()
     av_frame_free(&frame_);
 }
 
-bool AudioSampleReader::hasAudio(const QString& path)
-{
-    const MediaInput input(path);
-    return av_find_best_stream(input.context(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
-}
-
 const AVStream* AudioSampleReader::stream() const
 {
     return input_->context()->streams[streamIndex_];

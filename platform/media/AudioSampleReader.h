@@ -32,9 +32,6 @@ public:
     AudioSampleReader(const AudioSampleReader&) = delete;
     AudioSampleReader& operator=(const AudioSampleReader&) = delete;
 
-    // Whether the file has an audio stream at all. Throws MediaError when it cannot be opened.
-    static bool hasAudio(const QString& path);
-
     const AVStream* stream() const;
     int sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }

@@ -105,7 +105,6 @@ AVStream* MovieWriter::newStream()
         fail(QStringLiteral("out of memory"));
     }
     written_.push_back(0);
-    until_.push_back(0);
     return stream;
 }
 
@@ -185,10 +184,6 @@ void MovieWriter::write(AVPacket* packet, int stream, AVRational timeBase)
     }
     packet->stream_index = stream;
     av_packet_rescale_ts(packet, timeBase, target->time_base);
-    if (packet->pts != AV_NOPTS_VALUE) {
-        until_[stream] =
-            std::max(until_[stream], double(packet->pts + packet->duration) * av_q2d(target->time_base));
-    }
     const int written = av_interleaved_write_frame(context_, packet);
     if (written < 0) {
         fail(MediaInput::errorText(written));

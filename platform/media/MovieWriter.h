@@ -47,8 +47,6 @@ public:
     void finish();
 
     int64_t packetsWritten(int stream) const { return written_.at(stream); }
-    // A stream's time in seconds up to which packets were written.
-    double writtenUntil(int stream) const { return until_.at(stream); }
 
     // The TemporalId of an HEVC packet in length-prefixed form: that of its first slice; 0 when unknown.
     static uint8_t temporalId(const uint8_t* data, int size);
@@ -65,7 +63,6 @@ private:
     AVFormatContext* context_ = nullptr;
     AVIOContext* io_ = nullptr;
     std::vector<int64_t> written_;
-    std::vector<double> until_;
     int layeredStream_ = -1;
     int level_ = 0;
     std::vector<uint8_t> sampleLayers_;

@@ -38,7 +38,6 @@ public:
     VideoFrameDecoder(const VideoFrameDecoder&) = delete;
     VideoFrameDecoder& operator=(const VideoFrameDecoder&) = delete;
 
-    MediaInput& input() const { return *input_; }
     AVRational timeBase() const;
 
     // The next frame (pts and pkt_duration in `timeBase()`), owned by the decoder until the next call;

@@ -2,6 +2,7 @@
 #include "EncoderTemporaryFolder.h"
 #include "FileError.h"
 #include "Fixtures.h"
+#include "MediaError.h"
 #include "TaskWaiter.h"
 #include "TemporaryFolderTest.h"
 #include "VistrelVideoEncoder.h"
@@ -309,4 +310,16 @@ TEST_F(TemporaryFolder, RefusesALinkInItsPlace)
     makeFolder("elsewhere");
     ASSERT_TRUE(QFile::link(path("elsewhere"), path("home/.cache/Vistrel/Temporary")));
     EXPECT_THROW(EncoderTemporaryFolder::path(), FileError);
+}
+
+TEST(OutputPlanOfAJob, IsPublishedForTheAssetItIsGiven)
+{
+    VistrelVideoEncoder encoder;
+    TaskWaiter::wait(encoder.analyzeInputVideo(file("h264-1080p60.mp4")));
+    EXPECT_EQ(encoder.outputInfo()->frameRate(), 60);
+    EXPECT_EQ(encoder.outputInfo()->baseLayerFrameRate(), 30);
+    EXPECT_EQ(encoder.parameters()->gopSize(), 120);
+    EXPECT_EQ(encoder.expectedFrameCount(), 120);
+    EXPECT_EQ(encoder.hevcLevel(), 156);
+    EXPECT_THROW(TaskWaiter::wait(encoder.analyzeInputVideo(file("audio-only.m4a"))), MediaError);
 }
