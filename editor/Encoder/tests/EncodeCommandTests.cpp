@@ -377,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, EncodeRefusal,
                          });
 
 // MediaInput's container whitelist refuses these; enable once it is merged.
-TEST_F(EncodeCommand, DISABLED_RefusesPlaylistsAndConcatenationListsNamedLikeMovies)
+TEST_F(EncodeCommand, RefusesPlaylistsAndConcatenationListsNamedLikeMovies)
 {
     for (const char* fixture : {"playlist.mov", "concat.mov"}) {
         const ToolRun run = encode({"encode", Fixtures::path(fixture), output("refused.mov")});
