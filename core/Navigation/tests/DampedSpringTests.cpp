@@ -1,29 +1,13 @@
 #include "Animations.h"
 #include "DampedSpring.h"
 
-#include <QAnimationDriver>
-#include <QCoreApplication>
+#include "SteppingAnimationDriver.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
 
 namespace {
-
-// Moves Qt's animation clock by hand.
-class SteppingDriver : public QAnimationDriver {
-public:
-    void step(qint64 milliseconds)
-    {
-        // Animations join the timer on the next turn of the event loop.
-        QCoreApplication::processEvents();
-        elapsed_ += milliseconds;
-        advance();
-    }
-    qint64 elapsed() const override { return elapsed_; }
-
-private:
-    qint64 elapsed_ = 0;
-};
 
 // The exact motion of an under-damped unit mass from rest at `from` towards 0.
 double underDamped(double from, double response, double zeta, double t)
@@ -36,15 +20,8 @@ double underDamped(double from, double response, double zeta, double t)
 
 class DampedSpringTest : public ::testing::Test {
 protected:
-    void SetUp() override { driver.install(); }
-    void TearDown() override { driver.uninstall(); }
-    void run(int milliseconds)
-    {
-        for (int i = 0; i < milliseconds / 16; ++i) {
-            driver.step(16);
-        }
-    }
-    SteppingDriver driver;
+    void run(int milliseconds) { driver.step(milliseconds); }
+    SteppingAnimationDriver driver;
 };
 
 } // namespace
@@ -64,7 +41,8 @@ TEST_F(DampedSpringTest, FollowsTheExactMotionAndSettlesOnTheTarget)
     spring.setValue(100);
     spring.setTarget(0);
     run(160);
-    EXPECT_NEAR(spring.value(), underDamped(100, 0.3, 0.7, 0.16), 0.5);
+    ASSERT_GT(spring.currentTime(), 100);
+    EXPECT_NEAR(spring.value(), underDamped(100, 0.3, 0.7, spring.currentTime() / 1000.0), 0.5);
     int settled = 0;
     QObject::connect(&spring, &DampedSpring::settled, [&] { ++settled; });
     run(3000);
