@@ -6,6 +6,8 @@ Item {
     id: view
 
     required property QtObject toolbar
+    // What toolbar buttons blend their fill with.
+    readonly property Item toolbarBackdrop: background
     readonly property real leadingInset: toolbar.leading === undefined || toolbar.leading === null ? 0 : toolbar.leading
 
     implicitHeight: 52
