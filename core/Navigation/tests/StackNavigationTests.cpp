@@ -130,6 +130,8 @@ TEST_F(StackNavigationTest, PushAndPopSlideWithTheShade)
     EXPECT_EQ(pageItem(1)->x(), 0);
     EXPECT_EQ(controller->navigationItem().index(), 1);
     EXPECT_TRUE(controller->navigationItem().hasBackAction());
+    EXPECT_EQ(StackNavigationController::stackNavigator(controller->pages().at(1)->content()), &navigator);
+    EXPECT_EQ(StackNavigationController::stackNavigator(*controller->pages().at(1)), nullptr);
     EXPECT_EQ(controller->navigationItem().transitionDirection(), NavigationItem::Edge::trailing);
 
     navigator.pop();

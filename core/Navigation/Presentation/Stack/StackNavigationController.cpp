@@ -74,6 +74,13 @@ QQuickItem* StackNavigationController::loadView()
     return view;
 }
 
+RootStackNavigator* StackNavigationController::stackNavigator(const ViewController& controller)
+{
+    const auto* page = qobject_cast<const StackPageController*>(controller.parentController());
+    StackNavigationController* stack = page ? page->navigationController() : nullptr;
+    return stack ? stack->navigator_.data() : nullptr;
+}
+
 void StackNavigationController::pinSize(QQuickItem& page)
 {
     page.setSize(item()->size());

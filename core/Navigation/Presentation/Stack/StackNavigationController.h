@@ -34,6 +34,8 @@ public:
     QAbstractAnimation* transition() const { return transition_.data(); }
 
     void applyRoutes(const QList<AnyRoute>& routes);
+    // The navigator of the stack whose page holds `controller` directly; null elsewhere.
+    static RootStackNavigator* stackNavigator(const ViewController& controller);
     // Shows the navigation item in the window's toolbar, when the window has one.
     void attachNavigationItemToToolbar();
 
