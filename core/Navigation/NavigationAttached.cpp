@@ -4,6 +4,9 @@
 
 #include <QtQml/qqml.h>
 
+// Made by the module's type registrar.
+extern void qml_register_types_Norvane_Core();
+
 NavigationAttached::NavigationAttached(QObject* owner)
     : QObject(owner), item_(qobject_cast<QQuickItem*>(owner))
 {
@@ -22,6 +25,12 @@ NavigationAttached::NavigationAttached(QObject* owner)
 
 NavigationAttached* NavigationAttached::of(QObject* object, bool create)
 {
+    // C++ may ask before any engine has imported the module; attaching needs its types registered.
+    static const bool registered = [] {
+        qml_register_types_Norvane_Core();
+        return true;
+    }();
+    Q_UNUSED(registered);
     return qobject_cast<NavigationAttached*>(qmlAttachedPropertiesObject<Navigation>(object, create));
 }
 
