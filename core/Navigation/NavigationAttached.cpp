@@ -27,7 +27,9 @@ NavigationAttached* NavigationAttached::of(QObject* object, bool create)
 {
     // C++ may ask before any engine has imported the module; attaching needs its types registered.
     static const bool registered = [] {
-        qml_register_types_Norvane_Core();
+        if (qmlTypeId("Norvane.Core", 1, 0, "Navigation") < 0) {
+            qml_register_types_Norvane_Core();
+        }
         return true;
     }();
     Q_UNUSED(registered);
