@@ -2,6 +2,7 @@
 #include "AppLogger.h"
 #include "Bundle.h"
 #include "DebugWindow.h"
+#include "DebugWindowLoader.h"
 #include "HeifImageFormat.h"
 #include "PlayerCoordinator.h"
 #include "PlayerManager.h"
@@ -42,11 +43,14 @@ int main(int argc, char** argv)
 
     std::unique_ptr<DebugWindow> debugWindow;
     if (parser.isSet(debug)) {
-        debugWindow = std::make_unique<DebugWindow>(DebugViewModel::Services{
-            *PlayerCoordinator::shared(), PlayerManager::shared(), AppDelegate::clientDaemonCoordinator(),
-            SharedSettings::suite(), AppDelegate::clientScreens()});
-        delegate->setDebugWindow(debugWindow.get());
-        debugWindow->show();
+        debugWindow = DebugWindowLoader::load(Bundle::main().bundlePath(),
+                                              {*PlayerCoordinator::shared(), PlayerManager::shared(),
+                                               AppDelegate::clientDaemonCoordinator(),
+                                               SharedSettings::suite(), AppDelegate::clientScreens()});
+        if (debugWindow) {
+            delegate->setDebugWindow(debugWindow.get());
+            debugWindow->show();
+        }
     }
     const int status = application.exec();
     delegate->applicationWillTerminate();

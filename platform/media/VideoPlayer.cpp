@@ -1,5 +1,7 @@
 #include "VideoPlayer.h"
 
+#include "OpenGlRenderer.h"
+
 #include <QFile>
 #include <QMetaObject>
 #include <QPointer>
@@ -32,7 +34,6 @@ VideoPlayer::VideoPlayer(const Options& options, QObject* parent) : QObject(pare
     setOption("osd-level", "0");
     setOption("idle", "yes");
     setOption("keep-open", "no");
-    setOption("hwdec", "auto-safe");
     setOption("hr-seek", "yes");
     setOption("background", "#000000");
     setOption("stop-screensaver", "no");
@@ -42,13 +43,26 @@ VideoPlayer::VideoPlayer(const Options& options, QObject* parent) : QObject(pare
         setOption("ao", "null");
     }
     if (options_.window) {
+        output_ = options_.output.value_or(preferredOutput().output);
         setOption("wid", QByteArray::number(qint64(*options_.window)).constData());
         setOption("force-window", "no");
-        // Our windows are X11 windows (XWayland under Wayland); a software renderer is better than none.
-        setOption("gpu-context", "x11egl");
-        setOption("gpu-sw", "yes");
+        if (*output_ == Output::gpu) {
+            setOption("vo", "gpu");
+            setOption("hwdec", "auto-safe");
+            // Our windows are X11 windows (XWayland under Wayland); a software renderer is better than none.
+            setOption("gpu-context", "x11egl");
+            setOption("gpu-sw", "yes");
+        } else {
+            // One conversion of each shown frame into a shared-memory image the size of the window.
+            setOption("vo", "x11");
+            setOption("hwdec", "no");
+        }
     } else {
         setOption("vo", "null");
+        setOption("hwdec", "no");
+    }
+    if (options_.decoderThreads) {
+        setOption("vd-lavc-threads", QByteArray::number(*options_.decoderThreads).constData());
     }
     setOption("keepaspect", "yes");
     setOption("panscan", options_.scaling == Scaling::fill ? "1.0" : "0.0");
@@ -74,6 +88,36 @@ VideoPlayer::~VideoPlayer()
         mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
         mpv_terminate_destroy(mpv_);
     }
+}
+
+const VideoPlayer::OutputChoice& VideoPlayer::preferredOutput()
+{
+    static const OutputChoice choice =
+        chooseOutput(qEnvironmentVariable("VISTREL_VIDEO_OUTPUT"), &OpenGlRenderer::probe);
+    return choice;
+}
+
+VideoPlayer::OutputChoice VideoPlayer::chooseOutput(const QString& requested,
+                                                    const std::function<std::optional<QString>()>& renderer)
+{
+    for (const Output output : {Output::gpu, Output::software}) {
+        if (requested == toRaw(output)) {
+            return {output, QStringLiteral("VISTREL_VIDEO_OUTPUT=") + requested};
+        }
+    }
+    const std::optional<QString> name = renderer();
+    if (!name) {
+        return {Output::software, QStringLiteral("no OpenGL context on this display")};
+    }
+    const bool software = OpenGlRenderer::isSoftware(*name);
+    return {software ? Output::software : Output::gpu,
+            QStringLiteral("OpenGL renderer \"%1\" is %2")
+                .arg(*name, software ? QStringLiteral("software") : QStringLiteral("hardware"))};
+}
+
+QString VideoPlayer::toRaw(Output output)
+{
+    return output == Output::gpu ? QStringLiteral("gpu") : QStringLiteral("software");
 }
 
 void VideoPlayer::setOption(const char* name, const char* value)

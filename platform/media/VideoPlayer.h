@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QWindow>
+#include <functional>
 #include <optional>
 
 struct mpv_handle;
@@ -15,6 +16,15 @@ class VideoPlayer : public QObject {
     Q_OBJECT
 public:
     enum class Scaling { fill, fit };
+    // How frames reach a window: OpenGL, or converted in software and put straight into the window
+    // through shared memory, which costs far less where OpenGL itself runs in software.
+    enum class Output { gpu, software };
+
+    struct OutputChoice {
+        Output output = Output::software;
+        // What decided it: the override or the renderer found.
+        QString reason;
+    };
 
     struct Options {
         bool loop = true;
@@ -24,7 +34,19 @@ public:
         std::optional<double> maximumFrameRate;
         // Renders into this native window; without one, frames are decoded but not shown.
         std::optional<WId> window;
+        // The output in that window; nothing: the machine's (preferredOutput()).
+        std::optional<Output> output;
+        // Decoding threads; nothing: FFmpeg's choice, about one per core. Each holds frames of its own.
+        std::optional<int> decoderThreads;
     };
+
+    // The cheaper output of this machine, decided on first use and kept for the process.
+    static const OutputChoice& preferredOutput();
+    // `requested` ("gpu" or "software", from VISTREL_VIDEO_OUTPUT) when it names one; otherwise OpenGL
+    // when `renderer` yields a hardware renderer, software when it yields a software one or none.
+    static OutputChoice chooseOutput(const QString& requested,
+                                     const std::function<std::optional<QString>()>& renderer);
+    static QString toRaw(Output output);
 
     explicit VideoPlayer(const Options& options, QObject* parent = nullptr);
     ~VideoPlayer() override;
@@ -42,6 +64,8 @@ public:
 
     void setScaling(Scaling scaling);
 
+    // The output in the window; nothing without one.
+    std::optional<Output> output() const { return output_; }
     bool isLoaded() const { return loaded_; }
     bool isPaused() const;
     QString file() const { return file_; }
@@ -73,6 +97,7 @@ private:
     double doubleProperty(const char* name) const;
 
     Options options_;
+    std::optional<Output> output_;
     mpv_handle* mpv_ = nullptr;
     QString file_;
     bool loaded_ = false;

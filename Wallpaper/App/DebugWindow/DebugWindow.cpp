@@ -4,14 +4,13 @@
 #include <QQmlContext>
 #include <QScreen>
 
-DebugWindow::DebugWindow(DebugViewModel::Services services)
+DebugWindow::DebugWindow(std::unique_ptr<DebugViewModel> viewModel) : viewModel_(std::move(viewModel))
 {
     setGeometry(100, 100, 600, 800);
     setTitle(QStringLiteral("Vistrel Wallpaper Client Debug"));
     setFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
              Qt::WindowMinimizeButtonHint);
     setResizeMode(QQuickView::SizeRootObjectToView);
-    viewModel_ = std::make_unique<DebugViewModel>(std::move(services));
     rootContext()->setContextProperty(QStringLiteral("viewModel"), viewModel_.get());
     setSource(QUrl(QStringLiteral("qrc:/DebugWindow/DebugView.qml")));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -6,11 +6,12 @@
 #include <memory>
 
 // The diagnostics window for developers: a floating window that hosts the diagnostics view and its
-// model. Nothing in the client opens it unless started with --debug-window.
+// model. Nothing in the client opens it unless started with --debug-window; it lives in a module of its
+// own (DebugWindowLoader), so the agent maps Qt Quick only then.
 class DebugWindow : public QQuickView {
     Q_OBJECT
 public:
-    explicit DebugWindow(DebugViewModel::Services services);
+    explicit DebugWindow(std::unique_ptr<DebugViewModel> viewModel);
     ~DebugWindow() override;
 
     DebugViewModel* debugView() const { return viewModel_.get(); }

@@ -41,12 +41,26 @@ VideoPlayer::Options VideoView::playerOptions()
     // Every video fills the view, cropped, whatever the stored scaling mode.
     options.scaling = VideoPlayer::Scaling::fill;
     options.maximumFrameRate = cappedFrameRate;
+    options.decoderThreads = decoderThreads;
     // Only X11 windows can be drawn into; elsewhere (tests on the offscreen platform) frames are
     // decoded without being shown.
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         options.window = winId();
+        options.output = videoOutput();
     }
     return options;
+}
+
+VideoPlayer::Output VideoView::videoOutput()
+{
+    // Decided once for the process, and said once.
+    static const VideoPlayer::Output output = [] {
+        const VideoPlayer::OutputChoice& choice = VideoPlayer::preferredOutput();
+        AppLogger::info(QStringLiteral("[VideoView] video output: %1 (%2)")
+                            .arg(VideoPlayer::toRaw(choice.output), choice.reason));
+        return choice.output;
+    }();
+    return output;
 }
 
 void VideoView::load(const QString& file)

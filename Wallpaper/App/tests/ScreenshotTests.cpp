@@ -1,6 +1,8 @@
+#include "AppLogger.h"
 #include "AppService.h"
 #include "CoordinatorDoubles.h"
 #include "DebugWindow.h"
+#include "DebugWindowLoader.h"
 #include "EventWait.h"
 #include "ManualClock.h"
 #include "ManualScreenProvider.h"
@@ -79,7 +81,12 @@ TEST_F(ScreenshotTest, DiagnosticsWindow)
     FakeDaemonManager daemon;
     daemon.setStatus(DaemonStatus::connected);
     daemons_.setDaemonManager(&daemon);
-    DebugWindow window({*coordinator_, *manager_, daemons_, *suite_, screens_, clock_, {}});
+    // From the module in the agent's bundle, as the agent opens it.
+    const std::unique_ptr<DebugWindow> loaded =
+        DebugWindowLoader::load(QStringLiteral(VISTREL_AGENT_BUNDLE),
+                                {*coordinator_, *manager_, daemons_, *suite_, screens_, clock_, {}});
+    ASSERT_TRUE(loaded);
+    DebugWindow& window = *loaded;
     ASSERT_TRUE(window.rootObject()) << "the view did not load";
     window.resize(1000, 860);
     for (const char* line :
@@ -96,6 +103,19 @@ TEST_F(ScreenshotTest, DiagnosticsWindow)
     EXPECT_GT(colours(image), 20);
     EXPECT_TRUE(image.save(screenshots + QStringLiteral("/diagnostics-window.png")));
     daemons_.setDaemonManager(nullptr);
+}
+
+TEST_F(ScreenshotTest, ADiagnosticsWindowWithoutItsModuleIsAnErrorNotACrash)
+{
+    QStringList lines;
+    AppLogger::setSink([&](const AppLogger::Entry& entry) { lines << entry.line; });
+    EXPECT_FALSE(
+        DebugWindowLoader::load(path(QStringLiteral("Empty.app")),
+                                {*coordinator_, *manager_, daemons_, *suite_, screens_, clock_, {}}));
+    AppLogger::setSink({});
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("Could not open the diagnostics window: ")))
+        << lines.first().toStdString();
 }
 
 TEST_F(ScreenshotTest, TrayMenu)

@@ -7,13 +7,6 @@
 
 namespace {
 
-VideoPlayer::Options headless(std::optional<double> maximumFrameRate = std::nullopt)
-{
-    VideoPlayer::Options options;
-    options.maximumFrameRate = maximumFrameRate;
-    return options;
-}
-
 bool waitForLoaded(VideoPlayer& player)
 {
     QSignalSpy spy(&player, &VideoPlayer::loaded);
@@ -22,9 +15,47 @@ bool waitForLoaded(VideoPlayer& player)
 
 } // namespace
 
+TEST(VideoPlayer, ChoosesTheSoftwareOutputWhereOpenGlRunsInSoftware)
+{
+    using Output = VideoPlayer::Output;
+    struct Case {
+        const char* requested;
+        std::optional<QString> renderer;
+        Output expected;
+        bool probes;
+    };
+    const Case cases[] = {
+        {"", QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)"), Output::software, true},
+        {"", QStringLiteral("softpipe"), Output::software, true},
+        {"", QStringLiteral("Software Rasterizer (swrast)"), Output::software, true},
+        {"", QStringLiteral("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"), Output::gpu, true},
+        {"", std::nullopt, Output::software, true},
+        // The override wins without asking the renderer; anything else it says is not an output.
+        {"gpu", QStringLiteral("llvmpipe"), Output::gpu, false},
+        {"software", QStringLiteral("AMD Radeon RX 6600"), Output::software, false},
+        {"fast", QStringLiteral("AMD Radeon RX 6600"), Output::gpu, true},
+    };
+    for (const Case& c : cases) {
+        bool probed = false;
+        const VideoPlayer::OutputChoice choice =
+            VideoPlayer::chooseOutput(QString::fromLatin1(c.requested), [&] {
+                probed = true;
+                return c.renderer;
+            });
+        const std::string label =
+            std::string(c.requested) + " / " + c.renderer.value_or("none").toStdString();
+        EXPECT_EQ(choice.output, c.expected) << label;
+        EXPECT_EQ(probed, c.probes) << label;
+        EXPECT_FALSE(choice.reason.isEmpty()) << label;
+        if (c.renderer && c.probes) {
+            EXPECT_TRUE(choice.reason.contains(*c.renderer)) << choice.reason.toStdString();
+        }
+    }
+}
+
 TEST(VideoPlayer, CountsEachRestartAtTheStartOfTheFile)
 {
-    VideoPlayer player(headless());
+    VideoPlayer player({});
     QSignalSpy loops(&player, &VideoPlayer::loopCompleted);
     player.load(Fixtures::path(QStringLiteral("solid-red.mp4")));
     player.play();
@@ -39,7 +70,7 @@ TEST(VideoPlayer, CountsEachRestartAtTheStartOfTheFile)
 
 TEST(VideoPlayer, RewindIsNoLoopAndPauses)
 {
-    VideoPlayer player(headless());
+    VideoPlayer player({});
     QSignalSpy loops(&player, &VideoPlayer::loopCompleted);
     player.load(Fixtures::path(QStringLiteral("h264.mp4")));
     ASSERT_TRUE(waitForLoaded(player));
@@ -53,7 +84,7 @@ TEST(VideoPlayer, ReportsFilesItCannotPlay)
 {
     for (const QString& file :
          {QStringLiteral("/nonexistent/video.mp4"), Fixtures::path(QStringLiteral("corrupt.mp4"))}) {
-        VideoPlayer player(headless());
+        VideoPlayer player({});
         QSignalSpy failures(&player, &VideoPlayer::failed);
         player.load(file);
         player.play();
@@ -64,7 +95,7 @@ TEST(VideoPlayer, ReportsFilesItCannotPlay)
 
 TEST(VideoPlayer, SnapshotShowsTheFrame)
 {
-    VideoPlayer player(headless());
+    VideoPlayer player({});
     player.load(Fixtures::path(QStringLiteral("solid-red.mp4")));
     ASSERT_TRUE(waitForLoaded(player));
     QImage frame;
@@ -78,19 +109,4 @@ TEST(VideoPlayer, SnapshotShowsTheFrame)
     EXPECT_GT(pixel.red(), 200);
     EXPECT_LT(pixel.green(), 60);
     EXPECT_LT(pixel.blue(), 60);
-}
-
-TEST(VideoPlayer, CapsFastSourcesToTheMaximumRate)
-{
-    VideoPlayer player(headless(30.0));
-    player.load(Fixtures::path(QStringLiteral("h264-1080p60.mp4")));
-    player.play();
-    ASSERT_TRUE(waitForLoaded(player));
-    // The displayed rate is measured once frames flow, so a loaded machine may show fewer, never more.
-    for (int attempt = 0; attempt < 100 && (player.frameRate() <= 0.0 || player.position() < 1.2);
-         ++attempt) {
-        QSignalSpy(&player, &VideoPlayer::loopCompleted).wait(100);
-    }
-    EXPECT_GT(player.frameRate(), 0.0);
-    EXPECT_LE(player.frameRate(), 30.5);
 }

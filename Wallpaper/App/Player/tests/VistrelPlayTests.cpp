@@ -21,10 +21,13 @@ QStringList screenLines(const QString& path)
 
 } // namespace
 
-// Two RandR monitors on one framebuffer, each with its own looping video.
-class VistrelPlayTest : public TemporaryFolderTest {};
+// Two RandR monitors on one framebuffer, each with its own looping video, on each video output.
+class VistrelPlayTest : public TemporaryFolderTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_F(VistrelPlayTest, EachMonitorShowsItsOwnVideoUnderAStableIdentity)
+INSTANTIATE_TEST_SUITE_P(Outputs, VistrelPlayTest, ::testing::Values("gpu", "software"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_P(VistrelPlayTest, EachMonitorShowsItsOwnVideoUnderAStableIdentity)
 {
     const QString shot = path(QStringLiteral("root.png"));
     const QString out = path(QStringLiteral("screens"));
@@ -32,6 +35,7 @@ TEST_F(VistrelPlayTest, EachMonitorShowsItsOwnVideoUnderAStableIdentity)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("VISTREL_VIDEO_OUTPUT"), QString::fromLatin1(GetParam()));
     session.setProcessEnvironment(environment);
     session.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     session.start(QStringLiteral(XORG_DUMMY_SESSION),
@@ -61,4 +65,8 @@ TEST_F(VistrelPlayTest, EachMonitorShowsItsOwnVideoUnderAStableIdentity)
     EXPECT_EQ(first, second) << "the same monitors keep their identities across runs";
     EXPECT_NE(first.at(0).section(QLatin1Char(' '), 1, 1), first.at(1).section(QLatin1Char(' '), 1, 1))
         << "two monitors differ";
+    for (const QString& line : first) {
+        EXPECT_EQ(line.section(QLatin1Char(' '), 2, 2), QString::fromLatin1(GetParam()))
+            << line.toStdString();
+    }
 }

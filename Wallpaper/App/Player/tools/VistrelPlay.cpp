@@ -1,9 +1,11 @@
 // vistrel-play FILE…: plays the files as looping wallpapers, the first on the first screen, the second
 // on the second and so on (one file on every screen when only one is given), until a signal ends it.
+// Prints a line for each screen: its name, its identity, the video output and the file.
 
 #include "PlayerView.h"
 #include "ScreenExtensions.h"
 #include "SharedSettings.h"
+#include "VideoView.h"
 #include "VistrelPlayer.h"
 #include "WallpaperWindow.h"
 
@@ -82,9 +84,9 @@ int main(int argc, char** argv)
         player.view->setItem(item);
         player.view->setPlaybackState(PlaybackState::playing);
         const std::optional<QUuid> uuid = ScreenExtensions::screenUuid(*screen);
-        std::printf("%s %s %s\n", qPrintable(screen->name()),
+        std::printf("%s %s %s %s\n", qPrintable(screen->name()),
                     qPrintable(uuid ? uuid->toString(QUuid::WithoutBraces).toUpper() : QStringLiteral("-")),
-                    qPrintable(file));
+                    qPrintable(VideoPlayer::toRaw(VideoView::videoOutput())), qPrintable(file));
         players.push_back(std::move(player));
     }
     std::fflush(stdout);

@@ -1,0 +1,218 @@
+#include "ProcRunningApplicationSource.h"
+
+#include "BundleReader.h"
+
+#include <QPointer>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+qint64 nanoseconds(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+std::optional<qint32> pidOf(const char* name)
+{
+    qint64 pid = 0;
+    for (const char* c = name; *c; ++c) {
+        if (*c < '0' || *c > '9' || pid > INT_MAX / 10) {
+            return std::nullopt;
+        }
+        pid = pid * 10 + (*c - '0');
+    }
+    return *name && pid > 0 && pid <= INT_MAX ? std::optional<qint32>(qint32(pid)) : std::nullopt;
+}
+
+// The executable behind /proc/<pid>/exe; empty for zombies and processes we may not inspect.
+QString executableOf(int procFolder, const char* pid)
+{
+    char link[NAME_MAX + 8];
+    std::snprintf(link, sizeof link, "%s/exe", pid);
+    char target[PATH_MAX];
+    const ssize_t length = readlinkat(procFolder, link, target, sizeof target);
+    if (length <= 0 || size_t(length) >= sizeof target) {
+        return {};
+    }
+    QString path = QString::fromLocal8Bit(target, length);
+    const QString deleted = QStringLiteral(" (deleted)");
+    if (path.endsWith(deleted)) {
+        path.chop(deleted.size());
+    }
+    return path;
+}
+
+std::optional<ProcRunningApplicationSource::ProcessStatus> statusOf(int procFolder, const char* pid)
+{
+    char file[NAME_MAX + 8];
+    std::snprintf(file, sizeof file, "%s/stat", pid);
+    const int fd = openat(procFolder, file, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    char text[1024];
+    const ssize_t length = read(fd, text, sizeof text);
+    close(fd);
+    if (length <= 0) {
+        return std::nullopt;
+    }
+    return ProcRunningApplicationSource::parseStat(QByteArrayView(text, length));
+}
+
+} // namespace
+
+ProcRunningApplicationSource::ProcRunningApplicationSource(QString procRoot)
+    : procRoot_(std::move(procRoot)), ticksPerSecond_(sysconf(_SC_CLK_TCK))
+{
+}
+
+std::optional<ProcRunningApplicationSource::ProcessStatus>
+ProcRunningApplicationSource::parseStat(QByteArrayView stat)
+{
+    // "pid (comm) S ppid ..." where comm may hold spaces and parentheses: fields follow the last ')'.
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0) {
+        return std::nullopt;
+    }
+    const QList<QByteArray> fields = stat.sliced(close + 1).toByteArray().simplified().split(' ');
+    // The state is field 3 of the file, the start time field 22.
+    constexpr qsizetype stateField = 0;
+    constexpr qsizetype startField = 19;
+    if (fields.size() <= startField || fields[stateField].size() != 1) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const quint64 start = fields[startField].toULongLong(&ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return ProcessStatus{start, fields[stateField] == "Z"};
+}
+
+QDateTime ProcRunningApplicationSource::launchDate(quint64 startTime, qint64 realtimeNanoseconds,
+                                                   qint64 boottimeNanoseconds, long ticksPerSecond)
+{
+    const qint64 tickEnd = qint64((startTime + 1) * 1'000'000'000 / quint64(ticksPerSecond));
+    const qint64 started = realtimeNanoseconds - (boottimeNanoseconds - tickEnd);
+    // Whole milliseconds, rounded up so that the date stays after the start.
+    return QDateTime::fromMSecsSinceEpoch((started + 999'999) / 1'000'000, Qt::UTC);
+}
+
+QList<RunningApplication> ProcRunningApplicationSource::runningApplications()
+{
+    DIR* folder = opendir(procRoot_.toLocal8Bit().constData());
+    if (!folder) {
+        return {};
+    }
+    const std::lock_guard lock(mutex_);
+    const int procFolder = dirfd(folder);
+    const uid_t user = getuid();
+    const qint64 realtime = nanoseconds(CLOCK_REALTIME);
+    const qint64 boottime = nanoseconds(CLOCK_BOOTTIME);
+
+    QList<RunningApplication> applications;
+    QHash<qint32, RunningApplication> found;
+    found.reserve(known_.size());
+    while (const dirent* entry = readdir(folder)) {
+        const auto pid = pidOf(entry->d_name);
+        struct stat owner {};
+        if (!pid || fstatat(procFolder, entry->d_name, &owner, 0) != 0 || owner.st_uid != user) {
+            continue;
+        }
+        const QString executable = executableOf(procFolder, entry->d_name);
+        const auto bundle = BundleReader::bundlePath(executable);
+        const auto previous = known_.constFind(*pid);
+        RunningApplication application;
+        if (!bundle && !executable.isEmpty() && previous != known_.constEnd() &&
+            previous->executablePath == executable) {
+            application = *previous;
+        } else {
+            const auto status = statusOf(procFolder, entry->d_name);
+            if (!status) {
+                continue;
+            }
+            application.pid = *pid;
+            application.startTime = status->startTime;
+            application.isTerminated = status->isZombie;
+            application.executablePath = executable;
+            application.launchDate = launchDate(status->startTime, realtime, boottime, ticksPerSecond_);
+            if (bundle) {
+                application.bundleUrl = QUrl::fromLocalFile(*bundle);
+                const bool sameProcess = previous != known_.constEnd() &&
+                                         previous->startTime == application.startTime &&
+                                         previous->bundleUrl == application.bundleUrl;
+                application.bundleIdentifier =
+                    sameProcess ? previous->bundleIdentifier : BundleReader::bundleIdentifier(*bundle);
+            }
+        }
+        found.insert(*pid, application);
+        applications.append(application);
+    }
+    closedir(folder);
+    known_ = std::move(found);
+    return applications;
+}
+
+Cancellable ProcRunningApplicationSource::observeTermination(const RunningApplication& application,
+                                                             QObject* context,
+                                                             std::function<void()> terminated)
+{
+    auto* watch = new QObject(context);
+    QPointer<QObject> guard(watch);
+    auto active = std::make_shared<bool>(true);
+    auto finish = [guard, active, terminated] {
+        if (!guard || !*active) {
+            return;
+        }
+        *active = false;
+        guard->deleteLater();
+        terminated();
+    };
+
+    const int pidfd = int(syscall(SYS_pidfd_open, application.pid, 0));
+    // The pid may name another process by now: only the start time tells.
+    char pid[16];
+    std::snprintf(pid, sizeof pid, "%d", application.pid);
+    const int procFolder = open(procRoot_.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const auto status = procFolder >= 0 ? statusOf(procFolder, pid) : std::nullopt;
+    if (procFolder >= 0) {
+        close(procFolder);
+    }
+    const bool running =
+        pidfd >= 0 && status && status->startTime == application.startTime && !status->isZombie;
+    if (!running) {
+        if (pidfd >= 0) {
+            close(pidfd);
+        }
+        QMetaObject::invokeMethod(watch, finish, Qt::QueuedConnection);
+    } else {
+        auto* notifier = new QSocketNotifier(pidfd, QSocketNotifier::Read, watch);
+        QObject::connect(notifier, &QSocketNotifier::activated, watch, [notifier, finish] {
+            notifier->setEnabled(false);
+            finish();
+        });
+        QObject::connect(watch, &QObject::destroyed, [pidfd] { close(pidfd); });
+    }
+    return Cancellable([guard, active] {
+        *active = false;
+        if (guard) {
+            guard->deleteLater();
+        }
+    });
+}
+
+std::shared_ptr<RunningApplicationSource> RunningApplicationSource::system()
+{
+    static const auto shared = std::make_shared<ProcRunningApplicationSource>();
+    return shared;
+}
