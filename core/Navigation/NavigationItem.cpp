@@ -1,6 +1,6 @@
 #include "NavigationItem.h"
 
-#include <QPointer>
+#include "MainQueue.h"
 
 NavigationItem::NavigationItem(QObject* parent) : QObject(parent)
 {
@@ -10,16 +10,13 @@ NavigationItem::NavigationItem(QObject* parent) : QObject(parent)
 void NavigationItem::scheduleLabel()
 {
     const std::optional<QString> title = title_;
-    QMetaObject::invokeMethod(
-        this,
-        [this, title] {
-            const NavigationItemLabel next{title, index_};
-            if (label_ != next) {
-                label_ = next;
-                emit labelChanged();
-            }
-        },
-        Qt::QueuedConnection);
+    deliverLater(*this, [this, title] {
+        const NavigationItemLabel next{title, index_};
+        if (label_ != next) {
+            label_ = next;
+            emit labelChanged();
+        }
+    });
 }
 
 void NavigationItem::setTitle(const std::optional<QString>& title)

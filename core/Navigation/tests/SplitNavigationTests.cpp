@@ -1,3 +1,4 @@
+#include "ColourPages.h"
 #include "HostingController.h"
 #include "SplitViewCoordinator.h"
 #include "ToolbarWindow.h"
@@ -16,25 +17,12 @@ namespace {
 
 const QString screenshots = QStringLiteral(VISTREL_SCREENSHOTS_DIR);
 
-AnyRoute colour(const char* name)
-{
-    return AnyRoute::of(QString::fromLatin1(name));
-}
-
 // Coloured columns in a 900 × 400 toolbar window.
 class SplitNavigationTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { qputenv("QSG_RENDER_LOOP", "basic"); }
-
     void SetUp() override
     {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        column.setData(R"(
-            import QtQuick
-            Rectangle { property var route; color: route ? route.value : "gray" }
-        )",
-                       QUrl::fromLocalFile("/virtual/Column.qml"));
-        ASSERT_TRUE(column.isReady()) << column.errorString().toStdString();
+        loadColourPage(engine, column);
         window = std::make_unique<ToolbarWindow>(engine);
         window->resize(900, 400);
         coordinator = std::make_unique<SplitViewCoordinator>(

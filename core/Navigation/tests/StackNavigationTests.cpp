@@ -1,3 +1,4 @@
+#include "ColourPages.h"
 #include "HostingController.h"
 #include "NavigationRouter.h"
 #include "RootStackNavigator.h"
@@ -21,26 +22,13 @@ const QString screenshots = QStringLiteral(VISTREL_SCREENSHOTS_DIR);
 constexpr int width = 400;
 constexpr int height = 300;
 
-AnyRoute colour(const char* name)
-{
-    return AnyRoute::of(QString::fromLatin1(name));
-}
-
 // A stack of plain coloured pages, each titled by its colour, in a toolbar window.
 class StackNavigationTest : public ::testing::Test {
 protected:
     // Frames are drawn when grabbed, on the GUI thread.
-    static void SetUpTestSuite() { qputenv("QSG_RENDER_LOOP", "basic"); }
-
     void SetUp() override
     {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        page.setData(R"(
-            import QtQuick
-            Rectangle { property var route; color: route ? route.value : "gray" }
-        )",
-                     QUrl::fromLocalFile("/virtual/ColourPage.qml"));
-        ASSERT_TRUE(page.isReady()) << page.errorString().toStdString();
+        loadColourPage(engine, page);
         router.navigationDestination<QString>([this](const QString& name) -> ViewController* {
             auto* controller = new HostingController(page, AnyRoute::of(name));
             controller->setTitle(name);

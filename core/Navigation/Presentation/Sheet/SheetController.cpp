@@ -1,6 +1,7 @@
 #include "SheetController.h"
 
 #include "AppLogger.h"
+#include "MainQueue.h"
 #include "NavigationAttached.h"
 #include "SheetPresenter.h"
 
@@ -41,14 +42,8 @@ SheetController::SheetController(ViewController& host, QueueNavigator& navigator
             return;
         }
         *last = first;
-        QMetaObject::invokeMethod(
-            guarded.data(),
-            [guarded, first] {
-                if (guarded) {
-                    guarded->handleRouteChange(first);
-                }
-            },
-            Qt::QueuedConnection);
+        SheetController* controller = guarded.data();
+        deliverLater(*controller, [controller, first] { controller->handleRouteChange(first); });
     });
 }
 

@@ -1,6 +1,7 @@
 #include "SplitViewController.h"
 
 #include "ConstraintSet.h"
+#include "MainQueue.h"
 #include "NavigationAttached.h"
 #include "Toolbar.h"
 
@@ -21,17 +22,9 @@ SplitViewController::SplitViewController(CollectionNavigator& navigator, Navigat
     QPointer<SplitViewController> guarded(this);
     // Every list, the current one too, arrives on a later turn of the event loop.
     subscription_ = navigator.routesPublisher().sink([guarded](const QList<AnyRoute>& routes) {
-        if (!guarded) {
-            return;
+        if (SplitViewController* controller = guarded.data()) {
+            deliverLater(*controller, [controller, routes] { controller->applyRoutes(routes); });
         }
-        QMetaObject::invokeMethod(
-            guarded.data(),
-            [guarded, routes] {
-                if (guarded) {
-                    guarded->applyRoutes(routes);
-                }
-            },
-            Qt::QueuedConnection);
     });
     connect(item(), &QQuickItem::windowChanged, this, &SplitViewController::updateToolbarInset);
 }

@@ -1,5 +1,6 @@
 #include "StackNavigationController.h"
 
+#include "MainQueue.h"
 #include "NavigationAttached.h"
 #include "TimingCurves.h"
 #include "Toolbar.h"
@@ -27,28 +28,14 @@ StackNavigationController::StackNavigationController(RootStackNavigator& navigat
         if (std::exchange(*first, false) || !guarded) {
             return;
         }
-        QMetaObject::invokeMethod(
-            guarded.data(),
-            [guarded, routes] {
-                if (guarded) {
-                    guarded->applyRoutes(routes);
-                }
-            },
-            Qt::QueuedConnection);
+        StackNavigationController* controller = guarded.data();
+        deliverLater(*controller, [controller, routes] { controller->applyRoutes(routes); });
     });
     QQuickItem* view = item();
-    connect(view, &QQuickItem::windowChanged, this, [guarded](QQuickWindow* window) {
-        if (!window || !guarded) {
-            return;
+    connect(view, &QQuickItem::windowChanged, this, [this](QQuickWindow* window) {
+        if (window) {
+            deliverLater(*this, [this] { attachNavigationItemToToolbar(); });
         }
-        QMetaObject::invokeMethod(
-            guarded.data(),
-            [guarded] {
-                if (guarded) {
-                    guarded->attachNavigationItemToToolbar();
-                }
-            },
-            Qt::QueuedConnection);
     });
     const auto resizePages = [this] {
         for (StackPageController* page : std::as_const(pages_)) {
