@@ -176,6 +176,9 @@ TEST_F(DaemonProgramTests, ACopyOutsideABundleEndsAtOnceWithoutServing)
 
 TEST(DaemonUnitTests, TheUnitTheBundleCarriesPassesSystemdAnalyzeVerify)
 {
+    QFile unit(VISTREL_DAEMON_UNIT_PATH);
+    ASSERT_TRUE(unit.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(unit.readAll().contains("\nLimitNOFILE=1024\n"));
     const QString analyze = QStandardPaths::findExecutable("systemd-analyze");
     if (analyze.isEmpty()) {
         GTEST_SKIP() << "systemd-analyze is not installed";

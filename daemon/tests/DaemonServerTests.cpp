@@ -1,7 +1,9 @@
 #include "AppLogger.h"
 #include "AwaitTask.h"
 #include "DaemonServer.h"
+#include "EventWait.h"
 #include "IpcClient.h"
+#include "IpcFrameBuffer.h"
 #include "Routes.h"
 #include "StandInProcess.h"
 #include "TemporaryFolderTest.h"
@@ -9,8 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +43,24 @@ Attributes attributesOf(const QString& path)
     struct stat info {};
     EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
     return {info.st_uid, info.st_gid, mode_t(info.st_mode & 07777)};
+}
+
+int openDescriptors()
+{
+    return int(
+        QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
+}
+
+qint64 residentKilobytes()
+{
+    QFile status("/proc/self/status");
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return 0;
 }
 
 gid_t usersGroup()
@@ -256,4 +279,71 @@ TEST_F(DaemonServerTests, EndsOnlyTheServiceOfItsOwnUser)
     EXPECT_FALSE(otherName.endsWithin(300));
     // With no service running the answer is still true.
     EXPECT_TRUE(server.killIdleassetsd());
+}
+
+// What a peer that was accepted can hold: 1,100 connections each holding half a frame, then one that
+// sends 60 KB pings and never reads a reply. The developer client's ping answers throughout.
+TEST_F(DaemonServerTests, UnderHeldHalfFramesAndANeverReadingFloodThePingStillAnswers)
+{
+    IpcServer ipc(path("runtime/daemon.sock"), {QFileInfo("/proc/self/exe").canonicalFilePath(),
+                                                QFileInfo(VISTREL_DAEMON_CTL_PATH).canonicalFilePath()});
+    server.registerRoutes(ipc);
+    ipc.listen();
+    const auto ping = [&] {
+        QProcess ctl;
+        ctl.start(VISTREL_DAEMON_CTL_PATH, {"--socket", ipc.socketPath(), "ping", "still there?"});
+        const bool finished = processEventsUntil([&] { return ctl.state() == QProcess::NotRunning; }, 30000);
+        return finished && ctl.exitCode() == 0 &&
+               ctl.readAllStandardOutput().contains("VistrelDaemon received");
+    };
+    const int descriptorsBefore = openDescriptors();
+    const qint64 memoryBefore = residentKilobytes();
+
+    constexpr int heldCount = 1100;
+    std::vector<std::unique_ptr<QLocalSocket>> held;
+    for (int i = 0; i < heldCount; ++i) {
+        auto socket = std::make_unique<QLocalSocket>();
+        socket->connectToServer(ipc.socketPath());
+        ASSERT_TRUE(socket->waitForConnected(5000)) << i;
+        socket->write(QByteArray("\0\0", 2));
+        socket->flush();
+        held.push_back(std::move(socket));
+        QCoreApplication::processEvents();
+    }
+    processEventsUntil([] { return false; }, 500);
+    // The client ends still connected are this process's too; the rest are the server's.
+    const int stillConnected = int(std::count_if(held.begin(), held.end(), [](const auto& socket) {
+        return socket->state() == QLocalSocket::ConnectedState;
+    }));
+    const int serverDescriptors = openDescriptors() - descriptorsBefore - stillConnected;
+    EXPECT_LE(ipc.openConnections(), 64);
+    EXPECT_LE(serverDescriptors, 70);
+    EXPECT_TRUE(ping());
+
+    auto flood = std::make_unique<QLocalSocket>();
+    flood->setReadBufferSize(1024);
+    flood->connectToServer(ipc.socketPath());
+    ASSERT_TRUE(flood->waitForConnected(5000));
+    const QByteArray frame =
+        IpcFrameBuffer::encode(QJsonObject{{"route", "ping"}, {"message", QString(60 * 1024, 'p')}});
+    int sent = 0;
+    qint64 memoryPeak = 0;
+    processEventsUntil(
+        [&] {
+            while (sent < 10000 && flood->state() == QLocalSocket::ConnectedState &&
+                   flood->bytesToWrite() < 1024 * 1024) {
+                flood->write(frame);
+                ++sent;
+            }
+            memoryPeak = std::max(memoryPeak, residentKilobytes());
+            return flood->state() != QLocalSocket::ConnectedState;
+        },
+        60000);
+    EXPECT_EQ(flood->state(), QLocalSocket::UnconnectedState) << sent << " pings sent";
+    EXPECT_LT(sent, 10000);
+    EXPECT_LT(memoryPeak - memoryBefore, 64 * 1024);
+    EXPECT_TRUE(ping());
+    std::cout << "held half-frames: " << heldCount << ", open connections " << ipc.openConnections()
+              << ", server descriptors " << serverDescriptors << "; flood: " << sent
+              << " pings before the close, resident memory +" << (memoryPeak - memoryBefore) << " KiB\n";
 }

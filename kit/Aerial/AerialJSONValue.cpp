@@ -300,8 +300,9 @@ private:
             }
         }
         double number = 0;
-        std::from_chars(text.constData(), text.constData() + text.size(), number);
-        if (!std::isfinite(number)) {
+        // from_chars leaves `number` untouched when the text is out of range, so check its error too.
+        const auto [end, error] = std::from_chars(text.constData(), text.constData() + text.size(), number);
+        if (error != std::errc() || end != text.constData() + text.size() || !std::isfinite(number)) {
             fail(QStringLiteral("Number out of range"));
         }
         value = AerialJSONValue(number);

@@ -1,3 +1,4 @@
+#include "FileOpenWatch.h"
 #include "Fixtures.h"
 #include "TemporaryFolderTest.h"
 
@@ -65,6 +66,19 @@ TEST_F(VistrelMediaCommand, InfoPrintsTheProbe)
     EXPECT_EQ(result.json.value("width").toInt(), 1920);
     EXPECT_EQ(result.json.value("bitDepth").toInt(), 10);
     expectFailure({"info", Fixtures::path("corrupt.mp4")});
+}
+
+TEST_F(VistrelMediaCommand, InfoRefusesAPlaylistAndAConcatenationListWithoutOpeningWhatTheyList)
+{
+    const QString movie = path("listed.mp4");
+    ASSERT_TRUE(QFile::copy(Fixtures::path("h264.mp4"), movie));
+    FileOpenWatch watch(movie);
+    ASSERT_TRUE(watch.isWatching());
+    expectFailure({"info", writeFile("playlist.mov", "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\nfile:" +
+                                                         movie.toUtf8() + "\n#EXT-X-ENDLIST\n")});
+    expectFailure(
+        {"info", writeFile("concatenation.mov", "ffconcat version 1.0\nfile '" + movie.toUtf8() + "'\n")});
+    EXPECT_FALSE(watch.wasOpened());
 }
 
 TEST_F(VistrelMediaCommand, ColorsPrintsNamesAndValues)

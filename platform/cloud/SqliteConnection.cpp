@@ -1,6 +1,9 @@
 #include "SqliteConnection.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QThread>
 #include <sqlite3.h>
 
 namespace {
@@ -23,7 +26,31 @@ SqliteConnection::SqliteConnection(const QString& path)
     }
     sqlite3_busy_timeout(database_, busyTimeoutMilliseconds);
     sqlite3_extended_result_codes(database_, 1);
-    execute(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF"));
+    try {
+        switchToWriteAheadLog();
+        execute(QStringLiteral("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF"));
+    } catch (...) {
+        sqlite3_close(database_);
+        throw;
+    }
+}
+
+void SqliteConnection::switchToWriteAheadLog()
+{
+    // While another process creates the file or switches it too, SQLite answers "database is locked"
+    // at once instead of calling the busy handler, so the switch is retried within the same timeout.
+    QDeadlineTimer deadline(busyTimeoutMilliseconds);
+    for (;;) {
+        try {
+            execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+            return;
+        } catch (const CloudError& failure) {
+            if (failure.errorCode() != CloudError::Code::zoneBusy || deadline.hasExpired()) {
+                throw;
+            }
+        }
+        QThread::msleep(QRandomGenerator::global()->bounded(5, 25));
+    }
 }
 
 SqliteConnection::~SqliteConnection()

@@ -26,5 +26,7 @@ public:
     static CloudError error(sqlite3* database, int result, const QString& context);
 
 private:
+    void switchToWriteAheadLog();
+
     sqlite3* database_ = nullptr;
 };

@@ -16,6 +16,8 @@ public:
     static QByteArray encode(const QJsonObject& object, qsizetype cap = defaultCap);
 
     void append(const QByteArray& bytes) { pending_ += bytes; }
+    // Whether bytes of an incomplete frame are kept.
+    bool hasPending() const { return !pending_.isEmpty(); }
     // The next complete frame, or nothing while one is still incomplete. Throws IpcError for a frame
     // over the cap (frameTooLarge) or one that is not a JSON object (malformedFrame).
     std::optional<QJsonObject> next();

@@ -2,12 +2,16 @@
 
 #include "IpcError.h"
 #include "IpcFrameBuffer.h"
+#include "IpcRefusalLog.h"
 #include "IpcRoute.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonValue>
+#include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -19,14 +23,27 @@ class QLocalSocket;
 // opens each connection with a frame that accepts the client ({"accepted": true}) or refuses it
 // ({"error": …}); requests follow ({"route", "message"}), each answered by {"reply"} or {"error"}. Handlers
 // run one at a time on the server's thread and reply after their work is done.
+//
+// What a peer can hold is bounded: a frame must arrive whole within the frame deadline, at most
+// `maximumConnections` stay open (a new one closes the connection idle the longest), and a connection
+// whose unsent replies pass `maximumUnsentBytes` is closed. Refused and closed connections are reported
+// at most once per executable per minute, with the number in between.
 class IpcServer : public QObject {
     Q_OBJECT
 
 public:
+    struct Limits {
+        int frameDeadlineMilliseconds = 5000;
+        int maximumConnections = 64;
+        qint64 maximumUnsentBytes = 1024 * 1024;
+        qint64 refusalReportIntervalMilliseconds = 60 * 1000;
+    };
+
     using Handler = std::function<QJsonValue(const QJsonValue& message)>;
     using ErrorHandler = std::function<void(const IpcError& error)>;
 
     IpcServer(QString socketPath, QStringList allowedExecutables, QObject* parent = nullptr);
+    IpcServer(QString socketPath, QStringList allowedExecutables, Limits limits, QObject* parent = nullptr);
     ~IpcServer() override;
 
     QString socketPath() const { return socketPath_; }
@@ -47,20 +64,33 @@ public:
     // process's user and be writable by it alone; replaces a stale socket. Throws IpcError(listenFailed).
     void listen();
 
+    int openConnections() const { return int(connections_.size()); }
+
 private:
     struct Connection;
 
     void accept();
+    void makeRoom();
+    // Reports a refused or closed connection, at most once per executable per interval.
+    void reportThrottled(const IpcError& error, const QString& executable);
+    void reportCountedRefusals();
     std::optional<QString> refusalReason(Connection& connection, quint64 acceptedAt) const;
     void fail(Connection* connection, const IpcError& error);
     void receive(Connection* connection);
     QJsonObject dispatch(const QJsonObject& request);
     void report(const IpcError& error);
+    // Marks the connection as the most recently active.
+    void touch(Connection* connection);
     void close(Connection* connection);
 
     QString socketPath_;
     QStringList allowedExecutables_;
+    Limits limits_;
     QLocalServer* server_;
+    QList<Connection*> connections_; // the accepted ones, least recently active first
+    QElapsedTimer clock_;
+    IpcRefusalLog refusals_;
+    QTimer refusalReports_;
     QHash<QString, Handler> handlers_;
     ErrorHandler errorHandler_;
 };

@@ -23,13 +23,18 @@ MediaInput::MediaInput(const QString& path) : path_(path)
     }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", movieFormats, 0);
     // The "file:" prefix keeps a path that contains a colon from naming another protocol.
     const QByteArray url = "file:" + QFileInfo(path).absoluteFilePath().toUtf8();
     const int opened = avformat_open_input(&context_, url.constData(), nullptr, &options);
     av_dict_free(&options);
     if (opened < 0) {
         context_ = nullptr;
-        fail(errorText(opened));
+        // FFmpeg refuses a format that is not on the list as an invalid argument.
+        fail(opened == AVERROR(EINVAL)
+                 ? QStringLiteral(
+                       "not a movie (only QuickTime, MP4, Matroska, WebM, AVI and MPEG-TS files are read)")
+                 : errorText(opened));
     }
     const int found = avformat_find_stream_info(context_, nullptr);
     if (found < 0) {

@@ -6,10 +6,15 @@ struct AVFormatContext;
 struct AVStream;
 
 // An opened media file: the demuxer of MediaInfo and FrameReader. Only the local file at `path` is
-// read: the path is never taken as a URL or protocol, and nested inputs may only be files.
+// read: the path is never taken as a URL or protocol, and only a movie container is opened, so a
+// playlist or a concatenation list (whatever its name) never makes another file be read.
 class MediaInput {
 public:
-    // Throws MediaError when the file cannot be opened or holds no video stream.
+    // The demuxers that may open a file, as FFmpeg names them: the QuickTime/MP4 family,
+    // Matroska/WebM, AVI and MPEG-TS. The players use the same list.
+    static constexpr const char* movieFormats = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mpegts";
+
+    // Throws MediaError when the file cannot be opened, is no movie or holds no video stream.
     explicit MediaInput(const QString& path);
     ~MediaInput();
     MediaInput(const MediaInput&) = delete;

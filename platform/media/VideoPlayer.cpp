@@ -1,5 +1,6 @@
 #include "VideoPlayer.h"
 
+#include "MediaInput.h"
 #include "OpenGlRenderer.h"
 
 #include <QFile>
@@ -30,7 +31,11 @@ VideoPlayer::VideoPlayer(const Options& options, QObject* parent) : QObject(pare
     setOption("sub-auto", "no");
     setOption("audio-file-auto", "no");
     setOption("cover-art-auto", "no");
-    setOption("demuxer-lavf-o", "protocol_whitelist=file");
+    // Only FFmpeg's movie demuxers: mpv's own playlist reader would follow the entries of a list.
+    setOption("demuxer", "lavf");
+    setOption("demuxer-lavf-o",
+              (QByteArray("protocol_whitelist=file,format_whitelist=[") + MediaInput::movieFormats + "]")
+                  .constData());
     setOption("osd-level", "0");
     setOption("idle", "yes");
     setOption("keep-open", "no");

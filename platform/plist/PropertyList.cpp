@@ -1,11 +1,15 @@
 #include "PropertyList.h"
 
+#include "BinaryPropertyListTextScanner.h"
+#include "PropertyListPath.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
 #include <QTimeZone>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <plist/plist.h>
@@ -24,9 +28,63 @@ struct PlistFree {
 };
 using PlistPtr = std::unique_ptr<void, PlistFree>;
 
+struct MallocFree {
+    void operator()(void* memory) const { free(memory); }
+};
+using MallocPtr = std::unique_ptr<char, MallocFree>;
+using DictIterator = std::unique_ptr<void, MallocFree>;
+
 constexpr int maxDepth = 512;
 
-QVariant toVariant(plist_t node, int depth)
+[[noreturn]] void unreadable(const QString& what, const QString& path)
+{
+    throw PropertyListError(
+        QStringLiteral("Property list %1 at %2").arg(what, PropertyListPath::describe(path)));
+}
+
+QString textValue(plist_t node, const QString& path)
+{
+    // plist_get_string_val asserts when the length disagrees with the C string; read the buffer instead.
+    uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
+    if (!text) {
+        return QString();
+    }
+    if (length > uint64_t(std::numeric_limits<qsizetype>::max()) || strnlen(text, length) != length) {
+        unreadable(QStringLiteral("string holds a NUL character"), path);
+    }
+    return QString::fromUtf8(text, qsizetype(length));
+}
+
+// Milliseconds from the reference date. libplist keeps a date as a double but its getter casts the
+// seconds to 32 bits (anything before 1933 or after 2069 reads as 1932-12-13), so the double is read
+// from the node's own binary encoding: "bplist00", then the date object 0x33 and 8 big-endian bytes.
+qint64 dateValue(plist_t node, const QString& path)
+{
+    char* encoded = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &encoded, &length);
+    const MallocPtr owner(encoded);
+    constexpr uint32_t dateOffset = 8;
+    if (!encoded || length < dateOffset + 9 || quint8(encoded[dateOffset]) != 0x33) {
+        unreadable(QStringLiteral("date cannot be read"), path);
+    }
+    quint64 bits = 0;
+    for (uint32_t i = 1; i <= 8; ++i) {
+        bits = (bits << 8) | quint8(encoded[dateOffset + i]);
+    }
+    double seconds = 0;
+    std::memcpy(&seconds, &bits, sizeof seconds);
+    // The range libplist can write back.
+    if (!std::isfinite(seconds) || seconds < double(std::numeric_limits<int32_t>::min()) ||
+        seconds >= double(std::numeric_limits<int32_t>::max()) + 1.0) {
+        unreadable(QStringLiteral("date is outside 1932-12-13 to 2069-01-19, the range it can store"), path);
+    }
+    // Binary plists store dates as doubles: round, or 0.589 s reads back as 0.588.
+    return std::llround(seconds * 1000.0);
+}
+
+QVariant toVariant(plist_t node, const QString& path, int depth)
 {
     if (depth > maxDepth) {
         throw PropertyListError(QStringLiteral("Property list is nested too deeply"));
@@ -49,62 +107,78 @@ QVariant toVariant(plist_t node, int depth)
         return value;
     }
     case PLIST_STRING:
-    case PLIST_KEY: {
-        char* text = nullptr;
-        if (plist_get_node_type(node) == PLIST_STRING) {
-            plist_get_string_val(node, &text);
-        } else {
-            plist_get_key_val(node, &text);
-        }
-        QString result = QString::fromUtf8(text ? text : "");
-        free(text);
-        return result;
-    }
+        return textValue(node, path);
     case PLIST_DATA: {
-        char* bytes = nullptr;
         uint64_t length = 0;
-        plist_get_data_val(node, &bytes, &length);
-        QByteArray result(bytes, qsizetype(length));
-        free(bytes);
-        return result;
+        const char* bytes = plist_get_data_ptr(node, &length);
+        if (length > uint64_t(std::numeric_limits<qsizetype>::max())) {
+            unreadable(QStringLiteral("data is too large"), path);
+        }
+        return QByteArray(bytes, qsizetype(length));
     }
-    case PLIST_DATE: {
-        int32_t seconds = 0;
-        int32_t microseconds = 0;
-        plist_get_date_val(node, &seconds, &microseconds);
-        // Binary plists store dates as doubles: round, or 0.589 s reads back as 0.588.
-        return referenceDate().addMSecs(qint64(seconds) * 1000 + std::lround(microseconds / 1000.0));
-    }
+    case PLIST_DATE:
+        return referenceDate().addMSecs(dateValue(node, path));
     case PLIST_ARRAY: {
         QVariantList list;
         const uint32_t count = plist_array_get_size(node);
         list.reserve(count);
         for (uint32_t i = 0; i < count; ++i) {
-            list.append(toVariant(plist_array_get_item(node, i), depth + 1));
+            list.append(
+                toVariant(plist_array_get_item(node, i), PropertyListPath::index(path, i), depth + 1));
         }
         return list;
     }
     case PLIST_DICT: {
         QVariantMap map;
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
+        plist_dict_iter rawIterator = nullptr;
+        plist_dict_new_iter(node, &rawIterator);
+        const DictIterator iterator(rawIterator);
         for (;;) {
-            char* key = nullptr;
+            char* rawKey = nullptr;
             plist_t value = nullptr;
-            plist_dict_next_item(node, it, &key, &value);
+            // Keys holding a NUL were refused before parsing (see checkBeforeParsing).
+            plist_dict_next_item(node, iterator.get(), &rawKey, &value);
+            const MallocPtr key(rawKey);
             if (!key) {
                 break;
             }
-            const QString name = QString::fromUtf8(key);
-            free(key);
-            map.insert(name, toVariant(value, depth + 1));
+            const QString name = QString::fromUtf8(key.get());
+            map.insert(name, toVariant(value, PropertyListPath::key(path, name), depth + 1));
         }
-        free(it);
         return map;
     }
+    case PLIST_UID:
+        unreadable(QStringLiteral("holds a keyed-archive UID, which is not supported"), path);
     default:
-        throw PropertyListError(QStringLiteral("Property list holds an unsupported value type"));
+        unreadable(QStringLiteral("holds an unsupported value type"), path);
     }
+}
+
+// Refuses what would make libplist abort before a value can be checked: an XML text with a NUL byte
+// (never valid XML; the string or key holding it would assert) and a binary string or key with a NUL
+// character.
+void checkBeforeParsing(const QByteArray& data, bool binary)
+{
+    if (binary) {
+        BinaryPropertyListTextScanner(data).check();
+        return;
+    }
+    const qsizetype nul = data.indexOf('\0');
+    if (nul >= 0) {
+        const QByteArray before = data.left(nul);
+        throw PropertyListError(QStringLiteral("Property list is malformed: a NUL byte at line %1, column %2")
+                                    .arg(before.count('\n') + 1)
+                                    .arg(nul - before.lastIndexOf('\n')));
+    }
+}
+
+// libplist keeps C strings: a NUL character would silently cut the text short.
+QByteArray encodedText(const QString& text)
+{
+    if (text.contains(QChar(0))) {
+        throw PropertyListError(QStringLiteral("Text with a NUL character has no property-list form"));
+    }
+    return text.toUtf8();
 }
 
 plist_t fromVariant(const QVariant& value, int depth)
@@ -132,7 +206,7 @@ plist_t fromVariant(const QVariant& value, int depth)
     case QMetaType::Float:
         return plist_new_real(value.toDouble());
     case QMetaType::QString:
-        return plist_new_string(value.toString().toUtf8().constData());
+        return plist_new_string(encodedText(value.toString()).constData());
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
         return plist_new_data(bytes.constData(), uint64_t(bytes.size()));
@@ -159,7 +233,8 @@ plist_t fromVariant(const QVariant& value, int depth)
         PlistPtr dict(plist_new_dict());
         const QVariantMap map = value.toMap();
         for (auto it = map.begin(); it != map.end(); ++it) {
-            plist_dict_set_item(dict.get(), it.key().toUtf8().constData(), fromVariant(it.value(), depth + 1));
+            plist_dict_set_item(dict.get(), encodedText(it.key()).constData(),
+                                fromVariant(it.value(), depth + 1));
         }
         return dict.release();
     }
@@ -181,6 +256,7 @@ QVariant PropertyList::fromData(const QByteArray& data, Format* detected, qsizet
         throw PropertyListError(QStringLiteral("Property list is too large"));
     }
     const bool binary = plist_is_binary(data.constData(), uint32_t(data.size()));
+    checkBeforeParsing(data, binary);
     plist_t root = nullptr;
     plist_from_memory(data.constData(), uint32_t(data.size()), &root);
     if (!root) {
@@ -190,7 +266,7 @@ QVariant PropertyList::fromData(const QByteArray& data, Format* detected, qsizet
     if (detected) {
         *detected = binary ? Format::binary : Format::xml;
     }
-    return toVariant(root, 0);
+    return toVariant(root, QString(), 0);
 }
 
 QVariant PropertyList::readFile(const QString& path, Format* detected)

@@ -135,9 +135,10 @@ Preferences::~Preferences() = default;
 Preferences& Preferences::forDomain(const QString& domain)
 {
     static std::mutex lock;
-    static QHash<QString, Preferences*> domains;
+    // Never destroyed, like the stores it holds, so they stay reachable until the process ends.
+    static auto* const domains = new QHash<QString, Preferences*>();
     std::lock_guard guard(lock);
-    Preferences*& preferences = domains[domain];
+    Preferences*& preferences = (*domains)[domain];
     if (!preferences) {
         preferences = new Preferences(domain);
         if (QCoreApplication::instance() &&
@@ -166,6 +167,13 @@ QVariantMap Preferences::storedValues() const
     QMutexLocker guard(&mutex_);
     refreshLocked();
     return contents_.values;
+}
+
+QString Preferences::unreadableReason() const
+{
+    QMutexLocker guard(&mutex_);
+    refreshLocked();
+    return contents_.unreadableReason;
 }
 
 qint64 Preferences::revision(const QString& key) const
@@ -278,23 +286,30 @@ Preferences::Contents Preferences::readFile() const
     QVariant root;
     try {
         root = PropertyList::readFile(filePath_);
+        // Any other root would read as empty and be replaced by the next write.
+        if (root.typeId() != QMetaType::QVariantMap) {
+            throw PropertyListError(QStringLiteral("The property list is not a dictionary"));
+        }
     } catch (const PropertyListError& error) {
         const QString copy =
             filePath_ + QStringLiteral(".unreadable-%1").arg(fileState().modifiedNanoseconds);
+        contents.unreadableReason =
+            QStringLiteral("Preferences file %1 is unreadable (%2); kept a copy at %3")
+                .arg(filePath_, error.localizedDescription(), copy);
         if (!QFile::exists(copy)) {
             QFile::copy(filePath_, copy);
-            report(QStringLiteral("Preferences file %1 is unreadable (%2); kept a copy at %3")
-                       .arg(filePath_, error.localizedDescription(), copy));
+            report(contents.unreadableReason);
         }
-        return contents;
-    }
-    if (root.typeId() != QMetaType::QVariantMap) {
         return contents;
     }
     contents.values = root.toMap();
     const QVariantMap revisions = contents.values.take(revisionsKey).toMap();
     for (auto it = revisions.begin(); it != revisions.end(); ++it) {
-        contents.revisions.insert(it.key(), it.value().toLongLong());
+        // Only integers: a real (NaN or out of range) has no integer value, and a damaged revision
+        // reads as none, so the next compare-and-swap starts again from it.
+        if (it.value().typeId() == QMetaType::LongLong) {
+            contents.revisions.insert(it.key(), it.value().toLongLong());
+        }
     }
     return contents;
 }

@@ -73,6 +73,8 @@ public:
     QVariant value(const QString& key) const;
     // What the file holds, without registered defaults.
     QVariantMap storedValues() const;
+    // Why the file could not be read (it was copied aside and reads as empty); empty when it was read.
+    QString unreadableReason() const;
     qint64 revision(const QString& key) const;
     // An invalid value removes the key. Throws PreferencesError for a reserved key name or when the
     // file cannot be written.
@@ -191,6 +193,7 @@ private:
     struct Contents {
         QVariantMap values;
         QHash<QString, qint64> revisions;
+        QString unreadableReason;
     };
 
     template <typename T, typename B>

@@ -138,6 +138,8 @@ QString LaunchDaemonDescription::systemdUnit() const
                           "Type=simple\n"
                           "ExecStart=%2\n"
                           "Restart=on-failure\n"
+                          // Peers are capped well below this, so a flood never leaves the daemon short.
+                          "LimitNOFILE=1024\n"
                           "\n"
                           "[Install]\n"
                           "WantedBy=multi-user.target\n")

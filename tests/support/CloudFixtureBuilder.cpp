@@ -86,7 +86,7 @@ CloudFixtureBuilder::Media CloudFixtureBuilder::generateMedia(const QString& fol
 }
 
 QList<CloudRecord> CloudFixtureBuilder::saveAs(const QString& userRecordName,
-                                               const QList<CloudRecord>& records)
+                                               const QList<CloudRecord>& records, CloudSavePolicy policy)
 {
     const QString previous = database_.currentUserRecordID().recordName;
     database_.setCurrentUserRecordName(userRecordName);
@@ -99,7 +99,7 @@ QList<CloudRecord> CloudFixtureBuilder::saveAs(const QString& userRecordName,
                  }
                  return batches;
              }()) {
-            const CloudModifyResult result = database_.modify(batch, {});
+            const CloudModifyResult result = database_.modify(batch, {}, policy);
             if (result.error) {
                 throw *result.error;
             }
@@ -115,14 +115,7 @@ QList<CloudRecord> CloudFixtureBuilder::saveAs(const QString& userRecordName,
     return saved;
 }
 
-CloudReference CloudFixtureBuilder::saveMedia(const QString& type, const QString& key, const QString& file)
-{
-    CloudRecord record(type);
-    record.setValue(key, CloudAsset::fromLocalFile(file));
-    return CloudReference{saveAs(curatorRecordName(), {record}).first().recordID()};
-}
-
-VistrelRecord CloudFixtureBuilder::addVistrel(const Vistrel& spec)
+QList<CloudRecord> CloudFixtureBuilder::vistrelRecords(const Vistrel& spec) const
 {
     VistrelRecord vistrel(spec.name);
     vistrel.setTitle(spec.title.isEmpty() ? spec.name : spec.title);
@@ -139,23 +132,39 @@ VistrelRecord CloudFixtureBuilder::addVistrel(const Vistrel& spec)
     vistrel.setType(QStringLiteral("video"));
     vistrel.setWidth(1920);
     vistrel.setHeight(qint64(1920 / spec.aspectRatio));
+    QList<CloudRecord> records;
     if (spec.withMedia) {
         if (!media_) {
             throw SimpleError(QStringLiteral("The fixture builder has no media"));
         }
-        const QString image = QStringLiteral("image");
-        const QString resource = QStringLiteral("resource");
+        // Media records are named after their vistrel, so seeding again replaces them.
+        const auto media = [&](const QString& type, const QString& suffix, const QString& file) {
+            CloudRecord record(type, CloudRecordID{spec.name + QLatin1Char('-') + suffix});
+            record.setValue(type == ThumbnailRecord::recordType() ? QStringLiteral("image")
+                                                                  : QStringLiteral("resource"),
+                            CloudAsset::fromLocalFile(file));
+            records.append(record);
+            return CloudReference{record.recordID()};
+        };
         vistrel.setChecksum(FileChecksum::sha256(media_->video).value_or(QString()));
-        vistrel.setThumbnail(saveMedia(ThumbnailRecord::recordType(), image, media_->thumbnail));
-        vistrel.setAsset(saveMedia(AssetRecord::recordType(), resource, media_->video));
+        vistrel.setThumbnail(
+            media(ThumbnailRecord::recordType(), QStringLiteral("thumbnail"), media_->thumbnail));
+        vistrel.setAsset(media(AssetRecord::recordType(), QStringLiteral("asset"), media_->video));
         if (spec.withOptionalMedia) {
-            vistrel.setLargeThumbnail(
-                saveMedia(ThumbnailRecord::recordType(), image, media_->largeThumbnail));
-            vistrel.setPreview(saveMedia(AssetRecord::recordType(), resource, media_->preview));
-            vistrel.setLargePreview(saveMedia(AssetRecord::recordType(), resource, media_->largePreview));
+            vistrel.setLargeThumbnail(media(ThumbnailRecord::recordType(), QStringLiteral("large-thumbnail"),
+                                            media_->largeThumbnail));
+            vistrel.setPreview(media(AssetRecord::recordType(), QStringLiteral("preview"), media_->preview));
+            vistrel.setLargePreview(
+                media(AssetRecord::recordType(), QStringLiteral("large-preview"), media_->largePreview));
         }
     }
-    return VistrelRecord(saveAs(curatorRecordName(), {vistrel.record()}).first());
+    records.append(vistrel.record());
+    return records;
+}
+
+VistrelRecord CloudFixtureBuilder::addVistrel(const Vistrel& spec)
+{
+    return VistrelRecord(saveAs(curatorRecordName(), vistrelRecords(spec)).last());
 }
 
 QList<VistrelRecord> CloudFixtureBuilder::addVistrels(const QString& prefix, int count)
@@ -178,6 +187,12 @@ QList<VistrelRecord> CloudFixtureBuilder::addVistrels(const QString& prefix, int
 }
 
 void CloudFixtureBuilder::addCatalog(const QList<std::pair<QString, QList<QList<VistrelRecord>>>>& pages)
+{
+    saveAs(curatorRecordName(), catalogRecords(pages));
+}
+
+QList<CloudRecord>
+CloudFixtureBuilder::catalogRecords(const QList<std::pair<QString, QList<QList<VistrelRecord>>>>& pages)
 {
     QList<CloudRecord> records;
     QList<CloudReference> pageReferences;
@@ -207,12 +222,21 @@ void CloudFixtureBuilder::addCatalog(const QList<std::pair<QString, QList<QList<
     catalog.setIdentifier(activeCatalogName());
     catalog.setPages(pageReferences);
     records.append(catalog.record());
-    saveAs(curatorRecordName(), records);
+    return records;
 }
 
 UserProfileRecord CloudFixtureBuilder::addProfile(const QString& userRecordName, const QString& displayName,
                                                   bool isPublic, const QStringList& favorites,
                                                   const QStringList& library)
+{
+    return UserProfileRecord(
+        saveAs(userRecordName, {profileRecord(userRecordName, displayName, isPublic, favorites, library)})
+            .first());
+}
+
+CloudRecord CloudFixtureBuilder::profileRecord(const QString& userRecordName, const QString& displayName,
+                                               bool isPublic, const QStringList& favorites,
+                                               const QStringList& library)
 {
     UserProfileRecord profile(UserProfileRecord::recordID(CloudRecordID{userRecordName}).recordName);
     profile.setUser(CloudReference{CloudRecordID{userRecordName}});
@@ -220,7 +244,7 @@ UserProfileRecord CloudFixtureBuilder::addProfile(const QString& userRecordName,
     profile.setIsPublic(isPublic);
     profile.setFavorites(referencesTo(favorites));
     profile.setLibrary(referencesTo(library));
-    return UserProfileRecord(saveAs(userRecordName, {profile.record()}).first());
+    return profile.record();
 }
 
 void CloudFixtureBuilder::addLegacyUser(const QString& userRecordName, const QStringList& library,
@@ -235,13 +259,21 @@ void CloudFixtureBuilder::addLegacyUser(const QString& userRecordName, const QSt
 SubmissionRecord CloudFixtureBuilder::addSubmission(const QString& userRecordName, SubmissionStatus status,
                                                     const QString& checksum, const QString& sourceChecksum)
 {
-    SubmissionRecord submission;
+    return SubmissionRecord(saveAs(userRecordName, {submissionRecord(SubmissionRecord(), userRecordName,
+                                                                     status, checksum, sourceChecksum)})
+                                .first());
+}
+
+CloudRecord CloudFixtureBuilder::submissionRecord(SubmissionRecord submission, const QString& userRecordName,
+                                                  SubmissionStatus status, const QString& checksum,
+                                                  const QString& sourceChecksum)
+{
     submission.setTitle(QStringLiteral("Submission %1").arg(toRaw(status)));
     submission.setStatus(toRaw(status));
     submission.setAuthor(CloudReference{CloudRecordID{userRecordName}});
     submission.setChecksum(checksum);
     submission.setSourceChecksum(sourceChecksum);
-    return SubmissionRecord(saveAs(userRecordName, {submission.record()}).first());
+    return submission.record();
 }
 
 QStringList CloudFixtureBuilder::seedDemo(const Media& media)
@@ -342,6 +374,10 @@ QStringList CloudFixtureBuilder::seedDemo(const Media& media)
          {"blue", "green"},
          "dynamic"},
     };
+    // Every record has a fixed name and is written whole (allKeys), so seeding again over a complete or
+    // partial seed ends with the whole demo. The curator's records go in one atomic modify: a seed that
+    // is stopped leaves all of the catalog or none of it.
+    QList<CloudRecord> curated;
     QList<VistrelRecord> vistrels;
     QStringList names;
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -356,18 +392,40 @@ QStringList CloudFixtureBuilder::seedDemo(const Media& media)
         spec.motionLevel = QString::fromLatin1(row.motion);
         spec.popularityScore = (i * 37) % 100;
         spec.withOptionalMedia = i % 3 != 2;
-        vistrels.append(addVistrel(spec));
+        const QList<CloudRecord> records = vistrelRecords(spec);
+        curated.append(records);
+        vistrels.append(VistrelRecord(records.last()));
         names.append(spec.name);
     }
-    addCatalog({{QStringLiteral("discover"), {vistrels.mid(0, 4), vistrels.mid(4, 4)}},
-                {QStringLiteral("landscapes"), {vistrels.mid(8, 4)}}});
-    addProfile(QStringLiteral("_demo-public"), QStringLiteral("Public Demo"), true, {names[0], names[1]},
-               {names[0], names[1], names[2]});
-    addProfile(QStringLiteral("_demo-private"), QStringLiteral("Private Demo"), false, {}, {names[3]});
+    curated.append(catalogRecords({{QStringLiteral("discover"), {vistrels.mid(0, 4), vistrels.mid(4, 4)}},
+                                   {QStringLiteral("landscapes"), {vistrels.mid(8, 4)}}}));
+    saveAtomically(curatorRecordName(), curated);
+
+    // Each of these belongs to its own user; each is whole by itself and written again by a second run.
+    saveAtomically(QStringLiteral("_demo-public"),
+                   {profileRecord(QStringLiteral("_demo-public"), QStringLiteral("Public Demo"), true,
+                                  {names[0], names[1]}, {names[0], names[1], names[2]})});
+    saveAtomically(QStringLiteral("_demo-private"),
+                   {profileRecord(QStringLiteral("_demo-private"), QStringLiteral("Private Demo"), false, {},
+                                  {names[3]})});
     const QString checksum = FileChecksum::sha256(media.video).value_or(QString());
+    QList<CloudRecord> submissions;
     for (const SubmissionStatus status : allCases<SubmissionStatus>()) {
-        addSubmission(QStringLiteral("_demo-public"), status,
-                      QStringLiteral("%1-%2").arg(checksum, toRaw(status)));
+        submissions.append(submissionRecord(
+            SubmissionRecord(QStringLiteral("demo-submission-") + toRaw(status)),
+            QStringLiteral("_demo-public"), status, QStringLiteral("%1-%2").arg(checksum, toRaw(status))));
     }
+    saveAtomically(QStringLiteral("_demo-public"), submissions);
     return names;
+}
+
+void CloudFixtureBuilder::saveAtomically(const QString& userRecordName, const QList<CloudRecord>& records)
+{
+    const QString previous = database_.currentUserRecordID().recordName;
+    database_.setCurrentUserRecordName(userRecordName);
+    const CloudModifyResult result = database_.modify(records, {}, CloudSavePolicy::allKeys, true);
+    database_.setCurrentUserRecordName(previous);
+    if (result.error) {
+        throw *result.error;
+    }
 }

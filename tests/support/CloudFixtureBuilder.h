@@ -67,13 +67,25 @@ public:
 
     // The demo set: twelve vistrels across the tiers, the ratios 1.78, 2.2 and 2.39, keywords, colours
     // and categories; the active catalog with two pages and their sections; a public and a private
-    // profile; a submission of every status. Returns the vistrels' record names.
+    // profile; a submission of every status. Returns the vistrels' record names. The vistrels and the
+    // catalog are saved in one atomic modify; running it again over a whole or partial seed completes it.
     QStringList seedDemo(const Media& media);
 
 private:
-    // Saves as the user, then returns to the previous acting user.
-    QList<CloudRecord> saveAs(const QString& userRecordName, const QList<CloudRecord>& records);
-    CloudReference saveMedia(const QString& type, const QString& key, const QString& file);
+    // Saves as the user in batches, then returns to the previous acting user.
+    QList<CloudRecord> saveAs(const QString& userRecordName, const QList<CloudRecord>& records,
+                              CloudSavePolicy policy = CloudSavePolicy::ifServerRecordUnchanged);
+    // One atomic modify as the user that writes every record whole (allKeys).
+    void saveAtomically(const QString& userRecordName, const QList<CloudRecord>& records);
+    // The vistrel's media records, named "<vistrel>-thumbnail" and so on, then the vistrel itself.
+    QList<CloudRecord> vistrelRecords(const Vistrel& spec) const;
+    static QList<CloudRecord>
+    catalogRecords(const QList<std::pair<QString, QList<QList<VistrelRecord>>>>& pages);
+    static CloudRecord profileRecord(const QString& userRecordName, const QString& displayName, bool isPublic,
+                                     const QStringList& favorites, const QStringList& library);
+    static CloudRecord submissionRecord(SubmissionRecord submission, const QString& userRecordName,
+                                        SubmissionStatus status, const QString& checksum,
+                                        const QString& sourceChecksum = {});
 
     SqliteCloudDatabase& database_;
     std::optional<Media> media_;

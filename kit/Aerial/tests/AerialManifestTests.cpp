@@ -135,8 +135,8 @@ TEST(AerialManifestTests, TypedModelFillsDefaultsAndDropsUnknownMembersOutsideVa
 
 TEST(AerialManifestTests, JsonReaderRefusesMalformedText)
 {
-    for (const char* text :
-         {"", "{", "[1,]", "{\"a\":01}", "\"\\x\"", "\"\xff\"", "{\"a\" 1}", "nul", "1 2", "\"\\ud800\""}) {
+    for (const char* text : {"", "{", "[1,]", "{\"a\":01}", "\"\\x\"", "\"\xff\"", "{\"a\" 1}", "nul", "1 2",
+                             "\"\\ud800\"", "{\"preferredOrder\":1e400}", "-1e400", "1e-400"}) {
         EXPECT_THROW(AerialJSONValue::parse(QByteArray(text)), DecodingError) << text;
     }
     EXPECT_EQ(AerialJSONValue::parse("\"\\u00e9\\ud83d\\ude00/\"").toString(), QStringLiteral("é😀/"));

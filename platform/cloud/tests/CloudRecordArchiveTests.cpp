@@ -113,6 +113,19 @@ TEST(CloudRecordArchive, RefusesDataThatIsNoArchive)
     EXPECT_EQ(refusal(envelope(1, QStringLiteral("root"))), Kind::notAnArchive);
 }
 
+// A catalog record's "recordData" with a NUL inside a value or a field name made every reader abort.
+TEST(CloudRecordArchive, RefusesAnArchiveWhoseTextHoldsANul)
+{
+    CloudRecord record(QStringLiteral("Vistrel"), CloudRecordID{QStringLiteral("nul")});
+    record.setValue(QStringLiteral("kQey"), QStringLiteral("xQy"));
+    const QByteArray archive = CloudRecordArchive::archive(record);
+    for (const QByteArray& text : {QByteArray("xQy"), QByteArray("kQey")}) {
+        QByteArray damaged = archive;
+        damaged.replace(damaged.indexOf(text) + 1, 1, QByteArray(1, '\0'));
+        EXPECT_EQ(refusal(damaged), CloudRecordArchiveError::Kind::notAnArchive) << text.toStdString();
+    }
+}
+
 TEST(CloudRecordArchive, RefusesOversizedInputUnread)
 {
     QByteArray huge = CloudRecordArchive::archive(everyKind());

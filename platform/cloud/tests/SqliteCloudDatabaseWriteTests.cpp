@@ -476,6 +476,25 @@ TEST_F(SqliteCloudDatabaseWriteTest, TwoProcessesWritingAtOnceLoseNothing)
     }
 }
 
+// The agent and the application do this on a new machine: both create the database at the same moment.
+TEST_F(SqliteCloudDatabaseWriteTest, TwoProcessesCreatingOneDatabaseAtOnceBothOpenIt)
+{
+    for (int round = 0; round < 60; ++round) {
+        const QString folder = path(QStringLiteral("race-%1").arg(round));
+        QProcess first;
+        QProcess second;
+        first.start(QStringLiteral(CLOUD_STORE_WRITER),
+                    {folder, QStringLiteral("first"), QStringLiteral("1")});
+        second.start(QStringLiteral(CLOUD_STORE_WRITER),
+                     {folder, QStringLiteral("second"), QStringLiteral("1")});
+        for (QProcess* process : {&first, &second}) {
+            ASSERT_TRUE(process->waitForFinished(60000));
+            EXPECT_EQ(process->exitCode(), 0)
+                << "round " << round << ": " << process->readAllStandardError().toStdString();
+        }
+    }
+}
+
 TEST_F(SqliteCloudDatabaseWriteTest, TheContainerKeepsItsDatabaseWhereTheEnvironmentSays)
 {
     const QString cloudFolder = path(QStringLiteral("cloud"));

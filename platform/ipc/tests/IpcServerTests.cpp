@@ -6,6 +6,8 @@
 #include "TemporaryFolderTest.h"
 
 #include "AwaitTask.h"
+#include "EventWait.h"
+#include "IpcRefusalLog.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,9 +30,9 @@ QString selfExecutable()
 class IpcServerTests : public TemporaryFolderTest {
 protected:
     // A server that allows `allowed` and counts the handlers it ran.
-    std::unique_ptr<IpcServer> serve(const QStringList& allowed)
+    std::unique_ptr<IpcServer> serve(const QStringList& allowed, IpcServer::Limits limits = {})
     {
-        auto server = std::make_unique<IpcServer>(socketPath(), allowed);
+        auto server = std::make_unique<IpcServer>(socketPath(), allowed, limits);
         server->handle<QString, QString>(echo, [this](const QString& text) {
             ++handled;
             return "echo: " + text;
@@ -55,6 +57,22 @@ protected:
         }
         ADD_FAILURE() << "the request succeeded";
         return IpcError::Code::handlerFailed;
+    }
+
+    // A raw connection that has been greeted (accepted or refused).
+    std::unique_ptr<QLocalSocket> greeted()
+    {
+        auto socket = std::make_unique<QLocalSocket>();
+        socket->connectToServer(socketPath());
+        EXPECT_TRUE(socket->waitForConnected(5000));
+        EXPECT_TRUE(processEventsUntil([&] { return socket->bytesAvailable() > 0; }));
+        socket->readAll();
+        return socket;
+    }
+
+    static QByteArray echoFrame(const QString& text)
+    {
+        return IpcFrameBuffer::encode(QJsonObject{{"route", "echo"}, {"message", text}});
     }
 
     int handled = 0;
@@ -167,4 +185,115 @@ TEST_F(IpcServerTests, AProcessThatStartedAfterTheConnectionIsRefused)
     peer.readProcess(IpcPeer::ticksSinceBoot());
     EXPECT_EQ(peer.executable, selfExecutable());
     EXPECT_EQ(peer.startTime, IpcPeer::processStartTime(::getpid()));
+}
+
+TEST_F(IpcServerTests, AHalfFrameIsClosedAtTheDeadlineAndAWholeOneIsNot)
+{
+    IpcServer::Limits limits;
+    limits.frameDeadlineMilliseconds = 1000;
+    const auto server = serve({selfExecutable()}, limits);
+    const auto slow = greeted();
+    const auto half = greeted();
+    const QByteArray frame = echoFrame("slow");
+    // The slow peer sends its frame in two halves within the deadline and is answered.
+    slow->write(frame.left(3));
+    half->write(frame.left(3));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    slow->write(frame.mid(3));
+    ASSERT_TRUE(processEventsUntil([&] { return slow->bytesAvailable() > 0; }));
+    EXPECT_EQ(handled, 1);
+
+    ASSERT_TRUE(processEventsUntil([&] { return half->state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_EQ(slow->state(), QLocalSocket::ConnectedState);
+    EXPECT_EQ(server->openConnections(), 1);
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].contains("a frame did not arrive within 1000 ms")) << reported[0].toStdString();
+}
+
+TEST_F(IpcServerTests, PastTheConnectionCapTheConnectionIdleTheLongestIsClosed)
+{
+    IpcServer::Limits limits;
+    limits.maximumConnections = 3;
+    const auto server = serve({selfExecutable()}, limits);
+    std::vector<std::unique_ptr<QLocalSocket>> sockets;
+    for (int i = 0; i < 3; ++i) {
+        sockets.push_back(greeted());
+    }
+    // The first one becomes the most recently active; the second is now idle the longest.
+    sockets[0]->write(echoFrame("busy"));
+    ASSERT_TRUE(processEventsUntil([&] { return sockets[0]->bytesAvailable() > 0; }));
+    sockets.push_back(greeted());
+    ASSERT_TRUE(processEventsUntil([&] { return sockets[1]->state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_EQ(server->openConnections(), 3);
+    for (const int open : {0, 2, 3}) {
+        EXPECT_EQ(sockets[open]->state(), QLocalSocket::ConnectedState) << open;
+    }
+    // A client still gets through; it closes the idlest of the others.
+    EXPECT_EQ(awaitTask(IpcClient(socketPath()).send(echo, QString("hi"))), "echo: hi");
+    EXPECT_LE(server->openConnections(), 3);
+}
+
+TEST_F(IpcServerTests, APeerThatNeverReadsIsClosedOnceItsUnsentRepliesPassTheCap)
+{
+    IpcServer::Limits limits;
+    limits.maximumUnsentBytes = 256 * 1024;
+    const auto server = serve({selfExecutable()}, limits);
+    const auto flood = greeted();
+    flood->setReadBufferSize(1024); // so that replies stay unread in the kernel and the server
+    const QByteArray frame = echoFrame(QString(60 * 1024, 'p'));
+    int sent = 0;
+    const bool closed = processEventsUntil(
+        [&] {
+            while (sent < 10000 && flood->state() == QLocalSocket::ConnectedState &&
+                   flood->bytesToWrite() < 1024 * 1024) {
+                flood->write(frame);
+                ++sent;
+            }
+            return flood->state() == QLocalSocket::UnconnectedState;
+        },
+        60000);
+    ASSERT_TRUE(closed) << sent << " requests sent";
+    EXPECT_LT(sent, 10000);
+    EXPECT_EQ(server->openConnections(), 0);
+    ASSERT_FALSE(reported.isEmpty());
+    EXPECT_TRUE(reported.last().contains("bytes of replies are unread")) << reported.last().toStdString();
+}
+
+TEST_F(IpcServerTests, RefusedPeersAreReportedOncePerIntervalWithACount)
+{
+    const QString copy = path("elsewhere/client");
+    QDir().mkpath(path("elsewhere"));
+    ASSERT_TRUE(QFile::copy(selfExecutable(), copy));
+    IpcServer::Limits limits;
+    limits.refusalReportIntervalMilliseconds = 3000;
+    const auto server = serve({copy}, limits);
+    for (int i = 0; i < 20; ++i) {
+        greeted();
+    }
+    EXPECT_EQ(reported.size(), 1);
+    ASSERT_TRUE(processEventsUntil([&] { return reported.size() == 2; }));
+    EXPECT_EQ(reported[1],
+              "Refused or closed 19 more connections of " + selfExecutable() + " in the last minute");
+}
+
+TEST(IpcRefusalLogTests, LogsTheFirstRefusalAndCountsTheRestUntilTheIntervalPassed)
+{
+    IpcRefusalLog log(1000);
+    EXPECT_EQ(log.admit("/bin/a", 0), 0);
+    EXPECT_EQ(log.admit("/bin/a", 10), std::nullopt);
+    EXPECT_EQ(log.admit("/bin/b", 20), 0);
+    EXPECT_EQ(log.admit("/bin/a", 999), std::nullopt);
+    EXPECT_TRUE(log.takeDue(999).isEmpty());
+    // Past the interval the next refusal is logged with the count, or the count is reported alone.
+    EXPECT_EQ(log.admit("/bin/a", 1000), 2);
+    EXPECT_EQ(log.admit("/bin/b", 1100), 0);
+    EXPECT_EQ(log.admit("/bin/b", 1200), std::nullopt);
+    const QList<IpcRefusalLog::Summary> due = log.takeDue(2200);
+    ASSERT_EQ(due.size(), 1);
+    EXPECT_EQ(due[0].executable, "/bin/b");
+    EXPECT_EQ(due[0].refusals, 1);
+    EXPECT_EQ(log.admit("/bin/b", 2300), std::nullopt); // the summary was this interval's line
+    EXPECT_EQ(log.takeDue(3200).size(), 1);
+    EXPECT_TRUE(log.takeDue(4200).isEmpty());
+    EXPECT_TRUE(log.isEmpty());
 }

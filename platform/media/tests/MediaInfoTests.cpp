@@ -1,4 +1,6 @@
+#include "FileOpenWatch.h"
 #include "Fixtures.h"
+#include "FrameReader.h"
 #include "MediaError.h"
 #include "MediaInfo.h"
 #include "TemporaryFolderTest.h"
@@ -71,6 +73,33 @@ TEST_F(MediaInfoFailures, RefusesWhatIsNotAReadableMovie)
     for (const QString& file : {path("missing.mp4"), notMovie, Fixtures::path("corrupt.mp4")}) {
         EXPECT_THROW(MediaInfo::probe(file), MediaError) << file.toStdString();
     }
+}
+
+// Lists that FFmpeg would follow to the files they name, each named like a movie and naming a real one.
+TEST_F(MediaInfoFailures, APlaylistOrAConcatenationListIsNoMovieAndWhatItListsIsNeverOpened)
+{
+    const QString movie = path("listed.mp4");
+    ASSERT_TRUE(QFile::copy(Fixtures::path("h264.mp4"), movie));
+    const QStringList lists{
+        writeFile("playlist.mov", "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\nfile:" +
+                                      movie.toUtf8() + "\n#EXT-X-ENDLIST\n"),
+        writeFile("concatenation.mov", "ffconcat version 1.0\nfile '" + movie.toUtf8() + "'\n"),
+    };
+    FileOpenWatch watch(movie);
+    ASSERT_TRUE(watch.isWatching());
+    for (const QString& list : lists) {
+        try {
+            MediaInfo::probe(list);
+            ADD_FAILURE() << list.toStdString() << " was read as a movie";
+        } catch (const MediaError& error) {
+            EXPECT_TRUE(error.reason().startsWith("not a movie")) << error.reason().toStdString();
+        }
+        EXPECT_THROW(FrameReader{list}, MediaError);
+    }
+    EXPECT_FALSE(watch.wasOpened());
+    // The watch does see a reader that opens the movie itself.
+    EXPECT_EQ(MediaInfo::probe(movie).width, 640);
+    EXPECT_TRUE(watch.wasOpened());
 }
 
 TEST_F(MediaInfoFailures, ReadsAPathWithAColonAsAFileName)

@@ -1,6 +1,8 @@
 #include "VideoPlayer.h"
 
+#include "FileOpenWatch.h"
 #include "Fixtures.h"
+#include "TemporaryFolderTest.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -91,6 +93,30 @@ TEST(VideoPlayer, ReportsFilesItCannotPlay)
         EXPECT_TRUE(failures.wait(10000)) << file.toStdString();
         EXPECT_FALSE(player.isLoaded());
     }
+}
+
+class VideoPlayerLists : public TemporaryFolderTest {};
+
+TEST_F(VideoPlayerLists, APlaylistOrAConcatenationListFailsAndWhatItListsIsNeverOpened)
+{
+    const QString movie = path("listed.mp4");
+    ASSERT_TRUE(QFile::copy(Fixtures::path(QStringLiteral("h264.mp4")), movie));
+    const QStringList lists{
+        writeFile("playlist.mov",
+                  "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" + movie.toUtf8() + "\n#EXT-X-ENDLIST\n"),
+        writeFile("concatenation.mov", "ffconcat version 1.0\nfile '" + movie.toUtf8() + "'\n"),
+    };
+    FileOpenWatch watch(movie);
+    ASSERT_TRUE(watch.isWatching());
+    for (const QString& list : lists) {
+        VideoPlayer player({});
+        QSignalSpy failures(&player, &VideoPlayer::failed);
+        player.load(list);
+        player.play();
+        EXPECT_TRUE(failures.wait(10000)) << list.toStdString();
+        EXPECT_FALSE(player.isLoaded());
+    }
+    EXPECT_FALSE(watch.wasOpened());
 }
 
 TEST(VideoPlayer, SnapshotShowsTheFrame)

@@ -1,3 +1,4 @@
+#include "CraftedPropertyLists.h"
 #include "PropertyList.h"
 
 #include <QDateTime>
@@ -43,9 +44,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, PropertyListRoundTrip,
 
 TEST(PropertyList, DatesCountFromTheReferenceDate)
 {
-    const QByteArray xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><date>2001-01-01T00:01:00Z</date></plist>";
-    EXPECT_EQ(PropertyList::fromData(xml).toDateTime(),
-              QDateTime(QDate(2001, 1, 1), QTime(0, 1), Qt::UTC));
+    const QByteArray xml =
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><date>2001-01-01T00:01:00Z</date></plist>";
+    EXPECT_EQ(PropertyList::fromData(xml).toDateTime(), QDateTime(QDate(2001, 1, 1), QTime(0, 1), Qt::UTC));
 }
 
 TEST(PropertyList, BinaryDatesKeepTheirMilliseconds)
@@ -65,4 +66,35 @@ TEST(PropertyList, RejectsMalformedInput)
     EXPECT_THROW(PropertyList::fromData(QByteArray(100, 'x'), nullptr, 10), PropertyListError);
     EXPECT_THROW(PropertyList::toData(QVariant(), PropertyList::Format::xml), PropertyListError);
     EXPECT_THROW(PropertyList::readFile(QStringLiteral("/nonexistent/file.plist")), PropertyListError);
+}
+
+// Inputs that made libplist assert, read back wrong, or leak: each is a clear error naming where it is.
+TEST(PropertyList, CraftedInputsAreErrorsNamingTheirPath)
+{
+    for (const CraftedPropertyList& crafted : craftedPropertyLists()) {
+        try {
+            PropertyList::fromData(crafted.data);
+            ADD_FAILURE() << crafted.name.toStdString() << " was read";
+        } catch (const PropertyListError& error) {
+            EXPECT_EQ(error.localizedDescription(), crafted.message) << crafted.name.toStdString();
+        }
+    }
+}
+
+TEST(PropertyList, DatesAtTheEdgesOfTheRangeAndBeforeTheReferenceReadExactly)
+{
+    for (const double seconds : {-2147483648.0, 2147483647.0, -0.5, -86400.25}) {
+        const QDateTime read =
+            PropertyList::fromData(binaryPropertyListDate(seconds)).toMap().value("d").toDateTime();
+        EXPECT_EQ(QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).msecsTo(read), qint64(seconds * 1000))
+            << seconds;
+    }
+}
+
+TEST(PropertyList, TextWithANulHasNoPropertyListForm)
+{
+    for (const auto format : {PropertyList::Format::xml, PropertyList::Format::binary}) {
+        EXPECT_THROW(PropertyList::toData(QVariantMap{{"a", QString(QChar(0))}}, format), PropertyListError);
+        EXPECT_THROW(PropertyList::toData(QVariantMap{{QString(QChar(0)), 1}}, format), PropertyListError);
+    }
 }

@@ -201,6 +201,31 @@ TEST_F(PreferencesTest, AnUnreadableFileIsCopiedAsideAndLosesNothingFurther)
     EXPECT_EQ(fileContents().value(QStringLiteral("a")), qint64(1));
 }
 
+TEST_F(PreferencesTest, AFileWhoseRootIsNoDictionaryIsCopiedAsideAndDamagedRevisionsReadAsNone)
+{
+    const QByteArray array = PropertyList::toData(QVariantList{1, 2}, PropertyList::Format::xml);
+    writeFile(QStringLiteral("home/.config/vistrel/") + domain + ".plist", array);
+    {
+        Preferences preferences(domain);
+        EXPECT_THAT(preferences.unreadableReason().toStdString(), HasSubstr("is not a dictionary"));
+        preferences.setValue(QStringLiteral("a"), qint64(1));
+    }
+    const QStringList copies =
+        QDir(path(QStringLiteral("home/.config/vistrel"))).entryList({domain + ".plist.unreadable-*"});
+    ASSERT_EQ(copies.size(), 1);
+    QFile copy(path(QStringLiteral("home/.config/vistrel/") + copies[0]));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), array);
+
+    const QVariantMap damaged{{"a", qint64(1)},
+                              {"_revisions", QVariantMap{{"a", std::nan("")}, {"b", QStringLiteral("7")}}}};
+    PropertyList::writeFile(file(), damaged, PropertyList::Format::xml);
+    Preferences preferences(domain);
+    EXPECT_TRUE(preferences.unreadableReason().isEmpty());
+    EXPECT_EQ(preferences.revision(QStringLiteral("a")), 0);
+    EXPECT_EQ(preferences.revision(QStringLiteral("b")), 0);
+}
+
 TEST_F(PreferencesTest, NamesThatCannotBeUsedAreRefused)
 {
     for (const char* bad : {"", ".hidden", "a/b", "../up", "with space"}) {

@@ -1,6 +1,8 @@
+#include "CraftedPropertyLists.h"
 #include "Preferences.h"
 #include "TemporaryFolderTest.h"
 
+#include <QDir>
 #include <QProcess>
 #include <gmock/gmock.h>
 
@@ -90,6 +92,26 @@ TEST_F(VistrelDefaultsTest, BadCommandsFailWithAMessage)
         const ToolRun result = run(c.arguments);
         EXPECT_EQ(result.status, c.status) << c.arguments.join(' ').toStdString();
         EXPECT_TRUE(result.err.startsWith(QString::fromUtf8(c.message))) << result.err.toStdString();
+    }
+}
+
+TEST_F(VistrelDefaultsTest, ReadingADamagedDomainFailsWithAMessageAndKeepsACopy)
+{
+    for (const CraftedPropertyList& crafted : craftedPropertyLists()) {
+        const QString folder = QStringLiteral("home/.config/vistrel/");
+        QDir(path(folder)).removeRecursively();
+        writeFile(folder + domain + ".plist", crafted.data);
+        const ToolRun result = run({"read", domain});
+        EXPECT_EQ(result.status, 1) << crafted.name.toStdString();
+        EXPECT_THAT(result.err.toStdString(), ::testing::HasSubstr(crafted.message.toStdString()));
+        const QStringList copies = QDir(path(folder)).entryList({domain + ".plist.unreadable-*"});
+        ASSERT_EQ(copies.size(), 1) << crafted.name.toStdString();
+        QFile copy(path(folder + copies[0]));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), crafted.data) << crafted.name.toStdString();
+
+        EXPECT_EQ(run({"write", domain, "a", "1"}).status, 0) << crafted.name.toStdString();
+        EXPECT_EQ(run({"read", domain, "a"}).out, "1") << crafted.name.toStdString();
     }
 }
 

@@ -70,6 +70,11 @@ int run(const QStringList& arguments)
 
     if (command == QLatin1String("read") && arguments.size() <= 3) {
         const QVariantMap stored = preferences.storedValues();
+        const QString unreadable = preferences.unreadableReason();
+        if (!unreadable.isEmpty()) {
+            print(stderr, QStringLiteral("vistrel-defaults: %1").arg(unreadable));
+            return failure;
+        }
         if (arguments.size() == 2) {
             print(stdout, toJsonText(stored));
             return ok;

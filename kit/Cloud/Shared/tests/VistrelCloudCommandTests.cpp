@@ -1,4 +1,13 @@
+#include "AssetRecord.h"
+#include "CatalogPageRecord.h"
+#include "CatalogRecord.h"
+#include "ShelfSectionRecord.h"
+#include "SqliteCloudDatabase.h"
+#include "SubmissionRecord.h"
 #include "TemporaryFolderTest.h"
+#include "ThumbnailRecord.h"
+#include "UserProfileRecord.h"
+#include "VistrelRecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,6 +15,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,10 +29,10 @@ struct Outcome {
 
 class VistrelCloudCommandTest : public TemporaryFolderTest {
 protected:
-    Outcome run(const QStringList& arguments)
+    Outcome run(const QStringList& arguments, const QString& database = QStringLiteral("db"))
     {
         QProcess process;
-        process.start(QStringLiteral(VISTREL_CLOUD_PATH), QStringList{"--db", path("db")} + arguments);
+        process.start(QStringLiteral(VISTREL_CLOUD_PATH), QStringList{"--db", path(database)} + arguments);
         EXPECT_TRUE(process.waitForFinished(120000));
         Outcome outcome;
         outcome.status = process.exitCode();
@@ -38,7 +49,59 @@ protected:
     }
 };
 
+// How many records of each type the database holds, and each record's fields.
+QMap<QString, QMap<QString, QString>> contents(const QString& folder)
+{
+    SqliteCloudDatabase database(folder);
+    QMap<QString, QMap<QString, QString>> found;
+    for (const QString& type :
+         {VistrelRecord::recordType(), ThumbnailRecord::recordType(), AssetRecord::recordType(),
+          CatalogRecord::recordType(), CatalogPageRecord::recordType(), ShelfSectionRecord::recordType(),
+          UserProfileRecord::recordType(), SubmissionRecord::recordType()}) {
+        CloudQueryPage page = database.query(CloudQuery{type, CloudPredicate::alwaysTrue(), {}});
+        for (;;) {
+            for (const CloudRecordResult& result : page.matchResults) {
+                const auto* record = std::get_if<CloudRecord>(&result.result);
+                found[type][result.recordID.recordName] =
+                    record ? QString::number(record->allKeys().size()) : QStringLiteral("error");
+            }
+            if (!page.cursor) {
+                break;
+            }
+            page = database.query(*page.cursor);
+        }
+    }
+    return found;
+}
+
 } // namespace
+
+TEST_F(VistrelCloudCommandTest, ASeedStoppedAtAnyMomentAndRunAgainEndsWithTheWholeDemo)
+{
+    ASSERT_EQ(run({"seed-demo"}, "whole").status, 0);
+    const auto whole = contents(path("whole"));
+    ASSERT_EQ(whole.value(VistrelRecord::recordType()).size(), 12);
+    for (int round = 0; round < 5; ++round) {
+        const QString folder = QStringLiteral("stopped-%1").arg(round);
+        // Stopped once or twice at random moments of the run (a whole run takes about half a second),
+        // then run to the end.
+        for (int stop = 0; stop <= round % 2; ++stop) {
+            QProcess seed;
+            seed.start(QStringLiteral(VISTREL_CLOUD_PATH), {"--db", path(folder), "seed-demo"});
+            ASSERT_TRUE(seed.waitForStarted());
+            QThread::msleep(QRandomGenerator::global()->bounded(20, 450));
+            seed.kill();
+            seed.waitForFinished();
+        }
+        const Outcome again = run({"seed-demo"}, folder);
+        ASSERT_EQ(again.status, 0) << again.errors.toStdString();
+        EXPECT_EQ(contents(path(folder)), whole) << "round " << round;
+        EXPECT_EQ(run({"pages"}, folder).lines.value(0)["pages"].toArray().size(), 2);
+    }
+    // A whole seed seeded again stays the same.
+    ASSERT_EQ(run({"seed-demo"}, "whole").status, 0);
+    EXPECT_EQ(contents(path("whole")), whole);
+}
 
 TEST_F(VistrelCloudCommandTest, SeedsBrowsesQueriesAndDownloads)
 {

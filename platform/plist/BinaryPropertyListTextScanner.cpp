@@ -1,0 +1,159 @@
+#include "BinaryPropertyListTextScanner.h"
+
+#include "PropertyListError.h"
+#include "PropertyListPath.h"
+
+namespace {
+
+constexpr qsizetype headerSize = 8;
+constexpr qsizetype trailerSize = 32;
+constexpr int maxDepth = 512;
+
+enum Marker : quint8 { integer = 0x1, asciiString = 0x5, utf16String = 0x6, array = 0xA, dictionary = 0xD };
+
+} // namespace
+
+BinaryPropertyListTextScanner::BinaryPropertyListTextScanner(const QByteArray& data) : data_(data) {}
+
+void BinaryPropertyListTextScanner::check()
+{
+    if (data_.size() < headerSize + trailerSize) {
+        malformed();
+    }
+    const qsizetype trailer = data_.size() - trailerSize;
+    offsetSize_ = quint8(data_[trailer + 6]);
+    referenceSize_ = quint8(data_[trailer + 7]);
+    if (offsetSize_ < 1 || offsetSize_ > 8 || referenceSize_ < 1 || referenceSize_ > 8) {
+        malformed();
+    }
+    objectCount_ = readUnsigned(trailer + 8, 8);
+    topObject_ = readUnsigned(trailer + 16, 8);
+    const quint64 table = readUnsigned(trailer + 24, 8);
+    if (table < quint64(headerSize) || table > quint64(trailer) ||
+        objectCount_ > quint64(trailer - qsizetype(table)) / quint64(offsetSize_)) {
+        malformed();
+    }
+    offsetTable_ = qsizetype(table);
+    visited_.clear();
+    visit(topObject_, QString(), 0);
+}
+
+void BinaryPropertyListTextScanner::visit(quint64 object, const QString& path, int depth)
+{
+    if (depth > maxDepth) {
+        throw PropertyListError(QStringLiteral("Property list is nested too deeply"));
+    }
+    if (visited_.contains(object)) {
+        return;
+    }
+    visited_.insert(object);
+    const qsizetype offset = objectOffset(object);
+    const quint8 type = quint8(data_[offset]) >> 4;
+    if (type != array && type != dictionary) {
+        text(object, path, false);
+        return;
+    }
+    const Sized contents = sizedContents(offset);
+    const quint64 references = type == dictionary ? contents.count * 2 : contents.count;
+    if (contents.count > quint64(offsetTable_) ||
+        references > quint64(offsetTable_ - contents.start) / quint64(referenceSize_)) {
+        malformed();
+    }
+    for (quint64 i = 0; i < contents.count; ++i) {
+        const quint64 item = readUnsigned(contents.start + qsizetype(i) * referenceSize_, referenceSize_);
+        if (type == array) {
+            visit(item, PropertyListPath::index(path, qsizetype(i)), depth + 1);
+            continue;
+        }
+        const quint64 value =
+            readUnsigned(contents.start + qsizetype(contents.count + i) * referenceSize_, referenceSize_);
+        visit(value, PropertyListPath::key(path, text(item, path, true)), depth + 1);
+    }
+}
+
+QString BinaryPropertyListTextScanner::text(quint64 object, const QString& path, bool key)
+{
+    const qsizetype offset = objectOffset(object);
+    const quint8 type = quint8(data_[offset]) >> 4;
+    if (type != asciiString && type != utf16String) {
+        return QString(); // libplist refuses a key of another type itself.
+    }
+    const Sized text = sizedContents(offset);
+    const quint64 bytes = type == utf16String ? text.count * 2 : text.count;
+    if (text.count > quint64(offsetTable_) || bytes > quint64(offsetTable_ - text.start)) {
+        malformed();
+    }
+    QString result;
+    bool holdsNul = false;
+    if (type == asciiString) {
+        const QByteArray raw = data_.mid(text.start, qsizetype(bytes));
+        holdsNul = raw.contains('\0');
+        result = QString::fromLatin1(raw);
+    } else {
+        for (quint64 i = 0; i < text.count; ++i) {
+            const auto unit = char16_t(readUnsigned(text.start + qsizetype(i) * 2, 2));
+            holdsNul = holdsNul || unit == 0;
+            result.append(QChar(unit));
+        }
+    }
+    if (holdsNul && key) {
+        throw PropertyListError(QStringLiteral("Property list key %1 holds a NUL character")
+                                    .arg(PropertyListPath::describe(PropertyListPath::key(
+                                        path, result.replace(QChar(0), QStringLiteral("\\0"))))));
+    }
+    if (holdsNul) {
+        throw PropertyListError(QStringLiteral("Property list string holds a NUL character at %1")
+                                    .arg(PropertyListPath::describe(path)));
+    }
+    return result;
+}
+
+qsizetype BinaryPropertyListTextScanner::objectOffset(quint64 object) const
+{
+    if (object >= objectCount_) {
+        malformed();
+    }
+    const quint64 offset = readUnsigned(offsetTable_ + qsizetype(object) * offsetSize_, offsetSize_);
+    if (offset < quint64(headerSize) || offset >= quint64(offsetTable_)) {
+        malformed();
+    }
+    return qsizetype(offset);
+}
+
+BinaryPropertyListTextScanner::Sized BinaryPropertyListTextScanner::sizedContents(qsizetype offset) const
+{
+    const quint8 info = quint8(data_[offset]) & 0x0f;
+    if (info != 0x0f) {
+        return {info, offset + 1};
+    }
+    // The count follows as an integer object of 1, 2, 4 or 8 bytes.
+    if (offset + 1 >= offsetTable_ || quint8(data_[offset + 1]) >> 4 != integer) {
+        malformed();
+    }
+    const int power = quint8(data_[offset + 1]) & 0x0f;
+    if (power > 3) {
+        malformed();
+    }
+    const int size = 1 << power;
+    if (offset + 2 + size > offsetTable_) {
+        malformed();
+    }
+    return {readUnsigned(offset + 2, size), offset + 2 + size};
+}
+
+quint64 BinaryPropertyListTextScanner::readUnsigned(qsizetype offset, int size) const
+{
+    if (offset < 0 || offset + size > data_.size()) {
+        malformed();
+    }
+    quint64 value = 0;
+    for (int i = 0; i < size; ++i) {
+        value = (value << 8) | quint8(data_[offset + i]);
+    }
+    return value;
+}
+
+void BinaryPropertyListTextScanner::malformed()
+{
+    throw PropertyListError(QStringLiteral("Property list is malformed"));
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+
+// Walks a binary property list's objects from its top object and refuses a string or dictionary key
+// that holds a NUL character. libplist asserts on such a key as soon as it is read (its API offers no
+// way to see a key's length first) and silently cuts such a string short, so this reads the bytes
+// itself. Structure errors are refused too.
+class BinaryPropertyListTextScanner {
+public:
+    explicit BinaryPropertyListTextScanner(const QByteArray& data);
+    // Throws PropertyListError naming the key path.
+    void check();
+
+private:
+    struct Sized {
+        quint64 count = 0;
+        qsizetype start = 0;
+    };
+
+    void visit(quint64 object, const QString& path, int depth);
+    // The text of a string object, or a null QString for an object of another type.
+    QString text(quint64 object, const QString& parent, bool key);
+    qsizetype objectOffset(quint64 object) const;
+    Sized sizedContents(qsizetype offset) const;
+    quint64 readUnsigned(qsizetype offset, int size) const;
+    [[noreturn]] static void malformed();
+
+    const QByteArray& data_;
+    int offsetSize_ = 0;
+    int referenceSize_ = 0;
+    quint64 objectCount_ = 0;
+    quint64 topObject_ = 0;
+    qsizetype offsetTable_ = 0;
+    QSet<quint64> visited_;
+};
