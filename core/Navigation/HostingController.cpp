@@ -4,6 +4,7 @@
 
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlProperty>
 
 HostingController::HostingController(QQmlComponent& component, const AnyRoute& route, QObject* parent)
     : ViewController(parent), component_(&component), route_(route)
@@ -15,7 +16,19 @@ QQuickItem* HostingController::loadView()
     if (!component_) {
         return ViewController::loadView();
     }
-    return makeItem(*component_, route_);
+    QQuickItem* item = makeItem(*component_, route_);
+    // A page that declares a title is this controller's title.
+    QQmlProperty title(item, QStringLiteral("title"));
+    if (title.isValid()) {
+        setTitle(title.read().toString());
+        title.connectNotifySignal(this, SLOT(followItemTitle()));
+    }
+    return item;
+}
+
+void HostingController::followItemTitle()
+{
+    setTitle(item()->property("title").toString());
 }
 
 QQuickItem* HostingController::makeItem(QQmlComponent& component, const AnyRoute& route)

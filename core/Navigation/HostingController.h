@@ -7,7 +7,7 @@
 #include <QQmlComponent>
 
 // A controller whose item is made from a QML component, given the route as its initial "route"
-// property when the component declares one.
+// property when the component declares one; an item's "title" property is the controller's title.
 class HostingController : public ViewController {
     Q_OBJECT
 public:
@@ -18,6 +18,9 @@ public:
 
 protected:
     QQuickItem* loadView() override;
+
+private slots:
+    void followItemTitle();
 
 private:
     QPointer<QQmlComponent> component_;

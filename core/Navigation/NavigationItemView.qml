@@ -1,5 +1,6 @@
 import QtQuick
 import Norvane.Core
+import Norvane.Core as Core
 
 // The back chevron and the sliding title of a navigation item, for the leading side of a toolbar.
 Item {
@@ -40,7 +41,7 @@ Item {
                     Rectangle {
                         required property int modelData
                         x: 3
-                        y: modelData < 0 ? 4 : 9
+                        y: 7
                         width: 8
                         height: 2
                         radius: 1
@@ -88,7 +89,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             textFormat: Text.PlainText
             font: titleFont.font
-            color: palette.windowText
+            color: Core.Palette.label
             opacity: 0
             property real shown: view.item && view.item.isHidden ? 0 : 1
             Behavior on shown {

@@ -1,4 +1,6 @@
 import QtQuick
+// QtQuick has a Palette type of its own: ours is reached through the qualified import.
+import Norvane.Core as Core
 
 // The borderless toolbar button: its content over a rounded fill that shows while the pointer is on it,
 // blended plus-lighter (dark) or plus-darker (light) with the toolbar behind it.
@@ -6,8 +8,8 @@ Item {
     id: button
 
     default property alias content: contentRow.data
-    property bool dark: palette.window.hslLightness < 0.5
-    readonly property color foreground: palette.windowText
+    property bool dark: Core.Palette.isDark
+    readonly property color foreground: Core.Palette.label
     readonly property bool hovered: hover.hovered
     // The fill's opacity by state and colour scheme.
     readonly property real fillOpacity: hovered ? (dark ? 0.08 : 0.4) : 0

@@ -1,4 +1,5 @@
 import QtQuick
+import Norvane.Core
 
 // A window's titlebar band: the toolbar's leading and trailing content over a translucent bar with a
 // hairline and a soft shadow below it.
@@ -6,6 +7,8 @@ Item {
     id: view
 
     required property QtObject toolbar
+    // What the bar's material blurs: the content under the band, if given.
+    property Item backdrop: null
     // What toolbar buttons blend their fill with.
     readonly property Item toolbarBackdrop: background
     readonly property real leadingInset: toolbar.leading === undefined || toolbar.leading === null ? 0 : toolbar.leading
@@ -41,10 +44,13 @@ Item {
                     GradientStop { position: 1; color: "transparent" }
                 }
             }
-            Rectangle {
+            VisualEffectView {
                 anchors.fill: parent
-                color: palette.window
-                opacity: 0.92
+                material: 3
+                blendingMode: 1
+                materialState: 1
+                emphasized: false
+                backdrop: view.backdrop
             }
             Rectangle {
                 anchors.bottom: parent.bottom

@@ -15,7 +15,7 @@ protected:
     {
         component.setData(R"(
             import QtQuick
-            Item { property var route; property string kind: "page" }
+            Item { property var route; property string kind: "page"; property string title: route ? route.description : "" }
         )",
                           QUrl::fromLocalFile("/virtual/Page.qml"));
         EXPECT_TRUE(component.isReady()) << component.errorString().toStdString();
@@ -83,6 +83,9 @@ TEST_F(NavigationRouterTest, CrossesBetweenViewsAndControllers)
     ASSERT_NE(qobject_cast<HostingController*>(hosting.get()), nullptr);
     EXPECT_EQ(hosting->item()->property("kind").toString(), "page");
     EXPECT_EQ(hosting->item()->property("route").value<AnyRoute>(), page("A"));
+    EXPECT_EQ(hosting->title(), "PageRoute(A)") << "the page's title is the controller's";
+    hosting->item()->setProperty("title", "Renamed");
+    EXPECT_EQ(hosting->title(), "Renamed");
 
     QPointer<ViewController> made;
     router.navigationDestination<DetailRoute>([&made](const DetailRoute&) {

@@ -1,7 +1,7 @@
+#include "Appearance.h"
 #include "ToolbarWindow.h"
 
 #include <QDir>
-#include <QPalette>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTest>
@@ -23,18 +23,15 @@ protected:
     void SetUp() override
     {
         dark = GetParam();
-        saved = QGuiApplication::palette();
-        QPalette palette = saved;
-        palette.setColor(QPalette::Window, dark ? QColor("#2b2b2b") : QColor("#f2f2f2"));
-        palette.setColor(QPalette::WindowText, dark ? QColor("#f0f0f0") : QColor("#1e1e1e"));
-        QGuiApplication::setPalette(palette);
+        Appearance::shared().forceDark(dark);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         trailing.setData(R"(
             import QtQuick
             import Norvane.Core
+            import Norvane.Core as Core
             ToolbarButton {
                 objectName: "button"
-                Text { text: "Share"; color: palette.windowText; font.pixelSize: 13 }
+                Text { text: "Share"; color: Core.Palette.label; font.pixelSize: 13 }
             }
         )",
                          QUrl::fromLocalFile("/virtual/Trailing.qml"));
@@ -46,10 +43,9 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
-    void TearDown() override { QGuiApplication::setPalette(saved); }
+    void TearDown() override { Appearance::shared().forceDark(std::nullopt); }
 
     bool dark = false;
-    QPalette saved;
     QQmlEngine engine;
     QQmlComponent trailing{&engine};
     std::unique_ptr<ToolbarWindow> window;
