@@ -1,5 +1,7 @@
 #include "TemporaryFolderTest.h"
 
+#include "FakeFileManager.h"
+
 #include <QDBusConnection>
 #include <QProcess>
 #include <QTest>
@@ -63,21 +65,6 @@ TEST_F(VistrelToolkitTest, ObservesAStandInBundle)
     stand.waitForFinished();
 }
 
-namespace {
-
-// Stands in for the desktop's file manager on the private session bus.
-class FakeFileManager : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-public:
-    QStringList shown;
-
-public slots:
-    void ShowItems(const QStringList& uris, const QString&) { shown << uris; }
-};
-
-} // namespace
-
 TEST_F(VistrelToolkitTest, RevealsAFileThroughTheFileManager)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -110,5 +97,3 @@ TEST_F(VistrelToolkitTest, RefusesUnknownCommands)
     run({QStringLiteral("everything")}, 0, &exitCode);
     EXPECT_EQ(exitCode, 2);
 }
-
-#include "VistrelToolkitTests.moc"

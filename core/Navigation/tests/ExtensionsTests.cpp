@@ -5,6 +5,8 @@
 #include "WindowLevel.h"
 #include "WorkspaceExtensions.h"
 
+#include "FakeFileManager.h"
+
 #include <QDBusConnection>
 #include <QDesktopServices>
 #include <QTemporaryDir>
@@ -92,22 +94,6 @@ TEST_F(WindowFadeTest, AFadeInTakesOverAFadeOut)
 }
 
 namespace {
-
-// Stands in for the desktop's file manager on the private session bus.
-class FakeFileManager : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-public:
-    QStringList shown;
-    QString startupId = QStringLiteral("unset");
-
-public slots:
-    void ShowItems(const QStringList& uris, const QString& startup)
-    {
-        shown << uris;
-        startupId = startup;
-    }
-};
 
 // Catches what QDesktopServices would open.
 class OpenedUrls : public QObject {
