@@ -159,8 +159,10 @@ void StackNavigationController::animateTransition(StackPageController& from, Sta
     auto* group = new QParallelAnimationGroup(this);
     if (isPush) {
         group->addAnimation(from.animateShade(true, group));
+        from.setCoveringPage(&to);
     } else {
         group->addAnimation(to.animateShade(false, group));
+        to.setCoveringPage(&from);
     }
     const double width = item()->width();
     const auto slide = [group](StackPageController& page, double start, double end) {

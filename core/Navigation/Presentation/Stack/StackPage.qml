@@ -5,6 +5,8 @@ Item {
     id: page
 
     property real shade: 0
+    // The page sliding over this one, if any: only the part it leaves uncovered is shaded.
+    property Item coveredBy: null
     readonly property Item container: content
 
     clip: true
@@ -15,7 +17,8 @@ Item {
     }
 
     Rectangle {
-        anchors.fill: parent
+        width: page.coveredBy ? Math.max(0, Math.min(page.width, page.coveredBy.x - page.x)) : page.width
+        height: page.height
         color: "black"
         opacity: 0.55 * page.shade
         visible: page.shade > 0

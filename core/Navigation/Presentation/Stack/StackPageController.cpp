@@ -46,6 +46,11 @@ QPropertyAnimation* StackPageController::animateShade(bool in, QObject* owner)
     return animation;
 }
 
+void StackPageController::setCoveringPage(StackPageController* page)
+{
+    item()->setProperty("coveredBy", QVariant::fromValue(page && page != this ? page->item() : nullptr));
+}
+
 void StackPageController::stopAnimations()
 {
     if (slide_) {
@@ -62,4 +67,5 @@ void StackPageController::removeShade()
         shadeAnimation_->stop();
     }
     item()->setProperty("shade", 0.0);
+    setCoveringPage(nullptr);
 }

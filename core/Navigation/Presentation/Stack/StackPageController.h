@@ -24,6 +24,8 @@ public:
     // The shade's fade in (0 → 1, ease-out) or out (1 → 0, ease-in), not started yet; it holds its end
     // value until the shade is taken away.
     QPropertyAnimation* animateShade(bool in, QObject* owner);
+    // The page sliding over this one while it is shaded (null for none).
+    void setCoveringPage(StackPageController* page);
     void stopAnimations();
     void removeShade();
     double shade() const;
