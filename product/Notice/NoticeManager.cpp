@@ -5,6 +5,7 @@
 #include "GetNoticesRequest.h"
 #include "GetNoticesResponse.h"
 #include "StandardPreferences.h"
+#include "Updater.h"
 
 #include <QDesktopServices>
 #include <QJsonDocument>
@@ -12,7 +13,11 @@
 
 NoticeManager& NoticeManager::shared()
 {
-    static NoticeManager* const instance = new NoticeManager(standardPreferences());
+    static NoticeManager* const instance = [] {
+        auto* manager = new NoticeManager(standardPreferences());
+        manager->setUpdateCheck([] { Updater::shared().checkForUpdates(); });
+        return manager;
+    }();
     return *instance;
 }
 
@@ -38,7 +43,8 @@ QCoro::Task<QList<Notice>> NoticeManager::requestNotices(const QUrl& url, const 
     const QByteArray body =
         QJsonDocument(GetNoticesRequest{productId, appVersion}.toJson()).toJson(QJsonDocument::Compact);
     const QUrl target = url;
-    const BackendReply reply = co_await BackendTransport::shared().post(target, body);
+    auto posting = BackendTransport::shared().post(target, body);
+    const BackendReply reply = co_await std::move(posting);
     QList<Notice> notices = GetNoticesResponse::fromJson(reply.body).notices;
     std::stable_sort(notices.begin(), notices.end(),
                      [](const Notice& left, const Notice& right) { return left.priority > right.priority; });
@@ -54,7 +60,8 @@ QCoro::Task<void> NoticeManager::fetchAndShowNotice(const Api& api, const QStrin
     QList<Notice> fetched;
     try {
         const QUrl url = backendCallURL(environment, toRaw(ApiEndpoint::getAnnouncements), preferences_);
-        fetched = co_await requestNotices(url, product, version);
+        auto requesting = requestNotices(url, product, version);
+        fetched = co_await std::move(requesting);
     } catch (const DecodingError& error) {
         // The key path tells which field of which notice broke the response.
         AppLogger::warning(QStringLiteral("Failed to fetch remote notices: ") + error.localizedDescription() +
