@@ -1,7 +1,7 @@
 #include "UpdateEngine.h"
 
-#include "Ed25519.h"
 #include "Preferences.h"
+#include "UpdateDownloader.h"
 #include "UpdateError.h"
 #include "UpdateFeed.h"
 #include "UpdateInstaller.h"
@@ -9,13 +9,7 @@
 #include "UpdateUserDriver.h"
 #include "UpdaterDelegate.h"
 
-#include <QCoroNetworkReply>
-#include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QSaveFile>
 #include <algorithm>
 #include <memory>
 
@@ -26,32 +20,12 @@ QString notConfigured()
     return QStringLiteral("Updates are not configured for this build.");
 }
 
-std::unique_ptr<QNetworkReply> startGet(QNetworkAccessManager& network, const QUrl& url)
-{
-    QNetworkRequest request(url);
-    // Redirects could lead to an address the feed rules do not allow.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(60000);
-    return std::unique_ptr<QNetworkReply>(network.get(request));
-}
-
-void checkReply(QNetworkReply& reply, const QUrl& url)
-{
-    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply.error() != QNetworkReply::NoError && status == 0) {
-        throw UpdateError(QStringLiteral("%1: %2").arg(url.toString(), reply.errorString()));
-    }
-    if (status < 200 || status > 299) {
-        throw UpdateError(QStringLiteral("%1 answered with status %2.").arg(url.toString()).arg(status));
-    }
-}
-
 } // namespace
 
 UpdateEngine::UpdateEngine(UpdateConfiguration configuration, Preferences& preferences,
                            UpdateScheduler& scheduler, UpdaterDelegate& delegate, QObject* parent)
     : QObject(parent), configuration_(std::move(configuration)), preferences_(preferences),
-      scheduler_(scheduler), delegate_(delegate), network_(new QNetworkAccessManager(this))
+      scheduler_(scheduler), delegate_(delegate), downloader_(std::make_unique<UpdateDownloader>(this))
 {
 }
 
@@ -130,28 +104,6 @@ void UpdateEngine::runScheduledCheck()
     scheduleNext();
 }
 
-QCoro::Task<QByteArray> UpdateEngine::fetch(const QUrl& url, qint64 maximumSize)
-{
-    const QUrl target = url;
-    const qint64 limit = maximumSize;
-    std::unique_ptr<QNetworkReply> reply = startGet(*network_, target);
-    QNetworkReply* const watched = reply.get();
-    bool tooLarge = false;
-    QObject::connect(watched, &QNetworkReply::downloadProgress, watched,
-                     [watched, limit, &tooLarge](qint64 received, qint64) {
-                         if (received > limit && !tooLarge) {
-                             tooLarge = true;
-                             watched->abort();
-                         }
-                     });
-    co_await watched;
-    if (tooLarge) {
-        throw UpdateError(QStringLiteral("%1 is larger than allowed.").arg(target.toString()));
-    }
-    checkReply(*reply, target);
-    co_return reply->readAll();
-}
-
 QCoro::Task<std::optional<UpdateItem>> UpdateEngine::findUpdate()
 {
     if (!configuration_.publicKey) {
@@ -162,9 +114,9 @@ QCoro::Task<std::optional<UpdateItem>> UpdateEngine::findUpdate()
         throw UpdateError(QStringLiteral("The update feed address is not allowed: ") + feedUrl.toString());
     }
     const QUrl signatureUrl = UpdateFeed::signatureUrl(feedUrl);
-    auto feedTask = fetch(feedUrl, UpdateFeed::maximumFeedSize);
+    auto feedTask = downloader_->fetch(feedUrl, UpdateFeed::maximumFeedSize);
     const QByteArray feed = co_await std::move(feedTask);
-    auto signatureTask = fetch(signatureUrl, UpdateFeed::maximumSignatureSize);
+    auto signatureTask = downloader_->fetch(signatureUrl, UpdateFeed::maximumSignatureSize);
     const QByteArray signature = co_await std::move(signatureTask);
     const QList<UpdateItem> items =
         UpdateFeed::verifiedItems(feed, signature, *configuration_.publicKey, feedUrl);
@@ -213,71 +165,14 @@ QCoro::Task<void> UpdateEngine::checkForUpdates(bool userInitiated)
     }
 }
 
-QCoro::Task<QString> UpdateEngine::download(const UpdateItem& item)
-{
-    const UpdateItem expected = item;
-    if (!configuration_.publicKey) {
-        throw UpdateError(notConfigured());
-    }
-    if (!UpdateFeed::isAllowedAddress(expected.url) || expected.length <= 0 ||
-        expected.length > maximumArchiveSize) {
-        throw UpdateError(QStringLiteral("The update archive is not allowed: ") + expected.url.toString());
-    }
-    if (!QDir().mkpath(configuration_.downloadFolder) ||
-        !QFile::setPermissions(configuration_.downloadFolder,
-                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
-        throw UpdateError(QStringLiteral("The download folder cannot be made: ") +
-                          configuration_.downloadFolder);
-    }
-    const QString path = QDir(configuration_.downloadFolder)
-                             .filePath(QStringLiteral("update-%1-%2.tar.xz")
-                                           .arg(expected.version, expected.build)
-                                           .replace(QLatin1Char('/'), QLatin1Char('_')));
-    auto file = std::make_unique<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly)) {
-        throw UpdateError(QStringLiteral("The update cannot be written to ") + path);
-    }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    qint64 received = 0;
-    bool failed = false;
-    std::unique_ptr<QNetworkReply> reply = startGet(*network_, expected.url);
-    QNetworkReply* const watched = reply.get();
-    QSaveFile* const output = file.get();
-    QObject::connect(watched, &QNetworkReply::readyRead, watched, [&, watched, output] {
-        const QByteArray chunk = watched->readAll();
-        received += chunk.size();
-        if (failed || received > expected.length) {
-            failed = true;
-            watched->abort();
-            return;
-        }
-        hash.addData(chunk);
-        failed = output->write(chunk) != chunk.size();
-    });
-    co_await watched;
-    if (failed || received > expected.length) {
-        file->cancelWriting();
-        throw UpdateError(QStringLiteral("The update archive is larger than announced."));
-    }
-    checkReply(*reply, expected.url);
-    if (received != expected.length || hash.result() != expected.sha256) {
-        file->cancelWriting();
-        throw UpdateError(QStringLiteral("The update archive does not match its checksum."));
-    }
-    if (!Ed25519::verify(*configuration_.publicKey, hash.result(), expected.signature)) {
-        file->cancelWriting();
-        throw UpdateError(QStringLiteral("The update archive's signature does not verify."));
-    }
-    if (!file->commit()) {
-        throw UpdateError(QStringLiteral("The update cannot be written to ") + path);
-    }
-    co_return path;
-}
-
 QCoro::Task<void> UpdateEngine::install(const UpdateItem& item)
 {
     const UpdateItem update = item;
-    auto downloading = download(update);
+    if (!configuration_.publicKey) {
+        throw UpdateError(notConfigured());
+    }
+    auto downloading = downloader_->download(update, configuration_.publicKey.value_or(QByteArray()),
+                                             configuration_.downloadFolder);
     const QString archive = co_await std::move(downloading);
     UpdateInstaller installer(configuration_.bundlePath);
     try {

@@ -6,10 +6,11 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
+#include <memory>
 #include <optional>
 
 class Preferences;
-class QNetworkAccessManager;
+class UpdateDownloader;
 class UpdateScheduler;
 class UpdateUserDriver;
 class UpdaterDelegate;
@@ -27,7 +28,6 @@ public:
     static inline const QString lastCheckTimeKey = QStringLiteral("UpdaterLastCheckTime");
     static inline const QString skippedVersionKey = QStringLiteral("UpdaterSkippedVersion");
     static constexpr double defaultCheckInterval = 86400.0;
-    static constexpr qint64 maximumArchiveSize = qint64(4) * 1024 * 1024 * 1024;
 
     UpdateEngine(UpdateConfiguration configuration, Preferences& preferences, UpdateScheduler& scheduler,
                  UpdaterDelegate& delegate, QObject* parent = nullptr);
@@ -52,16 +52,12 @@ public:
 
     // Download, verification and installation of one item; throws UpdateError.
     QCoro::Task<void> install(const UpdateItem& item);
-    // Streams the archive into the download folder, stopping past its length; throws UpdateError
-    // unless its size, SHA-256 and signature match.
-    QCoro::Task<QString> download(const UpdateItem& item);
 
 signals:
     // The new bundle runs; the program should quit.
     void relaunched();
 
 private:
-    QCoro::Task<QByteArray> fetch(const QUrl& url, qint64 maximumSize);
     QCoro::Task<std::optional<UpdateItem>> findUpdate();
     void scheduleNext();
     void runScheduledCheck();
@@ -71,6 +67,6 @@ private:
     UpdateScheduler& scheduler_;
     UpdaterDelegate& delegate_;
     UpdateUserDriver* driver_ = nullptr;
-    QNetworkAccessManager* network_;
+    std::unique_ptr<UpdateDownloader> downloader_;
     bool started_ = false;
 };

@@ -3,20 +3,21 @@
 //   vistrel-update sign-archive KEY ARCHIVE VERSION BUILD URL   prints the feed item of an archive
 //   vistrel-update sign-feed KEY FEED                    writes FEED.sig
 //   vistrel-update check --feed URL --public-key B64     fetches and verifies a feed, lists its items
+//   vistrel-update fetch URL LENGTH SHA256 SIGNATURE PUBLIC-KEY DIR   downloads and verifies an archive
 #include "Ed25519.h"
+#include "UpdateDownloader.h"
 #include "UpdateError.h"
 #include "UpdateFeed.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSaveFile>
+#include <QTimer>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -25,7 +26,8 @@ int usage()
     std::fprintf(stderr, "usage: vistrel-update generate-key KEY\n"
                          "       vistrel-update sign-archive KEY ARCHIVE VERSION BUILD URL\n"
                          "       vistrel-update sign-feed KEY FEED\n"
-                         "       vistrel-update check --feed URL --public-key BASE64\n");
+                         "       vistrel-update check --feed URL --public-key BASE64\n"
+                         "       vistrel-update fetch URL LENGTH SHA256 SIGNATURE PUBLIC-KEY DIR\n");
     return 2;
 }
 
@@ -53,19 +55,65 @@ void writePrivately(const QString& path, const QByteArray& contents)
     }
 }
 
-QByteArray get(QNetworkAccessManager& network, const QUrl& url, qint64 limit)
+QByteArray publicKeyFrom(const QString& text)
 {
-    QNetworkRequest request(url);
-    request.setTransferTimeout(60000);
-    std::unique_ptr<QNetworkReply> reply(network.get(request));
-    QEventLoop loop;
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    const QByteArray body = reply->readAll();
-    if (reply->error() != QNetworkReply::NoError || body.size() > limit) {
-        throw UpdateError(url.toString() + QStringLiteral(": ") + reply->errorString());
+    const auto key = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!key || (*key).size() != Ed25519::keySize) {
+        throw UpdateError(QStringLiteral("The public key is not 32 bytes of Base64."));
     }
-    return body;
+    return *key;
+}
+
+QCoro::Task<void> check(const QUrl& feedUrl, const QByteArray& publicKey, int* status)
+{
+    UpdateDownloader downloader(QCoreApplication::instance());
+    try {
+        if (!UpdateFeed::isAllowedAddress(feedUrl)) {
+            throw UpdateError(QStringLiteral("The update feed address is not allowed: ") +
+                              feedUrl.toString());
+        }
+        auto feedTask = downloader.fetch(feedUrl, UpdateFeed::maximumFeedSize);
+        const QByteArray feed = co_await std::move(feedTask);
+        auto signatureTask =
+            downloader.fetch(UpdateFeed::signatureUrl(feedUrl), UpdateFeed::maximumSignatureSize);
+        const QByteArray signature = co_await std::move(signatureTask);
+        const QList<UpdateItem> items = UpdateFeed::verifiedItems(feed, signature, publicKey, feedUrl);
+        std::printf("Feed verified: %lld items\n", static_cast<long long>(items.size()));
+        for (const UpdateItem& item : items) {
+            std::printf("%s (%s) %lld bytes %s\n", qPrintable(item.version), qPrintable(item.build),
+                        static_cast<long long>(item.length), qPrintable(item.url.toString()));
+        }
+        *status = 0;
+    } catch (const Error& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.localizedDescription()));
+        *status = 1;
+    }
+    QCoreApplication::quit();
+}
+
+QCoro::Task<void> fetchArchive(const UpdateItem& item, const QByteArray& publicKey, const QString& folder,
+                               int* status)
+{
+    UpdateDownloader downloader(QCoreApplication::instance());
+    try {
+        auto downloading = downloader.download(item, publicKey, folder);
+        const QString path = co_await std::move(downloading);
+        std::printf("Verified %s\n", qPrintable(path));
+        *status = 0;
+    } catch (const Error& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.localizedDescription()));
+        *status = 1;
+    }
+    QCoreApplication::quit();
+}
+
+// Runs `task` inside the event loop and returns its status.
+int runInLoop(const std::function<QCoro::Task<void>(int*)>& task)
+{
+    int status = 1;
+    QTimer::singleShot(0, QCoreApplication::instance(), [&] { task(&status); });
+    QCoreApplication::exec();
+    return status;
 }
 
 int run(const QStringList& arguments)
@@ -111,26 +159,20 @@ int run(const QStringList& arguments)
     if (command == QLatin1String("check") && arguments.size() == 6 &&
         arguments.at(2) == QLatin1String("--feed") && arguments.at(4) == QLatin1String("--public-key")) {
         const QUrl feedUrl(arguments.at(3), QUrl::StrictMode);
-        const auto publicKey = QByteArray::fromBase64Encoding(arguments.at(5).toLatin1(),
-                                                              QByteArray::AbortOnBase64DecodingErrors);
-        if (!publicKey || (*publicKey).size() != Ed25519::keySize) {
-            throw UpdateError(QStringLiteral("The public key is not 32 bytes of Base64."));
-        }
-        if (!UpdateFeed::isAllowedAddress(feedUrl)) {
-            throw UpdateError(QStringLiteral("The update feed address is not allowed: ") +
-                              feedUrl.toString());
-        }
-        QNetworkAccessManager network;
-        const QByteArray feed = get(network, feedUrl, UpdateFeed::maximumFeedSize);
-        const QByteArray signature =
-            get(network, UpdateFeed::signatureUrl(feedUrl), UpdateFeed::maximumSignatureSize);
-        const QList<UpdateItem> items = UpdateFeed::verifiedItems(feed, signature, *publicKey, feedUrl);
-        std::printf("Feed verified: %lld items\n", static_cast<long long>(items.size()));
-        for (const UpdateItem& item : items) {
-            std::printf("%s (%s) %lld bytes %s\n", qPrintable(item.version), qPrintable(item.build),
-                        static_cast<long long>(item.length), qPrintable(item.url.toString()));
-        }
-        return 0;
+        const QByteArray publicKey = publicKeyFrom(arguments.at(5));
+        return runInLoop([&](int* status) { return check(feedUrl, publicKey, status); });
+    }
+    if (command == QLatin1String("fetch") && arguments.size() == 8) {
+        UpdateItem item;
+        item.url = QUrl(arguments.at(2), QUrl::StrictMode);
+        item.length = arguments.at(3).toLongLong();
+        item.sha256 = QByteArray::fromHex(arguments.at(4).toLatin1());
+        item.signature = QByteArray::fromBase64(arguments.at(5).toLatin1());
+        item.version = QStringLiteral("fetched");
+        item.build = QStringLiteral("0");
+        const QByteArray publicKey = publicKeyFrom(arguments.at(6));
+        const QString folder = arguments.at(7);
+        return runInLoop([&](int* status) { return fetchArchive(item, publicKey, folder, status); });
     }
     return usage();
 }
