@@ -11,6 +11,16 @@
 
 namespace {
 
+// The coroutine resumes inside the reply's own signals and may end there: the reply is released later,
+// and nothing it still emits reaches the ended coroutine's locals.
+struct ReleaseLater {
+    void operator()(QNetworkReply* reply) const
+    {
+        reply->disconnect();
+        reply->deleteLater();
+    }
+};
+
 QString bodyText(const QByteArray& body)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -41,7 +51,7 @@ QCoro::Task<BackendReply> BackendTransport::post(const QUrl& url, const QByteArr
 {
     const QNetworkRequest request = makeRequest(url, contentType);
     const QByteArray payload = body;
-    std::unique_ptr<QNetworkReply> reply(network_->post(request, payload));
+    std::unique_ptr<QNetworkReply, ReleaseLater> reply(network_->post(request, payload));
     QNetworkReply* const watched = reply.get();
     bool tooLarge = false;
     QObject::connect(watched, &QNetworkReply::downloadProgress, watched,

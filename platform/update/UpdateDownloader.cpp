@@ -17,13 +17,24 @@ namespace {
 
 constexpr qint64 downloadBufferSize = 4 * 1024 * 1024;
 
-std::unique_ptr<QNetworkReply> startGet(QNetworkAccessManager& network, const QUrl& url)
+// The coroutine resumes inside the reply's own signals and may end there: the reply is released later,
+// and nothing it still emits reaches the ended coroutine's locals.
+struct ReleaseLater {
+    void operator()(QNetworkReply* reply) const
+    {
+        reply->disconnect();
+        reply->deleteLater();
+    }
+};
+using ReplyPointer = std::unique_ptr<QNetworkReply, ReleaseLater>;
+
+ReplyPointer startGet(QNetworkAccessManager& network, const QUrl& url)
 {
     QNetworkRequest request(url);
     // Redirects could lead to an address the feed rules do not allow.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(60000);
-    return std::unique_ptr<QNetworkReply>(network.get(request));
+    return ReplyPointer(network.get(request));
 }
 
 void checkReply(QNetworkReply& reply, const QUrl& url)
@@ -47,7 +58,7 @@ QCoro::Task<QByteArray> UpdateDownloader::fetch(const QUrl& url, qint64 maximumS
 {
     const QUrl target = url;
     const qint64 limit = maximumSize;
-    std::unique_ptr<QNetworkReply> reply = startGet(*network_, target);
+    ReplyPointer reply = startGet(*network_, target);
     QNetworkReply* const watched = reply.get();
     bool tooLarge = false;
     QObject::connect(watched, &QNetworkReply::downloadProgress, watched,
@@ -95,7 +106,7 @@ QCoro::Task<QString> UpdateDownloader::download(const UpdateItem& item, const QB
     }
     qint64 received = 0;
     bool failed = false;
-    std::unique_ptr<QNetworkReply> reply = startGet(*network_, expected.url);
+    ReplyPointer reply = startGet(*network_, expected.url);
     // Back-pressure: the network thread holds at most this much until we have written it.
     reply->setReadBufferSize(downloadBufferSize);
     QNetworkReply* const watched = reply.get();

@@ -3,6 +3,7 @@
 #include "BackendStandIn.h"
 #include "BackendTransport.h"
 #include "BackendTransportError.h"
+#include "GetNoticesResponse.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -116,13 +117,17 @@ TEST(BackendStandInProgramTests, PrintsItsBaseAndLogsRequestsAsJsonLines)
 {
     QProcess program;
     program.start(QStringLiteral(VISTREL_BACKEND_STANDIN_PATH),
-                  {QStringLiteral("--port"), QStringLiteral("0")});
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--notices"),
+                   QStringLiteral(VISTREL_NOTICES_DEMO_PATH)});
     ASSERT_TRUE(program.waitForReadyRead(10000));
     const QString base = QString::fromUtf8(program.readLine()).trimmed();
     EXPECT_TRUE(base.startsWith(QLatin1String("http://127.0.0.1:")));
     const BackendReply reply = awaitTask(BackendTransport::shared().post(
         QUrl(base + QStringLiteral("getAnnouncements")), R"({"productId":"vistrel"})"));
-    EXPECT_EQ(reply.body, QByteArray(R"({"notices":[]})"));
+    // The reviewers' demo notices decode strictly.
+    const QList<Notice> notices = GetNoticesResponse::fromJson(reply.body).notices;
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_EQ(notices.first().id, QStringLiteral("welcome-2026"));
     while (!program.canReadLine() && program.waitForReadyRead(10000)) {
     }
     const QByteArray line = program.readLine();
