@@ -1,6 +1,6 @@
 #include "UpdateInstaller.h"
 
-#include "PropertyList.h"
+#include "BundleInfoPlist.h"
 #include "UpdateError.h"
 
 #include <QCoroProcess>
@@ -23,21 +23,6 @@ constexpr int tarTimeoutMilliseconds = 10 * 60 * 1000;
 QString stagingPrefix(const QString& bundleName)
 {
     return QLatin1Char('.') + bundleName + QStringLiteral(".update-");
-}
-
-QString infoText(const QVariantMap& info, const QString& key)
-{
-    const QVariant value = info.value(key);
-    return value.typeId() == QMetaType::QString ? value.toString() : QString();
-}
-
-QVariantMap infoOf(const QString& bundlePath)
-{
-    try {
-        return PropertyList::readFile(bundlePath + QStringLiteral("/Contents/Info.plist")).toMap();
-    } catch (const Error&) {
-        return {};
-    }
 }
 
 QCoro::Task<QByteArray> runTar(const QStringList& arguments)
@@ -131,9 +116,9 @@ QCoro::Task<QString> UpdateInstaller::stage(const QString& archivePath, const Up
             throw UpdateError(QStringLiteral("The update archive does not hold a usable ") + bundleName +
                               QLatin1Char('.'));
         }
-        const QVariantMap info = infoOf(staged);
-        if (infoText(info, QStringLiteral("CFBundleShortVersionString")) != expected.version ||
-            infoText(info, QStringLiteral("CFBundleVersion")) != expected.build) {
+        const BundleInfoPlist info(staged);
+        if (info.text(QStringLiteral("CFBundleShortVersionString")) != expected.version ||
+            info.text(QStringLiteral("CFBundleVersion")) != expected.build) {
             throw UpdateError(QStringLiteral("The update archive holds another version than %1 (%2).")
                                   .arg(expected.version, expected.build));
         }
@@ -156,7 +141,7 @@ void UpdateInstaller::swap(const QString& stagedBundlePath)
 
 void UpdateInstaller::relaunch() const
 {
-    const QString executable = infoText(infoOf(bundlePath_), QStringLiteral("CFBundleExecutable"));
+    const QString executable = BundleInfoPlist(bundlePath_).text(QStringLiteral("CFBundleExecutable"));
     const QString path = bundlePath_ + QStringLiteral("/Contents/MacOS/") + executable;
     if (executable.isEmpty() || executable.contains(QLatin1Char('/')) ||
         !QProcess::startDetached(path, {QStringLiteral("--after-update"), QString::number(::getpid())})) {

@@ -214,6 +214,36 @@ TEST_F(UpdaterTests, AStoredUpdateIsRestoredOnlyWhenNewerThanTheRunningOne)
     EXPECT_TRUE(logged("Cleared update notification - already on version 2.0 (250) (stored: 2.0 (250))"));
 }
 
+TEST_F(UpdaterTests, TheBundleGivesTheFeedAndTheKeyAndPreferencesOnlyTheFeed)
+{
+    const QString publicKey = QString::fromLatin1(Ed25519::publicKey(key_).toBase64());
+    QVariantMap info = bundleInfo("2.0", "250");
+    info.insert(Updater::feedUrlInfoKey, "https://updates.example.org/feed.json");
+    info.insert(Updater::publicKeyInfoKey, publicKey);
+    PropertyList::writeFile(bundle_ + "/Contents/Info.plist", info, PropertyList::Format::xml);
+    UpdateConfiguration read = UpdateConfiguration::fromBundle(bundle_, Updater::feedUrlInfoKey,
+                                                               Updater::publicKeyInfoKey, preferences_, "d");
+    EXPECT_EQ(read.version, QStringLiteral("2.0"));
+    EXPECT_EQ(read.build, QStringLiteral("250"));
+    EXPECT_EQ(read.feedUrl, QUrl("https://updates.example.org/feed.json"));
+    EXPECT_EQ(read.publicKey, Ed25519::publicKey(key_));
+
+    preferences_.setValue(UpdateConfiguration::feedUrlOverrideKey, "http://127.0.0.1:9/feed.json");
+    preferences_.setValue(Updater::publicKeyInfoKey, QString::fromLatin1(QByteArray(32, 'k').toBase64()));
+    read = UpdateConfiguration::fromBundle(bundle_, Updater::feedUrlInfoKey, Updater::publicKeyInfoKey,
+                                           preferences_, "d");
+    EXPECT_EQ(read.feedUrl, QUrl("http://127.0.0.1:9/feed.json"));
+    EXPECT_EQ(read.publicKey, Ed25519::publicKey(key_));
+
+    info.insert(Updater::publicKeyInfoKey, QString::fromLatin1(QByteArray(31, 'k').toBase64()));
+    info.remove("CFBundleVersion");
+    PropertyList::writeFile(bundle_ + "/Contents/Info.plist", info, PropertyList::Format::xml);
+    read = UpdateConfiguration::fromBundle(bundle_, Updater::feedUrlInfoKey, Updater::publicKeyInfoKey,
+                                           preferences_, "d");
+    EXPECT_FALSE(read.publicKey);
+    EXPECT_EQ(read.build, QStringLiteral("0"));
+}
+
 TEST_F(UpdaterTests, StartSetsThePolicyAndChecksOnTheInterval)
 {
     publish("2.1", "300", key_);
