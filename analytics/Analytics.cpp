@@ -39,6 +39,11 @@ void Analytics::track(const AnalyticsEvent& event, const QVariantMap& properties
     }
 }
 
+void Analytics::trackPage(const QString& page)
+{
+    track({QStringLiteral("page_viewed")}, {{QStringLiteral("page"), page}});
+}
+
 AnalyticsClient* Analytics::shared()
 {
     return state().client.get();

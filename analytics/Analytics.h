@@ -21,6 +21,8 @@ public:
     static void configure(const AnalyticsConfiguration& configuration, const std::optional<QString>& appId);
     // Sends through the shared client; nothing before configure().
     static void track(const AnalyticsEvent& event, const QVariantMap& properties = {});
+    // The event "page_viewed" with the one property "page".
+    static void trackPage(const QString& page);
 
     static AnalyticsClient* shared();
     // Makes the clients configure() creates; the default makes do-nothing clients.
