@@ -41,11 +41,15 @@ endfunction()
 # screen and read its pixels. Tests that share a RESOURCE_LOCK never run at the same time (e.g. those
 # that start and signal real processes by name).
 function(vistrel_test target)
-    cmake_parse_arguments(ARG "DISPLAY" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "DISPLAY;NO_DISCOVERY" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
     vistrel_target_defaults(${target})
     target_link_libraries(${target} PRIVATE VistrelTestSupport ${ARG_LIBS})
     add_dependencies(${target} vistrel_fixtures)
+    # A program that only runs inside a session of its own (add_test by the caller).
+    if(ARG_NO_DISCOVERY)
+        return()
+    endif()
     if(ARG_DISPLAY)
         set(labels display)
         set(environment "QT_QPA_PLATFORM=xcb;QSG_RHI_BACKEND=opengl;LIBGL_ALWAYS_SOFTWARE=1")

@@ -1,6 +1,6 @@
 #include "VideoEncryption.h"
 
-#include "FileSystemError.h"
+#include "FileError.h"
 #include "VideoEncryptionError.h"
 
 #include <QRegularExpression>
@@ -48,9 +48,9 @@ const QByteArray& salt()
     return value;
 }
 
-[[noreturn]] void fail(FileSystemError::Operation operation, const QString& path, int errorNumber)
+[[noreturn]] void fail(FileError::Operation operation, const QString& path, int errorNumber)
 {
-    throw FileSystemError(operation, path, errorNumber != 0 ? errorNumber : EIO);
+    throw FileError(operation, path, errorNumber != 0 ? errorNumber : EIO);
 }
 
 class Descriptor {
@@ -59,7 +59,7 @@ public:
         : path_(path), fd_(::open(path.toLocal8Bit().constData(), flags))
     {
         if (fd_ < 0) {
-            fail(FileSystemError::Operation::read, path_, errno);
+            fail(FileError::Operation::read, path_, errno);
         }
     }
     ~Descriptor() { ::close(fd_); }
@@ -70,7 +70,7 @@ public:
     {
         struct stat status {};
         if (::fstat(fd_, &status) != 0) {
-            fail(FileSystemError::Operation::read, path_, errno);
+            fail(FileError::Operation::read, path_, errno);
         }
         return status.st_size;
     }
@@ -85,7 +85,7 @@ public:
                 continue;
             }
             if (n < 0) {
-                fail(FileSystemError::Operation::read, path_, errno);
+                fail(FileError::Operation::read, path_, errno);
             }
             if (n == 0) {
                 break;
@@ -104,7 +104,7 @@ public:
                 continue;
             }
             if (n <= 0) {
-                fail(FileSystemError::Operation::write, path_, errno);
+                fail(FileError::Operation::write, path_, errno);
             }
             done += n;
         }
@@ -113,7 +113,7 @@ public:
     void sync() const
     {
         if (::fsync(fd_) != 0) {
-            fail(FileSystemError::Operation::write, path_, errno);
+            fail(FileError::Operation::write, path_, errno);
         }
     }
 
@@ -176,7 +176,7 @@ void transformCopy(const QString& source, const QString& destination, const QByt
     QSaveFile output(destination);
     errno = 0;
     if (!output.open(QIODevice::WriteOnly)) {
-        fail(FileSystemError::Operation::write, destination, errno);
+        fail(FileError::Operation::write, destination, errno);
     }
     QByteArray chunk = header;
     qint64 offset = 0;
@@ -186,7 +186,7 @@ void transformCopy(const QString& source, const QString& destination, const QByt
         }
         errno = 0;
         if (output.write(chunk) != chunk.size()) {
-            fail(FileSystemError::Operation::write, destination, errno);
+            fail(FileError::Operation::write, destination, errno);
         }
         offset += chunk.size();
         chunk.resize(copyChunk);
@@ -198,7 +198,7 @@ void transformCopy(const QString& source, const QString& destination, const QByt
     }
     errno = 0;
     if (!output.commit()) {
-        fail(FileSystemError::Operation::write, destination, errno);
+        fail(FileError::Operation::write, destination, errno);
     }
 }
 

@@ -7,7 +7,7 @@
 // from the video's checksum (the lower-case hexadecimal SHA-256 of the plain file); the rest of the
 // file and its length never change. The transform is its own inverse.
 //
-// Errors: VideoEncryptionError, or FileSystemError when a file cannot be read or written.
+// Errors: VideoEncryptionError, or FileError when a file cannot be read or written.
 class VideoEncryption {
 public:
     VideoEncryption() = delete;

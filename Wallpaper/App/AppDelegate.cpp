@@ -110,22 +110,6 @@ AppDelegate::Launch AppDelegate::clientLaunch()
                     VistrelPlayer::Services{SharedSettings::suite(), PlayerManager::shared(), Clock::system(),
                                             &SessionMonitor::shared(), &WindowCoverageMonitor::shared(),
                                             snapshots});
-                if (isPrimary && PlayerManager::shared().configuration().mode == DisplayMode::mirrored) {
-                    // One queue on every screen: it moves on while any of its players can be seen.
-                    player->setQueueVisibility([] {
-                        const PlayerCoordinator* coordinator = PlayerCoordinator::shared();
-                        if (!coordinator) {
-                            return false;
-                        }
-                        for (WallpaperPlaying* each : coordinator->players()) {
-                            if (auto* adapter = qobject_cast<VistrelPlayerAdapter*>(each);
-                                adapter && adapter->player().isVisibleOnScreen()) {
-                                return true;
-                            }
-                        }
-                        return false;
-                    });
-                }
                 return std::make_unique<VistrelPlayerAdapter>(std::move(player));
             },
             [](double debounceSeconds, std::function<void()> handler,

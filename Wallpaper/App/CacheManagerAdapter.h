@@ -10,6 +10,7 @@ public:
     explicit CacheManagerAdapter(CacheManager& cache) : cache_(cache) {}
 
     QCoro::Task<QUrl> playableURL(PlaylistItem item) override;
+    void evictUnusedCopies(const PlayerConfiguration& configuration, const QSet<QUrl>& inUse) override;
 
 private:
     CacheManager& cache_;

@@ -3,7 +3,7 @@
 #include "AppLogger.h"
 #include "DesktopPicture.h"
 #include "DesktopPictureSetter.h"
-#include "FileSystemError.h"
+#include "FileError.h"
 #include "SimpleError.h"
 #include "URL.h"
 
@@ -35,13 +35,13 @@ QString upperCase(const QUuid& uuid)
     return uuid.toString(QUuid::WithoutBraces).toUpper();
 }
 
-// Removes a file or folder with everything in it; throws FileSystemError.
+// Removes a file or folder with everything in it; throws FileError.
 void removeItem(const QString& path)
 {
     std::error_code error;
     std::filesystem::remove_all(QFile::encodeName(path).toStdString(), error);
     if (error) {
-        throw FileSystemError(FileSystemError::Operation::write, path, error.value());
+        throw FileError(FileError::Operation::remove, path, error.value());
     }
 }
 
@@ -129,7 +129,7 @@ QString SnapshotManager::saveSnapshot(const QImage& image, const QUuid& screenUU
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
-        throw FileSystemError(FileSystemError::Operation::write, path, errno != 0 ? errno : EIO);
+        throw FileError(FileError::Operation::write, path, errno != 0 ? errno : EIO);
     }
     AppLogger::info(QStringLiteral("Saved snapshot ") + name);
     return path;

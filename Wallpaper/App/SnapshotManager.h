@@ -34,7 +34,7 @@ public:
     // written. Throws SimpleError when the screen has no UUID.
     void applySnapshot(const QImage& image, const ScreenInfo& screen);
     // Writes the image as a new PNG file of the screen and returns its path; callable from any thread.
-    // Throws SimpleError or FileSystemError.
+    // Throws SimpleError or FileError.
     QString saveSnapshot(const QImage& image, const QUuid& screenUUID) const;
     // Sets the file as the screen's desktop picture, then removes the screen's earlier snapshots; a
     // failure is logged.

@@ -1,6 +1,6 @@
 #include "AerialFileSystem.h"
 
-#include "AerialFileError.h"
+#include "FileError.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +49,7 @@ int openForReading(const QString& path)
 {
     const int fd = ::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        throw AerialFileError(QStringLiteral("read"), path, errno);
+        throw FileError(FileError::Operation::read, path, errno);
     }
     return fd;
 }
@@ -62,7 +62,7 @@ void writeAll(int fd, const char* data, qint64 size, const QString& path)
             if (errno == EINTR) {
                 continue;
             }
-            throw AerialFileError(QStringLiteral("write"), path, errno);
+            throw FileError(FileError::Operation::write, path, errno);
         }
         data += written;
         size -= written;
@@ -79,7 +79,7 @@ ssize_t readFully(int fd, char* buffer, std::size_t capacity, const QString& pat
             if (errno == EINTR) {
                 continue;
             }
-            throw AerialFileError(QStringLiteral("read"), path, errno);
+            throw FileError(FileError::Operation::read, path, errno);
         }
         if (got == 0) {
             break;
@@ -118,10 +118,10 @@ QByteArray AerialFileSystem::read(const QString& path)
     Descriptor fd(openForReading(path));
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) {
-        throw AerialFileError(QStringLiteral("read"), path, errno);
+        throw FileError(FileError::Operation::read, path, errno);
     }
     if (S_ISDIR(info.st_mode)) {
-        throw AerialFileError(QStringLiteral("read"), path, EISDIR);
+        throw FileError(FileError::Operation::read, path, EISDIR);
     }
     QByteArray data;
     char buffer[65536];
@@ -138,7 +138,7 @@ std::optional<QByteArray> AerialFileSystem::readIfPresent(const QString& path)
 {
     try {
         return read(path);
-    } catch (const AerialFileError&) {
+    } catch (const FileError&) {
         return std::nullopt;
     }
 }
@@ -163,7 +163,7 @@ void AerialFileSystem::writeReplacing(const QString& path, const QByteArray& dat
     Descriptor fd(::open(encoded(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                          replacing ? 0600 : 0666));
     if (fd.get() < 0) {
-        throw AerialFileError(QStringLiteral("write"), path, errno);
+        throw FileError(FileError::Operation::write, path, errno);
     }
     try {
         if (replacing) {
@@ -172,18 +172,18 @@ void AerialFileSystem::writeReplacing(const QString& path, const QByteArray& dat
                 (void)::fchown(fd.get(), old.st_uid, old.st_gid);
             }
             if (::fchmod(fd.get(), old.st_mode & 07777) != 0) {
-                throw AerialFileError(QStringLiteral("write"), path, errno);
+                throw FileError(FileError::Operation::write, path, errno);
             }
         }
         writeAll(fd.get(), data.constData(), data.size(), path);
         if (::fsync(fd.get()) != 0) {
-            throw AerialFileError(QStringLiteral("write"), path, errno);
+            throw FileError(FileError::Operation::write, path, errno);
         }
         if (::close(fd.release()) != 0) {
-            throw AerialFileError(QStringLiteral("write"), path, errno);
+            throw FileError(FileError::Operation::write, path, errno);
         }
         if (::rename(encoded(temporary).constData(), encoded(path).constData()) != 0) {
-            throw AerialFileError(QStringLiteral("replace"), path, errno);
+            throw FileError(FileError::Operation::replace, path, errno);
         }
     } catch (...) {
         ::unlink(encoded(temporary).constData());
@@ -197,7 +197,7 @@ void AerialFileSystem::copyFile(const QString& source, const QString& destinatio
     Descriptor in(openForReading(source));
     Descriptor out(::open(encoded(destination).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (out.get() < 0) {
-        throw AerialFileError(QStringLiteral("create"), destination, errno);
+        throw FileError(FileError::Operation::create, destination, errno);
     }
     ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     std::unique_ptr<char[]> buffer(new char[bufferSize]);
@@ -209,7 +209,7 @@ void AerialFileSystem::copyFile(const QString& source, const QString& destinatio
         }
     }
     if (::fsync(out.get()) != 0 || ::close(out.release()) != 0) {
-        throw AerialFileError(QStringLiteral("write"), destination, errno);
+        throw FileError(FileError::Operation::write, destination, errno);
     }
 }
 
@@ -248,23 +248,23 @@ void AerialFileSystem::createDirectory(const QString& path)
         return;
     }
     if (!QDir().mkpath(path) || !isDirectory(path)) {
-        throw AerialFileError(QStringLiteral("create the folder"), path,
-                              exists(path) ? QStringLiteral("a file is in the way")
-                                           : QStringLiteral("permission denied or no space"));
+        throw FileError(FileError::Operation::create, path,
+                        exists(path) ? QStringLiteral("a file is in the way")
+                                     : QStringLiteral("permission denied or no space"));
     }
 }
 
 void AerialFileSystem::remove(const QString& path)
 {
     if (::unlink(encoded(path).constData()) != 0) {
-        throw AerialFileError(QStringLiteral("remove"), path, errno);
+        throw FileError(FileError::Operation::remove, path, errno);
     }
 }
 
 void AerialFileSystem::rename(const QString& from, const QString& to)
 {
     if (::rename(encoded(from).constData(), encoded(to).constData()) != 0) {
-        throw AerialFileError(QStringLiteral("move"), to, errno);
+        throw FileError(FileError::Operation::move, to, errno);
     }
 }
 
@@ -291,6 +291,6 @@ void AerialFileSystem::setModificationDate(const QString& path, qint64 secondsSi
 {
     const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(secondsSince1970), 0}};
     if (::utimensat(AT_FDCWD, encoded(path).constData(), times, 0) != 0) {
-        throw AerialFileError(QStringLiteral("set the modification date of"), path, errno);
+        throw FileError(FileError::Operation::setModificationDate, path, errno);
     }
 }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-// The file operations of the aerial stores. Failures throw AerialFileError.
+// The file operations of the aerial stores. Failures throw FileError.
 class AerialFileSystem {
 public:
     AerialFileSystem() = delete;

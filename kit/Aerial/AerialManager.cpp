@@ -2,13 +2,13 @@
 
 #include "AerialConstants.h"
 #include "AerialError.h"
-#include "AerialFileError.h"
 #include "AerialFileSystem.h"
 #include "AerialIdentifiers.h"
 #include "AerialManifest.h"
 #include "AppLogger.h"
 #include "ClockSleep.h"
 #include "DaemonClient.h"
+#include "FileError.h"
 #include "HeifImageFormat.h"
 #include "IdentifierValidator.h"
 #include "PropertyList.h"
@@ -80,6 +80,7 @@ AerialManager::AerialManager(AerialSystemMode mode, AerialEnvironment environmen
       wallpaperManager_(environment_), operationGate_(this)
 {
     AppLogger::setEmoji(QStringLiteral("🕊️"), thisFile());
+    paths_.createMissingStores();
 }
 
 AerialManager& AerialManager::sharedLegacy()
@@ -100,10 +101,14 @@ AerialSystemMode AerialManager::preferredMode(bool forceLegacyAerials, int syste
                                                            : AerialSystemMode::legacy;
 }
 
-QCoro::Task<void> AerialManager::enterGate()
+QCoro::Task<void> AerialManager::enterGate(const CancellationToken& cancellation)
 {
+    const CancellationToken token = cancellation;
     co_await operationGate_.acquire();
+    operationToken_ = token;
     try {
+        // A superseded operation keeps its place in the queue but never runs its body.
+        token.throwIfCancelled();
         while (true) {
             bool acquired = false;
             storeLock_ = StoreLock::tryAcquire(paths_.lockFilePath, &acquired);
@@ -113,6 +118,7 @@ QCoro::Task<void> AerialManager::enterGate()
             co_await sleep(storeLockPollMilliseconds);
         }
     } catch (...) {
+        operationToken_ = CancellationToken();
         operationGate_.release();
         throw;
     }
@@ -121,12 +127,17 @@ QCoro::Task<void> AerialManager::enterGate()
 void AerialManager::leaveGate()
 {
     storeLock_ = StoreLock();
+    operationToken_ = CancellationToken();
     operationGate_.release();
 }
 
 QCoro::Task<void> AerialManager::sleep(qint64 milliseconds)
 {
+    // Waits are where the operation holding the gate notices it was cancelled.
+    const CancellationToken token = operationToken_;
+    token.throwIfCancelled();
     co_await ClockSleep(*environment_.clock, milliseconds, this);
+    token.throwIfCancelled();
 }
 
 QCoro::Task<void> AerialManager::inBackground(const std::function<void()>& work)
@@ -144,9 +155,12 @@ QCoro::Task<void> AerialManager::inBackground(const std::function<void()>& work)
     }
 }
 
-template <typename T> QCoro::Task<T> AerialManager::gated(std::function<QCoro::Task<T>()> body)
+template <typename T>
+QCoro::Task<T> AerialManager::gated(std::function<QCoro::Task<T>()> body,
+                                    const CancellationToken& cancellation)
 {
-    co_await enterGate();
+    const CancellationToken token = cancellation;
+    co_await enterGate(token);
     try {
         T result = co_await body();
         leaveGate();
@@ -179,13 +193,15 @@ AerialManager::selectCustomAerials(const QMap<QString, QString>& selection,
 QCoro::Task<AerialReconciliationResult>
 AerialManager::validateAndRepair(const QList<CustomAerialDefinition>& stagedAerials,
                                  const QMap<QString, QString>& screenWallpapers, AerialReconcileReason reason,
-                                 bool playbackActive, bool lockScreenEnabled)
+                                 bool playbackActive, bool lockScreenEnabled,
+                                 const CancellationToken& cancellation)
 {
     return gated<AerialReconciliationResult>(
         [this, stagedAerials, screenWallpapers, reason, playbackActive, lockScreenEnabled] {
             return validateAndRepairUnlocked(stagedAerials, screenWallpapers, reason, playbackActive,
                                              lockScreenEnabled);
-        });
+        },
+        cancellation);
 }
 
 QCoro::Task<bool> AerialManager::setCustomAerialsUnlocked(const QList<CustomAerialDefinition>& requested)
@@ -1106,7 +1122,7 @@ void AerialManager::stageLegacyMedia(const CustomAerialDefinition& definition)
             write(temporary);
             // Other members of the store's group may replace it later.
             if (::chmod(QFile::encodeName(temporary).constData(), 0664) != 0) {
-                throw AerialFileError(QStringLiteral("chmod"), temporary, errno);
+                throw FileError(FileError::Operation::changeMode, temporary, errno);
             }
             AerialFileSystem::rename(temporary, destination);
         } catch (...) {

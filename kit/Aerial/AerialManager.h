@@ -7,6 +7,7 @@
 #include "AerialReconcileReason.h"
 #include "AerialReconciliationResult.h"
 #include "AerialSystemMode.h"
+#include "CancellationToken.h"
 #include "CustomAerialDefinition.h"
 #include "ModernAerialFileInstaller.h"
 #include "ModernAerialManifestEditor.h"
@@ -71,11 +72,13 @@ public:
     QCoro::Task<AerialReconciliationResult> selectCustomAerials(const QMap<QString, QString>& selection,
                                                                 bool allowSystemSettingsEscalation);
     // Keeps the aerials staged and "Index.plist" showing them; repairs outside changes, at most twice
-    // for one desired state.
+    // for one desired state. Once `cancellation` is cancelled the operation throws CancellationError at
+    // the gate or at its next wait.
     QCoro::Task<AerialReconciliationResult>
     validateAndRepair(const QList<CustomAerialDefinition>& stagedAerials,
                       const QMap<QString, QString>& screenWallpapers, AerialReconcileReason reason,
-                      bool playbackActive, bool lockScreenEnabled);
+                      bool playbackActive, bool lockScreenEnabled,
+                      const CancellationToken& cancellation = CancellationToken());
 
     QCoro::Task<bool> setCustomAerialsUnlocked(const QList<CustomAerialDefinition>& requested);
     QCoro::Task<bool> stageCustomAerialsUnlocked(const QList<CustomAerialDefinition>& requested);
@@ -180,11 +183,14 @@ public:
                                                qint64 timeoutMilliseconds);
 
 private:
-    // The gated entry: the gate, then the cross-process store lock; leaveGate() releases both.
-    QCoro::Task<void> enterGate();
+    // The gated entry: the gate, a check of the cancellation, then the cross-process store lock;
+    // leaveGate() releases both.
+    QCoro::Task<void> enterGate(const CancellationToken& cancellation);
     void leaveGate();
     // Runs `body` behind the gate; the body's captures must be values.
-    template <typename T> QCoro::Task<T> gated(std::function<QCoro::Task<T>()> body);
+    template <typename T>
+    QCoro::Task<T> gated(std::function<QCoro::Task<T>()> body,
+                         const CancellationToken& cancellation = CancellationToken());
     void clearRepairState();
     void stageLegacyMedia(const CustomAerialDefinition& definition);
     QCoro::Task<void> sleep(qint64 milliseconds);
@@ -199,7 +205,8 @@ private:
     AerialStorePaths paths_;
     WallpaperManager wallpaperManager_;
     AerialOperationGate operationGate_;
-    StoreLock storeLock_; // held by the operation that holds the gate
+    StoreLock storeLock_;              // held by the operation that holds the gate
+    CancellationToken operationToken_; // the cancellation of the operation that holds the gate
     std::optional<QDateTime> lastWallpaperWriteDate_;
     bool ambiguousRepairAttempted_ = false;
     std::optional<QString> repairAttemptSignature_;

@@ -36,6 +36,13 @@ struct AerialStorePaths {
     // The lock file that orders store edits across processes.
     QString lockFilePath;
 
+    // Nothing on this platform provides the system's stores, so a new system root gets them here: each
+    // missing manifest (one system category, no aerials) with its media folders, and a missing
+    // "Index.plist" showing the system's default desktop choice; the legacy store group-writable as the
+    // privileged daemon leaves it. What exists is never touched, damaged or not. Failures are logged
+    // and left to the operation that later needs the file.
+    void createMissingStores() const;
+
     QString modernVideoPath(const QString& id) const
     {
         return modernVideosPath + QLatin1Char('/') + id + ".mov";

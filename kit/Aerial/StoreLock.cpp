@@ -1,6 +1,6 @@
 #include "StoreLock.h"
 
-#include "AerialFileError.h"
+#include "FileError.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +40,7 @@ StoreLock StoreLock::tryAcquire(const QString& lockFilePath, bool* acquired)
     QDir().mkpath(QFileInfo(lockFilePath).absolutePath());
     const int fd = ::open(QFile::encodeName(lockFilePath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
-        throw AerialFileError(QStringLiteral("open the lock file"), lockFilePath, errno);
+        throw FileError(FileError::Operation::lock, lockFilePath, errno);
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
@@ -48,7 +48,7 @@ StoreLock StoreLock::tryAcquire(const QString& lockFilePath, bool* acquired)
         if (error == EWOULDBLOCK || error == EINTR) {
             return StoreLock();
         }
-        throw AerialFileError(QStringLiteral("lock"), lockFilePath, error);
+        throw FileError(FileError::Operation::lock, lockFilePath, error);
     }
     *acquired = true;
     return StoreLock(fd);

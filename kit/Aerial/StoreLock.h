@@ -11,7 +11,7 @@ public:
     StoreLock(StoreLock&& other) noexcept;
     StoreLock& operator=(StoreLock&& other) noexcept;
 
-    // Takes the lock when nobody holds it; throws AerialFileError when the lock file cannot be opened.
+    // Takes the lock when nobody holds it; throws FileError when the lock file cannot be opened.
     static StoreLock tryAcquire(const QString& lockFilePath, bool* acquired);
 
     bool isHeld() const { return fd_ >= 0; }

@@ -175,7 +175,7 @@ QVariantMap WallpaperManager::aerialEntry(const QString& aerialID, const QDateTi
             {QStringLiteral("Type"), QStringLiteral("linked")}};
 }
 
-QVariantMap WallpaperManager::defaultDesktopEntry(const QDateTime& timestamp) const
+QVariantMap WallpaperManager::defaultDesktopEntry(const QDateTime& timestamp)
 {
     const QVariantMap choice{{QStringLiteral("Provider"), QStringLiteral("default")},
                              {QStringLiteral("Files"), QVariantList()},

@@ -60,7 +60,7 @@ public:
 
     // Entry shapes, exposed for the configuration checks that read them back.
     QVariantMap aerialEntry(const QString& aerialID, const QDateTime& timestamp) const;
-    QVariantMap defaultDesktopEntry(const QDateTime& timestamp) const;
+    static QVariantMap defaultDesktopEntry(const QDateTime& timestamp);
     static QVariantMap emptyDefaultRoot();
     static QVariant aerialChoice(const QString& aerialID);
 

@@ -19,24 +19,27 @@ std::atomic<DaemonManager*>& current()
     return manager;
 }
 
-// Suspends for a time on the given clock; resumes on the context's thread.
+// Suspends for a time on the given clock; resumes on the context's thread. While it waits, `sleeper`
+// holds the suspended coroutine, so that its owner can end it when the wait will never be over.
 class ClockSleep {
 public:
-    ClockSleep(Clock& clock, qint64 milliseconds, QObject* context)
-        : clock_(clock), milliseconds_(milliseconds), context_(context)
+    ClockSleep(Clock& clock, qint64 milliseconds, QObject* context, std::coroutine_handle<>& sleeper)
+        : clock_(clock), milliseconds_(milliseconds), context_(context), sleeper_(sleeper)
     {
     }
     bool await_ready() const { return false; }
     void await_suspend(std::coroutine_handle<> awaiting)
     {
+        sleeper_ = awaiting;
         call_ = clock_.schedule(milliseconds_, context_, [awaiting] { awaiting.resume(); });
     }
-    void await_resume() const {}
+    void await_resume() const { sleeper_ = {}; }
 
 private:
     Clock& clock_;
     qint64 milliseconds_;
     QObject* context_;
+    std::coroutine_handle<>& sleeper_;
     std::unique_ptr<ScheduledCall> call_;
 };
 
@@ -72,6 +75,10 @@ DaemonManager::DaemonManager(const QString& identifier, std::unique_ptr<AppServi
 
 DaemonManager::~DaemonManager()
 {
+    // A reinstall waiting on the clock would never wake up again: its frame goes with the manager.
+    if (const std::coroutine_handle<> sleeper = std::exchange(sleepingReinstall_, {})) {
+        sleeper.destroy();
+    }
     DaemonManager* self = this;
     current().compare_exchange_strong(self, nullptr);
 }
@@ -156,7 +163,7 @@ QCoro::Task<> DaemonManager::runReinstall(std::shared_ptr<DaemonInstallTask> tas
             unregistered = false;
         }
         if (unregistered) {
-            co_await ClockSleep(clock_, reregisterDelayMilliseconds, this);
+            co_await ClockSleep(clock_, reregisterDelayMilliseconds, this, sleepingReinstall_);
         }
     }
     std::optional<QString> registrationError;

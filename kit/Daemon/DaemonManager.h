@@ -6,6 +6,7 @@
 #include "DaemonManaging.h"
 
 #include <QObject>
+#include <coroutine>
 #include <memory>
 #include <optional>
 
@@ -54,4 +55,6 @@ private:
     Clock& clock_;
     std::unique_ptr<DaemonClient> client_;
     std::shared_ptr<DaemonInstallTask> installTask_;
+    // The reinstall run while it waits between unregistering and registering again.
+    std::coroutine_handle<> sleepingReinstall_;
 };

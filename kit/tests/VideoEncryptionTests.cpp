@@ -1,4 +1,4 @@
-#include "FileSystemError.h"
+#include "FileError.h"
 #include "Fixtures.h"
 #include "TemporaryFolderTest.h"
 #include "VideoEncryption.h"
@@ -180,21 +180,21 @@ TEST_F(VideoEncryptionTest, FileSystemFailuresComeThroughAsThemselves)
 {
     const QString source = writeFile("source.mov", pattern(70000));
     const QByteArray key = VideoEncryption::deriveKey(QStringLiteral("k"));
-    const auto expectFileError = [](const std::function<void()>& body, FileSystemError::Operation operation) {
+    const auto expectFileError = [](const std::function<void()>& body, FileError::Operation operation) {
         try {
             body();
             ADD_FAILURE() << "no error";
-        } catch (const FileSystemError& error) {
+        } catch (const FileError& error) {
             EXPECT_EQ(error.operation(), operation);
             EXPECT_FALSE(error.localizedDescription().isEmpty());
         }
     };
     expectFileError([&] { VideoEncryption::encryptFile(path("missing.mov"), "k"); },
-                    FileSystemError::Operation::read);
+                    FileError::Operation::read);
     expectFileError([&] { VideoEncryption::transformFile(path("missing.mov"), path("out.mov"), key); },
-                    FileSystemError::Operation::read);
+                    FileError::Operation::read);
     expectFileError([&] { VideoEncryption::transformFile(source, path("no/such/folder/out.mov"), key); },
-                    FileSystemError::Operation::write);
+                    FileError::Operation::write);
 }
 
 TEST_F(VideoEncryptionTest, AnEmptyKeyTouchesNothing)

@@ -135,9 +135,10 @@ Preferences::~Preferences() = default;
 Preferences& Preferences::forDomain(const QString& domain)
 {
     static std::mutex lock;
-    static QHash<QString, Preferences*> domains;
+    // Never destroyed, like the stores it holds, so they stay reachable until the process ends.
+    static auto* const domains = new QHash<QString, Preferences*>();
     std::lock_guard guard(lock);
-    Preferences*& preferences = domains[domain];
+    Preferences*& preferences = (*domains)[domain];
     if (!preferences) {
         preferences = new Preferences(domain);
         if (QCoreApplication::instance() &&

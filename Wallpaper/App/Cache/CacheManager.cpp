@@ -6,7 +6,6 @@
 #include "AppLogger.h"
 #include "CacheError.h"
 #include "FileError.h"
-#include "FileSystemError.h"
 #include "MediaInfo.h"
 #include "URL.h"
 #include "VideoEncryption.h"
@@ -29,8 +28,8 @@
 
 namespace {
 
-// Copies are large and read from one disk: two at a time is enough.
-constexpr int preparationThreads = 2;
+// Preparations run one at a time, in the order they were asked for.
+constexpr int preparationThreads = 1;
 
 const QRegularExpression& copyName()
 {
@@ -104,7 +103,25 @@ bool moveIntoPlace(const QString& temporary, const QString& destination)
     if (errno == EEXIST) {
         return false;
     }
-    throw FileSystemError(FileSystemError::Operation::write, destination, errno);
+    throw FileError(FileError::Operation::write, destination, errno);
+}
+
+// The cache folder, made when missing. Anything else under its name (a file left by hand or by a broken
+// tool) is moved aside with a warning, so the agent keeps its cache instead of stopping.
+QString preparedCacheDirectory(const Bundle& bundle)
+{
+    const QString folder = URL::applicationSupportURL(bundle, QStringLiteral(".cache"));
+    const QFileInfo found(folder);
+    if ((found.exists() || found.isSymLink()) && !found.isDir()) {
+        const QString aside =
+            folder + QStringLiteral(".moved-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        if (QFile::rename(folder, aside)) {
+            AppLogger::warning(
+                QStringLiteral("[CacheManager]: A file stood where the cache folder belongs; moved it to ") +
+                aside);
+        }
+    }
+    return URL::applicationSupportDirectory(bundle, QStringLiteral(".cache"));
 }
 
 } // namespace
@@ -130,7 +147,7 @@ CacheManager& CacheManager::shared()
 }
 
 CacheManager::CacheManager(const Bundle& bundle, QObject* parent)
-    : QObject(parent), cacheDirectory_(URL::applicationSupportDirectory(bundle, QStringLiteral(".cache")))
+    : QObject(parent), cacheDirectory_(preparedCacheDirectory(bundle))
 {
     pool_.setMaxThreadCount(preparationThreads);
     logInfo(QStringLiteral("CacheManager initialized"));
@@ -271,9 +288,12 @@ void CacheManager::prepareFile(const PlaylistItem& item, const QString& destinat
     removeFile(temporary);
 }
 
-void CacheManager::evictUnusedCopies(const PlayerConfiguration& configuration)
+void CacheManager::evictUnusedCopies(const PlayerConfiguration& configuration, const QSet<QString>& inUse)
 {
     QSet<QString> kept;
+    for (const QString& path : inUse) {
+        kept.insert(QFileInfo(path).fileName());
+    }
     const auto keep = [&kept](const PlayerQueue& queue) {
         for (const PlaylistItem& item : queue.items) {
             if (const std::optional<QString> name = cacheFileName(item)) {

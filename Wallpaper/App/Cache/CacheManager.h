@@ -8,6 +8,7 @@
 #include <QFuture>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QThreadPool>
 #include <functional>
 #include <memory>
@@ -16,7 +17,8 @@
 // unscrambled (and checked against the item's checksum) when the item's format version is scrambled,
 // copied unchanged otherwise. A copy is named after the item's identifier and checksum, so a changed
 // checksum makes a new copy; it is written under a temporary name and appears under its own name only
-// when complete and playable. Copies are made off the main thread, one per cache file at a time.
+// when complete and playable. Copies are made off the main thread, one at a time in the order asked
+// for; requests for a copy under way share it.
 class CacheManager : public QObject {
     Q_OBJECT
 
@@ -24,8 +26,8 @@ public:
     // The agent's cache; stops the program when its folder cannot be made.
     static CacheManager& shared();
 
-    // The cache folder ".cache" in the bundle's application-support folder, created when missing.
-    // Throws AppSupportError.
+    // The cache folder ".cache" in the bundle's application-support folder, created when missing; a file
+    // in its place is moved aside. Throws AppSupportError.
     explicit CacheManager(const Bundle& bundle, QObject* parent = nullptr);
     ~CacheManager() override;
 
@@ -37,16 +39,16 @@ public:
 
     // The item's playable copy, made first when there is none or the one there is unusable (empty, of
     // another length than the library file, or no video). Throws CacheError, VideoEncryptionError,
-    // FileError or FileSystemError.
+    // FileError.
     QCoro::Task<QString> playableURL(PlaylistItem item);
 
     // Makes the item's playable copy at `destination` through a temporary file of its own, leaving a
     // file that is already there in place. Throws as playableURL() does.
     QCoro::Task<> prepare(PlaylistItem item, QString destination);
 
-    // Removes every copy that no queue of the configuration names, and temporary files that no
-    // preparation is writing. Copies being made are kept.
-    void evictUnusedCopies(const PlayerConfiguration& configuration);
+    // Removes every copy that no queue of the configuration names and that is not in `inUse` (the files
+    // players have open), and temporary files that no preparation is writing. Copies being made are kept.
+    void evictUnusedCopies(const PlayerConfiguration& configuration, const QSet<QString>& inUse = {});
 
 private:
     struct Preparation;

@@ -15,10 +15,12 @@ QList<QUrl> AerialManagerHandOff::monitoredWallpaperURLs() const
 QCoro::Task<AerialReconciliationResult>
 AerialManagerHandOff::validateAndRepair(QList<CustomAerialDefinition> stagedAerials,
                                         QMap<QString, QString> screenWallpapers, AerialReconcileReason reason,
-                                        bool playbackActive, bool lockScreenEnabled)
+                                        bool playbackActive, bool lockScreenEnabled,
+                                        const CancellationToken& cancellation)
 {
+    const CancellationToken token = cancellation;
     co_return co_await manager_.validateAndRepair(stagedAerials, screenWallpapers, reason, playbackActive,
-                                                  lockScreenEnabled);
+                                                  lockScreenEnabled, token);
 }
 
 AerialManagerHandOff& AerialManagerHandOff::shared(AerialSystemMode mode)

@@ -11,9 +11,11 @@ public:
 
     AerialSystemMode mode() const override;
     QList<QUrl> monitoredWallpaperURLs() const override;
-    QCoro::Task<AerialReconciliationResult>
-    validateAndRepair(QList<CustomAerialDefinition> stagedAerials, QMap<QString, QString> screenWallpapers,
-                      AerialReconcileReason reason, bool playbackActive, bool lockScreenEnabled) override;
+    QCoro::Task<AerialReconciliationResult> validateAndRepair(QList<CustomAerialDefinition> stagedAerials,
+                                                              QMap<QString, QString> screenWallpapers,
+                                                              AerialReconcileReason reason,
+                                                              bool playbackActive, bool lockScreenEnabled,
+                                                              const CancellationToken& cancellation) override;
 
     // The hand-off for the shared manager of a mode, made on first use.
     static AerialManagerHandOff& shared(AerialSystemMode mode);

@@ -3,6 +3,7 @@
 #include "AerialReconcileReason.h"
 #include "AerialReconciliationResult.h"
 #include "AerialSystemMode.h"
+#include "CancellationToken.h"
 #include "CustomAerialDefinition.h"
 
 #include <QCoroTask>
@@ -19,8 +20,10 @@ public:
     // Files and folders whose changes mean the system wallpaper may have been changed from outside.
     virtual QList<QUrl> monitoredWallpaperURLs() const = 0;
     // Brings the staged aerials and each screen's selection (screen UUID text → vistrel id) in line;
-    // one operation at a time across all callers. Throws the errors of staging and selection.
+    // one operation at a time across all callers. Throws the errors of staging and selection, and
+    // CancellationError when `cancellation` is cancelled by the time the operation's turn comes.
     virtual QCoro::Task<AerialReconciliationResult>
     validateAndRepair(QList<CustomAerialDefinition> stagedAerials, QMap<QString, QString> screenWallpapers,
-                      AerialReconcileReason reason, bool playbackActive, bool lockScreenEnabled) = 0;
+                      AerialReconcileReason reason, bool playbackActive, bool lockScreenEnabled,
+                      const CancellationToken& cancellation) = 0;
 };

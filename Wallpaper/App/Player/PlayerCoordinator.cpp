@@ -209,6 +209,13 @@ QCoro::Task<bool> PlayerCoordinator::updatePlayerModels()
     }
     playerModels_ = next;
     emit playerModelsChanged();
+    // The players follow their models at once, so the files the models name are the ones open now; a
+    // copy an outgoing player still reads stays readable to it after its name is removed.
+    QSet<QUrl> inUse;
+    for (const std::shared_ptr<PlayerModel>& model : playerModels_) {
+        inUse.insert(model->resolvedVideoURL());
+    }
+    cache_.evictUnusedCopies(configuration, inUse);
     AppLogger::info(
         QStringLiteral("Updated %1 player models with resolved cache URLs").arg(playerModels_.size()));
     co_return true;
@@ -301,16 +308,21 @@ std::optional<ScreenInfo> PlayerCoordinator::screen(const PlayerModel& model) co
 
 void PlayerCoordinator::scheduleWallpaperUpdate(QList<std::shared_ptr<PlayerModel>> models)
 {
+    wallpaperUpdateCancellation_.cancel();
+    wallpaperUpdateCancellation_ = CancellationToken();
     QPointer<PlayerCoordinator> self(this);
-    wallpaperUpdateTask_ = clock_.schedule(wallpaperUpdateDelayMilliseconds, this, [self, models] {
-        if (self) {
-            self->updateSystemWallpaper(models);
-        }
-    });
+    wallpaperUpdateTask_ = clock_.schedule(wallpaperUpdateDelayMilliseconds, this,
+                                           [self, models, token = wallpaperUpdateCancellation_] {
+                                               if (self) {
+                                                   self->updateSystemWallpaper(models, token);
+                                               }
+                                           });
 }
 
-QCoro::Task<> PlayerCoordinator::updateSystemWallpaper(QList<std::shared_ptr<PlayerModel>> models)
+QCoro::Task<> PlayerCoordinator::updateSystemWallpaper(QList<std::shared_ptr<PlayerModel>> models,
+                                                       const CancellationToken& cancellation)
 {
+    const CancellationToken token = cancellation;
     QPointer<PlayerCoordinator> self(this);
     if (!suite_.get(SharedSettings::enableAerialCreation())) {
         co_return;
@@ -356,7 +368,7 @@ QCoro::Task<> PlayerCoordinator::updateSystemWallpaper(QList<std::shared_ptr<Pla
     }
     co_await runWallpaperReconciliation(state.stagedAerials, state.screenWallpapers,
                                         AerialReconcileReason::playerStateChanged,
-                                        QStringLiteral("Wallpaper reconcile"));
+                                        QStringLiteral("Wallpaper reconcile"), token);
 }
 
 QCoro::Task<PlayerCoordinator::DesiredWallpaperState>
@@ -449,6 +461,8 @@ void PlayerCoordinator::startWallpaperMonitor()
 void PlayerCoordinator::scheduleWallpaperValidation(AerialReconcileReason reason)
 {
     wallpaperValidationTask_.reset();
+    wallpaperValidationCancellation_.cancel();
+    wallpaperValidationCancellation_ = CancellationToken();
     AppLogger::info(
         QStringLiteral(
             "Scheduling wallpaper validation: reason=%1, staged=%2, selectedDisplays=%3, inFlight=%4")
@@ -457,15 +471,18 @@ void PlayerCoordinator::scheduleWallpaperValidation(AerialReconcileReason reason
             .arg(desiredWallpaperState_.screenWallpapers.size())
             .arg(boolText(isReconcilingWallpaper_)));
     QPointer<PlayerCoordinator> self(this);
-    wallpaperValidationTask_ = clock_.schedule(wallpaperValidationDelayMilliseconds, this, [self, reason] {
-        if (self) {
-            self->validateWallpaper(reason);
-        }
-    });
+    wallpaperValidationTask_ = clock_.schedule(wallpaperValidationDelayMilliseconds, this,
+                                               [self, reason, token = wallpaperValidationCancellation_] {
+                                                   if (self) {
+                                                       self->validateWallpaper(reason, token);
+                                                   }
+                                               });
 }
 
-QCoro::Task<> PlayerCoordinator::validateWallpaper(AerialReconcileReason reason)
+QCoro::Task<> PlayerCoordinator::validateWallpaper(AerialReconcileReason reason,
+                                                   const CancellationToken& cancellation)
 {
+    const CancellationToken token = cancellation;
     if (!suite_.get(SharedSettings::enableAerialCreation()) ||
         playerManager_.configuration().playbackState != PlaybackState::playing ||
         desiredWallpaperState_.isEmpty()) {
@@ -473,13 +490,15 @@ QCoro::Task<> PlayerCoordinator::validateWallpaper(AerialReconcileReason reason)
     }
     const DesiredWallpaperState state = desiredWallpaperState_;
     co_await runWallpaperReconciliation(state.stagedAerials, state.screenWallpapers, reason,
-                                        QStringLiteral("Wallpaper validation"));
+                                        QStringLiteral("Wallpaper validation"), token);
 }
 
 QCoro::Task<> PlayerCoordinator::runWallpaperReconciliation(QList<CustomAerialDefinition> stagedAerials,
                                                             QMap<QString, QString> screenWallpapers,
-                                                            AerialReconcileReason reason, QString logPrefix)
+                                                            AerialReconcileReason reason, QString logPrefix,
+                                                            const CancellationToken& cancellation)
 {
+    const CancellationToken token = cancellation;
     if (isReconcilingWallpaper_) {
         pendingWallpaperValidationReason_ = reason;
         AppLogger::info(logPrefix +
@@ -491,7 +510,7 @@ QCoro::Task<> PlayerCoordinator::runWallpaperReconciliation(QList<CustomAerialDe
     const bool lockScreenEnabled = suite_.get(SharedSettings::enableAerialCreation());
     try {
         const AerialReconciliationResult result = co_await aerialManager_.validateAndRepair(
-            stagedAerials, screenWallpapers, reason, true, lockScreenEnabled);
+            stagedAerials, screenWallpapers, reason, true, lockScreenEnabled, token);
         if (!self) {
             co_return;
         }

@@ -2,6 +2,7 @@
 
 #include "AerialEnvironment.h"
 #include "AerialManaging.h"
+#include "CancellationToken.h"
 #include "Clock.h"
 #include "PlayerArrangement.h"
 #include "PlayerConfiguration.h"
@@ -87,7 +88,8 @@ public:
     const DesiredWallpaperState& desiredWallpaperState() const { return desiredWallpaperState_; }
     bool isReconcilingWallpaper() const { return isReconcilingWallpaper_; }
 
-    // Rebuilds the models; false when a newer pass started meanwhile and this one wrote nothing.
+    // Rebuilds the models, then lets the cache drop the copies nothing names any more; false when a
+    // newer pass started meanwhile and this one wrote nothing.
     QCoro::Task<bool> updatePlayerModels();
     void scheduleReconcile();
     QCoro::Task<> reconcile();
@@ -95,17 +97,22 @@ public:
     // The screen of the model's id, else the first screen, else the main screen.
     std::optional<ScreenInfo> screen(const PlayerModel& model) const;
 
+    // A newer request cancels the run of the one it replaces, even one already running: that run fails
+    // with CancellationError when it reaches the aerial manager's gate.
     void scheduleWallpaperUpdate(QList<std::shared_ptr<PlayerModel>> models);
-    QCoro::Task<> updateSystemWallpaper(QList<std::shared_ptr<PlayerModel>> models);
+    QCoro::Task<> updateSystemWallpaper(QList<std::shared_ptr<PlayerModel>> models,
+                                        const CancellationToken& cancellation = CancellationToken());
     QCoro::Task<DesiredWallpaperState> buildDesiredWallpaperState(QList<std::shared_ptr<PlayerModel>> models,
                                                                   PlayerConfiguration configuration);
     static QList<PlaylistItem> stagedItems(const PlayerConfiguration& configuration);
     void startWallpaperMonitor();
     void scheduleWallpaperValidation(AerialReconcileReason reason);
-    QCoro::Task<> validateWallpaper(AerialReconcileReason reason);
+    QCoro::Task<> validateWallpaper(AerialReconcileReason reason,
+                                    const CancellationToken& cancellation = CancellationToken());
     QCoro::Task<> runWallpaperReconciliation(QList<CustomAerialDefinition> stagedAerials,
                                              QMap<QString, QString> screenWallpapers,
-                                             AerialReconcileReason reason, QString logPrefix);
+                                             AerialReconcileReason reason, QString logPrefix,
+                                             const CancellationToken& cancellation = CancellationToken());
 
     void triggerSnapshotCaptureOnAllPlayers();
 
@@ -144,7 +151,9 @@ private:
     Models playerModels_;
     std::unique_ptr<ScheduledCall> reconcileTask_;
     std::unique_ptr<ScheduledCall> wallpaperUpdateTask_;
+    CancellationToken wallpaperUpdateCancellation_;
     std::unique_ptr<ScheduledCall> wallpaperValidationTask_;
+    CancellationToken wallpaperValidationCancellation_;
     bool isReconcilingWallpaper_ = false;
     std::optional<AerialReconcileReason> pendingWallpaperValidationReason_;
     DesiredWallpaperState desiredWallpaperState_;

@@ -126,11 +126,6 @@ void VistrelPlayer::setIsOccluded(bool occluded)
     emit isOccludedChanged(occluded);
 }
 
-void VistrelPlayer::setQueueVisibility(std::function<bool()> isQueueVisible)
-{
-    isQueueVisible_ = std::move(isQueueVisible);
-}
-
 // The window is on screen and nothing hides it: no fullscreen or maximised window over it, no
 // screensaver and no lock.
 bool VistrelPlayer::isVisibleOnScreen() const
@@ -417,21 +412,13 @@ void VistrelPlayer::armAdvanceTimer(qint64 intervalMilliseconds)
 
 void VistrelPlayer::advanceQueue()
 {
-    const bool visible = isQueueVisible_ ? isQueueVisible_() : !isOccluded_ && model_->shouldBeVisible();
-    if (!visible) {
-        logInfo(QStringLiteral("Queue not advanced: no player of it is visible"));
-        return;
-    }
-    // Written only when the index moved, by compare-and-swap, so that a change the other program made
-    // in the meantime is neither lost nor rewritten.
+    // Written back on every advance, changed or not, by compare-and-swap, so that a change the other
+    // program made in the meantime is not lost.
     const auto& key = SharedSettings::playerConfiguration();
     for (;;) {
         const auto stored = services_.suite.read(key);
         PlayerConfiguration next = stored.value;
         advance(next);
-        if (next == stored.value) {
-            break;
-        }
         const auto result = services_.suite.compareAndSwap(key, stored.revision, next);
         if (result == Preferences::WriteResult::refused) {
             logWarn(QStringLiteral("The advanced configuration could not be stored"));

@@ -66,9 +66,7 @@ public:
     // The window's opacity, 0 to 1.
     double windowAlpha() const;
 
-    // Whether a player of this player's queue can be seen; queues do not move on while none can. By
-    // default this player's own window; in mirrored mode the coordinator asks all the queue's players.
-    void setQueueVisibility(std::function<bool()> isQueueVisible);
+    // The window is on screen and nothing hides it.
     bool isVisibleOnScreen() const;
 
     void setResolvedContent(const PlaylistItem& item);
@@ -115,6 +113,5 @@ private:
     QPointer<QScreen> currentScreen_;
     bool isOccluded_ = false;
     std::unique_ptr<ScheduledCall> occlusionDebounceTask_;
-    std::function<bool()> isQueueVisible_;
     bool isDestroyed_ = false;
 };

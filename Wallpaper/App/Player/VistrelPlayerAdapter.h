@@ -12,8 +12,6 @@ public:
     explicit VistrelPlayerAdapter(std::unique_ptr<VistrelPlayer> player);
     ~VistrelPlayerAdapter() override;
 
-    VistrelPlayer& player() const { return *player_; }
-
     QString id() const override { return player_->id(); }
     ScreenInfo currentScreen() const override;
     QRect windowFrame() const override;

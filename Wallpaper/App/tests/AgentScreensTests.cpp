@@ -51,8 +51,9 @@ protected:
     void SetUp() override
     {
         screens_ = QGuiApplication::screens();
+        // The program runs only inside the two-monitor session: a missing monitor is a failure.
         if (screens_.size() < 2) {
-            GTEST_SKIP() << "needs two monitors (tests/support/xorg-dummy-session)";
+            GTEST_FAIL() << "the two-monitor session shows " << screens_.size() << " screen(s)";
         }
         suite_ = std::make_unique<Preferences>(SharedSettings::suiteName());
         SharedSettings::registerDefaults(*suite_);

@@ -101,6 +101,17 @@ TEST_F(ScreenshotTest, DiagnosticsWindow)
     const QImage image = window.grabWindow();
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(colours(image), 20);
+    // The log panel is dark text on grey, whose smoothing tints edges red and blue but never green: its
+    // green is the "✅" of the third line, which a machine without a colour emoji font draws as an
+    // empty box.
+    int green = 0;
+    for (int y = 90; y < image.height(); ++y) {
+        for (int x = image.width() / 2; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            green += pixel.green() > pixel.red() + 50 && pixel.green() > pixel.blue() + 50 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(green, 20) << "the log lines' emoji are not drawn in colour";
     EXPECT_TRUE(image.save(screenshots + QStringLiteral("/diagnostics-window.png")));
     daemons_.setDaemonManager(nullptr);
 }

@@ -1,3 +1,4 @@
+#include "AerialManifest.h"
 #include "AerialStorePaths.h"
 #include "AerialTestSupport.h"
 #include "Fixtures.h"
@@ -100,4 +101,48 @@ TEST_F(AerialCommandTest, BadInputExitsWithTheErrorText)
         EXPECT_NE(result.exitCode, 0);
         EXPECT_TRUE(result.errors.contains(c.error)) << result.errors.toStdString();
     }
+}
+
+TEST_F(AerialCommandTest, AnEmptyRootGetsTheSystemStoresOnceAndKeepsADamagedOne)
+{
+    const QString root = path(QStringLiteral("fresh"));
+    const AerialStorePaths paths(root);
+    const QString video = Fixtures::path(QStringLiteral("h264.mp4"));
+    const QString thumbnail = Fixtures::path(QStringLiteral("still.png"));
+    const QStringList stage{"stage",  "--root",  root,  "--id",        "clip-a", "--title",
+                            "Clip A", "--video", video, "--thumbnail", thumbnail};
+
+    const Result staged = runCommand(stage);
+    ASSERT_EQ(staged.exitCode, 0) << staged.errors.toStdString();
+    EXPECT_TRUE(staged.json.value(QStringLiteral("changed")).toBool());
+    const Result shown = runCommand({"show", "--root", root});
+    ASSERT_EQ(shown.exitCode, 0) << shown.errors.toStdString();
+    EXPECT_EQ(shown.json.value(QStringLiteral("stagedIds")).toArray(), QJsonArray{"clip-a"});
+
+    // The stores the system reads: a manifest with its own category beside the product's, and the
+    // wallpaper store showing the default desktop choice.
+    const AerialManifest manifest = AerialManifest::decode(readBytes(paths.modernManifestPath));
+    EXPECT_EQ(manifest.categories.size(), 2);
+    const QVariantMap store = PropertyList::fromData(readBytes(paths.wallpaperStorePath)).toMap();
+    EXPECT_EQ(store.value("AllSpacesAndDisplays").toMap().value("Type"), "desktop");
+    EXPECT_TRUE(store.value("Displays").toMap().isEmpty());
+    for (const QString& folder : {paths.legacyVideosPath, paths.legacySnapshotsPath}) {
+        EXPECT_EQ(QFileInfo(folder).permissions() & QFile::WriteGroup, QFile::WriteGroup)
+            << folder.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(paths.legacyManifestPath).permissions() & QFile::WriteGroup);
+
+    const QByteArray manifestBytes = readBytes(paths.modernManifestPath);
+    const QByteArray storeBytes = readBytes(paths.wallpaperStorePath);
+    const Result again = runCommand(stage);
+    ASSERT_EQ(again.exitCode, 0) << again.errors.toStdString();
+    EXPECT_FALSE(again.json.value(QStringLiteral("changed")).toBool());
+    EXPECT_EQ(readBytes(paths.modernManifestPath), manifestBytes);
+    EXPECT_EQ(readBytes(paths.wallpaperStorePath), storeBytes);
+
+    const QByteArray damaged = R"({"assets": [)";
+    writeBytes(paths.modernManifestPath, damaged);
+    const Result refused = runCommand(stage);
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_EQ(readBytes(paths.modernManifestPath), damaged);
 }

@@ -270,5 +270,6 @@ TEST_F(LegacyStagingTest, PermissionCheckWantsRootTheGroupAndItsModes)
         }
     }
     // Paths that do not exist are skipped.
+    QDir(manager->legacyStorePath()).removeRecursively();
     EXPECT_TRUE(manager->hasLegacyWritePermissions());
 }

@@ -349,3 +349,45 @@ TEST_F(WallpaperSelectionTest, SkippedRunsTouchNothing)
     EXPECT_EQ(readBytes(storePath), usersStore());
     EXPECT_TRUE(processes.sent.isEmpty());
 }
+
+TEST_F(WallpaperSelectionTest, ACancelledOperationFailsAtTheGateWithoutRunning)
+{
+    FakeSystemProcesses processes;
+    AerialManager manager(AerialSystemMode::modern, environment(processes));
+    writeModernSystemStore(manager.paths(), resourcePath);
+    writeBytes(manager.wallpaperManager().storePath(), usersStore());
+    const QMap<QString, QString> selection{{"D1", "clip-a"}};
+    const QString bodyStarted = QStringLiteral("Wallpaper reconciliation start");
+
+    // The first operation holds the gate through the waits of its selection.
+    QCoro::Task<AerialReconciliationResult> holder = manager.selectCustomAerials(selection, true);
+    CancellationToken superseded;
+    QCoro::Task<AerialReconciliationResult> waiting = manager.validateAndRepair(
+        {}, selection, AerialReconcileReason::playerStateChanged, true, true, superseded);
+    superseded.cancel();
+    EXPECT_EQ(driven(std::move(holder), clock).message, "Selected custom aerial wallpapers");
+    EXPECT_THROW(driven(std::move(waiting), clock), CancellationError);
+    EXPECT_FALSE(logged(bodyStarted)) << "a superseded operation never runs its body";
+
+    // The gate passed on: the next operation runs.
+    EXPECT_EQ(driven(manager.validateAndRepair({}, selection, AerialReconcileReason::playerStateChanged, true,
+                                               true, CancellationToken()),
+                     clock)
+                  .message,
+              "Desired wallpaper state already valid");
+    EXPECT_TRUE(logged(bodyStarted));
+}
+
+TEST_F(WallpaperSelectionTest, ACancelledOperationStopsAtItsNextWait)
+{
+    FakeSystemProcesses processes;
+    AerialManager manager(AerialSystemMode::modern, environment(processes));
+    writeModernSystemStore(manager.paths(), resourcePath);
+    writeBytes(manager.wallpaperManager().storePath(), usersStore());
+    CancellationToken token;
+    QCoro::Task<AerialReconciliationResult> running = manager.validateAndRepair(
+        {}, {{"D1", "clip-a"}}, AerialReconcileReason::playerStateChanged, true, true, token);
+    ASSERT_TRUE(logged(QStringLiteral("Wallpaper reconciliation start")));
+    token.cancel();
+    EXPECT_THROW(driven(std::move(running), clock), CancellationError);
+}

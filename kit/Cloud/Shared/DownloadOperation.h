@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RawEnumeration.h"
+
 #include <QObject>
 #include <QUuid>
 #include <optional>
@@ -24,7 +26,7 @@ public:
         emit fractionCompletedChanged(fraction);
     }
     State state() const { return state_; }
-    QString stateText() const { return toRaw(state_); }
+    QString stateText() const;
     void setState(State state)
     {
         state_ = state;
@@ -34,17 +36,10 @@ public:
     bool isCancelled() const { return cancelled_; }
     void cancel() { cancelled_ = true; }
 
-    static QString toRaw(State state)
+    // Operations are the same when they are the same download.
+    friend bool operator==(const DownloadOperation& lhs, const DownloadOperation& rhs)
     {
-        switch (state) {
-        case State::pending:
-            return QStringLiteral("pending");
-        case State::downloading:
-            return QStringLiteral("downloading");
-        case State::completed:
-            return QStringLiteral("completed");
-        }
-        return {};
+        return lhs.id_ == rhs.id_;
     }
 
 signals:
@@ -57,3 +52,11 @@ private:
     State state_ = State::pending;
     bool cancelled_ = false;
 };
+
+template <> struct EnumerationCases<DownloadOperation::State> {
+    static constexpr std::array values{DownloadOperation::State::pending,
+                                       DownloadOperation::State::downloading,
+                                       DownloadOperation::State::completed};
+};
+
+QString toRaw(DownloadOperation::State state);

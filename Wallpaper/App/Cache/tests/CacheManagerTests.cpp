@@ -134,6 +134,21 @@ TEST_F(CacheManagerTest, TheCacheFolderIsMadeInTheAgentsSupportFolder)
     EXPECT_THROW(CacheManager(Bundle(path("Nameless.app"))), AppSupportError);
 }
 
+TEST_F(CacheManagerTest, AFileWhereTheCacheFolderBelongsIsMovedAside)
+{
+    manager.reset();
+    QDir(cacheFolder()).removeRecursively();
+    writeFile("home/.local/share/VistrelWallpaper/.cache", "not a folder");
+    manager = std::make_unique<CacheManager>(bundle());
+    EXPECT_TRUE(QFileInfo(cacheFolder()).isDir());
+    const QStringList aside = QDir(path("home/.local/share/VistrelWallpaper"))
+                                  .entryList({".cache.moved-*"}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(contents(path("home/.local/share/VistrelWallpaper/" + aside.first())), "not a folder");
+    const std::lock_guard guard(linesLock);
+    EXPECT_EQ(lines.filter("A file stood where the cache folder belongs; moved it to ").size(), 1);
+}
+
 TEST_F(CacheManagerTest, AScrambledFileIsUnscrambledOnceAndThenServedFromTheCache)
 {
     const PlaylistItem scrambled = scrambledItem();
@@ -276,6 +291,43 @@ TEST_F(CacheManagerTest, ConcurrentRequestsForOneItemShareOnePreparation)
     EXPECT_EQ(urls.first(), urls.last());
     EXPECT_EQ(logged("Decrypting Title vistrel-1 (version 3) to cache"), 1);
     EXPECT_EQ(cacheEntries().size(), 1);
+}
+
+TEST_F(CacheManagerTest, PreparationsRunOneAtATimeInRequestOrder)
+{
+    const QStringList ids{"first", "second", "third"};
+    QList<PlaylistItem> values;
+    for (const QString& id : ids) {
+        values << scrambledItem(id);
+    }
+    QStringList done;
+    auto request = [&](const PlaylistItem& value) -> QCoro::Task<> {
+        const PlaylistItem copy = value;
+        QCoro::Task<QString> task = manager->playableURL(copy);
+        co_await task;
+        done << copy.vistrelId;
+    };
+    std::vector<QCoro::Task<>> requests;
+    for (const PlaylistItem& value : values) {
+        requests.push_back(request(value));
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return done.size() == 3; }));
+    EXPECT_EQ(done, ids);
+    QStringList steps;
+    {
+        const std::lock_guard guard(linesLock);
+        for (const QString& line : lines) {
+            if (line.contains("[CacheManager]: Preparing") || line.contains("[CacheManager]: Decrypting")) {
+                steps << line.section("[CacheManager]: ", 1);
+            }
+        }
+    }
+    QStringList expected;
+    for (const QString& id : ids) {
+        expected << "Preparing Title " + id + " from Library assets"
+                 << "Decrypting Title " + id + " (version 3) to cache";
+    }
+    EXPECT_EQ(steps, expected) << "two preparations never interleave";
 }
 
 TEST_F(CacheManagerTest, AnUnusableCopyIsMadeAgain)

@@ -22,8 +22,9 @@ QCoro::Task<QUrl> FakeCache::playableURL(PlaylistItem item)
 QCoro::Task<AerialReconciliationResult>
 FakeAerialManager::validateAndRepair(QList<CustomAerialDefinition> stagedAerials,
                                      QMap<QString, QString> screenWallpapers, AerialReconcileReason reason,
-                                     bool, bool lockScreenEnabled)
+                                     bool, bool lockScreenEnabled, const CancellationToken& cancellation)
 {
+    cancellation.throwIfCancelled();
     calls.append({stagedAerials, screenWallpapers, reason, lockScreenEnabled});
     if (hold) {
         co_await qCoro(this, &FakeAerialManager::finished);
@@ -67,13 +68,13 @@ CoordinatorHarness::CoordinatorHarness()
 
 PlayerCoordinator::Services
 CoordinatorHarness::services(int systemMajorVersion, PlayerCoordinator::PlayerFactory createPlayer,
-                             PlayerCoordinator::WallpaperMonitorFactory createMonitor)
+                             PlayerCoordinator::WallpaperMonitorFactory createMonitor, VideoCaching* cache)
 {
     return PlayerCoordinator::Services{
         *manager_,
         screens_,
         *suite_,
-        cache_,
+        cache ? *cache : cache_,
         daemons_,
         [this](AerialSystemMode mode) -> AerialManaging& {
             aerial_ = std::make_unique<FakeAerialManager>(mode);

@@ -26,17 +26,24 @@ class FakeCache : public QObject, public VideoCaching {
     Q_OBJECT
 public:
     QCoro::Task<QUrl> playableURL(PlaylistItem item) override;
+    void evictUnusedCopies(const PlayerConfiguration&, const QSet<QUrl>& inUse) override
+    {
+        evictions.append(inUse);
+    }
     void release() { emit released(); }
 
     QSet<QString> failing;
     QStringList requests;
+    // The files in use at each eviction.
+    QList<QSet<QUrl>> evictions;
     bool holdNext = false;
 
 signals:
     void released();
 };
 
-// Records each reconciliation; with `hold`, a call waits until finish() is called.
+// Records each reconciliation that passes its gate (a cancelled one throws there, as the real manager's
+// does); with `hold`, a call waits until finish() is called.
 class FakeAerialManager : public QObject, public AerialManaging {
     Q_OBJECT
 public:
@@ -54,9 +61,11 @@ public:
     {
         return {QUrl::fromLocalFile(QStringLiteral("/system/Index.plist"))};
     }
-    QCoro::Task<AerialReconciliationResult>
-    validateAndRepair(QList<CustomAerialDefinition> stagedAerials, QMap<QString, QString> screenWallpapers,
-                      AerialReconcileReason reason, bool playbackActive, bool lockScreenEnabled) override;
+    QCoro::Task<AerialReconciliationResult> validateAndRepair(QList<CustomAerialDefinition> stagedAerials,
+                                                              QMap<QString, QString> screenWallpapers,
+                                                              AerialReconcileReason reason,
+                                                              bool playbackActive, bool lockScreenEnabled,
+                                                              const CancellationToken& cancellation) override;
     void finish() { emit finished(); }
 
     QList<Call> calls;
@@ -176,9 +185,11 @@ class CoordinatorHarness {
 protected:
     CoordinatorHarness();
 
+    // The services with `cache` in place of the fake cache when one is given.
     PlayerCoordinator::Services services(int systemMajorVersion,
                                          PlayerCoordinator::PlayerFactory createPlayer,
-                                         PlayerCoordinator::WallpaperMonitorFactory createMonitor = {});
+                                         PlayerCoordinator::WallpaperMonitorFactory createMonitor = {},
+                                         VideoCaching* cache = nullptr);
 
     ManualClock clock_;
     ManualScreenProvider screens_;

@@ -451,6 +451,25 @@ TEST_F(PlayerCoordinatorTest, OneRunAtATimeWithLaterRequestsCoalescedIntoOneVali
         1);
 }
 
+TEST_F(PlayerCoordinatorTest, ARunOvertakenByANewerRequestNeverReachesTheAerialManager)
+{
+    configure(mirrored(queue({QStringLiteral("a"), QStringLiteral("b")})));
+    start();
+    cache_.holdNext = true;
+    settle(1000); // the update waits in the cache for the queued-only "b"
+    ASSERT_EQ(cache_.requests.last(), QStringLiteral("b"));
+    coordinator_->scheduleWallpaperUpdate(coordinator_->playerModels().values());
+    cache_.release();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(aerial_->calls.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("⚠️ Wallpaper reconcile failed: The operation was cancelled")), 1);
+    EXPECT_FALSE(coordinator_->isReconcilingWallpaper());
+
+    settle(1000);
+    ASSERT_EQ(aerial_->calls.size(), 1) << "the newer request runs";
+    EXPECT_EQ(aerial_->calls[0].stagedAerials.size(), 2);
+}
+
 TEST_F(PlayerCoordinatorTest, AFailedRunIsLoggedAndDoesNotBlockTheNext)
 {
     configure(mirrored(queue({QStringLiteral("a")})));

@@ -332,7 +332,7 @@ TEST_F(VistrelPlayerTest, TheQueueMovesOnByTheAdvanceRules)
     struct Case {
         const char* name;
         PlayerConfiguration configuration;
-        std::optional<qint64> index; // none: the configuration is not written
+        qint64 index;
     };
     const auto withQueue = [](qint64 index, qint64 count, bool looping) {
         QStringList ids;
@@ -350,13 +350,13 @@ TEST_F(VistrelPlayerTest, TheQueueMovesOnByTheAdvanceRules)
     const Case cases[] = {
         {"the next item", withQueue(0, 3, true), 1},
         {"the last item, looping", withQueue(2, 3, true), 0},
-        {"the last item, not looping", withQueue(2, 3, false), std::nullopt},
+        {"the last item, not looping", withQueue(2, 3, false), 2},
         {"past the end, looping", withQueue(7, 3, true), 0},
-        {"past the end, not looping", withQueue(7, 3, false), std::nullopt},
+        {"past the end, not looping", withQueue(7, 3, false), 7},
         {"before the start", withQueue(-1, 3, true), 0},
-        {"one item, looping", withQueue(0, 1, true), std::nullopt},
-        {"an empty queue", withQueue(0, 0, true), std::nullopt},
-        {"no queue for the display", withoutQueue, std::nullopt},
+        {"one item, looping", withQueue(0, 1, true), 0},
+        {"an empty queue", withQueue(0, 0, true), 0},
+        {"no queue for the display", withoutQueue, 0},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -366,30 +366,73 @@ TEST_F(VistrelPlayerTest, TheQueueMovesOnByTheAdvanceRules)
         messages();
         player.advanceQueue();
         EXPECT_TRUE(messages().contains(QStringLiteral("Advanced queue")));
-        if (test.index) {
-            EXPECT_EQ(stored().mirrored.index, *test.index);
-            EXPECT_EQ(revision(), before + 1);
-        } else {
-            EXPECT_EQ(revision(), before) << "an unchanged configuration is not written";
+        EXPECT_EQ(revision(), before + 1) << "every advance writes the configuration back";
+        EXPECT_EQ(stored().mirrored.index, test.index);
+        if (test.configuration.mode == DisplayMode::individual) {
             EXPECT_EQ(stored(), test.configuration);
         }
     }
 }
 
-TEST_F(VistrelPlayerTest, NothingAdvancesWhileTheQueueCannotBeSeen)
+TEST_F(VistrelPlayerTest, ADurationOfOneItemWritesTheQueueBackEveryInterval)
 {
-    VistrelPlayer& player = start(mirrored(queue({"a", "b"})));
+    PlayerQueue single = queue({"a"});
+    single.playbackMode = PlaybackMode::duration(60);
+    VistrelPlayer& player = start(mirrored(single));
+    ASSERT_TRUE(player.hasAdvanceTimer());
     clock_.advance(400);
-    screenSaver(true);
-    const qint64 before = revision();
-    player.handleLoopCompleted();
-    EXPECT_EQ(revision(), before);
-    EXPECT_TRUE(messages().contains(QStringLiteral("Queue not advanced: no player of it is visible")));
+    messages();
+    for (int interval = 1; interval <= 3; ++interval) {
+        SCOPED_TRACE(interval);
+        const qint64 before = revision();
+        clock_.advance(60000);
+        settle();
+        EXPECT_EQ(revision(), before + 1);
+        EXPECT_EQ(stored().mirrored.index, 0);
+        EXPECT_EQ(messages().count(QStringLiteral("Advanced queue")), 1);
+    }
+}
 
-    // Another player of the mirrored queue is on screen.
-    player.setQueueVisibility([] { return true; });
-    player.advanceQueue();
-    EXPECT_EQ(stored().mirrored.index, 1);
+TEST_F(VistrelPlayerTest, TheQueueAdvancesWhateverTheVisibilityAndState)
+{
+    struct Case {
+        const char* name;
+        bool occluded;
+        bool disabled;
+        PlaybackState state;
+    };
+    const Case cases[] = {
+        {"occluded", true, false, PlaybackState::playing},
+        {"disabled", false, true, PlaybackState::playing},
+        {"stopped", false, false, PlaybackState::stopped},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QUuid id = QUuid::createUuid();
+        PlayerQueue items = queue({"a", "b", "c"});
+        items.playbackMode = PlaybackMode::duration(30);
+        items.isDisabled = test.disabled;
+        PlayerConfiguration configuration;
+        configuration.playbackState = test.state;
+        configuration.mode = DisplayMode::individual;
+        configuration.individual.insert(id, items);
+        VistrelPlayer& player = start(configuration, true, id);
+        clock_.advance(400);
+        screenSaver(test.occluded);
+        settle();
+        if (test.occluded) {
+            ASSERT_TRUE(player.isOccluded());
+        }
+        player.handleLoopCompleted();
+        EXPECT_EQ(stored().individual.value(id).index, 0) << "loops do not count in a duration mode";
+        clock_.advance(30000);
+        settle();
+        EXPECT_EQ(stored().individual.value(id).index, 1);
+        clock_.advance(30000);
+        settle();
+        EXPECT_EQ(stored().individual.value(id).index, 2);
+        screenSaver(false);
+    }
 }
 
 TEST_F(VistrelPlayerTest, AStaleQueueTakesItsPlaylistsNewItems)

@@ -164,3 +164,32 @@ TEST_F(DownloadManagerTest, FailuresMapToCloudKitErrors)
     EXPECT_EQ(caseOf([&] { awaitTask(downloads_.download("aurora", {})); }),
               CloudKitError::Case::accountNotAvailable);
 }
+
+TEST(DownloadOperationTest, StatesComeFromTheirRawTextOnly)
+{
+    using State = DownloadOperation::State;
+    const std::vector<std::pair<QString, std::optional<State>>> cases{
+        {"pending", State::pending},
+        {"downloading", State::downloading},
+        {"completed", State::completed},
+        {"Completed", std::nullopt},
+        {"", std::nullopt},
+        {"done", std::nullopt},
+    };
+    for (const auto& [raw, state] : cases) {
+        EXPECT_EQ(fromRaw<State>(raw), state) << raw.toStdString();
+        if (state) {
+            EXPECT_EQ(toRaw(*state), raw);
+        }
+    }
+}
+
+TEST(DownloadOperationTest, OperationsAreEqualOnlyToThemselves)
+{
+    DownloadOperation first;
+    DownloadOperation second;
+    EXPECT_TRUE(first == first);
+    EXPECT_FALSE(first == second);
+    second.setState(DownloadOperation::State::completed);
+    EXPECT_TRUE(second == second);
+}
