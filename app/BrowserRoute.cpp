@@ -38,6 +38,13 @@ const Texts& textsOf(BrowserRoute::Kind kind)
 
 } // namespace
 
+const QList<BrowserRoute>& BrowserRoute::topLevelRoutes()
+{
+    static const QList<BrowserRoute> routes{library(), feedback(), settings(), discover(),
+                                            browse(),  newest(),   editor(),   playlists()};
+    return routes;
+}
+
 BrowserRoute BrowserRoute::browseSectionQuery(const BrowseSectionQuery& query)
 {
     return BrowserRoute(Kind::browseSectionQuery, query);

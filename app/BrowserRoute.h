@@ -38,6 +38,8 @@ public:
     static BrowserRoute newest() { return BrowserRoute(Kind::newest); }
     static BrowserRoute editor() { return BrowserRoute(Kind::editor); }
     static BrowserRoute playlists() { return BrowserRoute(Kind::playlists); }
+    // The pages without payload, which the sidebar and the links open by case name.
+    static const QList<BrowserRoute>& topLevelRoutes();
     static BrowserRoute browseSectionQuery(const BrowseSectionQuery& query);
     static BrowserRoute browseCategory(const QString& slug);
     static BrowserRoute search(const QString& text);

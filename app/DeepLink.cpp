@@ -8,15 +8,6 @@
 
 namespace {
 
-const QList<BrowserRoute>& topLevelRoutes()
-{
-    static const QList<BrowserRoute> routes{BrowserRoute::library(),  BrowserRoute::feedback(),
-                                            BrowserRoute::settings(), BrowserRoute::discover(),
-                                            BrowserRoute::browse(),   BrowserRoute::newest(),
-                                            BrowserRoute::editor(),   BrowserRoute::playlists()};
-    return routes;
-}
-
 QString validName(const QString& name)
 {
     try {
@@ -74,7 +65,7 @@ DeepLink DeepLink::fromUrl(const QString& url)
 
 DeepLink DeepLink::fromRoute(const QString& route)
 {
-    for (const BrowserRoute& candidate : topLevelRoutes()) {
+    for (const BrowserRoute& candidate : BrowserRoute::topLevelRoutes()) {
         if (candidate.name() == route) {
             return {Action::navigate, candidate, {}};
         }

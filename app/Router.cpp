@@ -55,8 +55,13 @@ void Router::showDetail(const QString& forPath)
         StandardOutput::print(QStringLiteral("Unsupported browser detail route: ") + forPath);
         return;
     }
-    setBrowserRoute(browserRoute_ + QList<BrowserRoute>{*detail});
-    Analytics::trackPage(detail->name());
+    push(*detail);
+}
+
+void Router::push(const BrowserRoute& route)
+{
+    setBrowserRoute(browserRoute_ + QList<BrowserRoute>{route});
+    Analytics::trackPage(route.name());
 }
 
 void Router::replaceLast(const BrowserRoute& with)
@@ -68,6 +73,52 @@ void Router::replaceLast(const BrowserRoute& with)
     path.append(with);
     setBrowserRoute(path);
     Analytics::trackPage(with.name());
+}
+
+bool Router::navigateTo(const QString& caseName)
+{
+    for (const BrowserRoute& route : BrowserRoute::topLevelRoutes()) {
+        if (route.name() == caseName) {
+            navigate(route);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Router::pop()
+{
+    if (browserRoute_.isEmpty()) {
+        return false;
+    }
+    setBrowserRoute(browserRoute_.mid(0, browserRoute_.size() - 1));
+    return true;
+}
+
+QVariantList Router::pathDescription() const
+{
+    QVariantList described;
+    for (const BrowserRoute& route : browserRoute_) {
+        described.append(describe(route));
+    }
+    return described;
+}
+
+QVariantList Router::topLevelRouteDescriptions() const
+{
+    QVariantList described;
+    for (const BrowserRoute& route : BrowserRoute::topLevelRoutes()) {
+        described.append(describe(route));
+    }
+    return described;
+}
+
+QVariantMap Router::describe(const BrowserRoute& route)
+{
+    return {{QStringLiteral("name"), route.name()},
+            {QStringLiteral("id"), route.id()},
+            {QStringLiteral("title"), route.title()},
+            {QStringLiteral("symbolName"), route.symbolName()}};
 }
 
 std::optional<BrowserRoute> Router::route(const QString& forDetailPath)

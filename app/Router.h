@@ -14,6 +14,10 @@ class Router : public QObject {
     Q_PROPERTY(
         QString publishVistrel READ publishVistrel WRITE setPublishVistrel NOTIFY publishVistrelChanged)
     Q_PROPERTY(double inspectorWidth READ inspectorWidth WRITE setInspectorWidth NOTIFY inspectorWidthChanged)
+    // What the window's views show: {name, id, title, symbolName} of the base route and of each pushed one.
+    Q_PROPERTY(QVariantMap baseRoute READ baseRouteDescription NOTIFY currentBaseRouteChanged)
+    Q_PROPERTY(QVariantList path READ pathDescription NOTIFY browserRouteChanged)
+    Q_PROPERTY(QVariantList topLevelRoutes READ topLevelRouteDescriptions CONSTANT)
 
 public:
     // The modal sheets the window can show; nothing shows one yet.
@@ -37,10 +41,22 @@ public:
 
     // Empties the stack and shows `route` as the top-level page, even the one already shown.
     void navigate(const BrowserRoute& to);
+    // Pushes a page on the stack and records its page event, as a page that opens another does.
+    void push(const BrowserRoute& route);
     // Pushes the route a detail path names; prints a line and changes nothing for any other path.
     void showDetail(const QString& forPath);
     // Swaps the top of the stack for `route`; a plain push on an empty stack.
     void replaceLast(const BrowserRoute& with);
+
+    // navigate(to:) for a top-level page named by its case name; false for any other name.
+    Q_INVOKABLE bool navigateTo(const QString& caseName);
+    // Removes the top of the stack; false when it is empty.
+    Q_INVOKABLE bool pop();
+
+    QVariantMap baseRouteDescription() const { return describe(currentBaseRoute_); }
+    QVariantList pathDescription() const;
+    QVariantList topLevelRouteDescriptions() const;
+    static QVariantMap describe(const BrowserRoute& route);
 
     // The route a shelf section's detail path names.
     static std::optional<BrowserRoute> route(const QString& forDetailPath);
