@@ -367,56 +367,82 @@ public:
         QObject::connect(lifetime, &QObject::destroyed, [subscription] { subscription->cancel(); });
     }
 
+    // The latest value of each interval of `intervalMilliseconds`, delivered on the context's thread: the
+    // first value of a quiet spell opens an interval, its last value is delivered when the interval ends.
+    // Finishes when the context is destroyed.
+    Publisher throttle(qint64 intervalMilliseconds, QObject* context, Clock& clock = Clock::system()) const
+    {
+        QPointer<QObject> guarded(context);
+        return Publisher([upstream = *this, intervalMilliseconds, guarded, &clock](Subscriber subscriber) {
+            struct State {
+                bool active = true;
+                std::optional<T> latest;
+                std::unique_ptr<ScheduledCall> interval;
+            };
+            auto state = std::make_shared<State>();
+            std::weak_ptr<State> weak = state;
+            auto deliver = [weak, subscriber] {
+                const auto state = weak.lock();
+                if (!state || !state->active || !state->latest) {
+                    return;
+                }
+                const T value = *std::exchange(state->latest, std::nullopt);
+                subscriber.receiveValue(value);
+            };
+            // Runs on the context's thread.
+            auto receive = [weak, guarded, deliver, intervalMilliseconds, &clock](const T& value) {
+                const auto state = weak.lock();
+                if (!state || !state->active || !guarded) {
+                    return;
+                }
+                state->latest = value;
+                if (!state->interval || !state->interval->isPending()) {
+                    state->interval = clock.schedule(intervalMilliseconds, guarded.data(), deliver);
+                }
+            };
+            Cancellable upstreamSubscription = upstream.sink([guarded, receive](const T& value) {
+                QObject* target = guarded.data();
+                if (!target) {
+                    return;
+                }
+                if (QThread::currentThread() == target->thread()) {
+                    receive(value);
+                } else {
+                    QMetaObject::invokeMethod(
+                        target, [receive, value] { receive(value); }, Qt::QueuedConnection);
+                }
+            });
+            Cancellable contextGone;
+            if (QObject* target = guarded.data()) {
+                const auto destroyed = QObject::connect(target, &QObject::destroyed, [subscriber, weak] {
+                    if (const auto state = weak.lock(); state && state->active) {
+                        state->active = false;
+                        subscriber.receiveFinished();
+                    }
+                });
+                contextGone = Cancellable([destroyed] { QObject::disconnect(destroyed); });
+            }
+            auto subscription = std::make_shared<Cancellable>(std::move(upstreamSubscription));
+            auto lifetime = std::make_shared<Cancellable>(std::move(contextGone));
+            return Cancellable([state, subscription, lifetime] {
+                state->active = false;
+                subscription->cancel();
+                lifetime->cancel();
+                state->interval.reset();
+                state->latest.reset();
+            });
+        });
+    }
+
 private:
     template <typename Root>
     Cancellable throttledWrite(Root* root, std::function<void(Root*, const T&)> write, Clock& clock) const
     {
-        struct State {
-            bool active = true;
-            std::optional<T> latest;
-            std::unique_ptr<ScheduledCall> interval;
-        };
-        auto state = std::make_shared<State>();
         QPointer<Root> guarded(root);
-        std::weak_ptr<State> weak = state;
-        auto deliver = [weak, guarded, write] {
-            const auto state = weak.lock();
-            Root* target = guarded.data();
-            if (!state || !target || !state->latest) {
-                return;
+        return throttle(throttleMilliseconds, root, clock).sink([guarded, write](const T& value) {
+            if (Root* target = guarded.data()) {
+                write(target, value);
             }
-            const T value = *std::exchange(state->latest, std::nullopt);
-            write(target, value);
-        };
-        // Runs on the root's thread: the first value of an interval opens it, the last one is written
-        // when it ends.
-        auto receive = [weak, guarded, deliver, &clock](const T& value) {
-            const auto state = weak.lock();
-            if (!state || !state->active || !guarded) {
-                return;
-            }
-            state->latest = value;
-            if (!state->interval || !state->interval->isPending()) {
-                state->interval = clock.schedule(throttleMilliseconds, guarded.data(), deliver);
-            }
-        };
-        auto subscription = std::make_shared<Cancellable>(sink([guarded, receive](const T& value) {
-            Root* target = guarded.data();
-            if (!target) {
-                return;
-            }
-            if (QThread::currentThread() == target->thread()) {
-                receive(value);
-            } else {
-                QMetaObject::invokeMethod(
-                    target, [receive, value] { receive(value); }, Qt::QueuedConnection);
-            }
-        }));
-        return Cancellable([state, subscription] {
-            state->active = false;
-            subscription->cancel();
-            state->interval.reset();
-            state->latest.reset();
         });
     }
 

@@ -1,6 +1,7 @@
 #include "GuiScreenProvider.h"
 
 #include "ScreenExtensions.h"
+#include "SystemPublisher.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -14,22 +15,11 @@ ScreenInfo info(const QScreen& screen)
 
 } // namespace
 
-GuiScreenProvider::GuiScreenProvider(QObject* parent) : ScreenProvider(parent)
+GuiScreenProvider::GuiScreenProvider(QObject* parent)
+    : ScreenProvider(parent),
+      screenChanges_(SystemPublisher::screenParametersChanged().forwardChanges(
+          static_cast<ScreenProvider*>(this), &ScreenProvider::screenParametersChanged))
 {
-    for (QScreen* screen : QGuiApplication::screens()) {
-        follow(screen);
-    }
-    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
-        follow(screen);
-        emit screenParametersChanged();
-    });
-    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &ScreenProvider::screenParametersChanged);
-    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &ScreenProvider::screenParametersChanged);
-}
-
-void GuiScreenProvider::follow(QScreen* screen)
-{
-    connect(screen, &QScreen::geometryChanged, this, &ScreenProvider::screenParametersChanged);
 }
 
 QList<ScreenInfo> GuiScreenProvider::screens() const

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "Cancellable.h"
 #include "ScreenProvider.h"
 
-class QScreen;
-
-// The screens of the running QGuiApplication.
+// The screens of the running QGuiApplication; their changes come from the toolkit's system publisher.
 class GuiScreenProvider : public ScreenProvider {
     Q_OBJECT
 
@@ -15,5 +14,5 @@ public:
     std::optional<ScreenInfo> mainScreen() const override;
 
 private:
-    void follow(QScreen* screen);
+    Cancellable screenChanges_;
 };

@@ -154,7 +154,10 @@ std::optional<QImage> resized(const QImage& image, QSizeF size, ResizeMode mode,
     }
     // Area-averaged scaling keeps a large reduction free of aliasing; the painter only places the result.
     const QImage scaled = image.scaled(placed.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    result.fill(backgroundColor.value_or(Qt::transparent));
+    // Only uncovered pixels need clearing; a background colour fills everything first.
+    if (backgroundColor || !placed.contains(result.rect())) {
+        result.fill(backgroundColor.value_or(Qt::transparent));
+    }
     QPainter painter(&result);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.drawImage(placed.topLeft(), scaled);

@@ -34,17 +34,22 @@ std::optional<qint32> pidOf(const char* name)
     return *name && pid > 0 && pid <= INT_MAX ? std::optional<qint32>(qint32(pid)) : std::nullopt;
 }
 
-// The executable behind /proc/<pid>/exe; empty for zombies and processes we may not inspect.
-QString executableOf(int procFolder, const char* pid)
+// The link behind /proc/<pid>/exe; empty for zombies and processes we may not inspect.
+QByteArrayView linkOf(int procFolder, const char* pid, char (&target)[PATH_MAX])
 {
     char link[NAME_MAX + 8];
     std::snprintf(link, sizeof link, "%s/exe", pid);
-    char target[PATH_MAX];
     const ssize_t length = readlinkat(procFolder, link, target, sizeof target);
     if (length <= 0 || size_t(length) >= sizeof target) {
         return {};
     }
-    QString path = QString::fromLocal8Bit(target, length);
+    return QByteArrayView(target, length);
+}
+
+// The executable's path, without the mark of a replaced file.
+QString executableOf(QByteArrayView link)
+{
+    QString path = QString::fromLocal8Bit(link);
     const QString deleted = QStringLiteral(" (deleted)");
     if (path.endsWith(deleted)) {
         path.chop(deleted.size());
@@ -121,45 +126,49 @@ QList<RunningApplication> ProcRunningApplicationSource::runningApplications()
     const qint64 boottime = nanoseconds(CLOCK_BOOTTIME);
 
     QList<RunningApplication> applications;
-    QHash<qint32, RunningApplication> found;
-    found.reserve(known_.size());
+    applications.reserve(known_.size());
+    const quint64 scan = ++scans_;
+    char target[PATH_MAX];
     while (const dirent* entry = readdir(folder)) {
         const auto pid = pidOf(entry->d_name);
         struct stat owner {};
         if (!pid || fstatat(procFolder, entry->d_name, &owner, 0) != 0 || owner.st_uid != user) {
             continue;
         }
-        const QString executable = executableOf(procFolder, entry->d_name);
-        const auto bundle = BundleReader::bundlePath(executable);
-        const auto previous = known_.constFind(*pid);
-        RunningApplication application;
-        if (!bundle && !executable.isEmpty() && previous != known_.constEnd() &&
-            previous->executablePath == executable) {
-            application = *previous;
-        } else {
-            const auto status = statusOf(procFolder, entry->d_name);
-            if (!status) {
-                continue;
-            }
-            application.pid = *pid;
-            application.startTime = status->startTime;
-            application.isTerminated = status->isZombie;
-            application.executablePath = executable;
-            application.launchDate = launchDate(status->startTime, realtime, boottime, ticksPerSecond_);
-            if (bundle) {
-                application.bundleUrl = QUrl::fromLocalFile(*bundle);
-                const bool sameProcess = previous != known_.constEnd() &&
-                                         previous->startTime == application.startTime &&
-                                         previous->bundleUrl == application.bundleUrl;
-                application.bundleIdentifier =
-                    sameProcess ? previous->bundleIdentifier : BundleReader::bundleIdentifier(*bundle);
-            }
+        const QByteArrayView link = linkOf(procFolder, entry->d_name, target);
+        const auto previous = known_.find(*pid);
+        // The same executable outside a bundle (or still none, as for kernel threads and zombies): the
+        // process read before, without a string made.
+        if (previous != known_.end() && previous->application.bundleUrl.isEmpty() && previous->link == link) {
+            previous->scan = scan;
+            applications.append(previous->application);
+            continue;
         }
-        found.insert(*pid, application);
+        const QString executable = executableOf(link);
+        const auto bundle = BundleReader::bundlePath(executable);
+        const auto status = statusOf(procFolder, entry->d_name);
+        if (!status) {
+            continue;
+        }
+        RunningApplication application;
+        application.pid = *pid;
+        application.startTime = status->startTime;
+        application.isTerminated = status->isZombie;
+        application.executablePath = executable;
+        application.launchDate = launchDate(status->startTime, realtime, boottime, ticksPerSecond_);
+        if (bundle) {
+            application.bundleUrl = QUrl::fromLocalFile(*bundle);
+            const bool sameProcess = previous != known_.end() &&
+                                     previous->application.startTime == application.startTime &&
+                                     previous->application.bundleUrl == application.bundleUrl;
+            application.bundleIdentifier = sameProcess ? previous->application.bundleIdentifier
+                                                       : BundleReader::bundleIdentifier(*bundle);
+        }
+        known_.insert(*pid, Known{application, link.toByteArray(), scan});
         applications.append(application);
     }
     closedir(folder);
-    known_ = std::move(found);
+    known_.removeIf([scan](const QHash<qint32, Known>::iterator& it) { return it->scan != scan; });
     return applications;
 }
 

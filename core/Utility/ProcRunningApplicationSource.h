@@ -8,7 +8,7 @@
 
 // The running applications of this user from /proc. The system gives no notice of new processes, so
 // callers poll. Bundle identifiers are read once per process; a process outside a bundle is read in full
-// once per pid and executable, which keeps a poll of a busy machine to a directory walk.
+// once per pid and executable link, which keeps a poll of a busy machine to a directory walk.
 class ProcRunningApplicationSource : public RunningApplicationSource {
 public:
     explicit ProcRunningApplicationSource(QString procRoot = QStringLiteral("/proc"));
@@ -31,6 +31,13 @@ private:
     QString procRoot_;
     long ticksPerSecond_;
     std::mutex mutex_;
+    struct Known {
+        RunningApplication application;
+        QByteArray link;
+        // The poll that last saw it.
+        quint64 scan = 0;
+    };
     // What the previous poll found, by pid.
-    QHash<qint32, RunningApplication> known_;
+    QHash<qint32, Known> known_;
+    quint64 scans_ = 0;
 };

@@ -41,6 +41,15 @@ int ScriptedRunningApplicationSource::pollCount() const
     return polls_;
 }
 
+void ScriptedRunningApplicationSource::holdPolls(bool hold)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        held_ = hold;
+    }
+    released_.notify_all();
+}
+
 QList<RunningApplication> ScriptedRunningApplicationSource::runningApplications()
 {
     std::unique_lock lock(mutex_);
@@ -74,19 +83,4 @@ RunningApplication ScriptedRunningApplicationSource::application(qint32 pid, qui
     application.executablePath = QStringLiteral("/Applications/%1.app/Contents/MacOS/%1").arg(name);
     application.launchDate = QDateTime::fromSecsSinceEpoch(1'700'000'000 + qint64(startTime), Qt::UTC);
     return application;
-}
-
-void ScriptedRunningApplicationSource::holdListings()
-{
-    const std::lock_guard lock(mutex_);
-    held_ = true;
-}
-
-void ScriptedRunningApplicationSource::releaseListings()
-{
-    {
-        const std::lock_guard lock(mutex_);
-        held_ = false;
-    }
-    released_.notify_all();
 }

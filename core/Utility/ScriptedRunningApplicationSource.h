@@ -16,9 +16,8 @@ public:
     // Live termination observations of a pid.
     int observationCount(qint32 pid) const;
     int pollCount() const;
-    // While held, a listing waits inside its worker until released, so a test can act while a poll is running.
-    void holdListings();
-    void releaseListings();
+    // While held, polls wait inside the source (on their worker thread).
+    void holdPolls(bool hold);
 
     QList<RunningApplication> runningApplications() override;
     Cancellable observeTermination(const RunningApplication& application, QObject* context,
@@ -38,10 +37,10 @@ private:
     };
 
     mutable std::mutex mutex_;
-    std::condition_variable released_;
-    bool held_ = false;
     QList<RunningApplication> applications_;
     std::vector<Observation> observations_;
     quint64 nextObservation_ = 0;
     int polls_ = 0;
+    bool held_ = false;
+    std::condition_variable released_;
 };

@@ -191,11 +191,11 @@ TEST_F(AppObserverTest, GoneObserverDropsPendingResults)
 {
     start();
     source_->setApplications({client(80)});
-    source_->holdListings();
+    source_->holdPolls(true);
     clock_.advance(AppObserver::pollMilliseconds);
     observer_.reset();
     // The poll's worker finishes after its observer; nothing runs on the dead object.
-    source_->releaseListings();
+    source_->holdPolls(false);
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_TRUE(linesContaining(QStringLiteral("PID: 80")).isEmpty());

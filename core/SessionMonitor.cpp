@@ -57,6 +57,9 @@ void SessionMonitor::findSession()
         const QString interface = QStringLiteral("org.freedesktop.login1.Session");
         systemBus_.connect(login1, sessionPath_, interface, QStringLiteral("Lock"), this, SLOT(lock()));
         systemBus_.connect(login1, sessionPath_, interface, QStringLiteral("Unlock"), this, SLOT(unlock()));
+        systemBus_.connect(login1, sessionPath_, QStringLiteral("org.freedesktop.DBus.Properties"),
+                           QStringLiteral("PropertiesChanged"), this,
+                           SLOT(sessionPropertiesChanged(QString, QVariantMap, QStringList)));
     });
 }
 
@@ -82,6 +85,15 @@ void SessionMonitor::lock()
 void SessionMonitor::unlock()
 {
     setHidden(screenSaverActive_, false);
+}
+
+void SessionMonitor::sessionPropertiesChanged(const QString& interface, const QVariantMap& changed,
+                                              const QStringList&)
+{
+    const auto hint = changed.constFind(QStringLiteral("LockedHint"));
+    if (interface == QStringLiteral("org.freedesktop.login1.Session") && hint != changed.constEnd()) {
+        setHidden(screenSaverActive_, hint->toBool());
+    }
 }
 
 void SessionMonitor::setHidden(bool screenSaverActive, bool locked)

@@ -3,8 +3,9 @@
 #include <QDBusConnection>
 #include <QObject>
 
-// Sleep, wake, screen lock and screensaver of the desktop session, from logind on the system bus and
-// the screensaver on the session bus. Only signals from the services' own bus names count.
+// Sleep, wake, screen lock and screensaver of the desktop session, from logind on the system bus (the
+// session's Lock and Unlock and its LockedHint) and the screensaver on the session bus. Only signals from
+// the services' own bus names count.
 class SessionMonitor : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +32,7 @@ private slots:
     void screenSaverActiveChanged(bool active);
     void lock();
     void unlock();
+    void sessionPropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList&);
 
 private:
     void findSession();

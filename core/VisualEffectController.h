@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QWindow>
+#include <QtQml/qqmlregistration.h>
+
+// What VisualEffectView draws for its four values: a blurred, tinted copy of the backdrop within the
+// window, or the desktop blurred behind a transparent window where the compositor offers that. An
+// inactive material, and one behind a window without compositor, is a flat tint.
+class VisualEffectController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QWindow* window READ window WRITE setWindow NOTIFY windowChanged)
+    Q_PROPERTY(bool windowActive READ windowActive WRITE setWindowActive NOTIFY applied)
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY applied)
+    Q_PROPERTY(int material READ material NOTIFY applied)
+    Q_PROPERTY(int blendingMode READ blendingMode NOTIFY applied)
+    Q_PROPERTY(int materialState READ materialState NOTIFY applied)
+    Q_PROPERTY(bool emphasized READ emphasized NOTIFY applied)
+    Q_PROPERTY(qreal blurRadius READ blurRadius NOTIFY applied)
+    Q_PROPERTY(QColor tintColor READ tintColor NOTIFY applied)
+    Q_PROPERTY(bool showsBlur READ showsBlur NOTIFY applied)
+    Q_PROPERTY(bool blursBehindWindow READ blursBehindWindow NOTIFY applied)
+
+public:
+    enum BlendingMode { behindWindow = 0, withinWindow = 1 };
+    Q_ENUM(BlendingMode)
+    enum State { followsWindowActiveState = 0, active = 1, inactive = 2 };
+    Q_ENUM(State)
+
+    // Two materials without a public name, shared by the toolkit's views.
+    static constexpr int raw25 = 25;
+    static constexpr int raw26 = 26;
+
+    struct Material {
+        qreal blurRadius;
+        QColor lightTint;
+        QColor darkTint;
+    };
+    // The materials of the table; the window background for any other value.
+    static Material materialFor(int material);
+
+    explicit VisualEffectController(QObject* parent = nullptr);
+
+    QWindow* window() const { return window_; }
+    void setWindow(QWindow* window);
+    bool windowActive() const { return windowActive_; }
+    void setWindowActive(bool active);
+    bool dark() const { return dark_; }
+    void setDark(bool dark);
+
+    // Sets the four values, in this order, every time, changed or not.
+    Q_INVOKABLE void update(int material, int blendingMode, int materialState, bool emphasized);
+
+    int material() const { return material_; }
+    int blendingMode() const { return blendingMode_; }
+    int materialState() const { return materialState_; }
+    bool emphasized() const { return emphasized_; }
+    qreal blurRadius() const;
+    QColor tintColor() const;
+    bool showsBlur() const;
+    bool blursBehindWindow() const;
+
+    // Whether the window manager blurs behind a region of a window (X11).
+    static bool blurBehindSupported();
+
+signals:
+    void windowChanged();
+    void applied();
+
+private:
+    bool isActive() const;
+    void applyBehindWindow();
+
+    QPointer<QWindow> window_;
+    bool windowActive_ = true;
+    bool dark_ = false;
+    int material_ = raw25;
+    int blendingMode_ = withinWindow;
+    int materialState_ = followsWindowActiveState;
+    bool emphasized_ = false;
+};

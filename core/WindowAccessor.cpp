@@ -1,0 +1,9 @@
+#include "WindowAccessor.h"
+
+WindowAccessor::WindowAccessor(QQuickItem* parent) : QQuickItem(parent)
+{
+    connect(this, &QQuickItem::windowChanged, this, [this](QQuickWindow* window) {
+        hostWindow_ = window;
+        emit hostWindowChanged();
+    });
+}

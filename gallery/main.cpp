@@ -1,0 +1,68 @@
+#include "Appearance.h"
+#include "GalleryOptions.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
+
+namespace {
+
+const QStringList pages{QStringLiteral("palette"),     QStringLiteral("effects"),
+                        QStringLiteral("materials"),   QStringLiteral("backgrounds"),
+                        QStringLiteral("interaction"), QStringLiteral("alert")};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    application.setApplicationDisplayName(QStringLiteral("Vistrel Gallery"));
+    const auto options = GalleryOptions::parse(application.arguments().mid(1), pages);
+    if (!options) {
+        std::fprintf(stderr, "usage: vistrel-gallery PAGE [--dark] [--screenshot FILE]\npages: %s\n",
+                     qPrintable(pages.join(QStringLiteral(", "))));
+        return 2;
+    }
+    Appearance::shared().forceDark(options->dark);
+
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.setResizeMode(QQuickView::SizeViewToRootObject);
+    view.setTitle(QStringLiteral("Vistrel Gallery: ") + options->page);
+    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Gallery/pages/%1.qml")
+                            .arg(GalleryOptions::componentName(options->page))));
+    if (view.status() != QQuickView::Ready) {
+        for (const QQmlError& error : view.errors()) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+        }
+        return 1;
+    }
+    view.show();
+
+    if (!options->screenshot.isEmpty()) {
+        // A few frames after the first, so that layers, effects and images have settled.
+        int frames = 0;
+        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
+            if (++frames == 4) {
+                QTimer::singleShot(300, &view, [&] {
+                    const bool saved = view.grabWindow().save(options->screenshot);
+                    if (!saved) {
+                        std::fprintf(stderr, "vistrel-gallery: cannot write %s\n",
+                                     qPrintable(options->screenshot));
+                    }
+                    QCoreApplication::exit(saved ? 0 : 1);
+                });
+            }
+            if (frames < 4) {
+                view.update();
+            }
+        });
+    }
+    return application.exec();
+}

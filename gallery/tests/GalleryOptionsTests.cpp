@@ -1,0 +1,22 @@
+#include "GalleryOptions.h"
+
+#include <gtest/gtest.h>
+
+TEST(GalleryOptions, ParsesThePageAndItsSwitches)
+{
+    const QStringList pages{QStringLiteral("palette"), QStringLiteral("effects")};
+    const auto options = GalleryOptions::parse({QStringLiteral("palette"), QStringLiteral("--dark"),
+                                                QStringLiteral("--screenshot"), QStringLiteral("a.png")},
+                                               pages);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->page, QStringLiteral("palette"));
+    EXPECT_TRUE(options->dark);
+    EXPECT_EQ(options->screenshot, QStringLiteral("a.png"));
+    for (const QStringList& bad : {QStringList{}, QStringList{QStringLiteral("nowhere")},
+                                   QStringList{QStringLiteral("effects"), QStringLiteral("--screenshot")},
+                                   QStringList{QStringLiteral("effects"), QStringLiteral("--bright")},
+                                   QStringList{QStringLiteral("effects"), QStringLiteral("palette")}}) {
+        EXPECT_FALSE(GalleryOptions::parse(bad, pages)) << bad.join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_EQ(GalleryOptions::componentName(QStringLiteral("materials")), QStringLiteral("MaterialsPage"));
+}

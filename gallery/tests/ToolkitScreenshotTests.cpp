@@ -1,0 +1,180 @@
+#include "SystemColors.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString screenshots = QStringLiteral(VISTREL_SCREENSHOTS_DIR);
+
+QImage shoot(const QString& page, const QString& name, bool dark = false)
+{
+    QDir().mkpath(screenshots);
+    const QString file = screenshots + QLatin1Char('/') + name + QStringLiteral(".png");
+    QFile::remove(file);
+    QStringList arguments{page, QStringLiteral("--screenshot"), file};
+    if (dark) {
+        arguments << QStringLiteral("--dark");
+    }
+    QProcess gallery;
+    gallery.setProcessChannelMode(QProcess::ForwardedChannels);
+    gallery.start(QStringLiteral(VISTREL_GALLERY), arguments);
+    EXPECT_TRUE(gallery.waitForFinished(60000));
+    EXPECT_EQ(gallery.exitCode(), 0);
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+// A colour with alpha as it shows over `background`.
+QColor over(const QColor& color, const QColor& background)
+{
+    const double a = color.alphaF();
+    const auto mix = [a](double top, double bottom) {
+        return int(std::round((top * a + bottom * (1 - a)) * 255));
+    };
+    return QColor(mix(color.redF(), background.redF()), mix(color.greenF(), background.greenF()),
+                  mix(color.blueF(), background.blueF()));
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance = 3)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+std::string text(const QColor& color)
+{
+    return color.name().toStdString();
+}
+
+// The variance of the luminance over a rectangle.
+double variance(const QImage& image, const QRect& rect)
+{
+    double sum = 0;
+    double squares = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const double value = qGray(image.pixel(x, y));
+            sum += value;
+            squares += value * value;
+        }
+    }
+    const double count = double(rect.width()) * rect.height();
+    return squares / count - (sum / count) * (sum / count);
+}
+
+} // namespace
+
+TEST(ToolkitScreenshots, PaletteSwatchesShowTheComputedColours)
+{
+    for (const bool dark : {false, true}) {
+        const QImage shot = shoot(
+            QStringLiteral("palette"),
+            dark ? QStringLiteral("toolkit-palette-dark") : QStringLiteral("toolkit-palette-light"), dark);
+        ASSERT_EQ(shot.size(), QSize(800, 300));
+        const QColor background(dark ? "#1e1e1e" : "#ffffff");
+        const PaletteColors colors =
+            PaletteColors::forAppearance(dark ? Appearance::Name::darkAqua : Appearance::Name::aqua);
+        const QList<QColor> members{
+            colors.label,        colors.secondaryLabel,   colors.controlAccent, colors.blendedLabel,
+            colors.brightAccent, colors.brightRed,        colors.deepAccent,    colors.subtleFill,
+            colors.midLabel,     colors.midSecondaryLabel};
+        EXPECT_TRUE(near(shot.pixelColor(5, 5), background));
+        for (int i = 0; i < members.size(); ++i) {
+            const QPoint centre(20 + (i % 5) * 156 + 60, 20 + (i / 5) * 110 + 30);
+            const QColor expected = over(members[i], background);
+            EXPECT_TRUE(near(shot.pixelColor(centre), expected))
+                << (dark ? "dark " : "light ") << i << ": " << text(shot.pixelColor(centre)) << " not "
+                << text(expected);
+        }
+        // The gradient's ends are the palette's colours of this appearance; its middle is eased between.
+        EXPECT_TRUE(near(shot.pixelColor(21, 260), colors.controlAccent, 6))
+            << text(shot.pixelColor(21, 260));
+        EXPECT_TRUE(near(shot.pixelColor(762, 260), colors.brightRed, 6)) << text(shot.pixelColor(762, 260));
+        const QColor middle = shot.pixelColor(392, 260);
+        EXPECT_FALSE(near(middle, colors.controlAccent, 20) || near(middle, colors.brightRed, 20))
+            << text(middle);
+    }
+}
+
+TEST(ToolkitScreenshots, EffectsDrawWhereTheyShould)
+{
+    const QImage shot = shoot(QStringLiteral("effects"), QStringLiteral("toolkit-effects"));
+    ASSERT_EQ(shot.size(), QSize(1360, 180));
+    const QColor white(Qt::white);
+    const auto isRed = [](const QColor& c) { return c.red() > 200 && c.green() < 90 && c.blue() < 90; };
+    // A centred 8 px stroke reaches 4 px beyond the edge; one inside stays within it.
+    EXPECT_TRUE(isRed(shot.pixelColor(120, 38))) << text(shot.pixelColor(120, 38));
+    EXPECT_TRUE(near(shot.pixelColor(340, 38), white)) << text(shot.pixelColor(340, 38));
+    EXPECT_TRUE(isRed(shot.pixelColor(340, 42))) << text(shot.pixelColor(340, 42));
+    EXPECT_TRUE(near(shot.pixelColor(120, 90), QColor("#c0c0c0")));
+    // The inner shadow is a ring along the edge; the middle keeps the shape's grey.
+    const QColor ring = shot.pixelColor(560, 43);
+    EXPECT_GT(ring.blue(), ring.red() + 40) << text(ring);
+    EXPECT_TRUE(near(shot.pixelColor(560, 90), QColor("#c0c0c0"))) << text(shot.pixelColor(560, 90));
+    // The outer shadow shows outside only: nothing over the shape itself.
+    EXPECT_TRUE(near(shot.pixelColor(780, 90), white)) << text(shot.pixelColor(780, 90));
+    EXPECT_LT(shot.pixelColor(780, 143).red(), 235) << text(shot.pixelColor(780, 143));
+    EXPECT_TRUE(near(shot.pixelColor(780, 178), white, 6));
+    // Radius 0: no shadow anywhere, though the shadow is offset.
+    for (const QPoint p : {QPoint(1000, 90), QPoint(1000, 142), QPoint(1082, 90), QPoint(1083, 143)}) {
+        EXPECT_TRUE(near(shot.pixelColor(p), white))
+            << p.x() << "," << p.y() << " " << text(shot.pixelColor(p));
+    }
+}
+
+TEST(ToolkitScreenshots, MaterialsBlurTheStripesBehindThem)
+{
+    for (const bool dark : {false, true}) {
+        const QImage shot =
+            shoot(QStringLiteral("materials"),
+                  dark ? QStringLiteral("toolkit-materials-dark") : QStringLiteral("toolkit-materials-light"),
+                  dark);
+        ASSERT_EQ(shot.size(), QSize(760, 240));
+        const double outside = variance(shot, QRect(50, 200, 180, 30));
+        EXPECT_GT(outside, 3000) << "the stripes show outside";
+        for (int i = 0; i < 3; ++i) {
+            // The upper part of each material, clear of its label.
+            const double inside = variance(shot, QRect(50 + i * 240, 66, 180, 24));
+            EXPECT_LT(inside, outside / 20)
+                << (dark ? "dark " : "light ") << i << ": " << inside << " vs " << outside;
+        }
+    }
+}
+
+TEST(ToolkitScreenshots, BackgroundCornersAreSquareUntilNamed)
+{
+    const QImage shot = shoot(QStringLiteral("backgrounds"), QStringLiteral("toolkit-backgrounds"));
+    ASSERT_EQ(shot.size(), QSize(560, 140));
+    const QColor accent = PaletteColors::forAppearance(Appearance::Name::aqua).controlAccent;
+    const QColor white(Qt::white);
+    EXPECT_TRUE(near(shot.pixelColor(21, 21), accent)) << text(shot.pixelColor(21, 21));
+    EXPECT_TRUE(near(shot.pixelColor(201, 21), white)) << text(shot.pixelColor(201, 21));
+    EXPECT_TRUE(near(shot.pixelColor(381, 21), white)) << text(shot.pixelColor(381, 21));
+    for (const int x : {100, 280, 460}) {
+        EXPECT_TRUE(near(shot.pixelColor(x, 70), accent)) << x;
+    }
+}
+
+TEST(ToolkitScreenshots, InteractionPageShowsTheButton)
+{
+    const QImage shot = shoot(QStringLiteral("interaction"), QStringLiteral("toolkit-interaction"));
+    ASSERT_EQ(shot.size(), QSize(280, 160));
+    EXPECT_TRUE(near(shot.pixelColor(60, 60), QColor("#a0a0a0"))) << text(shot.pixelColor(60, 60));
+}
+
+TEST(ToolkitScreenshots, AlertShowsTheErrorInAModalDialog)
+{
+    const QImage shot = shoot(QStringLiteral("alert"), QStringLiteral("toolkit-alert"));
+    ASSERT_EQ(shot.size(), QSize(480, 240));
+    // The modal dialog dims the white window around it and shows the message in its middle.
+    EXPECT_LT(qGray(shot.pixel(5, 5)), 250) << text(shot.pixelColor(5, 5));
+    int dark = 0;
+    for (int y = 85; y < 125; ++y) {
+        for (int x = 55; x < 430; ++x) {
+            dark += qGray(shot.pixel(x, y)) < 100;
+        }
+    }
+    EXPECT_GT(dark, 300) << "the message's text";
+}
