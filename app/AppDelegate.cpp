@@ -1,9 +1,11 @@
 #include "AppDelegate.h"
 
+#include "AlertPresenter.h"
 #include "Analytics.h"
 #include "AppLogger.h"
 #include "AppSettings.h"
 #include "Bundle.h"
+#include "ClientManager.h"
 #include "Router.h"
 #include "VistrelWindowController.h"
 
@@ -11,7 +13,13 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 
-AppDelegate::AppDelegate()
+std::unique_ptr<ClientManager> AppDelegate::systemClientManager()
+{
+    return std::make_unique<ClientManager>(ClientManager::systemDependencies());
+}
+
+AppDelegate::AppDelegate(ClientManagerFactory makeClientManager)
+    : makeClientManager_(std::move(makeClientManager))
 {
     // The modules compiled into the program.
     engine_.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -30,6 +38,7 @@ void AppDelegate::applicationDidFinishLaunching()
     Analytics::configure({QStringLiteral(VISTREL_ANALYTICS_KEY), 30, 30000,
                           [](const QString& message) { AppLogger::debug(message); }});
     router_ = std::make_unique<Router>(nullptr);
+    clientManager_ = makeClientManager_ ? makeClientManager_() : nullptr;
     AppLogger::info(QStringLiteral("Vistrel ") + Bundle::main().info().versionDescription() +
                     QStringLiteral(" launched."));
 
@@ -45,6 +54,10 @@ void AppDelegate::applicationDidFinishLaunching()
         AppLogger::error(error.toString());
     }
     windowController_->showWindow();
+    if (clientManager_ && clientManager_->missingClientMessage()) {
+        QCoro::connect(AlertPresenter::shared()->present(*clientManager_->missingClientMessage()), this,
+                       [] {});
+    }
     Analytics::track(AnalyticsEvent::appLaunched());
 }
 

@@ -5,8 +5,10 @@
 
 #include <QObject>
 #include <QQmlEngine>
+#include <functional>
 #include <memory>
 
+class ClientManager;
 class Router;
 class VistrelWindowController;
 
@@ -16,7 +18,11 @@ class AppDelegate : public QObject {
     Q_OBJECT
 
 public:
-    AppDelegate();
+    // Makes the client manager once the services exist; nothing supervises the client without one.
+    using ClientManagerFactory = std::function<std::unique_ptr<ClientManager>()>;
+    static std::unique_ptr<ClientManager> systemClientManager();
+
+    explicit AppDelegate(ClientManagerFactory makeClientManager = systemClientManager);
     ~AppDelegate() override;
 
     void applicationWillFinishLaunching();
@@ -32,6 +38,7 @@ public:
     MenuManager& menuManager() { return menus_; }
     Router& router() { return *router_; }
     VistrelWindowController* windowController() const { return windowController_.get(); }
+    ClientManager* clientManager() const { return clientManager_.get(); }
 
 private:
     void installMenuHandlers();
@@ -40,6 +47,8 @@ private:
 
     QQmlEngine engine_;
     MenuManager menus_;
+    ClientManagerFactory makeClientManager_;
     std::unique_ptr<Router> router_;
+    std::unique_ptr<ClientManager> clientManager_;
     std::unique_ptr<VistrelWindowController> windowController_;
 };

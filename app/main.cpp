@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "AppLogger.h"
+#include "ClientManager.h"
 #include "DeepLink.h"
 #include "Preferences.h"
 #include "SingleInstance.h"

@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "AppSettings.h"
+#include "ClientManager.h"
 #include "EventWait.h"
 #include "RecordingAnalyticsClient.h"
 #include "Router.h"
@@ -47,7 +48,7 @@ protected:
         return window().grabWindow();
     }
 
-    AppDelegate delegate_;
+    AppDelegate delegate_{nullptr};
 };
 
 } // namespace
