@@ -150,8 +150,10 @@ CloudRecord InMemoryCloudDatabase::fetch(const CloudRecordID& recordID)
     return std::get<CloudRecord>(result.result);
 }
 
-QList<CloudRecordResult> InMemoryCloudDatabase::fetch(const QList<CloudRecordID>& recordIDs,
-                                                      const std::optional<QStringList>& desiredKeys)
+QList<CloudRecordResult>
+InMemoryCloudDatabase::fetch(const QList<CloudRecordID>& recordIDs,
+                             const std::optional<QStringList>& desiredKeys,
+                             const CloudAssetDelivery& /*assets: records are kept as saved*/)
 {
     QList<CloudRecordResult> results;
     for (const CloudRecordID& id : recordIDs) {
@@ -172,7 +174,8 @@ QList<CloudRecordResult> InMemoryCloudDatabase::fetch(const QList<CloudRecordID>
 }
 
 CloudQueryPage InMemoryCloudDatabase::query(const CloudQuery& query,
-                                            const std::optional<QStringList>& desiredKeys, int resultsLimit)
+                                            const std::optional<QStringList>& desiredKeys, int resultsLimit,
+                                            const CloudAssetDelivery& /*assets: records are kept as saved*/)
 {
     Walk walk;
     for (const CloudRecordID& id : order_) {
@@ -200,7 +203,8 @@ CloudQueryPage InMemoryCloudDatabase::query(const CloudQuery& query,
 }
 
 CloudQueryPage InMemoryCloudDatabase::query(const CloudQueryCursor& cursor,
-                                            const std::optional<QStringList>& desiredKeys, int resultsLimit)
+                                            const std::optional<QStringList>& desiredKeys, int resultsLimit,
+                                            const CloudAssetDelivery& /*assets: records are kept as saved*/)
 {
     const QList<QByteArray> parts = cursor.data.split(':');
     bool known = false;

@@ -47,13 +47,14 @@ public:
 
     CloudRecord fetch(const CloudRecordID& recordID) override;
     QList<CloudRecordResult> fetch(const QList<CloudRecordID>& recordIDs,
-                                   const std::optional<QStringList>& desiredKeys = std::nullopt) override;
+                                   const std::optional<QStringList>& desiredKeys = std::nullopt,
+                                   const CloudAssetDelivery& assets = {}) override;
     CloudQueryPage query(const CloudQuery& query,
-                         const std::optional<QStringList>& desiredKeys = std::nullopt,
-                         int resultsLimit = 0) override;
+                         const std::optional<QStringList>& desiredKeys = std::nullopt, int resultsLimit = 0,
+                         const CloudAssetDelivery& assets = {}) override;
     CloudQueryPage query(const CloudQueryCursor& cursor,
-                         const std::optional<QStringList>& desiredKeys = std::nullopt,
-                         int resultsLimit = 0) override;
+                         const std::optional<QStringList>& desiredKeys = std::nullopt, int resultsLimit = 0,
+                         const CloudAssetDelivery& assets = {}) override;
     CloudRecord save(const CloudRecord& record) override;
     CloudRecordID deleteRecord(const CloudRecordID& recordID) override;
     CloudModifyResult modify(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,

@@ -96,7 +96,8 @@ QString CloudAssetStore::importAsset(const CloudAsset& asset) const
     return digest;
 }
 
-CloudAsset CloudAssetStore::exportAsset(const QString& digest, const QString& suffix) const
+CloudAsset CloudAssetStore::exportAsset(const QString& digest, const QString& suffix,
+                                        const QString& folder) const
 {
     QFile source(storedPath(digest));
     if (!isDigest(digest) || !source.open(QIODevice::ReadOnly)) {
@@ -107,7 +108,7 @@ CloudAsset CloudAssetStore::exportAsset(const QString& digest, const QString& su
     if (!suffix.isEmpty()) {
         name += QLatin1Char('.') + suffix;
     }
-    QFile target(QDir(temporaryFolder()).filePath(name));
+    QFile target(QDir(folder.isEmpty() ? temporaryFolder() : folder).filePath(name));
     if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         throw CloudError(CloudError::Code::internalError,
                          QStringLiteral("Cannot create %1: %2").arg(target.fileName(), target.errorString()));

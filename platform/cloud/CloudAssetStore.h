@@ -15,10 +15,11 @@ public:
     // Copies the asset's file into the store and returns its digest (lower-case hexadecimal).
     // A missing or unreadable file is assetFileNotFound.
     QString importAsset(const CloudAsset& asset) const;
-    // A fresh copy of the stored file `digest` for the caller, with the file name suffix `suffix`.
+    // A fresh copy of the stored file `digest` for the caller in `folder` (the temporary folder when
+    // empty), under a new unique name with the file name suffix `suffix`.
     // A missing stored file is assetNotAvailable; contents that no longer match the digest are
     // assetFileModified, and no copy is left behind.
-    CloudAsset exportAsset(const QString& digest, const QString& suffix) const;
+    CloudAsset exportAsset(const QString& digest, const QString& suffix, const QString& folder = {}) const;
 
     QString storedPath(const QString& digest) const;
     // The temporary folder of this process that receives the copies.

@@ -79,26 +79,34 @@ QCoro::Task<CloudRecord> CloudAsyncDatabase::fetch(CloudRecordID recordID)
 }
 
 QCoro::Task<QList<CloudRecordResult>> CloudAsyncDatabase::fetch(QList<CloudRecordID> recordIDs,
-                                                                std::optional<QStringList> desiredKeys)
+                                                                std::optional<QStringList> desiredKeys,
+                                                                CloudAssetDelivery assets)
 {
     return run<QList<CloudRecordResult>>(
-        [this, recordIDs, desiredKeys] { return database_.fetch(recordIDs, desiredKeys); });
+        [this, recordIDs, desiredKeys, assets] { return database_.fetch(recordIDs, desiredKeys, assets); });
 }
 
-QCoro::Task<CloudQueryPage>
-CloudAsyncDatabase::query(CloudQuery query, std::optional<QStringList> desiredKeys, int resultsLimit)
+QCoro::Task<CloudQueryPage> CloudAsyncDatabase::query(CloudQuery query,
+                                                      std::optional<QStringList> desiredKeys,
+                                                      int resultsLimit, CloudAssetDelivery assets)
 {
-    return run<CloudQueryPage>([this, query, desiredKeys, resultsLimit] {
-        return database_.query(query, desiredKeys, resultsLimit);
+    return run<CloudQueryPage>([this, query, desiredKeys, resultsLimit, assets] {
+        return database_.query(query, desiredKeys, resultsLimit, assets);
     });
 }
 
-QCoro::Task<CloudQueryPage>
-CloudAsyncDatabase::query(CloudQueryCursor cursor, std::optional<QStringList> desiredKeys, int resultsLimit)
+QCoro::Task<CloudQueryPage> CloudAsyncDatabase::query(CloudQueryCursor cursor,
+                                                      std::optional<QStringList> desiredKeys,
+                                                      int resultsLimit, CloudAssetDelivery assets)
 {
-    return run<CloudQueryPage>([this, cursor, desiredKeys, resultsLimit] {
-        return database_.query(cursor, desiredKeys, resultsLimit);
+    return run<CloudQueryPage>([this, cursor, desiredKeys, resultsLimit, assets] {
+        return database_.query(cursor, desiredKeys, resultsLimit, assets);
     });
+}
+
+QCoro::Task<QStringList> CloudAsyncDatabase::recordTypes()
+{
+    return run<QStringList>([this] { return database_.recordTypes(); });
 }
 
 QCoro::Task<CloudRecord> CloudAsyncDatabase::save(CloudRecord record)

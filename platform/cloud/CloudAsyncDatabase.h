@@ -20,12 +20,14 @@ public:
 
     QCoro::Task<CloudRecord> fetch(CloudRecordID recordID);
     QCoro::Task<QList<CloudRecordResult>> fetch(QList<CloudRecordID> recordIDs,
-                                                std::optional<QStringList> desiredKeys = std::nullopt);
+                                                std::optional<QStringList> desiredKeys = std::nullopt,
+                                                CloudAssetDelivery assets = {});
     QCoro::Task<CloudQueryPage> query(CloudQuery query, std::optional<QStringList> desiredKeys = std::nullopt,
-                                      int resultsLimit = 0);
+                                      int resultsLimit = 0, CloudAssetDelivery assets = {});
     QCoro::Task<CloudQueryPage> query(CloudQueryCursor cursor,
                                       std::optional<QStringList> desiredKeys = std::nullopt,
-                                      int resultsLimit = 0);
+                                      int resultsLimit = 0, CloudAssetDelivery assets = {});
+    QCoro::Task<QStringList> recordTypes();
     QCoro::Task<CloudRecord> save(CloudRecord record);
     QCoro::Task<CloudRecordID> deleteRecord(CloudRecordID recordID);
     QCoro::Task<CloudModifyResult> modify(QList<CloudRecord> saves, QList<CloudRecordID> deletes,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CloudAssetDelivery.h"
 #include "CloudError.h"
 #include "CloudQuery.h"
 #include "CloudRecord.h"
@@ -58,21 +59,26 @@ public:
     // The record; unknownItem when there is none.
     virtual CloudRecord fetch(const CloudRecordID& recordID) = 0;
     // One result per ID, in order. `desiredKeys` nothing means all fields; an empty list, none.
+    // `assets` says where the files of the returned assets go.
     virtual QList<CloudRecordResult> fetch(const QList<CloudRecordID>& recordIDs,
-                                           const std::optional<QStringList>& desiredKeys = std::nullopt) = 0;
+                                           const std::optional<QStringList>& desiredKeys = std::nullopt,
+                                           const CloudAssetDelivery& assets = {}) = 0;
 
     // A page of at most `resultsLimit` (clamped to maximumResults; 0 means maximumResults).
     virtual CloudQueryPage query(const CloudQuery& query,
                                  const std::optional<QStringList>& desiredKeys = std::nullopt,
-                                 int resultsLimit = 0) = 0;
+                                 int resultsLimit = 0, const CloudAssetDelivery& assets = {}) = 0;
     // The next page; a cursor of another database or query is invalidArguments.
     virtual CloudQueryPage query(const CloudQueryCursor& cursor,
                                  const std::optional<QStringList>& desiredKeys = std::nullopt,
-                                 int resultsLimit = 0) = 0;
+                                 int resultsLimit = 0, const CloudAssetDelivery& assets = {}) = 0;
 
     // Saves with ifServerRecordUnchanged; returns the stored record with its system fields.
     virtual CloudRecord save(const CloudRecord& record) = 0;
     virtual CloudRecordID deleteRecord(const CloudRecordID& recordID) = 0;
+
+    // The record types stored, sorted, where the database can list them; empty otherwise.
+    virtual QStringList recordTypes() { return {}; }
 
     virtual CloudModifyResult modify(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
                                      CloudSavePolicy policy = CloudSavePolicy::ifServerRecordUnchanged,

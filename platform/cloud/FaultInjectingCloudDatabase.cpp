@@ -16,10 +16,23 @@ void FaultInjectingCloudDatabase::failRecord(const CloudRecordID& recordID, cons
     recordErrors_.insert(recordID, error);
 }
 
+void FaultInjectingCloudDatabase::failSave(const CloudRecordID& recordID, const CloudError& error)
+{
+    const std::lock_guard lock(mutex_);
+    saveErrors_.insert(recordID, error);
+}
+
 void FaultInjectingCloudDatabase::clearRecordFailures()
 {
     const std::lock_guard lock(mutex_);
     recordErrors_.clear();
+    saveErrors_.clear();
+}
+
+void FaultInjectingCloudDatabase::setBeforeCall(std::function<void(const QString& name)> hook)
+{
+    const std::lock_guard lock(mutex_);
+    beforeCall_ = std::move(hook);
 }
 
 void FaultInjectingCloudDatabase::failQueryPage(int callNumber, const CloudError& error)
@@ -52,17 +65,22 @@ void FaultInjectingCloudDatabase::clearOperations()
     operations_.clear();
 }
 
-void FaultInjectingCloudDatabase::enter()
+void FaultInjectingCloudDatabase::enter(const QString& name)
 {
     std::chrono::milliseconds delay;
     bool available = true;
+    std::function<void(const QString&)> hook;
     {
         const std::lock_guard lock(mutex_);
         delay = delay_;
         available = accountAvailable_;
+        hook = beforeCall_;
     }
     if (delay.count() > 0) {
         sleeper_(delay);
+    }
+    if (hook) {
+        hook(name);
     }
     if (!available) {
         throw CloudError(CloudError::Code::notAuthenticated, QStringLiteral("No account is signed in"));
@@ -79,6 +97,16 @@ std::optional<CloudError> FaultInjectingCloudDatabase::injectedError(const Cloud
     return *it;
 }
 
+std::optional<CloudError> FaultInjectingCloudDatabase::injectedSaveError(const CloudRecordID& recordID) const
+{
+    if (std::optional<CloudError> error = injectedError(recordID)) {
+        return error;
+    }
+    const std::lock_guard lock(mutex_);
+    const auto it = saveErrors_.constFind(recordID);
+    return it == saveErrors_.constEnd() ? std::nullopt : std::optional<CloudError>(*it);
+}
+
 void FaultInjectingCloudDatabase::record(const QString& name, qsizetype count)
 {
     const std::lock_guard lock(mutex_);
@@ -91,11 +119,12 @@ CloudRecord FaultInjectingCloudDatabase::fetch(const CloudRecordID& recordID)
 }
 
 QList<CloudRecordResult> FaultInjectingCloudDatabase::fetch(const QList<CloudRecordID>& recordIDs,
-                                                            const std::optional<QStringList>& desiredKeys)
+                                                            const std::optional<QStringList>& desiredKeys,
+                                                            const CloudAssetDelivery& assets)
 {
-    enter();
+    enter(QStringLiteral("fetch"));
     record(QStringLiteral("fetch"), recordIDs.size());
-    QList<CloudRecordResult> results = inner_.fetch(recordIDs, desiredKeys);
+    QList<CloudRecordResult> results = inner_.fetch(recordIDs, desiredKeys, assets);
     for (CloudRecordResult& result : results) {
         if (const std::optional<CloudError> error = injectedError(result.recordID)) {
             result.result = *error;
@@ -133,20 +162,20 @@ void FaultInjectingCloudDatabase::countQueryCall()
 
 CloudQueryPage FaultInjectingCloudDatabase::query(const CloudQuery& query,
                                                   const std::optional<QStringList>& desiredKeys,
-                                                  int resultsLimit)
+                                                  int resultsLimit, const CloudAssetDelivery& assets)
 {
-    enter();
+    enter(QStringLiteral("query"));
     countQueryCall();
-    return filterPage(inner_.query(query, desiredKeys, resultsLimit));
+    return filterPage(inner_.query(query, desiredKeys, resultsLimit, assets));
 }
 
 CloudQueryPage FaultInjectingCloudDatabase::query(const CloudQueryCursor& cursor,
                                                   const std::optional<QStringList>& desiredKeys,
-                                                  int resultsLimit)
+                                                  int resultsLimit, const CloudAssetDelivery& assets)
 {
-    enter();
+    enter(QStringLiteral("query"));
     countQueryCall();
-    return filterPage(inner_.query(cursor, desiredKeys, resultsLimit));
+    return filterPage(inner_.query(cursor, desiredKeys, resultsLimit, assets));
 }
 
 CloudRecord FaultInjectingCloudDatabase::save(const CloudRecord& record)
@@ -159,12 +188,18 @@ CloudRecordID FaultInjectingCloudDatabase::deleteRecord(const CloudRecordID& rec
     return deleteOne(recordID);
 }
 
+QStringList FaultInjectingCloudDatabase::recordTypes()
+{
+    enter(QStringLiteral("recordTypes"));
+    return inner_.recordTypes();
+}
+
 CloudModifyResult FaultInjectingCloudDatabase::modify(const QList<CloudRecord>& saves,
                                                       const QList<CloudRecordID>& deletes,
                                                       CloudSavePolicy policy, bool atomically,
                                                       const CloudModifyCallbacks& callbacks)
 {
-    enter();
+    enter(QStringLiteral("modify"));
     record(QStringLiteral("modify"), saves.size() + deletes.size());
     QList<std::optional<CloudError>> saveFaults;
     QList<std::optional<CloudError>> deleteFaults;
@@ -172,7 +207,7 @@ CloudModifyResult FaultInjectingCloudDatabase::modify(const QList<CloudRecord>& 
     QList<CloudRecordID> passedDeletes;
     std::optional<CloudError> firstFault;
     for (const CloudRecord& one : saves) {
-        saveFaults << injectedError(one.recordID());
+        saveFaults << injectedSaveError(one.recordID());
         if (!saveFaults.last()) {
             passedSaves << one;
         } else if (!firstFault) {

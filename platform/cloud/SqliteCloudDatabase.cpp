@@ -302,8 +302,8 @@ struct SqliteCloudDatabase::Impl {
     // Replaces asset placeholders by copies of the caller's own. After a save, `saved` is the record the
     // caller saved and `digests` the digests of its files: where a field holds exactly the assets the caller
     // sent, the caller gets its own value back instead of new copies.
-    void materialize(CloudRecordResult& result, const CloudRecord* saved = nullptr,
-                     const QHash<QString, QString>& digests = {}) const
+    void materialize(CloudRecordResult& result, const CloudAssetDelivery& delivery = {},
+                     const CloudRecord* saved = nullptr, const QHash<QString, QString>& digests = {}) const
     {
         auto* record = std::get_if<CloudRecord>(&result.result);
         if (!record) {
@@ -345,7 +345,14 @@ struct SqliteCloudDatabase::Impl {
                         if (!SqliteCloudFieldCodec::parseStoredAssetPlaceholder(asset, &digest, &suffix)) {
                             return asset;
                         }
-                        const CloudAsset copy = assets->exportAsset(digest, suffix);
+                        if (delivery.kind == CloudAssetDelivery::Kind::none) {
+                            return CloudAsset{};
+                        }
+                        const CloudAsset copy =
+                            assets->exportAsset(digest, suffix,
+                                                delivery.kind == CloudAssetDelivery::Kind::copiesInFolder
+                                                    ? delivery.folder
+                                                    : CloudAssetStore::temporaryFolder());
                         copies << copy.localPath();
                         return copy;
                     }));
@@ -377,8 +384,12 @@ struct SqliteCloudDatabase::Impl {
                     QStringLiteral("The record %1 was changed on the server").arg(recordID.recordName));
             }
         }
-        const QString owner = stored ? stored->creator : currentUser;
         const std::optional<CloudRecordID> claimed = record.creatorUserRecordID();
+        // An administrator may create a record on a user's behalf, naming that user as its creator.
+        const bool createdForAnother = !stored && claimed && administrators.contains(currentUser);
+        const QString owner = stored              ? stored->creator
+                              : createdForAnother ? claimed->recordName
+                                                  : currentUser;
         if ((stored && !mayChange(owner)) || (claimed && claimed->recordName != owner)) {
             throw CloudError(
                 CloudError::Code::permissionFailure,
@@ -403,8 +414,8 @@ struct SqliteCloudDatabase::Impl {
             SqliteStatement insert(
                 db(), QStringLiteral("INSERT INTO records (zone, name, type, created, modified, "
                                      "change_tag, creator, modifier) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-            insert.bindAll({recordID.zoneName, recordID.recordName, record.recordType(), now, now, tag,
-                            currentUser, currentUser});
+            insert.bindAll({recordID.zoneName, recordID.recordName, record.recordType(), now, now, tag, owner,
+                            currentUser});
             insert.run();
             id = sqlite3_last_insert_rowid(db());
         }
@@ -499,7 +510,8 @@ struct SqliteCloudDatabase::Impl {
 
     CloudQueryPage runPage(const CloudQuery& query,
                            const std::optional<CloudQueryCursorCodec::Position>& after,
-                           const std::optional<QStringList>& desiredKeys, int resultsLimit)
+                           const std::optional<QStringList>& desiredKeys, int resultsLimit,
+                           const CloudAssetDelivery& delivery)
     {
         SqliteCloudQueryCompiler::validate(query);
         checkDesiredKeys(desiredKeys);
@@ -544,7 +556,7 @@ struct SqliteCloudDatabase::Impl {
             transaction.commit();
         }
         for (CloudRecordResult& result : page.matchResults) {
-            materialize(result);
+            materialize(result, delivery);
         }
         return page;
     }
@@ -616,7 +628,8 @@ CloudRecord SqliteCloudDatabase::fetch(const CloudRecordID& recordID)
 }
 
 QList<CloudRecordResult> SqliteCloudDatabase::fetch(const QList<CloudRecordID>& recordIDs,
-                                                    const std::optional<QStringList>& desiredKeys)
+                                                    const std::optional<QStringList>& desiredKeys,
+                                                    const CloudAssetDelivery& assets)
 {
     checkDesiredKeys(desiredKeys);
     QList<CloudRecordResult> results;
@@ -644,22 +657,24 @@ QList<CloudRecordResult> SqliteCloudDatabase::fetch(const QList<CloudRecordID>& 
         transaction.commit();
     }
     for (CloudRecordResult& result : results) {
-        d->materialize(result);
+        d->materialize(result, assets);
     }
     return results;
 }
 
 CloudQueryPage SqliteCloudDatabase::query(const CloudQuery& query,
-                                          const std::optional<QStringList>& desiredKeys, int resultsLimit)
+                                          const std::optional<QStringList>& desiredKeys, int resultsLimit,
+                                          const CloudAssetDelivery& assets)
 {
-    return d->runPage(query, std::nullopt, desiredKeys, resultsLimit);
+    return d->runPage(query, std::nullopt, desiredKeys, resultsLimit, assets);
 }
 
 CloudQueryPage SqliteCloudDatabase::query(const CloudQueryCursor& cursor,
-                                          const std::optional<QStringList>& desiredKeys, int resultsLimit)
+                                          const std::optional<QStringList>& desiredKeys, int resultsLimit,
+                                          const CloudAssetDelivery& assets)
 {
     const auto [query, position] = d->cursors->decode(cursor);
-    return d->runPage(query, position, desiredKeys, resultsLimit);
+    return d->runPage(query, position, desiredKeys, resultsLimit, assets);
 }
 
 CloudRecord SqliteCloudDatabase::save(const CloudRecord& record)
@@ -670,6 +685,17 @@ CloudRecord SqliteCloudDatabase::save(const CloudRecord& record)
 CloudRecordID SqliteCloudDatabase::deleteRecord(const CloudRecordID& recordID)
 {
     return deleteOne(recordID);
+}
+
+QStringList SqliteCloudDatabase::recordTypes()
+{
+    const std::lock_guard lock(d->mutex);
+    SqliteStatement select(d->db(), QStringLiteral("SELECT DISTINCT type FROM records ORDER BY type"));
+    QStringList types;
+    while (select.step()) {
+        types << select.columnText(0);
+    }
+    return types;
 }
 
 CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
@@ -767,7 +793,7 @@ CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
         if (stoppedBy && !saveErrors[i]) {
             saved.result = batchFailed;
         }
-        d->materialize(saved, &saves[i], digests[i]);
+        d->materialize(saved, {}, &saves[i], digests[i]);
         if (std::holds_alternative<CloudError>(saved.result)) {
             partialErrors.insert(saved.recordID, errorOf(saved.result));
         }

@@ -10,7 +10,8 @@
 // under a lock, so one object may be used from several threads.
 //
 // Security roles: anyone reads; a record is changed or deleted only by its creator or by an administrator.
-// The creator and last modifier are the acting user, stamped here, never taken from the record.
+// The creator and last modifier are the acting user, stamped here, never taken from the record; only an
+// administrator may create a record that names another user as its creator.
 class SqliteCloudDatabase : public CloudDatabase {
 public:
     // Field data of one record, assets excluded, beyond which a save is limitExceeded.
@@ -36,15 +37,17 @@ public:
 
     CloudRecord fetch(const CloudRecordID& recordID) override;
     QList<CloudRecordResult> fetch(const QList<CloudRecordID>& recordIDs,
-                                   const std::optional<QStringList>& desiredKeys = std::nullopt) override;
+                                   const std::optional<QStringList>& desiredKeys = std::nullopt,
+                                   const CloudAssetDelivery& assets = {}) override;
     CloudQueryPage query(const CloudQuery& query,
-                         const std::optional<QStringList>& desiredKeys = std::nullopt,
-                         int resultsLimit = 0) override;
+                         const std::optional<QStringList>& desiredKeys = std::nullopt, int resultsLimit = 0,
+                         const CloudAssetDelivery& assets = {}) override;
     CloudQueryPage query(const CloudQueryCursor& cursor,
-                         const std::optional<QStringList>& desiredKeys = std::nullopt,
-                         int resultsLimit = 0) override;
+                         const std::optional<QStringList>& desiredKeys = std::nullopt, int resultsLimit = 0,
+                         const CloudAssetDelivery& assets = {}) override;
     CloudRecord save(const CloudRecord& record) override;
     CloudRecordID deleteRecord(const CloudRecordID& recordID) override;
+    QStringList recordTypes() override;
     CloudModifyResult modify(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
                              CloudSavePolicy policy = CloudSavePolicy::ifServerRecordUnchanged,
                              bool atomically = true, const CloudModifyCallbacks& callbacks = {}) override;

@@ -2,6 +2,7 @@
 // prints JSON on standard output; bad input ends with one line on standard error and a non-zero status.
 #include "AppLogger.h"
 #include "AwaitTask.h"
+#include "BulkCloudSeeder.h"
 #include "CatalogService.h"
 #include "CloudFixtureBuilder.h"
 #include "CloudKitError.h"
@@ -26,9 +27,9 @@
 
 namespace {
 
-const char* const usage =
-    "usage: vistrel-cloud --db DIR (seed-demo | pages | query [--category C] [--keyword K]... [--sort S] "
-    "[--limit N] | download ID OUTDIR)";
+const char* const usage = "usage: vistrel-cloud --db DIR (seed-demo | seed-bulk N [--profiles P] [--periods "
+                          "D] | pages | query [--category C] [--keyword K]... [--sort S] "
+                          "[--limit N] | download ID OUTDIR)";
 
 // Standard output carries only JSON; the services' progress lines go to standard error.
 FILE* json = stdout;
@@ -78,6 +79,34 @@ int run(const QStringList& arguments)
         const QStringList names = builder.seedDemo(CloudFixtureBuilder::generateMedia(media.path()));
         print(QJsonObject{{"seeded", QJsonArray::fromStringList(names)},
                           {"catalog", CloudFixtureBuilder::activeCatalogName()}});
+        return 0;
+    }
+    if (command == QStringLiteral("seed-bulk") && !rest.isEmpty()) {
+        const auto number = [](const QString& text) {
+            bool ok = false;
+            const int value = text.toInt(&ok);
+            if (!ok || value < 0) {
+                throw SimpleError(QStringLiteral("“%1” is not a count").arg(text));
+            }
+            return value;
+        };
+        BulkCloudSeeder::Counts counts;
+        counts.vistrels = number(rest[0]);
+        for (int i = 1; i < rest.size(); i += 2) {
+            if (i + 1 >= rest.size()) {
+                throw SimpleError(QString::fromLatin1(usage));
+            }
+            if (rest[i] == QStringLiteral("--profiles")) {
+                counts.profiles = number(rest[i + 1]);
+            } else if (rest[i] == QStringLiteral("--periods")) {
+                counts.periods = number(rest[i + 1]);
+            } else {
+                throw SimpleError(QString::fromLatin1(usage));
+            }
+        }
+        BulkCloudSeeder(container.container().embeddedDatabase()).seed(counts);
+        print(QJsonObject{
+            {"vistrels", counts.vistrels}, {"profiles", counts.profiles}, {"periods", counts.periods}});
         return 0;
     }
     CatalogService catalog(manager);

@@ -302,11 +302,20 @@ TEST_F(SqliteCloudDatabaseWriteTest, OnlyTheCreatorOrAnAdministratorChangesAReco
     EXPECT_FALSE(exists(QStringLiteral("forged")));
 
     database.setAdministratorRecordNames({QStringLiteral("_intruder")});
+    // An administrator may name the creator of a new record, which that user then owns.
+    const CloudRecord onBehalf = database.save(forged);
+    EXPECT_EQ(onBehalf.creatorUserRecordID(), owner);
+    EXPECT_EQ(onBehalf.lastModifiedUserRecordID(), CloudRecordID{QStringLiteral("_intruder")});
     const CloudRecord byAdministrator = database.save(changed);
     EXPECT_EQ(byAdministrator.creatorUserRecordID(), owner);
     EXPECT_EQ(byAdministrator.lastModifiedUserRecordID(), CloudRecordID{QStringLiteral("_intruder")});
     database.deleteRecord(id(QStringLiteral("alsoMine")));
     EXPECT_FALSE(exists(QStringLiteral("alsoMine")));
+    database.setAdministratorRecordNames({});
+    database.setCurrentUserRecordName(owner.recordName);
+    CloudRecord ownersCopy = database.fetch(id(QStringLiteral("forged")));
+    ownersCopy.setValue(QStringLiteral("title"), QStringLiteral("the owner's"));
+    EXPECT_NO_THROW(database.save(ownersCopy));
 }
 
 TEST_F(SqliteCloudDatabaseWriteTest, AdministratorsComeFromTheEnvironment)
@@ -420,6 +429,23 @@ TEST_F(SqliteCloudDatabaseWriteTest, AssetsAreStoredByContentAndEachFetchGetsIts
     QFile other((*previews)[1].localPath());
     ASSERT_TRUE(other.open(QIODevice::ReadOnly));
     EXPECT_EQ(other.readAll(), QByteArray("other"));
+
+    // Deliveries: no file at all, or one copy of each asset in the caller's folder and none elsewhere.
+    const qsizetype temporary = QDir(CloudAssetStore::temporaryFolder()).entryList(QDir::Files).size();
+    const CloudQuery all{vistrel, CloudPredicate::alwaysTrue(), {}};
+    const CloudRecord bare = std::get<CloudRecord>(
+        database.query(all, std::nullopt, 0, CloudAssetDelivery::none()).matchResults.first().result);
+    EXPECT_EQ(bare.get<CloudAsset>(QStringLiteral("file")), CloudAsset{});
+    EXPECT_EQ(bare.get<QList<CloudAsset>>(QStringLiteral("previews"))->size(), 2);
+    const QString folder = makeFolder(QStringLiteral("delivered"));
+    const CloudRecord delivered = std::get<CloudRecord>(
+        database.fetch({id(QStringLiteral("withAsset"))}, std::nullopt, CloudAssetDelivery::into(folder))
+            .first()
+            .result);
+    EXPECT_TRUE(delivered.get<CloudAsset>(QStringLiteral("file"))->localPath().startsWith(folder + "/"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(QDir(CloudAssetStore::temporaryFolder()).entryList(QDir::Files).size(), temporary);
+    EXPECT_EQ(database.recordTypes(), QStringList({vistrel}));
 
     // A damaged stored file is an error, and no bad copy is handed out.
     {

@@ -156,3 +156,14 @@ TEST_F(VistrelCloudCommandTest, BadInputEndsWithOneLineAndAFailingStatus)
     }
     EXPECT_FALSE(QDir(path("out")).exists() && !QDir(path("out")).isEmpty());
 }
+
+TEST_F(VistrelCloudCommandTest, SeedsABulkDatabase)
+{
+    const Outcome seeded = run({"seed-bulk", "30", "--profiles", "50", "--periods", "3"});
+    ASSERT_EQ(seeded.status, 0) << seeded.errors.toStdString();
+    EXPECT_EQ(seeded.lines.first(), QJsonObject({{"vistrels", 30}, {"profiles", 50}, {"periods", 3}}));
+    const Outcome query = run({"query", "--limit", "400"});
+    ASSERT_EQ(query.status, 0) << query.errors.toStdString();
+    EXPECT_EQ(query.lines.first()["records"].toArray().size(), 30);
+    EXPECT_EQ(run({"seed-bulk", "-1"}).status, 1);
+}

@@ -1,0 +1,209 @@
+#include "CloudFixtureBuilder.h"
+#include "PeriodStatsRecord.h"
+#include "TemporaryFolderTest.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    QStringList lines;  // standard output
+    QJsonObject result; // its last line
+    QString errors;
+};
+
+class VistrelAdminCommandTest : public TemporaryFolderTest {
+protected:
+    VistrelAdminCommandTest()
+    {
+        SqliteCloudDatabase database(path("db"));
+        administrator_ = database.localUserRecordID().recordName;
+        builder(database);
+    }
+    void builder(SqliteCloudDatabase& database)
+    {
+        CloudFixtureBuilder fixtures(database);
+        fixtures.addVistrels("v", 3);
+        fixtures.addProfile("_ann", "Ann", true, {"v-0001"}, {"v-0000", "v-0001"});
+        fixtures.addProfile("_ben", "Ben", true, {}, {"v-0000"});
+        fixtures.addLegacyUser("_old", {"v-0002"}, {"v-0002"});
+        PeriodStatsRecord period("period-2026-03-01");
+        period.setStats({{"v-0000", {2, 0}}, {"v-0001", {1, 1}}});
+        database.setCurrentUserRecordName(CloudFixtureBuilder::curatorRecordName());
+        database.save(period.record());
+    }
+
+    Outcome run(const QStringList& arguments, const QString& administrators = {})
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("VISTREL_CLOUD_ADMIN_IDS", administrators);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(VISTREL_ADMIN_PATH),
+                      QStringList{"--db", path("db"), "--cache-dir", path("cache")} + arguments);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        Outcome outcome;
+        outcome.status = process.exitCode();
+        outcome.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        outcome.errors = QString::fromUtf8(process.readAllStandardError());
+        if (!outcome.lines.isEmpty()) {
+            QJsonParseError error;
+            outcome.result = QJsonDocument::fromJson(outcome.lines.last().toUtf8(), &error).object();
+            EXPECT_EQ(error.error, QJsonParseError::NoError) << outcome.lines.last().toStdString();
+        }
+        return outcome;
+    }
+
+    QString administrator_;
+};
+
+} // namespace
+
+TEST_F(VistrelAdminCommandTest, WriteCommandsNeedAnAdministratorIdentity)
+{
+    const Outcome who = run({"whoami"});
+    ASSERT_EQ(who.status, 0) << who.errors.toStdString();
+    EXPECT_EQ(who.result, QJsonObject({{"user", administrator_}, {"administrator", false}}));
+
+    const Outcome refused = run({"popularity-update"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.result["error"].toString().contains(administrator_));
+    EXPECT_FALSE(QFile::exists(path("cache/build-state.plist")));
+
+    const Outcome updated = run({"popularity-update"}, "_someone," + administrator_);
+    ASSERT_EQ(updated.status, 0) << updated.errors.toStdString();
+    EXPECT_EQ(updated.lines.first(), "📊 Starting popularity calculation...");
+    EXPECT_TRUE(updated.lines.contains("✅ Popularity calculation complete!"));
+    EXPECT_EQ(updated.result["written"].toInt(), 2);
+    EXPECT_TRUE(updated.errors.contains("  → Bootstrapping engagement aggregation..."));
+    EXPECT_TRUE(QFile::exists(path("cache/build-state.plist")));
+
+    const Outcome top = run({"popularity-top", "2"});
+    ASSERT_EQ(top.status, 0) << top.errors.toStdString();
+    const QJsonArray vistrels = top.result["vistrels"].toArray();
+    ASSERT_EQ(vistrels.size(), 2);
+    EXPECT_EQ(vistrels[0].toObject()["recordName"], "v-0001");
+    EXPECT_EQ(vistrels[0].toObject()["popularityScore"], 3);
+    EXPECT_EQ(vistrels[1].toObject()["popularityScore"], 2);
+}
+
+TEST_F(VistrelAdminCommandTest, PeriodQueriesAndRefusedArguments)
+{
+    const Outcome periods = run({"popularity-periods"});
+    ASSERT_EQ(periods.status, 0) << periods.errors.toStdString();
+    EXPECT_EQ(periods.result["periods"].toArray(), QJsonArray({"2026-03-01"}));
+
+    const Outcome top = run({"popularity-period-top", "2026-03-01", "1"});
+    ASSERT_EQ(top.status, 0) << top.errors.toStdString();
+    EXPECT_EQ(top.result["top"].toArray(),
+              QJsonArray({QJsonObject{
+                  {"vistrelId", "v-0001"}, {"libraryCount", 1}, {"favoritesCount", 1}, {"score", 3}}}));
+
+    const Outcome missing = run({"popularity-period", "1999-01-01"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.result.contains("error"));
+
+    for (const QStringList& refused : QList<QStringList>{{"popularity-top", "-1"},
+                                                         {"popularity-period-top", "2026-03-01", "-5"},
+                                                         {"popularity-top"},
+                                                         {"no-such-command"}}) {
+        const Outcome outcome = run(refused);
+        EXPECT_EQ(outcome.status, 2) << refused.join(' ').toStdString();
+        EXPECT_TRUE(outcome.result.contains("error"));
+    }
+}
+
+TEST_F(VistrelAdminCommandTest, MigrationAndUsersPopularityTellFailuresByStatus)
+{
+    const QString users = writeFile("users.txt", "# legacy users\n_old\n_gone\n");
+    const Outcome refused = run({"migrate-profiles", "--file", users});
+    EXPECT_EQ(refused.status, 2);
+
+    const Outcome migrated = run({"migrate-profiles", "--file", users}, administrator_);
+    EXPECT_EQ(migrated.status, 1) << "one user has no legacy record";
+    EXPECT_TRUE(migrated.lines.contains("🔄 Migrating user _old:"));
+    EXPECT_EQ(migrated.result["newlyMigrated"].toInt(), 1);
+    EXPECT_EQ(migrated.result["failed"].toArray(), QJsonArray({"_gone"}));
+
+    const Outcome status = run({"migrate-profiles", "--status"});
+    ASSERT_EQ(status.status, 0) << status.errors.toStdString();
+    EXPECT_EQ(status.result["userProfiles"].toInt(), 3);
+
+    const Outcome scored = run({"users-popularity", users}, administrator_);
+    ASSERT_EQ(scored.status, 0) << scored.errors.toStdString();
+    EXPECT_TRUE(scored.lines.contains("   - Top 5 scores: [3]"));
+    EXPECT_EQ(scored.result["written"].toInt(), 1);
+
+    const Outcome unreadable = run({"users-popularity", path("nothing.txt")}, administrator_);
+    EXPECT_EQ(unreadable.status, 1);
+    EXPECT_EQ(unreadable.result["error"].toString(), "Failed to read file");
+    EXPECT_EQ(run({"migrate-profiles", "--everything"}).status, 2);
+}
+
+TEST_F(VistrelAdminCommandTest, BackupWithAssetsVerifiesAndOneChangedByteIsOneDifference)
+{
+    {
+        SqliteCloudDatabase database(path("db"));
+        database.setCurrentUserRecordName(CloudFixtureBuilder::curatorRecordName());
+        CloudRecord vistrel = database.fetch(CloudRecordID{"v-0000"});
+        vistrel.setValue("thumbnail", CloudAsset::fromLocalFile(writeFile("thumb.jpg", "thumbnail")));
+        database.save(vistrel);
+    }
+    const Outcome backup = run({"backup", path("backups"), "--assets"});
+    ASSERT_EQ(backup.status, 0) << backup.errors.toStdString();
+    const QString folder = backup.result["folder"].toString();
+    EXPECT_TRUE(backup.errors.contains("  → Backup complete!"));
+    EXPECT_EQ(backup.result["stats"].toArray()[0].toObject()["recordCount"], 3);
+
+    const Outcome verified = run({"backup-verify", folder});
+    ASSERT_EQ(verified.status, 0) << verified.errors.toStdString();
+    EXPECT_EQ(QJsonDocument(verified.result).toJson(QJsonDocument::Compact), R"({"differences":[],"records":7})");
+
+    QFile copy(folder + "/Assets/v-0000_thumbnail.jpg");
+    ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+    copy.write("T");
+    copy.close();
+    const Outcome changed = run({"backup-verify", folder});
+    EXPECT_EQ(changed.status, 1);
+    EXPECT_EQ(changed.result["differences"].toArray(),
+              QJsonArray({"Vistrel/v-0000: the field thumbnail differs"}));
+}
+
+TEST_F(VistrelAdminCommandTest, AnInterruptInTheSecondTypeKeepsWhatWasWritten)
+{
+    {
+        SqliteCloudDatabase database(path("db"));
+        QList<CloudRecord> submissions;
+        for (int i = 0; i < 6000; ++i) {
+            submissions.append(CloudRecord("Submission", CloudRecordID{QStringLiteral("s%1").arg(i)}));
+        }
+        for (qsizetype start = 0; start < submissions.size(); start += 400) {
+            database.modify(submissions.mid(start, 400), {});
+        }
+    }
+    QProcess process;
+    process.start(QStringLiteral(VISTREL_ADMIN_PATH), {"--db", path("db"), "backup", path("backups")});
+    ASSERT_TRUE(process.waitForStarted());
+    QString errors;
+    while (!errors.contains("Backed up 400 Submission records...") && process.state() == QProcess::Running) {
+        process.waitForReadyRead(100);
+        errors += QString::fromUtf8(process.readAllStandardError());
+    }
+    ::kill(pid_t(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 130);
+    const QJsonObject result =
+        QJsonDocument::fromJson(process.readAllStandardOutput().trimmed().split('\n').last()).object();
+    EXPECT_EQ(result["cancelled"], true);
+    const QJsonArray stats = result["stats"].toArray();
+    ASSERT_EQ(stats.size(), 2);
+    EXPECT_EQ(stats[1].toObject()["complete"], false);
+    EXPECT_LT(stats[1].toObject()["recordCount"].toInt(), 6000);
+    EXPECT_TRUE(QFile::exists(result["folder"].toString() + "/backup_metadata.json"));
+}

@@ -1,0 +1,306 @@
+// vistrel-admin: the administrator's program over the statistics jobs, the legacy migrations and the
+// backup of the public database. The jobs' own lines go to standard output, then the result as one
+// compact JSON line, always last; progress reports go to standard error.
+#include "AdminCatalogCache.h"
+#include "AppLogger.h"
+#include "BackupService.h"
+#include "BackupVerifier.h"
+#include "CancellationToken.h"
+#include "CloudContainer.h"
+#include "CloudKitManager.h"
+#include "EmbeddedCloudContainer.h"
+#include "ErrorText.h"
+#include "InterruptNotifier.h"
+#include "PopularityCalculator.h"
+#include "SimpleError.h"
+#include "SqliteCloudDatabase.h"
+#include "TaskWaiter.h"
+#include "TemporaryPopularityCalculator.h"
+#include "UserIdFile.h"
+#include "UserProfileBulkMigration.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+
+namespace {
+
+constexpr int exitFailed = 1;
+constexpr int exitRefused = 2;
+constexpr int exitCancelled = 130;
+
+const char* const usage = "usage: vistrel-admin [--db DIR] [--cache-dir DIR] COMMAND\n"
+                          "  whoami\n"
+                          "  popularity-update\n"
+                          "  popularity-top N\n"
+                          "  popularity-periods\n"
+                          "  popularity-period ID\n"
+                          "  popularity-period-top ID N\n"
+                          "  users-popularity FILE\n"
+                          "  migrate-profiles (--file FILE | --all | --status)\n"
+                          "  backup DEST [--assets]\n"
+                          "  backup-verify FOLDER";
+
+// A command line or an identity that the program refuses before any job starts.
+struct Refusal {
+    QString message;
+};
+
+struct Session {
+    CloudKitManager& manager;
+    SqliteCloudDatabase& database;
+    AdminCatalogCache& cache;
+    const CancellationToken& token;
+    BackupService& backup;
+    bool recordsFailed = false; // the job ended, but some records failed
+    bool cancelled = false;     // the job stopped early on an interrupt, keeping what it wrote
+};
+
+void printJson(const QJsonObject& object)
+{
+    std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void reportProgress(const QString& text)
+{
+    std::fputs(("  → " + text + "\n").toUtf8().constData(), stderr);
+}
+
+int count(const QString& text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < 0) {
+        throw Refusal{QStringLiteral("“%1” is not a count: give a whole number of 0 or more").arg(text)};
+    }
+    return value;
+}
+
+void expectArguments(const QStringList& arguments, qsizetype wanted)
+{
+    if (arguments.size() != wanted) {
+        throw Refusal{QString::fromLatin1(usage)};
+    }
+}
+
+// Jobs that write to the database run only for an administrator identity.
+void requireAdministrator(const Session& session)
+{
+    const QString user = session.database.currentUserRecordID().recordName;
+    if (!session.database.administratorRecordNames().contains(user)) {
+        throw Refusal{
+            QStringLiteral("The acting identity %1 is not an administrator (VISTREL_CLOUD_ADMIN_IDS)")
+                .arg(user)};
+    }
+}
+
+QJsonObject statsJson(const VistrelStats& stats)
+{
+    return {{"libraryCount", stats.libraryCount},
+            {"favoritesCount", stats.favoritesCount},
+            {"score", stats.score()}};
+}
+
+QCoro::Task<QJsonObject> runCommand(Session& session, const QString& command, const QStringList& arguments)
+{
+    const QString name = command;
+    const QStringList rest = arguments;
+    PopularityCalculator popularity(session.manager, session.cache);
+    popularity.setCancellationToken(&session.token);
+
+    if (name == "whoami") {
+        expectArguments(rest, 0);
+        const QString user = session.database.currentUserRecordID().recordName;
+        co_return QJsonObject{{"user", user},
+                              {"administrator", session.database.administratorRecordNames().contains(user)}};
+    }
+    if (name == "popularity-update") {
+        expectArguments(rest, 0);
+        requireAdministrator(session);
+        auto running = popularity.updatePopularityScores(reportProgress);
+        const ScoreWriteCounts counts = co_await running;
+        co_return counts.toJson();
+    }
+    if (name == "popularity-top") {
+        expectArguments(rest, 1);
+        auto querying = popularity.getTopPopularVistrels(count(rest[0]));
+        const QList<VistrelRecord> vistrels = co_await querying;
+        QJsonArray list;
+        for (const VistrelRecord& vistrel : vistrels) {
+            list.append(QJsonObject{{"recordName", vistrel.recordID().recordName},
+                                    {"title", vistrel.title().value_or(QString())},
+                                    {"popularityScore", vistrel.popularityScore()}});
+        }
+        co_return QJsonObject{{"vistrels", list}};
+    }
+    if (name == "popularity-periods") {
+        expectArguments(rest, 0);
+        auto discovering = popularity.discoverAvailablePeriods();
+        const QStringList periods = co_await discovering;
+        co_return QJsonObject{{"periods", QJsonArray::fromStringList(periods)}};
+    }
+    if (name == "popularity-period") {
+        expectArguments(rest, 1);
+        auto fetching = popularity.getPeriodStats(rest[0]);
+        const PeriodStatsRecord period = co_await fetching;
+        QJsonObject stats;
+        const QHash<QString, VistrelStats> map = period.stats();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            stats.insert(it.key(), statsJson(*it));
+        }
+        co_return QJsonObject{{"period", period.periodIdentifier()},
+                              {"recordName", period.recordID().recordName},
+                              {"stats", stats}};
+    }
+    if (name == "popularity-period-top") {
+        expectArguments(rest, 2);
+        const int limit = count(rest[1]);
+        auto fetching = popularity.getPeriodStats(rest[0]);
+        const PeriodStatsRecord period = co_await fetching;
+        auto ranking = popularity.getTopVistrelsForPeriod(period, limit);
+        const QList<PopularityCalculator::TopEntry> top = co_await ranking;
+        QJsonArray list;
+        for (const PopularityCalculator::TopEntry& entry : top) {
+            QJsonObject object = statsJson(entry.stats);
+            object.insert("vistrelId", entry.vistrelId);
+            list.append(object);
+        }
+        co_return QJsonObject{{"period", period.periodIdentifier()}, {"top", list}};
+    }
+    if (name == "users-popularity") {
+        expectArguments(rest, 1);
+        requireAdministrator(session);
+        const QStringList users = UserIdFile::read(rest[0]);
+        TemporaryPopularityCalculator calculator(session.manager);
+        calculator.setCancellationToken(&session.token);
+        auto running = calculator.calculatePopularityFromUsers(users, reportProgress);
+        const ScoreWriteCounts counts = co_await running;
+        session.recordsFailed = !counts.failed.isEmpty();
+        co_return counts.toJson();
+    }
+    if (name == "migrate-profiles") {
+        const bool fromFile = rest.size() == 2 && rest[0] == "--file";
+        if (!fromFile && (rest.size() != 1 || (rest[0] != "--all" && rest[0] != "--status"))) {
+            throw Refusal{QString::fromLatin1(usage)};
+        }
+        UserProfileBulkMigration migration(session.manager);
+        migration.setCancellationToken(&session.token);
+        if (rest[0] == "--status") {
+            auto counting = migration.checkMigrationStatus(reportProgress);
+            const qint64 profiles = co_await counting;
+            co_return QJsonObject{{"userProfiles", profiles}};
+        }
+        requireAdministrator(session);
+        UserProfileBulkMigration::Summary summary;
+        if (fromFile) {
+            auto migrating = migration.migrateUsers(rest[1], reportProgress);
+            summary = co_await migrating;
+        } else {
+            auto migrating = migration.migrateAllUsers(reportProgress);
+            summary = co_await migrating;
+        }
+        session.recordsFailed = !summary.failedIds.isEmpty();
+        co_return summary.toJson();
+    }
+    if (name == "backup") {
+        const bool withAssets = rest.size() == 2 && rest[1] == "--assets";
+        if (rest.size() != 1 && !withAssets) {
+            throw Refusal{QString::fromLatin1(usage)};
+        }
+        auto backingUp = session.backup.backupAllData(rest[0], withAssets);
+        const QList<BackupService::BackupStats> stats = co_await backingUp;
+        if (!session.backup.lastError().isEmpty()) {
+            throw SimpleError(session.backup.lastError());
+        }
+        QJsonArray list;
+        for (const BackupService::BackupStats& one : stats) {
+            list.append(one.toJson());
+        }
+        session.recordsFailed = session.backup.assetFailures() > 0;
+        session.cancelled = session.backup.isCancelled();
+        co_return QJsonObject{{"folder", session.backup.backupFolder()},
+                              {"stats", list},
+                              {"cancelled", session.backup.isCancelled()},
+                              {"assetFailures", session.backup.assetFailures()}};
+    }
+    if (name == "backup-verify") {
+        expectArguments(rest, 1);
+        BackupVerifier verifier(session.manager);
+        auto verifying = verifier.verify(rest[0]);
+        const BackupVerifier::Result result = co_await verifying;
+        session.recordsFailed = !result.differences.isEmpty();
+        co_return result.toJson();
+    }
+    throw Refusal{QString::fromLatin1(usage)};
+}
+
+int run(const QStringList& arguments)
+{
+    QString folder = CloudContainer::defaultFolder();
+    QString cacheDirectory = AdminCatalogCache::defaultDirectory();
+    qsizetype next = 0;
+    while (next + 1 < arguments.size() && arguments[next].startsWith("--")) {
+        if (arguments[next] == "--db") {
+            folder = arguments[next + 1];
+        } else if (arguments[next] == "--cache-dir") {
+            cacheDirectory = arguments[next + 1];
+        } else {
+            break;
+        }
+        next += 2;
+    }
+    if (next >= arguments.size()) {
+        throw Refusal{QString::fromLatin1(usage)};
+    }
+    const QString command = arguments[next];
+    const QStringList rest = arguments.mid(next + 1);
+
+    const QString absoluteFolder = QFileInfo(folder).absoluteFilePath();
+    CloudKitManager manager([absoluteFolder] {
+        return std::make_unique<EmbeddedCloudContainer>(CloudKitManager::containerIdentifier(),
+                                                        absoluteFolder);
+    });
+    auto& container = static_cast<EmbeddedCloudContainer&>(manager.container());
+    AdminCatalogCache cache(QFileInfo(cacheDirectory).absoluteFilePath());
+    CancellationToken token;
+    BackupService backup(manager);
+    QObject::connect(&backup, &BackupService::currentStatusChanged,
+                     [&backup] { reportProgress(backup.currentStatus()); });
+    InterruptNotifier interrupts;
+    QObject::connect(&interrupts, &InterruptNotifier::interrupted, [&token, &backup] {
+        token.cancel();
+        backup.cancel();
+    });
+
+    Session session{manager, container.container().embeddedDatabase(), cache, token, backup};
+    TaskWaiter::wait(manager.checkAvailability(1));
+    // Sleeps until the database, a timer or an interrupt has something for the job.
+    const QJsonObject result = TaskWaiter::wait(runCommand(session, command, rest));
+    printJson(result);
+    return session.cancelled ? exitCancelled : session.recordsFailed ? exitFailed : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        return run(app.arguments().mid(1));
+    } catch (const Refusal& refusal) {
+        std::fprintf(stderr, "vistrel-admin: %s\n", refusal.message.toLocal8Bit().constData());
+        printJson({{"error", refusal.message}});
+        return exitRefused;
+    } catch (const CancelledError& error) {
+        printJson({{"error", error.localizedDescription()}, {"cancelled", true}});
+        return exitCancelled;
+    } catch (const std::exception& error) {
+        printJson({{"error", errorText(error)}});
+        return exitFailed;
+    }
+}

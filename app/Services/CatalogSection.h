@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ManagedObject.h"
+
+#include <QDateTime>
+
+class CatalogPage;
+
+// One section of a catalog page.
+class CatalogSection : public ManagedObject {
+public:
+    static QString entityName() { return QStringLiteral("CatalogSection"); }
+
+    std::optional<QString> identifier() const { return stringValue(QStringLiteral("identifier")); }
+    void setIdentifier(const std::optional<QString>& value)
+    {
+        setStringValue(QStringLiteral("identifier"), value);
+    }
+    std::optional<QDateTime> modificationDate() const
+    {
+        return dateValue(QStringLiteral("modificationDate"));
+    }
+    void setModificationDate(const std::optional<QDateTime>& value)
+    {
+        setDateValue(QStringLiteral("modificationDate"), value);
+    }
+    std::optional<QString> recordID() const { return stringValue(QStringLiteral("recordID")); }
+    void setRecordID(const std::optional<QString>& value)
+    {
+        setStringValue(QStringLiteral("recordID"), value);
+    }
+    QList<CatalogPage*> pages() const;
+};

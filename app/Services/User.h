@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ManagedObject.h"
+
+#include <QDateTime>
+
+// Declared in the model; nothing reads or writes it.
+class User : public ManagedObject {
+public:
+    static QString entityName() { return QStringLiteral("User"); }
+
+    std::optional<QString> recordID() const { return stringValue(QStringLiteral("recordID")); }
+    void setRecordID(const std::optional<QString>& value)
+    {
+        setStringValue(QStringLiteral("recordID"), value);
+    }
+};

@@ -1,0 +1,259 @@
+#include "Analytics.h"
+#include "CatalogTest.h"
+#include "CloudAssetStore.h"
+#include "FileChecksum.h"
+#include "Fixtures.h"
+#include "SimpleError.h"
+#include "Vistrel.h"
+#include "VistrelThumbnailStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Writes down what the services report to product analytics.
+class RecordingAnalytics : public AnalyticsClient {
+public:
+    static inline QStringList events;
+    static inline QVariantMap lastProperties;
+    static inline QMap<QString, QString> userProperties;
+
+    void setUserProperty(const QString& name, const QString& value) override { userProperties[name] = value; }
+    void track(const QString& event, const QVariantMap& properties) override
+    {
+        events.append(event);
+        lastProperties = properties;
+    }
+};
+
+QByteArray contents(const QString& file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+class CatalogMediaTest : public CatalogTest {
+public:
+    CatalogMediaTest()
+    {
+        RecordingAnalytics::events.clear();
+        RecordingAnalytics::userProperties.clear();
+        Analytics::setClientFactory(
+            [](const AnalyticsConfiguration&) { return std::make_unique<RecordingAnalytics>(); });
+        Analytics::configure({}, QStringLiteral("test"));
+    }
+
+    // A record "key" whose field holds the file as an asset.
+    void saveAsset(const QString& key, const QString& field, const QString& file)
+    {
+        CloudRecord record(QStringLiteral("Asset"), CloudRecordID{key});
+        record.setValue(field, CloudAsset::fromLocalFile(file));
+        save({record});
+    }
+
+    QString cached(const QString& name) { return QDir(manager().cacheUrl()).filePath(name); }
+    QStringList cacheFiles() { return QDir(manager().cacheUrl()).entryList(QDir::Files | QDir::Hidden); }
+};
+
+TEST_F(CatalogMediaTest, lookUpsPreferHeicThenPngThenJpg)
+{
+    manager();
+    writeFile(QStringLiteral("data/Catalog/k.jpg"), "j");
+    EXPECT_EQ(manager().localCachedFileURL(QStringLiteral("k")), cached(QStringLiteral("k.jpg")));
+    writeFile(QStringLiteral("data/Catalog/k.png"), "p");
+    EXPECT_EQ(manager().localCachedFileURL(QStringLiteral("k")), cached(QStringLiteral("k.png")));
+    writeFile(QStringLiteral("data/Catalog/k.heic"), "h");
+    EXPECT_EQ(manager().localCachedFileURL(QStringLiteral("k")), cached(QStringLiteral("k.heic")));
+    EXPECT_FALSE(manager().cachedPreviewURL(QStringLiteral("k")).has_value());
+    writeFile(QStringLiteral("data/Catalog/k-preview.mov"), "v");
+    EXPECT_EQ(manager().cachedPreviewURL(QStringLiteral("k")), cached(QStringLiteral("k-preview.mov")));
+    EXPECT_FALSE(manager().cachedLargePreviewURL(QStringLiteral("k")).has_value());
+}
+
+TEST_F(CatalogMediaTest, placeholdersAndPathsAreRefusedWithoutARequest)
+{
+    writeFile(QStringLiteral("x.heic"), "outside");
+    container_->faults().clearOperations();
+    for (const QString& key :
+         {QString(), QStringLiteral("placeholder"), QStringLiteral("../x"), path(QStringLiteral("x"))}) {
+        EXPECT_FALSE(manager().localCachedFileURL(key).has_value()) << key.toStdString();
+        EXPECT_FALSE(awaitTask(manager().fetchCatalogThumbnail(key)).has_value()) << key.toStdString();
+        EXPECT_FALSE(awaitTask(manager().fetchCatalogPreview(key)).has_value()) << key.toStdString();
+        EXPECT_FALSE(awaitTask(manager().fetchCatalogLargePreview(key)).has_value()) << key.toStdString();
+    }
+    EXPECT_TRUE(container_->faults().operations().isEmpty());
+    EXPECT_EQ(logLines(QStringLiteral("Cannot fetch thumbnail: thumbnailID is empty or placeholder")).size(),
+              2);
+    EXPECT_EQ(
+        logLines(QStringLiteral("Cannot fetch large preview: largePreviewID is empty or placeholder")).size(),
+        2);
+    EXPECT_FALSE(logLines(QStringLiteral("Refused catalog cache key")).isEmpty());
+}
+
+TEST_F(CatalogMediaTest, thumbnailsAreStoredAsHeicOrAsTheyCame)
+{
+    saveAsset(QStringLiteral("thumb"), QStringLiteral("image"), Fixtures::path(QStringLiteral("still.png")));
+    const std::optional<QString> stored = awaitTask(manager().fetchCatalogThumbnail(QStringLiteral("thumb")));
+    ASSERT_EQ(stored, cached(QStringLiteral("thumb.heic")));
+    EXPECT_EQ(contents(*stored).mid(4, 4), QByteArray("ftyp")) << "an ISO media file";
+    EXPECT_EQ(QImage(*stored).size(), QSize(320, 180));
+    EXPECT_EQ(logLines(QStringLiteral("Fetch thumbnail thumb")).size(), 1);
+
+    const QString text = writeFile(QStringLiteral("not-an-image.txt"), "plain text");
+    saveAsset(QStringLiteral("odd"), QStringLiteral("image"), text);
+    EXPECT_EQ(contents(*awaitTask(manager().fetchCatalogThumbnail(QStringLiteral("odd")))),
+              QByteArray("plain text"));
+
+    saveAsset(QStringLiteral("empty"), QStringLiteral("other"), text);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(awaitTask(manager().fetchCatalogThumbnail(QStringLiteral("empty"))).has_value());
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("No image asset found in CloudKit record"),
+              std::string::npos);
+    EXPECT_FALSE(awaitTask(manager().fetchCatalogThumbnail(QStringLiteral("missing"))).has_value());
+    EXPECT_EQ(cacheFiles(), (QStringList{QStringLiteral("odd.heic"), QStringLiteral("thumb.heic")}));
+}
+
+TEST_F(CatalogMediaTest, racingPreviewFetchesShareOneCachedFile)
+{
+    const QString video = Fixtures::path(QStringLiteral("h264.mp4"));
+    saveAsset(QStringLiteral("clip"), QStringLiteral("resource"), video);
+    QCoro::Task<std::optional<QString>> first = manager().fetchCatalogPreview(QStringLiteral("clip"));
+    QCoro::Task<std::optional<QString>> second = manager().fetchCatalogPreview(QStringLiteral("clip"));
+    const std::optional<QString> a = awaitTask(std::move(first));
+    const std::optional<QString> b = awaitTask(std::move(second));
+    EXPECT_EQ(a, cached(QStringLiteral("clip-preview.mov")));
+    EXPECT_EQ(b, a);
+    EXPECT_EQ(FileChecksum::sha256(*a), FileChecksum::sha256(video));
+    EXPECT_EQ(cacheFiles(), QStringList{QStringLiteral("clip-preview.mov")}) << "no temporary file is left";
+    // Already cached: the fetch answers the file.
+    EXPECT_EQ(awaitTask(manager().fetchCatalogPreview(QStringLiteral("clip"))), a);
+    EXPECT_EQ(awaitTask(manager().fetchCatalogLargePreview(QStringLiteral("clip"))),
+              cached(QStringLiteral("clip-preview-large.mov")));
+}
+
+TEST_F(CatalogMediaTest, suggestionsAreTheHighestCountedKeywordsOfThePrefix)
+{
+    QList<CloudRecord> records;
+    for (int i = 0; i < 12; ++i) {
+        CloudRecord record(QStringLiteral("SearchIndex"), CloudRecordID{QStringLiteral("ocean-%1").arg(i)});
+        record.setValue(QStringLiteral("keyword"), QStringLiteral("ocean %1").arg(i));
+        record.setValue(QStringLiteral("tokens"),
+                        QStringList{QStringLiteral("ocean"), QStringLiteral("%1").arg(i)});
+        record.setValue(QStringLiteral("count"), qint64(i));
+        records.append(record);
+    }
+    CloudRecord nameless(QStringLiteral("SearchIndex"), CloudRecordID{QStringLiteral("nameless")});
+    nameless.setValue(QStringLiteral("tokens"), QStringList{QStringLiteral("ocean")});
+    nameless.setValue(QStringLiteral("count"), qint64(100));
+    records.append(nameless);
+    save(records);
+    const QStringList keywords = awaitTask(manager().fetchSearchIndexes(QStringLiteral("OC"), 10));
+    QStringList expected;
+    for (int i = 11; i > 2; --i) {
+        expected.append(QStringLiteral("ocean %1").arg(i));
+    }
+    EXPECT_EQ(keywords, expected) << "the nameless record takes a place and is left out";
+    EXPECT_TRUE(awaitTask(manager().fetchSearchIndexes(QStringLiteral("x"), 10)).isEmpty());
+    EXPECT_EQ(logLines(QStringLiteral("fetchSearchIndexes() called - review if still needed.")).size(), 2);
+}
+
+TEST_F(CatalogMediaTest, theSignInAlertOpensHelpOnlyFromLearnMore)
+{
+    alerts_.answer = 1;
+    awaitTask(CatalogManager::showSignInAlert(alerts_));
+    EXPECT_TRUE(alerts_.opened.isEmpty());
+    alerts_.answer = 0;
+    awaitTask(CatalogManager::showSignInAlert(alerts_));
+    ASSERT_EQ(alerts_.opened.size(), 1);
+    EXPECT_EQ(alerts_.opened.first().scheme(), QStringLiteral("https"));
+    EXPECT_EQ(alerts_.alerts.first(),
+              QStringLiteral(
+                  "Sign In to Apple ID | To use all features of Vistrel, please sign in to your Apple ID. | "
+                  "Learn More,OK"));
+}
+
+TEST_F(CatalogMediaTest, theThumbnailStoreReadsThroughTheCatalogManager)
+{
+    EXPECT_EQ(VistrelThumbnailStore::shared().fileSource(), &manager());
+    saveAsset(QStringLiteral("thumb"), QStringLiteral("image"), Fixtures::path(QStringLiteral("still.png")));
+    const std::shared_ptr<const CachedThumbnail> entry =
+        awaitTask(VistrelThumbnailStore::shared().image(QStringLiteral("thumb")));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->path(), cached(QStringLiteral("thumb.heic")));
+    EXPECT_EQ(entry->cost(), 320 * 180 * 4);
+    manager_.reset();
+    EXPECT_EQ(VistrelThumbnailStore::shared().fileSource(), nullptr);
+}
+
+class DownloadTest : public CatalogMediaTest {
+public:
+    DownloadTest()
+    {
+        builder_->setMedia(CloudFixtureBuilder::generateMedia(path(QStringLiteral("media")),
+                                                              Fixtures::path(QStringLiteral("h264.mp4"))));
+        builder_->addProfile(QStringLiteral("_alice"), QStringLiteral("Alice"), true);
+        CloudFixtureBuilder::Vistrel spec;
+        spec.name = QStringLiteral("dl-1");
+        spec.category = QStringLiteral("nature");
+        record_ = builder_->addVistrel(spec);
+        // Stands in for the library's import: the entity, then the video and the thumbnail.
+        manager().setDownloadImporter([this](const VistrelRecord& record, const DownloadedFiles& files) {
+            if (failImport_) {
+                throw SimpleError(QStringLiteral("disk full"));
+            }
+            Vistrel* vistrel = dataStore().context().insert<Vistrel>();
+            vistrel->fill(record);
+            dataStore().context().save();
+            QFile::copy(files.assetURL, library_->assetURL(record.recordID().recordName));
+            QFile::copy(files.thumbnailURL, library_->thumbnailURL(record.recordID().recordName));
+        });
+    }
+
+    QStringList handedOutFiles() const
+    {
+        return QDir(CloudAssetStore::temporaryFolder()).entryList(QDir::Files);
+    }
+
+    VistrelRecord record_{QStringLiteral("dl-1")};
+    bool failImport_ = false;
+};
+
+TEST_F(DownloadTest, aDownloadFillsTheLibraryAndTheCacheAndReportsIt)
+{
+    awaitTask(manager().startDownload(QStringLiteral("dl-1")));
+    EXPECT_TRUE(alerts_.errors.isEmpty()) << alerts_.errors.join(',').toStdString();
+    EXPECT_TRUE(QFile::exists(library_->assetURL(QStringLiteral("dl-1"))));
+    EXPECT_TRUE(QFile::exists(library_->thumbnailURL(QStringLiteral("dl-1"))));
+    EXPECT_TRUE(
+        QFile::exists(cached(record_.largeThumbnail()->recordID.recordName + QStringLiteral("-large.heic"))));
+    EXPECT_TRUE(
+        QFile::exists(cached(record_.preview()->recordID.recordName + QStringLiteral("-preview.mov"))));
+    EXPECT_TRUE(QFile::exists(
+        cached(record_.largePreview()->recordID.recordName + QStringLiteral("-preview-large.mov"))));
+    EXPECT_EQ(RecordingAnalytics::events, QStringList{QStringLiteral("vistrel_downloaded")});
+    EXPECT_EQ(RecordingAnalytics::lastProperties,
+              (QVariantMap{{QStringLiteral("vistrel_id"), QStringLiteral("dl-1")},
+                           {QStringLiteral("category"), QStringLiteral("nature")},
+                           {QStringLiteral("content_type"), QStringLiteral("video")}}));
+    EXPECT_EQ(RecordingAnalytics::userProperties.value(QStringLiteral("vistrel_count")), QStringLiteral("1"));
+    EXPECT_EQ(logLines(QStringLiteral("Successfully downloaded and saved vistrel dl-1")).size(), 1);
+    EXPECT_TRUE(handedOutFiles().isEmpty()) << handedOutFiles().join(',').toStdString();
+}
+
+TEST_F(DownloadTest, aFailedImportRemovesTheFilesAndShowsTheError)
+{
+    failImport_ = true;
+    awaitTask(manager().startDownload(QStringLiteral("dl-1")));
+    ASSERT_EQ(alerts_.errors.size(), 1);
+    EXPECT_TRUE(alerts_.errors.first().contains(QStringLiteral("disk full")))
+        << alerts_.errors.first().toStdString();
+    EXPECT_TRUE(RecordingAnalytics::events.isEmpty());
+    EXPECT_TRUE(handedOutFiles().isEmpty());
+    EXPECT_EQ(logLines(QStringLiteral("Failed to download vistrel dl-1: ")).size(), 1);
+    EXPECT_EQ(QDir(manager().cacheUrl()).entryList(QDir::Files).size(), 0);
+}
+
+} // namespace

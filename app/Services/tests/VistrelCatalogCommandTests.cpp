@@ -1,0 +1,61 @@
+#include "BundledDefaultVistrelSeeder.h"
+#include "CatalogTest.h"
+#include "FileChecksum.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+class VistrelCatalogCommandTest : public CatalogTest {
+public:
+    struct Result {
+        int status = -1;
+        QJsonObject json;
+        QString errors;
+    };
+
+    Result run(QStringList arguments)
+    {
+        arguments.prepend(root());
+        arguments.prepend(QStringLiteral("--data"));
+        QProcess process;
+        process.start(QStringLiteral(VISTREL_CATALOG_COMMAND), arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return {process.exitCode(), QJsonDocument::fromJson(process.readAllStandardOutput()).object(),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+};
+
+TEST_F(VistrelCatalogCommandTest, syncsShowsSeedsAndPrepares)
+{
+    saveCatalog({{QStringLiteral("page-a"), {QStringLiteral("s1"), QStringLiteral("s2")}},
+                 {QStringLiteral("page-b"), {QStringLiteral("s3")}}});
+    const Result synced = run({QStringLiteral("sync")});
+    ASSERT_EQ(synced.status, 0) << synced.errors.toStdString();
+    EXPECT_EQ(synced.json.value("catalog").toString(), QStringLiteral("main_discover_v2"));
+    EXPECT_EQ(synced.json.value("pageCount").toInt(), 2);
+    EXPECT_EQ(synced.json.value("sectionCount").toInt(), 3);
+    EXPECT_EQ(run({QStringLiteral("show")}).json, synced.json);
+    EXPECT_EQ(run({QStringLiteral("sync"), QStringLiteral("--force")}).json.value("pageCount").toInt(), 2);
+
+    const Result seeded = run({QStringLiteral("seed-default")});
+    ASSERT_EQ(seeded.status, 0) << seeded.errors.toStdString();
+    EXPECT_TRUE(seeded.json.value("seeded").toBool());
+    const Result prepared = run({QStringLiteral("prepare"), bundledDefaultVistrelID});
+    ASSERT_EQ(prepared.status, 0) << prepared.errors.toStdString();
+    const QString copy = prepared.json.value("prepared").toString();
+    EXPECT_TRUE(
+        copy.endsWith(QStringLiteral("/Library/.cache/") + bundledDefaultVistrelID + QStringLiteral(".mov")));
+    EXPECT_EQ(FileChecksum::sha256(copy).value_or(QString()).size(), 64);
+
+    const Result wrong = run({QStringLiteral("prepare")});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_TRUE(wrong.errors.contains(QStringLiteral("usage: vistrel-catalog")))
+        << wrong.errors.toStdString();
+    EXPECT_EQ(run({QStringLiteral("prepare"), QStringLiteral("../etc")}).status, 1);
+}
+
+} // namespace

@@ -1,0 +1,280 @@
+#include "AdminCatalogCache.h"
+
+#include "BinaryPropertyListWriter.h"
+#include "DecodingError.h"
+#include "ErrorText.h"
+#include "PropertyList.h"
+#include "SimpleError.h"
+#include "StandardOutput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QVariantMap dictionary(const QVariant& value, const QString& path)
+{
+    if (value.typeId() != QMetaType::QVariantMap) {
+        throw DecodingError(DecodingError::Kind::typeMismatch, path, QStringLiteral("Expected a dictionary"));
+    }
+    return value.toMap();
+}
+
+QVariant required(const QVariantMap& map, const QString& key, const QString& path)
+{
+    const auto it = map.constFind(key);
+    if (it == map.constEnd()) {
+        throw DecodingError(DecodingError::Kind::keyNotFound, path + QLatin1Char('.') + key,
+                            QStringLiteral("No value for the key \"%1\"").arg(key));
+    }
+    return *it;
+}
+
+qint64 integer(const QVariant& value, const QString& path)
+{
+    if (value.typeId() != QMetaType::LongLong) {
+        throw DecodingError(DecodingError::Kind::typeMismatch, path, QStringLiteral("Expected an integer"));
+    }
+    return value.toLongLong();
+}
+
+QStringList strings(const QVariant& value, const QString& path)
+{
+    if (value.typeId() != QMetaType::QVariantList) {
+        throw DecodingError(DecodingError::Kind::typeMismatch, path, QStringLiteral("Expected an array"));
+    }
+    QStringList result;
+    for (const QVariant& element : value.toList()) {
+        if (element.typeId() != QMetaType::QString) {
+            throw DecodingError(DecodingError::Kind::typeMismatch, path, QStringLiteral("Expected strings"));
+        }
+        result.append(element.toString());
+    }
+    return result;
+}
+
+std::optional<QDateTime> optionalDate(const QVariantMap& map, const QString& key, const QString& path)
+{
+    const auto it = map.constFind(key);
+    if (it == map.constEnd()) {
+        return std::nullopt;
+    }
+    if (it->typeId() != QMetaType::QDateTime) {
+        throw DecodingError(DecodingError::Kind::typeMismatch, path + QLatin1Char('.') + key,
+                            QStringLiteral("Expected a date"));
+    }
+    return it->toDateTime();
+}
+
+void putDate(QVariantMap& map, const QString& key, const std::optional<QDateTime>& date)
+{
+    if (date) {
+        map.insert(key, date->toUTC());
+    }
+}
+
+// A dictionary of entries, each read by `entry`.
+template <typename T, typename Entry>
+QHash<QString, T> entries(const QVariant& value, const QString& path, Entry&& entry)
+{
+    const QVariantMap map = dictionary(value, path);
+    QHash<QString, T> result;
+    result.reserve(map.size());
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const QString entryPath = path + QLatin1Char('.') + it.key();
+        result.insert(it.key(), entry(dictionary(*it, entryPath), entryPath));
+    }
+    return result;
+}
+
+} // namespace
+
+QVariantMap AdminCatalogCache::BuildState::toPropertyList() const
+{
+    QVariantMap map{{QStringLiteral("schemaVersion"), schemaVersion}};
+    putDate(map, QStringLiteral("lastUserProfileProcessedAt"), lastUserProfileProcessedAt);
+    putDate(map, QStringLiteral("lastSearchIndexRebuildAt"), lastSearchIndexRebuildAt);
+    putDate(map, QStringLiteral("lastKeywordsRebuildAt"), lastKeywordsRebuildAt);
+    return map;
+}
+
+AdminCatalogCache::BuildState AdminCatalogCache::BuildState::fromPropertyList(const QVariant& value)
+{
+    const QString path = QStringLiteral("BuildState");
+    const QVariantMap map = dictionary(value, path);
+    BuildState state;
+    state.schemaVersion = integer(required(map, QStringLiteral("schemaVersion"), path), path);
+    state.lastUserProfileProcessedAt = optionalDate(map, QStringLiteral("lastUserProfileProcessedAt"), path);
+    state.lastSearchIndexRebuildAt = optionalDate(map, QStringLiteral("lastSearchIndexRebuildAt"), path);
+    state.lastKeywordsRebuildAt = optionalDate(map, QStringLiteral("lastKeywordsRebuildAt"), path);
+    return state;
+}
+
+QVariantMap AdminCatalogCache::KeywordCache::toPropertyList() const
+{
+    QVariantMap snapshots;
+    for (auto it = snapshotsByVistrelID.cbegin(); it != snapshotsByVistrelID.cend(); ++it) {
+        snapshots.insert(it.key(), QVariantMap{{QStringLiteral("keywords"), it->keywords}});
+    }
+    return {{QStringLiteral("schemaVersion"), schemaVersion},
+            {QStringLiteral("snapshotsByVistrelID"), snapshots}};
+}
+
+AdminCatalogCache::KeywordCache AdminCatalogCache::KeywordCache::fromPropertyList(const QVariant& value)
+{
+    const QString path = QStringLiteral("KeywordCache");
+    const QVariantMap map = dictionary(value, path);
+    KeywordCache cache;
+    cache.schemaVersion = integer(required(map, QStringLiteral("schemaVersion"), path), path);
+    cache.snapshotsByVistrelID =
+        entries<KeywordSnapshot>(required(map, QStringLiteral("snapshotsByVistrelID"), path),
+                                 path + QStringLiteral(".snapshotsByVistrelID"),
+                                 [](const QVariantMap& entry, const QString& entryPath) {
+                                     return KeywordSnapshot{strings(
+                                         required(entry, QStringLiteral("keywords"), entryPath), entryPath)};
+                                 });
+    return cache;
+}
+
+QVariantMap AdminCatalogCache::EngagementCache::toPropertyList() const
+{
+    QVariantMap snapshots;
+    for (auto it = userSnapshots.cbegin(); it != userSnapshots.cend(); ++it) {
+        snapshots.insert(it.key(), QVariantMap{{QStringLiteral("libraryIds"), it->libraryIds},
+                                               {QStringLiteral("favoriteIds"), it->favoriteIds}});
+    }
+    QVariantMap stats;
+    for (auto it = vistrelStats.cbegin(); it != vistrelStats.cend(); ++it) {
+        stats.insert(it.key(), QVariantMap{{QStringLiteral("libraryCount"), it->libraryCount},
+                                           {QStringLiteral("favoritesCount"), it->favoritesCount}});
+    }
+    return {{QStringLiteral("schemaVersion"), schemaVersion},
+            {QStringLiteral("userSnapshots"), snapshots},
+            {QStringLiteral("vistrelStats"), stats}};
+}
+
+AdminCatalogCache::EngagementCache AdminCatalogCache::EngagementCache::fromPropertyList(const QVariant& value)
+{
+    const QString path = QStringLiteral("EngagementCache");
+    const QVariantMap map = dictionary(value, path);
+    EngagementCache cache;
+    cache.schemaVersion = integer(required(map, QStringLiteral("schemaVersion"), path), path);
+    cache.userSnapshots = entries<UserEngagementSnapshot>(
+        required(map, QStringLiteral("userSnapshots"), path), path + QStringLiteral(".userSnapshots"),
+        [](const QVariantMap& entry, const QString& entryPath) {
+            return UserEngagementSnapshot{
+                strings(required(entry, QStringLiteral("libraryIds"), entryPath), entryPath),
+                strings(required(entry, QStringLiteral("favoriteIds"), entryPath), entryPath)};
+        });
+    cache.vistrelStats = entries<EngagementStats>(
+        required(map, QStringLiteral("vistrelStats"), path), path + QStringLiteral(".vistrelStats"),
+        [](const QVariantMap& entry, const QString& entryPath) {
+            return EngagementStats{
+                integer(required(entry, QStringLiteral("libraryCount"), entryPath), entryPath),
+                integer(required(entry, QStringLiteral("favoritesCount"), entryPath), entryPath)};
+        });
+    return cache;
+}
+
+AdminCatalogCache::Lock::~Lock()
+{
+    ::close(descriptor_); // closing the last descriptor releases the lock
+}
+
+QString AdminCatalogCache::defaultDirectory()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("Vistrel/AdminCatalogCache"));
+}
+
+AdminCatalogCache& AdminCatalogCache::shared()
+{
+    static AdminCatalogCache instance;
+    return instance;
+}
+
+AdminCatalogCache::AdminCatalogCache(QString directory, Clock& clock)
+    : directory_(std::move(directory)), clock_(clock)
+{
+}
+
+std::optional<QVariant> AdminCatalogCache::read(const QString& fileName) const
+{
+    const QString path = QDir(directory_).filePath(fileName);
+    if (!QFileInfo::exists(path)) {
+        return std::nullopt;
+    }
+    try {
+        return PropertyList::readFile(path);
+    } catch (const std::exception& error) {
+        resetUnreadable(fileName, error);
+        return std::nullopt;
+    }
+}
+
+void AdminCatalogCache::write(const QVariantMap& value, const QString& fileName) const
+{
+    makeDirectory();
+    const QByteArray data = BinaryPropertyListWriter::write(value);
+    QSaveFile file(QDir(directory_).filePath(fileName));
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        throw SimpleError(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
+    }
+}
+
+void AdminCatalogCache::resetUnreadable(const QString& fileName, const std::exception& error) const
+{
+    StandardOutput::print(
+        QStringLiteral("⚠️ Failed to read Admin catalog cache '%1': %2. Resetting that cache file.")
+            .arg(fileName, errorText(error)));
+    moveInvalidFileAside(QDir(directory_).filePath(fileName));
+}
+
+void AdminCatalogCache::moveInvalidFileAside(const QString& path) const
+{
+    const QFileInfo file(path);
+    const QString target = file.dir().filePath(QStringLiteral("%1.invalid-%2.plist")
+                                                   .arg(file.completeBaseName())
+                                                   .arg(clock_.now().toSecsSinceEpoch()));
+    // A failed move leaves the file; the next save replaces it.
+    ::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData());
+}
+
+void AdminCatalogCache::makeDirectory() const
+{
+    if (!QDir().mkpath(directory_)) {
+        throw SimpleError(QStringLiteral("Cannot create the folder %1").arg(directory_));
+    }
+    ::chmod(QFile::encodeName(directory_).constData(), 0700);
+}
+
+std::unique_ptr<AdminCatalogCache::Lock> AdminCatalogCache::lockExclusively() const
+{
+    makeDirectory();
+    const int descriptor =
+        ::open(QFile::encodeName(directory_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        throw SimpleError(QStringLiteral("Cannot open the folder %1: %2")
+                              .arg(directory_, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        if (error == EWOULDBLOCK) {
+            throw SimpleError(
+                QStringLiteral("Another administration job is using the cache in %1").arg(directory_));
+        }
+        throw SimpleError(QStringLiteral("Cannot lock the folder %1: %2")
+                              .arg(directory_, QString::fromLocal8Bit(std::strerror(error))));
+    }
+    return std::make_unique<Lock>(descriptor);
+}

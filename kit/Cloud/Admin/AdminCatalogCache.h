@@ -1,0 +1,122 @@
+#pragma once
+
+#include "Clock.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+// The administration jobs' bookkeeping on the administrator's disk: three binary property lists in one
+// folder. A missing or unreadable file gives the caller's starting value; an unreadable one is moved
+// aside first. Jobs that load, change and save a file hold the folder's exclusive lock meanwhile.
+class AdminCatalogCache {
+public:
+    struct BuildState {
+        qint64 schemaVersion = 1;
+        std::optional<QDateTime> lastUserProfileProcessedAt;
+        std::optional<QDateTime> lastSearchIndexRebuildAt;
+        std::optional<QDateTime> lastKeywordsRebuildAt;
+
+        QVariantMap toPropertyList() const;
+        static BuildState fromPropertyList(const QVariant& value);
+        bool operator==(const BuildState&) const = default;
+    };
+
+    struct KeywordSnapshot {
+        QStringList keywords;
+        bool operator==(const KeywordSnapshot&) const = default;
+    };
+
+    struct KeywordCache {
+        qint64 schemaVersion = 1;
+        QHash<QString, KeywordSnapshot> snapshotsByVistrelID;
+
+        QVariantMap toPropertyList() const;
+        static KeywordCache fromPropertyList(const QVariant& value);
+        bool operator==(const KeywordCache&) const = default;
+    };
+
+    struct UserEngagementSnapshot {
+        QStringList libraryIds;
+        QStringList favoriteIds;
+        bool operator==(const UserEngagementSnapshot&) const = default;
+    };
+
+    struct EngagementStats {
+        qint64 libraryCount = 0;
+        qint64 favoritesCount = 0;
+        bool operator==(const EngagementStats&) const = default;
+    };
+
+    struct EngagementCache {
+        qint64 schemaVersion = 1;
+        QHash<QString, UserEngagementSnapshot> userSnapshots;
+        QHash<QString, EngagementStats> vistrelStats;
+
+        QVariantMap toPropertyList() const;
+        static EngagementCache fromPropertyList(const QVariant& value);
+        bool operator==(const EngagementCache&) const = default;
+    };
+
+    // The folder's exclusive lock, held while the object lives.
+    class Lock {
+    public:
+        explicit Lock(int descriptor) : descriptor_(descriptor) {}
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+        ~Lock();
+
+    private:
+        int descriptor_;
+    };
+
+    static QString buildStateFile() { return QStringLiteral("build-state.plist"); }
+    static QString keywordCacheFile() { return QStringLiteral("keyword-cache.plist"); }
+    static QString engagementCacheFile() { return QStringLiteral("engagement-cache.plist"); }
+
+    // $XDG_DATA_HOME/Vistrel/AdminCatalogCache.
+    static QString defaultDirectory();
+    static AdminCatalogCache& shared();
+
+    explicit AdminCatalogCache(QString directory = defaultDirectory(), Clock& clock = Clock::system());
+
+    QString directory() const { return directory_; }
+
+    template <typename T> T load(const T& initial, const QString& fileName) const
+    {
+        const std::optional<QVariant> stored = read(fileName);
+        if (!stored) {
+            return initial;
+        }
+        try {
+            return T::fromPropertyList(*stored);
+        } catch (const std::exception& error) {
+            resetUnreadable(fileName, error);
+            return initial;
+        }
+    }
+    // Creates the folder when needed and replaces the file whole. Throws the file or encoding error.
+    template <typename T> void save(const T& value, const QString& fileName) const
+    {
+        write(value.toPropertyList(), fileName);
+    }
+
+    // Creates the folder when needed and takes its lock; throws SimpleError at once when another job
+    // holds it.
+    std::unique_ptr<Lock> lockExclusively() const;
+
+private:
+    // Nothing when the file is missing; a file that cannot be read as a property list is reset here.
+    std::optional<QVariant> read(const QString& fileName) const;
+    void write(const QVariantMap& value, const QString& fileName) const;
+    void resetUnreadable(const QString& fileName, const std::exception& error) const;
+    void moveInvalidFileAside(const QString& path) const;
+    void makeDirectory() const;
+
+    QString directory_;
+    Clock& clock_;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "CloudRecord.h"
+
+#include <QJsonObject>
+#include <QStringList>
+
+// Reads a backup folder back into records: types, names, dates to the second, fields of the kinds they
+// were saved with, and assets pointing at the copies in "Assets". Throws DecodingError for a file or a
+// value that does not read, FileError for a file that cannot be opened.
+class BackupReader {
+public:
+    explicit BackupReader(QString folder);
+
+    QString folder() const { return folder_; }
+    QJsonObject metadata() const;
+    // The record types the metadata lists, in order.
+    QStringList recordTypes() const;
+    QList<CloudRecord> records(const QString& recordType) const;
+    CloudRecord recordFromJson(const QJsonObject& object) const;
+
+private:
+    QJsonDocument readJson(const QString& fileName) const;
+
+    QString folder_;
+};

@@ -1,0 +1,316 @@
+#include "BackupService.h"
+
+#include "AppLogger.h"
+#include "BackupValueCoding.h"
+#include "ErrorText.h"
+#include "IdentifierValidator.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+namespace {
+
+bool isIdentifier(const QString& text)
+{
+    try {
+        validateIdentifier(text);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool isExtension(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9]{1,16}$"));
+    return pattern.match(text).hasMatch();
+}
+
+QJsonObject assetNote(const char* note)
+{
+    return {{"type", "asset"}, {"note", QString::fromLatin1(note)}};
+}
+
+} // namespace
+
+QJsonObject BackupService::BackupStats::toJson() const
+{
+    return {{"recordType", recordType},
+            {"recordCount", recordCount},
+            {"fileSize", fileSize},
+            {"duration", duration},
+            {"complete", complete}};
+}
+
+QStringList BackupService::knownRecordTypes()
+{
+    return {"Vistrel",  "Submission", "UserProfile", "CatalogPage",       "ShelfSection", "Catalog",
+            "Category", "Resolution", "CuratedList", "SearchIndex",       "PeriodStats",  "TrendingHistory",
+            "Asset",    "Thumbnail",  "Users",       "PopularitySnapshot"};
+}
+
+BackupService::BackupService(CloudKitManager& manager, Clock& clock, QObject* parent)
+    : QObject(parent), manager_(manager), clock_(clock)
+{
+}
+
+void BackupService::cancel()
+{
+    isCancelled_ = true;
+    setStatus(QStringLiteral("Stopping..."));
+}
+
+QCoro::Task<QStringList> BackupService::recordTypesToBackUp()
+{
+    QStringList types = knownRecordTypes();
+    auto listing = manager_.database().recordTypes();
+    const QStringList stored = co_await listing;
+    for (const QString& type : stored) {
+        if (!types.contains(type)) {
+            types.append(type);
+        }
+    }
+    co_return types;
+}
+
+QCoro::Task<QList<BackupService::BackupStats>> BackupService::backupAllData(const QString& destination,
+                                                                            bool includeAssets)
+{
+    const QString target = destination;
+    const bool withAssets = includeAssets;
+    setRunning(true);
+    isCancelled_ = false;
+    assetFailures_ = 0;
+    backupFolder_.clear();
+    setProgress(0, 0);
+    setLastError({});
+    setCompleted({});
+    const QString timestamp = clock_.now().toLocalTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    QList<BackupStats> finished;
+    std::unique_ptr<BackupFolder> folder;
+    try {
+        auto listing = recordTypesToBackUp();
+        const QStringList types = co_await listing;
+        setProgress(0, int(types.size()));
+        folder = BackupFolder::create(target, folderPrefix() + timestamp);
+        backupFolder_ = folder->path();
+        for (const QString& type : types) {
+            if (isCancelled_) {
+                setStatus(QStringLiteral("Backup cancelled"));
+                break;
+            }
+            setRecordType(type);
+            setStatus(QStringLiteral("Backing up %1 records...").arg(type));
+            QElapsedTimer elapsed;
+            elapsed.start();
+            auto backing = backupRecordType(type, *folder, withAssets);
+            const std::pair<qint64, bool> written = co_await backing;
+            BackupStats stats;
+            stats.recordType = type;
+            stats.recordCount = written.first;
+            stats.complete = written.second;
+            stats.fileSize = QFileInfo(QDir(folder->path()).filePath(type + ".json")).size();
+            stats.duration = double(elapsed.nsecsElapsed()) / 1e9;
+            finished.append(stats);
+            setCompleted(completedRecordTypes_ + QStringList{type});
+            setProgress(processedCount_ + 1, totalCount_);
+        }
+        folder->removeIncoming();
+        QJsonArray statsJson;
+        for (const BackupStats& stats : std::as_const(finished)) {
+            statsJson.append(stats.toJson());
+        }
+        const QJsonObject metadata{{"timestamp", timestamp},
+                                   {"stats", statsJson},
+                                   {"cancelled", isCancelled_},
+                                   {"assetFailures", assetFailures_}};
+        const auto file = folder->createFile(metadataFileName());
+        file->write(QJsonDocument(metadata).toJson(QJsonDocument::Indented));
+        file->commit();
+        setStatus(isCancelled_ ? QStringLiteral("Backup cancelled") : QStringLiteral("Backup complete!"));
+    } catch (const std::exception& error) {
+        if (folder) {
+            folder->removeIncoming();
+        }
+        setLastError(errorText(error));
+        const auto* ours = dynamic_cast<const Error*>(&error);
+        AppLogger::error(QStringLiteral("Backup failed: ") + (ours ? ours->description() : errorText(error)));
+    }
+    setRunning(false);
+    co_return finished;
+}
+
+QCoro::Task<std::pair<qint64, bool>> BackupService::backupRecordType(const QString& recordType,
+                                                                     BackupFolder& folder, bool includeAssets)
+{
+    const QString type = recordType;
+    const bool withAssets = includeAssets;
+    BackupFolder* const into = &folder;
+    const auto file = into->createFile(type + ".json");
+    qint64 count = 0;
+    bool complete = true;
+    file->write("[");
+    if (isCancelled_) {
+        complete = false;
+    } else {
+        const CloudAssetDelivery delivery =
+            withAssets ? CloudAssetDelivery::into(into->incomingFolder()) : CloudAssetDelivery::none();
+        const CloudQuery query{type, CloudPredicate::alwaysTrue(), {}};
+        std::optional<CloudQueryCursor> cursor;
+        for (;;) {
+            CloudQueryPage page;
+            if (cursor) {
+                auto fetching =
+                    manager_.database().query(*cursor, std::nullopt, CloudDatabase::maximumResults, delivery);
+                page = co_await fetching;
+            } else {
+                auto fetching =
+                    manager_.database().query(query, std::nullopt, CloudDatabase::maximumResults, delivery);
+                page = co_await fetching;
+            }
+            // One page at a time: each record goes to the file as soon as it is converted.
+            for (const CloudRecordResult& result : std::as_const(page.matchResults)) {
+                if (const auto* record = std::get_if<CloudRecord>(&result.result)) {
+                    const QByteArray text = QJsonDocument(recordToJSON(*record, withAssets, *into))
+                                                .toJson(QJsonDocument::Indented);
+                    file->write((count == 0 ? "\n" : ",\n") + text.trimmed());
+                    ++count;
+                }
+            }
+            setStatus(QStringLiteral("Backed up %1 %2 records...").arg(count).arg(type));
+            if (!page.cursor) {
+                break;
+            }
+            cursor = page.cursor;
+            if (isCancelled_) {
+                complete = false;
+                break;
+            }
+        }
+    }
+    file->write(count == 0 ? "]\n" : "\n]\n");
+    file->commit();
+    co_return std::pair<qint64, bool>(count, complete);
+}
+
+QJsonObject BackupService::assetJson(const CloudRecord& record, const QString& key, const CloudAsset& asset,
+                                     int index, bool includeAssets, BackupFolder& folder)
+{
+    const QString local = asset.localPath();
+    if (!includeAssets || asset.fileURL.isEmpty()) {
+        return assetNote("Asset not downloaded");
+    }
+    const QString name = record.recordID().recordName;
+    const QString extension = QFileInfo(local).suffix();
+    const bool validExtension = isExtension(extension);
+    const QString suffix = validExtension ? QLatin1Char('.') + extension : QString();
+    const QString listPart = index >= 0 ? QStringLiteral("_%1").arg(index) : QString();
+    QStringList candidates;
+    const QString readable = name + QLatin1Char('_') + key + listPart + suffix;
+    if (validExtension && isIdentifier(name) && isIdentifier(key) && readable.size() <= 255) {
+        candidates.append(readable);
+    }
+    // A name that is unsafe, or already taken by another record's copy, becomes a digest of its parts.
+    QByteArray parts = record.recordType().toUtf8() + '\0' + name.toUtf8() + '\0' + key.toUtf8();
+    if (index >= 0) {
+        parts += '\0' + QByteArray::number(index);
+    }
+    candidates.append(
+        QString::fromLatin1(QCryptographicHash::hash(parts, QCryptographicHash::Sha256).toHex().left(32)) +
+        suffix);
+    for (const QString& candidate : std::as_const(candidates)) {
+        if (folder.placeAsset(local, candidate)) {
+            return {{"type", "asset"}, {"filename", candidate}};
+        }
+    }
+    QFile::remove(local);
+    ++assetFailures_;
+    return assetNote("Asset copy failed");
+}
+
+QJsonObject BackupService::recordToJSON(const CloudRecord& record, bool includeAssets, BackupFolder& folder)
+{
+    QJsonObject object{{"recordName", record.recordID().recordName}, {"recordType", record.recordType()}};
+    if (const auto created = record.creationDate()) {
+        object.insert("creationDate", BackupValueCoding::dateText(*created));
+    }
+    if (const auto modified = record.modificationDate()) {
+        object.insert("modificationDate", BackupValueCoding::dateText(*modified));
+    }
+    QJsonObject fields;
+    QJsonObject kinds;
+    for (const QString& key : record.allKeys()) {
+        const std::optional<CloudValue> value = record.value(key);
+        if (!value) {
+            continue;
+        }
+        fields.insert(key, BackupValueCoding::encode(*value, [&](const CloudAsset& asset, int index) {
+                          return assetJson(record, key, asset, index, includeAssets, folder);
+                      }));
+        kinds.insert(key, BackupValueCoding::kindName(*value));
+    }
+    object.insert("fields", fields);
+    object.insert("fieldTypes", kinds);
+    return object;
+}
+
+void BackupService::setRunning(bool running)
+{
+    if (isRunning_ != running) {
+        isRunning_ = running;
+        emit isRunningChanged();
+    }
+}
+
+void BackupService::setStatus(const QString& status)
+{
+    if (currentStatus_ != status) {
+        currentStatus_ = status;
+        emit currentStatusChanged();
+    }
+}
+
+void BackupService::setRecordType(const QString& recordType)
+{
+    if (currentRecordType_ != recordType) {
+        currentRecordType_ = recordType;
+        emit currentRecordTypeChanged();
+    }
+}
+
+void BackupService::setProgress(int processed, int total)
+{
+    if (processedCount_ != processed) {
+        processedCount_ = processed;
+        emit processedCountChanged();
+    }
+    if (totalCount_ != total) {
+        totalCount_ = total;
+        emit totalCountChanged();
+    }
+    // Kept from the previous run until this run finishes its first record type.
+    if (processed > 0 && total > 0) {
+        overallProgress_ = double(processed) / double(total);
+        emit overallProgressChanged();
+    }
+}
+
+void BackupService::setLastError(const QString& error)
+{
+    if (lastError_ != error) {
+        lastError_ = error;
+        emit lastErrorChanged();
+    }
+}
+
+void BackupService::setCompleted(const QStringList& recordTypes)
+{
+    completedRecordTypes_ = recordTypes;
+    emit completedRecordTypesChanged();
+}

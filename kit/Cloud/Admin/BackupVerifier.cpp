@@ -1,0 +1,149 @@
+#include "BackupVerifier.h"
+
+#include "BackupReader.h"
+#include "FileChecksum.h"
+
+#include <QJsonArray>
+#include <QSet>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int batchSize = 100;
+
+bool sameDate(const std::optional<QDateTime>& a, const std::optional<QDateTime>& b)
+{
+    return a.has_value() == b.has_value() && (!a || a->toSecsSinceEpoch() == b->toSecsSinceEpoch());
+}
+
+// An asset the backup holds no file of is not compared.
+bool sameAsset(const CloudAsset& backedUp, const CloudAsset& stored)
+{
+    return backedUp.fileURL.isEmpty() ||
+           FileChecksum::sha256(backedUp.localPath()) == FileChecksum::sha256(stored.localPath());
+}
+
+template <typename T> bool sameElement(const T& a, const T& b)
+{
+    if constexpr (std::is_same_v<T, QDateTime>) {
+        return a.toSecsSinceEpoch() == b.toSecsSinceEpoch();
+    } else if constexpr (std::is_same_v<T, CloudAsset>) {
+        return sameAsset(a, b);
+    } else {
+        return a == b;
+    }
+}
+
+bool sameValue(const CloudValue& backedUp, const CloudValue& stored)
+{
+    if (backedUp.index() != stored.index()) {
+        return false;
+    }
+    return std::visit(
+        [&](const auto& a) {
+            using T = std::decay_t<decltype(a)>;
+            const T& b = std::get<T>(stored);
+            if constexpr (requires { typename T::value_type; } && !std::is_same_v<T, QString> &&
+                          !std::is_same_v<T, QByteArray>) {
+                if (a.size() != b.size()) {
+                    return false;
+                }
+                for (qsizetype i = 0; i < a.size(); ++i) {
+                    if (!sameElement(a[i], b[i])) {
+                        return false;
+                    }
+                }
+                return true;
+            } else {
+                return sameElement(a, b);
+            }
+        },
+        backedUp);
+}
+
+QStringList differencesOf(const CloudRecord& backedUp, const CloudRecord& stored)
+{
+    const QString where = backedUp.recordType() + QLatin1Char('/') + backedUp.recordID().recordName;
+    QStringList found;
+    if (stored.recordType() != backedUp.recordType()) {
+        found.append(where + QStringLiteral(": the record type differs"));
+    }
+    if (!sameDate(backedUp.creationDate(), stored.creationDate())) {
+        found.append(where + QStringLiteral(": the creation date differs"));
+    }
+    if (!sameDate(backedUp.modificationDate(), stored.modificationDate())) {
+        found.append(where + QStringLiteral(": the modification date differs"));
+    }
+    QStringList keys = backedUp.allKeys() + stored.allKeys();
+    keys.removeDuplicates();
+    keys.sort();
+    for (const QString& key : std::as_const(keys)) {
+        const std::optional<CloudValue> a = backedUp.value(key);
+        const std::optional<CloudValue> b = stored.value(key);
+        if (!a || !b || !sameValue(*a, *b)) {
+            found.append(where + QStringLiteral(": the field %1 differs").arg(key));
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+QJsonObject BackupVerifier::Result::toJson() const
+{
+    return {{"records", records}, {"differences", QJsonArray::fromStringList(differences)}};
+}
+
+BackupVerifier::BackupVerifier(CloudKitManager& manager) : manager_(manager) {}
+
+QCoro::Task<BackupVerifier::Result> BackupVerifier::verify(const QString& folder)
+{
+    const BackupReader reader(folder);
+    Result result;
+    const QStringList types = reader.recordTypes();
+    for (const QString& type : types) {
+        const QList<CloudRecord> backedUp = reader.records(type);
+        result.records += backedUp.size();
+        QSet<QString> names;
+        for (qsizetype start = 0; start < backedUp.size(); start += batchSize) {
+            QList<CloudRecordID> ids;
+            for (const CloudRecord& record : backedUp.mid(start, batchSize)) {
+                ids.append(record.recordID());
+                names.insert(record.recordID().recordName);
+            }
+            // Each batch's asset copies go to a folder of their own, removed after the comparison.
+            QTemporaryDir copies;
+            auto fetching =
+                manager_.database().fetch(ids, std::nullopt, CloudAssetDelivery::into(copies.path()));
+            const QList<CloudRecordResult> stored = co_await fetching;
+            for (qsizetype i = 0; i < stored.size(); ++i) {
+                const CloudRecord& expected = backedUp[start + i];
+                if (const auto* record = std::get_if<CloudRecord>(&stored[i].result)) {
+                    result.differences += differencesOf(expected, *record);
+                } else {
+                    result.differences.append(expected.recordType() + QLatin1Char('/') +
+                                              expected.recordID().recordName +
+                                              QStringLiteral(": not in the database"));
+                }
+            }
+        }
+        const CloudQuery query{type, CloudPredicate::alwaysTrue(), {}};
+        auto first = manager_.database().query(query, QStringList{}, CloudDatabase::maximumResults);
+        CloudQueryPage page = co_await first;
+        for (;;) {
+            for (const CloudRecordResult& one : std::as_const(page.matchResults)) {
+                if (!names.contains(one.recordID.recordName)) {
+                    result.differences.append(type + QLatin1Char('/') + one.recordID.recordName +
+                                              QStringLiteral(": not in the backup"));
+                }
+            }
+            if (!page.cursor) {
+                break;
+            }
+            const CloudQueryCursor cursor = *page.cursor;
+            auto next = manager_.database().query(cursor, QStringList{}, CloudDatabase::maximumResults);
+            page = co_await next;
+        }
+    }
+    co_return result;
+}

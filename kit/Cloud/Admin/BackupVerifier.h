@@ -1,0 +1,27 @@
+#pragma once
+
+#include "CloudKitManager.h"
+
+#include <QJsonObject>
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+// Compares a backup with the public database record by record: presence, dates to the second, every
+// field by kind and value, assets by the SHA-256 of their files.
+class BackupVerifier {
+public:
+    struct Result {
+        qint64 records = 0; // read from the backup
+        QStringList differences;
+
+        QJsonObject toJson() const;
+    };
+
+    explicit BackupVerifier(CloudKitManager& manager = CloudKitManager::shared());
+
+    // Throws what BackupReader or the database throws.
+    QCoro::Task<Result> verify(const QString& folder);
+
+private:
+    CloudKitManager& manager_;
+};

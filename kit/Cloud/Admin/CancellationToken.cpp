@@ -1,0 +1,8 @@
+#include "CancellationToken.h"
+
+void CancellationToken::check(const CancellationToken* token)
+{
+    if (token && token->isCancelled()) {
+        throw CancelledError();
+    }
+}

@@ -1,0 +1,87 @@
+#include "UserIdFile.h"
+
+#include "UserProfileBulkMigrationError.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool isNewline(QChar c)
+{
+    const char16_t code = c.unicode();
+    return (code >= 0x0A && code <= 0x0D) || code == 0x85 || code == 0x2028 || code == 0x2029;
+}
+
+bool isHorizontalSpace(QChar c)
+{
+    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+}
+
+QString trimmed(const QString& piece)
+{
+    qsizetype start = 0;
+    qsizetype end = piece.size();
+    while (start < end && isHorizontalSpace(piece[start])) {
+        ++start;
+    }
+    while (end > start && isHorizontalSpace(piece[end - 1])) {
+        --end;
+    }
+    return piece.mid(start, end - start);
+}
+
+// Reads a regular file whole without following a final link and without waiting on a pipe.
+QByteArray readRegularFile(const QString& path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        throw UserProfileBulkMigrationError();
+    }
+    QFile file;
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_size > UserIdFile::maximumSize ||
+        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        throw UserProfileBulkMigrationError();
+    }
+    const QByteArray contents = file.read(UserIdFile::maximumSize + 1);
+    if (contents.size() > UserIdFile::maximumSize || file.error() != QFileDevice::NoError) {
+        throw UserProfileBulkMigrationError();
+    }
+    return contents;
+}
+
+} // namespace
+
+QStringList UserIdFile::read(const QString& path)
+{
+    const QByteArray contents = readRegularFile(path);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(contents);
+    if (decoder.hasError()) {
+        throw UserProfileBulkMigrationError();
+    }
+    return parse(text);
+}
+
+QStringList UserIdFile::parse(const QString& text)
+{
+    QStringList names;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isNewline(text[i])) {
+            continue;
+        }
+        const QString name = trimmed(text.mid(start, i - start));
+        if (!name.isEmpty() && !name.startsWith(QLatin1Char('#')) && !name.startsWith(QStringLiteral("//"))) {
+            names.append(name);
+        }
+        start = i + 1;
+    }
+    return names;
+}

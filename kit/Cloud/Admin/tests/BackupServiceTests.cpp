@@ -1,0 +1,278 @@
+#include "AdminJobTest.h"
+#include "BackupReader.h"
+#include "BackupService.h"
+#include "BackupVerifier.h"
+#include "CloudAssetStore.h"
+
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+class BackupTest : public AdminJobTest {
+protected:
+    QList<BackupService::BackupStats> backUp(bool assets = true)
+    {
+        return awaitTask(service_.backupAllData(path("backups"), assets));
+    }
+    QJsonArray fileOf(const QString& type) const
+    {
+        QFile file(service_.backupFolder() + "/" + type + ".json");
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << type.toStdString();
+        return QJsonDocument::fromJson(file.readAll()).array();
+    }
+    QJsonObject recordIn(const QString& type, const QString& name) const
+    {
+        for (const QJsonValue& value : fileOf(type)) {
+            if (value.toObject()["recordName"] == name) {
+                return value.toObject();
+            }
+        }
+        ADD_FAILURE() << "no " << name.toStdString();
+        return {};
+    }
+    QStringList filesUnder(const QString& folder) const
+    {
+        QStringList files;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            files.append(QDir(folder).relativeFilePath(it.next()));
+        }
+        files.sort();
+        return files;
+    }
+    CloudRecord save(const CloudRecord& record) { return container_->embedded().save(record); }
+    // `count` records of the type in batches, without fields.
+    void addPlain(const QString& type, int count)
+    {
+        QList<CloudRecord> records;
+        for (int i = 0; i < count; ++i) {
+            records.append(CloudRecord(type, CloudRecordID{QStringLiteral("%1-%2").arg(type).arg(i)}));
+        }
+        for (qsizetype start = 0; start < records.size(); start += 400) {
+            container_->embedded().modify(records.mid(start, 400), {});
+        }
+    }
+    CloudAsset asset(const QString& name, const QByteArray& contents)
+    {
+        return CloudAsset::fromLocalFile(writeFile("media/" + name, contents));
+    }
+
+    BackupService service_{manager_, clock_};
+};
+
+// Cancels when it converts the first record of the type.
+class CancellingBackupService : public BackupService {
+public:
+    using BackupService::BackupService;
+    QString cancelIn;
+
+    QJsonObject recordToJSON(const CloudRecord& record, bool includeAssets, BackupFolder& folder) override
+    {
+        if (record.recordType() == cancelIn && !isCancelled()) {
+            cancel();
+        }
+        return BackupService::recordToJSON(record, includeAssets, folder);
+    }
+};
+
+TEST_F(BackupTest, EveryValueKindAndUnsafeNameIsWrittenLosslesslyInsideAssets)
+{
+    const QDateTime date(QDate(2025, 3, 7), QTime(13, 5, 9, 750), Qt::UTC);
+    CloudRecord kinds("Sample", CloudRecordID{"kinds"});
+    const QList<std::pair<QString, CloudValue>> values{
+        {"text", QStringLiteral("plain")},
+        {"largest", std::numeric_limits<qint64>::max()},
+        {"smallest", std::numeric_limits<qint64>::min()},
+        {"half", 0.5},
+        {"whole", 2.0},
+        {"empty", QByteArray()},
+        {"bytes", QByteArray("\x00\x01\xfe\xff", 4)},
+        {"when", date},
+        {"place", CloudLocation{48.85, 2.35}},
+        {"author", CloudReference{CloudRecordID{"someone"}}},
+        {"keywords", QList<QString>{"a", "b"}},
+        {"numbers", QList<qint64>{1, -2}},
+        {"ratios", QList<double>{1.5, 3.0}},
+        {"blobs", QList<QByteArray>{QByteArray("x")}},
+        {"dates", QList<QDateTime>{date}},
+        {"links",
+         QList<CloudReference>{CloudReference{CloudRecordID{"v1"}}, CloudReference{CloudRecordID{"v2"}}}},
+        {"places", QList<CloudLocation>{CloudLocation{1, 2}}},
+        {"noKeywords", QList<QString>{}},
+        {"noNumbers", QList<qint64>{}},
+        {"noRatios", QList<double>{}},
+        {"noBlobs", QList<QByteArray>{}},
+        {"noDates", QList<QDateTime>{}},
+        {"noLinks", QList<CloudReference>{}},
+        {"noAssets", QList<CloudAsset>{}},
+        {"noPlaces", QList<CloudLocation>{}},
+        {"thumbnail", asset("t.jpg", "thumbnail bytes")},
+        {"preview", asset("p.mov", "preview bytes")},
+        {"raw", asset("raw", "no extension")},
+        {"frames", QList<CloudAsset>{asset("f0.png", "frame 0"), asset("f1.png", "frame 1")}},
+    };
+    for (const auto& [key, value] : values) {
+        kinds.setValue(key, value);
+    }
+    save(kinds);
+    // Record names that must not become paths, and two records of two types whose copies would share a name.
+    for (const QString& name : {QStringLiteral("../x"), QStringLiteral("a/b"), QStringLiteral(".hidden"),
+                                QString(255, QLatin1Char('n')), QStringLiteral("same_thumbnail")}) {
+        CloudRecord record("Vistrel", CloudRecordID{name});
+        record.setValue("thumbnail", asset("same.jpg", name.toUtf8()));
+        save(record);
+    }
+    CloudRecord other("Submission", CloudRecordID{"same"});
+    other.setValue("thumbnail_thumbnail", asset("same.jpg", "the submission's"));
+    save(other);
+
+    const qsizetype temporary = QDir(CloudAssetStore::temporaryFolder()).entryList(QDir::Files).size();
+    const auto stats = backUp();
+    ASSERT_TRUE(service_.lastError().isEmpty()) << service_.lastError().toStdString();
+    EXPECT_EQ(QDir(CloudAssetStore::temporaryFolder()).entryList(QDir::Files).size(), temporary);
+
+    const QJsonObject written = recordIn("Sample", "kinds");
+    const QJsonObject fields = written["fields"].toObject();
+    EXPECT_EQ(fields["when"], "2025-03-07T13:05:09Z");
+    EXPECT_EQ(fields["bytes"], QJsonObject({{"type", "base64"}, {"data", "AAH+/w=="}}));
+    EXPECT_EQ(fields["empty"], QJsonObject({{"type", "base64"}, {"data", ""}}));
+    EXPECT_EQ(fields["author"], QJsonObject({{"type", "reference"}, {"recordName", "someone"}}));
+    EXPECT_EQ(fields["place"], QJsonObject({{"type", "location"}, {"latitude", 48.85}, {"longitude", 2.35}}));
+    EXPECT_EQ(fields["keywords"], QJsonArray({"a", "b"}));
+    EXPECT_EQ(fields["noLinks"], QJsonArray());
+    EXPECT_EQ(fields["thumbnail"], QJsonObject({{"type", "asset"}, {"filename", "kinds_thumbnail.jpg"}}));
+    EXPECT_EQ(fields["preview"], QJsonObject({{"type", "asset"}, {"filename", "kinds_preview.mov"}}));
+    EXPECT_EQ(fields["frames"].toArray()[1],
+              QJsonObject({{"type", "asset"}, {"filename", "kinds_frames_1.png"}}));
+    EXPECT_EQ(written["fieldTypes"].toObject()["whole"], "double");
+    EXPECT_EQ(written["fieldTypes"].toObject()["noDates"], "dateList");
+    EXPECT_EQ(written["fieldTypes"].toObject()["largest"], "int64");
+    const QString raw = fields["raw"].toObject()["filename"].toString();
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(raw).hasMatch()) << raw.toStdString();
+
+    // Every copy lies directly in "Assets", and each record names a copy of its own.
+    QSet<QString> named;
+    for (const QString& type : {QStringLiteral("Vistrel"), QStringLiteral("Submission")}) {
+        for (const QJsonValue& value : fileOf(type)) {
+            const QJsonObject fields = value.toObject()["fields"].toObject();
+            const QString file = fields[fields.contains("thumbnail") ? "thumbnail" : "thumbnail_thumbnail"]
+                                     .toObject()["filename"]
+                                     .toString();
+            ASSERT_FALSE(file.isEmpty());
+            EXPECT_FALSE(file.contains('/') || file.startsWith('.')) << file.toStdString();
+            EXPECT_FALSE(named.contains(file)) << file.toStdString();
+            named.insert(file);
+        }
+    }
+    EXPECT_EQ(recordIn("Vistrel", "same_thumbnail")["fields"].toObject()["thumbnail"].toObject()["filename"],
+              "same_thumbnail_thumbnail.jpg");
+    const QStringList files = filesUnder(service_.backupFolder());
+    for (const QString& file : files) {
+        EXPECT_TRUE(file.startsWith("Assets/") || !file.contains('/')) << file.toStdString();
+        EXPECT_FALSE(file.startsWith("Assets/.")) << file.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path("backups/x")));
+    EXPECT_EQ(stats.size(), BackupService::knownRecordTypes().size() + 1) << "Sample follows the known types";
+
+    // The backup reads back into the same records, and one changed byte is one difference.
+    const BackupReader reader(service_.backupFolder());
+    const CloudRecord restored = reader.records("Sample").first();
+    EXPECT_EQ(restored.get<qint64>("smallest"), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(restored.get<double>("whole"), 2.0);
+    EXPECT_EQ(restored.get<QList<QDateTime>>("noDates"), QList<QDateTime>{});
+    const BackupVerifier verifier(manager_);
+    BackupVerifier::Result result = awaitTask(BackupVerifier(manager_).verify(service_.backupFolder()));
+    EXPECT_EQ(result.records, 7);
+    EXPECT_EQ(result.differences, QStringList());
+    {
+        QFile copy(service_.backupFolder() + "/Assets/kinds_preview.mov");
+        ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+        copy.write("P");
+    }
+    result = awaitTask(BackupVerifier(manager_).verify(service_.backupFolder()));
+    EXPECT_EQ(result.differences, QStringList({"Sample/kinds: the field preview differs"}));
+}
+
+TEST_F(BackupTest, ARecordWithoutDatesAndABackupWithoutAssets)
+{
+    CloudRecord record("Vistrel", CloudRecordID{"v"});
+    record.setValue("thumbnail", asset("t.jpg", "bytes"));
+    save(record);
+    backUp(false);
+    EXPECT_EQ(recordIn("Vistrel", "v")["fields"].toObject()["thumbnail"],
+              QJsonObject({{"type", "asset"}, {"note", "Asset not downloaded"}}));
+    EXPECT_FALSE(QFileInfo::exists(service_.backupFolder() + "/Assets"));
+
+    auto folder = BackupFolder::create(path("loose"), "one");
+    const QJsonObject fresh =
+        service_.recordToJSON(CloudRecord("Vistrel", CloudRecordID{"new"}), false, *folder);
+    EXPECT_FALSE(fresh.contains("creationDate"));
+    EXPECT_EQ(fresh["fields"], QJsonObject());
+}
+
+TEST_F(BackupTest, TheRunPagesCountsAndStopsAsAsked)
+{
+    addPlain("Vistrel", 450);
+    const auto stats = backUp();
+    ASSERT_GE(stats.size(), 2);
+    EXPECT_EQ(stats[0].recordCount, 450);
+    EXPECT_EQ(fileOf("Vistrel").size(), 450);
+    EXPECT_EQ(stats[1].recordCount, 0);
+    EXPECT_EQ(fileOf("Submission"), QJsonArray());
+    EXPECT_EQ(service_.processedCount(), service_.totalCount());
+    EXPECT_DOUBLE_EQ(service_.overallProgress(), 1.0);
+    EXPECT_EQ(service_.completedRecordTypes().size(), service_.totalCount());
+    EXPECT_EQ(service_.currentStatus(), "Backup complete!");
+    const QString first = service_.backupFolder();
+    EXPECT_TRUE(first.endsWith(QStringLiteral("CloudKit_Backup_") +
+                               clock_.now().toLocalTime().toString("yyyy-MM-dd_HH-mm-ss")));
+
+    // The same second gives a new folder, and a cancel before a run is cleared by the run.
+    service_.cancel();
+    EXPECT_EQ(service_.currentStatus(), "Stopping...");
+    backUp();
+    EXPECT_EQ(service_.backupFolder(), first + "_2");
+    EXPECT_EQ(service_.currentStatus(), "Backup complete!");
+    EXPECT_EQ(fileOf("Vistrel").size(), 450);
+}
+
+TEST_F(BackupTest, ACancelInTheSecondTypeEndsAfterItsPageAndWritesTheMetadata)
+{
+    addPlain("Submission", 450);
+    CancellingBackupService cancelling(manager_, clock_);
+    cancelling.cancelIn = "Submission";
+    const auto stats = awaitTask(cancelling.backupAllData(path("backups"), false));
+    ASSERT_EQ(stats.size(), 2);
+    EXPECT_EQ(stats[1].recordCount, 400);
+    EXPECT_FALSE(stats[1].complete);
+    EXPECT_EQ(cancelling.processedCount(), 2);
+    EXPECT_EQ(cancelling.currentStatus(), "Backup cancelled");
+    QFile file(cancelling.backupFolder() + "/backup_metadata.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject metadata = QJsonDocument::fromJson(file.readAll()).object();
+    EXPECT_EQ(metadata["cancelled"], true);
+    EXPECT_EQ(metadata["stats"].toArray().size(), 2);
+    EXPECT_EQ(metadata["stats"].toArray()[1].toObject()["complete"], false);
+}
+
+TEST_F(BackupTest, AFailedThirdTypePageStopsTheRunWithoutMetadata)
+{
+    addPlain("Vistrel", 3);
+    container_->faults().failQueryPage(3,
+                                       CloudError(CloudError::Code::networkFailure, "The network went away"));
+    const auto stats = backUp();
+    EXPECT_EQ(stats.size(), 2);
+    EXPECT_EQ(service_.lastError(), "The network went away");
+    EXPECT_TRUE(std::any_of(logged_.cbegin(), logged_.cend(), [](const AppLogger::Entry& entry) {
+        return entry.type == AppLogger::LogType::error && entry.line.contains("Backup failed: <CKError");
+    }));
+    EXPECT_FALSE(service_.isRunning());
+    EXPECT_EQ(service_.currentStatus(), "Backing up UserProfile records...");
+    EXPECT_FALSE(QFile::exists(service_.backupFolder() + "/backup_metadata.json"));
+    EXPECT_EQ(filesUnder(service_.backupFolder()), QStringList({"Submission.json", "Vistrel.json"}));
+}
+
+} // namespace

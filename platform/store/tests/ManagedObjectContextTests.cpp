@@ -1,0 +1,329 @@
+#include "ManagedObjectContext.h"
+#include "StoreError.h"
+#include "StoreTestModel.h"
+#include "TemporaryFolderTest.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Counts rows straight from the file, beside the context's own connection.
+qint64 sqlCount(const QString& file, const QString& sql)
+{
+    const QString name = QUuid::createUuid().toString();
+    qint64 count = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        EXPECT_TRUE(db.open());
+        QSqlQuery query(db);
+        EXPECT_TRUE(query.exec(sql)) << sql.toStdString();
+        if (query.next()) {
+            count = query.value(0).toLongLong();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return count;
+}
+
+void sqlExec(const QString& file, const QString& sql)
+{
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(sql)) << sql.toStdString();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+class ManagedObjectContextTest : public TemporaryFolderTest {
+protected:
+    QString file() const { return path(QStringLiteral("Store.sqlite")); }
+    std::unique_ptr<ManagedObjectContext> open(int version = 1)
+    {
+        return std::make_unique<ManagedObjectContext>(storeTestModel(version), file());
+    }
+};
+
+TEST_F(ManagedObjectContextTest, attributesRoundTripThroughTheFileWithMillisecondDates)
+{
+    const QDateTime born = QDateTime::fromMSecsSinceEpoch(1714564800123, Qt::UTC);
+    {
+        auto context = open();
+        Author* author = context->insert<Author>();
+        EXPECT_EQ(author->awakenedFromInsert, 1);
+        EXPECT_EQ(author->int64Value(QStringLiteral("age")), 0);
+        EXPECT_FALSE(author->name().has_value());
+        author->setName(QStringLiteral("Ada"));
+        author->setInt64Value(QStringLiteral("age"), 36);
+        author->setDoubleValue(QStringLiteral("rating"), 4.5);
+        author->setDateValue(QStringLiteral("born"), born);
+        author->setDataValue(QStringLiteral("photo"), QByteArray("\x00\x01\xff", 3));
+        context->insert<Author>(); // every optional value left out
+        EXPECT_TRUE(context->hasChanges());
+        context->save();
+        EXPECT_FALSE(context->hasChanges());
+        EXPECT_GT(author->rowId(), 0);
+    }
+    auto context = open();
+    const auto authors = context->fetch<Author>(
+        FetchRequest::of(QStringLiteral("Author"), std::nullopt, {{QStringLiteral("name"), false}}));
+    ASSERT_EQ(authors.size(), 2);
+    Author* ada = authors[0];
+    EXPECT_EQ(ada->awakenedFromFetch, 1);
+    EXPECT_EQ(ada->name(), QStringLiteral("Ada"));
+    EXPECT_EQ(ada->int64Value(QStringLiteral("age")), 36);
+    EXPECT_EQ(ada->doubleValue(QStringLiteral("rating")), 4.5);
+    EXPECT_EQ(ada->dateValue(QStringLiteral("born")), born);
+    EXPECT_EQ(ada->dataValue(QStringLiteral("photo")), QByteArray("\x00\x01\xff", 3));
+    Author* empty = authors[1];
+    EXPECT_FALSE(empty->name().has_value());
+    EXPECT_FALSE(empty->dateValue(QStringLiteral("born")).has_value());
+    EXPECT_FALSE(empty->dataValue(QStringLiteral("photo")).has_value());
+    EXPECT_EQ(empty->doubleValue(QStringLiteral("rating")), 0.0);
+    // One object per row.
+    EXPECT_EQ(context->fetch<Author>().first(), context->fetch<Author>().first());
+}
+
+TEST_F(ManagedObjectContextTest, orderedAndManyToManyRelationshipsKeepOrderAndInversesAcrossReopen)
+{
+    {
+        auto context = open();
+        Author* author = context->insert<Author>();
+        QList<ManagedObject*> books;
+        for (const char* title : {"C", "A", "B"}) {
+            Book* book = context->insert<Book>();
+            book->setTitle(QString::fromLatin1(title));
+            books.append(book);
+        }
+        author->setBooks(books);
+        EXPECT_EQ(static_cast<Book*>(books[0])->author(), author);
+        Shelf* shelf = context->insert<Shelf>();
+        shelf->setToMany({books[2], books[0]}, QStringLiteral("books"));
+        EXPECT_EQ(books[0]->toMany(QStringLiteral("shelves")), QList<ManagedObject*>{shelf});
+        context->save();
+    }
+    auto context = open();
+    Author* author = context->fetch<Author>().first();
+    QStringList titles;
+    for (Book* book : author->toManyAs<Book>(QStringLiteral("books"))) {
+        titles.append(*book->title());
+        EXPECT_EQ(book->author(), author);
+    }
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")}));
+    Shelf* shelf = context->fetch<Shelf>().first();
+    const auto onShelf = shelf->toManyAs<Book>(QStringLiteral("books"));
+    ASSERT_EQ(onShelf.size(), 2);
+    EXPECT_EQ(onShelf[0]->title(), QStringLiteral("B"));
+    EXPECT_EQ(onShelf[1]->toMany(QStringLiteral("shelves")), QList<ManagedObject*>{shelf});
+
+    // A book moved to another author leaves the first one.
+    Author* other = context->insert<Author>();
+    other->setBooks({onShelf[0]});
+    EXPECT_EQ(author->books().size(), 2);
+    context->save();
+    EXPECT_EQ(sqlCount(file(), QStringLiteral("SELECT COUNT(*) FROM _Author_books")), 3);
+}
+
+TEST_F(ManagedObjectContextTest, deleteRulesCascadeNullifyAndDeny)
+{
+    auto context = open();
+    Author* author = context->insert<Author>();
+    Book* book = context->insert<Book>();
+    author->setBooks({book});
+    Shelf* shelf = context->insert<Shelf>();
+    shelf->setToMany({book}, QStringLiteral("books"));
+    ManagedObject* publisher = context->insertObject(QStringLiteral("Publisher"));
+    author->setToOne(QStringLiteral("publisher"), publisher);
+    context->save();
+
+    // Deny: the publisher stays while it has authors; the refused deletion is kept unsaved.
+    context->deleteObject(publisher);
+    EXPECT_THROW(context->save(), StoreError);
+    EXPECT_TRUE(publisher->isDeleted());
+    context->rollback();
+    EXPECT_FALSE(publisher->isDeleted());
+
+    // Cascade to the books, nullify on the shelf.
+    context->deleteObject(author);
+    EXPECT_EQ(author->preparedForDeletion, 1);
+    EXPECT_TRUE(book->isDeleted());
+    EXPECT_TRUE(shelf->toMany(QStringLiteral("books")).isEmpty());
+    EXPECT_TRUE(publisher->toMany(QStringLiteral("authors")).isEmpty());
+    EXPECT_TRUE(context->fetch<Book>().isEmpty()) << "fetches leave out unsaved deletions";
+    context->save();
+    EXPECT_EQ(sqlCount(file(), QStringLiteral("SELECT COUNT(*) FROM Author")), 0);
+    EXPECT_EQ(sqlCount(file(), QStringLiteral("SELECT COUNT(*) FROM Book")), 0);
+    EXPECT_EQ(sqlCount(file(), QStringLiteral("SELECT COUNT(*) FROM _Shelf_books")), 0);
+    EXPECT_EQ(sqlCount(file(), QStringLiteral("SELECT COUNT(*) FROM Shelf")), 1);
+    context->deleteObject(publisher);
+    context->save();
+    EXPECT_EQ(sqlCount(file(), QStringLiteral("SELECT COUNT(*) FROM Publisher")), 0);
+}
+
+TEST_F(ManagedObjectContextTest, aFailedSaveUndoesItsTransactionAndKeepsTheChanges)
+{
+    auto context = open();
+    Author* kept = context->insert<Author>();
+    kept->setName(QStringLiteral("kept"));
+    context->save();
+    sqlExec(file(),
+            QStringLiteral(
+                "CREATE TRIGGER refuse BEFORE INSERT ON Book BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+
+    kept->setName(QStringLiteral("renamed"));
+    Author* added = context->insert<Author>();
+    added->setBooks({context->insert<Book>()});
+    try {
+        context->save();
+        FAIL() << "the save should fail";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(error.storeCode(), StoreError::Code::io);
+        EXPECT_TRUE(error.failureReason().value_or(QString()).contains(QStringLiteral("refused")));
+    }
+    EXPECT_TRUE(context->hasChanges());
+    EXPECT_EQ(added->rowId(), 0);
+    EXPECT_EQ(sqlCount(file(), QStringLiteral("SELECT COUNT(*) FROM Author")), 1);
+    EXPECT_EQ(sqlCount(file(), QStringLiteral("SELECT COUNT(*) FROM Author WHERE name = 'kept'")), 1);
+
+    context->rollback();
+    EXPECT_FALSE(context->hasChanges());
+    EXPECT_EQ(kept->name(), QStringLiteral("kept"));
+    EXPECT_EQ(context->count(FetchRequest::of(QStringLiteral("Author"))), 1);
+
+    // Validation refuses before anything is written.
+    sqlExec(file(), QStringLiteral("DROP TRIGGER refuse"));
+    Author* refused = context->insert<Author>();
+    refused->refuseSave = true;
+    Author* alsoRefused = context->insert<Author>();
+    alsoRefused->refuseSave = true;
+    try {
+        context->save();
+        FAIL() << "validation should fail";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(error.storeCode(), StoreError::Code::validation);
+        EXPECT_EQ(error.detailedErrors().size(), 2);
+    }
+    EXPECT_EQ(sqlCount(file(), QStringLiteral("SELECT COUNT(*) FROM Author")), 1);
+}
+
+TEST_F(ManagedObjectContextTest, subEntitiesShareTheirParentsTable)
+{
+    auto context = open();
+    context->insert<Book>()->setTitle(QStringLiteral("plain"));
+    Novel* novel = context->insert<Novel>();
+    novel->setTitle(QStringLiteral("novel"));
+    novel->setStringValue(QStringLiteral("genre"), QStringLiteral("mystery"));
+    context->save();
+    EXPECT_EQ(context->fetch<Book>().size(), 2);
+    FetchRequest onlyBooks = FetchRequest::of(QStringLiteral("Book"));
+    onlyBooks.includesSubentities = false;
+    EXPECT_EQ(context->count(onlyBooks), 1);
+    const auto novels = context->fetch<Novel>();
+    ASSERT_EQ(novels.size(), 1);
+    EXPECT_EQ(novels[0]->stringValue(QStringLiteral("genre")), QStringLiteral("mystery"));
+    EXPECT_EQ(sqlCount(file(), QStringLiteral("SELECT COUNT(*) FROM Book WHERE _entity = 'Novel'")), 1);
+}
+
+TEST_F(ManagedObjectContextTest, opensMigratesOrRefusesByModel)
+{
+    {
+        auto context = open(1);
+        context->insert<Book>()->setTitle(QStringLiteral("old"));
+        context->save();
+    }
+    {
+        auto context = open(2); // adds an attribute and an entity
+        Book* book = context->fetch<Book>().first();
+        EXPECT_EQ(book->title(), QStringLiteral("old"));
+        EXPECT_FALSE(book->stringValue(QStringLiteral("isbn")).has_value());
+        book->setStringValue(QStringLiteral("isbn"), QStringLiteral("978"));
+        context->insertObject(QStringLiteral("Review"));
+        context->save();
+    }
+    try {
+        open(3);
+        FAIL() << "a changed attribute type must not open";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(error.storeCode(), StoreError::Code::incompatibleModel);
+    }
+    EXPECT_EQ(sqlCount(file(), QStringLiteral("SELECT COUNT(*) FROM Book WHERE isbn = '978'")), 1);
+
+    QFile::remove(file());
+    QFile::remove(file() + QStringLiteral("-wal"));
+    QFile::remove(file() + QStringLiteral("-shm"));
+    writeFile(QStringLiteral("Store.sqlite"), QByteArray(4096, 'x'));
+    try {
+        open();
+        FAIL() << "random bytes must not open";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(error.storeCode(), StoreError::Code::corrupt);
+    }
+}
+
+TEST_F(ManagedObjectContextTest, metadataIsWrittenInsideTheNextSave)
+{
+    {
+        auto context = open();
+        context->setMetadata(QStringLiteral("marker"), QStringLiteral("one"));
+        EXPECT_EQ(context->metadata(QStringLiteral("marker")).toString(), QStringLiteral("one"));
+        EXPECT_EQ(sqlCount(file(), QStringLiteral("SELECT COUNT(*) FROM _metadata WHERE key = 'marker'")), 0);
+        context->insert<Author>();
+        context->save();
+    }
+    EXPECT_EQ(open()->metadata(QStringLiteral("marker")).toString(), QStringLiteral("one"));
+}
+
+TEST_F(ManagedObjectContextTest, reportsUnsavedChangesOnceControlReturnsAndSavesSeparately)
+{
+    auto context = open();
+    QSignalSpy changed(context.get(), &ManagedObjectContext::objectsDidChange);
+    QSignalSpy saved(context.get(), &ManagedObjectContext::didSave);
+    Author* author = context->insert<Author>();
+    author->setName(QStringLiteral("a"));
+    author->setName(QStringLiteral("b"));
+    EXPECT_EQ(changed.count(), 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(changed.count(), 1);
+    auto changes = changed.takeFirst().first().value<ManagedObjectContext::Changes>();
+    EXPECT_EQ(changes.inserted, QList<ManagedObject*>{author});
+    EXPECT_TRUE(changes.updated.isEmpty());
+    context->save();
+    ASSERT_EQ(saved.count(), 1);
+    EXPECT_EQ(saved.first().first().value<ManagedObjectContext::Changes>().inserted,
+              QList<ManagedObject*>{author});
+
+    author->setName(QStringLiteral("c"));
+    context->save(); // reports the change before writing it
+    ASSERT_EQ(changed.count(), 1);
+    changes = changed.takeFirst().first().value<ManagedObjectContext::Changes>();
+    EXPECT_EQ(changes.updated, QList<ManagedObject*>{author});
+
+    bool ran = false;
+    context->perform([&] { ran = true; });
+    EXPECT_FALSE(ran);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
+    EXPECT_THROW(context->performAndWait([] { throw StoreError(StoreError::Code::io, QStringLiteral("x")); }),
+                 StoreError);
+}
+
+TEST_F(ManagedObjectContextTest, anInMemoryStoreWritesNoFile)
+{
+    ManagedObjectContext context(storeTestModel(), QStringLiteral(":memory:"));
+    context.insert<Author>()->setName(QStringLiteral("x"));
+    context.save();
+    EXPECT_EQ(context.count(FetchRequest::of(QStringLiteral("Author"))), 1);
+    EXPECT_FALSE(QFile::exists(QStringLiteral(":memory:")));
+}
+
+} // namespace
