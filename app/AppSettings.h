@@ -6,6 +6,7 @@
 #include "MotionLevel.h"
 #include "Preferences.h"
 #include "SettingsBridges.h"
+#include "StringSetPreferenceBridge.h"
 #include "VistrelCategory.h"
 #include "VistrelFormat.h"
 #include "VistrelInterest.h"
@@ -19,7 +20,7 @@ public:
 
     template <typename E> using RawSetKey = Preferences::Key<std::set<E>, RawValueSetBridge<E>>;
     using WindowFrameKey = Preferences::Key<std::optional<QRectF>, OptionalBridge<QRectF, WindowFrameBridge>>;
-    using TextSetKey = Preferences::Key<QSet<QString>, TextSetBridge>;
+    using TextSetKey = Preferences::Key<QSet<QString>, StringSetPreferenceBridge>;
 
     static QString domainName();
     // The domain, opened on first use; its problems go to the logger.

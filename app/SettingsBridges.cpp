@@ -1,30 +1,5 @@
 #include "SettingsBridges.h"
 
-#include <algorithm>
-
-QVariant TextSetBridge::serialize(const QSet<QString>& values)
-{
-    QStringList sorted(values.begin(), values.end());
-    std::sort(sorted.begin(), sorted.end());
-    return QVariant(sorted).toList();
-}
-
-std::optional<QSet<QString>> TextSetBridge::deserialize(const QVariant& stored, QStringList& problems)
-{
-    if (stored.typeId() != QMetaType::QVariantList) {
-        return std::nullopt;
-    }
-    QSet<QString> values;
-    for (const QVariant& element : stored.toList()) {
-        if (element.typeId() == QMetaType::QString) {
-            values.insert(element.toString());
-        } else {
-            problems.append(QStringLiteral("an element that is no text"));
-        }
-    }
-    return values;
-}
-
 QVariant TextDictionaryBridge::serialize(const QHash<QString, QString>& values)
 {
     QVariantMap stored;

@@ -54,12 +54,6 @@ template <typename E> struct RawValueSetBridge {
     }
 };
 
-// A set of texts stored as an array of texts, in sorted order.
-struct TextSetBridge {
-    static QVariant serialize(const QSet<QString>& values);
-    static std::optional<QSet<QString>> deserialize(const QVariant& stored, QStringList& problems);
-};
-
 // A dictionary of texts stored as a dictionary of texts; a value that is no text is left out.
 struct TextDictionaryBridge {
     static QVariant serialize(const QHash<QString, QString>& values);

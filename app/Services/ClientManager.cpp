@@ -9,7 +9,6 @@
 #include "SimpleError.h"
 
 #include <QCoroFuture>
-#include <QCoroSignal>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
@@ -134,25 +133,28 @@ ClientManager::ClientManager(Dependencies dependencies, QObject* parent)
                     clientInfo_.debugDescription());
     clientObserver_ = std::make_unique<AppObserver>(QString::fromLatin1(clientBundleIdentifier),
                                                     dependencies_.applications);
-    QCoro::connect(startUp(), this, [this] { emit startUpFinished(); });
+    // Nothing reacts to playback or to the client before the first launch decision.
+    connect(
+        clientObserver_.get(), &AppObserver::clientsChanged, this,
+        [this] {
+            initialUpdate();
+            QCoro::connect(startUp(), this, [this] { emit startUpFinished(); });
+        },
+        Qt::SingleShotConnection);
 }
 
 ClientManager::~ClientManager() = default;
 
 QCoro::Task<void> ClientManager::startUp()
 {
-    QCoro::Task<void> initial = initialUpdate();
-    co_await initial;
     terminateInvalidClients(false);
     QCoro::Task<void> ensured = ensureClientRunning(true);
     co_await ensured;
     setUpSubscriptions();
 }
 
-QCoro::Task<void> ClientManager::initialUpdate()
+void ClientManager::initialUpdate()
 {
-    auto changed = qCoro(clientObserver_.get(), &AppObserver::clientsChanged);
-    co_await changed;
     setClientRunning(anyValidClient());
     AppLogger::info(QStringLiteral("Received initial update from Client observer: %1 clients, isRunning: %2")
                         .arg(clientObserver_->clients().size())

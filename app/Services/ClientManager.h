@@ -61,7 +61,7 @@ public:
     void handlePlaybackStateChange(PlaybackState state);
     void handleClientRunningStateChange(bool running);
 
-    // The start-up sequence: the first map, the terminate pass, the forced launch, then subscriptions.
+    // The start-up sequence after the first map: the terminate pass, the forced launch, then subscriptions.
     QCoro::Task<void> startUp();
 
 signals:
@@ -69,7 +69,8 @@ signals:
     void startUpFinished();
 
 private:
-    QCoro::Task<void> initialUpdate();
+    // Takes the observer's first map after construction.
+    void initialUpdate();
     void setUpSubscriptions();
     void setClientRunning(bool running);
     bool anyValidClient() const;
