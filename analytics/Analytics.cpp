@@ -34,14 +34,33 @@ void Analytics::configure(const AnalyticsConfiguration& configuration, const std
 
 void Analytics::track(const AnalyticsEvent& event, const QVariantMap& properties)
 {
+    track(event.name, properties);
+}
+
+void Analytics::track(const QString& eventType, const std::optional<QVariantMap>& properties)
+{
     if (AnalyticsClient* client = shared()) {
-        client->track(event.name, properties);
+        client->track(eventType, properties.value_or(QVariantMap()));
+    }
+}
+
+void Analytics::setUserID(const QString& userID)
+{
+    if (AnalyticsClient* client = shared()) {
+        client->setUserID(userID);
+    }
+}
+
+void Analytics::setUserProperties(const QVariantMap& properties)
+{
+    if (AnalyticsClient* client = shared()) {
+        client->setUserProperties(properties);
     }
 }
 
 void Analytics::trackPage(const QString& page)
 {
-    track({QStringLiteral("page_viewed")}, {{QStringLiteral("page"), page}});
+    track(QStringLiteral("page_viewed"), QVariantMap{{QStringLiteral("page"), page}});
 }
 
 AnalyticsClient* Analytics::shared()

@@ -21,6 +21,11 @@ public:
     static void configure(const AnalyticsConfiguration& configuration, const std::optional<QString>& appId);
     // Sends through the shared client; nothing before configure().
     static void track(const AnalyticsEvent& event, const QVariantMap& properties = {});
+    // An event by name; no properties sends none.
+    static void track(const QString& eventType, const std::optional<QVariantMap>& properties = std::nullopt);
+    // Both need a configured client; nothing is sent before configure().
+    static void setUserID(const QString& userID);
+    static void setUserProperties(const QVariantMap& properties);
     // The event "page_viewed" with the one property "page".
     static void trackPage(const QString& page);
 

@@ -13,6 +13,14 @@ public:
 
     virtual void setUserProperty(const QString& name, const QString& value) = 0;
     virtual void track(const QString& event, const QVariantMap& properties) = 0;
+    virtual void setUserID(const QString&) {}
+    // Each value as its text, unless the client sends typed values.
+    virtual void setUserProperties(const QVariantMap& properties)
+    {
+        for (auto it = properties.begin(); it != properties.end(); ++it) {
+            setUserProperty(it.key(), it.value().toString());
+        }
+    }
 };
 
 // Sends nothing.

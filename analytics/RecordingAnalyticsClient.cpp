@@ -17,6 +17,16 @@ void RecordingAnalyticsClient::track(const QString& event, const QVariantMap& pr
     recorded_->events.append({event, properties});
 }
 
+void RecordingAnalyticsClient::setUserID(const QString& userID)
+{
+    recorded_->userIDs.append(userID);
+}
+
+void RecordingAnalyticsClient::setUserProperties(const QVariantMap& properties)
+{
+    recorded_->userPropertySets.append(properties);
+}
+
 std::shared_ptr<RecordingAnalyticsClient::Recorded> RecordingAnalyticsClient::install()
 {
     auto recorded = std::make_shared<Recorded>();

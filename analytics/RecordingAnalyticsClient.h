@@ -3,6 +3,7 @@
 #include "AnalyticsClient.h"
 
 #include <QList>
+#include <QStringList>
 #include <memory>
 
 // Keeps what it is sent, for tests and for checking what a program reports.
@@ -15,12 +16,16 @@ public:
     struct Recorded {
         QList<std::pair<QString, QString>> userProperties;
         QList<Event> events;
+        QStringList userIDs;
+        QList<QVariantMap> userPropertySets;
     };
 
     explicit RecordingAnalyticsClient(std::shared_ptr<Recorded> recorded);
 
     void setUserProperty(const QString& name, const QString& value) override;
     void track(const QString& event, const QVariantMap& properties) override;
+    void setUserID(const QString& userID) override;
+    void setUserProperties(const QVariantMap& properties) override;
 
     // Makes the shared client a recording one and returns what it records.
     static std::shared_ptr<Recorded> install();
