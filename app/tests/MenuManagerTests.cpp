@@ -1,4 +1,8 @@
+#include "AppLogger.h"
 #include "MenuManager.h"
+#include "SharedSettings.h"
+#include "TemporaryFolderTest.h"
+#include "ViewMenuActions.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +29,8 @@ QString shortcutOf(const MenuManager& menus, const QString& action)
     }
     return {};
 }
+
+class ViewMenuActionsTest : public TemporaryFolderTest {};
 
 } // namespace
 
@@ -67,4 +73,21 @@ TEST(MenuManager, TriggerRunsTheRegisteredHandlerOnly)
     EXPECT_TRUE(menus.trigger(QStringLiteral("createNewVistrel")));
     EXPECT_FALSE(menus.trigger(QStringLiteral("hideOtherApplications")));
     EXPECT_EQ(created, 1);
+}
+
+TEST_F(ViewMenuActionsTest, TogglesWriteTheNegationOfTheSharedSettings)
+{
+    QStringList lines;
+    AppLogger::setSink([&](const AppLogger::Entry& entry) { lines << entry.line; });
+    Preferences suite(SharedSettings::suiteName());
+    SharedSettings::registerDefaults(suite);
+    EXPECT_FALSE(ViewMenuActions::toggleAerialCreation(suite));
+    EXPECT_TRUE(ViewMenuActions::toggleForceLegacyAerials(suite));
+    EXPECT_TRUE(ViewMenuActions::toggleAerialCreation(suite));
+    AppLogger::setSink({});
+    EXPECT_TRUE(suite.get(SharedSettings::enableAerialCreation()));
+    EXPECT_TRUE(suite.get(SharedSettings::forceLegacyAerials()));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("Aerial creation disabled")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("Force legacy aerials enabled")));
 }
