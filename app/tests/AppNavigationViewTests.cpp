@@ -5,6 +5,7 @@
 #include "RecordingAnalyticsClient.h"
 #include "Router.h"
 #include "TemporaryFolderTest.h"
+#include "ViewRegistry.h"
 #include "VistrelWindowController.h"
 
 #include <QDir>
@@ -97,6 +98,31 @@ TEST_F(AppNavigationViewTest, KeysAndTheBackButtonReachTheRouter)
                           back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
     }
     EXPECT_TRUE(delegate_.router().browserRoute().isEmpty());
+}
+
+TEST_F(AppNavigationViewTest, RefreshReachesTheShownPageAndEditingKeysTheFocusedField)
+{
+    ViewRegistry::shared()->registerView(QStringLiteral("page:settings"),
+                                         QUrl::fromLocalFile(REFRESHABLE_PAGE));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QTest::keyClick(&window(), Qt::Key_R, Qt::ControlModifier);
+    delegate_.open(DeepLink::fromRoute(QStringLiteral("settings")));
+    QQuickItem* page = nullptr;
+    ASSERT_TRUE(
+        processEventsUntil([&] { return (page = findItem(window().contentItem(), "refreshablePage")); }));
+    QTest::keyClick(&window(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(page->property("refreshes").toInt(), 1);
+
+    QQuickItem* field = findItem(page, QStringLiteral("field"));
+    ASSERT_NE(field, nullptr);
+    field->forceActiveFocus();
+    QTest::keyClick(&window(), Qt::Key_A);
+    QTest::keyClick(&window(), Qt::Key_B);
+    QTest::keyClick(&window(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->property("text").toString(), QString());
+    QTest::keyClick(&window(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("ab"));
+    ViewRegistry::shared()->registerView(QStringLiteral("page:settings"), QUrl());
 }
 
 TEST_F(AppNavigationViewTest, TheWindowKeepsItsMinimumAndItsFrameAcrossARelaunch)
