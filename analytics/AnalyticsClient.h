@@ -1,31 +1,18 @@
 #pragma once
 
-#include "AnalyticsConfiguration.h"
-
 #include <QString>
 #include <QVariantMap>
-#include <memory>
+#include <optional>
 
-// A product-analytics client. The network client comes later; until then the do-nothing client is made.
+// A product-analytics client: it takes each call at once and delivers on its own, never blocking.
+// An absent property map and an empty one are different calls.
 class AnalyticsClient {
 public:
     virtual ~AnalyticsClient() = default;
 
-    virtual void setUserProperty(const QString& name, const QString& value) = 0;
-    virtual void track(const QString& event, const QVariantMap& properties) = 0;
-    virtual void setUserID(const QString&) {}
-    // Each value as its text, unless the client sends typed values.
-    virtual void setUserProperties(const QVariantMap& properties)
-    {
-        for (auto it = properties.begin(); it != properties.end(); ++it) {
-            setUserProperty(it.key(), it.value().toString());
-        }
-    }
-};
-
-// Sends nothing.
-class NullAnalyticsClient : public AnalyticsClient {
-public:
-    void setUserProperty(const QString&, const QString&) override {}
-    void track(const QString&, const QVariantMap&) override {}
+    virtual void setUserProperties(const QVariantMap& properties) = 0;
+    virtual void setUserId(const std::optional<QString>& userId) = 0;
+    virtual void track(const QString& eventType, const std::optional<QVariantMap>& properties) = 0;
+    // Drops what is queued and not yet sent, and the user identifier.
+    virtual void discardPending() = 0;
 };

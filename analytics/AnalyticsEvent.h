@@ -1,10 +1,14 @@
 #pragma once
 
-#include <QString>
+#include "AnalyticsRepresentable.h"
 
-// A product event, sent under its name.
-struct AnalyticsEvent {
-    QString name;
+// The library's named product events.
+enum class AnalyticsEvent { appLaunched, screenViewed, pageViewed, routeChanged };
 
-    static AnalyticsEvent appLaunched() { return {QStringLiteral("app_launched")}; }
-};
+QString toRaw(AnalyticsEvent event);
+// The case whose raw text is exactly `raw`; any other text (another letter case too) is none.
+template <> std::optional<AnalyticsEvent> fromRaw<AnalyticsEvent>(const QString& raw);
+inline QString analyticsName(AnalyticsEvent event)
+{
+    return toRaw(event);
+}

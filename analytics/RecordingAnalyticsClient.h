@@ -3,33 +3,34 @@
 #include "AnalyticsClient.h"
 
 #include <QList>
-#include <QStringList>
-#include <memory>
 
-// Keeps what it is sent, for tests and for checking what a program reports.
+// Keeps every call in order, for tests and for checking what a program would send; with a file path
+// it also appends each call to that file as one JSON line (the file is made 0600).
 class RecordingAnalyticsClient : public AnalyticsClient {
 public:
-    struct Event {
-        QString name;
-        QVariantMap properties;
-    };
-    struct Recorded {
-        QList<std::pair<QString, QString>> userProperties;
-        QList<Event> events;
-        QStringList userIDs;
-        QList<QVariantMap> userPropertySets;
+    struct Call {
+        enum class Kind { userProperties, userId, event, discard };
+        Kind kind = Kind::event;
+        QString eventType;
+        std::optional<QVariantMap> properties;
+        std::optional<QString> userId;
+        bool operator==(const Call&) const = default;
     };
 
-    explicit RecordingAnalyticsClient(std::shared_ptr<Recorded> recorded);
+    explicit RecordingAnalyticsClient(QString filePath = {});
 
-    void setUserProperty(const QString& name, const QString& value) override;
-    void track(const QString& event, const QVariantMap& properties) override;
-    void setUserID(const QString& userID) override;
     void setUserProperties(const QVariantMap& properties) override;
+    void setUserId(const std::optional<QString>& userId) override;
+    void track(const QString& eventType, const std::optional<QVariantMap>& properties) override;
+    void discardPending() override;
 
-    // Makes the shared client a recording one and returns what it records.
-    static std::shared_ptr<Recorded> install();
+    const QList<Call>& calls() const { return calls_; }
+    // The JSON line a call is written as.
+    static QByteArray jsonLine(const Call& call);
 
 private:
-    std::shared_ptr<Recorded> recorded_;
+    void record(Call call);
+
+    QString filePath_;
+    QList<Call> calls_;
 };

@@ -7,6 +7,7 @@
 #include "Bundle.h"
 #include "ClientManager.h"
 #include "Router.h"
+#include "SharedSettings.h"
 #include "VistrelWindowController.h"
 
 #include <QDesktopServices>
@@ -35,8 +36,11 @@ void AppDelegate::applicationWillFinishLaunching()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    Analytics::configure({QStringLiteral(VISTREL_ANALYTICS_KEY), 30, 30000,
-                          [](const QString& message) { AppLogger::debug(message); }});
+    AnalyticsConfiguration configuration = AnalyticsConfiguration::fromBuild(QStringLiteral("Vistrel"));
+    configuration.flushQueueSize = 30;
+    configuration.flushIntervalMillis = 30000;
+    configuration.logger = [](const QString& message) { AppLogger::debug(message); };
+    Analytics::configure(configuration, SharedSettings::suite());
     router_ = std::make_unique<Router>(nullptr);
     clientManager_ = makeClientManager_ ? makeClientManager_() : nullptr;
     AppLogger::info(QStringLiteral("Vistrel ") + Bundle::main().info().versionDescription() +
@@ -58,7 +62,7 @@ void AppDelegate::applicationDidFinishLaunching()
         QCoro::connect(AlertPresenter::shared()->present(*clientManager_->missingClientMessage()), this,
                        [] {});
     }
-    Analytics::track(AnalyticsEvent::appLaunched());
+    Analytics::track(AnalyticsEvent::appLaunched);
 }
 
 void AppDelegate::activate()

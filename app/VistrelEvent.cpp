@@ -18,7 +18,7 @@ template <typename Key> QVariantMap withRawKeys(const std::map<Key, QVariant>& p
 {
     QVariantMap raw;
     for (const auto& [key, value] : properties) {
-        raw.insert(toRaw(key), value);
+        raw.insert(analyticsName(key), value);
     }
     return raw;
 }
@@ -30,12 +30,12 @@ QString name(VistrelEvent event)
     return QString::fromLatin1(eventNames[size_t(event)]);
 }
 
-QString toRaw(VistrelEventProperty property)
+QString analyticsName(VistrelEventProperty property)
 {
     return QString::fromLatin1(propertyKeys[size_t(property)]);
 }
 
-QString toRaw(VistrelUserProperty)
+QString analyticsName(VistrelUserProperty)
 {
     return QStringLiteral("vistrel_count");
 }
@@ -47,5 +47,5 @@ void trackEvent(VistrelEvent event, const std::optional<std::map<VistrelEventPro
 
 void setUserProperties(const std::map<VistrelUserProperty, QVariant>& properties)
 {
-    Analytics::setUserProperties(withRawKeys(properties));
+    Analytics::applyUserProperties(withRawKeys(properties));
 }

@@ -27,10 +27,10 @@ enum class VistrelUserProperty { vistrelCount };
 
 // "searched", "vistrel_viewed", ...: the name the analytics library receives.
 QString name(VistrelEvent event);
-// "vistrel_id", "category", "content_type", ...
-QString toRaw(VistrelEventProperty property);
+// "vistrel_id", "category", "content_type", ...: the key the analytics library receives.
+QString analyticsName(VistrelEventProperty property);
 // "vistrel_count".
-QString toRaw(VistrelUserProperty property);
+QString analyticsName(VistrelUserProperty property);
 
 // Sends the event by name with each property under its raw key, values unchanged.
 void trackEvent(VistrelEvent event,

@@ -9,6 +9,17 @@ std::optional<GalleryOptions> GalleryOptions::parse(const QStringList& arguments
             options.dark = true;
         } else if (argument == QStringLiteral("--screenshot") && i + 1 < arguments.size()) {
             options.screenshot = arguments[++i];
+        } else if (argument == QStringLiteral("--push") && i + 1 < arguments.size()) {
+            options.pushes.append(arguments[++i]);
+        } else if (argument == QStringLiteral("--sheet") && i + 1 < arguments.size()) {
+            options.sheets.append(arguments[++i]);
+        } else if (argument == QStringLiteral("--at") && i + 1 < arguments.size()) {
+            bool isNumber = false;
+            const double fraction = arguments[++i].toDouble(&isNumber);
+            if (!isNumber || fraction < 0 || fraction > 1) {
+                return std::nullopt;
+            }
+            options.at = fraction;
         } else if (!argument.startsWith(QLatin1Char('-')) && options.page.isEmpty()) {
             options.page = argument;
         } else {

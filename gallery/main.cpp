@@ -15,7 +15,12 @@ namespace {
 
 const QStringList pages{QStringLiteral("palette"),     QStringLiteral("effects"),
                         QStringLiteral("materials"),   QStringLiteral("backgrounds"),
-                        QStringLiteral("interaction"), QStringLiteral("alert")};
+                        QStringLiteral("interaction"), QStringLiteral("alert"),
+                        QStringLiteral("stack"),       QStringLiteral("split"),
+                        QStringLiteral("sheets"),      QStringLiteral("toolbar")};
+// The pages that take routes from the command line.
+const QStringList navigationPages{QStringLiteral("stack"), QStringLiteral("split"), QStringLiteral("sheets"),
+                                  QStringLiteral("toolbar")};
 
 } // namespace
 
@@ -25,8 +30,11 @@ int main(int argc, char** argv)
     application.setApplicationDisplayName(QStringLiteral("Vistrel Gallery"));
     const auto options = GalleryOptions::parse(application.arguments().mid(1), pages);
     if (!options) {
-        std::fprintf(stderr, "usage: vistrel-gallery PAGE [--dark] [--screenshot FILE]\npages: %s\n",
-                     qPrintable(pages.join(QStringLiteral(", "))));
+        std::fprintf(
+            stderr,
+            "usage: vistrel-gallery PAGE [--dark] [--screenshot FILE] [--push ROUTE]... [--sheet ROUTE]... "
+            "[--at FRACTION]\npages: %s\n",
+            qPrintable(pages.join(QStringLiteral(", "))));
         return 2;
     }
     Appearance::shared().forceDark(options->dark);
@@ -35,6 +43,11 @@ int main(int argc, char** argv)
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view.setResizeMode(QQuickView::SizeViewToRootObject);
     view.setTitle(QStringLiteral("Vistrel Gallery: ") + options->page);
+    if (navigationPages.contains(options->page)) {
+        view.setInitialProperties({{QStringLiteral("pushes"), options->pushes},
+                                   {QStringLiteral("sheets"), options->sheets},
+                                   {QStringLiteral("at"), options->at.value_or(-1.0)}});
+    }
     view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Gallery/pages/%1.qml")
                             .arg(GalleryOptions::componentName(options->page))));
     if (view.status() != QQuickView::Ready) {

@@ -35,9 +35,6 @@
 #ifndef VISTREL_CRASH_REPORTING_DSN
 #define VISTREL_CRASH_REPORTING_DSN ""
 #endif
-#ifndef VISTREL_ANALYTICS_API_KEY
-#define VISTREL_ANALYTICS_API_KEY ""
-#endif
 
 namespace {
 
@@ -78,17 +75,17 @@ AppDelegate::Launch AppDelegate::clientLaunch()
 {
     Launch launch;
     launch.startCrashReporting = [] {
-        Diagnostics::start(QStringLiteral(VISTREL_CRASH_REPORTING_DSN), false);
+        Diagnostics::start(QStringLiteral(VISTREL_CRASH_REPORTING_DSN), false, SharedSettings::suite());
     };
     launch.configureAnalytics = [] {
-        AnalyticsConfiguration configuration;
-        configuration.apiKey = QStringLiteral(VISTREL_ANALYTICS_API_KEY);
+        AnalyticsConfiguration configuration =
+            AnalyticsConfiguration::fromBuild(QStringLiteral("VistrelWallpaper"));
         configuration.flushQueueSize = 30;
         configuration.flushIntervalMillis = 30000;
         configuration.logger = [](const QString& message) { AppLogger::debug(message); };
-        Analytics::configure(configuration);
+        Analytics::configure(configuration, SharedSettings::suite());
     };
-    launch.trackLaunch = [] { Analytics::track(AnalyticsEvent::appLaunched()); };
+    launch.trackLaunch = [] { Analytics::track(AnalyticsEvent::appLaunched); };
     launch.startDaemonCoordinator = [] { DaemonCoordinator::shared().start(); };
     launch.createSnapshotManager = [] { SnapshotManager::shared(); };
     launch.createPlayerManager = [] { PlayerManager::shared(); };

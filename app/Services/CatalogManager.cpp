@@ -703,16 +703,14 @@ QCoro::Task<> CatalogManager::startDownload(const QString& vistrelID)
     }
     const VistrelRecord record(files->record);
     Analytics::track(
-        {QStringLiteral("vistrel_downloaded")},
-        {{QStringLiteral("vistrel_id"), id},
-         {QStringLiteral("category"), record.categoryIdentifier().value_or(QStringLiteral("unknown"))},
-         {QStringLiteral("content_type"), record.type()}});
+        QStringLiteral("vistrel_downloaded"),
+        QVariantMap{{QStringLiteral("vistrel_id"), id},
+                    {QStringLiteral("category"), record.categoryIdentifier().value_or(QStringLiteral("unknown"))},
+                    {QStringLiteral("content_type"), record.type()}});
     try {
         const qint64 count =
             library_.dataStore().context().count(FetchRequest::of(QStringLiteral("Vistrel")));
-        if (AnalyticsClient* client = Analytics::shared()) {
-            client->setUserProperty(QStringLiteral("vistrel_count"), QString::number(count));
-        }
+        Analytics::applyUserProperties({{QStringLiteral("vistrel_count"), QString::number(count)}});
     } catch (const Error&) {
         // The count is skipped when the store cannot answer.
     }

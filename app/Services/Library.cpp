@@ -170,10 +170,10 @@ void Library::play(Vistrel& vistrel, std::optional<QUuid> player)
 {
     PlayerManager::shared().play(makePlaylistItem(vistrel), player);
     Analytics::track(
-        {QStringLiteral("vistrel_applied")},
-        {{QStringLiteral("vistrel_id"), vistrel.id()},
-         {QStringLiteral("category"), vistrel.categoryIdentifier().value_or(QStringLiteral("unknown"))},
-         {QStringLiteral("content_type"), QStringLiteral("video")}});
+        QStringLiteral("vistrel_applied"),
+        QVariantMap{{QStringLiteral("vistrel_id"), vistrel.id()},
+                    {QStringLiteral("category"), vistrel.categoryIdentifier().value_or(QStringLiteral("unknown"))},
+                    {QStringLiteral("content_type"), QStringLiteral("video")}});
 }
 
 void Library::play(const QString& identifier, std::optional<QUuid> player)

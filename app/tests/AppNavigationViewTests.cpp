@@ -1,8 +1,8 @@
+#include "AnalyticsRecordingTest.h"
 #include "AppDelegate.h"
 #include "AppSettings.h"
 #include "ClientManager.h"
 #include "EventWait.h"
-#include "RecordingAnalyticsClient.h"
 #include "Router.h"
 #include "TemporaryFolderTest.h"
 #include "ViewRegistry.h"
@@ -31,11 +31,10 @@ QQuickItem* findItem(QQuickItem* item, const QString& objectName)
     return nullptr;
 }
 
-class AppNavigationViewTest : public TemporaryFolderTest {
+class AppNavigationViewTest : public AnalyticsRecordingTest {
 protected:
     AppNavigationViewTest()
     {
-        RecordingAnalyticsClient::install();
         delegate_.applicationWillFinishLaunching();
         delegate_.applicationDidFinishLaunching();
     }

@@ -1,4 +1,4 @@
-#include "RecordingAnalyticsClient.h"
+#include "AnalyticsRecordingTest.h"
 #include "Router.h"
 
 #include <gmock/gmock.h>
@@ -12,16 +12,19 @@ VistrelRecord vistrel(const QString& recordName, const std::optional<QString>& t
     return record;
 }
 
-QStringList pagesViewed(const RecordingAnalyticsClient::Recorded& recorded)
-{
-    QStringList pages;
-    for (const RecordingAnalyticsClient::Event& event : recorded.events) {
-        EXPECT_EQ(event.name, QStringLiteral("page_viewed"));
-        EXPECT_EQ(event.properties.size(), 1);
-        pages << event.properties.value(QStringLiteral("page")).toString();
+class RouterTest : public AnalyticsRecordingTest {
+protected:
+    static QStringList pagesViewed()
+    {
+        QStringList pages;
+        for (const RecordingAnalyticsClient::Call& event : events()) {
+            EXPECT_EQ(event.eventType, QStringLiteral("page_viewed"));
+            EXPECT_EQ(event.properties.value_or(QVariantMap()).size(), 1);
+            pages << event.properties.value_or(QVariantMap()).value(QStringLiteral("page")).toString();
+        }
+        return pages;
     }
-    return pages;
-}
+};
 
 struct DetailPathCase {
     const char* path;
@@ -134,9 +137,8 @@ TEST(VistrelDetailSequence, KeepsTheFirstOfEachRecordNameAndFallsBackToTheFirst)
               QStringLiteral("Vistrel"));
 }
 
-TEST(Router, StartsOnDiscoverAndRecordsEveryPageEvent)
+TEST_F(RouterTest, StartsOnDiscoverAndRecordsEveryPageEvent)
 {
-    const auto recorded = RecordingAnalyticsClient::install();
     Router router(nullptr);
     EXPECT_TRUE(router.currentBaseRoute() == BrowserRoute::discover());
     EXPECT_TRUE(router.browserRoute().isEmpty());
@@ -145,7 +147,7 @@ TEST(Router, StartsOnDiscoverAndRecordsEveryPageEvent)
     EXPECT_EQ(router.inspectorWidth(), 0);
     EXPECT_EQ(router.staticRoutes(),
               (QList<BrowserRoute>{BrowserRoute::feedback(), BrowserRoute::library()}));
-    EXPECT_EQ(pagesViewed(*recorded), QStringList{QStringLiteral("discover")});
+    EXPECT_EQ(pagesViewed(), QStringList{QStringLiteral("discover")});
 
     router.replaceLast(BrowserRoute::newest());
     EXPECT_EQ(router.browserRoute(), QList<BrowserRoute>{BrowserRoute::newest()});
@@ -161,8 +163,7 @@ TEST(Router, StartsOnDiscoverAndRecordsEveryPageEvent)
     router.navigate(BrowserRoute::discover());
     EXPECT_TRUE(router.browserRoute().isEmpty());
     EXPECT_TRUE(router.currentBaseRoute() == BrowserRoute::discover());
-    EXPECT_EQ(pagesViewed(*recorded),
-              (QStringList{QStringLiteral("discover"), QStringLiteral("newest"), QStringLiteral("search"),
-                           QStringLiteral("browse_category"), QStringLiteral("browse"),
-                           QStringLiteral("discover")}));
+    EXPECT_EQ(pagesViewed(), (QStringList{QStringLiteral("discover"), QStringLiteral("newest"),
+                                          QStringLiteral("search"), QStringLiteral("browse_category"),
+                                          QStringLiteral("browse"), QStringLiteral("discover")}));
 }

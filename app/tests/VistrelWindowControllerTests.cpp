@@ -1,7 +1,7 @@
+#include "AnalyticsRecordingTest.h"
 #include "AppLogger.h"
 #include "AppSettings.h"
 #include "Preferences.h"
-#include "RecordingAnalyticsClient.h"
 #include "Router.h"
 #include "TemporaryFolderTest.h"
 #include "VistrelWindowController.h"
@@ -34,11 +34,10 @@ TEST(VistrelWindowController, PlacesTheStoredFrameAtLeastAtTheMinimumAndOnAScree
     EXPECT_EQ(VistrelWindow::clampedSize(QSize(1200, 300)), QSize(1200, 612));
 }
 
-class VistrelWindowControllerTest : public TemporaryFolderTest {};
+class VistrelWindowControllerTest : public AnalyticsRecordingTest {};
 
 TEST_F(VistrelWindowControllerTest, EachBackSwipePopsOneLevelUntilTheRoot)
 {
-    RecordingAnalyticsClient::install();
     QStringList lines;
     AppLogger::setSink([&](const AppLogger::Entry& entry) { lines << entry.line; });
     Router router(nullptr);

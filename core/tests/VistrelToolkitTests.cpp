@@ -1,6 +1,11 @@
 #include "TemporaryFolderTest.h"
 
+#include "FakeFileManager.h"
+
+#include <QDBusConnection>
 #include <QProcess>
+#include <QTest>
+#include <QUrl>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -58,6 +63,32 @@ TEST_F(VistrelToolkitTest, ObservesAStandInBundle)
         << output.toStdString();
     stand.kill();
     stand.waitForFinished();
+}
+
+TEST_F(VistrelToolkitTest, RevealsAFileThroughTheFileManager)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected()) << "the test runs on a private session bus";
+    FakeFileManager manager;
+    ASSERT_TRUE(
+        bus.registerObject("/org/freedesktop/FileManager1", &manager, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(bus.registerService("org.freedesktop.FileManager1"));
+    writeFile(QStringLiteral("clip.mov"), "data");
+
+    // The fake answers on this thread's event loop while the tool waits for it.
+    QProcess tool;
+    tool.start(QStringLiteral(VISTREL_TOOLKIT), {QStringLiteral("reveal"), path(QStringLiteral("clip.mov"))});
+    ASSERT_TRUE(tool.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 10000));
+    EXPECT_EQ(tool.exitCode(), 0);
+    EXPECT_EQ(manager.shown, QStringList{QUrl::fromLocalFile(path(QStringLiteral("clip.mov"))).toString()});
+
+    int exitCode = 0;
+    run({QStringLiteral("reveal"), path(QStringLiteral("missing.mov"))}, 0, &exitCode);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(manager.shown.size(), 1);
+    bus.unregisterService("org.freedesktop.FileManager1");
+    bus.unregisterObject("/org/freedesktop/FileManager1");
 }
 
 TEST_F(VistrelToolkitTest, RefusesUnknownCommands)

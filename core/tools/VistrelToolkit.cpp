@@ -3,12 +3,16 @@
 //   vistrel-toolkit device-info          this machine's DeviceInfo
 //   vistrel-toolkit events               wake, screen and lock events, as they come
 //   vistrel-toolkit appearance           the desktop appearance, then each change
+//   vistrel-toolkit reveal PATH          shows the file selected in the file manager
 #include "AppObserver.h"
 #include "Appearance.h"
 #include "DeviceInfo.h"
 #include "SystemPublisher.h"
+#include "WorkspaceExtensions.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QUrl>
 #include <csignal>
 #include <cstdio>
 
@@ -33,7 +37,8 @@ QString appearanceText(const Appearance& appearance)
 
 int usage()
 {
-    std::fputs("usage: vistrel-toolkit observe BUNDLE_ID | device-info | events | appearance\n", stderr);
+    std::fputs("usage: vistrel-toolkit observe BUNDLE_ID | device-info | events | appearance | reveal PATH\n",
+               stderr);
     return 2;
 }
 
@@ -48,6 +53,15 @@ int main(int argc, char** argv)
         std::signal(signal, [](int) { QCoreApplication::quit(); });
     }
 
+    if (command == QStringLiteral("reveal") && arguments.size() == 2) {
+        const QUrl file = QUrl::fromLocalFile(QFileInfo(arguments[1]).absoluteFilePath());
+        if (!WorkspaceExtensions::revealInFinder(file)) {
+            std::fprintf(stderr, "vistrel-toolkit: %s is not an existing file\n", qPrintable(arguments[1]));
+            return 1;
+        }
+        print(QStringLiteral("revealed %1").arg(file.toLocalFile()));
+        return 0;
+    }
     if (command == QStringLiteral("device-info") && arguments.size() == 1) {
         const auto info = DeviceInfo::current();
         if (!info) {

@@ -20,3 +20,22 @@ TEST(GalleryOptions, ParsesThePageAndItsSwitches)
     }
     EXPECT_EQ(GalleryOptions::componentName(QStringLiteral("materials")), QStringLiteral("MaterialsPage"));
 }
+
+TEST(GalleryOptions, TakesRoutesAndAHeldFraction)
+{
+    const QStringList pages{QStringLiteral("stack")};
+    const auto options =
+        GalleryOptions::parse({QStringLiteral("stack"), QStringLiteral("--push"), QStringLiteral("A"),
+                               QStringLiteral("--push"), QStringLiteral("B"), QStringLiteral("--sheet"),
+                               QStringLiteral("S"), QStringLiteral("--at"), QStringLiteral("0.5")},
+                              pages);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->pushes, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(options->sheets, QStringList{QStringLiteral("S")});
+    EXPECT_EQ(options->at, 0.5);
+    for (const QString& fraction : {QStringLiteral("1.5"), QStringLiteral("-0.1"), QStringLiteral("half")}) {
+        EXPECT_FALSE(
+            GalleryOptions::parse({QStringLiteral("stack"), QStringLiteral("--at"), fraction}, pages));
+    }
+    EXPECT_FALSE(GalleryOptions::parse({QStringLiteral("stack"), QStringLiteral("--push")}, pages));
+}

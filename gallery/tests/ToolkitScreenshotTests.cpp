@@ -9,12 +9,12 @@ namespace {
 
 const QString screenshots = QStringLiteral(VISTREL_SCREENSHOTS_DIR);
 
-QImage shoot(const QString& page, const QString& name, bool dark = false)
+QImage shoot(const QString& page, const QString& name, bool dark = false, const QStringList& more = {})
 {
     QDir().mkpath(screenshots);
     const QString file = screenshots + QLatin1Char('/') + name + QStringLiteral(".png");
     QFile::remove(file);
-    QStringList arguments{page, QStringLiteral("--screenshot"), file};
+    QStringList arguments = QStringList{page, QStringLiteral("--screenshot"), file} + more;
     if (dark) {
         arguments << QStringLiteral("--dark");
     }
@@ -177,4 +177,38 @@ TEST(ToolkitScreenshots, AlertShowsTheErrorInAModalDialog)
         }
     }
     EXPECT_GT(dark, 300) << "the message's text";
+}
+
+TEST(NavigationScreenshots, AStackHeldHalfWayThroughAPush)
+{
+    const QImage shot = shoot(QStringLiteral("stack"), QStringLiteral("gallery-stack-push50"), false,
+                              {QStringLiteral("--push"), QStringLiteral("Playlists"), QStringLiteral("--at"),
+                               QStringLiteral("0.5")});
+    ASSERT_EQ(shot.size(), QSize(720, 420));
+    // The incoming page's edge at 0.315 of the width; the covered page darker than the incoming one.
+    const QColor incoming = shot.pixelColor(600, 300);
+    EXPECT_TRUE(near(shot.pixelColor(232, 300), incoming)) << text(shot.pixelColor(232, 300));
+    EXPECT_FALSE(near(shot.pixelColor(222, 300), incoming, 20)) << text(shot.pixelColor(222, 300));
+}
+
+TEST(NavigationScreenshots, SplitColumnsSheetsAndToolbar)
+{
+    const QImage split = shoot(QStringLiteral("split"), QStringLiteral("gallery-split"));
+    EXPECT_FALSE(near(split.pixelColor(100, 300), split.pixelColor(300, 300), 20));
+    EXPECT_FALSE(near(split.pixelColor(300, 300), split.pixelColor(600, 300), 20));
+
+    const QImage sheets = shoot(QStringLiteral("sheets"), QStringLiteral("gallery-sheets"), false,
+                                {QStringLiteral("--sheet"), QStringLiteral("Welcome")});
+    // A 360 × 240 sheet, top-centred, over the dimmed page.
+    EXPECT_FALSE(near(sheets.pixelColor(360, 200), sheets.pixelColor(100, 200), 20));
+    EXPECT_TRUE(near(sheets.pixelColor(100, 200), sheets.pixelColor(620, 200)));
+
+    for (const bool dark : {false, true}) {
+        const QImage toolbar =
+            shoot(QStringLiteral("toolbar"),
+                  dark ? QStringLiteral("gallery-toolbar-dark") : QStringLiteral("gallery-toolbar"), dark,
+                  {QStringLiteral("--push"), QStringLiteral("Aurora")});
+        const int bar = qGray(toolbar.pixel(360, 20));
+        EXPECT_TRUE(dark ? bar < 100 : bar > 150) << text(toolbar.pixelColor(360, 20));
+    }
 }

@@ -48,6 +48,8 @@ protected:
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        analyticsRecord_ = path(QStringLiteral("analytics.jsonl"));
+        environment.insert(QStringLiteral("VISTREL_ANALYTICS_RECORD"), analyticsRecord_);
         agent_.setProcessEnvironment(environment);
         agent_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         agent_.start(client + QStringLiteral("/VistrelWallpaper"), {});
@@ -77,6 +79,7 @@ protected:
     }
 
     QString mainExecutable_;
+    QString analyticsRecord_;
     QProcess agent_;
 };
 
@@ -98,4 +101,19 @@ TEST_F(AgentTerminationTest, OnlyTheMainApplicationOfTheSameUserEndsTheAgent)
     ASSERT_TRUE(agent_.waitForFinished(10000));
     EXPECT_EQ(agent_.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(agent_.exitCode(), 0);
+}
+
+TEST_F(AgentTerminationTest, TheLaunchTagsTheClientAndSendsAppLaunched)
+{
+    ASSERT_TRUE(processEventsUntil([&] {
+        QFile file(analyticsRecord_);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("app_launched");
+    }));
+    QFile record(analyticsRecord_);
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    EXPECT_EQ(
+        record.readAll(),
+        QByteArray(
+            "{\"call\":\"userProperties\",\"properties\":{\"app_id\":\"com.norvane.VistrelWallpaper\"}}\n"
+            "{\"call\":\"event\",\"eventType\":\"app_launched\",\"properties\":null}\n"));
 }

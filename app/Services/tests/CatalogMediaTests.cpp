@@ -3,6 +3,7 @@
 #include "CloudAssetStore.h"
 #include "FileChecksum.h"
 #include "Fixtures.h"
+#include "SharedSettings.h"
 #include "SimpleError.h"
 #include "Vistrel.h"
 #include "VistrelThumbnailStore.h"
@@ -19,14 +20,16 @@ class RecordingAnalytics : public AnalyticsClient {
 public:
     static inline QStringList events;
     static inline QVariantMap lastProperties;
-    static inline QMap<QString, QString> userProperties;
+    static inline QVariantMap userProperties;
 
-    void setUserProperty(const QString& name, const QString& value) override { userProperties[name] = value; }
-    void track(const QString& event, const QVariantMap& properties) override
+    void setUserProperties(const QVariantMap& properties) override { userProperties.insert(properties); }
+    void setUserId(const std::optional<QString>&) override {}
+    void track(const QString& event, const std::optional<QVariantMap>& properties) override
     {
         events.append(event);
-        lastProperties = properties;
+        lastProperties = properties.value_or(QVariantMap());
     }
+    void discardPending() override {}
 };
 
 QByteArray contents(const QString& file)
@@ -43,7 +46,7 @@ public:
         RecordingAnalytics::userProperties.clear();
         Analytics::setClientFactory(
             [](const AnalyticsConfiguration&) { return std::make_unique<RecordingAnalytics>(); });
-        Analytics::configure({}, QStringLiteral("test"));
+        Analytics::configure({}, SharedSettings::suite(), QStringLiteral("test"));
     }
 
     // A record "key" whose field holds the file as an asset.
@@ -238,7 +241,8 @@ TEST_F(DownloadTest, aDownloadFillsTheLibraryAndTheCacheAndReportsIt)
               (QVariantMap{{QStringLiteral("vistrel_id"), QStringLiteral("dl-1")},
                            {QStringLiteral("category"), QStringLiteral("nature")},
                            {QStringLiteral("content_type"), QStringLiteral("video")}}));
-    EXPECT_EQ(RecordingAnalytics::userProperties.value(QStringLiteral("vistrel_count")), QStringLiteral("1"));
+    EXPECT_EQ(RecordingAnalytics::userProperties.value(QStringLiteral("vistrel_count")).toString(),
+              QStringLiteral("1"));
     EXPECT_EQ(logLines(QStringLiteral("Successfully downloaded and saved vistrel dl-1")).size(), 1);
     EXPECT_TRUE(handedOutFiles().isEmpty()) << handedOutFiles().join(',').toStdString();
 }

@@ -1,23 +1,9 @@
 #include "WindowFade.h"
 
-#include <QEasingCurve>
+#include "TimingCurves.h"
+
 #include <QGuiApplication>
 #include <algorithm>
-
-namespace {
-
-// The ease-in-ease-out timing function.
-const QEasingCurve& easeInEaseOut()
-{
-    static const QEasingCurve curve = [] {
-        QEasingCurve bezier(QEasingCurve::BezierSpline);
-        bezier.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
-        return bezier;
-    }();
-    return curve;
-}
-
-} // namespace
 
 WindowFade::WindowFade(QWindow& window, Clock& clock, QObject* parent)
     : QObject(parent), window_(&window), clock_(clock), alpha_(window.opacity())
@@ -73,7 +59,7 @@ void WindowFade::scheduleStep()
         const double progress =
             std::min(1.0, double(clock_.monotonicMilliseconds() - startedAt_) / double(duration_));
         if (progress < 1.0) {
-            apply(from_ + (target_ - from_) * easeInEaseOut().valueForProgress(progress));
+            apply(from_ + (target_ - from_) * TimingCurves::easeInEaseOut().valueForProgress(progress));
             scheduleStep();
             return;
         }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "MediaTimeRange.h"
+
+#include <QSize>
+#include <QString>
+#include <functional>
+
+extern "C" {
+#include <libavutil/rational.h>
+}
+
+// One preview clip, run on a worker thread: only the window is decoded, frames are picked at the
+// preview rate, scaled by the larger ratio, centre-cropped, turned upright and encoded by libx265.
+class PreviewClipJob {
+public:
+    struct Settings {
+        QString path;
+        QString outputPath;
+        double startTime = 0;
+        QSize size;
+        bool isLarge = false;
+    };
+
+    // Called with the fraction of the window written.
+    using Progress = std::function<void(double fraction)>;
+
+    // Throws PreviewEncoderError, MediaError or MediaEncodeError.
+    static void run(const Settings& settings, const Progress& progress);
+};

@@ -1,0 +1,131 @@
+#include "ReencodeJob.h"
+
+#include "AppLogger.h"
+#include "AudioCopy.h"
+#include "EncoderError.h"
+#include "MediaEncodeError.h"
+#include "MediaError.h"
+#include "MovieWriter.h"
+#include "VideoFrameDecoder.h"
+
+#include <map>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+}
+
+HevcEncoder::Settings ReencodeJob::encoderSettings(const Settings& settings)
+{
+    HevcEncoder::Settings encoder;
+    encoder.backend = settings.backend;
+    // The stored orientation: the display matrix turns it, as it turned the source.
+    encoder.size = QSize(settings.probe.storedSize.width() & ~1, settings.probe.storedSize.height() & ~1);
+    encoder.timeBase = settings.probe.timeBase;
+    encoder.frameRate = settings.probe.averageFrameRate;
+    encoder.bitRate = settings.targetBitrate;
+    encoder.gopSize = int(settings.plan.gopSize);
+    return encoder;
+}
+
+FrameCounts ReencodeJob::run(const Settings& settings, const Progress& progress,
+                             const MediaInterrupt* interrupt)
+{
+    const HevcEncoder::Settings encoderSettings = ReencodeJob::encoderSettings(settings);
+    std::unique_ptr<HevcEncoder> encoder;
+    try {
+        encoder = std::make_unique<HevcEncoder>(encoderSettings);
+    } catch (const MediaEncodeError& error) {
+        AppLogger::error(QStringLiteral("Failed to create compression session: %1").arg(error.reason()));
+        throw EncoderError::noCompressionSession(error.reason());
+    }
+    AppLogger::info(QStringLiteral("Using bitrate-based encoding: %1 Mbps (%2)")
+                        .arg(settings.targetBitrate / 1'000'000)
+                        .arg(encoder->name()));
+
+    VideoFrameDecoder::Output output;
+    output.size = encoderSettings.size;
+    output.format = encoder->inputFormat();
+    output.source = QRect(QPoint(0, 0), encoderSettings.size);
+    VideoFrameDecoder decoder(settings.asset.path, output, settings.asset.range, interrupt);
+
+    FrameCounts counts;
+    counts.encoder = encoder->name();
+    try {
+        MovieWriter writer(settings.outputPath);
+        const int video = writer.addVideo(encoder->context(), settings.probe.displayMatrix);
+        writer.addTemporalLayerGroups(video, settings.level);
+        std::unique_ptr<AudioCopy> audio;
+        if (settings.includeAudio) {
+            AppLogger::info(QStringLiteral("Adding audio track to output..."));
+            audio = AudioCopy::start(writer, settings.asset, interrupt);
+        }
+        writer.begin();
+
+        // A packet's duration is that of its frame; the encoder keeps only its look-ahead in flight.
+        std::map<int64_t, int64_t> durations;
+        const AVRational timeBase = encoderSettings.timeBase;
+        const HevcEncoder::PacketSink sink = [&](AVPacket* packet) {
+            if (const auto found = durations.find(packet->pts); found != durations.end()) {
+                packet->duration = found->second;
+                durations.erase(found);
+            }
+            ++counts.encoded;
+            writer.write(packet, video, timeBase);
+            counts.written = writer.packetsWritten(video);
+        };
+
+        const qint64 keyInterval = std::max<qint64>(1, settings.plan.forcedKeyFrameInterval());
+        try {
+            while (const AVFrame* frame = decoder.next()) {
+                const qint64 index = counts.read;
+                const bool keyFrame = index == 0 || index % keyInterval == 0;
+                if (keyFrame) {
+                    AppLogger::debug(QStringLiteral("Keyframe at frame %1 (%2s)")
+                                         .arg(index)
+                                         .arg(index / std::max<qint64>(1, qint64(settings.plan.frameRate))));
+                }
+                durations[frame->pts] = frame->pkt_duration;
+                encoder->send(frame, keyFrame, sink);
+                ++counts.read;
+                if (counts.read % 30 == 0) {
+                    progress(counts.read, counts.encoded);
+                }
+                if (counts.read % 120 == 0) {
+                    AppLogger::debug(QStringLiteral("Processing frame %1/%2")
+                                         .arg(counts.read)
+                                         .arg(settings.plan.expectedFrameCount));
+                }
+                if (audio) {
+                    audio->writeUntil(double(frame->pts) * av_q2d(timeBase));
+                }
+            }
+            AppLogger::info(QStringLiteral("Processed %1 frames with TSCL").arg(counts.read));
+            encoder->finish(sink);
+        } catch (const MediaError& error) {
+            // A source that stops delivering frames: what was read is judged below.
+            AppLogger::error(QStringLiteral("Error: %1").arg(error.localizedDescription()));
+        } catch (const MediaEncodeError& error) {
+            if (error.stage() == MediaEncodeError::Stage::write) {
+                throw;
+            }
+            AppLogger::error(QStringLiteral("Encoding error: %1").arg(error.reason()));
+        }
+        AppLogger::info(QStringLiteral("All %1 frames encoded with TSCL").arg(counts.encoded));
+        progress(counts.read, counts.encoded);
+
+        const bool trackCut =
+            !settings.asset.range && settings.probe.frameCount > 0 && counts.read < settings.probe.frameCount;
+        if (counts.read == 0 || counts.encoded < counts.read || counts.written < counts.encoded || trackCut) {
+            throw EncoderError::encodingIncomplete(counts.read, counts.encoded, counts.written);
+        }
+        if (audio) {
+            audio->finish();
+        }
+        writer.finish();
+    } catch (const MediaEncodeError& error) {
+        AppLogger::error(QStringLiteral("Writing error: %1").arg(error.reason()));
+        throw EncoderError::writeFailed(error.reason());
+    }
+    return counts;
+}

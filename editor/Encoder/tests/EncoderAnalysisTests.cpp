@@ -1,0 +1,325 @@
+#include "AudioCopy.h"
+#include "EncoderTemporaryFolder.h"
+#include "FileError.h"
+#include "Fixtures.h"
+#include "MediaError.h"
+#include "TaskWaiter.h"
+#include "TemporaryFolderTest.h"
+#include "VistrelVideoEncoder.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+void analyze(VistrelVideoEncoder& encoder, const MediaAsset& asset)
+{
+    TaskWaiter::wait(encoder.analyzeSourceAsset(asset));
+}
+
+MediaAsset file(const char* fixture)
+{
+    return MediaAsset{Fixtures::path(fixture), std::nullopt};
+}
+
+} // namespace
+
+TEST(SourceAnalysis, ReadsAFileBasedMovie)
+{
+    VistrelVideoEncoder encoder;
+    analyze(encoder, file("h264-1080p-2997-aac-mono.mp4"));
+    const SourceAssetInfo& source = *encoder.sourceAsset();
+    EXPECT_FALSE(source.analysisError()) << source.analysisErrorText().toStdString();
+    EXPECT_TRUE(source.isAnalyzed());
+    EXPECT_EQ(source.fileName(), "h264-1080p-2997-aac-mono.mp4");
+    EXPECT_EQ(source.fileSize(), QFileInfo(Fixtures::path("h264-1080p-2997-aac-mono.mp4")).size());
+    EXPECT_NEAR(source.duration(), 2.0, 0.05);
+    EXPECT_EQ(source.width(), 1920);
+    EXPECT_EQ(source.height(), 1080);
+    EXPECT_NEAR(source.frameRate(), 29.97, 0.001);
+    EXPECT_EQ(source.codecType(), "avc1");
+    EXPECT_TRUE(source.hasAudio());
+    EXPECT_GT(source.bitrate(), 0);
+    // The plan: 29.97 fps gives a 15 fps base layer under 30 fps, key frames at most 60 apart.
+    EXPECT_EQ(encoder.outputInfo()->frameRate(), 30);
+    EXPECT_EQ(encoder.outputInfo()->baseLayerFrameRate(), 15);
+    EXPECT_EQ(encoder.parameters()->gopSize(), 60);
+    EXPECT_EQ(encoder.expectedFrameCount(), 60);
+    EXPECT_FALSE(encoder.isPassthrough());
+}
+
+TEST(SourceAnalysis, ACompositionHasNoFileAndNoPassthrough)
+{
+    VistrelVideoEncoder encoder;
+    analyze(encoder, MediaAsset{Fixtures::path("hevc-tscl.mov"), MediaTimeRange{0.5, 1.0}});
+    EXPECT_EQ(encoder.sourceAsset()->url(), "");
+    EXPECT_EQ(encoder.sourceAsset()->fileName(), "Composition");
+    EXPECT_EQ(encoder.sourceAsset()->fileSize(), 0);
+    EXPECT_DOUBLE_EQ(encoder.sourceAsset()->duration(), 1.0);
+    EXPECT_FALSE(encoder.isPassthrough());
+}
+
+TEST(SourceAnalysis, AMovieWithoutVideoIsCodeOneAndPublishesNothing)
+{
+    VistrelVideoEncoder encoder;
+    analyze(encoder, file("audio-only.m4a"));
+    ASSERT_TRUE(encoder.sourceAsset()->analysisError());
+    EXPECT_EQ(encoder.sourceAsset()->analysisError()->domain, "VistrelEncoder");
+    EXPECT_EQ(encoder.sourceAsset()->analysisError()->code, 1);
+    EXPECT_EQ(encoder.sourceAsset()->analysisError()->message, "No video track found");
+    EXPECT_TRUE(encoder.sourceAsset()->isAnalyzed());
+    EXPECT_EQ(encoder.sourceAsset()->fileSize(), 0);
+    EXPECT_EQ(encoder.sourceAsset()->duration(), 0);
+}
+
+TEST(SourceAnalysis, AMissingOrCorruptFileKeepsThePlatformError)
+{
+    for (const QString& path : {QStringLiteral("/nonexistent/movie.mov"), Fixtures::path("corrupt.mp4")}) {
+        VistrelVideoEncoder encoder;
+        analyze(encoder, MediaAsset{path, std::nullopt});
+        ASSERT_TRUE(encoder.sourceAsset()->analysisError()) << path.toStdString();
+        EXPECT_NE(encoder.sourceAsset()->analysisError()->domain, "VistrelEncoder");
+        EXPECT_TRUE(encoder.sourceAsset()->isAnalyzed());
+    }
+}
+
+TEST(SourceAnalysis, AnAnalysisPastItsTimeOutIsCode999)
+{
+    VistrelVideoEncoder encoder;
+    encoder.setAnalysisTimeout(std::chrono::milliseconds(0));
+    analyze(encoder, file("h264.mp4"));
+    ASSERT_TRUE(encoder.sourceAsset()->analysisError());
+    EXPECT_EQ(encoder.sourceAsset()->analysisError()->code, 999);
+    EXPECT_EQ(encoder.sourceAsset()->analysisError()->message, "Analysis timed out after 0 seconds");
+    EXPECT_TRUE(encoder.sourceAsset()->isAnalyzed());
+}
+
+struct AudioCase {
+    const char* fixture;
+    bool hasAudio;
+};
+
+class AudioContent : public ::testing::TestWithParam<AudioCase> {};
+
+TEST_P(AudioContent, CountsOnlySoundAboveTheThresholdInTheFirstFiveSeconds)
+{
+    VistrelVideoEncoder encoder;
+    analyze(encoder, file(GetParam().fixture));
+    EXPECT_FALSE(encoder.sourceAsset()->analysisError());
+    EXPECT_EQ(encoder.sourceAsset()->hasAudio(), GetParam().hasAudio);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, AudioContent,
+                         ::testing::Values(AudioCase{"pcm-peak-32.mov", false},
+                                           AudioCase{"pcm-peak-33.mov", true},
+                                           AudioCase{"silence.mov", false},
+                                           AudioCase{"sound-from-6s.mov", false},
+                                           AudioCase{"h264.mp4", false}, AudioCase{"h264-audio.mp4", true}),
+                         [](const ::testing::TestParamInfo<AudioCase>& info) {
+                             QString name = QString::fromLatin1(info.param.fixture);
+                             return name.replace(QRegularExpression("[^A-Za-z0-9]"), "_").toStdString();
+                         });
+
+TEST(SourceAnalysis, ATrimmedPartOfTheSoundIsCheckedOnItsOwn)
+{
+    EXPECT_TRUE(
+        AudioCopy::checkAudioHasContent(MediaAsset{Fixtures::path("tone-then-silence.mov"), std::nullopt}));
+    EXPECT_FALSE(AudioCopy::checkAudioHasContent(
+        MediaAsset{Fixtures::path("tone-then-silence.mov"), MediaTimeRange{2.5, 1.0}}));
+    // An unreadable file is counted as sound.
+    EXPECT_TRUE(AudioCopy::checkAudioHasContent(MediaAsset{Fixtures::path("corrupt.mp4"), std::nullopt}));
+}
+
+struct PassthroughCase {
+    const char* fixture;
+    bool passthrough;
+};
+
+class PassthroughFlag : public ::testing::TestWithParam<PassthroughCase> {};
+
+TEST_P(PassthroughFlag, OnlyForHvc1Main10WithTemporalLayers)
+{
+    VistrelVideoEncoder encoder;
+    analyze(encoder, file(GetParam().fixture));
+    EXPECT_FALSE(encoder.sourceAsset()->analysisError());
+    EXPECT_EQ(encoder.isPassthrough(), GetParam().passthrough);
+    if (GetParam().passthrough) {
+        EXPECT_EQ(encoder.outputInfo()->estimatedFileSize(), encoder.sourceAsset()->fileSize());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, PassthroughFlag,
+                         ::testing::Values(PassthroughCase{"hevc-tscl.mov", true},
+                                           PassthroughCase{"hevc-tscl-hev1.mov", false},
+                                           PassthroughCase{"hevc-tscl-8bit.mov", false},
+                                           PassthroughCase{"hevc-one-layer.mov", false},
+                                           PassthroughCase{"h264.mp4", false}),
+                         [](const ::testing::TestParamInfo<PassthroughCase>& info) {
+                             QString name = QString::fromLatin1(info.param.fixture);
+                             return name.replace(QRegularExpression("[^A-Za-z0-9]"), "_").toStdString();
+                         });
+
+TEST(SourceAnalysis, ATrimToACompositionEndsPassthroughAndRecomputesTheEstimate)
+{
+    VistrelVideoEncoder encoder;
+    analyze(encoder, file("hevc-tscl.mov"));
+    ASSERT_TRUE(encoder.isPassthrough());
+    encoder.setQualityPercentage(100);
+    TaskWaiter::wait(
+        encoder.updateForTrimmedAsset(MediaAsset{Fixtures::path("hevc-tscl.mov"), MediaTimeRange{0, 1}}));
+    EXPECT_FALSE(encoder.isPassthrough());
+    EXPECT_DOUBLE_EQ(encoder.sourceAsset()->duration(), 1.0);
+    const bool countsAudio = encoder.sourceAsset()->hasAudio();
+    EXPECT_EQ(
+        encoder.outputInfo()->estimatedFileSize(),
+        VistrelVideoEncoder::estimateSize(encoder.outputInfo()->targetBitrate(), 1.0, countsAudio, "hvc1"));
+    // The quality still moves the target while passthrough holds.
+    TaskWaiter::wait(encoder.updateForTrimmedAsset(file("hevc-tscl.mov")));
+    EXPECT_TRUE(encoder.isPassthrough());
+    EXPECT_EQ(encoder.estimatedFileSize(), encoder.sourceAsset()->fileSize());
+}
+
+TEST(SourceAnalysis, ARotatedMovieShowsItsDisplaySize)
+{
+    VistrelVideoEncoder encoder;
+    analyze(encoder, file("rotated.mp4"));
+    EXPECT_EQ(encoder.sourceAsset()->width(), 720);
+    EXPECT_EQ(encoder.sourceAsset()->height(), 1280);
+    EXPECT_EQ(encoder.outputInfo()->width(), 720);
+    EXPECT_EQ(encoder.outputInfo()->height(), 1280);
+}
+
+struct GateCase {
+    bool enabled;
+    float volume;
+    float rate;
+    bool copied;
+};
+
+class AudioCopyGate : public ::testing::TestWithParam<GateCase> {};
+
+TEST_P(AudioCopyGate, SkipsDisabledMutedAndNearlyEmptyTracks)
+{
+    const GateCase& c = GetParam();
+    EXPECT_EQ(AudioCopy::passesCopyGate(c.enabled, c.volume, c.rate), c.copied);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tracks, AudioCopyGate,
+    ::testing::Values(GateCase{true, 1.0f, 999.0f, false}, GateCase{true, 1.0f, 1000.0f, true},
+                      GateCase{true, 0.0f, 128000.0f, false}, GateCase{false, 1.0f, 128000.0f, false},
+                      GateCase{true, 1.0f, std::numeric_limits<float>::quiet_NaN(), true},
+                      GateCase{true, std::numeric_limits<float>::quiet_NaN(), 128000.0f, true}));
+
+namespace {
+
+struct JobRecord {
+    QList<EncodingEvent> events;
+    QList<EncodingState> states;
+};
+
+// Runs one job to its end and records its events and the states it went through.
+JobRecord runJob(VistrelVideoEncoder& encoder, const MediaAsset& asset, const QString& output)
+{
+    JobRecord record;
+    QObject::connect(&encoder, &VistrelVideoEncoder::encodingStateChanged, &encoder,
+                     [&] { record.states.append(encoder.encodingState()); });
+    bool done = false;
+    encoder.encodeVideo(asset, output, [&](const EncodingEvent& event) {
+        record.events.append(event);
+        done = done || event.kind != EncodingEvent::Kind::progress;
+    });
+    while (!done) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    QObject::disconnect(&encoder, &VistrelVideoEncoder::encodingStateChanged, &encoder, nullptr);
+    return record;
+}
+
+QList<EncodingEvent::Kind> kinds(const QList<EncodingEvent>& events)
+{
+    QList<EncodingEvent::Kind> list;
+    for (const EncodingEvent& event : events) {
+        list.append(event.kind);
+    }
+    return list;
+}
+
+} // namespace
+
+TEST(EncodingDriver, AReencodeReportsStartWritingAndCompletion)
+{
+    QTemporaryDir folder;
+    VistrelVideoEncoder encoder;
+    const QString output = folder.filePath("out.mov");
+    const JobRecord job = runJob(encoder, file("h264.mp4"), output);
+    using Kind = EncodingEvent::Kind;
+    ASSERT_EQ(kinds(job.events), QList<Kind>({Kind::progress, Kind::progress, Kind::completed}));
+    EXPECT_EQ(job.events[0].progress, 0.0);
+    EXPECT_EQ(job.events[1].progress, 0.95);
+    EXPECT_EQ(job.states, QList<EncodingState>({EncodingState::encoding, EncodingState::encoding,
+                                                EncodingState::writing, EncodingState::completed}));
+    EXPECT_EQ(encoder.outputInfo()->actualFileSize(), QFileInfo(output).size());
+    EXPECT_EQ(encoder.frameCounts().read, 60);
+    EXPECT_FALSE(encoder.failure());
+}
+
+TEST(EncodingDriver, AMovieWithoutVideoFailsOnceWithoutProgress)
+{
+    QTemporaryDir folder;
+    VistrelVideoEncoder encoder;
+    const JobRecord job = runJob(encoder, file("audio-only.m4a"), folder.filePath("out.mov"));
+    ASSERT_EQ(job.events.size(), 1);
+    EXPECT_EQ(job.events[0].kind, EncodingEvent::Kind::failed);
+    EXPECT_EQ(job.events[0].error->code, 1);
+    EXPECT_EQ(encoder.encodingState(), EncodingState::failed);
+    EXPECT_EQ(encoder.failure()->message, "No video track found");
+}
+
+TEST(EncodingDriver, APassthroughReportsItsStartAndCompletion)
+{
+    QTemporaryDir folder;
+    VistrelVideoEncoder encoder;
+    analyze(encoder, file("hevc-tscl.mov"));
+    ASSERT_TRUE(encoder.isPassthrough());
+    const JobRecord job = runJob(encoder, file("hevc-tscl.mov"), folder.filePath("out.mov"));
+    using Kind = EncodingEvent::Kind;
+    EXPECT_EQ(kinds(job.events), QList<Kind>({Kind::progress, Kind::completed}));
+    EXPECT_EQ(encoder.progress(), 1.0);
+    EXPECT_EQ(encoder.frameCounts().encoder, "copy");
+    EXPECT_NEAR(encoder.outputInfo()->actualCompressionRatio(),
+                double(encoder.sourceAsset()->fileSize()) / double(encoder.outputInfo()->actualFileSize()),
+                1e-9);
+}
+
+class TemporaryFolder : public TemporaryFolderTest {};
+
+TEST_F(TemporaryFolder, IsPrivateAndInTheUsersCache)
+{
+    const QString folder = EncoderTemporaryFolder::path();
+    EXPECT_EQ(folder, path("home/.cache/Vistrel/Temporary"));
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0);
+    EXPECT_TRUE(EncoderTemporaryFolder::newMoviePath().startsWith(folder + "/"));
+    EXPECT_TRUE(EncoderTemporaryFolder::newMoviePath().endsWith(".mov"));
+}
+
+TEST_F(TemporaryFolder, RefusesALinkInItsPlace)
+{
+    makeFolder("home/.cache/Vistrel");
+    makeFolder("elsewhere");
+    ASSERT_TRUE(QFile::link(path("elsewhere"), path("home/.cache/Vistrel/Temporary")));
+    EXPECT_THROW(EncoderTemporaryFolder::path(), FileError);
+}
+
+TEST(OutputPlanOfAJob, IsPublishedForTheAssetItIsGiven)
+{
+    VistrelVideoEncoder encoder;
+    TaskWaiter::wait(encoder.analyzeInputVideo(file("h264-1080p60.mp4")));
+    EXPECT_EQ(encoder.outputInfo()->frameRate(), 60);
+    EXPECT_EQ(encoder.outputInfo()->baseLayerFrameRate(), 30);
+    EXPECT_EQ(encoder.parameters()->gopSize(), 120);
+    EXPECT_EQ(encoder.expectedFrameCount(), 120);
+    EXPECT_EQ(encoder.hevcLevel(), 156);
+    EXPECT_THROW(TaskWaiter::wait(encoder.analyzeInputVideo(file("audio-only.m4a"))), MediaError);
+}

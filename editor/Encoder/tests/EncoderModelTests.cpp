@@ -1,0 +1,360 @@
+#include "AppLogger.h"
+#include "EncoderError.h"
+#include "LogNumber.h"
+#include "OutputPlan.h"
+#include "VistrelVideoEncoder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Log lines written while a test runs.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        AppLogger::setSink([this](const AppLogger::Entry& entry) { lines.append(entry.line); });
+    }
+    ~LogCapture() { AppLogger::setSink({}); }
+
+    bool contains(const QString& text) const
+    {
+        for (const QString& line : lines) {
+            if (line.contains(text)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QStringList lines;
+};
+
+} // namespace
+
+TEST(VistrelVideoEncoderModel, StartsIdleWithTheInitialDescriptions)
+{
+    VistrelVideoEncoder encoder;
+    EXPECT_EQ(encoder.encodingState(), EncodingState::idle);
+    EXPECT_EQ(encoder.progress(), 0);
+    EXPECT_FALSE(encoder.isPassthrough());
+    EXPECT_EQ(encoder.parameters()->compressionPercentage(), 100.0);
+    EXPECT_TRUE(encoder.parameters()->includeAudio());
+    EXPECT_EQ(encoder.parameters()->gopSize(), 60);
+    EXPECT_EQ(encoder.outputInfo()->colorPrimaries(), "rec709");
+    EXPECT_EQ(encoder.outputInfo()->transferFunction(), "rec709");
+    EXPECT_EQ(encoder.outputInfo()->colorMatrix(), "rec709");
+    EXPECT_EQ(encoder.outputInfo()->estimatedFileSize(), 0);
+    EXPECT_EQ(encoder.sourceAsset()->fileName(), "");
+    EXPECT_FALSE(encoder.sourceAsset()->isAnalyzed());
+}
+
+TEST(VistrelVideoEncoderModel, AQualityChangeBeforeAnalysisOnlyKeepsThePercentage)
+{
+    LogCapture log;
+    VistrelVideoEncoder encoder;
+    encoder.setQualityPercentage(75);
+    EXPECT_EQ(encoder.parameters()->compressionPercentage(), 75.0);
+    EXPECT_EQ(encoder.outputInfo()->targetBitrate(), 0);
+    EXPECT_TRUE(log.contains("setQualityPercentage: 75.0%"));
+    EXPECT_TRUE(log.contains("🔍 sourceAsset.bitrate is 0, cannot calculate estimated size"));
+}
+
+struct QualityCase {
+    double sourceBitrate;
+    double quality;
+    qint64 target;
+};
+
+class QualityTarget : public ::testing::TestWithParam<QualityCase> {};
+
+TEST_P(QualityTarget, ScalesTheSourceRateWithinTheClamp)
+{
+    const QualityCase& c = GetParam();
+    VistrelVideoEncoder encoder;
+    encoder.sourceAsset()->setBitrate(c.sourceBitrate);
+    encoder.setQualityPercentage(c.quality);
+    EXPECT_EQ(encoder.outputInfo()->targetBitrate(), c.target);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, QualityTarget,
+                         ::testing::Values(QualityCase{20'000'000, 50, 10'000'000},
+                                           QualityCase{5'000'000, 10, 1'000'000},
+                                           QualityCase{300'000'000, 100, 200'000'000},
+                                           QualityCase{20'000'000, 0, 1'000'000},
+                                           QualityCase{8'000'000, 100, 8'000'000}));
+
+TEST(VistrelVideoEncoderModel, QualityChangeLogsTargetAndEstimate)
+{
+    LogCapture log;
+    VistrelVideoEncoder encoder;
+    encoder.sourceAsset()->setBitrate(20'000'000);
+    encoder.sourceAsset()->setDuration(10);
+    encoder.sourceAsset()->setCodecType("hvc1");
+    encoder.setQualityPercentage(50);
+    EXPECT_TRUE(log.contains("Quality 50.0% -> target bitrate: 10Mbps"));
+    EXPECT_TRUE(log.contains("🔍 Quality changed -> estimated file size: 12500000 bytes (12MB)"));
+}
+
+struct EstimateCase {
+    qint64 target;
+    double duration;
+    bool audio;
+    const char* codec;
+    qint64 bytes;
+};
+
+class SizeEstimate : public ::testing::TestWithParam<EstimateCase> {};
+
+TEST_P(SizeEstimate, CountsVideoAudioAndTheCodecFactor)
+{
+    const EstimateCase& c = GetParam();
+    EXPECT_EQ(VistrelVideoEncoder::estimateSize(c.target, c.duration, c.audio, c.codec), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Estimates, SizeEstimate,
+    ::testing::Values(EstimateCase{8'000'000, 10, true, "hvc1", 10'320'000},
+                      EstimateCase{8'000'000, 10, false, "hvc1", 10'000'000},
+                      EstimateCase{8'000'000, 10, false, "avc1", 7'000'000},
+                      EstimateCase{8'000'000, 10, false, "", 8'000'000}, EstimateCase{0, 10, true, "hvc1", 0},
+                      EstimateCase{8'000'000, 0, true, "hvc1", 0},
+                      EstimateCase{8'000'000, std::numeric_limits<double>::infinity(), true, "hvc1", 0}));
+
+TEST(VistrelVideoEncoderModel, TogglingTheSoundRecomputesTheEstimate)
+{
+    VistrelVideoEncoder encoder;
+    encoder.sourceAsset()->setBitrate(8'000'000);
+    encoder.sourceAsset()->setDuration(10);
+    encoder.sourceAsset()->setCodecType("hvc1");
+    encoder.sourceAsset()->setHasAudio(true);
+    encoder.setQualityPercentage(100);
+    EXPECT_EQ(encoder.outputInfo()->estimatedFileSize(), 10'320'000);
+    encoder.parameters()->setIncludeAudio(false);
+    EXPECT_EQ(encoder.outputInfo()->estimatedFileSize(), 10'000'000);
+}
+
+struct RateCase {
+    float nominal;
+    double base;
+    double output;
+    qint64 gop;
+    bool encodable;
+};
+
+class FrameRatePlan : public ::testing::TestWithParam<RateCase> {};
+
+TEST_P(FrameRatePlan, DoublesARoundedBaseLayer)
+{
+    const RateCase& c = GetParam();
+    const OutputPlan plan = OutputPlan::make(c.nominal, 10, QSize(1920, 1080));
+    EXPECT_EQ(plan.baseLayerFrameRate, c.base);
+    EXPECT_EQ(plan.frameRate, c.output);
+    EXPECT_EQ(plan.gopSize, c.gop);
+    EXPECT_EQ(plan.forcedKeyFrameInterval(), qint64(c.output * 4));
+    EXPECT_EQ(plan.isEncodable(10), c.encodable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, FrameRatePlan,
+                         ::testing::Values(RateCase{25, 13, 26, 52, true}, RateCase{29.97f, 15, 30, 60, true},
+                                           RateCase{23.976f, 12, 24, 48, true},
+                                           RateCase{60, 30, 60, 120, true}, RateCase{15, 8, 16, 32, true},
+                                           RateCase{10, 5, 10, 30, true}, RateCase{7.5f, 4, 8, 30, true},
+                                           RateCase{0, 0, 0, 30, false}, RateCase{0.9f, 0, 0, 30, false}));
+
+TEST(OutputPlanTest, ExpectsFramesAtTheOutputRateAndRoundsTheSizeDownToEven)
+{
+    EXPECT_EQ(OutputPlan::make(30, 10.5, QSize(1920, 1080)).expectedFrameCount, 315);
+    EXPECT_EQ(OutputPlan::make(24, 10.5, QSize(1920, 1080)).expectedFrameCount, 252);
+    const OutputPlan odd = OutputPlan::make(30, 1, QSize(1279, 719));
+    EXPECT_EQ(odd.evenSize, QSize(1278, 718));
+    EXPECT_EQ(odd.displaySize, QSize(1279, 719));
+    EXPECT_FALSE(OutputPlan::make(30, std::numeric_limits<double>::quiet_NaN(), QSize(2, 2))
+                     .isEncodable(std::numeric_limits<double>::quiet_NaN()));
+}
+
+struct BitrateCase {
+    float dataRate;
+    qint64 fileSize;
+    double duration;
+    double quality;
+    double source;
+    qint64 target;
+};
+
+class AdaptiveBitrate : public ::testing::TestWithParam<BitrateCase> {};
+
+TEST_P(AdaptiveBitrate, PrefersTheTrackRateThenTheFileRate)
+{
+    const BitrateCase& c = GetParam();
+    const auto bitrate =
+        VistrelVideoEncoder::calculateAdaptiveBitrate(c.dataRate, c.fileSize, c.duration, c.quality);
+    EXPECT_EQ(bitrate.source, c.source);
+    EXPECT_EQ(bitrate.target, c.target);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, AdaptiveBitrate,
+                         ::testing::Values(BitrateCase{250'000'000, 0, 10, 100, 250'000'000, 200'000'000},
+                                           BitrateCase{5'000'000, 0, 10, 10, 5'000'000, 1'000'000},
+                                           BitrateCase{0, 50'000'000, 20, 50, 20'000'000, 10'000'000},
+                                           BitrateCase{0, 50'000'000, 0, 50, 10'000'000, 10'000'000},
+                                           BitrateCase{0, 50'000'000, 0, 1, 10'000'000, 10'000'000}));
+
+TEST(VistrelVideoEncoderModel, TheFileRateLineShowsBothRates)
+{
+    LogCapture log;
+    VistrelVideoEncoder::calculateAdaptiveBitrate(0, 50'000'000, 20, 50);
+    EXPECT_TRUE(log.contains("Using file size estimate: 20Mbps -> target: 10Mbps"));
+}
+
+struct FactorCase {
+    const char* codec;
+    double factor;
+};
+
+class CodecFactor : public ::testing::TestWithParam<FactorCase> {};
+
+TEST_P(CodecFactor, MatchesWholeLowerCasedNames)
+{
+    EXPECT_EQ(VistrelVideoEncoder::codecEfficiencyFactor(GetParam().codec), GetParam().factor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CodecFactor,
+                         ::testing::Values(FactorCase{"H.264", 0.7}, FactorCase{"avc1", 0.7},
+                                           FactorCase{"hevc", 1.0}, FactorCase{"HVC1", 1.0},
+                                           FactorCase{"hvc1 ", 0.8}, FactorCase{"AV01", 0.95},
+                                           FactorCase{"XVID", 0.6}, FactorCase{"vp8", 0.75},
+                                           FactorCase{"vp09", 0.8}, FactorCase{"av1", 0.8},
+                                           FactorCase{"apcn", 0.8}, FactorCase{"", 0.8}));
+
+namespace {
+
+// A decoder configuration record of `size` bytes with the four bytes that the detection reads.
+QByteArray configurationRecord(int size, quint8 chroma, quint8 luma, quint8 chromaDepth, quint8 layers)
+{
+    QByteArray record(size, '\0');
+    record[0] = 1;
+    record[16] = char(0xFC | chroma);
+    record[17] = char(0xF8 | luma);
+    record[18] = char(0xF8 | chromaDepth);
+    if (size > 21) {
+        record[21] = char(layers | 0x03);
+    }
+    return record;
+}
+
+} // namespace
+
+struct RecordCase {
+    const char* name;
+    const char* codec;
+    QByteArray record;
+    bool layered;
+};
+
+void PrintTo(const RecordCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TemporalLayerDetection : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(TemporalLayerDetection, ReadsChromaDepthAndLayers)
+{
+    EXPECT_EQ(VistrelVideoEncoder::detectHasTSCL(GetParam().codec, GetParam().record), GetParam().layered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, TemporalLayerDetection,
+    ::testing::Values(RecordCase{"three layers", "hvc1", configurationRecord(23, 1, 2, 2, 0x18), true},
+                      RecordCase{"two layers", "hvc1", configurationRecord(23, 1, 2, 2, 0x10), true},
+                      RecordCase{"one layer", "hvc1", configurationRecord(23, 1, 2, 2, 0x08), false},
+                      RecordCase{"8-bit", "hvc1", configurationRecord(23, 1, 0, 0, 0x10), false},
+                      RecordCase{"4:2:2", "hvc1", configurationRecord(23, 2, 2, 2, 0x10), false},
+                      RecordCase{"22 bytes", "hvc1", configurationRecord(22, 1, 2, 2, 0x10), true},
+                      RecordCase{"21 bytes", "hvc1", configurationRecord(21, 1, 2, 2, 0x10), false},
+                      RecordCase{"hev1", "hev1", configurationRecord(23, 1, 2, 2, 0x10), false}),
+    [](const ::testing::TestParamInfo<RecordCase>& info) {
+        QString name = QString::fromLatin1(info.param.name);
+        name.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
+        return name.toStdString();
+    });
+
+TEST(VistrelVideoEncoderModel, AShortRecordIsLoggedAsUnreadable)
+{
+    LogCapture log;
+    EXPECT_FALSE(VistrelVideoEncoder::detectHasTSCL("hvc1", QByteArray(21, '\0')));
+    EXPECT_TRUE(log.contains("TSCL detection: could not read hvcC box"));
+    log.lines.clear();
+    EXPECT_FALSE(VistrelVideoEncoder::detectHasTSCL("hev1", QByteArray(21, '\0')));
+    EXPECT_TRUE(log.lines.isEmpty());
+}
+
+struct LevelCase {
+    qint64 width;
+    qint64 height;
+    double rate;
+    int level;
+};
+
+class HevcLevel : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(HevcLevel, FollowsThePixelRateBands)
+{
+    const LevelCase& c = GetParam();
+    EXPECT_EQ(VistrelVideoEncoder::hevcLevel(c.width, c.height, c.rate), c.level);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bands, HevcLevel,
+                         ::testing::Values(LevelCase{854, 480, 30, 93}, LevelCase{1280, 720, 30, 123},
+                                           LevelCase{1920, 1080, 30, 153}, LevelCase{1920, 1080, 60, 156},
+                                           LevelCase{3840, 2160, 24, 156}, LevelCase{3840, 2160, 30, 153},
+                                           LevelCase{2560, 1440, 60, 156}, LevelCase{1280, 720, 29.99, 93}));
+
+struct ErrorCase {
+    EncoderError error;
+    int code;
+    const char* message;
+};
+
+class EncoderErrorText : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(EncoderErrorText, CarriesItsCodeAndMessage)
+{
+    const ErrorCase& c = GetParam();
+    EXPECT_EQ(c.error.code(), c.code);
+    EXPECT_EQ(c.error.localizedDescription(), QString::fromUtf8(c.message));
+    EXPECT_EQ(c.error.typeName(), "VistrelEncoder");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, EncoderErrorText,
+    ::testing::Values(
+        ErrorCase{EncoderError::noVideoTrack(), 1, "No video track found"},
+        ErrorCase{EncoderError::unreadableTrackProperties(), 2,
+                  "Unsupported or unreadable video format. Could not read track properties."},
+        ErrorCase{EncoderError::unreadableCodecInformation(), 3,
+                  "Unsupported video format. Could not read codec information."},
+        ErrorCase{EncoderError::analysisFailed("plan text"), 4, "plan text"},
+        ErrorCase{EncoderError::passthroughReaderFailed(""), 10,
+                  "Passthrough: AVAssetReader failed to start — unknown"},
+        ErrorCase{EncoderError::passthroughWriterFailed("full"), 11,
+                  "Passthrough: AVAssetWriter failed to start — full"},
+        ErrorCase{EncoderError::passthroughAppendFailed(0), 12, "Passthrough: failed to append frame 0"},
+        ErrorCase{EncoderError::passthroughIncomplete(3, 2), 13,
+                  "Passthrough: incomplete — reader=3 writer=2"},
+        ErrorCase{EncoderError::noCompressionSession("no device"), 20,
+                  "Failed to create compression session: no device"},
+        ErrorCase{EncoderError::encodingIncomplete(60, 59, 59), 21,
+                  "Encoding incomplete — read=60 encoded=59 written=59"},
+        ErrorCase{EncoderError::writeFailed("No space left on device"), 22, "No space left on device"},
+        ErrorCase{EncoderError::analysisTimedOut(30), 999, "Analysis timed out after 30 seconds"}));
+
+TEST(LogNumberTest, PrintsTheShortestTextThatReadsBack)
+{
+    EXPECT_EQ(LogNumber::of(75.0), "75.0");
+    EXPECT_EQ(LogNumber::of(double(29.97f)), "29.969999313354492");
+    EXPECT_EQ(LogNumber::of(29.97f), "29.97");
+    EXPECT_EQ(LogNumber::of(0.0f), "0.0");
+    EXPECT_EQ(LogNumber::of(128000.0f), "128000.0");
+}

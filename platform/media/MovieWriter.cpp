@@ -1,0 +1,307 @@
+#include "MovieWriter.h"
+
+#include "MediaEncodeError.h"
+#include "MediaInput.h"
+#include "QuickTimeBoxes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/mem.h>
+}
+
+namespace {
+
+const int ioBufferSize = 256 * 1024;
+
+// The file-mode mask, read without changing it (umask() would, for every thread at once).
+mode_t processUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool valid = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&valid, 8);
+                if (valid) {
+                    return mode_t(mask);
+                }
+            }
+        }
+    }
+    return 077;
+}
+
+} // namespace
+
+MovieWriter::MovieWriter(const QString& outputPath) : outputPath_(QFileInfo(outputPath).absoluteFilePath())
+{
+    const QFileInfo output(outputPath_);
+    temporaryPath_ = output.dir().filePath(
+        QStringLiteral(".%1.%2.part")
+            .arg(output.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    // O_EXCL: never an existing file, never through a link.
+    const int descriptor = ::open(QFile::encodeName(temporaryPath_).constData(),
+                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        fail(QStringLiteral("cannot create %1: %2")
+                 .arg(temporaryPath_, QString::fromLocal8Bit(strerror(errno))));
+    }
+    if (!file_.open(descriptor, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        QFile::remove(temporaryPath_);
+        fail(file_.errorString());
+    }
+    if (avformat_alloc_output_context2(&context_, nullptr, "mov", nullptr) < 0 || !context_) {
+        file_.close();
+        QFile::remove(temporaryPath_);
+        fail(QStringLiteral("no QuickTime muxer"));
+    }
+    auto* buffer = static_cast<uint8_t*>(av_malloc(ioBufferSize));
+    io_ = buffer ? avio_alloc_context(buffer, ioBufferSize, 1, this, nullptr, &MovieWriter::writeData,
+                                      &MovieWriter::seekData)
+                 : nullptr;
+    if (!io_) {
+        av_free(buffer);
+        avformat_free_context(context_);
+        file_.close();
+        QFile::remove(temporaryPath_);
+        fail(QStringLiteral("out of memory"));
+    }
+    context_->pb = io_;
+    context_->flags |= AVFMT_FLAG_CUSTOM_IO;
+}
+
+MovieWriter::~MovieWriter()
+{
+    if (io_) {
+        av_freep(&io_->buffer);
+        avio_context_free(&io_);
+    }
+    avformat_free_context(context_);
+    file_.close();
+    if (!finished_) {
+        QFile::remove(temporaryPath_);
+    }
+}
+
+void MovieWriter::fail(const QString& reason) const
+{
+    throw MediaEncodeError(MediaEncodeError::Stage::write, reason);
+}
+
+AVStream* MovieWriter::newStream()
+{
+    AVStream* stream = avformat_new_stream(context_, nullptr);
+    if (!stream) {
+        fail(QStringLiteral("out of memory"));
+    }
+    written_.push_back(0);
+    return stream;
+}
+
+int MovieWriter::addVideo(const AVCodecContext* encoder, const QByteArray& displayMatrix)
+{
+    AVStream* stream = newStream();
+    avcodec_parameters_from_context(stream->codecpar, encoder);
+    stream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
+    stream->time_base = encoder->time_base;
+    stream->avg_frame_rate = encoder->framerate;
+    if (displayMatrix.size() == 36) {
+        uint8_t* matrix = av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, 36);
+        if (!matrix) {
+            fail(QStringLiteral("out of memory"));
+        }
+        memcpy(matrix, displayMatrix.constData(), 36);
+    }
+    return stream->index;
+}
+
+int MovieWriter::addCopy(const AVStream* source)
+{
+    AVStream* stream = newStream();
+    avcodec_parameters_copy(stream->codecpar, source->codecpar);
+    stream->time_base = source->time_base;
+    stream->avg_frame_rate = source->avg_frame_rate;
+    if (source->codecpar->codec_id != AV_CODEC_ID_HEVC) {
+        stream->codecpar->codec_tag = 0;
+    }
+    size_t size = 0;
+    if (const uint8_t* matrix = av_stream_get_side_data(source, AV_PKT_DATA_DISPLAYMATRIX, &size)) {
+        uint8_t* copy = av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, size);
+        if (!copy) {
+            fail(QStringLiteral("out of memory"));
+        }
+        memcpy(copy, matrix, size);
+    }
+    return stream->index;
+}
+
+int MovieWriter::addPcmAudio(int sampleRate, int channels)
+{
+    AVStream* stream = newStream();
+    AVCodecParameters* parameters = stream->codecpar;
+    parameters->codec_type = AVMEDIA_TYPE_AUDIO;
+    parameters->codec_id = AV_CODEC_ID_PCM_S16LE;
+    parameters->format = AV_SAMPLE_FMT_S16;
+    parameters->sample_rate = sampleRate;
+    av_channel_layout_default(&parameters->ch_layout, channels);
+    parameters->bits_per_coded_sample = 16;
+    parameters->block_align = 2 * channels;
+    parameters->bit_rate = int64_t(sampleRate) * channels * 16;
+    stream->time_base = AVRational{1, sampleRate};
+    return stream->index;
+}
+
+void MovieWriter::addTemporalLayerGroups(int stream, int level)
+{
+    layeredStream_ = stream;
+    level_ = level;
+}
+
+void MovieWriter::begin()
+{
+    const int written = avformat_write_header(context_, nullptr);
+    if (written < 0) {
+        fail(MediaInput::errorText(written));
+    }
+    begun_ = true;
+}
+
+void MovieWriter::write(AVPacket* packet, int stream, AVRational timeBase)
+{
+    AVStream* target = context_->streams[stream];
+    if (stream == layeredStream_) {
+        sampleLayers_.push_back(temporalId(packet->data, packet->size));
+    }
+    packet->stream_index = stream;
+    av_packet_rescale_ts(packet, timeBase, target->time_base);
+    const int written = av_interleaved_write_frame(context_, packet);
+    if (written < 0) {
+        fail(MediaInput::errorText(written));
+    }
+    ++written_[stream];
+}
+
+void MovieWriter::writePcm(int stream, const int16_t* samples, int frames, int64_t firstSample)
+{
+    const int channels = context_->streams[stream]->codecpar->ch_layout.nb_channels;
+    AVPacket* packet = av_packet_alloc();
+    if (!packet || av_new_packet(packet, frames * channels * 2) < 0) {
+        av_packet_free(&packet);
+        fail(QStringLiteral("out of memory"));
+    }
+    memcpy(packet->data, samples, size_t(frames) * channels * 2);
+    packet->pts = packet->dts = firstSample;
+    packet->duration = frames;
+    packet->flags |= AV_PKT_FLAG_KEY;
+    try {
+        write(packet, stream, context_->streams[stream]->time_base);
+    } catch (...) {
+        av_packet_free(&packet);
+        throw;
+    }
+    av_packet_free(&packet);
+}
+
+void MovieWriter::finish()
+{
+    if (!begun_) {
+        fail(QStringLiteral("the movie was never begun"));
+    }
+    const int ended = av_write_trailer(context_);
+    avio_flush(io_);
+    if (ended < 0 || io_->error < 0) {
+        fail(MediaInput::errorText(ended < 0 ? ended : io_->error));
+    }
+    if (layeredStream_ >= 0) {
+        QuickTimeBoxes::addTemporalLayerGroups(file_, sampleLayers_, level_);
+    }
+    if (!file_.flush()) {
+        fail(file_.errorString());
+    }
+    // Private while written; the finished movie gets the mode a new file of this user gets.
+    ::fchmod(file_.handle(), 0666 & ~processUmask());
+    // rename() replaces whatever is at the output, a link included, without following it.
+    if (::rename(QFile::encodeName(temporaryPath_).constData(), QFile::encodeName(outputPath_).constData()) !=
+        0) {
+        fail(QStringLiteral("cannot rename to %1: %2")
+                 .arg(outputPath_, QString::fromLocal8Bit(strerror(errno))));
+    }
+    finished_ = true;
+}
+
+uint8_t MovieWriter::temporalId(const uint8_t* data, int size)
+{
+    // Encoders hand out start-code (Annex B) packets; the muxer stores them length-prefixed.
+    const bool startCodes =
+        size >= 4 && data[0] == 0 && data[1] == 0 && (data[2] == 1 || (data[2] == 0 && data[3] == 1));
+    int at = 0;
+    while (at + 5 < size) {
+        int header = -1;
+        int next = size;
+        if (startCodes) {
+            if (data[at] == 0 && data[at + 1] == 0 && data[at + 2] == 1) {
+                header = at + 3;
+                next = header;
+                while (next + 2 < size && !(data[next] == 0 && data[next + 1] == 0 && data[next + 2] == 1)) {
+                    ++next;
+                }
+            } else {
+                ++at;
+                continue;
+            }
+        } else {
+            const uint32_t length = uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 |
+                                    uint32_t(data[at + 2]) << 8 | data[at + 3];
+            header = at + 4;
+            next = length > uint32_t(size - header) ? size : header + int(length);
+        }
+        if (header + 1 >= size) {
+            break;
+        }
+        // Slices are types 0 to 31; parameter sets and SEI say nothing of the picture.
+        if (((data[header] >> 1) & 0x3F) < 32) {
+            const int plusOne = data[header + 1] & 0x07;
+            return uint8_t(plusOne > 0 ? plusOne - 1 : 0);
+        }
+        at = next;
+    }
+    return 0;
+}
+
+int MovieWriter::writeData(void* opaque, uint8_t* buffer, int size)
+{
+    auto* writer = static_cast<MovieWriter*>(opaque);
+    const qint64 written = writer->file_.write(reinterpret_cast<const char*>(buffer), size);
+    return written == size ? size : AVERROR(EIO);
+}
+
+int64_t MovieWriter::seekData(void* opaque, int64_t offset, int whence)
+{
+    auto* writer = static_cast<MovieWriter*>(opaque);
+    QFile& file = writer->file_;
+    switch (whence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE:
+        return file.size();
+    case SEEK_SET:
+        break;
+    case SEEK_CUR:
+        offset += file.pos();
+        break;
+    case SEEK_END:
+        offset += file.size();
+        break;
+    default:
+        return AVERROR(EINVAL);
+    }
+    return file.seek(offset) ? offset : AVERROR(EIO);
+}

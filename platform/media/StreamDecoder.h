@@ -1,0 +1,32 @@
+#pragma once
+
+class MediaInput;
+class MediaInterrupt;
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+
+// The decoder of one stream of an opened input: reads that stream's packets and hands out its frames
+// in order, draining the decoder at the end. The other streams are not read.
+class StreamDecoder {
+public:
+    // Throws MediaError when the stream has no decoder that opens.
+    StreamDecoder(MediaInput& input, int streamIndex, const MediaInterrupt* interrupt);
+    ~StreamDecoder();
+    StreamDecoder(const StreamDecoder&) = delete;
+    StreamDecoder& operator=(const StreamDecoder&) = delete;
+
+    const AVCodecContext* context() const { return decoder_; }
+
+    // The next frame into `frame`; false at the end. Throws MediaError on a decoding failure or when
+    // the job is interrupted.
+    bool receive(AVFrame* frame);
+
+private:
+    MediaInput& input_;
+    int streamIndex_;
+    const MediaInterrupt* interrupt_;
+    AVCodecContext* decoder_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    bool draining_ = false;
+};
