@@ -1,0 +1,84 @@
+#include "BackendTransport.h"
+
+#include "ApiError.h"
+#include "BackendTransportError.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QStringDecoder>
+#include <memory>
+
+namespace {
+
+// The coroutine resumes inside the reply's own signals and may end there: the reply is released later,
+// and nothing it still emits reaches the ended coroutine's locals.
+struct ReleaseLater {
+    void operator()(QNetworkReply* reply) const
+    {
+        reply->disconnect();
+        reply->deleteLater();
+    }
+};
+
+QString bodyText(const QByteArray& body)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(body);
+    return decoder.hasError() ? QStringLiteral("Unknown error") : text;
+}
+
+} // namespace
+
+BackendTransport& BackendTransport::shared()
+{
+    static BackendTransport* const instance = new BackendTransport();
+    return *instance;
+}
+
+BackendTransport::BackendTransport() : network_(new QNetworkAccessManager()) {}
+
+QNetworkRequest BackendTransport::makeRequest(const QUrl& url, const QByteArray& contentType)
+{
+    QNetworkRequest request(url);
+    request.setRawHeader(QByteArrayLiteral("Content-Type"), contentType);
+    request.setTransferTimeout(transferTimeoutMilliseconds);
+    return request;
+}
+
+QCoro::Task<BackendReply> BackendTransport::post(const QUrl& url, const QByteArray& body,
+                                                 const QByteArray& contentType)
+{
+    const QNetworkRequest request = makeRequest(url, contentType);
+    const QByteArray payload = body;
+    std::unique_ptr<QNetworkReply, ReleaseLater> reply(network_->post(request, payload));
+    QNetworkReply* const watched = reply.get();
+    bool tooLarge = false;
+    QObject::connect(watched, &QNetworkReply::downloadProgress, watched,
+                     [watched, &tooLarge](qint64 received, qint64 total) {
+                         if (!tooLarge && (received > maximumBodySize || total > maximumBodySize)) {
+                             tooLarge = true;
+                             watched->abort();
+                         }
+                     });
+    co_await watched;
+    if (tooLarge) {
+        throw ApiError(QStringLiteral("Response too large"));
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        if (reply->error() != QNetworkReply::NoError) {
+            throw BackendTransportError(reply->error(), reply->errorString());
+        }
+        throw ApiError(QStringLiteral("Invalid response"));
+    }
+    const int code = status.toInt();
+    const QByteArray answer = reply->readAll();
+    if (code < 200 || code > 299) {
+        throw ApiError(QStringLiteral("Server error: %1 - ").arg(code) + bodyText(answer));
+    }
+    if (reply->error() != QNetworkReply::NoError) {
+        throw BackendTransportError(reply->error(), reply->errorString());
+    }
+    co_return BackendReply{code, answer};
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "BackendReply.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QNetworkRequest>
+#include <QUrl>
+
+class QNetworkAccessManager;
+
+// Every backend call's one shape: a POST with one header, a 60-second time-out and no retry, on one
+// network access manager of the main thread.
+class BackendTransport {
+public:
+    static constexpr int transferTimeoutMilliseconds = 60000;
+    // Larger answers are refused rather than buffered.
+    static constexpr qint64 maximumBodySize = 8 * 1024 * 1024;
+
+    static BackendTransport& shared();
+
+    // The request as sent: Content-Type is the only header set.
+    static QNetworkRequest makeRequest(const QUrl& url, const QByteArray& contentType);
+
+    // Throws ApiError("Invalid response") for an answer without a status, ApiError("Server error: <code>
+    // - <body>") for a status outside 200 to 299 ("Unknown error" for a body that is not UTF-8),
+    // ApiError("Response too large") past the size limit, BackendTransportError for a failure below HTTP.
+    QCoro::Task<BackendReply> post(const QUrl& url, const QByteArray& body,
+                                   const QByteArray& contentType = QByteArrayLiteral("application/json"));
+
+private:
+    BackendTransport();
+
+    QNetworkAccessManager* network_;
+};

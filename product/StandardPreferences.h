@@ -1,0 +1,6 @@
+#pragma once
+
+class Preferences;
+
+// The main application's standard domain: the running bundle's identifier.
+Preferences& standardPreferences();

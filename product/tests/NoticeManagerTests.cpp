@@ -1,0 +1,265 @@
+#include "AppLogger.h"
+#include "AwaitTask.h"
+#include "BackendStandIn.h"
+#include "NoticeManager.h"
+#include "TemporaryFolderTest.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace {
+
+QJsonObject notice(const QString& id, qint64 priority, bool persistent = false, const QJsonObject& extra = {})
+{
+    QJsonObject object{{"id", id},
+                       {"title", id.toUpper()},
+                       {"message", "Message of " + id},
+                       {"persistent", persistent},
+                       {"priority", priority}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) {
+        object.insert(it.key(), it.value());
+    }
+    return object;
+}
+
+class NoticeManagerTests : public TemporaryFolderTest {
+protected:
+    NoticeManagerTests()
+    {
+        EXPECT_TRUE(standIn_.listen());
+        preferences_.setValue(backendBaseURLKey(Api::local), standIn_.baseURL());
+        AppLogger::setSink([this](const AppLogger::Entry& entry) { lines_.append(entry.line); });
+    }
+    ~NoticeManagerTests() override { AppLogger::setSink({}); }
+
+    std::unique_ptr<NoticeManager> makeManager()
+    {
+        auto manager = std::make_unique<NoticeManager>(preferences_);
+        manager->setUrlOpener([this](const QUrl& url) { opened_.append(url.toString()); });
+        manager->setUpdateCheck([this] { ++updateChecks_; });
+        return manager;
+    }
+
+    void serve(const QJsonArray& notices) { standIn_.setNotices(notices); }
+    void fetch(NoticeManager& manager)
+    {
+        awaitTask(manager.fetchAndShowNotice(Api::local, QStringLiteral("vistrel"), QStringLiteral("1.0")));
+    }
+
+    QStringList ids(const QList<Notice>& notices) const
+    {
+        QStringList result;
+        for (const Notice& entry : notices) {
+            result.append(entry.id);
+        }
+        return result;
+    }
+    bool logged(const QString& text) const
+    {
+        return std::any_of(lines_.begin(), lines_.end(),
+                           [&text](const QString& line) { return line.contains(text); });
+    }
+
+    BackendStandIn standIn_;
+    Preferences preferences_{QStringLiteral("com.norvane.Vistrel")};
+    QStringList lines_;
+    QStringList opened_;
+    int updateChecks_ = 0;
+};
+
+TEST_F(NoticeManagerTests, SortsByPriorityStablyAndShowsTheFirst)
+{
+    serve({notice("a", 5), notice("b", 10), notice("c", 10, false, {{"minAppVersion", "9.0"}})});
+    auto manager = makeManager();
+    fetch(*manager);
+    EXPECT_EQ(ids(manager->notices()), QStringList({"b", "c", "a"}));
+    ASSERT_TRUE(manager->currentNotice());
+    EXPECT_EQ(manager->currentNotice()->id, QStringLiteral("b"));
+    EXPECT_TRUE(manager->showNotice());
+    EXPECT_TRUE(logged("Showing remote notice: b - B"));
+
+    ASSERT_EQ(standIn_.requests().size(), 1);
+    const BackendStandIn::Request request = standIn_.requests().first();
+    EXPECT_TRUE(request.path.endsWith("/getAnnouncements"));
+    EXPECT_EQ(request.header("Content-Type"), QByteArray("application/json"));
+    EXPECT_EQ(QJsonDocument::fromJson(request.body).object(),
+              QJsonObject({{"productId", "vistrel"}, {"appVersion", "1.0"}}));
+}
+
+TEST_F(NoticeManagerTests, AFailedCheckLogsAndKeepsTheState)
+{
+    struct Case {
+        const char* name;
+        BackendStandIn::Reply reply;
+        QString warning;
+    };
+    auto body = [](const QJsonArray& notices) {
+        return QJsonDocument(QJsonObject{{"notices", notices}}).toJson(QJsonDocument::Compact);
+    };
+    QJsonObject withoutPersistent = notice("x", 1);
+    withoutPersistent.remove("persistent");
+    QJsonObject withoutPriority = notice("x", 1);
+    withoutPriority.remove("priority");
+    const QList<Case> cases{
+        {"no persistent", {200, body({withoutPersistent})}, "notices[0].persistent"},
+        {"no priority", {200, body({notice("y", 1), withoutPriority})}, "notices[1].priority"},
+        {"action case", {200, body({notice("x", 1, false, {{"action", "OpenUrl"}})})}, "notices[0].action"},
+        {"fractional priority",
+         {200, body({notice("x", 1, false, {{"priority", 1.5}})})},
+         "notices[0].priority"},
+        {"not found", {404, QByteArray()}, "Failed to fetch remote notices: Server error: 404 - "},
+        {"not UTF-8",
+         {500, QByteArray("\xff\xfe"), "text/plain"},
+         "Failed to fetch remote notices: Server error: 500 - Unknown error"},
+        {"not JSON", {200, "<html>"}, "Failed to fetch remote notices: "},
+    };
+    serve({notice("shown", 1), notice("other", 0)});
+    auto manager = makeManager();
+    fetch(*manager);
+    const QList<Notice> before = manager->notices();
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        standIn_.setReply(QStringLiteral("getAnnouncements"), entry.reply);
+        lines_.clear();
+        fetch(*manager);
+        EXPECT_TRUE(logged(entry.warning)) << lines_.join('\n').toStdString();
+        EXPECT_EQ(manager->notices(), before);
+        EXPECT_EQ(manager->currentNotice()->id, QStringLiteral("shown"));
+        EXPECT_TRUE(manager->showNotice());
+    }
+}
+
+TEST_F(NoticeManagerTests, AnEmptyListShowsNothingAndKeepsTheCardOnScreen)
+{
+    serve({notice("shown", 1)});
+    auto manager = makeManager();
+    fetch(*manager);
+    serve({});
+    fetch(*manager);
+    EXPECT_TRUE(manager->notices().isEmpty());
+    EXPECT_EQ(manager->currentNotice()->id, QStringLiteral("shown"));
+    EXPECT_TRUE(manager->showNotice());
+}
+
+TEST_F(NoticeManagerTests, DismissalsLastForGoodOrForTheSession)
+{
+    serve({notice("kept", 3, true), notice("gone", 2), notice("last", 1, true)});
+    auto manager = makeManager();
+    fetch(*manager);
+    manager->dismissCurrentNotice();
+    EXPECT_TRUE(logged("Dismissed persistent notice for session: kept"));
+    EXPECT_TRUE(logged("Showing next notice: gone"));
+    EXPECT_EQ(manager->currentNotice()->id, QStringLiteral("gone"));
+    EXPECT_TRUE(manager->showNotice());
+    manager->dismissCurrentNotice();
+    EXPECT_TRUE(logged("Permanently dismissed notice: gone"));
+    EXPECT_EQ(preferences_.get(NoticeManager::dismissedNoticeIdsKey), QStringList{"gone"});
+    EXPECT_EQ(manager->currentNotice()->id, QStringLiteral("last"));
+
+    // A new check in the same run hides both.
+    fetch(*manager);
+    EXPECT_EQ(manager->currentNotice()->id, QStringLiteral("last"));
+    manager->dismissCurrentNotice();
+    EXPECT_FALSE(manager->currentNotice());
+    EXPECT_FALSE(manager->showNotice());
+    fetch(*manager);
+    EXPECT_FALSE(manager->currentNotice());
+
+    // After a restart the persistent ones come back, the other stays gone, also when its id is stored
+    // for a persistent one.
+    preferences_.set(NoticeManager::dismissedNoticeIdsKey, QStringList{"gone", "kept"});
+    auto restarted = makeManager();
+    fetch(*restarted);
+    EXPECT_EQ(restarted->currentNotice()->id, QStringLiteral("kept"));
+    restarted->dismissCurrentNotice();
+    EXPECT_EQ(restarted->currentNotice()->id, QStringLiteral("last"));
+
+    restarted->clearDismissedNotices();
+    EXPECT_TRUE(logged("Cleared all dismissed notices"));
+    EXPECT_EQ(preferences_.value(NoticeManager::dismissedNoticeIdsKey.name), QVariant(QVariantList()));
+    EXPECT_TRUE(restarted->sessionDismissedIds().isEmpty());
+    EXPECT_EQ(restarted->currentNotice()->id, QStringLiteral("last"));
+}
+
+TEST_F(NoticeManagerTests, ActionsOpenOnlySafeAddressesAndAlwaysDismiss)
+{
+    struct Case {
+        QJsonObject extra;
+        QStringList opened;
+        QString log;
+    };
+    const QList<Case> cases{
+        {{{"buttonTitle", "Go"}, {"action", "openUrl"}, {"buttonUrl", "https://example.org/news"}},
+         {"https://example.org/news"},
+         "Opened notice action URL: https://example.org/news"},
+        {{{"buttonTitle", "Go"}, {"buttonUrl", "https://example.org/page"}},
+         {"https://example.org/page"},
+         "Opened notice action URL: "},
+        {{{"buttonTitle", "Go"}, {"buttonUrl", "vistrel://library"}},
+         {"vistrel://library"},
+         "Opened notice action URL: vistrel://library"},
+        {{{"buttonTitle", "Go"}, {"buttonUrl", "http://example.org/"}},
+         {},
+         "Refused notice action URL: http://example.org/"},
+        {{{"buttonTitle", "Go"}, {"buttonUrl", "file:///etc/passwd"}},
+         {},
+         "Refused notice action URL: file:///etc/passwd"},
+        {{{"buttonTitle", "Go"}, {"buttonUrl", "javascript:alert(1)"}},
+         {},
+         "Refused notice action URL: javascript:alert(1)"},
+        {{{"buttonTitle", "Go"}, {"buttonUrl", "smb://host/share"}},
+         {},
+         "Refused notice action URL: smb://host/share"},
+        {{{"buttonTitle", "Go"}}, {}, "Permanently dismissed notice: n"},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(QJsonDocument(entry.extra).toJson(QJsonDocument::Compact).toStdString());
+        preferences_.removeValue(NoticeManager::dismissedNoticeIdsKey.name);
+        serve({notice("n", 1, false, entry.extra)});
+        opened_.clear();
+        lines_.clear();
+        auto manager = makeManager();
+        fetch(*manager);
+        manager->handleAction();
+        EXPECT_EQ(opened_, entry.opened);
+        EXPECT_TRUE(logged(entry.log)) << lines_.join('\n').toStdString();
+        EXPECT_FALSE(manager->currentNotice());
+        EXPECT_EQ(preferences_.get(NoticeManager::dismissedNoticeIdsKey), QStringList{"n"});
+    }
+}
+
+TEST_F(NoticeManagerTests, AnUpdateNoticeStartsTheManualCheck)
+{
+    serve({notice("update", 1, false, {{"buttonTitle", "Update"}, {"action", "checkForUpdates"}})});
+    auto manager = makeManager();
+    fetch(*manager);
+    manager->handleAction();
+    EXPECT_EQ(updateChecks_, 1);
+    EXPECT_TRUE(logged("Triggered check for updates from notice"));
+    EXPECT_FALSE(manager->showNotice());
+    manager->handleAction();
+    manager->dismissCurrentNotice();
+    EXPECT_EQ(updateChecks_, 1);
+}
+
+TEST(NoticeTests, CodingRoundTripsAndLeavesAbsentFieldsOut)
+{
+    const QJsonObject full = notice("n", 7, true,
+                                    {{"symbol", "star"},
+                                     {"buttonTitle", "Go"},
+                                     {"action", "checkForUpdates"},
+                                     {"buttonUrl", "https://example.org"},
+                                     {"minAppVersion", "1"},
+                                     {"maxAppVersion", "2"}});
+    EXPECT_EQ(Notice::fromJson(full, {}).toJson(), full);
+    const QJsonObject bare = notice("m", 1);
+    EXPECT_EQ(Notice::fromJson(bare, {}).toJson(), bare);
+    QJsonObject nulls = bare;
+    nulls.insert("symbol", QJsonValue::Null);
+    EXPECT_EQ(Notice::fromJson(nulls, {}), Notice::fromJson(bare, {}));
+    EXPECT_NE(qHash(Notice::fromJson(full, {})), qHash(Notice::fromJson(bare, {})));
+}
+
+} // namespace
