@@ -435,6 +435,11 @@ void PlayerManager::persistCurrentState()
     persistCurrentState([value](PlayerConfiguration& configuration) { configuration = value; });
 }
 
+void PlayerManager::updateStoredConfiguration(const std::function<void(PlayerConfiguration&)>& change)
+{
+    commit(change);
+}
+
 void PlayerManager::persistCurrentState(const Change& change)
 {
     AppLogger::info(QStringLiteral("Saving player configuration: %1").arg(describe(configuration_)));

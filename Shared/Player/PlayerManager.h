@@ -61,6 +61,9 @@ public:
     PlayerConfiguration ensureEnabledDisplay(const PlayerConfiguration& configuration) const;
     // Stores the current configuration whole.
     void persistCurrentState();
+    // Assigns the configuration with `change` applied and stores it by compare-and-swap, applying
+    // `change` again to the stored value whenever another writer came first.
+    void updateStoredConfiguration(const std::function<void(PlayerConfiguration&)>& change);
     void selectPlayer(std::optional<QUuid> id);
 
 signals:

@@ -121,7 +121,7 @@ AppDelegate::Launch AppDelegate::clientLaunch()
     launch.createStatusItem = [] {
         const Bundle bundle = Bundle::main();
         static AutostartLoginItem* loginItem = new AutostartLoginItem(
-            bundle.bundleIdentifier().value_or(QStringLiteral("com.norvane.VistrelWallpaper")),
+            bundle.bundleIdentifier().value_or(QStringLiteral("com.norvane.Vistrel.Wallpaper")),
             QStringLiteral("Vistrel Wallpaper"),
             bundle.executablePath().isEmpty() ? QCoreApplication::applicationFilePath()
                                               : bundle.executablePath());

@@ -114,6 +114,6 @@ TEST_F(AgentTerminationTest, TheLaunchTagsTheClientAndSendsAppLaunched)
     EXPECT_EQ(
         record.readAll(),
         QByteArray(
-            "{\"call\":\"userProperties\",\"properties\":{\"app_id\":\"com.norvane.VistrelWallpaper\"}}\n"
+            "{\"call\":\"userProperties\",\"properties\":{\"app_id\":\"com.norvane.Vistrel.Wallpaper\"}}\n"
             "{\"call\":\"event\",\"eventType\":\"app_launched\",\"properties\":null}\n"));
 }

@@ -37,7 +37,7 @@ protected:
                   infoPlist(QStringLiteral("Vistrel"), QStringLiteral("com.norvane.Vistrel")));
         writeFile(
             QStringLiteral("Vistrel.app/Contents/Resources/VistrelWallpaper.app/Contents/Info.plist"),
-            infoPlist(QStringLiteral("VistrelWallpaper"), QStringLiteral("com.norvane.VistrelWallpaper")));
+            infoPlist(QStringLiteral("VistrelWallpaper"), QStringLiteral("com.norvane.Vistrel.Wallpaper")));
     }
     ~AppDelegateTest() override { AppLogger::setSink({}); }
 
@@ -108,7 +108,7 @@ TEST_F(AppDelegateTest, LaunchReportsTheClientThenCreatesTheCoordinatorsInOrder)
                                    "terminate subscription"}));
     EXPECT_EQ(count(QStringLiteral("Vistrel Wallpaper 1.0 (7) launched.")), 1);
     EXPECT_FALSE(suite_->storedValues().contains(SharedSettings::error().name));
-    const BundleInfo expected{QStringLiteral("com.norvane.VistrelWallpaper"), QStringLiteral("1.0"),
+    const BundleInfo expected{QStringLiteral("com.norvane.Vistrel.Wallpaper"), QStringLiteral("1.0"),
                               QStringLiteral("7")};
     EXPECT_EQ(suite_->get(SharedSettings::clientInfo()), expected);
 

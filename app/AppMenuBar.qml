@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Controls
+
+// The menu bar over the menu model; shortcuts are listened to by the window, the items only show them.
+MenuBar {
+    id: bar
+
+    property var model: []
+    property bool canRefresh: false
+    signal triggered(string action)
+
+    Instantiator {
+        model: bar.model
+        delegate: Menu {
+            id: menu
+            required property var modelData
+            title: modelData.title
+
+            Instantiator {
+                model: menu.modelData.items
+                delegate: MenuItem {
+                    required property var modelData
+                    readonly property bool separator: modelData.separator === true
+                    text: separator ? "" : modelData.text
+                    enabled: !separator && (modelData.action !== "refresh" || bar.canRefresh)
+                    checkable: modelData.checkable === true
+                    checked: modelData.checked === true
+                    height: separator ? 9 : implicitHeight
+                    contentItem: Item {
+                        implicitWidth: title.implicitWidth + keys.implicitWidth + 40
+                        implicitHeight: title.implicitHeight
+                        Label { id: title; text: parent.parent.text; anchors.verticalCenter: parent.verticalCenter
+                                opacity: parent.parent.enabled ? 1 : 0.5 }
+                        Label { id: keys; text: modelData.shortcut || ""; opacity: 0.6
+                                anchors { right: parent.right; verticalCenter: parent.verticalCenter } }
+                        Rectangle { visible: separator; height: 1; color: palette.mid; width: parent.width
+                                    anchors.verticalCenter: parent.verticalCenter }
+                    }
+                    onTriggered: bar.triggered(modelData.action)
+                }
+                onObjectAdded: (index, object) => menu.insertItem(index, object)
+                onObjectRemoved: (index, object) => menu.removeItem(object)
+            }
+        }
+        onObjectAdded: (index, object) => bar.insertMenu(index, object)
+        onObjectRemoved: (index, object) => bar.removeMenu(object)
+    }
+}

@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Controls
+import Vistrel.App
+
+// A view another part of the application registers by name; a labelled placeholder until one does.
+Loader {
+    id: loader
+
+    property string name
+    property string label: name
+    property var properties: ({})
+    property color placeholderColor: palette.base
+    readonly property bool registered: ViewRegistry.view(name).toString() !== ""
+
+    Component.onCompleted: {
+        if (registered)
+            setSource(ViewRegistry.view(name), properties)
+        else
+            sourceComponent = placeholder
+    }
+
+    Component {
+        id: placeholder
+        Rectangle {
+            objectName: "placeholder:" + loader.name
+            color: loader.placeholderColor
+            Label {
+                anchors.centerIn: parent
+                text: loader.label
+                font.pixelSize: 15
+                opacity: 0.7
+            }
+        }
+    }
+}

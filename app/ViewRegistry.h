@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
+
+// Where the window finds the views other parts of the application provide (the sidebar, the player
+// bar, the page of each route, ...), by name. A name nothing registered shows a labelled placeholder.
+class ViewRegistry : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    static ViewRegistry* shared();
+    static ViewRegistry* create(QQmlEngine*, QJSEngine*);
+
+    void registerView(const QString& name, const QUrl& component);
+    // The component registered for the name; empty for none.
+    Q_INVOKABLE QUrl view(const QString& name) const;
+    // The page of a route: its registered view under "page:<route name>".
+    Q_INVOKABLE QUrl page(const QString& routeName) const;
+
+private:
+    explicit ViewRegistry(QObject* parent = nullptr);
+
+    QHash<QString, QUrl> views_;
+};

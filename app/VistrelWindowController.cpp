@@ -1,0 +1,81 @@
+#include "VistrelWindowController.h"
+
+#include "AppLogger.h"
+#include "AppSettings.h"
+#include "Router.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
+VistrelWindowController::VistrelWindowController(Router& router, Preferences& settings, QQmlEngine* engine,
+                                                 QObject* parent)
+    : QObject(parent), router_(router), settings_(settings), window_(std::make_unique<VistrelWindow>(engine))
+{
+    connect(window_.get(), &VistrelWindow::swiped, this, &VistrelWindowController::swipe);
+    connect(window_.get(), &VistrelWindow::aboutToClose, this, &VistrelWindowController::saveWindowFrame);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &VistrelWindowController::saveWindowFrame);
+}
+
+VistrelWindowController::~VistrelWindowController() = default;
+
+void VistrelWindowController::showWindow()
+{
+    restoreWindowFrame();
+    window_->show();
+    window_->requestActivate();
+}
+
+void VistrelWindowController::saveWindowFrame()
+{
+    if (!window_ || !window_->isVisible()) {
+        return;
+    }
+    settings_.set(AppSettings::lastWindowFrame(), QRectF(window_->geometry()));
+}
+
+void VistrelWindowController::restoreWindowFrame()
+{
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        screens.append(screen->geometry());
+    }
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    window_->setGeometry(placedFrame(settings_.get(AppSettings::lastWindowFrame()), screens,
+                                     primary ? primary->availableGeometry() : QRect()));
+}
+
+QRect VistrelWindowController::placedFrame(const std::optional<QRectF>& stored, const QList<QRect>& screens,
+                                           const QRect& primary)
+{
+    const QSize minimum = VistrelWindow::minimumFrameSize;
+    if (!stored) {
+        QRect frame(QPoint(), minimum);
+        frame.moveCenter(primary.center());
+        return frame;
+    }
+    QRect frame(stored->toRect().topLeft(), VistrelWindow::clampedSize(stored->toRect().size()));
+    const bool onScreen = std::any_of(screens.begin(), screens.end(),
+                                      [&](const QRect& screen) { return screen.intersects(frame); });
+    if (!onScreen) {
+        frame.moveCenter(primary.center());
+        frame.moveTopLeft(
+            QPoint(std::max(frame.left(), primary.left()), std::max(frame.top(), primary.top())));
+    }
+    return frame;
+}
+
+void VistrelWindowController::swipe(double deltaX)
+{
+    AppLogger::debug(QStringLiteral("[SwipeNav] swipe: deltaX=%1 routeDepth=%2")
+                         .arg(deltaX)
+                         .arg(router_.browserRoute().size()));
+    if (deltaX >= 0) {
+        return;
+    }
+    if (router_.pop()) {
+        AppLogger::debug(QStringLiteral("[SwipeNav] going back"));
+    } else {
+        AppLogger::debug(QStringLiteral("[SwipeNav] already at root, ignoring"));
+    }
+}

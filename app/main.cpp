@@ -1,0 +1,86 @@
+#include "AppDelegate.h"
+#include "AppLogger.h"
+#include "ClientManager.h"
+#include "DeepLink.h"
+#include "Preferences.h"
+#include "SingleInstance.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QUrl>
+#include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_AppPlugin)
+
+namespace {
+
+void printLine(const QString& line, FILE* stream)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Vistrel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.norvane.Vistrel"));
+    Preferences::setProblemHandler([](const QString& message) { AppLogger::warning(message); });
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Vistrel: animated video wallpapers."));
+    parser.addHelpOption();
+    const QCommandLineOption openRoute(QStringLiteral("open-route"),
+                                       QStringLiteral("Show a page: a case name or case:payload."),
+                                       QStringLiteral("ROUTE"));
+    const QCommandLineOption describeLink(QStringLiteral("describe-link"),
+                                          QStringLiteral("Print what a vistrel:// link opens, as JSON."),
+                                          QStringLiteral("URL"));
+    parser.addOptions({openRoute, describeLink});
+    parser.addPositionalArgument(QStringLiteral("links"), QStringLiteral("vistrel:// links to open."),
+                                 QStringLiteral("[links...]"));
+    parser.process(application);
+
+    if (parser.isSet(describeLink)) {
+        try {
+            const DeepLink link = DeepLink::fromUrl(parser.value(describeLink));
+            printLine(QString::fromUtf8(QJsonDocument(link.toJson()).toJson(QJsonDocument::Compact)), stdout);
+            return 0;
+        } catch (const Error& error) {
+            printLine(error.localizedDescription(), stderr);
+            return 2;
+        }
+    }
+    QStringList links = parser.positionalArguments();
+    if (parser.isSet(openRoute)) {
+        try {
+            DeepLink::fromRoute(parser.value(openRoute));
+        } catch (const Error& error) {
+            printLine(error.localizedDescription(), stderr);
+            return 2;
+        }
+        links.append(QStringLiteral("vistrel://route/") +
+                     QString::fromUtf8(QUrl::toPercentEncoding(parser.value(openRoute), ":")));
+    }
+
+    SingleInstance instance;
+    if (!instance.claim()) {
+        return SingleInstance::forward(links);
+    }
+
+    // The application holds its delegate for the life of the process.
+    static AppDelegate* delegate = new AppDelegate();
+    QObject::connect(&instance, &SingleInstance::activateRequested, delegate, &AppDelegate::activate);
+    QObject::connect(&instance, &SingleInstance::openRequested, delegate, &AppDelegate::openUrls);
+    delegate->applicationWillFinishLaunching();
+    delegate->applicationDidFinishLaunching();
+    if (!links.isEmpty()) {
+        delegate->openUrls(links);
+    }
+    return application.exec();
+}

@@ -1,0 +1,144 @@
+#include "AnalyticsRecordingTest.h"
+#include "AppDelegate.h"
+#include "AppSettings.h"
+#include "ClientManager.h"
+#include "EventWait.h"
+#include "Router.h"
+#include "TemporaryFolderTest.h"
+#include "ViewRegistry.h"
+#include "VistrelWindowController.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_AppPlugin)
+
+namespace {
+
+QQuickItem* findItem(QQuickItem* item, const QString& objectName)
+{
+    if (item->objectName() == objectName && item->isVisible()) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findItem(child, objectName)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+class AppNavigationViewTest : public AnalyticsRecordingTest {
+protected:
+    AppNavigationViewTest()
+    {
+        delegate_.applicationWillFinishLaunching();
+        delegate_.applicationDidFinishLaunching();
+    }
+
+    VistrelWindow& window() { return *delegate_.windowController()->window(); }
+
+    // The window as drawn once its animations have settled.
+    QImage settledImage()
+    {
+        QTest::qWait(450);
+        return window().grabWindow();
+    }
+
+    AppDelegate delegate_{nullptr};
+};
+
+} // namespace
+
+TEST_F(AppNavigationViewTest, EachRouteShowsItsPageBesideTheSidebarWithThePlayerBarOffTheEditor)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    EXPECT_EQ(window().size(), QSize(980, 612));
+    QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
+    for (const char* route : {"library", "feedback", "settings", "discover", "browse", "newest", "editor",
+                              "playlists", "browseCategory:anime"}) {
+        SCOPED_TRACE(route);
+        const DeepLink link = DeepLink::fromRoute(QString::fromUtf8(route));
+        delegate_.open(link);
+        const QImage image = settledImage();
+        image.save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-%1.png").arg(QString::fromUtf8(route)));
+
+        EXPECT_NE(findItem(window().contentItem(), "placeholder:page:" + link.route->name()), nullptr);
+        const QColor sidebar = image.pixelColor(60, 300);
+        const QColor detail = image.pixelColor(600, 300);
+        EXPECT_NE(sidebar, detail);
+        // The middle of the player bar's band, 10 above the bottom edge and 54 high.
+        const QColor band = image.pixelColor(300, image.height() - 10 - 5);
+        if (link.route->name() == QLatin1String("editor")) {
+            EXPECT_EQ(band, detail);
+        } else {
+            EXPECT_LT(band.lightness(), 100);
+        }
+    }
+    EXPECT_EQ(delegate_.router().browserRoute().size(), 1);
+}
+
+TEST_F(AppNavigationViewTest, KeysAndTheBackButtonReachTheRouter)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QTest::keyClick(&window(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(delegate_.router().currentBaseRoute() == BrowserRoute::editor());
+
+    delegate_.router().push(BrowserRoute::newest());
+    delegate_.router().push(BrowserRoute::search(QStringLiteral("neon")));
+    QQuickItem* back = findItem(window().contentItem(), QStringLiteral("backButton"));
+    ASSERT_NE(back, nullptr);
+    for (int click = 0; click < 2; ++click) {
+        QTest::qWait(50);
+        QTest::mouseClick(&window(), Qt::LeftButton, {},
+                          back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
+    }
+    EXPECT_TRUE(delegate_.router().browserRoute().isEmpty());
+}
+
+TEST_F(AppNavigationViewTest, RefreshReachesTheShownPageAndEditingKeysTheFocusedField)
+{
+    ViewRegistry::shared()->registerView(QStringLiteral("page:settings"),
+                                         QUrl::fromLocalFile(REFRESHABLE_PAGE));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QTest::keyClick(&window(), Qt::Key_R, Qt::ControlModifier);
+    delegate_.open(DeepLink::fromRoute(QStringLiteral("settings")));
+    QQuickItem* page = nullptr;
+    ASSERT_TRUE(
+        processEventsUntil([&] { return (page = findItem(window().contentItem(), "refreshablePage")); }));
+    QTest::keyClick(&window(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(page->property("refreshes").toInt(), 1);
+
+    QQuickItem* field = findItem(page, QStringLiteral("field"));
+    ASSERT_NE(field, nullptr);
+    field->forceActiveFocus();
+    QTest::keyClick(&window(), Qt::Key_A);
+    QTest::keyClick(&window(), Qt::Key_B);
+    QTest::keyClick(&window(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->property("text").toString(), QString());
+    QTest::keyClick(&window(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("ab"));
+    ViewRegistry::shared()->registerView(QStringLiteral("page:settings"), QUrl());
+}
+
+TEST_F(AppNavigationViewTest, TheWindowKeepsItsMinimumAndItsFrameAcrossARelaunch)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    window().resize(700, 800);
+    EXPECT_TRUE(processEventsUntil([&] { return window().size() == QSize(980, 800); }, 3000))
+        << window().width() << "x" << window().height();
+    window().setGeometry(QRect(120, 80, 1100, 700));
+    processEventsUntil([&] { return window().geometry().size() == QSize(1100, 700); }, 3000);
+    const QRect frame = window().geometry();
+    window().close();
+    EXPECT_EQ(AppSettings::defaults().get(AppSettings::lastWindowFrame()), QRectF(frame));
+
+    Router router(nullptr);
+    QQmlEngine engine;
+    VistrelWindowController relaunched(router, AppSettings::defaults(), &engine);
+    relaunched.restoreWindowFrame();
+    EXPECT_EQ(relaunched.window()->geometry(), frame);
+}
