@@ -718,7 +718,9 @@ QCoro::Task<QStringList>
 TrendingCalculator::calculateTrendingVistrelIDs(const std::optional<QString>& currentPeriod,
                                                 const std::optional<QString>& previousPeriod)
 {
-    auto resolving = resolveComparisonPeriods(currentPeriod, previousPeriod);
+    const std::optional<QString> current = currentPeriod;
+    const std::optional<QString> previous = previousPeriod;
+    auto resolving = resolveComparisonPeriods(current, previous);
     const ComparisonPeriods periods = co_await resolving;
     auto ranking = rankedIDs(periods);
     co_return co_await ranking;
@@ -731,7 +733,9 @@ TrendingCalculator::calculateTrendingVistrels(const std::optional<QString>& curr
 {
     const qsizetype wanted = std::max(limit, 0);
     const std::optional<QSet<QString>> allowed = allowedIDs;
-    auto resolving = resolveComparisonPeriods(currentPeriod, previousPeriod);
+    const std::optional<QString> current = currentPeriod;
+    const std::optional<QString> previous = previousPeriod;
+    auto resolving = resolveComparisonPeriods(current, previous);
     const ComparisonPeriods periods = co_await resolving;
     auto ranking = rankedCandidates(periods, allowed, QStringLiteral("Calculating trending"));
     const std::optional<QList<TrendingCandidate>> candidates = co_await ranking;
