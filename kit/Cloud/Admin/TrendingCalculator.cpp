@@ -6,6 +6,7 @@
 #include "StandardOutput.h"
 #include "UserProfileRecord.h"
 
+#include <QFile>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -53,6 +54,26 @@ QHash<CloudRecordID, CloudResult<CloudRecord>> resultsByID(const QList<CloudReco
     }
     return byID;
 }
+
+// Removes a payload file, the one written for a save or the copy a fetch made, when it goes out of scope.
+class PayloadFileRemoval {
+public:
+    explicit PayloadFileRemoval(const std::optional<CloudAsset>& file)
+        : path_(file ? file->localPath() : QString())
+    {
+    }
+    PayloadFileRemoval(const PayloadFileRemoval&) = delete;
+    PayloadFileRemoval& operator=(const PayloadFileRemoval&) = delete;
+    ~PayloadFileRemoval()
+    {
+        if (!path_.isEmpty()) {
+            QFile::remove(path_);
+        }
+    }
+
+private:
+    QString path_;
+};
 
 bool isUnknownItem(const CloudError& error)
 {
@@ -449,9 +470,10 @@ QCoro::Task<> TrendingCalculator::createPeriodSnapshot(const std::optional<QStri
     }
     report(QStringLiteral("Encoding and compressing stats..."));
     PeriodStatsRecord period(existing.value_or(CloudRecord(PeriodStatsRecord::recordType(), recordID)));
+    const PayloadFileRemoval fetchedCopy(period.dataFile());
     period.setStats(stats);
     report(QStringLiteral("Saving period snapshot..."));
-    auto saving = manager_.database().save(period.record());
+    auto saving = savePeriod(period);
     co_await saving;
     StandardOutput::print(QStringLiteral("✅ Period snapshot saved successfully!"));
     report(QStringLiteral("Snapshot saved for %1 vistrels").arg(stats.size()));
@@ -478,7 +500,20 @@ QCoro::Task<TrendingCalculator::Stats> TrendingCalculator::getPeriodStats(const 
     const CloudRecordID recordID{periodRecordName(periodIdentifier)};
     auto fetching = fetchIfExists(recordID);
     const std::optional<CloudRecord> record = co_await fetching;
-    co_return record ? PeriodStatsRecord(*record).stats() : Stats{};
+    if (!record) {
+        co_return Stats{};
+    }
+    const PeriodStatsRecord period(*record);
+    const PayloadFileRemoval fetchedCopy(period.dataFile());
+    co_return period.stats();
+}
+
+QCoro::Task<> TrendingCalculator::savePeriod(const PeriodStatsRecord& period)
+{
+    const PeriodStatsRecord record = period;
+    const PayloadFileRemoval written(record.dataFile());
+    auto saving = manager_.database().save(record.record());
+    co_await saving;
 }
 
 QCoro::Task<QList<TrendingCalculator::PeriodDescriptor>> TrendingCalculator::discoverAvailablePeriods()
@@ -830,7 +865,7 @@ QCoro::Task<> TrendingCalculator::migratePopularitySnapshotsToPeriodStats(const 
             }
             PeriodStatsRecord record(CloudRecord(PeriodStatsRecord::recordType(), recordID));
             record.setStats(stats);
-            auto saving = manager_.database().save(record.record());
+            auto saving = savePeriod(record);
             co_await saving;
         } catch (const std::exception& error) {
             failure = fullDescription(error);

@@ -3,6 +3,7 @@
 #include "AdminCatalogCache.h"
 #include "Clock.h"
 #include "CloudKitManager.h"
+#include "PeriodStatsRecord.h"
 #include "TrendingHistoryRecord.h"
 #include "TrendingSource.h"
 #include "VistrelRecord.h"
@@ -157,6 +158,9 @@ private:
 
     // The record, or nothing when the database has none by that name.
     QCoro::Task<std::optional<CloudRecord>> fetchIfExists(const CloudRecordID& recordID);
+
+    // Saves the record, then removes the payload file its statistics went to, if any.
+    QCoro::Task<> savePeriod(const PeriodStatsRecord& period);
 
     CloudKitManager& manager_;
     AdminCatalogCache& cache_;

@@ -2,6 +2,7 @@
 #include "TrendingTest.h"
 
 #include <QTimeZone>
+#include <QUuid>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <limits>
@@ -309,6 +310,37 @@ TEST_F(PeriodStatsTest, AGivenIdentifierIsUsedVerbatimAndAnEmptyDatabaseStoresAn
     const std::optional<QByteArray> data = PeriodStatsRecord(stored).data();
     ASSERT_TRUE(data);
     EXPECT_EQ(PeriodStatsRecord::decompress(*data), "{}");
+}
+
+TEST_F(PeriodStatsTest, AWholeCatalogTooLargeForOneRecordIsStoredInItsDataFile)
+{
+    QList<CloudRecord> vistrels;
+    QHash<QString, AdminCatalogCache::EngagementStats> counts;
+    for (int i = 0; i < 50000; ++i) {
+        const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        vistrels.append(CloudRecord(VistrelRecord::recordType(), CloudRecordID{name}));
+        counts.insert(name, {i % 11, i % 3});
+    }
+    for (qsizetype start = 0; start < vistrels.size(); start += CloudDatabase::maximumResults) {
+        container_->embedded().modify(vistrels.mid(start, CloudDatabase::maximumResults), {});
+    }
+    aggregate(counts);
+    const qsizetype copiesBefore = temporaryCopies();
+    awaitTask(calculator_.createPeriodSnapshot(std::nullopt, collectReports()));
+    const PeriodStatsRecord stored(container_->embedded().fetch(CloudRecordID{"period-2024-05-08"}));
+    EXPECT_FALSE(stored.data());
+    EXPECT_TRUE(stored.dataFile());
+    QFile::remove(stored.dataFile()->localPath());
+
+    Stats expected;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        expected.insert(it.key(), VistrelStats{it->libraryCount, it->favoritesCount});
+    }
+    EXPECT_EQ(awaitTask(calculator_.getPeriodStats("2024-05-08")), expected);
+    // A second run the same day replaces the file.
+    awaitTask(calculator_.createPeriodSnapshot(std::nullopt, collectReports()));
+    EXPECT_EQ(awaitTask(calculator_.getPeriodStats("2024-05-08")), expected);
+    EXPECT_EQ(temporaryCopies(), copiesBefore) << "neither the written payload nor a fetched copy is left";
 }
 
 TEST_F(PeriodStatsTest, AFailedFetchWritesNothing)
