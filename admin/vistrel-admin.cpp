@@ -16,6 +16,7 @@
 #include "SqliteCloudDatabase.h"
 #include "TaskWaiter.h"
 #include "TemporaryPopularityCalculator.h"
+#include "TrendingCalculator.h"
 #include "UserIdFile.h"
 #include "UserProfileBulkMigration.h"
 
@@ -42,7 +43,18 @@ const char* const usage = "usage: vistrel-admin [--db DIR] [--cache-dir DIR] COM
                           "  users-popularity FILE\n"
                           "  migrate-profiles (--file FILE | --all | --status)\n"
                           "  backup DEST [--assets]\n"
-                          "  backup-verify FOLDER";
+                          "  backup-verify FOLDER\n"
+                          "  snapshot [--period ID]\n"
+                          "  trending [--current ID] [--previous ID] [--limit N] [--allowed FILE]\n"
+                          "  trending-ids [--window week|month]\n"
+                          "  periods\n"
+                          "  popular [--limit N]\n"
+                          "  resolve-periods\n"
+                          "  trending-history [--at DATE]\n"
+                          "  migrate-snapshots";
+
+// The shelf size the catalog rebuild asks for.
+constexpr int defaultTrendingLimit = 40;
 
 // A command line or an identity that the program refuses before any job starts.
 struct Refusal {
@@ -88,6 +100,32 @@ void expectArguments(const QStringList& arguments, qsizetype wanted)
     }
 }
 
+// "--name value" pairs, each name at most once and among `names`.
+QHash<QString, QString> options(const QStringList& arguments, const QStringList& names)
+{
+    QHash<QString, QString> values;
+    for (qsizetype i = 0; i < arguments.size(); i += 2) {
+        const QString name = arguments[i].mid(2);
+        if (!arguments[i].startsWith("--") || !names.contains(name) || values.contains(name) ||
+            i + 1 >= arguments.size()) {
+            throw Refusal{QString::fromLatin1(usage)};
+        }
+        values.insert(name, arguments[i + 1]);
+    }
+    return values;
+}
+
+std::optional<QString> option(const QHash<QString, QString>& values, const QString& name)
+{
+    const auto found = values.constFind(name);
+    return found == values.constEnd() ? std::nullopt : std::optional<QString>(*found);
+}
+
+QJsonValue optionalJson(const std::optional<QString>& text)
+{
+    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
+}
+
 // Jobs that write to the database run only for an administrator identity.
 void requireAdministrator(const Session& session)
 {
@@ -104,6 +142,114 @@ QJsonObject statsJson(const VistrelStats& stats)
     return {{"libraryCount", stats.libraryCount},
             {"favoritesCount", stats.favoritesCount},
             {"score", stats.score()}};
+}
+
+QCoro::Task<QJsonObject> runTrendingCommand(Session& session, const QString& command,
+                                            const QStringList& arguments)
+{
+    const QString name = command;
+    const QStringList rest = arguments;
+    TrendingCalculator trending(session.manager, session.cache);
+
+    if (name == "snapshot") {
+        const std::optional<QString> period = option(options(rest, {"period"}), "period");
+        requireAdministrator(session);
+        const QString identifier = period.value_or(trending.currentDayIdentifier());
+        auto snapshotting = trending.createPeriodSnapshot(identifier, reportProgress);
+        co_await snapshotting;
+        co_return QJsonObject{{"period", identifier},
+                              {"recordName", TrendingCalculator::periodRecordName(identifier)}};
+    }
+    if (name == "trending") {
+        const QHash<QString, QString> values = options(rest, {"current", "previous", "limit", "allowed"});
+        const int limit = values.contains("limit") ? count(values["limit"]) : defaultTrendingLimit;
+        std::optional<QSet<QString>> allowed;
+        if (const std::optional<QString> file = option(values, "allowed")) {
+            const QStringList ids = UserIdFile::read(*file);
+            allowed = QSet<QString>(ids.cbegin(), ids.cend());
+        }
+        auto calculating = trending.calculateTrendingVistrels(option(values, "current"),
+                                                              option(values, "previous"), limit, allowed);
+        const QList<TrendingCalculator::TrendingVistrel> vistrels = co_await calculating;
+        QJsonArray list;
+        for (const TrendingCalculator::TrendingVistrel& one : vistrels) {
+            list.append(QJsonObject{{"recordName", one.vistrel.recordID().recordName},
+                                    {"title", one.vistrel.title().value_or(QString())},
+                                    {"currentScore", one.currentScore},
+                                    {"previousScore", one.previousScore},
+                                    {"delta", one.delta}});
+        }
+        co_return QJsonObject{{"vistrels", list}};
+    }
+    if (name == "trending-ids") {
+        const QString window = option(options(rest, {"window"}), "window").value_or("week");
+        if (window != "week" && window != "month") {
+            throw Refusal{QStringLiteral("“%1” is not a window: give week or month").arg(window)};
+        }
+        auto ranking =
+            trending.trendingVistrelIDs(window == "month" ? TrendingWindow::month : TrendingWindow::week);
+        const QStringList ids = co_await ranking;
+        co_return QJsonObject{{"window", window}, {"ids", QJsonArray::fromStringList(ids)}};
+    }
+    if (name == "periods") {
+        expectArguments(rest, 0);
+        auto discovering = trending.discoverAvailablePeriods();
+        const QList<TrendingCalculator::PeriodDescriptor> periods = co_await discovering;
+        QJsonArray list;
+        for (const TrendingCalculator::PeriodDescriptor& period : periods) {
+            list.append(
+                QJsonObject{{"identifier", period.identifier}, {"date", period.date.toString(Qt::ISODate)}});
+        }
+        co_return QJsonObject{{"periods", list}};
+    }
+    if (name == "popular") {
+        const std::optional<QString> limit = option(options(rest, {"limit"}), "limit");
+        auto fetching = trending.fetchMostPopularVistrels(limit ? count(*limit) : defaultTrendingLimit);
+        const QList<VistrelRecord> vistrels = co_await fetching;
+        QJsonArray list;
+        for (const VistrelRecord& vistrel : vistrels) {
+            list.append(QJsonObject{{"recordName", vistrel.recordID().recordName},
+                                    {"title", vistrel.title().value_or(QString())}});
+        }
+        co_return QJsonObject{{"vistrels", list}};
+    }
+    if (name == "resolve-periods") {
+        expectArguments(rest, 0);
+        auto resolving = trending.resolveComparisonPeriods(std::nullopt, std::nullopt);
+        const TrendingCalculator::ComparisonPeriods periods = co_await resolving;
+        co_return QJsonObject{{"current", optionalJson(periods.current)},
+                              {"previous", optionalJson(periods.previous)},
+                              {"beforePrevious", optionalJson(periods.beforePrevious)}};
+    }
+    if (name == "trending-history") {
+        const std::optional<QString> at = option(options(rest, {"at"}), "at");
+        QDateTime moment = QDateTime::currentDateTimeUtc();
+        if (at) {
+            moment = QDateTime::fromString(*at, Qt::ISODate);
+            if (!moment.isValid()) {
+                throw Refusal{QStringLiteral("“%1” is not a date: give an ISO 8601 date and time").arg(*at)};
+            }
+        }
+        auto reading = trending.fetchTrendingHistory(moment);
+        const TrendingCalculator::History history = co_await reading;
+        QJsonArray weeks;
+        for (int weeksAgo = 1; weeksAgo <= 4; ++weeksAgo) {
+            weeks.append(TrendingCalculator::historyRecordName(moment, weeksAgo));
+        }
+        QJsonObject shown;
+        for (auto it = history.cbegin(); it != history.cend(); ++it) {
+            shown.insert(it.key(), *it);
+        }
+        co_return QJsonObject{{"weeks", weeks}, {"history", shown}};
+    }
+    if (name == "migrate-snapshots") {
+        expectArguments(rest, 0);
+        requireAdministrator(session);
+        auto migrating = trending.migratePopularitySnapshotsToPeriodStats(reportProgress);
+        co_await migrating;
+        co_return QJsonObject{{"finished", true}};
+    }
+    throw Refusal{QString::fromLatin1(usage)};
 }
 
 QCoro::Task<QJsonObject> runCommand(Session& session, const QString& command, const QStringList& arguments)
@@ -236,7 +382,8 @@ QCoro::Task<QJsonObject> runCommand(Session& session, const QString& command, co
         session.recordsFailed = !result.differences.isEmpty();
         co_return result.toJson();
     }
-    throw Refusal{QString::fromLatin1(usage)};
+    auto running = runTrendingCommand(session, name, rest);
+    co_return co_await running;
 }
 
 int run(const QStringList& arguments)

@@ -1,6 +1,9 @@
 // One popularity run over a bulk-seeded database (vistrel-cloud seed-bulk), full and then incremental over
 // 1 % changed profiles, each against hand-written SQL that reaches the same counts and score updates on
-// the same file (prepared statements, one transaction). Prints the phases, the ratios and the peak memory.
+// the same file (prepared statements, one transaction). Then the period statistics from a profile scan
+// (first, so that its peak memory is its own) against a hand GROUP BY, the period snapshot from the
+// aggregated counts against the same map built by hand, and the trending ranking over the seeded periods.
+// Prints the phases, the ratios and the peak memory.
 //
 //   StatisticsBenchmark SEEDED_FOLDER
 #include "AdminCatalogCache.h"
@@ -9,6 +12,7 @@
 #include "PopularityCalculator.h"
 #include "StandardOutput.h"
 #include "TaskWaiter.h"
+#include "TrendingCalculator.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -200,6 +204,49 @@ private:
     qsizetype updated_ = 0;
 };
 
+// The vistrel record names, by hand.
+QStringList vistrelNames(sqlite3* database)
+{
+    QStringList names;
+    sqlite3_stmt* select = nullptr;
+    check(
+        sqlite3_prepare_v2(database, "SELECT name FROM records WHERE type = 'Vistrel'", -1, &select, nullptr),
+        database);
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        names.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 0))));
+    }
+    sqlite3_finalize(select);
+    return names;
+}
+
+// The scan's map by hand: one GROUP BY over the profiles' list fields, then every vistrel name.
+TrendingCalculator::Stats handScan(sqlite3* database)
+{
+    QHash<QString, VistrelStats> counts;
+    sqlite3_stmt* select = nullptr;
+    check(
+        sqlite3_prepare_v2(database,
+                           "SELECT f.key, f.value, count(*) FROM records r JOIN fields f ON f.record = r.id "
+                           "WHERE r.type = 'UserProfile' AND f.position >= 0 "
+                           "AND f.key IN ('library', 'favorites') GROUP BY f.key, f.value",
+                           -1, &select, nullptr),
+        database);
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        const bool library =
+            std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)), "library") == 0;
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 1)))
+                                 .section(QLatin1Char(':'), 1);
+        (library ? counts[name].libraryCount : counts[name].favoritesCount) +=
+            sqlite3_column_int64(select, 2);
+    }
+    sqlite3_finalize(select);
+    TrendingCalculator::Stats stats;
+    for (const QString& name : vistrelNames(database)) {
+        stats.insert(name, counts.value(name));
+    }
+    return stats;
+}
+
 void printPhases(const char* name, const Phases& phases)
 {
     std::printf("%-28s read %7.2f s  count %6.2f s  write %7.2f s  total %7.2f s\n", name, phases.reading,
@@ -231,6 +278,20 @@ int main(int argc, char** argv)
     wait(manager.checkAvailability(1));
     AdminCatalogCache cache(scratch.filePath("cache"));
     const auto ignore = [](const QString&) {};
+    const TrendingCalculator::Progress ignoreProgress = ignore;
+
+    sqlite3* handle = nullptr;
+    check(sqlite3_open(QFile::encodeName(database.databasePath()).constData(), &handle), handle);
+    // The scan source: nothing aggregated yet.
+    TrendingCalculator scanning(manager, cache);
+    QElapsedTimer scanTimer;
+    scanTimer.start();
+    const TrendingCalculator::Stats scanned = wait(scanning.buildPeriodStats(ignoreProgress));
+    const double scanSeconds = seconds(scanTimer);
+    const qint64 scanPeak = peakKilobytes();
+    scanTimer.restart();
+    const TrendingCalculator::Stats scannedByHand = handScan(handle);
+    const double handScanSeconds = seconds(scanTimer);
 
     // Full run: no cache yet.
     TimedCalculator ours(manager, cache);
@@ -288,6 +349,44 @@ int main(int argc, char** argv)
                                  incremental.writing};
     const Phases handIncremental = hand.run(before);
 
+    // The snapshot from the aggregated counts, against the same map built, encoded, compressed and saved
+    // by hand.
+    TrendingCalculator trending(manager, cache);
+    timer.restart();
+    wait(trending.createPeriodSnapshot(QStringLiteral("bench-aggregated"), ignoreProgress));
+    const double snapshotSeconds = seconds(timer);
+    timer.restart();
+    {
+        const AdminCatalogCache::EngagementCache engagement =
+            cache.load(AdminCatalogCache::EngagementCache{}, AdminCatalogCache::engagementCacheFile());
+        TrendingCalculator::Stats map;
+        for (const QString& name : vistrelNames(handle)) {
+            const AdminCatalogCache::EngagementStats stats = engagement.vistrelStats.value(name);
+            map.insert(name, VistrelStats{stats.libraryCount, stats.favoritesCount});
+        }
+        PeriodStatsRecord record(QStringLiteral("period-bench-hand"));
+        record.setStats(map);
+        database.save(record.record());
+        if (const auto file = record.dataFile()) {
+            QFile::remove(file->localPath());
+        }
+    }
+    const double handSnapshotSeconds = seconds(timer);
+
+    timer.restart();
+    const QStringList trendingIds = wait(trending.calculateTrendingVistrelIDs(std::nullopt, std::nullopt));
+    const double trendingSeconds = seconds(timer);
+    const qsizetype periods = wait(trending.discoverAvailablePeriods()).size();
+    sqlite3_close(handle);
+
+    std::printf("scan source %.2f s, hand GROUP BY %.2f s, ratio %.2f (goal 1.5), maps %s; peak memory after "
+                "the scan %.1f MiB\n",
+                scanSeconds, handScanSeconds, scanSeconds / handScanSeconds,
+                scanned == scannedByHand ? "equal" : "DIFFER", double(scanPeak) / 1024);
+    std::printf("snapshot job (aggregated) %.2f s, by hand %.2f s, ratio %.2f (goal 1.5)\n", snapshotSeconds,
+                handSnapshotSeconds, snapshotSeconds / handSnapshotSeconds);
+    std::printf("trending over %lld periods: %lld candidates in %.2f s\n", qint64(periods),
+                qint64(trendingIds.size()), trendingSeconds);
     std::printf(
         "profiles %d, changed %lld, read by the incremental run %lld; vistrels written: full %lld (hand "
         "%lld), incremental %lld (hand %lld)\n",

@@ -1,8 +1,13 @@
 #include "PeriodStatsRecord.h"
 
+#include "CloudAssetStore.h"
 #include "JsonDecoding.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
+#include <QSaveFile>
+#include <QUuid>
 #include <limits>
 #include <zlib.h>
 
@@ -23,7 +28,10 @@ QString PeriodStatsRecord::periodIdentifier() const
 
 QHash<QString, VistrelStats> PeriodStatsRecord::stats() const
 {
-    const std::optional<QByteArray> payload = data();
+    std::optional<QByteArray> payload = data();
+    if (!payload) {
+        payload = readDataFile();
+    }
     if (!payload) {
         return {};
     }
@@ -36,13 +44,40 @@ QHash<QString, VistrelStats> PeriodStatsRecord::stats() const
     return result;
 }
 
-void PeriodStatsRecord::setStats(const QHash<QString, VistrelStats>& stats)
+void PeriodStatsRecord::setStats(const QHash<QString, VistrelStats>& stats, const QString& spillFolder)
 {
     QJsonObject object;
     for (auto it = stats.constBegin(); it != stats.constEnd(); ++it) {
         object.insert(it.key(), it.value().toJson());
     }
-    setData(compress(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    const QByteArray payload = compress(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    if (payload.size() <= maximumInlineSize) {
+        setData(payload);
+        setDataFile(std::nullopt);
+        return;
+    }
+    const QDir folder(spillFolder.isEmpty() ? CloudAssetStore::temporaryFolder() : spillFolder);
+    // Named by a fresh UUID alone: the record name is outside input.
+    QSaveFile file(folder.filePath(
+        QStringLiteral("period-stats-%1.deflate").arg(QUuid::createUuid().toString(QUuid::WithoutBraces))));
+    if (!file.open(QIODevice::WriteOnly) || file.write(payload) != payload.size() || !file.commit()) {
+        throw CompressionError(CompressionError::Code::compressionFailed);
+    }
+    setDataFile(CloudAsset::fromLocalFile(file.fileName()));
+    setData(std::nullopt);
+}
+
+std::optional<QByteArray> PeriodStatsRecord::readDataFile() const
+{
+    const std::optional<CloudAsset> asset = dataFile();
+    if (!asset) {
+        return std::nullopt;
+    }
+    QFile file(asset->localPath());
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumPayloadSize) {
+        throw CompressionError(CompressionError::Code::decompressionFailed);
+    }
+    return file.readAll();
 }
 
 QByteArray PeriodStatsRecord::compress(const QByteArray& data)

@@ -163,7 +163,8 @@ TEST_F(VistrelAdminCommandTest, BackupWithAssetsVerifiesAndOneChangedByteIsOneDi
 
     const Outcome verified = run({"backup-verify", folder});
     ASSERT_EQ(verified.status, 0) << verified.errors.toStdString();
-    EXPECT_EQ(QJsonDocument(verified.result).toJson(QJsonDocument::Compact), R"({"differences":[],"records":7})");
+    EXPECT_EQ(QJsonDocument(verified.result).toJson(QJsonDocument::Compact),
+              R"({"differences":[],"records":7})");
 
     QFile copy(folder + "/Assets/v-0000_thumbnail.jpg");
     ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
@@ -206,4 +207,84 @@ TEST_F(VistrelAdminCommandTest, AnInterruptInTheSecondTypeKeepsWhatWasWritten)
     EXPECT_EQ(stats[1].toObject()["complete"], false);
     EXPECT_LT(stats[1].toObject()["recordCount"].toInt(), 6000);
     EXPECT_TRUE(QFile::exists(result["folder"].toString() + "/backup_metadata.json"));
+}
+
+TEST_F(VistrelAdminCommandTest, SnapshotsPeriodsAndTrending)
+{
+    {
+        SqliteCloudDatabase database(path("db"));
+        database.setCurrentUserRecordName(CloudFixtureBuilder::curatorRecordName());
+        PeriodStatsRecord empty("period-2026-02-22");
+        empty.setStats({});
+        database.save(empty.record());
+        CloudRecord legacy("PopularitySnapshot", CloudRecordID{"snapshot-1"});
+        legacy.setValue("periodIdentifier", CloudValue(QStringLiteral("2025-W01")));
+        legacy.setValue("vistrel", CloudValue(CloudReference{CloudRecordID{"v-0002"}}));
+        legacy.setValue("score", CloudValue(qint64(4)));
+        database.save(legacy);
+    }
+    EXPECT_EQ(run({"snapshot"}).status, 2);
+    const Outcome snapshot = run({"snapshot", "--period", "2026-03-08"}, administrator_);
+    ASSERT_EQ(snapshot.status, 0) << snapshot.errors.toStdString();
+    EXPECT_EQ(snapshot.result, QJsonObject({{"period", "2026-03-08"}, {"recordName", "period-2026-03-08"}}));
+    EXPECT_TRUE(snapshot.lines.contains("📸 Found 3 vistrels with stats"));
+    EXPECT_TRUE(snapshot.errors.contains("  → Snapshot saved for 3 vistrels"));
+
+    const Outcome periods = run({"periods"});
+    ASSERT_EQ(periods.status, 0) << periods.errors.toStdString();
+    EXPECT_EQ(periods.result["periods"].toArray(),
+              QJsonArray({QJsonObject{{"identifier", "2026-03-08"}, {"date", "2026-03-08T00:00:00Z"}},
+                          QJsonObject{{"identifier", "2026-03-01"}, {"date", "2026-03-01T00:00:00Z"}},
+                          QJsonObject{{"identifier", "2026-02-22"}, {"date", "2026-02-22T00:00:00Z"}}}));
+    const Outcome resolved = run({"resolve-periods"});
+    EXPECT_EQ(resolved.result,
+              QJsonObject(
+                  {{"current", "2026-03-08"}, {"previous", "2026-03-01"}, {"beforePrevious", "2026-02-22"}}));
+
+    const Outcome trending =
+        run({"trending", "--current", "2026-03-01", "--previous", "2026-02-22", "--limit", "1"});
+    ASSERT_EQ(trending.status, 0) << trending.errors.toStdString();
+    EXPECT_EQ(trending.result["vistrels"].toArray(), QJsonArray({QJsonObject{{"recordName", "v-0001"},
+                                                                             {"title", "v-0001"},
+                                                                             {"currentScore", 3},
+                                                                             {"previousScore", 0},
+                                                                             {"delta", 3}}}));
+    const QString allowed = writeFile("allowed.txt", "# the pool\nv-0000\n");
+    const Outcome pooled =
+        run({"trending", "--current", "2026-03-01", "--previous", "2026-02-22", "--allowed", allowed});
+    ASSERT_EQ(pooled.result["vistrels"].toArray().size(), 1);
+    EXPECT_EQ(pooled.result["vistrels"].toArray()[0].toObject()["recordName"], "v-0000");
+
+    // The newest snapshot equals the one before: nothing grew this week.
+    const Outcome week = run({"trending-ids"});
+    EXPECT_EQ(week.result, QJsonObject({{"window", "week"}, {"ids", QJsonArray()}}));
+    const Outcome popular = run({"popular", "--limit", "2"});
+    ASSERT_EQ(popular.status, 0) << popular.errors.toStdString();
+    EXPECT_EQ(popular.result["vistrels"].toArray(),
+              QJsonArray({QJsonObject{{"recordName", "v-0001"}, {"title", "v-0001"}},
+                          QJsonObject{{"recordName", "v-0000"}, {"title", "v-0000"}}}));
+
+    const Outcome history = run({"trending-history", "--at", "2026-03-04T12:00:00Z"});
+    ASSERT_EQ(history.status, 0) << history.errors.toStdString();
+    EXPECT_EQ(history.result,
+              QJsonObject({{"weeks", QJsonArray({"trending-history-2026-W09", "trending-history-2026-W08",
+                                                 "trending-history-2026-W07", "trending-history-2026-W06"})},
+                           {"history", QJsonObject()}}));
+
+    EXPECT_EQ(run({"migrate-snapshots"}).status, 2);
+    const Outcome migrated = run({"migrate-snapshots"}, administrator_);
+    ASSERT_EQ(migrated.status, 0) << migrated.errors.toStdString();
+    EXPECT_TRUE(migrated.lines.contains("✅ Successfully migrated period: 2025-W01"));
+
+    for (const QStringList& refused : QList<QStringList>{{"trending-ids", "--window", "year"},
+                                                         {"trending", "--limit", "-1"},
+                                                         {"trending", "--limit"},
+                                                         {"trending", "--current", "a", "--current", "b"},
+                                                         {"trending-history", "--at", "yesterday"},
+                                                         {"popular", "--top", "3"},
+                                                         {"periods", "extra"}}) {
+        const Outcome outcome = run(refused);
+        EXPECT_EQ(outcome.status, 2) << refused.join(' ').toStdString();
+        EXPECT_TRUE(outcome.result.contains("error"));
+    }
 }

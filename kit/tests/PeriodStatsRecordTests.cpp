@@ -1,8 +1,12 @@
 #include "DecodingError.h"
 #include "PeriodStatsRecord.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,6 +79,33 @@ TEST(PeriodStatsRecord, StatsRoundTripFromEmptyToHighlyCompressible)
     record.setStats(repetitive);
     const QByteArray json = PeriodStatsRecord::decompress(*record.data());
     EXPECT_GT(json.size(), 4 * record.data()->size());
+}
+
+TEST(PeriodStatsRecord, AStreamTooLargeForTheRecordGoesToItsDataFile)
+{
+    QHash<QString, VistrelStats> large;
+    for (int i = 0; i < 50000; ++i) {
+        large.insert(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                     VistrelStats{i % 13, i % 5});
+    }
+    const QTemporaryDir folder;
+    PeriodStatsRecord record(QStringLiteral("period-../../escape"));
+    record.setStats(large, folder.path());
+    EXPECT_FALSE(record.data());
+    ASSERT_TRUE(record.dataFile());
+    EXPECT_EQ(QFileInfo(record.dataFile()->localPath()).absolutePath(), QDir(folder.path()).absolutePath());
+    EXPECT_GT(QFileInfo(record.dataFile()->localPath()).size(), PeriodStatsRecord::maximumInlineSize);
+    EXPECT_EQ(record.stats(), large);
+
+    // A small map moves back into "data".
+    record.setStats(statsFor(3), folder.path());
+    EXPECT_TRUE(record.data());
+    EXPECT_FALSE(record.dataFile());
+    EXPECT_EQ(record.stats(), statsFor(3));
+
+    PeriodStatsRecord lost(QStringLiteral("period-lost"));
+    lost.setDataFile(CloudAsset::fromLocalFile(folder.filePath("missing")));
+    EXPECT_EQ(failureOf([&] { lost.stats(); }), CompressionError::Code::decompressionFailed);
 }
 
 TEST(PeriodStatsRecord, CompressesEmptyAndIncompressibleInput)

@@ -305,7 +305,9 @@ QList<ClassTable> tables()
         Schema<PeriodStatsRecord>::table(
             "PeriodStatsRecord", "PeriodStats",
             {Schema<PeriodStatsRecord>::field("data", none, &PeriodStatsRecord::data,
-                                              &PeriodStatsRecord::setData)}),
+                                              &PeriodStatsRecord::setData),
+             Schema<PeriodStatsRecord>::field("dataFile", none, &PeriodStatsRecord::dataFile,
+                                              &PeriodStatsRecord::setDataFile)}),
         S::table(
             "SubmissionRecord", "Submission",
             {
