@@ -17,7 +17,8 @@ const QStringList pages{QStringLiteral("palette"),     QStringLiteral("effects")
                         QStringLiteral("materials"),   QStringLiteral("backgrounds"),
                         QStringLiteral("interaction"), QStringLiteral("alert"),
                         QStringLiteral("stack"),       QStringLiteral("split"),
-                        QStringLiteral("sheets"),      QStringLiteral("toolbar")};
+                        QStringLiteral("sheets"),      QStringLiteral("toolbar"),
+                        QStringLiteral("transitions")};
 // The pages that take routes from the command line.
 const QStringList navigationPages{QStringLiteral("stack"), QStringLiteral("split"), QStringLiteral("sheets"),
                                   QStringLiteral("toolbar")};

@@ -1,4 +1,5 @@
 #include "Appearance.h"
+#include "DynamicColor.h"
 #include "EventWait.h"
 #include "Palette.h"
 #include "PrivateBus.h"
@@ -141,6 +142,36 @@ TEST_F(AppearanceTest, TakesTheDesktopsAccentWhereOffered)
     // No accent: a value outside 0...1.
     change(QStringLiteral("accent-color"), QVariant::fromValue(Accent{-1, -1, -1}));
     ASSERT_TRUE(processEventsUntil([&] { return !read->accentColor(); }));
+}
+
+TEST_F(AppearanceTest, DynamicColoursFollowTheAppearanceAndFixedOnesStay)
+{
+    portal_.values = {{QStringLiteral("color-scheme"), 2u}};
+    const auto followed = appearance();
+    const auto light = SystemColors::forAppearance(Appearance::Name::aqua);
+    const auto dark = SystemColors::forAppearance(Appearance::Name::darkAqua);
+    DynamicColor label(&SystemColors::label, true, *followed);
+    DynamicColor accent(&SystemColors::controlAccent, true, *followed);
+    DynamicColor madeLight(&SystemColors::label, false, *followed);
+    DynamicColor fixed(QColor(Qt::green), true, *followed);
+    QSignalSpy labelChanges(&label, &DynamicColor::colorChanged);
+    QSignalSpy stayed(&madeLight, &DynamicColor::colorChanged);
+    EXPECT_EQ(label.color(), light.label);
+    EXPECT_EQ(madeLight.color(), light.label);
+
+    change(QStringLiteral("color-scheme"), 1u);
+    ASSERT_TRUE(processEventsUntil([&] { return followed->isDark(); }));
+    EXPECT_EQ(label.color(), dark.label);
+    EXPECT_EQ(accent.color(), dark.controlAccent);
+    EXPECT_EQ(labelChanges.count(), 1);
+    EXPECT_EQ(madeLight.color(), light.label);
+    EXPECT_EQ(stayed.count(), 0);
+    EXPECT_EQ(fixed.color(), QColor(Qt::green));
+
+    // The desktop's accent reaches the dynamic accent; the label is unchanged and signals nothing.
+    change(QStringLiteral("accent-color"), QVariant::fromValue(Accent{1.0, 0.5, 0.0}));
+    ASSERT_TRUE(processEventsUntil([&] { return accent.color() == QColor::fromRgbF(1.0, 0.5, 0.0); }));
+    EXPECT_EQ(labelChanges.count(), 1);
 }
 
 TEST(Appearance, WithoutAPortalTheAppearanceIsLight)

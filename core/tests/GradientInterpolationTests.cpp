@@ -1,4 +1,5 @@
 #include "GradientInterpolation.h"
+#include "NSColorGradientInterpolator.h"
 
 #include <gtest/gtest.h>
 
@@ -73,4 +74,26 @@ TEST(InterpolatedGradient, FewStepsAndInvalidColours)
     const QGradientStops faded = makeInterpolatedGradient(QColor(), QColor(Qt::white), curve, 3);
     EXPECT_EQ(faded.first().second, QColor::fromRgbF(0, 0, 0, 0));
     EXPECT_EQ(faded.last().second, QColor(Qt::white));
+}
+
+TEST(NSColorGradientInterpolator, ColoursAlongTheCurveLikeTheValueInterpolator)
+{
+    const auto curve = CubicBezierCurve::easeIn();
+    const QColor from = QColor::fromRgbF(0, 0.2f, 1, 1);
+    const QColor to = QColor::fromRgbF(1, 0.6f, 0, 0.5f);
+    const NSColorGradientInterpolator shared(curve, from, to);
+    const GradientInterpolator value(curve, from, to);
+    // Outside 0...1 the curve extrapolates and the components are clamped when the colour is built.
+    for (const double fraction : {0.0, 0.25, 0.5, 1.0, -0.5, 1.5}) {
+        const QColor color = shared.color(fraction);
+        EXPECT_EQ(color, value.color(fraction)) << fraction;
+        EXPECT_NEAR(color.redF(), std::clamp(curve->value(fraction), 0.0, 1.0), 1e-3) << fraction;
+    }
+    // Half-way along the curve: every component and alpha eased alike.
+    const QColor half = shared.color(0.5);
+    EXPECT_NEAR(half.greenF(), 0.2 + 0.4 * 0.3154, 1e-3);
+    EXPECT_NEAR(half.blueF(), 1 - 0.3154, 1e-3);
+    EXPECT_NEAR(half.alphaF(), 1 - 0.5 * 0.3154, 1e-3);
+    // No sRGB form: transparent black at the start.
+    EXPECT_EQ(NSColorGradientInterpolator(curve, QColor(), to).color(0), QColor::fromRgbF(0, 0, 0, 0));
 }

@@ -179,6 +179,24 @@ TEST(ToolkitScreenshots, AlertShowsTheErrorInAModalDialog)
     EXPECT_GT(dark, 300) << "the message's text";
 }
 
+TEST(ToolkitScreenshots, BlurTransitionBlursTheViewOnItsWay)
+{
+    const QImage shot = shoot(QStringLiteral("transitions"), QStringLiteral("toolkit-transitions"));
+    ASSERT_EQ(shot.size(), QSize(540, 180));
+    // The same bars, still at the left and entering at the right: 2 px outside the outer edge, the gap's
+    // edge and the lower edge the still ones leave white, the entering ones are grey; inside, both are black.
+    for (const int offset : {0, 260}) {
+        const bool entering = offset > 0;
+        for (const QPoint p :
+             {QPoint(38 + offset, 90), QPoint(132 + offset, 90), QPoint(120 + offset, 141)}) {
+            const int grey = qGray(shot.pixel(p));
+            EXPECT_TRUE(entering ? grey < 245 && grey > 20 : grey > 250)
+                << (entering ? "entering " : "still ") << p.x() << "," << p.y() << " " << grey;
+        }
+        EXPECT_LT(qGray(shot.pixel(85 + offset, 90)), 20) << entering;
+    }
+}
+
 TEST(NavigationScreenshots, AStackHeldHalfWayThroughAPush)
 {
     const QImage shot = shoot(QStringLiteral("stack"), QStringLiteral("gallery-stack-push50"), false,
