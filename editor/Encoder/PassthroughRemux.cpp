@@ -27,12 +27,9 @@ FrameCounts PassthroughRemux::run(const Settings& settings, const Progress& prog
 {
     std::unique_ptr<MediaInput> input;
     try {
-        input = std::make_unique<MediaInput>(settings.asset.path);
+        input = std::make_unique<MediaInput>(settings.asset.path, interrupt);
     } catch (const MediaError& error) {
         throw EncoderError::passthroughReaderFailed(error.localizedDescription());
-    }
-    if (interrupt) {
-        interrupt->install(input->context());
     }
     AVStream* video = input->videoStream();
     for (unsigned i = 0; i < input->context()->nb_streams; ++i) {

@@ -3,7 +3,6 @@
 #include "FileError.h"
 #include "MediaError.h"
 #include "MediaInput.h"
-#include "MediaInterrupt.h"
 
 #include <QFileInfo>
 #include <cerrno>
@@ -41,10 +40,7 @@ SourceProbe SourceProbe::read(const MediaAsset& asset, const MediaInterrupt* int
         }
         probe.fileSize = status.st_size;
     }
-    const MediaInput input(asset.path);
-    if (interrupt) {
-        interrupt->install(input.context());
-    }
+    const MediaInput input(asset.path, interrupt);
     const AVFormatContext* context = input.context();
     AVStream* stream = input.videoStream();
     const AVCodecParameters* parameters = stream->codecpar;

@@ -15,7 +15,7 @@ extern "C" {
 AudioSampleReader::AudioSampleReader(const QString& path, const Format& format,
                                      const std::optional<MediaTimeRange>& range,
                                      const MediaInterrupt* interrupt)
-    : input_(std::make_unique<MediaInput>(path)), range_(range)
+    : input_(std::make_unique<MediaInput>(path, interrupt)), range_(range)
 {
     AVFormatContext* context = input_->context();
     streamIndex_ = av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
@@ -23,7 +23,7 @@ AudioSampleReader::AudioSampleReader(const QString& path, const Format& format,
         input_->fail(QStringLiteral("no audio stream"));
     }
     const AVStream* audio = context->streams[streamIndex_];
-    decoder_ = std::make_unique<StreamDecoder>(*input_, streamIndex_, interrupt);
+    decoder_ = std::make_unique<StreamDecoder>(*input_, streamIndex_);
     frame_ = av_frame_alloc();
     if (!frame_) {
         input_->fail(QStringLiteral("out of memory"));

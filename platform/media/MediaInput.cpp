@@ -1,6 +1,7 @@
 #include "MediaInput.h"
 
 #include "MediaError.h"
+#include "MediaInterrupt.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -10,7 +11,8 @@ extern "C" {
 #include <libavutil/display.h>
 }
 
-MediaInput::MediaInput(const QString& path) : path_(path)
+MediaInput::MediaInput(const QString& path, const MediaInterrupt* interrupt)
+    : path_(path), interrupt_(interrupt)
 {
     // Failures reach callers as MediaError; FFmpeg's own messages would only clutter standard error.
     static const bool quiet = [] {
@@ -26,10 +28,23 @@ MediaInput::MediaInput(const QString& path) : path_(path)
     av_dict_set(&options, "format_whitelist", movieFormats, 0);
     // The "file:" prefix keeps a path that contains a colon from naming another protocol.
     const QByteArray url = "file:" + QFileInfo(path).absoluteFilePath().toUtf8();
+    // The callback goes on before the opening, so that a read that hangs while the header is probed
+    // is cut short too.
+    context_ = avformat_alloc_context();
+    if (!context_) {
+        av_dict_free(&options);
+        fail(QStringLiteral("out of memory"));
+    }
+    if (interrupt_) {
+        interrupt_->install(context_);
+    }
     const int opened = avformat_open_input(&context_, url.constData(), nullptr, &options);
     av_dict_free(&options);
     if (opened < 0) {
         context_ = nullptr;
+        if (isInterrupted()) {
+            fail(QStringLiteral("interrupted"));
+        }
         // FFmpeg refuses a format that is not on the list as an invalid argument.
         fail(opened == AVERROR(EINVAL)
                  ? QStringLiteral(
@@ -37,9 +52,10 @@ MediaInput::MediaInput(const QString& path) : path_(path)
                  : errorText(opened));
     }
     const int found = avformat_find_stream_info(context_, nullptr);
-    if (found < 0) {
+    // An interrupted analysis may still return success, with streams left unanalysed.
+    if (found < 0 || isInterrupted()) {
         avformat_close_input(&context_);
-        fail(errorText(found));
+        fail(isInterrupted() ? QStringLiteral("interrupted") : errorText(found));
     }
     videoStreamIndex_ = av_find_best_stream(context_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (videoStreamIndex_ < 0) {
@@ -70,6 +86,11 @@ int MediaInput::rotation() const
     }
     const int quarterTurns = static_cast<int>(std::lround(-counterClockwise / 90.0));
     return ((quarterTurns % 4) + 4) % 4 * 90;
+}
+
+bool MediaInput::isInterrupted() const
+{
+    return interrupt_ && interrupt_->isInterrupted();
 }
 
 void MediaInput::fail(const QString& reason) const

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class MediaInterrupt;
 struct AVFormatContext;
 struct AVStream;
 
@@ -14,8 +15,10 @@ public:
     // Matroska/WebM, AVI and MPEG-TS. The players use the same list.
     static constexpr const char* movieFormats = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mpegts";
 
-    // Throws MediaError when the file cannot be opened, is no movie or holds no video stream.
-    explicit MediaInput(const QString& path);
+    // Throws MediaError when the file cannot be opened, is no movie or holds no video stream. With
+    // `interrupt`, FFmpeg asks it from the first read on, the opening and the stream analysis included;
+    // an interrupted opening fails as "interrupted". The interrupt must outlive the input.
+    explicit MediaInput(const QString& path, const MediaInterrupt* interrupt = nullptr);
     ~MediaInput();
     MediaInput(const MediaInput&) = delete;
     MediaInput& operator=(const MediaInput&) = delete;
@@ -23,6 +26,8 @@ public:
     QString path() const { return path_; }
     AVFormatContext* context() const { return context_; }
     AVStream* videoStream() const;
+    // The interrupt given at construction; null when there is none.
+    const MediaInterrupt* interrupt() const { return interrupt_; }
     // Clockwise degrees (0, 90, 180 or 270) by which frames are turned for display.
     int rotation() const;
 
@@ -32,7 +37,10 @@ public:
     static QString errorText(int code);
 
 private:
+    bool isInterrupted() const;
+
     QString path_;
+    const MediaInterrupt* interrupt_;
     AVFormatContext* context_ = nullptr;
     int videoStreamIndex_ = -1;
 };

@@ -8,13 +8,9 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-StreamDecoder::StreamDecoder(MediaInput& input, int streamIndex, const MediaInterrupt* interrupt)
-    : input_(input), streamIndex_(streamIndex), interrupt_(interrupt)
+StreamDecoder::StreamDecoder(MediaInput& input, int streamIndex) : input_(input), streamIndex_(streamIndex)
 {
     AVFormatContext* context = input_.context();
-    if (interrupt_) {
-        interrupt_->install(context);
-    }
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         context->streams[i]->discard = int(i) == streamIndex_ ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     }
@@ -61,7 +57,7 @@ bool StreamDecoder::receive(AVFrame* frame)
         if (received != AVERROR(EAGAIN)) {
             input_.fail(MediaInput::errorText(received));
         }
-        if (interrupt_ && interrupt_->isInterrupted()) {
+        if (input_.interrupt() && input_.interrupt()->isInterrupted()) {
             input_.fail(QStringLiteral("interrupted"));
         }
         const int read = av_read_frame(input_.context(), packet_);

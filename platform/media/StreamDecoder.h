@@ -1,7 +1,6 @@
 #pragma once
 
 class MediaInput;
-class MediaInterrupt;
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
@@ -10,8 +9,9 @@ struct AVPacket;
 // in order, draining the decoder at the end. The other streams are not read.
 class StreamDecoder {
 public:
-    // Throws MediaError when the stream has no decoder that opens.
-    StreamDecoder(MediaInput& input, int streamIndex, const MediaInterrupt* interrupt);
+    // Throws MediaError when the stream has no decoder that opens. Reads stop when the input's
+    // interrupt is raised.
+    StreamDecoder(MediaInput& input, int streamIndex);
     ~StreamDecoder();
     StreamDecoder(const StreamDecoder&) = delete;
     StreamDecoder& operator=(const StreamDecoder&) = delete;
@@ -25,7 +25,6 @@ public:
 private:
     MediaInput& input_;
     int streamIndex_;
-    const MediaInterrupt* interrupt_;
     AVCodecContext* decoder_ = nullptr;
     AVPacket* packet_ = nullptr;
     bool draining_ = false;

@@ -16,10 +16,10 @@ extern "C" {
 VideoFrameDecoder::VideoFrameDecoder(const QString& path, const Output& output,
                                      const std::optional<MediaTimeRange>& range,
                                      const MediaInterrupt* interrupt)
-    : input_(std::make_unique<MediaInput>(path)), output_(output), range_(range)
+    : input_(std::make_unique<MediaInput>(path, interrupt)), output_(output), range_(range)
 {
     AVStream* stream = input_->videoStream();
-    decoder_ = std::make_unique<StreamDecoder>(*input_, stream->index, interrupt);
+    decoder_ = std::make_unique<StreamDecoder>(*input_, stream->index);
     decoded_ = av_frame_alloc();
     converted_ = av_frame_alloc();
     if (!decoded_ || !converted_) {

@@ -1,15 +1,26 @@
 #include "AudioCopy.h"
+#include "EncoderError.h"
 #include "EncoderTemporaryFolder.h"
 #include "FileError.h"
 #include "Fixtures.h"
 #include "MediaError.h"
+#include "MediaInterrupt.h"
+#include "PassthroughRemux.h"
+#include "SourceProbe.h"
 #include "TaskWaiter.h"
 #include "TemporaryFolderTest.h"
 #include "VistrelVideoEncoder.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -310,6 +321,63 @@ TEST_F(TemporaryFolder, RefusesALinkInItsPlace)
     makeFolder("elsewhere");
     ASSERT_TRUE(QFile::link(path("elsewhere"), path("home/.cache/Vistrel/Temporary")));
     EXPECT_THROW(EncoderTemporaryFolder::path(), FileError);
+}
+
+class InterruptedOpening : public TemporaryFolderTest {};
+
+// The deadline and the cancel flag reach the opening of the source, not only the reads after it.
+TEST_F(InterruptedOpening, StopsTheProbeAndTheRemuxBeforeAnythingIsWritten)
+{
+    MediaInterrupt expired;
+    expired.setDeadline(MediaInterrupt::Clock::now());
+    const MediaAsset movie = file("hevc-tscl.mov");
+    try {
+        SourceProbe::read(movie, &expired);
+        ADD_FAILURE() << "the probe read past its deadline";
+    } catch (const MediaError& error) {
+        EXPECT_EQ(error.reason(), "interrupted");
+    }
+
+    MediaInterrupt cancelled;
+    cancelled.cancel();
+    const PassthroughRemux::Settings settings{movie, path("out.mov"), true, 0, 0};
+    try {
+        PassthroughRemux::run(
+            settings, [](double) {}, &cancelled);
+        ADD_FAILURE() << "a cancelled remux went on";
+    } catch (const EncoderError& error) {
+        EXPECT_EQ(error.code(), 10);
+        EXPECT_TRUE(error.localizedDescription().endsWith("interrupted"))
+            << error.localizedDescription().toStdString();
+    }
+    EXPECT_TRUE(QDir(path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A blocking read of a pipe cannot be cut by FFmpeg's interrupt (it is asked between reads), so a pipe
+// must be refused before it is read.
+TEST_F(InterruptedOpening, AnAnalysisOfAPipeThatNeverGetsDataEndsWithoutWaitingForIt)
+{
+    const QByteArray pipe = QFile::encodeName(path("stalled.mov"));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    // Held open and never written: a reader that got through would wait until this end is closed.
+    const int writer = ::open(pipe.constData(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    std::promise<void> analysed;
+    std::thread release([writer, finished = analysed.get_future()] {
+        finished.wait_for(std::chrono::seconds(20));
+        ::close(writer);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    VistrelVideoEncoder encoder;
+    encoder.setAnalysisTimeout(std::chrono::seconds(2));
+    analyze(encoder, MediaAsset{path("stalled.mov"), std::nullopt});
+    const qint64 waited = clock.elapsed();
+    analysed.set_value();
+    release.join();
+    ASSERT_TRUE(encoder.sourceAsset()->analysisError());
+    EXPECT_TRUE(encoder.sourceAsset()->isAnalyzed());
+    EXPECT_LT(waited, 15'000) << "the analysis waited for the pipe";
 }
 
 TEST(OutputPlanOfAJob, IsPublishedForTheAssetItIsGiven)

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -46,10 +47,47 @@ TEST_F(EncodingPieces, ADecoderStopsAtItsDeadlineOrWhenCancelled)
     }
 
     MediaInterrupt cancelled;
-    cancelled.cancel();
     AudioSampleReader reader(Fixtures::path("h264-audio.mp4"), {}, std::nullopt, &cancelled);
+    cancelled.cancel();
     std::vector<int16_t> samples;
     EXPECT_THROW(reader.next(samples), MediaError);
+}
+
+// FFmpeg asks the interrupt from the first read on, so an opening whose reads hang is cut short too.
+TEST_F(EncodingPieces, AnInterruptStopsTheOpeningItselfAndTheWhitelistStillHolds)
+{
+    MediaInterrupt expired;
+    expired.setDeadline(MediaInterrupt::Clock::now());
+    MediaInterrupt cancelled;
+    cancelled.cancel();
+    const QString movie = Fixtures::path("h264-audio.mp4");
+    VideoFrameDecoder::Output small;
+    small.size = QSize(64, 36);
+    for (const MediaInterrupt* interrupt : {&expired, &cancelled}) {
+        const std::function<void()> openings[] = {
+            [&] { MediaInput input(movie, interrupt); },
+            [&] { VideoFrameDecoder decoder(movie, small, std::nullopt, interrupt); },
+            [&] { AudioSampleReader reader(movie, {}, std::nullopt, interrupt); },
+        };
+        for (const std::function<void()>& open : openings) {
+            try {
+                open();
+                ADD_FAILURE() << "an interrupted opening went on";
+            } catch (const MediaError& error) {
+                EXPECT_EQ(error.reason(), "interrupted");
+            }
+        }
+    }
+
+    MediaInterrupt waiting;
+    waiting.setDeadline(MediaInterrupt::Clock::now() + std::chrono::hours(1));
+    EXPECT_NO_THROW(MediaInput(movie, &waiting));
+    try {
+        MediaInput playlist(Fixtures::path("playlist.mov"), &waiting);
+        ADD_FAILURE() << "a playlist named like a movie was opened";
+    } catch (const MediaError& error) {
+        EXPECT_TRUE(error.reason().startsWith("not a movie")) << error.reason().toStdString();
+    }
 }
 
 TEST_F(EncodingPieces, AWriterThatIsNotFinishedLeavesNothing)
