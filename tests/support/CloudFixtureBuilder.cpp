@@ -3,6 +3,7 @@
 #include "AssetRecord.h"
 #include "CatalogPageRecord.h"
 #include "CatalogRecord.h"
+#include "CloudRecordArchive.h"
 #include "FileChecksum.h"
 #include "RecordBatch.h"
 #include "ShelfSectionRecord.h"
@@ -13,9 +14,11 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPainter>
-#include <QProcess>
 
 namespace {
 
@@ -51,8 +54,7 @@ CloudFixtureBuilder::CloudFixtureBuilder(SqliteCloudDatabase& database) : databa
     }
 }
 
-CloudFixtureBuilder::Media CloudFixtureBuilder::generateMedia(const QString& folder,
-                                                              const std::optional<QString>& video)
+CloudFixtureBuilder::Media CloudFixtureBuilder::generateMedia(const QString& folder, const QString& video)
 {
     QDir().mkpath(folder);
     const QDir dir(folder);
@@ -63,26 +65,38 @@ CloudFixtureBuilder::Media CloudFixtureBuilder::generateMedia(const QString& fol
         writeImage(dir.filePath(QStringLiteral("large-thumbnail.jpg")), QSize(1280, 720), Qt::darkCyan);
     media.video = dir.filePath(QStringLiteral("video.mp4"));
     QFile::remove(media.video);
-    if (video) {
-        if (!QFile::copy(*video, media.video)) {
-            throw SimpleError(QStringLiteral("Cannot copy ") + *video);
-        }
-    } else {
-        QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"),
-                     {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                      QStringLiteral("testsrc=size=640x360:rate=24:duration=2"), QStringLiteral("-pix_fmt"),
-                      QStringLiteral("yuv420p"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
-                      media.video});
-        if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0) {
-            throw SimpleError(QStringLiteral("ffmpeg could not make the demo video: ") +
-                              QString::fromLocal8Bit(ffmpeg.readAllStandardError()).trimmed());
-        }
+    if (!QFile::copy(video, media.video)) {
+        throw SimpleError(QStringLiteral("Cannot copy ") + video);
     }
     media.preview = media.video;
     media.largePreview = media.video;
     return media;
+}
+
+QList<CloudFixtureBuilder::Media> CloudFixtureBuilder::demoMedia(const QString& folder)
+{
+    QList<Media> sets;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir set(dir.filePath(name));
+        const Media media{
+            set.filePath(QStringLiteral("video.mp4")), set.filePath(QStringLiteral("thumbnail.jpg")),
+            set.filePath(QStringLiteral("large-thumbnail.jpg")), set.filePath(QStringLiteral("preview.mp4")),
+            set.filePath(QStringLiteral("large-preview.mp4"))};
+        for (const QString& file :
+             {media.video, media.thumbnail, media.largeThumbnail, media.preview, media.largePreview}) {
+            if (!QFileInfo(file).isFile()) {
+                throw SimpleError(QStringLiteral("The demo media file %1 is missing").arg(file));
+            }
+        }
+        sets.append(media);
+    }
+    if (sets.isEmpty()) {
+        throw SimpleError(
+            QStringLiteral("No demo media in %1 (they are made by the vistrel_demo_media build target)")
+                .arg(folder));
+    }
+    return sets;
 }
 
 QList<CloudRecord> CloudFixtureBuilder::saveAs(const QString& userRecordName,
@@ -206,11 +220,21 @@ CloudFixtureBuilder::catalogRecords(const QList<std::pair<QString, QList<QList<V
             ShelfSectionRecord section(QStringLiteral("section-%1-%2").arg(identifier).arg(i));
             section.setIdentifier(QStringLiteral("%1-%2").arg(identifier).arg(i));
             section.setTitle(QStringLiteral("Shelf %1").arg(i + 1));
+            // The references and the compact items the app's shelves read, in the same order.
             QList<CloudReference> vistrels;
+            QJsonArray items;
             for (const VistrelRecord& vistrel : sections[i]) {
                 vistrels.append(CloudReference{vistrel.recordID()});
+                const auto preview = vistrel.preview();
+                items.append(
+                    VistrelCatalogItem(vistrel.recordID().recordName, vistrel.title().value_or(QString()),
+                                       vistrel.thumbnail().value_or(CloudReference{}).recordID.recordName, 1,
+                                       preview ? std::optional(preview->recordID.recordName) : std::nullopt,
+                                       CloudRecordArchive::archive(vistrel.record()))
+                        .toJson());
             }
             section.setVistrels(vistrels);
+            section.setItems(QJsonDocument(items).toJson(QJsonDocument::Compact));
             records.append(section.record());
             sectionReferences.append(CloudReference{section.recordID()});
         }
@@ -276,9 +300,11 @@ CloudRecord CloudFixtureBuilder::submissionRecord(SubmissionRecord submission, c
     return submission.record();
 }
 
-QStringList CloudFixtureBuilder::seedDemo(const Media& media)
+QStringList CloudFixtureBuilder::seedDemo(const QList<Media>& media)
 {
-    setMedia(media);
+    if (media.isEmpty()) {
+        throw SimpleError(QStringLiteral("The demo needs media"));
+    }
     struct Row {
         const char* name;
         VistrelResolution tier;
@@ -373,6 +399,174 @@ QStringList CloudFixtureBuilder::seedDemo(const Media& media)
          {"circuit", "data", "flow"},
          {"blue", "green"},
          "dynamic"},
+        {"lava-flow",
+         VistrelResolution::fourK,
+         1.78,
+         "nature",
+         {"lava", "volcano", "heat"},
+         {"red", "orange"},
+         "slow"},
+        {"glacier-bay",
+         VistrelResolution::qhd,
+         2.2,
+         "nature",
+         {"ice", "glacier", "bay"},
+         {"white", "blue"},
+         "static"},
+        {"tidal-pools",
+         VistrelResolution::hd,
+         1.78,
+         "nature",
+         {"tide", "rocks", "water"},
+         {"blue", "brown"},
+         "slow"},
+        {"firefly-field",
+         VistrelResolution::fiveKPlus,
+         2.39,
+         "nature",
+         {"fireflies", "meadow", "night"},
+         {"yellow", "green"},
+         "medium"},
+        {"city-lights",
+         VistrelResolution::fourK,
+         2.39,
+         "cities",
+         {"skyline", "lights", "night"},
+         {"yellow", "blue"},
+         "medium"},
+        {"harbor-dawn",
+         VistrelResolution::qhd,
+         1.78,
+         "cities",
+         {"harbor", "boats", "dawn"},
+         {"orange", "pink"},
+         "slow"},
+        {"metro-rush",
+         VistrelResolution::hd,
+         2.2,
+         "cities",
+         {"metro", "train", "rush"},
+         {"gray", "red"},
+         "dynamic"},
+        {"rooftop-rain",
+         VistrelResolution::fourK,
+         1.78,
+         "cities",
+         {"rooftop", "rain", "evening"},
+         {"gray", "blue"},
+         "medium"},
+        {"nebula-drift",
+         VistrelResolution::fiveKPlus,
+         2.39,
+         "space",
+         {"nebula", "stars", "dust"},
+         {"purple", "blue"},
+         "slow"},
+        {"ringed-planet",
+         VistrelResolution::fourK,
+         1.78,
+         "space",
+         {"planet", "rings", "orbit"},
+         {"orange", "black"},
+         "static"},
+        {"comet-trail",
+         VistrelResolution::qhd,
+         2.2,
+         "space",
+         {"comet", "trail", "stars"},
+         {"white", "blue"},
+         "dynamic"},
+        {"lunar-base",
+         VistrelResolution::hd,
+         1.78,
+         "space",
+         {"moon", "base", "dust"},
+         {"gray", "white"},
+         "static"},
+        {"ink-bloom",
+         VistrelResolution::fourK,
+         1.78,
+         "abstract",
+         {"ink", "bloom", "water"},
+         {"black", "purple"},
+         "slow"},
+        {"prism-waves",
+         VistrelResolution::qhd,
+         2.39,
+         "abstract",
+         {"prism", "waves", "light"},
+         {"pink", "yellow"},
+         "medium"},
+        {"liquid-gold",
+         VistrelResolution::fiveKPlus,
+         1.78,
+         "abstract",
+         {"gold", "liquid", "shine"},
+         {"yellow", "orange"},
+         "slow"},
+        {"fractal-bloom",
+         VistrelResolution::hd,
+         2.2,
+         "abstract",
+         {"fractal", "geometry", "bloom"},
+         {"green", "purple"},
+         "dynamic"},
+        {"fox-den",
+         VistrelResolution::fourK,
+         1.78,
+         "animals",
+         {"fox", "snow", "winter"},
+         {"orange", "white"},
+         "slow"},
+        {"jelly-drift",
+         VistrelResolution::qhd,
+         2.39,
+         "animals",
+         {"jellyfish", "ocean", "glow"},
+         {"blue", "pink"},
+         "slow"},
+        {"owl-watch",
+         VistrelResolution::hd,
+         1.78,
+         "animals",
+         {"owl", "forest", "night"},
+         {"brown", "green"},
+         "static"},
+        {"whale-song",
+         VistrelResolution::fiveKPlus,
+         2.2,
+         "animals",
+         {"whale", "ocean", "deep"},
+         {"blue"},
+         "slow"},
+        {"castle-siege",
+         VistrelResolution::fourK,
+         2.39,
+         "fantasy",
+         {"castle", "siege", "fire"},
+         {"red", "gray"},
+         "dynamic"},
+        {"fairy-glade",
+         VistrelResolution::qhd,
+         1.78,
+         "fantasy",
+         {"fairy", "glade", "glow"},
+         {"green", "pink"},
+         "medium"},
+        {"arcade-dreams",
+         VistrelResolution::hd,
+         1.78,
+         "gaming",
+         {"arcade", "retro", "pixel"},
+         {"purple", "green"},
+         "dynamic"},
+        {"racing-dusk",
+         VistrelResolution::fourK,
+         2.39,
+         "gaming",
+         {"racing", "cars", "dusk"},
+         {"orange", "red"},
+         "dynamic"},
     };
     // Every record has a fixed name and is written whole (allKeys), so seeding again over a complete or
     // partial seed ends with the whole demo. The curator's records go in one atomic modify: a seed that
@@ -391,14 +585,19 @@ QStringList CloudFixtureBuilder::seedDemo(const Media& media)
         spec.colors = row.colors;
         spec.motionLevel = QString::fromLatin1(row.motion);
         spec.popularityScore = (i * 37) % 100;
-        spec.withOptionalMedia = i % 3 != 2;
+        // Every vistrel of the full demo has all of its media; the first twelve keep their old mix so
+        // the optional-media paths stay covered.
+        spec.withOptionalMedia = i >= 12 || i % 3 != 2;
+        setMedia(media[i % media.size()]);
         const QList<CloudRecord> records = vistrelRecords(spec);
         curated.append(records);
         vistrels.append(VistrelRecord(records.last()));
         names.append(spec.name);
     }
-    curated.append(catalogRecords({{QStringLiteral("discover"), {vistrels.mid(0, 4), vistrels.mid(4, 4)}},
-                                   {QStringLiteral("landscapes"), {vistrels.mid(8, 4)}}}));
+    curated.append(catalogRecords(
+        {{QStringLiteral("discover"), {vistrels.mid(0, 4), vistrels.mid(4, 4), vistrels.mid(24, 4)}},
+         {QStringLiteral("landscapes"), {vistrels.mid(8, 4), vistrels.mid(12, 4), vistrels.mid(16, 4)}},
+         {QStringLiteral("worlds"), {vistrels.mid(20, 4), vistrels.mid(28, 4), vistrels.mid(32, 4)}}}));
     saveAtomically(curatorRecordName(), curated);
 
     // Each of these belongs to its own user; each is whole by itself and written again by a second run.
@@ -408,7 +607,7 @@ QStringList CloudFixtureBuilder::seedDemo(const Media& media)
     saveAtomically(QStringLiteral("_demo-private"),
                    {profileRecord(QStringLiteral("_demo-private"), QStringLiteral("Private Demo"), false, {},
                                   {names[3]})});
-    const QString checksum = FileChecksum::sha256(media.video).value_or(QString());
+    const QString checksum = FileChecksum::sha256(media.first().video).value_or(QString());
     QList<CloudRecord> submissions;
     for (const SubmissionStatus status : allCases<SubmissionStatus>()) {
         submissions.append(submissionRecord(

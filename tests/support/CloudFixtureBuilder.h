@@ -44,8 +44,8 @@ public:
 
     explicit CloudFixtureBuilder(SqliteCloudDatabase& database);
 
-    // Thumbnails drawn here and a video: `video` copied, or one made with ffmpeg when none is given.
-    static Media generateMedia(const QString& folder, const std::optional<QString>& video = std::nullopt);
+    // Thumbnails drawn here and a copy of `video`, which also serves as both previews.
+    static Media generateMedia(const QString& folder, const QString& video);
 
     void setMedia(const Media& media) { media_ = media; }
 
@@ -65,11 +65,14 @@ public:
     SubmissionRecord addSubmission(const QString& userRecordName, SubmissionStatus status,
                                    const QString& checksum, const QString& sourceChecksum = {});
 
-    // The demo set: twelve vistrels across the tiers, the ratios 1.78, 2.2 and 2.39, keywords, colours
-    // and categories; the active catalog with two pages and their sections; a public and a private
-    // profile; a submission of every status. Returns the vistrels' record names. The vistrels and the
-    // catalog are saved in one atomic modify; running it again over a whole or partial seed completes it.
-    QStringList seedDemo(const Media& media);
+    // The demo set: 36 vistrels across the tiers, the ratios 1.78, 2.2 and 2.39, keywords, colours
+    // and categories, the n-th with media[n % media.size()]; the active catalog with three pages of three
+    // sections; a public and a private profile; a submission of every status. Returns the vistrels'
+    // record names. The vistrels and the catalog are saved in one atomic modify; running it again over a
+    // whole or partial seed completes it.
+    QStringList seedDemo(const QList<Media>& media);
+    // The media sets generated at build time in `folder`, one subfolder each (see kit/Cloud/tools).
+    static QList<Media> demoMedia(const QString& folder);
 
 private:
     // Saves as the user in batches, then returns to the previous acting user.

@@ -2,6 +2,7 @@
 #include "CatalogTest.h"
 #include "FileChecksum.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -56,6 +57,30 @@ TEST_F(VistrelCatalogCommandTest, syncsShowsSeedsAndPrepares)
     EXPECT_TRUE(wrong.errors.contains(QStringLiteral("usage: vistrel-catalog")))
         << wrong.errors.toStdString();
     EXPECT_EQ(run({QStringLiteral("prepare"), QStringLiteral("../etc")}).status, 1);
+}
+
+TEST_F(VistrelCatalogCommandTest, syncsTheSeededDemoWithEveryShelfFilled)
+{
+    QProcess seed;
+    seed.start(QStringLiteral(VISTREL_CLOUD_COMMAND),
+               {QStringLiteral("--db"), path(QStringLiteral("cloud")), QStringLiteral("seed-demo")});
+    ASSERT_TRUE(seed.waitForFinished(60000));
+    ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().toStdString();
+
+    const Result synced = run({QStringLiteral("sync")});
+    ASSERT_EQ(synced.status, 0) << synced.errors.toStdString();
+    EXPECT_EQ(synced.json.value("pageCount").toInt(), 3);
+    EXPECT_EQ(synced.json.value("sectionCount").toInt(), 9);
+    const Result shown = run({QStringLiteral("show")});
+    ASSERT_EQ(shown.status, 0) << shown.errors.toStdString();
+    int items = 0;
+    for (const QJsonValue& page : shown.json.value("pages").toArray()) {
+        for (const QJsonValue& section : page.toObject().value("sections").toArray()) {
+            EXPECT_GT(section.toObject().value("items").toInt(), 0);
+            items += section.toObject().value("items").toInt();
+        }
+    }
+    EXPECT_EQ(items, 36);
 }
 
 } // namespace

@@ -21,7 +21,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <unistd.h>
 
@@ -74,9 +73,9 @@ int run(const QStringList& arguments)
     awaitTask(manager.checkAvailability(1));
 
     if (command == QStringLiteral("seed-demo") && rest.isEmpty()) {
-        QTemporaryDir media;
         CloudFixtureBuilder builder(container.container().embeddedDatabase());
-        const QStringList names = builder.seedDemo(CloudFixtureBuilder::generateMedia(media.path()));
+        const QStringList names = builder.seedDemo(CloudFixtureBuilder::demoMedia(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/demo-media")));
         print(QJsonObject{{"seeded", QJsonArray::fromStringList(names)},
                           {"catalog", CloudFixtureBuilder::activeCatalogName()}});
         return 0;

@@ -179,12 +179,12 @@ TEST_F(CatalogServiceTest, GuardedOperationsNeedTheAccountAndConvertFailures)
 TEST_F(CatalogServiceTest, TheSeededCatalogReadsBackWithPagesSectionsAndResolutions)
 {
     signInAvailable();
-    builder_->seedDemo(CloudFixtureBuilder::generateMedia(path("media"), Fixtures::path("h264.mp4")));
+    builder_->seedDemo({CloudFixtureBuilder::generateMedia(path("media"), Fixtures::path("h264.mp4"))});
     const std::optional<CatalogRecord> catalog =
         awaitTask(service_.fetchCatalog(CloudFixtureBuilder::activeCatalogName()));
     ASSERT_TRUE(catalog);
-    EXPECT_EQ(catalog->pages().size(), 2);
-    EXPECT_EQ(awaitTask(service_.fetchCatalogPages()).size(), 2);
+    EXPECT_EQ(catalog->pages().size(), 3);
+    EXPECT_EQ(awaitTask(service_.fetchCatalogPages()).size(), 3);
     EXPECT_EQ(awaitTask(service_.fetchSectionVistrels("section-discover-0")).size(), 4);
     EXPECT_EQ(awaitTask(service_.searchVistrels("Mount")).size(), 2);
 }

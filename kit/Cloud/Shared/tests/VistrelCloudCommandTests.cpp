@@ -11,11 +11,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -80,23 +82,23 @@ TEST_F(VistrelCloudCommandTest, ASeedStoppedAtAnyMomentAndRunAgainEndsWithTheWho
 {
     ASSERT_EQ(run({"seed-demo"}, "whole").status, 0);
     const auto whole = contents(path("whole"));
-    ASSERT_EQ(whole.value(VistrelRecord::recordType()).size(), 12);
+    ASSERT_EQ(whole.value(VistrelRecord::recordType()).size(), 36);
     for (int round = 0; round < 5; ++round) {
         const QString folder = QStringLiteral("stopped-%1").arg(round);
-        // Stopped once or twice at random moments of the run (a whole run takes about half a second),
-        // then run to the end.
+        // Stopped once or twice at random moments of the run (a whole run takes about 0.2 s here, more
+        // on a loaded machine), then run to the end.
         for (int stop = 0; stop <= round % 2; ++stop) {
             QProcess seed;
             seed.start(QStringLiteral(VISTREL_CLOUD_PATH), {"--db", path(folder), "seed-demo"});
             ASSERT_TRUE(seed.waitForStarted());
-            QThread::msleep(QRandomGenerator::global()->bounded(20, 450));
+            QThread::msleep(QRandomGenerator::global()->bounded(5, 250));
             seed.kill();
             seed.waitForFinished();
         }
         const Outcome again = run({"seed-demo"}, folder);
         ASSERT_EQ(again.status, 0) << again.errors.toStdString();
         EXPECT_EQ(contents(path(folder)), whole) << "round " << round;
-        EXPECT_EQ(run({"pages"}, folder).lines.value(0)["pages"].toArray().size(), 2);
+        EXPECT_EQ(run({"pages"}, folder).lines.value(0)["pages"].toArray().size(), 3);
     }
     // A whole seed seeded again stays the same.
     ASSERT_EQ(run({"seed-demo"}, "whole").status, 0);
@@ -107,13 +109,58 @@ TEST_F(VistrelCloudCommandTest, SeedsBrowsesQueriesAndDownloads)
 {
     const Outcome seeded = run({"seed-demo"});
     ASSERT_EQ(seeded.status, 0) << seeded.errors.toStdString();
-    EXPECT_EQ(seeded.lines.first()["seeded"].toArray().size(), 12);
+    QStringList names;
+    for (const QJsonValue& name : seeded.lines.first()["seeded"].toArray()) {
+        names.append(name.toString());
+    }
+    EXPECT_EQ(names.size(), 36);
+
+    // Every seeded vistrel has all five media records, each with its file in place, and a video of its own.
+    {
+        SqliteCloudDatabase database(path("db"));
+        QSet<QString> checksums;
+        QSet<QString> categories;
+        for (const QString& name : names) {
+            const VistrelRecord vistrel(database.fetch(CloudRecordID{name}));
+            checksums.insert(vistrel.checksum());
+            categories.insert(vistrel.categoryIdentifier().value_or(QString()));
+            EXPECT_FALSE(vistrel.keywords().isEmpty()) << name.toStdString();
+            EXPECT_FALSE(vistrel.colors().isEmpty()) << name.toStdString();
+            const bool allMedia = names.indexOf(name) >= 12 || names.indexOf(name) % 3 != 2;
+            for (const auto& [reference, key] : QList<std::pair<std::optional<CloudReference>, QString>>{
+                     {vistrel.thumbnail(), "image"},
+                     {vistrel.asset(), "resource"},
+                     {vistrel.largeThumbnail(), "image"},
+                     {vistrel.preview(), "resource"},
+                     {vistrel.largePreview(), "resource"}}) {
+                if (!reference && !allMedia) {
+                    continue;
+                }
+                ASSERT_TRUE(reference) << name.toStdString();
+                const auto asset = database.fetch(reference->recordID).get<CloudAsset>(key);
+                ASSERT_TRUE(asset) << reference->recordID.recordName.toStdString();
+                EXPECT_GT(QFileInfo(asset->localPath()).size(), 0) << asset->localPath().toStdString();
+            }
+        }
+        EXPECT_EQ(checksums.size(), 36);
+        EXPECT_GE(categories.size(), 8);
+    }
 
     const Outcome pages = run({"pages"});
     ASSERT_EQ(pages.status, 0) << pages.errors.toStdString();
     const QJsonArray catalogPages = pages.lines.first()["pages"].toArray();
-    ASSERT_EQ(catalogPages.size(), 2);
-    EXPECT_EQ(catalogPages[0].toObject()["sections"].toArray().size(), 2);
+    ASSERT_EQ(catalogPages.size(), 3);
+    QSet<QString> shelved;
+    for (const QJsonValue& page : catalogPages) {
+        const QJsonArray sections = page.toObject()["sections"].toArray();
+        EXPECT_EQ(sections.size(), 3);
+        for (const QJsonValue& section : sections) {
+            for (const QJsonValue& vistrel : section.toObject()["vistrels"].toArray()) {
+                shelved.insert(vistrel.toString());
+            }
+        }
+    }
+    EXPECT_EQ(shelved, QSet<QString>(names.cbegin(), names.cend()));
 
     const Outcome query =
         run({"query", "--category", "landscape", "--sort", "popularityScore", "--limit", "2"});
