@@ -233,8 +233,9 @@ plist_t fromVariant(const QVariant& value, int depth)
         PlistPtr dict(plist_new_dict());
         const QVariantMap map = value.toMap();
         for (auto it = map.begin(); it != map.end(); ++it) {
-            plist_dict_set_item(dict.get(), encodedText(it.key()).constData(),
-                                fromVariant(it.value(), depth + 1));
+            // The key is checked before its value is made, so a refused key leaves no node behind.
+            const QByteArray key = encodedText(it.key());
+            plist_dict_set_item(dict.get(), key.constData(), fromVariant(it.value(), depth + 1));
         }
         return dict.release();
     }
