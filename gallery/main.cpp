@@ -63,9 +63,10 @@ int main(int argc, char** argv)
     }
     view.show();
 
+    // Counts the frames while the event loop runs, after the block that connects it has ended.
+    int frames = 0;
     if (!options->screenshot.isEmpty()) {
         // A few frames after the first, so that layers, effects and images have settled.
-        int frames = 0;
         QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
             if (++frames == 4) {
                 QTimer::singleShot(300, &view, [&] {
