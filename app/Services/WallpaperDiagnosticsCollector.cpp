@@ -49,14 +49,6 @@ void createFolder(const QString& path)
     }
 }
 
-void writeAtomically(const QString& path, const QByteArray& data)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        throw FileError(FileError::Operation::write, path, file.errorString());
-    }
-}
-
 // What copying or re-encoding may do with a source: nothing when it is missing, a reason when it is
 // of another kind or too large, empty when it may be read.
 std::optional<QString> refusal(const QString& path)
@@ -405,6 +397,22 @@ WallpaperDiagnosticsCollector::wallpaperProcessFacts(const RunningApplication& a
                        {QStringLiteral("bundleIdentifier"), identifier},
                        {QStringLiteral("processIdentifier"), qint64(application.pid)},
                        {QStringLiteral("bundleURL"), bundlePath}};
+}
+
+void WallpaperDiagnosticsCollector::writeAtomically(const QString& path, const QByteArray& data)
+{
+    QSaveFile file(path);
+    // Never write in place: a half-written file must not remain.
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw FileError(FileError::Operation::write, path, file.errorString());
+    }
+    // The explicit flush: a buffered write that fails only while closing would still be committed.
+    if (file.write(data) != data.size() || !file.flush() || !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw FileError(FileError::Operation::write, path, reason);
+    }
 }
 
 void WallpaperDiagnosticsCollector::removeItemIgnoringErrors(const QString& path)

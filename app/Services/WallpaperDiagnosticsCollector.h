@@ -74,6 +74,9 @@ public:
     static std::optional<QJsonObject> wallpaperProcessFacts(const RunningApplication& application);
     static QJsonObject rootFacts(const DiagnosticRoot& root, const QString& payloadPath);
     static void removeItemIgnoringErrors(const QString& path);
+    // Writes under a temporary name beside the path and renames it into place, so a failed write leaves
+    // nothing behind; throws FileError.
+    static void writeAtomically(const QString& path, const QByteArray& data);
 
 private:
     static WallpaperDiagnosticsAttachment buildArchive(const Environment& environment,

@@ -2,7 +2,6 @@
 
 #include "WallpaperDiagnosticsCollector.h"
 
-#include <QByteArray>
 #include <QString>
 
 // The developer command that writes the diagnostics archive to a file without showing a window.
@@ -14,7 +13,4 @@ public:
     // prints the error and returns 1. Needs a running application object for its event loop.
     static int run(const QString& outputPath,
                    const WallpaperDiagnosticsCollector::Environment& environment = {});
-    // Writes under a temporary name beside the path and renames it into place, so a failed write
-    // leaves nothing behind; throws FileError.
-    static void writeArchive(const QString& outputPath, const QByteArray& data);
 };

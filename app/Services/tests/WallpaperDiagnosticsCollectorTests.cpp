@@ -22,6 +22,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace ManifestFixtures;
@@ -66,6 +67,20 @@ QStringList zipEntries(const QByteArray& zip, const QString& folder)
 QByteArray zipMember(const QByteArray& zip, const QString& folder, const QString& member)
 {
     return unzip(zip, folder, {"-p", "ZIP", member});
+}
+
+// Runs `body` with writes limited to files of `bytes`, as on a disk that is full beyond them.
+void withFileSizeLimit(rlim_t bytes, const std::function<void()>& body)
+{
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = before;
+    limited.rlim_cur = bytes;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    body();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
 }
 
 class WallpaperDiagnosticsCollectorTest : public TemporaryFolderTest {
@@ -439,11 +454,11 @@ TEST_F(WallpaperDiagnosticsCollectorTest, ScreensAsTheSystemListsThem)
             .toBool());
 }
 
-TEST_F(WallpaperDiagnosticsCollectorTest, TheCommandWritesTheArchiveOrNothing)
+TEST_F(WallpaperDiagnosticsCollectorTest, AnArchiveIsWrittenWholeOrNotAtAll)
 {
     const QString out = path("out/wallpaper.zip");
     QDir().mkpath(path("out"));
-    WallpaperDiagnosticsCommand::writeArchive(out, "archive");
+    WallpaperDiagnosticsCollector::writeAtomically(out, "archive");
     QFile written(out);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), "archive");
@@ -456,7 +471,7 @@ TEST_F(WallpaperDiagnosticsCollectorTest, TheCommandWritesTheArchiveOrNothing)
     const bool switched = ::geteuid() == 0 && ::setresuid(-1, 65534, 0) == 0;
     QString lockedError;
     try {
-        WallpaperDiagnosticsCommand::writeArchive(locked + "/wallpaper.zip", "archive");
+        WallpaperDiagnosticsCollector::writeAtomically(locked + "/wallpaper.zip", "archive");
     } catch (const FileError& error) {
         lockedError = error.localizedDescription();
     }
@@ -467,24 +482,25 @@ TEST_F(WallpaperDiagnosticsCollectorTest, TheCommandWritesTheArchiveOrNothing)
         << (lockedError).toStdString();
     EXPECT_EQ(QDir(locked).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 
-    // A full disk, as a file-size limit the write runs into.
+    // A full disk, as a file-size limit the write runs into. A small write is buffered and fails only when
+    // it is flushed; a large one fails at once.
     const QString full = makeFolder("full");
-    rlimit before{};
-    ::getrlimit(RLIMIT_FSIZE, &before);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = before;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    QString fullError;
-    try {
-        WallpaperDiagnosticsCommand::writeArchive(full + "/wallpaper.zip", QByteArray(64 * 1024, 'z'));
-    } catch (const FileError& error) {
-        fullError = error.localizedDescription();
+    QStringList fullErrors;
+    withFileSizeLimit(4096, [&] {
+        for (const qsizetype size : {4607, 64 * 1024}) {
+            try {
+                WallpaperDiagnosticsCollector::writeAtomically(full + "/wallpaper.zip",
+                                                               QByteArray(size, 'z'));
+            } catch (const FileError& error) {
+                fullErrors.append(error.localizedDescription());
+            }
+        }
+    });
+    ASSERT_EQ(fullErrors.size(), 2);
+    for (const QString& fullError : fullErrors) {
+        EXPECT_TRUE(fullError.startsWith("Could not write " + full + "/wallpaper.zip"))
+            << fullError.toStdString();
     }
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_TRUE(fullError.startsWith("Could not write " + full + "/wallpaper.zip"))
-        << (fullError).toStdString();
     EXPECT_EQ(QDir(full).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
@@ -509,4 +525,60 @@ TEST_F(WallpaperDiagnosticsCollectorTest, TheDeveloperCommandPrintsTheArchivePat
     EXPECT_TRUE(refused.readAllStandardError().startsWith(
         "Unable to collect wallpaper diagnostics: Could not write"));
     EXPECT_FALSE(QFileInfo::exists(path("no")));
+}
+
+TEST_F(WallpaperDiagnosticsCollectorTest, OnlySmallRegularFilesAreCopied)
+{
+    const QString exact = writeFile("sources/exact", QByteArray(8'000'000, 'x'));
+    const QString over = writeFile("sources/over", QByteArray(8'000'001, 'x'));
+    const QString link = path("sources/link");
+    ASSERT_TRUE(QFile::link(exact, link));
+    const QString fifo = path("sources/fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString source;
+        QString outcome;
+    } cases[] = {
+        {exact, "copied"},
+        {over, "skipped: larger than 8000000 bytes"},
+        {link, "skipped: not a regular file"},
+        {fifo, "skipped: not a regular file"},
+        {path("sources/none"), "missing"},
+    };
+    for (const auto& row : cases) {
+        const QString destination = path("copies/" + QFileInfo(row.source).fileName());
+        EXPECT_EQ(WallpaperDiagnosticsCollector::copyIfPresent(row.source, destination), row.outcome)
+            << row.source.toStdString();
+        EXPECT_EQ(QFileInfo::exists(destination), row.outcome == "copied") << row.source.toStdString();
+        if (row.outcome != "copied") {
+            EXPECT_EQ(WallpaperDiagnosticsCollector::writeXMLPropertyList(row.source, destination + ".xml"),
+                      row.outcome);
+        }
+    }
+    EXPECT_EQ(QFileInfo(path("copies/exact")).size(), 8'000'000);
+}
+
+TEST_F(WallpaperDiagnosticsCollectorTest, AFolderThatCannotBeWrittenLeavesNothing)
+{
+    writeFile("system/home/Library/Application Support/com.apple.wallpaper/aerials/manifest/entries.json",
+              systemOnly());
+    // No working folder can be made where the temporary folder is missing.
+    environment_.temporaryFolder = path("no-such-folder");
+    EXPECT_FALSE(collect());
+    ASSERT_EQ(warnings_.size(), 1);
+    EXPECT_TRUE(warnings_[0].contains("Unable to collect wallpaper diagnostics: Could not create " +
+                                      path("no-such-folder/VistrelWallpaperDiagnostics-")))
+        << warnings_[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("no-such-folder")));
+
+    // A disk that fills up while the document is written, as a file-size limit.
+    environment_.temporaryFolder.clear();
+    warnings_.clear();
+    std::optional<WallpaperDiagnosticsAttachment> attachment;
+    withFileSizeLimit(1024, [&] { attachment = collect(); });
+    EXPECT_FALSE(attachment);
+    ASSERT_EQ(warnings_.size(), 1);
+    EXPECT_TRUE(warnings_[0].contains("Unable to collect wallpaper diagnostics: Could not write"))
+        << warnings_[0].toStdString();
+    EXPECT_EQ(leftInTemporaryFolder(), QStringList());
 }
