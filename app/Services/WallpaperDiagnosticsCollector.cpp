@@ -98,21 +98,20 @@ Preferences& suiteOf(const WallpaperDiagnosticsCollector::Environment& environme
 
 } // namespace
 
-QCoro::Task<std::optional<WallpaperDiagnosticsAttachment>>
-WallpaperDiagnosticsCollector::makeFeedbackAttachment()
+QCoro::Task<std::optional<FeedbackUploadAttachment>> WallpaperDiagnosticsCollector::makeFeedbackAttachment()
 {
     const Environment environment;
-    QCoro::Task<std::optional<WallpaperDiagnosticsAttachment>> task = makeFeedbackAttachment(environment);
+    QCoro::Task<std::optional<FeedbackUploadAttachment>> task = makeFeedbackAttachment(environment);
     co_return co_await task;
 }
 
-QCoro::Task<std::optional<WallpaperDiagnosticsAttachment>>
+QCoro::Task<std::optional<FeedbackUploadAttachment>>
 WallpaperDiagnosticsCollector::makeFeedbackAttachment(const Environment& environment)
 {
     const Environment own = environment;
     try {
-        QCoro::Task<WallpaperDiagnosticsAttachment> task = collectAttachment(own);
-        WallpaperDiagnosticsAttachment attachment = co_await task;
+        QCoro::Task<FeedbackUploadAttachment> task = collectAttachment(own);
+        FeedbackUploadAttachment attachment = co_await task;
         co_return attachment;
     } catch (const WallpaperDiagnosticsError& error) {
         if (error.kind() == WallpaperDiagnosticsError::Kind::archiveTooLarge) {
@@ -128,14 +127,14 @@ WallpaperDiagnosticsCollector::makeFeedbackAttachment(const Environment& environ
     co_return std::nullopt;
 }
 
-QCoro::Task<WallpaperDiagnosticsAttachment>
+QCoro::Task<FeedbackUploadAttachment>
 WallpaperDiagnosticsCollector::collectAttachment(const Environment& environment)
 {
     const Environment own = environment;
     const QJsonObject head = documentHead(own);
     // The error travels back as a value: QFuture would wrap it in QUnhandledException.
     struct Outcome {
-        WallpaperDiagnosticsAttachment attachment;
+        FeedbackUploadAttachment attachment;
         std::exception_ptr error;
     };
     QFuture<Outcome> future = QtConcurrent::run([own, head]() -> Outcome {
@@ -152,8 +151,8 @@ WallpaperDiagnosticsCollector::collectAttachment(const Environment& environment)
     co_return outcome.attachment;
 }
 
-WallpaperDiagnosticsAttachment WallpaperDiagnosticsCollector::buildArchive(const Environment& environment,
-                                                                           const QJsonObject& head)
+FeedbackUploadAttachment WallpaperDiagnosticsCollector::buildArchive(const Environment& environment,
+                                                                     const QJsonObject& head)
 {
     const QString temporary =
         environment.temporaryFolder.isEmpty() ? QDir::tempPath() : environment.temporaryFolder;
@@ -183,8 +182,7 @@ WallpaperDiagnosticsAttachment WallpaperDiagnosticsCollector::buildArchive(const
         if (!file.open(QIODevice::ReadOnly)) {
             throw FileError(FileError::Operation::read, zip, file.errorString());
         }
-        WallpaperDiagnosticsAttachment attachment{archiveName, QStringLiteral("application/zip"),
-                                                  file.readAll()};
+        FeedbackUploadAttachment attachment{archiveName, QStringLiteral("application/zip"), file.readAll()};
         removeItemIgnoringErrors(working);
         return attachment;
     } catch (...) {

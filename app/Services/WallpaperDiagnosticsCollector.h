@@ -2,7 +2,7 @@
 
 #include "AerialStorePaths.h"
 #include "DiagnosticRoot.h"
-#include "WallpaperDiagnosticsAttachment.h"
+#include "FeedbackUploadAttachment.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -43,11 +43,11 @@ public:
     // The archive for the feedback board, or nothing (with a warning in the log) when it cannot be made
     // or is larger than maximumArchiveSize. Screens and settings are read on the calling (main) thread;
     // the file work and the archiver run on a worker.
-    static QCoro::Task<std::optional<WallpaperDiagnosticsAttachment>> makeFeedbackAttachment();
-    static QCoro::Task<std::optional<WallpaperDiagnosticsAttachment>>
+    static QCoro::Task<std::optional<FeedbackUploadAttachment>> makeFeedbackAttachment();
+    static QCoro::Task<std::optional<FeedbackUploadAttachment>>
     makeFeedbackAttachment(const Environment& environment);
     // The same, throwing what went wrong; an archive that is too large is a WallpaperDiagnosticsError.
-    static QCoro::Task<WallpaperDiagnosticsAttachment> collectAttachment(const Environment& environment);
+    static QCoro::Task<FeedbackUploadAttachment> collectAttachment(const Environment& environment);
 
     // "createdAt", "app", "system", "settings" and "screens": what must be read on the main thread.
     static QJsonObject documentHead(const Environment& environment);
@@ -79,6 +79,5 @@ public:
     static void writeAtomically(const QString& path, const QByteArray& data);
 
 private:
-    static WallpaperDiagnosticsAttachment buildArchive(const Environment& environment,
-                                                       const QJsonObject& head);
+    static FeedbackUploadAttachment buildArchive(const Environment& environment, const QJsonObject& head);
 };

@@ -10,7 +10,7 @@ int WallpaperDiagnosticsCommand::run(const QString& outputPath,
                                      const WallpaperDiagnosticsCollector::Environment& environment)
 {
     try {
-        const WallpaperDiagnosticsAttachment attachment =
+        const FeedbackUploadAttachment attachment =
             TaskWaiter::wait(WallpaperDiagnosticsCollector::collectAttachment(environment));
         const QString path = QFileInfo(outputPath).absoluteFilePath();
         WallpaperDiagnosticsCollector::writeAtomically(path, attachment.data);

@@ -107,11 +107,11 @@ protected:
     }
     QString homeRoot() const { return QDir::cleanPath(paths().modernWallpaperRootPath); }
 
-    std::optional<WallpaperDiagnosticsAttachment> collect()
+    std::optional<FeedbackUploadAttachment> collect()
     {
         return TaskWaiter::wait(WallpaperDiagnosticsCollector::makeFeedbackAttachment(environment_));
     }
-    const QJsonObject document(const WallpaperDiagnosticsAttachment& attachment)
+    const QJsonObject document(const FeedbackUploadAttachment& attachment)
     {
         return QJsonDocument::fromJson(
                    zipMember(attachment.data, path(), "wallpaper-diagnostics/wallpaper-diagnostics.json"))
@@ -574,7 +574,7 @@ TEST_F(WallpaperDiagnosticsCollectorTest, AFolderThatCannotBeWrittenLeavesNothin
     // A disk that fills up while the document is written, as a file-size limit.
     environment_.temporaryFolder.clear();
     warnings_.clear();
-    std::optional<WallpaperDiagnosticsAttachment> attachment;
+    std::optional<FeedbackUploadAttachment> attachment;
     withFileSizeLimit(1024, [&] { attachment = collect(); });
     EXPECT_FALSE(attachment);
     ASSERT_EQ(warnings_.size(), 1);
