@@ -255,6 +255,11 @@ void WallpaperDiagnosticsCollector::zipDirectory(const QString& folderPath, cons
     process.setWorkingDirectory(folder.absolutePath());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
+    // zip takes further options from these variables; the archive's contents are ours to choose.
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.remove(QStringLiteral("ZIPOPT"));
+    variables.remove(QStringLiteral("ZIP"));
+    process.setProcessEnvironment(variables);
     // -X leaves out extra file attributes, -y stores a link as a link.
     process.start(environment.archiverPath, {QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("-X"),
                                              QStringLiteral("-y"), zipPath, folder.fileName()});

@@ -357,8 +357,13 @@ TEST_F(WallpaperDiagnosticsCollectorTest, EachCallWorksInAFolderOfItsOwn)
     environment_.archiverPath = script("record", QByteArray("echo \"$PWD\" >> '") + path("calls").toUtf8() +
                                                      "'\nstat -c %a \"$PWD\" >> '" + path("calls").toUtf8() +
                                                      "'\n/usr/bin/zip \"$@\"");
+    // Options from the environment would change what zip packs.
+    const EnvironmentOverride zipOptions("ZIPOPT", "-0 --exclude *.json");
     ASSERT_TRUE(collect());
-    ASSERT_TRUE(collect());
+    const auto second = collect();
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(
+        zipEntries(second->data, path()).contains("wallpaper-diagnostics/wallpaper-diagnostics.json"));
     QFile calls(path("calls"));
     ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(calls.readAll()).split('\n', Qt::SkipEmptyParts);
