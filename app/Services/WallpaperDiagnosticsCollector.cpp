@@ -49,8 +49,8 @@ void createFolder(const QString& path)
     }
 }
 
-// What copying or re-encoding may do with a source: nothing when it is missing, a reason when it is
-// of another kind or too large, empty when it may be read.
+// Why a source is not copied or re-encoded: "missing", or why it is skipped (another kind of file, or
+// too large); nothing when it may be read.
 std::optional<QString> refusal(const QString& path)
 {
     struct stat status {};
@@ -113,16 +113,16 @@ WallpaperDiagnosticsCollector::makeFeedbackAttachment(const Environment& environ
         QCoro::Task<FeedbackUploadAttachment> task = collectAttachment(own);
         FeedbackUploadAttachment attachment = co_await task;
         co_return attachment;
-    } catch (const WallpaperDiagnosticsError& error) {
-        if (error.kind() == WallpaperDiagnosticsError::Kind::archiveTooLarge) {
-            AppLogger::warning(error.localizedDescription());
-        } else {
-            AppLogger::warning(QStringLiteral("Unable to collect wallpaper diagnostics: ") +
-                               error.localizedDescription());
-        }
     } catch (const Error& error) {
+        const auto* diagnostics = dynamic_cast<const WallpaperDiagnosticsError*>(&error);
+        const bool tooLarge =
+            diagnostics && diagnostics->kind() == WallpaperDiagnosticsError::Kind::archiveTooLarge;
+        AppLogger::warning(tooLarge ? error.localizedDescription()
+                                    : QStringLiteral("Unable to collect wallpaper diagnostics: ") +
+                                          error.localizedDescription());
+    } catch (const std::exception& error) {
         AppLogger::warning(QStringLiteral("Unable to collect wallpaper diagnostics: ") +
-                           error.localizedDescription());
+                           QString::fromLocal8Bit(error.what()));
     }
     co_return std::nullopt;
 }
