@@ -7,7 +7,6 @@
 #include "WallpaperManager.h"
 
 #include <QDateTime>
-#include <QJsonDocument>
 #include <QStringList>
 #include <algorithm>
 
@@ -169,7 +168,7 @@ QString typeName(const QVariant& value)
     }
 }
 
-// A short text of a value that is not an entry; data is only counted, never shown.
+// A short text of a value that is not an entry; data and arrays are only counted, never shown.
 QString rendering(const QVariant& value)
 {
     switch (value.typeId()) {
@@ -178,8 +177,7 @@ QString rendering(const QVariant& value)
     case QMetaType::QDateTime:
         return WallpaperDiagnosticFacts::internetDateTime(value.toDateTime());
     case QMetaType::QVariantList:
-        return QString::fromUtf8(
-            QJsonDocument(QJsonArray::fromVariantList(value.toList())).toJson(QJsonDocument::Compact));
+        return QStringLiteral("%1 elements").arg(value.toList().size());
     default:
         return value.toString();
     }
@@ -236,13 +234,10 @@ QJsonObject WallpaperStoreAnalysis::manifestAnalysis(const QString& manifestPath
         std::find_if(categories.cbegin(), categories.cend(), [](const AerialJSONValue& entry) {
             return stringID(entry) == AerialConstants::productCategoryID;
         });
-    const QString representative =
-        category == categories.cend()
-            ? QString()
-            : WallpaperDiagnosticFacts::stringMember(*category, QStringLiteral("representativeAssetID"));
     const AerialJSONValue* representativeValue =
         category == categories.cend() ? nullptr : category->find(QStringLiteral("representativeAssetID"));
     const bool hasRepresentative = representativeValue && representativeValue->isString();
+    const QString representative = hasRepresentative ? representativeValue->toString() : QString();
 
     return {{QStringLiteral("decodeStatus"), QStringLiteral("success")},
             {QStringLiteral("assetCount"), qint64(assets.size())},

@@ -419,7 +419,10 @@ TEST_F(WallpaperStoreAnalysisTest, IndexDescribesEveryEntry)
          choice(aerialProvider, badConfiguration), QVariantMap{{"Configuration", QByteArray()}}});
     const QVariantMap root{
         {"SystemDefault", aerialEntry("a1")},
-        {"Displays", QVariantMap{{"D2", mixed}, {"D1", aerialEntry("a1")}, {"D3", QStringLiteral("odd")}}},
+        {"Displays", QVariantMap{{"D2", mixed},
+                                 {"D1", aerialEntry("a1")},
+                                 {"D3", QStringLiteral("odd")},
+                                 {"D4", QVariantList{QByteArray("secret"), 2}}}},
         {"Spaces", QVariantMap{{"S1", QVariantMap{{"Default", aerialEntry("a3")},
                                                   {"Displays", QVariantMap{{"D1", aerialEntry("a1")}}}}},
                                {"S2", 5}}},
@@ -435,7 +438,7 @@ TEST_F(WallpaperStoreAnalysisTest, IndexDescribesEveryEntry)
                                                                 {"choiceCount", 1},
                                                                 {"providers", QJsonArray{aerialProvider}},
                                                                 {"aerialAssetIDs", QJsonArray{"a1"}}}));
-    EXPECT_EQ(section["displayCount"].toInteger(), 3);
+    EXPECT_EQ(section["displayCount"].toInteger(), 4);
     const QJsonObject d2 = section["displays"]["D2"].toObject();
     EXPECT_EQ(d2["choiceCount"].toInteger(), 4);
     EXPECT_EQ(strings(d2["providers"]),
@@ -443,6 +446,8 @@ TEST_F(WallpaperStoreAnalysisTest, IndexDescribesEveryEntry)
     EXPECT_EQ(strings(d2["aerialAssetIDs"]), QStringList{"a2"});
     EXPECT_EQ(section["displays"]["D3"].toObject(),
               (QJsonObject{{"present", true}, {"type", "string"}, {"value", "odd"}}));
+    EXPECT_EQ(section["displays"]["D4"].toObject(),
+              (QJsonObject{{"present", true}, {"type", "array"}, {"value", "2 elements"}}));
     EXPECT_EQ(section["spaceCount"].toInteger(), 2);
     const QJsonObject s1 = section["spaces"]["S1"].toObject();
     EXPECT_EQ(strings(s1["keys"]), (QStringList{"Default", "Displays"}));
