@@ -4,6 +4,7 @@
 #include "DeepLink.h"
 #include "Preferences.h"
 #include "SingleInstance.h"
+#include "WallpaperDiagnosticsCommand.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -42,9 +43,16 @@ int main(int argc, char** argv)
                                           QStringLiteral("Print what a vistrel:// link opens, as JSON."),
                                           QStringLiteral("URL"));
     parser.addOptions({openRoute, describeLink});
+    const QCommandLineOption collectDiagnostics(QStringLiteral("collect-diagnostics"),
+                                                QStringLiteral("Write the wallpaper diagnostics archive."),
+                                                QStringLiteral("OUT.zip"));
+    parser.addOption(collectDiagnostics);
     parser.addPositionalArgument(QStringLiteral("links"), QStringLiteral("vistrel:// links to open."),
                                  QStringLiteral("[links...]"));
     parser.process(application);
+    if (parser.isSet(collectDiagnostics)) {
+        return WallpaperDiagnosticsCommand::run(parser.value(collectDiagnostics));
+    }
 
     if (parser.isSet(describeLink)) {
         try {
