@@ -9,6 +9,7 @@
 #include "IdentifierValidator.h"
 #include "PropertyList.h"
 #include "RunningApplicationSource.h"
+#include "SaveFileCommit.h"
 #include "ScreenExtensions.h"
 #include "SharedSettings.h"
 #include "WallpaperDiagnosticFacts.h"
@@ -411,7 +412,7 @@ void WallpaperDiagnosticsCollector::writeAtomically(const QString& path, const Q
         throw FileError(FileError::Operation::write, path, file.errorString());
     }
     // The explicit flush: a buffered write that fails only while closing would still be committed.
-    if (file.write(data) != data.size() || !file.flush() || !file.commit()) {
+    if (file.write(data) != data.size() || !commitSaveFile(file)) {
         const QString reason = file.errorString();
         file.cancelWriting();
         throw FileError(FileError::Operation::write, path, reason);
