@@ -24,4 +24,8 @@ struct FeedbackManagerConfig {
     int maxLogEntries;
     qint64 maxLogAttachmentBytes;
     QList<AttachmentProvider> automaticAttachmentProviders;
+
+    // The main application's board: product "vistrel", the logs of the application, its wallpaper
+    // client and its daemon over two hours (800 lines, 2,000,000 bytes), and the host's providers.
+    static FeedbackManagerConfig application(Api api, const QList<AttachmentProvider>& providers);
 };
