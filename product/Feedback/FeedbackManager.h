@@ -84,6 +84,8 @@ public:
     QCoro::Task<void> loadTopics(const std::optional<FeedbackStatus>& status);
     QCoro::Task<void> loadItems(const QString& topicId);
     QList<FeedbackItem> items(const QString& topicId) const;
+    // Takes a topics answer into the state as a fetch does, one change per step.
+    void mergeTopics(const ListFeedbackTopicsResponse& response);
 
     void updateTopicVoteCount(const QString& topicId, qint64 voteCount);
     void updateItemVotes(const QString& itemId, qint64 votes);
@@ -114,7 +116,6 @@ private:
     void setIsLoading(bool loading);
     void loadCache();
     void save(const FeedbackState& state);
-    void mergeTopics(const ListFeedbackTopicsResponse& response);
     FeedbackManagerConfig requireConfig() const;
     QString requireUserId() const;
     void removeItem(const QString& topicId, const QString& itemId);
