@@ -8,6 +8,7 @@
 #include "LogExportError.h"
 #include "ManualClock.h"
 #include "Preferences.h"
+#include "PrivateJournal.h"
 #include "PropertyList.h"
 #include "TemporaryFolderTest.h"
 
@@ -16,6 +17,8 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSysInfo>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 namespace {
@@ -174,6 +177,35 @@ TEST_F(FeedbackAttachmentTests, TheLogAttachmentIsTheScrubbedRecentLog)
 
     configure({}, 70);
     EXPECT_EQ(awaitTask(manager_.collectLogAttachment())->data.size(), 62) << "only the note fits";
+}
+
+TEST_F(FeedbackAttachmentTests, TheLogAttachmentReadsTheJournal)
+{
+    const QString message = "feedback probe " + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    std::optional<FeedbackUploadAttachment> attachment;
+    const QString skipReason = PrivateJournal::runWithJournal([&] {
+        QProcess probe;
+        probe.start(QStringLiteral(LOG_PROBE_PATH), {message});
+        probe.waitForFinished(-1);
+        PrivateJournal::sync();
+        // Made here, where the journal is: the export then runs in its namespace.
+        ManualClock clock;
+        FeedbackManager manager(preferences_, clock);
+        manager.setLogExporter([](const QString& predicate, int hours, int maxLines,
+                                  bool unlimited) -> QCoro::Task<QStringList> {
+            co_return LogExport::exportLogs(predicate, hours, maxLines, unlimited);
+        });
+        manager.configure(
+            {Api::local, "vistrel", "", "subsystem BEGINSWITH \"com.norvane.LogPro\"", 1, 800, 2000000, {}});
+        attachment = TaskWaiter::wait(manager.collectLogAttachment());
+    });
+    if (!skipReason.isEmpty()) {
+        GTEST_SKIP() << "no journal socket and no private journal: " << skipReason.toStdString();
+    }
+    ASSERT_TRUE(attachment);
+    EXPECT_TRUE(attachment->data.contains(message.toUtf8())) << attachment->data.toStdString();
+    EXPECT_FALSE(attachment->data.contains(QSysInfo::machineHostName().toUtf8())) << "the host is scrubbed";
+    EXPECT_TRUE(attachment->data.contains(" <host> ")) << attachment->data.toStdString();
 }
 
 TEST_F(FeedbackAttachmentTests, AFailedOrEmptyExportGivesNoAttachment)
