@@ -36,6 +36,15 @@ private:
     QString id_;
 };
 
+void setMember(QSet<QString>& ids, const QString& id, bool member)
+{
+    if (member) {
+        ids.insert(id);
+    } else {
+        ids.remove(id);
+    }
+}
+
 QString booleanText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
@@ -474,25 +483,27 @@ void FeedbackManager::updateItemVotes(const QString& itemId, qint64 votes)
     }
 }
 
+std::pair<FeedbackManagerConfig, QString> FeedbackManager::voteContext(const QSet<QString>& inFlight,
+                                                                       const QString& id) const
+{
+    FeedbackManagerConfig config = requireConfig();
+    QString user = requireUserId();
+    if (inFlight.contains(id)) {
+        throw ApiError(voteInFlightMessage);
+    }
+    return {std::move(config), std::move(user)};
+}
+
 QCoro::Task<VoteFeedbackTopicResponse> FeedbackManager::voteTopic(const QString& topicId)
 {
     const QString topic = topicId;
-    const FeedbackManagerConfig config = requireConfig();
-    const QString user = requireUserId();
-    if (topicVotesInFlight_.contains(topic)) {
-        throw ApiError(voteInFlightMessage);
-    }
+    const auto [config, user] = voteContext(topicVotesInFlight_, topic);
     const InFlight inFlight(topicVotesInFlight_, topic);
     auto voting = voteFeedbackTopic(config.api, topic, user, preferences_);
     const VoteFeedbackTopicResponse response = co_await std::move(voting);
     updateTopicVoteCount(topic, response.voteCount);
-    changeState([&topic, &response](FeedbackState& state) {
-        if (response.voted) {
-            state.votedTopicIds.insert(topic);
-        } else {
-            state.votedTopicIds.remove(topic);
-        }
-    });
+    changeState(
+        [&topic, &response](FeedbackState& state) { setMember(state.votedTopicIds, topic, response.voted); });
     AppLogger::info(QStringLiteral("Vote on topic %1: voted=%2, count=%3")
                         .arg(topic, booleanText(response.voted))
                         .arg(response.voteCount));
@@ -502,21 +513,12 @@ QCoro::Task<VoteFeedbackTopicResponse> FeedbackManager::voteTopic(const QString&
 QCoro::Task<VoteFeedbackItemResponse> FeedbackManager::voteItem(const QString& itemId)
 {
     const QString item = itemId;
-    const FeedbackManagerConfig config = requireConfig();
-    const QString user = requireUserId();
-    if (itemVotesInFlight_.contains(item)) {
-        throw ApiError(voteInFlightMessage);
-    }
+    const auto [config, user] = voteContext(itemVotesInFlight_, item);
     const InFlight inFlight(itemVotesInFlight_, item);
     auto voting = voteFeedbackItem(config.api, item, user, preferences_);
     const VoteFeedbackItemResponse response = co_await std::move(voting);
-    changeState([&item, &response](FeedbackState& state) {
-        if (response.voted) {
-            state.votedItemIds.insert(item);
-        } else {
-            state.votedItemIds.remove(item);
-        }
-    });
+    changeState(
+        [&item, &response](FeedbackState& state) { setMember(state.votedItemIds, item, response.voted); });
     updateItemVotes(item, response.votes);
     AppLogger::info(QStringLiteral("Vote on item %1: voted=%2, votes=%3")
                         .arg(item, booleanText(response.voted))

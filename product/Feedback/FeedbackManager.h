@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class Preferences;
 
@@ -118,6 +119,9 @@ private:
     void save(const FeedbackState& state);
     FeedbackManagerConfig requireConfig() const;
     QString requireUserId() const;
+    // The configuration and user id a vote goes out with; throws what stops it before any request.
+    std::pair<FeedbackManagerConfig, QString> voteContext(const QSet<QString>& inFlight,
+                                                          const QString& id) const;
     void removeItem(const QString& topicId, const QString& itemId);
 
     Preferences& preferences_;
