@@ -74,7 +74,12 @@ FeedbackManager::FeedbackManager(Preferences& preferences, Clock& clock, QObject
     AppLogger::setEmoji(QStringLiteral("💬"), QString::fromUtf8(std::source_location::current().file_name()));
     loadCache();
     for (const QString& key : legacyKeys) {
-        preferences_.removeValue(key);
+        try {
+            preferences_.removeValue(key);
+        } catch (const Error& error) {
+            AppLogger::warning(
+                QStringLiteral("Unable to remove %1: %2").arg(key, error.localizedDescription()));
+        }
     }
     // The first value is the state just loaded: it is not written back.
     auto skipped = std::make_shared<bool>(false);
