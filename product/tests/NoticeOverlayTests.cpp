@@ -116,13 +116,14 @@ TEST_F(NoticeOverlayTests, TheCardShowsTheNoticeAndHandsBackTheChoice)
 
     click("noticeNotNow");
     EXPECT_EQ(model_.notice()->id, "b");
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return item("noticeTitle") && item("noticeTitle")->property("text") == "Title b"; }));
-    // Without a button and a symbol: only the close button dismisses; the title comes first.
-    EXPECT_FALSE(shown("noticeSymbol"));
+    // The card lays out the next notice on its next polish.
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        QQuickItem* title = item("noticeTitle");
+        return title && title->property("text") == "Title b" && !shown("noticeSymbol") && title->y() < 40;
+    })) << "the title heads a card without a symbol";
+    // Without a button and a symbol: only the close button dismisses.
     EXPECT_FALSE(shown("noticeAction"));
     EXPECT_FALSE(shown("noticeNotNow"));
-    EXPECT_LT(item("noticeTitle")->y(), 40);
     click("closeButton");
     EXPECT_FALSE(model_.cardShown());
     EXPECT_TRUE(QTest::qWaitFor([this] { return item("noticeStack") == nullptr; }));
