@@ -1,35 +1,84 @@
 #include "FeedbackCoding.h"
 
 #include <QJsonDocument>
-#include <QRegularExpression>
 
 namespace FeedbackCoding {
 
+namespace {
+
+// The value of `count` digits at `at`, or -1.
+int digits(QStringView text, qsizetype at, qsizetype count)
+{
+    if (at + count > text.size()) {
+        return -1;
+    }
+    int value = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') {
+            return -1;
+        }
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+bool isAt(QStringView text, qsizetype at, char16_t c)
+{
+    return at < text.size() && text[at] == c;
+}
+
+} // namespace
+
 std::optional<QDateTime> parseInternetDate(const QString& text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d+))?(?:(Z)|([+-])("
-                       "\\d{2}):(\\d{2}))$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch()) {
+    // YYYY-MM-DDTHH:MM:SS
+    const QStringView view(text);
+    const int year = digits(view, 0, 4);
+    const int month = digits(view, 5, 2);
+    const int day = digits(view, 8, 2);
+    const int hour = digits(view, 11, 2);
+    const int minute = digits(view, 14, 2);
+    const int second = digits(view, 17, 2);
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || !isAt(view, 4, u'-') ||
+        !isAt(view, 7, u'-') || !isAt(view, 10, u'T') || !isAt(view, 13, u':') || !isAt(view, 16, u':')) {
         return std::nullopt;
     }
-    const auto number = [&match](int group) { return match.captured(group).toInt(); };
-    const QDate date(number(1), number(2), number(3));
-    const QString fraction = match.captured(7);
-    const int milliseconds = fraction.isEmpty() ? 0 : (fraction + QStringLiteral("00")).left(3).toInt();
-    const QTime time(number(4), number(5), number(6), milliseconds);
-    if (!date.isValid() || !time.isValid()) {
-        return std::nullopt;
-    }
-    int offsetSeconds = 0;
-    if (match.captured(8).isEmpty()) {
-        const int hours = number(10);
-        const int minutes = number(11);
-        if (hours > 23 || minutes > 59) {
+    qsizetype at = 19;
+    int milliseconds = 0;
+    if (isAt(view, at, u'.')) {
+        const qsizetype start = ++at;
+        while (at < view.size() && view[at] >= u'0' && view[at] <= u'9') {
+            if (at - start < 3) {
+                milliseconds = milliseconds * 10 + (view[at].unicode() - u'0');
+            }
+            ++at;
+        }
+        if (at == start) {
             return std::nullopt;
         }
-        offsetSeconds = (hours * 60 + minutes) * 60 * (match.captured(9) == QLatin1String("-") ? -1 : 1);
+        for (qsizetype kept = at - start; kept < 3; ++kept) {
+            milliseconds *= 10;
+        }
+    }
+    int offsetSeconds = 0;
+    if (isAt(view, at, u'Z')) {
+        ++at;
+    } else if (isAt(view, at, u'+') || isAt(view, at, u'-')) {
+        const int hours = digits(view, at + 1, 2);
+        const int minutes = digits(view, at + 4, 2);
+        if (hours < 0 || minutes < 0 || !isAt(view, at + 3, u':') || hours > 23 || minutes > 59) {
+            return std::nullopt;
+        }
+        offsetSeconds = (hours * 60 + minutes) * 60 * (view[at] == u'-' ? -1 : 1);
+        at += 6;
+    } else {
+        return std::nullopt;
+    }
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, milliseconds);
+    if (at != view.size() || !date.isValid() || !time.isValid()) {
+        return std::nullopt;
     }
     return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
 }

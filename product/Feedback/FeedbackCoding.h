@@ -85,7 +85,8 @@ QList<T> decodeRecords(const QJsonValue& json, const QString& codingPath, Feedba
     QList<T> records;
     records.reserve(array.size());
     for (qsizetype i = 0; i < array.size(); ++i) {
-        records.append(T::fromJson(array.at(i), QStringLiteral("%1[%2]").arg(codingPath).arg(i), form));
+        records.append(T::fromJson(
+            array.at(i), codingPath + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'), form));
     }
     return records;
 }

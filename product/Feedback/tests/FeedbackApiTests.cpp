@@ -4,6 +4,7 @@
 #include "CancellationError.h"
 #include "FeedbackApi.h"
 #include "FeedbackBoardStandIn.h"
+#include "FeedbackTestBoard.h"
 #include "MultipartBody.h"
 #include "Preferences.h"
 #include "TemporaryFolderTest.h"
@@ -11,6 +12,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
+
+using namespace FeedbackTestBoard;
 
 namespace {
 
@@ -34,16 +37,6 @@ protected:
     QJsonObject lastBody() const { return QJsonDocument::fromJson(lastRequest().body).object(); }
 
     // The error text of a call that must fail with ApiError.
-    template <typename T> QString apiErrorOf(QCoro::Task<T> task)
-    {
-        try {
-            awaitTask(std::move(task));
-        } catch (const ApiError& error) {
-            return error.localizedDescription();
-        }
-        ADD_FAILURE() << "no ApiError";
-        return {};
-    }
 
     CreateFeedbackRequest report(const std::optional<QList<FeedbackUploadAttachment>>& attachments) const
     {
