@@ -11,6 +11,7 @@ Item {
     required property var router
     required property var menuManager
     required property var windowController
+    required property var noticeManager
 
     readonly property bool onEditor: router.baseRoute.name === "editor"
     readonly property real sidebarWidth: 180

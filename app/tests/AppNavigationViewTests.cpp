@@ -1,5 +1,4 @@
-#include "AnalyticsRecordingTest.h"
-#include "AppDelegate.h"
+#include "ShellServicesTest.h"
 #include "AppSettings.h"
 #include "ClientManager.h"
 #include "EventWait.h"
@@ -31,15 +30,15 @@ QQuickItem* findItem(QQuickItem* item, const QString& objectName)
     return nullptr;
 }
 
-class AppNavigationViewTest : public AnalyticsRecordingTest {
+class AppNavigationViewTest : public ShellServicesTest {
 protected:
     AppNavigationViewTest()
     {
-        delegate_.applicationWillFinishLaunching();
-        delegate_.applicationDidFinishLaunching();
+        delegate().applicationWillFinishLaunching();
+        delegate().applicationDidFinishLaunching();
     }
 
-    VistrelWindow& window() { return *delegate_.windowController()->window(); }
+    VistrelWindow& window() { return *delegate_->windowController()->window(); }
 
     // The window as drawn once its animations have settled.
     QImage settledImage()
@@ -47,8 +46,6 @@ protected:
         QTest::qWait(450);
         return window().grabWindow();
     }
-
-    AppDelegate delegate_{nullptr};
 };
 
 } // namespace
@@ -62,7 +59,7 @@ TEST_F(AppNavigationViewTest, EachRouteShowsItsPageBesideTheSidebarWithThePlayer
                               "playlists", "browseCategory:anime"}) {
         SCOPED_TRACE(route);
         const DeepLink link = DeepLink::fromRoute(QString::fromUtf8(route));
-        delegate_.open(link);
+        delegate_->open(link);
         const QImage image = settledImage();
         image.save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-%1.png").arg(QString::fromUtf8(route)));
 
@@ -78,17 +75,17 @@ TEST_F(AppNavigationViewTest, EachRouteShowsItsPageBesideTheSidebarWithThePlayer
             EXPECT_LT(band.lightness(), 100);
         }
     }
-    EXPECT_EQ(delegate_.router().browserRoute().size(), 1);
+    EXPECT_EQ(delegate_->router().browserRoute().size(), 1);
 }
 
 TEST_F(AppNavigationViewTest, KeysAndTheBackButtonReachTheRouter)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     QTest::keyClick(&window(), Qt::Key_N, Qt::ControlModifier);
-    EXPECT_TRUE(delegate_.router().currentBaseRoute() == BrowserRoute::editor());
+    EXPECT_TRUE(delegate_->router().currentBaseRoute() == BrowserRoute::editor());
 
-    delegate_.router().push(BrowserRoute::newest());
-    delegate_.router().push(BrowserRoute::search(QStringLiteral("neon")));
+    delegate_->router().push(BrowserRoute::newest());
+    delegate_->router().push(BrowserRoute::search(QStringLiteral("neon")));
     QQuickItem* back = findItem(window().contentItem(), QStringLiteral("backButton"));
     ASSERT_NE(back, nullptr);
     for (int click = 0; click < 2; ++click) {
@@ -96,7 +93,7 @@ TEST_F(AppNavigationViewTest, KeysAndTheBackButtonReachTheRouter)
         QTest::mouseClick(&window(), Qt::LeftButton, {},
                           back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
     }
-    EXPECT_TRUE(delegate_.router().browserRoute().isEmpty());
+    EXPECT_TRUE(delegate_->router().browserRoute().isEmpty());
 }
 
 TEST_F(AppNavigationViewTest, RefreshReachesTheShownPageAndEditingKeysTheFocusedField)
@@ -105,7 +102,7 @@ TEST_F(AppNavigationViewTest, RefreshReachesTheShownPageAndEditingKeysTheFocused
                                          QUrl::fromLocalFile(REFRESHABLE_PAGE));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     QTest::keyClick(&window(), Qt::Key_R, Qt::ControlModifier);
-    delegate_.open(DeepLink::fromRoute(QStringLiteral("settings")));
+    delegate_->open(DeepLink::fromRoute(QStringLiteral("settings")));
     QQuickItem* page = nullptr;
     ASSERT_TRUE(
         processEventsUntil([&] { return (page = findItem(window().contentItem(), "refreshablePage")); }));
@@ -134,11 +131,11 @@ TEST_F(AppNavigationViewTest, TheWindowKeepsItsMinimumAndItsFrameAcrossARelaunch
     processEventsUntil([&] { return window().geometry().size() == QSize(1100, 700); }, 3000);
     const QRect frame = window().geometry();
     window().close();
-    EXPECT_EQ(AppSettings::defaults().get(AppSettings::lastWindowFrame()), QRectF(frame));
+    EXPECT_EQ(standard_.get(AppSettings::lastWindowFrame()), QRectF(frame));
 
     Router router(nullptr);
     QQmlEngine engine;
-    VistrelWindowController relaunched(router, AppSettings::defaults(), &engine);
+    VistrelWindowController relaunched(router, standard_, &engine);
     relaunched.restoreWindowFrame();
     EXPECT_EQ(relaunched.window()->geometry(), frame);
 }
