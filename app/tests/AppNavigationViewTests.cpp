@@ -1,14 +1,15 @@
-#include "ShellServicesTest.h"
 #include "AppSettings.h"
 #include "ClientManager.h"
 #include "EventWait.h"
 #include "Router.h"
+#include "ShellServicesTest.h"
 #include "TemporaryFolderTest.h"
 #include "ViewRegistry.h"
 #include "VistrelWindowController.h"
 
 #include <QDir>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -138,4 +139,21 @@ TEST_F(AppNavigationViewTest, TheWindowKeepsItsMinimumAndItsFrameAcrossARelaunch
     VistrelWindowController relaunched(router, standard_, &engine);
     relaunched.restoreWindowFrame();
     EXPECT_EQ(relaunched.window()->geometry(), frame);
+}
+
+TEST_F(ShellServicesTest, WithoutAnAccountTheLaunchExplainsOnceAndRefusesTheSettingsScheme)
+{
+    container_->setAnswers({CloudAccountStatus::noAccount});
+    alertAnswer_ = 1;
+    delegate().applicationWillFinishLaunching();
+    delegate().applicationDidFinishLaunching();
+    QSignalSpy finished(&delegate(), &AppDelegate::iCloudCheckFinished);
+    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_EQ(shownAlerts_.size(), 1);
+    EXPECT_EQ(shownAlerts_[0].informativeText,
+              QStringLiteral("iCloud is required to browse and download Vistrels from the community platform."
+                             "\n\nPlease sign in to iCloud in System Preferences."));
+    EXPECT_TRUE(opened_.isEmpty());
+    EXPECT_EQ(logLines(QStringLiteral("Refused to open x-apple.systempreferences:")).size(), 1);
+    EXPECT_EQ(events().size(), 2); // the Discover page, then the launch
 }
