@@ -246,16 +246,17 @@ void AppServices::startBundledDefaultVistrelIfNeeded()
     if (!item || !isPlayable(*item)) {
         return;
     }
-    PlayerConfiguration configuration = playerManager_.configuration();
-    configuration.playbackState = PlaybackState::playing;
-    configuration.mode = DisplayMode::mirrored;
-    configuration.mirrored.items = {*item};
-    configuration.mirrored.index = 0;
-    configuration.mirrored.sourcePlaylistId.reset();
-    configuration.mirrored.isDisabled = false;
-    configuration.mirrored.isShuffled = false;
-    playerManager_.setConfiguration(configuration);
-    playerManager_.persistCurrentState();
+    // Compare-and-swap: a change the wallpaper client stored meanwhile is kept.
+    const PlaylistItem defaultItem = *item;
+    playerManager_.updateStoredConfiguration([defaultItem](PlayerConfiguration& configuration) {
+        configuration.playbackState = PlaybackState::playing;
+        configuration.mode = DisplayMode::mirrored;
+        configuration.mirrored.items = {defaultItem};
+        configuration.mirrored.index = 0;
+        configuration.mirrored.sourcePlaylistId.reset();
+        configuration.mirrored.isDisabled = false;
+        configuration.mirrored.isShuffled = false;
+    });
     AppLogger::info(QStringLiteral("Started bundled default Vistrel in mirrored playback"));
 }
 
