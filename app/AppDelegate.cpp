@@ -4,6 +4,7 @@
 #include "AlertUpdateUserDriver.h"
 #include "Analytics.h"
 #include "AppLogger.h"
+#include "AppNavigationModel.h"
 #include "AppServices.h"
 #include "Bundle.h"
 #include "ClientManager.h"
@@ -100,6 +101,9 @@ void AppDelegate::applicationDidFinishLaunching()
     NoticeManager::shared().setUpdateCheck(launch_.checkForUpdates);
 
     services_->installImageProviders(engine_);
+    navigation_ = std::make_unique<AppNavigationModel>(services_->router(), services_->standard(),
+                                                       &NoticeManager::shared());
+    navigation_->setOnboardingCompletion([this] { services_->completeOnboarding(); });
     windowController_ =
         std::make_unique<VistrelWindowController>(services_->router(), services_->standard(), &engine_);
     VistrelWindow* window = windowController_->window();
@@ -107,7 +111,8 @@ void AppDelegate::applicationDidFinishLaunching()
         {{QStringLiteral("router"), QVariant::fromValue(&services_->router())},
          {QStringLiteral("menuManager"), QVariant::fromValue(&menus_)},
          {QStringLiteral("windowController"), QVariant::fromValue(windowController_.get())},
-         {QStringLiteral("noticeManager"), QVariant::fromValue(&NoticeManager::shared())}});
+         {QStringLiteral("noticeManager"), QVariant::fromValue(&NoticeManager::shared())},
+         {QStringLiteral("navigation"), QVariant::fromValue(navigation_.get())}});
     window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/AppNavigationView.qml")));
     for (const QQmlError& error : window->errors()) {
         AppLogger::error(error.toString());

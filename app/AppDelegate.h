@@ -12,6 +12,7 @@
 #include <memory>
 
 class AlertUpdateUserDriver;
+class AppNavigationModel;
 class AppServices;
 class Router;
 class UrlOpener;
@@ -66,6 +67,7 @@ public:
     AppServices& services() const { return *services_; }
     VistrelWindowController* windowController() const { return windowController_.get(); }
     HelpMenuActions* helpMenuActions() const { return helpMenu_.get(); }
+    AppNavigationModel* navigation() const { return navigation_.get(); }
 
 signals:
     // The cloud account check of the launch has ended (alert dismissed, or migration started).
@@ -83,6 +85,7 @@ private:
     AppServices* services_ = nullptr;
     std::unique_ptr<HelpMenuActions> helpMenu_;
     std::unique_ptr<AlertUpdateUserDriver> updateDriver_;
+    std::unique_ptr<AppNavigationModel> navigation_;
     std::unique_ptr<VistrelWindowController> windowController_;
     bool extraDebugLoggingShown_ = false;
 };

@@ -12,6 +12,7 @@ VistrelWindowController::VistrelWindowController(Router& router, Preferences& se
                                                  QObject* parent)
     : QObject(parent), router_(router), settings_(settings), window_(std::make_unique<VistrelWindow>(engine))
 {
+    Toolbar::attach(*window_, &toolbar_);
     connect(window_.get(), &VistrelWindow::swiped, this, &VistrelWindowController::swipe);
     connect(window_.get(), &VistrelWindow::aboutToClose, this, &VistrelWindowController::saveWindowFrame);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &VistrelWindowController::saveWindowFrame);

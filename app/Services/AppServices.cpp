@@ -141,6 +141,27 @@ void AppServices::setFeedbackUserIdentifier(std::function<void(const QString&)> 
     assignFeedbackUserIdentifier_ = std::move(assign);
 }
 
+void AppServices::setOnboardingCompletion(std::function<void()> complete)
+{
+    completeOnboarding_ = std::move(complete);
+}
+
+void AppServices::completeOnboarding()
+{
+    if (completeOnboarding_) {
+        completeOnboarding_();
+    }
+    [](const QPointer<AppServices>& container) -> QCoro::Task<> {
+        const QPointer<AppServices> self = container;
+        if (!self) {
+            co_return;
+        }
+        self->saveInterests(self->profileManager().interests());
+        QCoro::Task<> synced = self->syncInterestsIfNeeded();
+        co_await synced;
+    }(QPointer<AppServices>(this));
+}
+
 void AppServices::evaluateOnboarding(const QSet<VistrelInterest>& interests) const
 {
     if (evaluateOnboarding_) {

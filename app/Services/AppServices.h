@@ -76,6 +76,11 @@ public:
 
     // Where the onboarding manager decides from the interests whether onboarding shows.
     void setOnboardingEvaluation(std::function<void(const QSet<VistrelInterest>&)> evaluate);
+    // Where the onboarding manager records that onboarding is done.
+    void setOnboardingCompletion(std::function<void()> complete);
+    // The onboarding's end: the manager's completion at once, then the profile's interests saved and
+    // synchronised.
+    void completeOnboarding();
     // Where the feedback board takes the signed-in user's record name.
     void setFeedbackUserIdentifier(std::function<void(const QString&)> assign);
 
@@ -124,6 +129,7 @@ private:
     std::unique_ptr<ClientManager> clientManager_;
     std::function<void(const QSet<VistrelInterest>&)> evaluateOnboarding_;
     std::function<void(const QString&)> assignFeedbackUserIdentifier_;
+    std::function<void()> completeOnboarding_;
     bool defaultVistrelTaskFinished_ = false;
     bool userDataTaskFinished_ = false;
 };

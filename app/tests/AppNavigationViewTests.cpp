@@ -1,3 +1,4 @@
+#include "AppNavigationModel.h"
 #include "AppSettings.h"
 #include "ClientManager.h"
 #include "EventWait.h"
@@ -119,7 +120,49 @@ TEST_F(AppNavigationViewTest, RefreshReachesTheShownPageAndEditingKeysTheFocused
     EXPECT_EQ(field->property("text").toString(), QString());
     QTest::keyClick(&window(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("ab"));
+    // The page's title names the window; its items fill the titlebar band.
+    EXPECT_EQ(window().title(), QStringLiteral("Refreshable"));
+    EXPECT_NE(findItem(window().contentItem(), QStringLiteral("pageAction")), nullptr);
+    delegate_->open(DeepLink::fromRoute(QStringLiteral("library")));
+    EXPECT_TRUE(processEventsUntil([&] { return window().title() == QStringLiteral("Vistrel"); }));
+    EXPECT_EQ(findItem(window().contentItem(), QStringLiteral("pageAction")), nullptr);
     ViewRegistry::shared()->registerView(QStringLiteral("page:settings"), QUrl());
+}
+
+TEST_F(AppNavigationViewTest, HidingTheSidebarIsStoredAndClosesTheBarsSpacer)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* toggle = findItem(window().contentItem(), QStringLiteral("sidebarToggle"));
+    ASSERT_NE(toggle, nullptr);
+    QTest::mouseClick(&window(), Qt::LeftButton, {},
+                      toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2)).toPoint());
+    EXPECT_FALSE(standard_.get(AppSettings::showSidebar()));
+    EXPECT_EQ(findItem(window().contentItem(), QStringLiteral("sidebar")), nullptr);
+    QQuickItem* spacer =
+        window().contentItem()->findChild<QQuickItem*>(QStringLiteral("playerBarLeadingSpacer"));
+    ASSERT_NE(spacer, nullptr);
+    EXPECT_TRUE(processEventsUntil([&] { return spacer->width() == 0; }));
+    QTest::qWait(300);
+    window().grabWindow().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-sidebar-hidden.png"));
+    QTest::mouseClick(&window(), Qt::LeftButton, {},
+                      toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2)).toPoint());
+    EXPECT_TRUE(standard_.get(AppSettings::showSidebar()));
+    EXPECT_TRUE(processEventsUntil([&] { return spacer->width() == 188; }));
+}
+
+TEST_F(AppNavigationViewTest, AModalOverlayRaisesTheShieldWithoutTakingClicks)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* shield = window().contentItem()->findChild<QQuickItem*>(QStringLiteral("interactionShield"));
+    ASSERT_NE(shield, nullptr);
+    EXPECT_FALSE(shield->isVisible());
+    delegate_->router().setPublishVistrel(QStringLiteral("abc"));
+    EXPECT_TRUE(shield->isVisible());
+    EXPECT_FALSE(shield->isEnabled());
+    delegate_->router().setPublishVistrel(QString());
+    EXPECT_FALSE(shield->isVisible());
+    delegate_->navigation()->setShowOnboarding(true);
+    EXPECT_TRUE(shield->isVisible());
 }
 
 TEST_F(AppNavigationViewTest, TheWindowKeepsItsMinimumAndItsFrameAcrossARelaunch)
