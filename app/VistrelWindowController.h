@@ -8,6 +8,7 @@
 
 class Preferences;
 class Router;
+class VistrelTitlebarScrollEdgeEffectFix;
 
 // Owns the main window: restores its last frame when it is shown, stores it when the window closes or
 // the application quits, and turns a swipe into one step back of the router's stack.
@@ -18,7 +19,9 @@ class VistrelWindowController : public QObject {
     Q_PROPERTY(QObject* toolbar READ toolbarObject CONSTANT)
 
 public:
+    // Without a fix, the process's own.
     VistrelWindowController(Router& router, Preferences& settings, QQmlEngine* engine,
+                            VistrelTitlebarScrollEdgeEffectFix* titlebarFix = nullptr,
                             QObject* parent = nullptr);
     ~VistrelWindowController() override;
 
