@@ -32,6 +32,26 @@ QQuickItem* findItem(QQuickItem* item, const QString& objectName)
     return nullptr;
 }
 
+// A visible item whose `text` is `text`.
+QQuickItem* findText(QQuickItem* item, const QString& text)
+{
+    if (item->isVisible() && item->property("text").toString() == text && item->width() > 0) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findText(child, text)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void click(QQuickWindow& window, QQuickItem& item)
+{
+    QTest::mouseClick(&window, Qt::LeftButton, {},
+                      item.mapToScene(QPointF(item.width() / 2, item.height() / 2)).toPoint());
+}
+
 class AppNavigationViewTest : public ShellServicesTest {
 protected:
     AppNavigationViewTest()
@@ -199,4 +219,48 @@ TEST_F(ShellServicesTest, WithoutAnAccountTheLaunchExplainsOnceAndRefusesTheSett
     EXPECT_TRUE(opened_.isEmpty());
     EXPECT_EQ(logLines(QStringLiteral("Refused to open x-apple.systempreferences:")).size(), 1);
     EXPECT_EQ(events().size(), 2); // the Discover page, then the launch
+}
+
+TEST_F(ShellServicesTest, TheAccountAlertTheDebugLoggingAlertAndTheFileMenuAsShown)
+{
+    presentsAlerts_ = true;
+    container_->setAnswers({CloudAccountStatus::noAccount});
+    delegate().applicationWillFinishLaunching();
+    delegate().applicationDidFinishLaunching();
+    QQuickWindow& window = *delegate().windowController()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
+    QSignalSpy finished(&delegate(), &AppDelegate::iCloudCheckFinished);
+
+    ASSERT_TRUE(processEventsUntil([&] {
+        return findText(window.contentItem(), QStringLiteral("iCloud Not Available")) &&
+               findText(window.contentItem(), QStringLiteral("OK"));
+    }));
+    EXPECT_NE(findText(window.contentItem(), QStringLiteral("Open System Preferences")), nullptr);
+    QTest::qWait(400);
+    window.grabWindow().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-icloud-alert.png"));
+    click(window, *findText(window.contentItem(), QStringLiteral("OK")));
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(5000));
+
+    delegate().menuManager().trigger(QStringLiteral("toggleExtraDebugLogging"));
+    ASSERT_TRUE(processEventsUntil([&] {
+        return findText(window.contentItem(), QStringLiteral("Extra Debug Logging Enabled")) &&
+               findText(window.contentItem(), QStringLiteral("OK"));
+    }));
+    EXPECT_TRUE(diagnosticsSwitch_);
+    QTest::qWait(400);
+    window.grabWindow().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-debug-logging-alert.png"));
+    click(window, *findText(window.contentItem(), QStringLiteral("OK")));
+    ASSERT_TRUE(processEventsUntil([&] { return !AlertPresenter::shared()->isShowing(); }));
+
+    QQuickItem* file = findText(window.contentItem(), QStringLiteral("File"));
+    ASSERT_NE(file, nullptr);
+    click(window, *file);
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return findText(window.contentItem(), QStringLiteral("Create New Vistrel")); }));
+    QTest::qWait(300);
+    window.grabWindow().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-file-menu.png"));
+    click(window, *findText(window.contentItem(), QStringLiteral("Create New Vistrel")));
+    EXPECT_TRUE(
+        processEventsUntil([&] { return delegate().router().currentBaseRoute() == BrowserRoute::editor(); }));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlertPresenter.h"
 #include "AnalyticsRecordingTest.h"
 #include "AppDelegate.h"
 #include "AppServices.h"
@@ -90,6 +91,11 @@ protected:
             launch.checkForUpdates = [this] { ++updateChecks_; };
             launch.runAlert = [this](Alert alert) -> QCoro::Task<int> {
                 shownAlerts_.append(alert);
+                if (presentsAlerts_) {
+                    QCoro::Task<int> shown = AlertPresenter::shared()->run(alert);
+                    const int chosen = co_await shown;
+                    co_return chosen;
+                }
                 co_return alertAnswer_;
             };
             launch.checkForNotices = [](AppServices&) {};
@@ -117,6 +123,8 @@ protected:
     UrlOpener opener_{[this](const QUrl& url) { opened_.append(url); }};
     QList<Alert> shownAlerts_;
     int alertAnswer_ = 0;
+    // Alerts go to the window's alert host instead of being answered with alertAnswer_.
+    bool presentsAlerts_ = false;
     int updateChecks_ = 0;
     bool diagnosticsSwitch_ = false;
     std::unique_ptr<AppServices> services_;
