@@ -117,6 +117,8 @@ void AppDelegate::applicationDidFinishLaunching()
     for (const QQmlError& error : window->errors()) {
         AppLogger::error(error.toString());
     }
+    connect(window, &QQuickWindow::frameSwapped, services_, &AppServices::windowDrawn,
+            Qt::SingleShotConnection);
     windowController_->showWindow();
     if (ClientManager* clients = services_->clientManager(); clients && clients->missingClientMessage()) {
         launch_.runAlert(Alert{Alert::Style::warning, *clients->missingClientMessage(), {}, {"OK"}});

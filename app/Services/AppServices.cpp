@@ -22,6 +22,7 @@
 #include "VideoEncryption.h"
 #include "VistrelThumbnailStore.h"
 
+#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QFileInfo>
 #include <QPointer>
@@ -72,6 +73,7 @@ AppServices::Dependencies AppServices::systemDependencies()
     dependencies.standard = &AppSettings::defaults();
     dependencies.playerManager = &PlayerManager::shared();
     dependencies.alerts = &alerts;
+    dependencies.waitsForFirstFrame = true;
     dependencies.makeClientManager = [] {
         ClientManager::Dependencies client = ClientManager::systemDependencies();
         client.presentError = [](const QString& message) -> QCoro::Task<void> {
@@ -169,6 +171,14 @@ void AppServices::evaluateOnboarding(const QSet<VistrelInterest>& interests) con
     }
 }
 
+void AppServices::windowDrawn()
+{
+    if (!firstFrameDrawn_) {
+        firstFrameDrawn_ = true;
+        emit firstFrameDrawn();
+    }
+}
+
 void AppServices::installImageProviders(QQmlEngine& engine)
 {
     VistrelThumbnailStore::shared().installImageProvider(engine);
@@ -179,6 +189,11 @@ QCoro::Task<> AppServices::runDefaultVistrelTask()
     const QPointer<AppServices> self(this);
     QCoro::Task<> yielded = yieldOnce();
     co_await yielded;
+    if (self && waitsForFirstFrame_ && !firstFrameDrawn_) {
+        QCoro::Task<std::optional<std::tuple<>>> drawn =
+            qCoro(this, &AppServices::firstFrameDrawn, std::chrono::milliseconds(firstFrameWaitMillis));
+        co_await drawn;
+    }
     if (!self) {
         co_return;
     }

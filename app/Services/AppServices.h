@@ -47,6 +47,9 @@ public:
         PlayerManager* playerManager = nullptr;
         UserAlerts* alerts = nullptr;
         bool startsCatalogSynchronization = true;
+        // Whether the default vistrel waits for the main window's first frame (windowDrawn()), at
+        // most firstFrameWaitMillis, so that its first-run installation does not hold the window back.
+        bool waitsForFirstFrame = false;
         // Nothing: the wallpaper client is not supervised (tests).
         std::function<std::unique_ptr<ClientManager>()> makeClientManager;
     };
@@ -84,6 +87,10 @@ public:
     // Where the feedback board takes the signed-in user's record name.
     void setFeedbackUserIdentifier(std::function<void(const QString&)> assign);
 
+    static constexpr int firstFrameWaitMillis = 2000;
+    // The main window has drawn its first frame.
+    void windowDrawn();
+
     // The images the views load through the engine: the catalog thumbnails.
     void installImageProviders(QQmlEngine& engine);
 
@@ -103,6 +110,7 @@ public:
     bool userDataTaskFinished() const { return userDataTaskFinished_; }
 
 signals:
+    void firstFrameDrawn();
     void defaultVistrelTaskDone();
     void userDataTaskDone();
 
@@ -130,6 +138,8 @@ private:
     std::function<void(const QSet<VistrelInterest>&)> evaluateOnboarding_;
     std::function<void(const QString&)> assignFeedbackUserIdentifier_;
     std::function<void()> completeOnboarding_;
+    bool waitsForFirstFrame_ = false;
+    bool firstFrameDrawn_ = false;
     bool defaultVistrelTaskFinished_ = false;
     bool userDataTaskFinished_ = false;
 };

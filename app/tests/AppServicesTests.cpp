@@ -205,3 +205,17 @@ TEST_F(AppServicesTest, OnlineWithNothingPendingTheProfileInterestsReplaceTheLoc
     awaitTask(services().syncInterestsIfNeeded());
     EXPECT_EQ(standard_.get(AppSettings::interests()), std::set<VistrelInterest>{VistrelInterest::scifi});
 }
+
+TEST_F(AppServicesTest, TheDefaultWaitsForTheWindowsFirstFrame)
+{
+    AppServices::Dependencies waiting = dependencies();
+    waiting.waitsForFirstFrame = true;
+    services_ = std::make_unique<AppServices>(std::move(waiting));
+    ASSERT_TRUE(processEventsUntil([&] { return services_->userDataTaskFinished(); }));
+    EXPECT_FALSE(services_->defaultVistrelTaskFinished());
+    EXPECT_TRUE(players_.configuration().mirrored.items.isEmpty());
+
+    services_->windowDrawn();
+    ASSERT_TRUE(processEventsUntil([&] { return services_->defaultVistrelTaskFinished(); }));
+    EXPECT_EQ(players_.configuration().playbackState, PlaybackState::playing);
+}
