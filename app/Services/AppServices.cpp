@@ -26,6 +26,7 @@
 #include <QCoroTimer>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -95,7 +96,8 @@ AppServices& AppServices::shared()
 AppServices::AppServices(Dependencies dependencies, QObject* parent)
     : QObject(parent), cloud_(*dependencies.cloud), migration_(*dependencies.migration),
       standard_(*dependencies.standard), playerManager_(*dependencies.playerManager),
-      alerts_(*dependencies.alerts), bundle_(dependencies.bundle)
+      alerts_(*dependencies.alerts), bundle_(dependencies.bundle),
+      waitsForFirstFrame_(dependencies.waitsForFirstFrame)
 {
     submissionService_ = std::make_unique<SubmissionService>(cloud_);
     // The editor and the status overlay join here, in this order.
@@ -190,8 +192,9 @@ QCoro::Task<> AppServices::runDefaultVistrelTask()
     QCoro::Task<> yielded = yieldOnce();
     co_await yielded;
     if (self && waitsForFirstFrame_ && !firstFrameDrawn_) {
-        QCoro::Task<std::optional<std::tuple<>>> drawn =
-            qCoro(this, &AppServices::firstFrameDrawn, std::chrono::milliseconds(firstFrameWaitMillis));
+        // Without a frame in time, the wait ends all the same.
+        QTimer::singleShot(firstFrameWaitMillis, this, &AppServices::windowDrawn);
+        auto drawn = qCoro(this, &AppServices::firstFrameDrawn);
         co_await drawn;
     }
     if (!self) {
