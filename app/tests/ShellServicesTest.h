@@ -23,13 +23,8 @@
 class ShellServicesTest : public AnalyticsRecordingTest {
 protected:
     ShellServicesTest()
-        : cloud_(
-              [this] {
-                  auto made = std::make_unique<ScriptedCloudContainer>(path(QStringLiteral("cloud")));
-                  container_ = made.get();
-                  return made;
-              },
-              [](std::chrono::milliseconds) -> QCoro::Task<> { co_return; })
+        : cloud_(ScriptedCloudContainer::factory(path(QStringLiteral("cloud")), container_),
+                 ScriptedCloudContainer::noWait())
     {
         cloud_.container();
         container_->signIn(QStringLiteral("_alice"));
