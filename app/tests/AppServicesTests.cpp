@@ -219,3 +219,16 @@ TEST_F(AppServicesTest, TheDefaultWaitsForTheWindowsFirstFrame)
     ASSERT_TRUE(processEventsUntil([&] { return services_->defaultVistrelTaskFinished(); }));
     EXPECT_EQ(players_.configuration().playbackState, PlaybackState::playing);
 }
+
+TEST_F(AppServicesTest, FinishingOnboardingCompletesItThenSavesAndSyncsTheChosenInterests)
+{
+    awaitStartUp();
+    int completions = 0;
+    services().setOnboardingCompletion([&] { ++completions; });
+    services().profileManager().setInterests({VistrelInterest::fantasy});
+    services().completeOnboarding();
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(standard_.get(AppSettings::interests()), std::set<VistrelInterest>{VistrelInterest::fantasy});
+    ASSERT_TRUE(processEventsUntil([&] { return !standard_.get(AppSettings::pendingInterestsSync()); }));
+    EXPECT_EQ(services().profileManager().profile()->interests(), QList<QString>{QStringLiteral("fantasy")});
+}
