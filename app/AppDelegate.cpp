@@ -10,12 +10,15 @@
 #include "ClientManager.h"
 #include "CloudKitManager.h"
 #include "Diagnostics.h"
+#include "FeedbackManager.h"
+#include "FeedbackManagerConfig.h"
 #include "NoticeManager.h"
 #include "Router.h"
 #include "SharedSettings.h"
 #include "Updater.h"
 #include "UrlOpener.h"
 #include "UserProfileMigration.h"
+#include "ViewRegistry.h"
 #include "VistrelWindowController.h"
 
 #include <QGuiApplication>
@@ -57,6 +60,15 @@ AppDelegate::Launch AppDelegate::applicationLaunch(const QStringList& arguments)
     };
     launch.checkForUpdates = [] { Updater::shared().checkForUpdates(); };
     launch.runAlert = [](Alert alert) { return AlertPresenter::shared()->run(std::move(alert)); };
+    launch.configureFeedback = [arguments](AppServices& services) {
+        services.setFeedbackUserIdentifier(
+            [](const QString& recordName) { FeedbackManager::shared().setUserId(recordName); });
+        const FeedbackManagerConfig::AttachmentProvider diagnostics = [&services] {
+            return services.makeDiagnosticsAttachment();
+        };
+        FeedbackManager::shared().configure(
+            FeedbackManagerConfig::application(apiFromArguments(arguments), {diagnostics}));
+    };
     launch.checkForNotices = [arguments](AppServices& services) {
         services.checkForNotices(apiFromArguments(arguments), QStringLiteral("vistrel"),
                                  Bundle::main().info().version.value_or(QString()));
@@ -101,6 +113,10 @@ void AppDelegate::applicationDidFinishLaunching()
     NoticeManager::shared().setUpdateCheck(launch_.checkForUpdates);
 
     services_->installImageProviders(engine_);
+    // The remote notice's card, from the product module, over the window's content.
+    ViewRegistry::shared()->registerView(
+        QStringLiteral("NoticeOverlay"),
+        QUrl(QStringLiteral("qrc:/qt/qml/Norvane/Product/NoticeOverlay.qml")));
     navigation_ = std::make_unique<AppNavigationModel>(services_->router(), services_->standard(),
                                                        &NoticeManager::shared());
     navigation_->setOnboardingCompletion([this] { services_->completeOnboarding(); });
@@ -123,7 +139,9 @@ void AppDelegate::applicationDidFinishLaunching()
     if (ClientManager* clients = services_->clientManager(); clients && clients->missingClientMessage()) {
         launch_.runAlert(Alert{Alert::Style::warning, *clients->missingClientMessage(), {}, {"OK"}});
     }
-    // The feature-request board's client is configured here once the board exists.
+    if (launch_.configureFeedback) {
+        launch_.configureFeedback(*services_);
+    }
     Analytics::track(AnalyticsEvent::appLaunched);
     launch_.checkForNotices(*services_);
     checkiCloudStatus();

@@ -35,6 +35,8 @@ public:
         std::function<QCoro::Task<int>(Alert)> runAlert;
         // The remote notices of the backend in use.
         std::function<void(AppServices&)> checkForNotices;
+        // The feedback board's client for the backend in use, with the user it speaks for.
+        std::function<void(AppServices&)> configureFeedback;
         // The view library's discover diagnostics switch behind "Extra Debug Logging".
         HelpMenuActions::DiagnosticsSwitch diagnostics;
     };

@@ -159,7 +159,6 @@ Item {
         name: "NoticeOverlay"
         placeholderShown: false
         anchors.fill: parent
-        properties: ({ noticeManager: root.noticeManager })
     }
 
     Loader {

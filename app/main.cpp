@@ -16,6 +16,8 @@
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Norvane_FoundationPlugin)
+Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_AppPlugin)
 
 namespace {

@@ -21,6 +21,7 @@
 #include "UserProfileMigration.h"
 #include "VideoEncryption.h"
 #include "VistrelThumbnailStore.h"
+#include "WallpaperDiagnosticsCollector.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>
@@ -143,6 +144,12 @@ void AppServices::setOnboardingEvaluation(std::function<void(const QSet<VistrelI
 void AppServices::setFeedbackUserIdentifier(std::function<void(const QString&)> assign)
 {
     assignFeedbackUserIdentifier_ = std::move(assign);
+}
+
+QCoro::Task<std::optional<FeedbackUploadAttachment>> AppServices::makeDiagnosticsAttachment() const
+{
+    auto collecting = WallpaperDiagnosticsCollector::makeFeedbackAttachment();
+    co_return co_await collecting;
 }
 
 void AppServices::setOnboardingCompletion(std::function<void()> complete)

@@ -3,6 +3,7 @@
 #include "Api.h"
 #include "Bundle.h"
 #include "DataStore.h"
+#include "FeedbackUploadAttachment.h"
 #include "PlaylistItem.h"
 #include "VistrelInterest.h"
 
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CatalogManager;
 class ClientManager;
@@ -86,6 +88,9 @@ public:
     void completeOnboarding();
     // Where the feedback board takes the signed-in user's record name.
     void setFeedbackUserIdentifier(std::function<void(const QString&)> assign);
+    // The wallpaper diagnostics archive that a problem report carries: the feedback board's automatic
+    // attachment. Nothing when it cannot be made (logged).
+    QCoro::Task<std::optional<FeedbackUploadAttachment>> makeDiagnosticsAttachment() const;
 
     static constexpr int firstFrameWaitMillis = 2000;
     // The main window has drawn its first frame.
