@@ -27,16 +27,16 @@ Item {
     Rectangle {
         id: panel
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 12 }
-        height: 64
+        height: 100
         radius: 8
         color: Qt.rgba(0.1, 0.1, 0.1, 0.85)
 
         Item {
             id: strip
             objectName: "filmstrip"
-            anchors { left: parent.left; top: parent.top; bottom: parent.bottom; right: buttons.left
-                      leftMargin: 12 + root.handleWidth; rightMargin: 12 + root.handleWidth
-                      topMargin: 10; bottomMargin: 10 }
+            anchors { left: parent.left; top: parent.top; right: parent.right
+                      leftMargin: 12 + root.handleWidth; rightMargin: 12 + root.handleWidth; topMargin: 12 }
+            height: 40
 
             Row {
                 anchors.fill: parent
@@ -110,7 +110,7 @@ Item {
 
         Row {
             id: buttons
-            anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
+            anchors { right: parent.right; rightMargin: 12; bottom: parent.bottom; bottomMargin: 8 }
             spacing: 8
             Button {
                 objectName: "cancelTrimButton"

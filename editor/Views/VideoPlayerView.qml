@@ -22,6 +22,7 @@ Item {
 
     VideoRenderItem {
         id: video
+        objectName: "video"
         anchors.fill: parent
         player: root.editorPlayer.player
     }
@@ -50,7 +51,6 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 color: "white"
                 font.pixelSize: 11
-                font.features: { "tnum": 1 }
                 text: root.timeText(root.editorPlayer.position)
             }
             Slider {
@@ -67,7 +67,6 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 color: "white"
                 font.pixelSize: 11
-                font.features: { "tnum": 1 }
                 text: root.timeText(root.editorPlayer.duration)
             }
             ToolButton {
