@@ -17,6 +17,7 @@ VideoPlayer::Options previewOptions(EditorPlayer::Display display)
     options.audio = true;
     options.scaling = VideoPlayer::Scaling::fit;
     options.render = display == EditorPlayer::Display::render;
+    options.audioDevice = display == EditorPlayer::Display::render;
     options.maximumSize = EditorPlayer::maximumPreviewSize;
     return options;
 }

@@ -46,6 +46,8 @@ VideoPlayer::VideoPlayer(const Options& options, QObject* parent) : QObject(pare
     setOption("loop-file", options_.loop ? "inf" : "no");
     if (!options_.audio) {
         setOption("aid", "no");
+    }
+    if (!options_.audio || !options_.audioDevice) {
         setOption("ao", "null");
     }
     if (options_.render) {

@@ -32,6 +32,8 @@ public:
     struct Options {
         bool loop = true;
         bool audio = false;
+        // With `audio`: false decodes and mixes the sound for no device (a player nobody listens to).
+        bool audioDevice = true;
         Scaling scaling = Scaling::fill;
         // Frames above this rate are dropped before display; nothing: the file's own rate.
         std::optional<double> maximumFrameRate;
