@@ -244,6 +244,7 @@ QCoro::Task<void> VistrelEditor::runLoad(const MediaAsset& loaded, const int& lo
         }
         co_return;
     }
+    sourceDuration_ = videoEncoder_->sourceAsset()->duration();
     videoEncoder_->setQualityPercentage(100);
     updatePlayerMuting();
     ++assetGeneration_;
@@ -409,6 +410,7 @@ void VistrelEditor::reset()
     draft_ = VistrelDraft{};
     emit draftChanged();
     lastEncodedInfo_.reset();
+    sourceDuration_ = 0;
 }
 
 void VistrelEditor::revertTrim()

@@ -83,6 +83,8 @@ public:
     void setShouldPublish(bool publish);
     bool isCreating() const { return isCreating_; }
     const std::optional<EncodedInfo>& lastEncodedInfo() const { return lastEncodedInfo_; }
+    // The length of the movie as opened (the encoder's description follows a trim).
+    double sourceDuration() const { return sourceDuration_; }
     void setOnDidCreate(DidCreate onDidCreate) { onDidCreate_ = std::move(onDidCreate); }
 
     void setLoopingEnabled(bool enabled);
@@ -167,6 +169,7 @@ private:
     bool shouldPublish_ = false;
     bool isCreating_ = false;
     std::optional<EncodedInfo> lastEncodedInfo_;
+    double sourceDuration_ = 0;
     DidCreate onDidCreate_;
     QList<QMetaObject::Connection> cancellables_;
     // Counts loads, trims, reverts and resets: a step overtaken by a newer one installs nothing.
