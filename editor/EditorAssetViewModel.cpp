@@ -68,3 +68,10 @@ bool EditorAssetViewModel::drop(const QList<QUrl>& urls)
     editor_->loadVideo(*movie);
     return true;
 }
+
+void EditorAssetViewModel::browse()
+{
+    if (editor_) {
+        editor_->openVideoFile();
+    }
+}

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 class VistrelEditor;
@@ -11,6 +12,7 @@ class VistrelEditor;
 // The asset view's logic: which dropped file loads, and the window's subtitle.
 class EditorAssetViewModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QObject* editor READ editor WRITE setEditor NOTIFY editorChanged)
     Q_PROPERTY(QString filename READ filename NOTIFY filenameChanged)
 
@@ -27,6 +29,8 @@ public:
     Q_INVOKABLE bool accepts(const QList<QUrl>& urls) const;
     // Loads the dropped movie; false (nothing loads) when the drop holds none.
     Q_INVOKABLE bool drop(const QList<QUrl>& urls);
+    // The chooser, then the chosen movie.
+    Q_INVOKABLE void browse();
 
 signals:
     void editorChanged();

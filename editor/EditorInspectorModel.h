@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 class VistrelEditor;
@@ -13,6 +14,7 @@ class VistrelEditor;
 // possible, the size warning, the thumbnail shown, and the create action.
 class EditorInspectorModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QObject* editor READ editor WRITE setEditor NOTIFY changed)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY changed)
     Q_PROPERTY(QString tags READ tags WRITE setTags NOTIFY changed)

@@ -2,8 +2,11 @@
 
 #include "Formatter.h"
 #include "StandardOutput.h"
+#include "SymbolImage.h"
 #include "VistrelEditor.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -42,7 +45,8 @@ void QualitySettingsModel::setEditor(QObject* editor)
 
 double QualitySettingsModel::quality() const
 {
-    return editor_ ? editor_->videoEncoder()->parameters()->compressionPercentage() : maximumQuality;
+    return editor_ ? editor_->videoEncoder()->parameters()->compressionPercentage()
+                   : maximumQualityPercentage;
 }
 
 QString QualitySettingsModel::qualityText() const
@@ -86,9 +90,9 @@ bool QualitySettingsModel::isOverLimit(bool shouldPublish, qint64 estimatedFileS
 
 double QualitySettingsModel::sliderValue(double percentage)
 {
-    const double clamped =
-        std::clamp(std::isfinite(percentage) ? percentage : maximumQuality, minimumQuality, maximumQuality);
-    return std::round(clamped / qualityStep) * qualityStep;
+    const double clamped = std::clamp(std::isfinite(percentage) ? percentage : maximumQualityPercentage,
+                                      minimumQualityPercentage, maximumQualityPercentage);
+    return std::round(clamped / qualityStepPercentage) * qualityStepPercentage;
 }
 
 void QualitySettingsModel::setQuality(double percentage)
@@ -96,6 +100,25 @@ void QualitySettingsModel::setQuality(double percentage)
     if (editor_) {
         editor_->videoEncoder()->setQualityPercentage(sliderValue(percentage));
     }
+}
+
+QString QualitySettingsModel::hintText()
+{
+    const QImage scissors =
+        SymbolImage::render(QStringLiteral("scissors"), QSize(12, 12), QColor(128, 128, 128));
+    QString symbol = QStringLiteral("\u2702");
+    if (!scissors.isNull()) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        scissors.save(&buffer, "PNG");
+        symbol = QStringLiteral("<img src=\"data:image/png;base64,%1\" width=\"10\" height=\"10\">")
+                     .arg(QString::fromLatin1(png.toBase64()));
+    }
+    return QStringLiteral(
+               "Lowering the quality will reduce the file size. If your video is very long, consider "
+               "using the Trim %1 tool to shorten it.")
+        .arg(symbol);
 }
 
 void QualitySettingsModel::logEstimate()

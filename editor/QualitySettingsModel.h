@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 class VistrelEditor;
@@ -10,6 +11,7 @@ class VistrelEditor;
 // estimate, and whether the estimate is over the publish limit.
 class QualitySettingsModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QObject* editor READ editor WRITE setEditor NOTIFY changed)
     Q_PROPERTY(double quality READ quality NOTIFY changed)
     Q_PROPERTY(QString qualityText READ qualityText NOTIFY changed)
@@ -17,11 +19,16 @@ class QualitySettingsModel : public QObject {
     Q_PROPERTY(QString currentSizeText READ currentSizeText NOTIFY changed)
     Q_PROPERTY(QString estimatedSizeText READ estimatedSizeText NOTIFY changed)
     Q_PROPERTY(bool isOverLimit READ isOverLimit NOTIFY changed)
+    Q_PROPERTY(double minimumQuality MEMBER minimumQuality CONSTANT)
+    Q_PROPERTY(double maximumQuality MEMBER maximumQuality CONSTANT)
+    Q_PROPERTY(double qualityStep MEMBER qualityStep CONSTANT)
+    // The hint, as rich text with the trim symbol drawn inline.
+    Q_PROPERTY(QString hintText READ hintText CONSTANT)
 
 public:
-    static constexpr double minimumQuality = 50;
-    static constexpr double maximumQuality = 100;
-    static constexpr double qualityStep = 5;
+    static constexpr double minimumQualityPercentage = 50;
+    static constexpr double maximumQualityPercentage = 100;
+    static constexpr double qualityStepPercentage = 5;
 
     explicit QualitySettingsModel(QObject* parent = nullptr);
 
@@ -34,6 +41,7 @@ public:
     QString currentSizeText() const;
     QString estimatedSizeText() const;
     bool isOverLimit() const;
+    static QString hintText();
 
     // Hands the slider's value, put on its steps, to the encoder.
     Q_INVOKABLE void setQuality(double percentage);
@@ -51,4 +59,7 @@ private:
     QPointer<VistrelEditor> editor_;
     QList<QMetaObject::Connection> connections_;
     std::optional<qint64> loggedEstimate_;
+    double minimumQuality = minimumQualityPercentage;
+    double maximumQuality = maximumQualityPercentage;
+    double qualityStep = qualityStepPercentage;
 };

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 class SourceAssetInfo;
 class VideoOutputInfo;
@@ -12,6 +13,7 @@ class VistrelEditor;
 // movie brought in and the movie the editor will write.
 class SourceDetailsModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QObject* editor READ editor WRITE setEditor NOTIFY rowsChanged)
     Q_PROPERTY(bool includeAudio READ includeAudio WRITE setIncludeAudio NOTIFY rowsChanged)
     // Maps of "icon", "source" and "target".

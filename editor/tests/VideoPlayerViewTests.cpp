@@ -3,6 +3,7 @@
 
 #include "EventWait.h"
 #include "Fixtures.h"
+#include "QuickItemSearch.h"
 
 #include <QDir>
 #include <QQmlContext>
@@ -27,19 +28,6 @@ bool isBlue(const QColor& pixel)
 bool isBlack(const QColor& pixel)
 {
     return pixel.red() < 20 && pixel.green() < 20 && pixel.blue() < 20;
-}
-
-QQuickItem* findItem(QQuickItem* root, const char* name)
-{
-    if (root->objectName() == QLatin1String(name)) {
-        return root;
-    }
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
 }
 
 // Two player views side by side, 320 × 200 each, on one editor player.
@@ -94,16 +82,16 @@ TEST_F(VideoPlayerViewTest, ShowsTheMovieFittedOnBlackWithItsControls)
         return isBlue(image.pixelColor(160, 60)) && isBlack(image.pixelColor(160, 4)) &&
                isBlack(image.pixelColor(160, 196));
     })) << view_.grabWindow().pixelColor(160, 60).name().toStdString();
-    QQuickItem* controls = findItem(view_.rootObject(), "playerControls");
+    QQuickItem* controls = findItem(view_.rootObject(), QStringLiteral("playerControls"));
     ASSERT_NE(controls, nullptr);
     EXPECT_TRUE(controls->isVisible());
     saveScreenshot(QStringLiteral("editor-player"));
 
     // The play button pauses; the mute button mutes.
-    const QPointF play = findItem(view_.rootObject(), "playButton")->mapToScene(QPointF(10, 10));
+    const QPointF play = findItem(view_.rootObject(), QStringLiteral("playButton"))->mapToScene(QPointF(10, 10));
     QTest::mouseClick(&view_, Qt::LeftButton, {}, play.toPoint());
     EXPECT_TRUE(processEventsUntil([&] { return player_.isPaused(); }));
-    const QQuickItem* mute = findItem(view_.rootObject(), "muteButton");
+    const QQuickItem* mute = findItem(view_.rootObject(), QStringLiteral("muteButton"));
     QTest::mouseClick(&view_, Qt::LeftButton, {}, mute->mapToScene(QPointF(10, 10)).toPoint());
     EXPECT_TRUE(player_.isMuted());
 }
@@ -123,13 +111,13 @@ TEST_F(VideoPlayerViewTest, TheTrimmingInterfaceClosesWithReturnOrEscape)
         QSignalSpy strip(player_.trimming(), &TrimmingController::filmstripChanged);
         ASSERT_TRUE(strip.wait(10000));
         QTest::qWait(100);
-        EXPECT_FALSE(findItem(view_.rootObject(), "playerControls")->isVisible());
+        EXPECT_FALSE(findItem(view_.rootObject(), QStringLiteral("playerControls"))->isVisible());
         if (c.key == Qt::Key_Escape) {
             saveScreenshot(QStringLiteral("editor-trimming"));
         }
         // The end handle dragged to the middle of the strip.
-        const QQuickItem* handle = findItem(view_.rootObject(), "endHandle");
-        const QQuickItem* filmstrip = findItem(view_.rootObject(), "filmstrip");
+        const QQuickItem* handle = findItem(view_.rootObject(), QStringLiteral("endHandle"));
+        const QQuickItem* filmstrip = findItem(view_.rootObject(), QStringLiteral("filmstrip"));
         const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
         const QPoint to = filmstrip->mapToScene(QPointF(filmstrip->width() / 2, 10)).toPoint();
         QTest::mousePress(&view_, Qt::LeftButton, {}, from);
@@ -140,7 +128,7 @@ TEST_F(VideoPlayerViewTest, TheTrimmingInterfaceClosesWithReturnOrEscape)
         QTest::keyClick(&view_, c.key);
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(*result, c.expected);
-        EXPECT_TRUE(findItem(view_.rootObject(), "playerControls")->isVisible());
+        EXPECT_TRUE(findItem(view_.rootObject(), QStringLiteral("playerControls"))->isVisible());
     }
 }
 
@@ -148,12 +136,12 @@ TEST_F(VideoPlayerViewTest, TwoViewsShowTheOnePlayerInTheLastViewMade)
 {
     view_.rootObject()->setProperty("views", 2);
     player_.setAsset(MediaAsset{Fixtures::path(QStringLiteral("solid-blue.mp4")), std::nullopt});
-    QQuickItem* firstView = findItem(view_.rootObject(), "view0");
-    QQuickItem* secondView = findItem(view_.rootObject(), "view1");
+    QQuickItem* firstView = findItem(view_.rootObject(), QStringLiteral("view0"));
+    QQuickItem* secondView = findItem(view_.rootObject(), QStringLiteral("view1"));
     ASSERT_NE(firstView, nullptr);
     ASSERT_NE(secondView, nullptr);
-    auto* first = qobject_cast<VideoRenderItem*>(findItem(firstView, "video"));
-    auto* second = qobject_cast<VideoRenderItem*>(findItem(secondView, "video"));
+    auto* first = qobject_cast<VideoRenderItem*>(findItem(firstView, QStringLiteral("video")));
+    auto* second = qobject_cast<VideoRenderItem*>(findItem(secondView, QStringLiteral("video")));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(waitUntil([](const QImage& image) {

@@ -1,0 +1,152 @@
+#include "EditorDialogs.h"
+#include "VistrelEditor.h"
+
+#include "AwaitTask.h"
+#include "EventWait.h"
+#include "Fixtures.h"
+#include "QuickItemSearch.h"
+
+#include <QDir>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Vistrel_MediaPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_EditorPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
+Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
+
+namespace {
+
+class ChooserDouble : public EditorDialogs {
+public:
+    QCoro::Task<std::optional<QString>> chooseVideoFile() override { co_return choice; }
+    QCoro::Task<void> showWarning(const QString&, const QString&) override { co_return; }
+    std::optional<QString> choice;
+};
+
+// The two panes side by side, as the editor page shows them, with the asset view's toolbar above.
+class EditorScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        view_.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view_.rootContext()->setContextProperty(QStringLiteral("testEditor"), &editor_);
+        view_.setSource(
+            QUrl(QStringLiteral("data:text/plain,") + QString::fromUtf8(QUrl::toPercentEncoding(R"(
+import QtQuick
+import QtQuick.Controls
+import Vistrel.Editor
+Rectangle {
+    width: 1100; height: 760
+    color: palette.window
+    Rectangle {
+        id: bar
+        width: parent.width; height: 40
+        color: Qt.darker(palette.window, 1.05)
+        Loader { anchors.centerIn: parent; sourceComponent: asset.toolbarItems }
+        Loader { anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
+                 sourceComponent: inspector.createButton }
+    }
+    EditorAssetView { id: asset; objectName: "assetView"; y: 40; width: 800; height: 720; vistrelEditor: testEditor }
+    Rectangle { x: 800; y: 40; width: 1; height: 720; color: palette.mid }
+    EditorInspectorView { id: inspector; objectName: "inspectorView"; x: 801; y: 40; width: 299; height: 720; vistrelEditor: testEditor }
+})"))));
+        ASSERT_EQ(view_.status(), QQuickView::Ready) << view_.errors().value(0).toString().toStdString();
+        view_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
+    }
+
+    QImage save(const QString& name)
+    {
+        QTest::qWait(300);
+        const QImage image = view_.grabWindow();
+        QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
+        image.save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/%1.png").arg(name));
+        return image;
+    }
+
+    void type(const char* text)
+    {
+        for (const char* c = text; *c; ++c) {
+            QTest::keyClick(&view_, *c);
+        }
+    }
+
+    QQuickItem* item(const char* name) { return findItem(view_.contentItem(), QString::fromLatin1(name)); }
+
+    void click(const char* name)
+    {
+        QQuickItem* target = item(name);
+        ASSERT_NE(target, nullptr) << name;
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&view_, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    ChooserDouble chooser_;
+    VistrelEditor editor_{&chooser_};
+    QQuickView view_;
+};
+
+} // namespace
+
+TEST_F(EditorScreenTest, FromTheEmptyPaneToALoadedMovieAndItsPublishFields)
+{
+    QImage empty = save(QStringLiteral("editor-empty"));
+    ASSERT_NE(item("dropCard"), nullptr);
+    EXPECT_TRUE(item("browsePlaceholder")->isVisible());
+    EXPECT_FALSE(item("createButton")->isEnabled());
+    // The card's left edge is a dashed grey line: stroke and gaps alternate down the side.
+    const QQuickItem* card = item("dropCard");
+    const QPoint cardTopLeft = card->mapToScene(QPointF(0, 0)).toPoint();
+    int changes = 0;
+    for (int y = cardTopLeft.y() + 30; y < cardTopLeft.y() + 90; ++y) {
+        changes += empty.pixelColor(cardTopLeft.x() + 1, y) != empty.pixelColor(cardTopLeft.x() + 1, y + 1);
+    }
+    EXPECT_GE(changes, 6) << "a solid or missing stroke";
+
+    chooser_.choice = Fixtures::path(QStringLiteral("h264-720p.mp4"));
+    click("browseForVideo");
+    ASSERT_TRUE(processEventsUntil([&] {
+        return editor_.canBeginTrimming() && editor_.draft().thumbnail.has_value() && item("playerInset");
+    }));
+    QTest::qWait(500);
+    const QImage loaded = save(QStringLiteral("editor-loaded"));
+    const QQuickItem* inset = item("playerInset");
+    const QPoint insetCorner = inset->mapToScene(QPointF(2, inset->height() / 2)).toPoint();
+    EXPECT_FALSE(item("browsePlaceholder")->isVisible());
+    EXPECT_TRUE(item("removeVideo")->isVisible());
+    EXPECT_TRUE(item("trim")->isEnabled());
+    EXPECT_NE(loaded.pixelColor(insetCorner), empty.pixelColor(insetCorner)) << "the player's card";
+
+    editor_.beginTrimming();
+    QTest::qWait(800);
+    save(QStringLiteral("editor-trimming"));
+    editor_.editorPlayer()->trimming()->cancel();
+
+    click("titleField");
+    type("Test bars");
+    EXPECT_EQ(editor_.draft().title, QStringLiteral("Test bars"));
+    EXPECT_TRUE(item("createButton")->isEnabled());
+    save(QStringLiteral("inspector-local"));
+
+    click("publishSwitch");
+    EXPECT_TRUE(editor_.shouldPublish());
+    EXPECT_TRUE(item("metadataFields")->isVisible());
+    EXPECT_FALSE(item("createButton")->isEnabled()) << "no category, no tags";
+    click("tagsField");
+    type("sea waves,calm");
+    EXPECT_EQ(editor_.draft().tags, QStringLiteral("sea,waves,calm"));
+    save(QStringLiteral("inspector-publish"));
+
+    click("categoryMenuButton");
+    QTest::qWait(300);
+    save(QStringLiteral("inspector-category-menu"));
+    click("category:landscape");
+    EXPECT_EQ(editor_.draft().category, VistrelCategory::landscape);
+    EXPECT_TRUE(item("createButton")->isEnabled());
+}
