@@ -17,9 +17,11 @@
 
 #include <QCoroFuture>
 #include <QCoroSignal>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPromise>
+#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
@@ -936,4 +938,211 @@ QCoro::Task<bool> VistrelEditor::passesPublishGates()
         co_return false;
     }
     co_return true;
+}
+
+// Developer exports.
+
+QCoro::Task<void> VistrelEditor::encodeClip(const MediaAsset& asset, const QString& outputPath,
+                                            const QSize& size, const bool& large,
+                                            const EncodingCallback& onEvent)
+{
+    const MediaAsset movie = asset;
+    const QString output = outputPath;
+    const QSize clipSize = size;
+    const bool isLarge = large;
+    const EncodingCallback handler = onEvent;
+    const double start = fileTime(movie, draft_.thumbnail->timestamp);
+    ThumbnailPreviewEncoder* encoder = thumbnailPreviewEncoder_;
+    QCoro::Task<void> clip = encoder->encodePreview(movie.path, output, start, clipSize, isLarge, handler);
+    co_await std::move(clip);
+}
+
+bool VistrelEditor::canExport(const QString& what)
+{
+    if (refuseWhileCreating()) {
+        return false;
+    }
+    if (!exportAsset()) {
+        StandardOutput::print(QStringLiteral("🔍 No asset available for thumbnail %1").arg(what));
+        return false;
+    }
+    if (!draft_.thumbnail) {
+        StandardOutput::print(QStringLiteral("🔍 No thumbnail timestamp available for %1").arg(what));
+        return false;
+    }
+    return dialogs_ != nullptr;
+}
+
+QCoro::Task<void> VistrelEditor::exportThumbnailPreview()
+{
+    if (!canExport(QStringLiteral("preview export"))) {
+        co_return;
+    }
+    const std::optional<MediaAsset> asset = exportAsset();
+    const QPointer<VistrelEditor> self(this);
+    EditorDialogs* dialogs = dialogs_;
+    const QString question = QStringLiteral("Choose Preview Size");
+    const QString detail = QStringLiteral("Select the resolution for the thumbnail preview video");
+    const QStringList buttons{QStringLiteral("Small (640×400)"), QStringLiteral("Large (1920×1200)"),
+                              QStringLiteral("Cancel")};
+    QCoro::Task<int> asking = dialogs->ask(question, detail, buttons);
+    const int answer = co_await std::move(asking);
+    if (!self || answer == 2) {
+        co_return;
+    }
+    const bool isLarge = answer != 0;
+    const QSize size = isLarge ? largeThumbnailSize : smallThumbnailSize;
+    const QString title = QStringLiteral("Export Thumbnail Preview");
+    const QString message =
+        QStringLiteral("Export a 5-second preview video at %1×%2").arg(size.width()).arg(size.height());
+    const QString proposed = QStringLiteral("thumbnail_preview_%1.mov")
+                                 .arg(isLarge ? QStringLiteral("large") : QStringLiteral("small"));
+    QCoro::Task<std::optional<QString>> saving = dialogs->chooseSaveFile(title, message, proposed);
+    const std::optional<QString> output = co_await std::move(saving);
+    if (!self || !output || !draft_.thumbnail) {
+        co_return;
+    }
+    exportState_->setOperation(ExportOperation::exportMedia);
+    exportState_->setProgress(0);
+    exportState_->setError(std::nullopt);
+    const auto onEvent = [self](const EncodingEvent& event) {
+        if (!self) {
+            return;
+        }
+        switch (event.kind) {
+        case EncodingEvent::Kind::progress:
+            self->exportState_->setProgress(float(event.progress));
+            break;
+        case EncodingEvent::Kind::failed:
+            self->exportState_->setError(event.error->message);
+            StandardOutput::print(QStringLiteral("❌ Thumbnail preview export failed: ") +
+                                  event.error->message);
+            break;
+        case EncodingEvent::Kind::completed:
+            self->exportState_->setProgress(1.0f);
+            StandardOutput::print(QStringLiteral("✅ Thumbnail preview exported successfully"));
+            break;
+        }
+    };
+    QString failure;
+    try {
+        QCoro::Task<void> clip = encodeClip(*asset, *output, size, isLarge, onEvent);
+        co_await std::move(clip);
+    } catch (...) {
+        failure = describe(std::current_exception());
+    }
+    if (!failure.isEmpty()) {
+        StandardOutput::print(QStringLiteral("❌ Thumbnail preview export failed: ") + failure);
+        if (self) {
+            exportState_->setError(failure);
+        }
+    }
+}
+
+QByteArray VistrelEditor::exportSummary(double thumbnailTimestamp, const QDateTime& generated)
+{
+    const QStringList lines{
+        QStringLiteral("Vistrel Thumbnails Export"),
+        QStringLiteral("Generated: ") + generated.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+            QStringLiteral(" +0000"),
+        QString(),
+        QStringLiteral("Thumbnail Timestamp: %1 seconds").arg(LogNumber::of(thumbnailTimestamp)),
+        QString(),
+        QStringLiteral("Files:"),
+        QStringLiteral("- thumbnail_small.heic: 640×400 HEIC image"),
+        QStringLiteral("- thumbnail_large.heic: 1920×1200 HEIC image"),
+        QStringLiteral("- preview_small.mov: 640×400 5-second HEVC video"),
+        QStringLiteral("- preview_large.mov: 1920×1200 8-second HEVC video"),
+    };
+    return lines.join(QLatin1Char('\n')).toUtf8();
+}
+
+namespace {
+
+// Writes through a temporary name, so a failed write leaves no half file.
+void writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        throw CreateAndPublishError::exportFailed(
+            QStringLiteral("Could not write %1: %2").arg(QFileInfo(path).fileName(), file.errorString()));
+    }
+}
+
+} // namespace
+
+QCoro::Task<void> VistrelEditor::exportThumbnails()
+{
+    if (!canExport(QStringLiteral("export"))) {
+        co_return;
+    }
+    const std::optional<MediaAsset> asset = exportAsset();
+    const QPointer<VistrelEditor> self(this);
+    EditorDialogs* dialogs = dialogs_;
+    const QString title = QStringLiteral("Choose Output Folder");
+    const QString message = QStringLiteral("Select a folder to export all thumbnails and preview videos");
+    QCoro::Task<std::optional<QString>> choosing = dialogs->chooseFolder(title, message);
+    const std::optional<QString> chosen = co_await std::move(choosing);
+    if (!self || !chosen || !draft_.thumbnail) {
+        co_return;
+    }
+    exportState_->setOperation(ExportOperation::exportMedia);
+    exportState_->setProgress(0);
+    exportState_->setError(std::nullopt);
+    const VistrelDraft::Thumbnail thumbnail = *draft_.thumbnail;
+    StandardOutput::print(QStringLiteral("📁 Exporting thumbnails to: ") + *chosen);
+    const QDateTime now = clock_.now();
+    const QString folder =
+        QDir(*chosen).filePath(QStringLiteral("vistrel_thumbnails_") +
+                               now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")));
+    const auto printCompleted = [](const QString& line) {
+        return [line](const EncodingEvent& event) {
+            if (event.kind == EncodingEvent::Kind::completed) {
+                StandardOutput::print(line);
+            }
+        };
+    };
+    QString failure;
+    try {
+        if (!QDir().mkpath(folder)) {
+            throw CreateAndPublishError::exportFailed(QStringLiteral("Could not create the folder ") +
+                                                      folder);
+        }
+        writeWhole(folder + QStringLiteral("/thumbnail_small.heic"), thumbnail.data);
+        StandardOutput::print(QStringLiteral("✅ Small thumbnail exported: thumbnail_small.heic"));
+        exportState_->setProgress(0.25f);
+        writeWhole(folder + QStringLiteral("/thumbnail_large.heic"), thumbnail.largeData);
+        StandardOutput::print(QStringLiteral("✅ Large thumbnail exported: thumbnail_large.heic"));
+        exportState_->setProgress(0.5f);
+        const QString smallPath = folder + QStringLiteral("/preview_small.mov");
+        QCoro::Task<void> small =
+            encodeClip(*asset, smallPath, smallThumbnailSize, false,
+                       printCompleted(QStringLiteral("✅ Small preview video exported: preview_small.mov")));
+        co_await std::move(small);
+        if (self) {
+            exportState_->setProgress(0.75f);
+        }
+        const QString largePath = folder + QStringLiteral("/preview_large.mov");
+        QCoro::Task<void> large =
+            encodeClip(*asset, largePath, largeThumbnailSize, true,
+                       printCompleted(QStringLiteral("✅ Large preview video exported: preview_large.mov")));
+        co_await std::move(large);
+        if (self) {
+            exportState_->setProgress(1.0f);
+        }
+        writeWhole(folder + QStringLiteral("/info.txt"), exportSummary(thumbnail.timestamp, now));
+    } catch (...) {
+        failure = describe(std::current_exception());
+    }
+    if (!failure.isEmpty()) {
+        StandardOutput::print(QStringLiteral("❌ Thumbnail export failed: ") + failure);
+        if (self) {
+            exportState_->setError(failure);
+        }
+        co_return;
+    }
+    StandardOutput::print(QStringLiteral("✅ All thumbnails exported successfully to: ") + folder);
+    if (self && dialogs_) {
+        dialogs_->showFolder(folder);
+    }
 }

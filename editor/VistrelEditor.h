@@ -9,6 +9,7 @@
 #include "VistrelVideoEncoder.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QSize>
@@ -119,6 +120,13 @@ public:
     // The part `range` of `source`: the source itself when the range is all of it.
     static MediaAsset createTrimmedComposition(const MediaAsset& source, const MediaTimeRange& range);
 
+    // Developer exports: one preview clip where the user saves it, or the thumbnails, both clips and a
+    // summary into a new dated folder. Each finishes when its files are written or it failed.
+    QCoro::Task<void> exportThumbnailPreview();
+    QCoro::Task<void> exportThumbnails();
+    // "info.txt" of a folder export: ten lines, no line feed after the last.
+    static QByteArray exportSummary(double thumbnailTimestamp, const QDateTime& generated);
+
     // Creating.
     QCoro::Task<void> makeVideoAsset(const QString& path);
     QCoro::Task<QString> generateThumbnailPreview(const QSize& size, const bool& large);
@@ -149,9 +157,13 @@ private:
     void setHasBeenTrimmed(bool trimmed);
     void setIsCreating(bool creating);
     bool refuseWhileCreating();
+    // Whether an export can start: a movie, a thumbnail and someone to ask; prints what is missing.
+    bool canExport(const QString& what);
     QCoro::Task<void> warn(const QString& message, const QString& informativeText);
     // Applies the publishing gates to the encoded video; false when one refused (after its alert).
     QCoro::Task<bool> passesPublishGates();
+    QCoro::Task<void> encodeClip(const MediaAsset& asset, const QString& outputPath, const QSize& size,
+                                 const bool& large, const EncodingCallback& onEvent);
 
     EditorDialogs* dialogs_;
     Clock& clock_;

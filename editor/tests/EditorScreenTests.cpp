@@ -26,6 +26,17 @@ class ChooserDouble : public EditorDialogs {
 public:
     QCoro::Task<std::optional<QString>> chooseVideoFile() override { co_return choice; }
     QCoro::Task<void> showWarning(const QString&, const QString&) override { co_return; }
+    QCoro::Task<int> ask(const QString&, const QString&, const QStringList&) override { co_return 0; }
+    QCoro::Task<std::optional<QString>> chooseSaveFile(const QString&, const QString&,
+                                                       const QString&) override
+    {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<QString>> chooseFolder(const QString&, const QString&) override
+    {
+        co_return std::nullopt;
+    }
+    void showFolder(const QString&) override {}
     std::optional<QString> choice;
 };
 

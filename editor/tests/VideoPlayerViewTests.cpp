@@ -88,7 +88,8 @@ TEST_F(VideoPlayerViewTest, ShowsTheMovieFittedOnBlackWithItsControls)
     saveScreenshot(QStringLiteral("editor-player"));
 
     // The play button pauses; the mute button mutes.
-    const QPointF play = findItem(view_.rootObject(), QStringLiteral("playButton"))->mapToScene(QPointF(10, 10));
+    const QPointF play =
+        findItem(view_.rootObject(), QStringLiteral("playButton"))->mapToScene(QPointF(10, 10));
     QTest::mouseClick(&view_, Qt::LeftButton, {}, play.toPoint());
     EXPECT_TRUE(processEventsUntil([&] { return player_.isPaused(); }));
     const QQuickItem* mute = findItem(view_.rootObject(), QStringLiteral("muteButton"));

@@ -7,13 +7,16 @@
 #include "EventWait.h"
 #include "Fixtures.h"
 #include "ManualClock.h"
+#include "MediaInfo.h"
 #include "StandardOutput.h"
+#include "TemporaryFolderTest.h"
 #include "VideoAsset.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,9 +34,33 @@ public:
         co_return;
     }
 
+    QCoro::Task<int> ask(const QString& message, const QString&, const QStringList& buttons) override
+    {
+        questions << QStringList{message} + buttons;
+        co_return answer;
+    }
+    QCoro::Task<std::optional<QString>> chooseSaveFile(const QString& title, const QString& message,
+                                                       const QString& proposedName) override
+    {
+        panels << QStringList{title, message, proposedName};
+        co_return saveFile;
+    }
+    QCoro::Task<std::optional<QString>> chooseFolder(const QString& title, const QString& message) override
+    {
+        panels << QStringList{title, message};
+        co_return folder;
+    }
+    void showFolder(const QString& path) override { shownFolders << path; }
+
     std::optional<QString> choice;
     int choices = 0;
     QList<QStringList> warnings;
+    int answer = 0;
+    std::optional<QString> saveFile;
+    std::optional<QString> folder;
+    QList<QStringList> questions;
+    QList<QStringList> panels;
+    QStringList shownFolders;
 };
 
 QString fixture(const char* name)
@@ -406,4 +433,151 @@ TEST_F(VistrelEditorTest, PublishingASmallMovieShowsTheResolutionAlertAndKeepsIt
     EXPECT_EQ(dialogs_.warnings.first().first(), QStringLiteral("Resolution too low to publish"));
     EXPECT_TRUE(editor_.draft().thumbnail->largePreviewURL.has_value());
     EXPECT_FALSE(editor_.isCreating());
+}
+
+namespace {
+
+class VistrelEditorExports : public TemporaryFolderTest {
+protected:
+    void SetUp() override
+    {
+        StandardOutput::setSink([this](const QString& line) { printed_ << line; });
+    }
+    void TearDown() override { StandardOutput::setSink({}); }
+
+    // A 10 s movie, with the thumbnail at 9 s.
+    void loadTenSeconds()
+    {
+        const QString movie = path("ten-seconds.mp4");
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {"-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                      "testsrc2=size=320x180:rate=30:duration=10", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                      "-preset", "veryfast", movie});
+        ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+        ASSERT_EQ(ffmpeg.exitCode(), 0);
+        awaitTask(editor_.loadVideoAndWait(movie));
+        awaitTask(editor_.generateThumbnails(9.0));
+        ASSERT_TRUE(editor_.draft().thumbnail.has_value());
+    }
+
+    QByteArray contents(const QString& file) const
+    {
+        QFile opened(file);
+        EXPECT_TRUE(opened.open(QIODevice::ReadOnly)) << file.toStdString();
+        return opened.readAll();
+    }
+
+    QString datedFolder() const
+    {
+        return path("out/vistrel_thumbnails_") + clock_.now().toLocalTime().toString("yyyy-MM-dd_HH-mm-ss");
+    }
+
+    DialogsDouble dialogs_;
+    ManualClock clock_;
+    VistrelEditor editor_{&dialogs_, true, clock_};
+    QStringList printed_;
+};
+
+} // namespace
+
+TEST_F(VistrelEditorExports, WithoutAMovieOrAThumbnailNothingIsAsked)
+{
+    awaitTask(editor_.exportThumbnails());
+    awaitTask(editor_.exportThumbnailPreview());
+    awaitTask(editor_.loadVideoAndWait(Fixtures::path(QStringLiteral("h264.mp4"))));
+    awaitTask(editor_.exportThumbnails());
+    awaitTask(editor_.exportThumbnailPreview());
+    EXPECT_EQ(printed_.filter(QStringLiteral("🔍 No")),
+              (QStringList{"🔍 No asset available for thumbnail export",
+                           "🔍 No asset available for thumbnail preview export",
+                           "🔍 No thumbnail timestamp available for export",
+                           "🔍 No thumbnail timestamp available for preview export"}));
+    EXPECT_TRUE(dialogs_.panels.isEmpty());
+    EXPECT_TRUE(dialogs_.questions.isEmpty());
+}
+
+TEST_F(VistrelEditorExports, TheSummaryIsTenLinesWithoutAFinalLineFeed)
+{
+    const QDateTime generated(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC);
+    struct Case {
+        double timestamp;
+        const char* line;
+    };
+    for (const Case& c :
+         {Case{3.0, "Thumbnail Timestamp: 3.0 seconds"}, Case{12.5, "Thumbnail Timestamp: 12.5 seconds"}}) {
+        const QByteArray summary = VistrelEditor::exportSummary(c.timestamp, generated);
+        EXPECT_EQ(summary, QByteArray("Vistrel Thumbnails Export\n"
+                                      "Generated: 2026-03-04 05:06:07 +0000\n"
+                                      "\n") +
+                               c.line +
+                               QByteArray("\n\nFiles:\n"
+                                          "- thumbnail_small.heic: 640\xC3\x97"
+                                          "400 HEIC image\n"
+                                          "- thumbnail_large.heic: 1920\xC3\x97"
+                                          "1200 HEIC image\n"
+                                          "- preview_small.mov: 640\xC3\x97"
+                                          "400 5-second HEVC video\n"
+                                          "- preview_large.mov: 1920\xC3\x97"
+                                          "1200 8-second HEVC video"));
+    }
+}
+
+TEST_F(VistrelEditorExports, TheDatedFolderHoldsTheThumbnailsBothClipsAndTheSummary)
+{
+    loadTenSeconds();
+    dialogs_.folder = path("out");
+    awaitTask(editor_.exportThumbnails());
+    const QString folder = datedFolder();
+    ASSERT_EQ(dialogs_.shownFolders, QStringList{folder}) << printed_.join('\n').toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{"info.txt", "preview_large.mov", "preview_small.mov", "thumbnail_large.heic",
+                           "thumbnail_small.heic"}));
+    EXPECT_EQ(contents(folder + "/thumbnail_small.heic"), editor_.draft().thumbnail->data);
+    EXPECT_EQ(contents(folder + "/thumbnail_large.heic"), editor_.draft().thumbnail->largeData);
+    EXPECT_EQ(contents(folder + "/info.txt"), VistrelEditor::exportSummary(9.0, clock_.now()));
+    // The clips end at the movie's end: 5 to 10 s and 2 to 10 s.
+    EXPECT_NEAR(MediaInfo::probe(folder + "/preview_small.mov").duration, 5.0, 0.1);
+    EXPECT_NEAR(MediaInfo::probe(folder + "/preview_large.mov").duration, 8.0, 0.1);
+    EXPECT_FLOAT_EQ(editor_.exportState()->progress(), 1.0f);
+    EXPECT_FALSE(editor_.exportState()->error().has_value());
+    EXPECT_TRUE(printed_.contains("✅ All thumbnails exported successfully to: " + folder));
+}
+
+TEST_F(VistrelEditorExports, AFailingLargeClipLeavesNoSummaryAndShowsNothing)
+{
+    loadTenSeconds();
+    dialogs_.folder = path("out");
+    // A folder where the large clip should go: the clip cannot take its name.
+    ASSERT_TRUE(QDir().mkpath(datedFolder() + "/preview_large.mov/inside"));
+    awaitTask(editor_.exportThumbnails());
+    EXPECT_TRUE(QFile::exists(datedFolder() + "/preview_small.mov"));
+    EXPECT_FALSE(QFile::exists(datedFolder() + "/info.txt"));
+    EXPECT_FLOAT_EQ(editor_.exportState()->progress(), 0.75f);
+    EXPECT_TRUE(editor_.exportState()->error().has_value());
+    EXPECT_TRUE(dialogs_.shownFolders.isEmpty());
+    EXPECT_EQ(printed_.filter("❌ Thumbnail export failed: ").size(), 1);
+}
+
+TEST_F(VistrelEditorExports, APreviewClipGoesWhereTheSavePanelSays)
+{
+    awaitTask(editor_.loadVideoAndWait(Fixtures::path(QStringLiteral("h264.mp4"))));
+    awaitTask(editor_.generateThumbnails(0.5));
+    dialogs_.answer = 2;
+    awaitTask(editor_.exportThumbnailPreview());
+    EXPECT_TRUE(dialogs_.panels.isEmpty()) << "cancelled in the size alert";
+
+    dialogs_.answer = 0;
+    dialogs_.saveFile = path("clip.mov");
+    awaitTask(editor_.exportThumbnailPreview());
+    ASSERT_EQ(dialogs_.questions.size(), 2);
+    EXPECT_EQ(dialogs_.questions.last(),
+              (QStringList{"Choose Preview Size", "Small (640×400)", "Large (1920×1200)", "Cancel"}));
+    ASSERT_EQ(dialogs_.panels.size(), 1);
+    EXPECT_EQ(dialogs_.panels.first(),
+              (QStringList{"Export Thumbnail Preview", "Export a 5-second preview video at 640×400",
+                           "thumbnail_preview_small.mov"}));
+    EXPECT_TRUE(QFile::exists(path("clip.mov")));
+    EXPECT_FLOAT_EQ(editor_.exportState()->progress(), 1.0f);
+    EXPECT_TRUE(printed_.contains("✅ Thumbnail preview exported successfully"));
 }
