@@ -42,8 +42,8 @@ Item {
                 WarningBanner {
                     objectName: "infoBanner"
                     Layout.fillWidth: true
-                    visible: root.error !== null && root.error.kind === "info"
-                    message: root.error ? root.error.message : ""
+                    visible: !!root.error && root.error.kind === "info"
+                    message: !!root.error ? root.error.message : ""
                 }
                 WarningBanner {
                     objectName: "sizeWarning"

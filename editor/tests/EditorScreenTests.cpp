@@ -7,6 +7,10 @@
 #include "QuickItemSearch.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -72,12 +76,24 @@ Rectangle {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
     }
 
-    QImage save(const QString& name)
+    // Saves the window as `name`.png, and beside it `name`.json with the scene rectangles of the key items.
+    QImage save(const QString& name, const QStringList& regions = {})
     {
         QTest::qWait(300);
         const QImage image = view_.grabWindow();
         QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
         image.save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/%1.png").arg(name));
+        QJsonObject json;
+        for (const QString& region : regions) {
+            if (const QQuickItem* found = findItem(view_.contentItem(), region);
+                found && found->isVisible()) {
+                const QRectF rect = found->mapRectToScene(QRectF(0, 0, found->width(), found->height()));
+                json[region] = QJsonArray{rect.x(), rect.y(), rect.width(), rect.height()};
+            }
+        }
+        QFile file(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/%1.json").arg(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(json).toJson());
         return image;
     }
 
@@ -107,7 +123,7 @@ Rectangle {
 
 TEST_F(EditorScreenTest, FromTheEmptyPaneToALoadedMovieAndItsPublishFields)
 {
-    QImage empty = save(QStringLiteral("editor-empty"));
+    QImage empty = save(QStringLiteral("editor-empty"), {"dropCard", "browsePlaceholder", "createButton"});
     ASSERT_NE(item("dropCard"), nullptr);
     EXPECT_TRUE(item("browsePlaceholder")->isVisible());
     EXPECT_FALSE(item("createButton")->isEnabled());
@@ -126,7 +142,8 @@ TEST_F(EditorScreenTest, FromTheEmptyPaneToALoadedMovieAndItsPublishFields)
         return editor_.canBeginTrimming() && editor_.draft().thumbnail.has_value() && item("playerInset");
     }));
     QTest::qWait(500);
-    const QImage loaded = save(QStringLiteral("editor-loaded"));
+    const QImage loaded =
+        save(QStringLiteral("editor-loaded"), {"playerInset", "thumbnailArea", "qualitySlider"});
     const QQuickItem* inset = item("playerInset");
     const QPoint insetCorner = inset->mapToScene(QPointF(2, inset->height() / 2)).toPoint();
     EXPECT_FALSE(item("browsePlaceholder")->isVisible());
@@ -136,14 +153,14 @@ TEST_F(EditorScreenTest, FromTheEmptyPaneToALoadedMovieAndItsPublishFields)
 
     editor_.beginTrimming();
     QTest::qWait(800);
-    save(QStringLiteral("editor-trimming"));
+    save(QStringLiteral("editor-trimming"), {"filmstrip", "trimButton"});
     editor_.editorPlayer()->trimming()->cancel();
 
     click("titleField");
     type("Test bars");
     EXPECT_EQ(editor_.draft().title, QStringLiteral("Test bars"));
     EXPECT_TRUE(item("createButton")->isEnabled());
-    save(QStringLiteral("inspector-local"));
+    save(QStringLiteral("inspector-local"), {"titleField", "createButton"});
 
     click("publishSwitch");
     EXPECT_TRUE(editor_.shouldPublish());
@@ -152,12 +169,46 @@ TEST_F(EditorScreenTest, FromTheEmptyPaneToALoadedMovieAndItsPublishFields)
     click("tagsField");
     type("sea waves,calm");
     EXPECT_EQ(editor_.draft().tags, QStringLiteral("sea,waves,calm"));
-    save(QStringLiteral("inspector-publish"));
+    save(QStringLiteral("inspector-publish"), {"metadataFields", "tagsField", "createButton"});
 
     click("categoryMenuButton");
     QTest::qWait(300);
-    save(QStringLiteral("inspector-category-menu"));
+    save(QStringLiteral("inspector-category-menu"), {"categoryMenu"});
     click("category:landscape");
     EXPECT_EQ(editor_.draft().category, VistrelCategory::landscape);
     EXPECT_TRUE(item("createButton")->isEnabled());
+}
+
+TEST_F(EditorScreenTest, ATrimTheSizeLimitAndAnInfoMessageShowOnThePanes)
+{
+    awaitTask(editor_.loadVideoAndWait(Fixtures::path(QStringLiteral("h264-720p.mp4"))));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return editor_.canBeginTrimming() && editor_.draft().thumbnail.has_value(); }));
+
+    item("inspectorView")
+        ->setProperty(
+            "error", QVariantMap{{"kind", "info"}, {"message", "Your last upload is still being reviewed."}});
+    const QImage banner = save(QStringLiteral("inspector-info-banner"), {"infoBanner", "thumbnailArea"});
+    const QQuickItem* info = item("infoBanner");
+    ASSERT_TRUE(info->isVisible());
+    const QColor tint =
+        banner.pixelColor(info->mapToScene(QPointF(info->width() - 4, info->height() / 2)).toPoint());
+    EXPECT_GT(tint.red(), tint.blue()) << "the banner's red tint: " << tint.name().toStdString();
+    item("inspectorView")->setProperty("error", QVariant());
+    EXPECT_FALSE(item("infoBanner")->isVisible());
+
+    awaitTask(editor_.buildTrimmedAsset(MediaTimeRange{0.5, 1.5}));
+    ASSERT_TRUE(processEventsUntil([&] { return editor_.canBeginTrimming(); }));
+    EXPECT_TRUE(item("undo")->isEnabled());
+    save(QStringLiteral("editor-trimmed"), {"playerInset", "undo"});
+
+    // An estimate over the limit shows only while publishing.
+    editor_.videoEncoder()->outputInfo()->setEstimatedFileSize(450'000'000);
+    EXPECT_FALSE(item("overLimitMark")->isVisible());
+    editor_.setShouldPublish(true);
+    EXPECT_TRUE(item("overLimitMark")->isVisible());
+    EXPECT_TRUE(item("sizeWarning")->isVisible());
+    EXPECT_FALSE(item("createButton")->isEnabled());
+    save(QStringLiteral("editor-over-limit"), {"estimate", "overLimitMark"});
+    save(QStringLiteral("inspector-size-warning"), {"sizeWarning", "createButton"});
 }
