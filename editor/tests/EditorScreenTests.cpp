@@ -17,6 +17,7 @@
 #include <QQuickView>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <cmath>
 #include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(Vistrel_MediaPlugin)
@@ -150,6 +151,32 @@ TEST_F(EditorScreenTest, FromTheEmptyPaneToALoadedMovieAndItsPublishFields)
     EXPECT_TRUE(item("removeVideo")->isVisible());
     EXPECT_TRUE(item("trim")->isEnabled());
     EXPECT_NE(loaded.pixelColor(insetCorner), empty.pixelColor(insetCorner)) << "the player's card";
+
+    // The quality slider dragged to its left end and back to the middle: fives, through the encoder.
+    const QQuickItem* slider = item("qualitySlider");
+    const QPoint right = slider->mapToScene(QPointF(slider->width() - 6, slider->height() / 2)).toPoint();
+    const QPoint left = slider->mapToScene(QPointF(2, slider->height() / 2)).toPoint();
+    const QPoint middle = slider->mapToScene(QPointF(slider->width() / 2, slider->height() / 2)).toPoint();
+    QTest::mousePress(&view_, Qt::LeftButton, {}, right);
+    QTest::mouseMove(&view_, (right + left) / 2);
+    QTest::mouseMove(&view_, left);
+    QTest::mouseRelease(&view_, Qt::LeftButton, {}, left);
+    EXPECT_DOUBLE_EQ(editor_.videoEncoder()->parameters()->compressionPercentage(), 50.0);
+    QTest::mouseClick(&view_, Qt::LeftButton, {}, middle);
+    EXPECT_DOUBLE_EQ(editor_.videoEncoder()->parameters()->compressionPercentage(), 75.0);
+
+    // Hovering the thumbnail shows "Set Thumbnail"; a click takes the frame on screen.
+    const QQuickItem* area = item("thumbnailArea");
+    QTest::mouseMove(&view_, area->mapToScene(QPointF(area->width() / 2, area->height() / 3)).toPoint());
+    EXPECT_TRUE(processEventsUntil([&] { return item("setThumbnail")->opacity() == 1.0; }));
+    save(QStringLiteral("inspector-thumbnail-hover"), {"thumbnailArea", "setThumbnail"});
+    editor_.editorPlayer()->seek(1.0);
+    editor_.editorPlayer()->player()->pause();
+    ASSERT_TRUE(processEventsUntil([&] { return std::abs(editor_.currentTime() - 1.0) < 0.05; }));
+    click("setThumbnail");
+    EXPECT_TRUE(processEventsUntil([&] {
+        return std::abs(editor_.draft().thumbnail->timestamp - 1.0) < 0.05;
+    })) << editor_.draft().thumbnail->timestamp;
 
     editor_.beginTrimming();
     QTest::qWait(800);
