@@ -84,7 +84,6 @@ public:
     void setLoopSection(const std::optional<MediaTimeRange>& section);
     void setScaling(Scaling scaling);
 
-    bool rendersIntoItem() const { return options_.render; }
     // For VideoRenderItem's renderer only: the core to make a render context on, and the calls that tell
     // the player its frames have a target (or lost it).
     mpv_handle* renderCore() const { return mpv_; }
