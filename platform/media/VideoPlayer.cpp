@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMetaObject>
 #include <QPointer>
+#include <algorithm>
 #include <cstring>
 #include <mpv/client.h>
 #include <vector>
@@ -38,16 +39,21 @@ VideoPlayer::VideoPlayer(const Options& options, QObject* parent) : QObject(pare
                   .constData());
     setOption("osd-level", "0");
     setOption("idle", "yes");
-    setOption("keep-open", "no");
+    setOption("keep-open", options_.keepOpen && !options_.loop ? "yes" : "no");
     setOption("hr-seek", "yes");
     setOption("background", "#000000");
     setOption("stop-screensaver", "no");
     setOption("loop-file", options_.loop ? "inf" : "no");
     if (!options_.audio) {
         setOption("aid", "no");
+    }
+    if (!options_.audio || !options_.audioDevice) {
         setOption("ao", "null");
     }
-    if (options_.window) {
+    if (options_.render) {
+        setOption("vo", "libmpv");
+        setOption("hwdec", "no");
+    } else if (options_.window) {
         output_ = options_.output.value_or(preferredOutput().output);
         setOption("wid", QByteArray::number(qint64(*options_.window)).constData());
         setOption("force-window", "no");
@@ -84,13 +90,25 @@ VideoPlayer::VideoPlayer(const Options& options, QObject* parent) : QObject(pare
         mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
         mpv_terminate_destroy(mpv_);
         mpv_ = nullptr;
+        return;
     }
+    mpv_observe_property(mpv_, 0, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv_, 0, "pause", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv_, 0, "eof-reached", MPV_FORMAT_FLAG);
 }
 
 VideoPlayer::~VideoPlayer()
 {
-    if (mpv_) {
-        mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
+    if (!mpv_) {
+        return;
+    }
+    mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
+    if (options_.render) {
+        // A render item's renderer may still hold the core and its render context, which it frees on the
+        // render thread: stop decoding now and leave the core to the last of us.
+        command({"stop"});
+        mpv_destroy(mpv_);
+    } else {
         mpv_terminate_destroy(mpv_);
     }
 }
@@ -154,10 +172,23 @@ double VideoPlayer::doubleProperty(const char* name) const
     return value;
 }
 
-void VideoPlayer::load(const QString& file)
+void VideoPlayer::load(const QString& file, const std::optional<MediaTimeRange>& range)
 {
     file_ = file;
+    range_ = range;
+    if (options_.render && !renderTarget_) {
+        openPending_ = true;
+        loaded_ = false;
+        return;
+    }
+    openFile();
+}
+
+void VideoPlayer::openFile()
+{
+    openPending_ = false;
     loaded_ = false;
+    ended_ = false;
     loopCount_ = 0;
     loopSeekPending_ = false;
     seekRequested_ = false;
@@ -168,7 +199,9 @@ void VideoPlayer::load(const QString& file)
         return;
     }
     setProperty("vf", "");
-    const QByteArray path = QFile::encodeName(file);
+    setProperty("start", range_ ? QByteArray::number(range_->start, 'g', 17).constData() : "none");
+    setProperty("end", range_ ? QByteArray::number(range_->end(), 'g', 17).constData() : "none");
+    const QByteArray path = QFile::encodeName(file_);
     // "--" style: a file name can never be read as a command option or a protocol.
     const QByteArray target = path.startsWith('/') ? path : QByteArray("./") + path;
     command({"loadfile", target.constData(), "replace"});
@@ -198,7 +231,54 @@ void VideoPlayer::stop()
     pause();
     command({"stop"});
     loaded_ = false;
+    openPending_ = false;
     file_.clear();
+    range_.reset();
+}
+
+void VideoPlayer::seek(double seconds)
+{
+    if (!loaded_) {
+        return;
+    }
+    seekRequested_ = true;
+    ended_ = false;
+    const QByteArray target = QByteArray::number(seconds, 'g', 17);
+    command({"seek", target.constData(), "absolute+exact"});
+}
+
+void VideoPlayer::setMuted(bool muted)
+{
+    setProperty("mute", muted ? "yes" : "no");
+}
+
+bool VideoPlayer::isMuted() const
+{
+    int muted = 0;
+    if (mpv_) {
+        mpv_get_property(mpv_, "mute", MPV_FORMAT_FLAG, &muted);
+    }
+    return muted != 0;
+}
+
+void VideoPlayer::setLoopSection(const std::optional<MediaTimeRange>& section)
+{
+    setProperty("ab-loop-a", section ? QByteArray::number(section->start, 'g', 17).constData() : "no");
+    setProperty("ab-loop-b", section ? QByteArray::number(section->end(), 'g', 17).constData() : "no");
+}
+
+void VideoPlayer::renderTargetAttached()
+{
+    renderTarget_ = true;
+    // A file open while the target changed lost its video: it opens again, from its start.
+    if (openPending_ || loaded_) {
+        openFile();
+    }
+}
+
+void VideoPlayer::renderTargetDetached()
+{
+    renderTarget_ = false;
 }
 
 void VideoPlayer::setScaling(Scaling scaling)
@@ -224,6 +304,13 @@ double VideoPlayer::duration() const
 double VideoPlayer::position() const
 {
     return loaded_ ? doubleProperty("time-pos") : 0;
+}
+
+QSize VideoPlayer::frameSize() const
+{
+    return loaded_
+               ? QSize(int(doubleProperty("video-out-params/w")), int(doubleProperty("video-out-params/h")))
+               : QSize();
 }
 
 double VideoPlayer::frameRate() const
@@ -276,16 +363,37 @@ QImage VideoPlayer::snapshot() const
 void VideoPlayer::handleFileLoaded()
 {
     loaded_ = true;
-    if (options_.maximumFrameRate) {
-        const double rate = doubleProperty("container-fps");
-        if (rate > *options_.maximumFrameRate) {
-            const QByteArray filter = "lavfi=[fps=" + QByteArray::number(*options_.maximumFrameRate) + "]";
-            if (const int error = setProperty("vf", filter.constData()); error < 0) {
-                emit frameRateCapFailed(QString::fromUtf8(mpv_error_string(error)));
-            }
+    applyVideoFilters();
+    emit loaded();
+}
+
+void VideoPlayer::applyVideoFilters()
+{
+    QByteArrayList filters;
+    if (options_.maximumSize) {
+        const double width = doubleProperty("width");
+        const double height = doubleProperty("height");
+        const double scale = width > 0 && height > 0
+                                 ? std::min({options_.maximumSize->width() / width,
+                                             options_.maximumSize->height() / height, 1.0})
+                                 : 1.0;
+        if (scale < 1.0) {
+            // Even sizes: the decoder's 4:2:0 frames cannot be cut between two pixels.
+            const auto even = [](double size) { return QByteArray::number(std::max(2, int(size / 2) * 2)); };
+            filters << "scale=" + even(width * scale) + ":" + even(height * scale);
         }
     }
-    emit loaded();
+    bool capsRate = false;
+    if (options_.maximumFrameRate && doubleProperty("container-fps") > *options_.maximumFrameRate) {
+        filters << "lavfi=[fps=" + QByteArray::number(*options_.maximumFrameRate) + "]";
+        capsRate = true;
+    }
+    if (filters.isEmpty()) {
+        return;
+    }
+    if (const int error = setProperty("vf", filters.join(',').constData()); error < 0 && capsRate) {
+        emit frameRateCapFailed(QString::fromUtf8(mpv_error_string(error)));
+    }
 }
 
 void VideoPlayer::drainEvents()
@@ -301,6 +409,21 @@ void VideoPlayer::drainEvents()
         case MPV_EVENT_FILE_LOADED:
             handleFileLoaded();
             break;
+        case MPV_EVENT_PROPERTY_CHANGE: {
+            const auto* property = static_cast<mpv_event_property*>(event->data);
+            if (property->format == MPV_FORMAT_DOUBLE && !strcmp(property->name, "time-pos")) {
+                emit positionChanged(*static_cast<double*>(property->data));
+            } else if (property->format == MPV_FORMAT_FLAG && !strcmp(property->name, "pause")) {
+                emit pausedChanged(*static_cast<int*>(property->data) != 0);
+            } else if (property->format == MPV_FORMAT_FLAG && !strcmp(property->name, "eof-reached")) {
+                const bool reached = *static_cast<int*>(property->data) != 0;
+                if (reached && loaded_ && options_.keepOpen && !ended_) {
+                    ended_ = true;
+                    emit ended();
+                }
+            }
+            break;
+        }
         case MPV_EVENT_SEEK:
             // A seek nobody asked for is the loop going back to the start.
             loopSeekPending_ = !seekRequested_;
@@ -314,7 +437,12 @@ void VideoPlayer::drainEvents()
             break;
         case MPV_EVENT_END_FILE: {
             const auto* end = static_cast<mpv_event_end_file*>(event->data);
-            if (end->reason == MPV_END_FILE_REASON_ERROR) {
+            if (end->reason == MPV_END_FILE_REASON_ERROR && options_.render && !renderTarget_ &&
+                !file_.isEmpty()) {
+                // The video went with the render target; the next target opens the file again.
+                loaded_ = false;
+                openPending_ = true;
+            } else if (end->reason == MPV_END_FILE_REASON_ERROR) {
                 loaded_ = false;
                 // Without sound, a file with nothing but audio has nothing to play.
                 emit failed(end->error == MPV_ERROR_NOTHING_TO_PLAY && !options_.audio

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "MediaTimeRange.h"
+
 #include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QWindow>
 #include <functional>
@@ -29,6 +32,8 @@ public:
     struct Options {
         bool loop = true;
         bool audio = false;
+        // With `audio`: false decodes and mixes the sound for no device (a player nobody listens to).
+        bool audioDevice = true;
         Scaling scaling = Scaling::fill;
         // Frames above this rate are dropped before display; nothing: the file's own rate.
         std::optional<double> maximumFrameRate;
@@ -38,6 +43,13 @@ public:
         std::optional<Output> output;
         // Decoding threads; nothing: FFmpeg's choice, about one per core. Each holds frames of its own.
         std::optional<int> decoderThreads;
+        // Frames go to a VideoRenderItem through libmpv's render API. A file given to load() opens once
+        // an item draws the player: without a render target mpv would drop the video track.
+        bool render = false;
+        // Without `loop`: the last frame stays at the end of the file, which reports ended().
+        bool keepOpen = false;
+        // Larger videos are scaled down to fit inside this size, their aspect kept, before display.
+        std::optional<QSize> maximumSize;
     };
 
     // The cheaper output of this machine, decided on first use and kept for the process.
@@ -54,7 +66,9 @@ public:
     VideoPlayer(const VideoPlayer&) = delete;
     VideoPlayer& operator=(const VideoPlayer&) = delete;
 
-    void load(const QString& file);
+    // With `range`, only that part of the file plays (positions stay the file's); for players that do not
+    // loop, as mpv's loop goes back to the file's start.
+    void load(const QString& file, const std::optional<MediaTimeRange>& range = std::nullopt);
     void play();
     void pause();
     // Pauses and goes back to the first frame.
@@ -62,17 +76,34 @@ public:
     // Unloads the file; the player can load another.
     void stop();
 
+    // An exact seek to `seconds` of the file.
+    void seek(double seconds);
+    void setMuted(bool muted);
+    bool isMuted() const;
+    // Playback repeats `section` of the file; nothing: the whole file again.
+    void setLoopSection(const std::optional<MediaTimeRange>& section);
     void setScaling(Scaling scaling);
+
+    // For VideoRenderItem's renderer only: the core to make a render context on, and the calls that tell
+    // the player its frames have a target (or lost it).
+    mpv_handle* renderCore() const { return mpv_; }
+    void renderTargetAttached();
+    void renderTargetDetached();
 
     // The output in the window; nothing without one.
     std::optional<Output> output() const { return output_; }
     bool isLoaded() const { return loaded_; }
     bool isPaused() const;
     QString file() const { return file_; }
+    std::optional<MediaTimeRange> range() const { return range_; }
+    // Playback stopped on the last frame (keepOpen only).
+    bool hasEnded() const { return ended_; }
     // Seconds; 0 until loaded.
     double duration() const;
     double position() const;
     int loopCount() const { return loopCount_; }
+    // The size of the frames as they leave the filters; empty until the first is decoded.
+    QSize frameSize() const;
     // Frames per second after filtering, as displayed.
     double frameRate() const;
 
@@ -85,12 +116,18 @@ signals:
     void loopCompleted(int count);
     // The file could not be opened or decoded.
     void failed(const QString& message);
+    // The end of the file or of its range was reached with keepOpen; playback holds the last frame.
+    void ended();
+    void positionChanged(double seconds);
+    void pausedChanged(bool paused);
     // The file plays faster than the maximum frame rate because the rate filter was refused.
     void frameRateCapFailed(const QString& message);
 
 private:
     void drainEvents();
+    void openFile();
     void handleFileLoaded();
+    void applyVideoFilters();
     void command(std::initializer_list<const char*> arguments);
     void setOption(const char* name, const char* value);
     int setProperty(const char* name, const char* value);
@@ -100,7 +137,11 @@ private:
     std::optional<Output> output_;
     mpv_handle* mpv_ = nullptr;
     QString file_;
+    std::optional<MediaTimeRange> range_;
+    bool renderTarget_ = false;
+    bool openPending_ = false;
     bool loaded_ = false;
+    bool ended_ = false;
     bool seekRequested_ = false;
     bool loopSeekPending_ = false;
     int loopCount_ = 0;

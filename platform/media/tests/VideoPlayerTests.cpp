@@ -1,10 +1,12 @@
 #include "VideoPlayer.h"
 
+#include "EventWait.h"
 #include "FileOpenWatch.h"
 #include "Fixtures.h"
 #include "TemporaryFolderTest.h"
 
 #include <QSignalSpy>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -135,4 +137,95 @@ TEST(VideoPlayer, SnapshotShowsTheFrame)
     EXPECT_GT(pixel.red(), 200);
     EXPECT_LT(pixel.green(), 60);
     EXPECT_LT(pixel.blue(), 60);
+}
+
+TEST(VideoPlayer, KeptOpenItStopsOnTheLastFrameAndSeeksBack)
+{
+    VideoPlayer::Options options;
+    options.loop = false;
+    options.keepOpen = true;
+    VideoPlayer player(options);
+    QSignalSpy ended(&player, &VideoPlayer::ended);
+    player.load(Fixtures::path(QStringLiteral("solid-red.mp4")));
+    player.play();
+    ASSERT_TRUE(waitForLoaded(player));
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_TRUE(player.isLoaded());
+    EXPECT_TRUE(player.hasEnded());
+    EXPECT_NEAR(player.position(), 1.0, 0.1);
+
+    player.seek(0);
+    EXPECT_FALSE(player.hasEnded());
+    EXPECT_TRUE(processEventsUntil([&] { return player.position() < 0.5; }));
+    EXPECT_EQ(player.loopCount(), 0) << "a seek asked for is no loop";
+}
+
+TEST(VideoPlayer, PlaysOnlyTheRangeAndRepeatsTheLoopSection)
+{
+    const auto positionsOf = [](VideoPlayer& player, QList<double>& positions) {
+        QObject::connect(&player, &VideoPlayer::positionChanged,
+                         [&](double seconds) { positions << seconds; });
+    };
+    {
+        VideoPlayer::Options options;
+        options.loop = false;
+        options.keepOpen = true;
+        VideoPlayer player(options);
+        QList<double> positions;
+        QSignalSpy ended(&player, &VideoPlayer::ended);
+        player.load(Fixtures::path(QStringLiteral("red-then-green.mp4")), MediaTimeRange{0.5, 0.5});
+        player.play();
+        ASSERT_TRUE(waitForLoaded(player));
+        positionsOf(player, positions);
+        ASSERT_TRUE(ended.wait(10000));
+        ASSERT_FALSE(positions.isEmpty());
+        EXPECT_GE(*std::min_element(positions.begin(), positions.end()), 0.45);
+        EXPECT_LE(*std::max_element(positions.begin(), positions.end()), 1.05);
+    }
+    {
+        VideoPlayer player({});
+        player.setLoopSection(MediaTimeRange{0.5, 0.4});
+        QSignalSpy loops(&player, &VideoPlayer::loopCompleted);
+        QList<double> positions;
+        player.load(Fixtures::path(QStringLiteral("red-then-green.mp4")));
+        player.play();
+        ASSERT_TRUE(waitForLoaded(player));
+        // Positions count from the first repeat on: the first pass starts at 0.
+        ASSERT_TRUE(loops.wait(10000));
+        positionsOf(player, positions);
+        while (loops.count() < 3 && loops.wait(10000)) {
+        }
+        ASSERT_GE(loops.count(), 3);
+        ASSERT_FALSE(positions.isEmpty());
+        EXPECT_GE(*std::min_element(positions.begin(), positions.end()), 0.45);
+        EXPECT_LE(*std::max_element(positions.begin(), positions.end()), 0.95);
+    }
+}
+
+TEST(VideoPlayer, MutesAndScalesLargeFramesDownWithinTheMaximumSize)
+{
+    struct Case {
+        const char* fixture;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {"h264-1080p60.mp4", QSize(1280, 720)},
+        {"frame-index.mp4", QSize(64, 64)},
+        {"split-red-blue.mp4", QSize(1280, 720)},
+    };
+    for (const Case& c : cases) {
+        VideoPlayer::Options options;
+        options.audio = true;
+        options.maximumSize = QSize(1280, 720);
+        VideoPlayer player(options);
+        player.setMuted(true);
+        EXPECT_TRUE(player.isMuted());
+        player.load(Fixtures::path(QString::fromLatin1(c.fixture)));
+        player.play();
+        ASSERT_TRUE(waitForLoaded(player));
+        EXPECT_TRUE(processEventsUntil([&] { return player.frameSize() == c.expected; }))
+            << c.fixture << ": " << player.frameSize().width() << "x" << player.frameSize().height();
+        player.setMuted(false);
+        EXPECT_FALSE(player.isMuted());
+    }
 }

@@ -1,0 +1,180 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Norvane.Core
+import Vistrel.Editor
+import Vistrel.UI
+
+// The editor's inspector: the thumbnail, the title, the publish switch and the fields a publish needs,
+// and the Create button for the window's toolbar.
+Item {
+    id: root
+
+    required property QtObject vistrelEditor
+    // A message for the top of the pane: { kind: "info" | "asset", message }; only "info" shows.
+    property var error: null
+
+    readonly property Component createButton: createButtonComponent
+    readonly property alias inspector: inspectorModel
+
+    EditorInspectorModel {
+        id: inspectorModel
+        editor: root.vistrelEditor
+    }
+
+    Component.onCompleted: inspectorModel.appeared()
+
+    ScrollView {
+        id: scroll
+        anchors.fill: parent
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            width: scroll.availableWidth
+            spacing: 20
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.margins: 20
+                Layout.bottomMargin: 0
+                spacing: 12
+
+                WarningBanner {
+                    objectName: "infoBanner"
+                    Layout.fillWidth: true
+                    visible: !!root.error && root.error.kind === "info"
+                    message: !!root.error ? root.error.message : ""
+                }
+                WarningBanner {
+                    objectName: "sizeWarning"
+                    Layout.fillWidth: true
+                    visible: inspectorModel.sizeWarningText !== ""
+                    message: inspectorModel.sizeWarningText
+                }
+
+                Item {
+                    id: thumbnailArea
+                    objectName: "thumbnailArea"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: width * 9 / 16
+                    readonly property bool hovering: hover.hovered
+
+                    Rectangle { anchors.fill: parent; radius: 8; color: "black" }
+                    Image {
+                        objectName: "thumbnailImage"
+                        anchors.fill: parent
+                        source: inspectorModel.thumbnailSource
+                        fillMode: Image.PreserveAspectCrop
+                        visible: status === Image.Ready
+                        clip: true
+                    }
+                    Item {
+                        anchors.fill: parent
+                        visible: root.vistrelEditor.hasVideo
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 8
+                            color: "black"
+                            opacity: thumbnailArea.hovering ? 0.4 : 0
+                            Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+                        }
+                        Button {
+                            id: setThumbnail
+                            objectName: "setThumbnail"
+                            anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 12 }
+                            opacity: thumbnailArea.hovering ? 1 : 0
+                            Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+                            leftPadding: 12; rightPadding: 12; topPadding: 6; bottomPadding: 6
+                            onClicked: inspectorModel.setThumbnailFromCurrentTime()
+                            background: Rectangle { radius: 8; color: Qt.rgba(1, 1, 1, 0.22) }
+                            contentItem: Row {
+                                spacing: 5
+                                SymbolImage { anchors.verticalCenter: parent.verticalCenter; width: 13; height: 13; name: "camera.fill"; color: "white" }
+                                Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Set Thumbnail"); color: "white"; font.pixelSize: 12; font.weight: Font.Medium }
+                            }
+                        }
+                    }
+                    ColumnLayout {
+                        objectName: "browsePlaceholder"
+                        anchors.centerIn: parent
+                        visible: !root.vistrelEditor.hasVideo
+                        spacing: 12
+                        SymbolImage { Layout.alignment: Qt.AlignHCenter; width: 34; height: 34; name: "video.badge.plus"; color: "#8E8E93"; pointSize: 32 }
+                        Text { Layout.alignment: Qt.AlignHCenter; text: qsTr("Browse Video"); font.pixelSize: 12; color: "#8E8E93" }
+                    }
+                    HoverHandler { id: hover }
+                    TapHandler { onTapped: inspectorModel.browse() }
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.margins: 20
+                Layout.topMargin: 0
+                spacing: 12
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 4
+                    Text { text: qsTr("Title"); font.pixelSize: 11; color: palette.placeholderText }
+                    TextField {
+                        objectName: "titleField"
+                        Layout.fillWidth: true
+                        placeholderText: qsTr("Enter vistrel title")
+                        text: inspectorModel.title
+                        onTextEdited: inspectorModel.title = text
+                    }
+                }
+
+                Rectangle { Layout.fillWidth: true; Layout.topMargin: 4; Layout.bottomMargin: 4; height: 1; color: palette.mid }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 4
+                    Row {
+                        spacing: 4
+                        SymbolImage { width: 12; height: 12; name: "globe"; color: palette.highlight }
+                        Text { text: qsTr("Community"); font.pixelSize: 11; color: palette.placeholderText }
+                    }
+                    Switch {
+                        objectName: "publishSwitch"
+                        Layout.fillWidth: true
+                        text: qsTr("Publish Vistrel")
+                        checked: root.vistrelEditor.shouldPublish
+                        onToggled: root.vistrelEditor.shouldPublish = checked
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        wrapMode: Text.Wrap
+                        text: qsTr("Make your Vistrel public for everyone to use. You can also publish it later from your Library.")
+                        font.pixelSize: 10
+                        color: Qt.rgba(palette.windowText.r, palette.windowText.g, palette.windowText.b, 0.45)
+                    }
+                }
+
+                MetadataFields {
+                    objectName: "metadataFields"
+                    Layout.fillWidth: true
+                    visible: root.vistrelEditor.shouldPublish
+                    opacity: visible ? 1 : 0
+                    Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+                    inspector: inspectorModel
+                }
+            }
+        }
+    }
+
+    Component {
+        id: createButtonComponent
+        Button {
+            objectName: "createButton"
+            text: inspectorModel.createTitle.replace("&", "&&")
+            highlighted: true
+            enabled: !inspectorModel.isCreateDisabled
+            opacity: inspectorModel.isCreateDisabled ? 0.5 : 1
+            ToolTip.visible: hovered && inspectorModel.sizeWarningText !== ""
+            ToolTip.text: inspectorModel.sizeWarningText
+            onClicked: inspectorModel.create()
+        }
+    }
+}

@@ -1,0 +1,241 @@
+#include "EditorDialogs.h"
+#include "VistrelEditor.h"
+
+#include "AwaitTask.h"
+#include "EventWait.h"
+#include "Fixtures.h"
+#include "QuickItemSearch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <cmath>
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Vistrel_MediaPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_EditorPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
+Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
+
+namespace {
+
+class ChooserDouble : public EditorDialogs {
+public:
+    QCoro::Task<std::optional<QString>> chooseVideoFile() override { co_return choice; }
+    QCoro::Task<void> showWarning(const QString&, const QString&) override { co_return; }
+    QCoro::Task<int> ask(const QString&, const QString&, const QStringList&) override { co_return 0; }
+    QCoro::Task<std::optional<QString>> chooseSaveFile(const QString&, const QString&,
+                                                       const QString&) override
+    {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<QString>> chooseFolder(const QString&, const QString&) override
+    {
+        co_return std::nullopt;
+    }
+    void showFolder(const QString&) override {}
+    std::optional<QString> choice;
+};
+
+// The two panes side by side, as the editor page shows them, with the asset view's toolbar above.
+class EditorScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        view_.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view_.rootContext()->setContextProperty(QStringLiteral("testEditor"), &editor_);
+        view_.setSource(
+            QUrl(QStringLiteral("data:text/plain,") + QString::fromUtf8(QUrl::toPercentEncoding(R"(
+import QtQuick
+import QtQuick.Controls
+import Vistrel.Editor
+Rectangle {
+    width: 1100; height: 760
+    color: palette.window
+    Rectangle {
+        id: bar
+        width: parent.width; height: 40
+        color: Qt.darker(palette.window, 1.05)
+        Loader { anchors.centerIn: parent; sourceComponent: asset.toolbarItems }
+        Loader { anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
+                 sourceComponent: inspector.createButton }
+    }
+    EditorAssetView { id: asset; objectName: "assetView"; y: 40; width: 800; height: 720; vistrelEditor: testEditor }
+    Rectangle { x: 800; y: 40; width: 1; height: 720; color: palette.mid }
+    EditorInspectorView { id: inspector; objectName: "inspectorView"; x: 801; y: 40; width: 299; height: 720; vistrelEditor: testEditor }
+})"))));
+        ASSERT_EQ(view_.status(), QQuickView::Ready) << view_.errors().value(0).toString().toStdString();
+        view_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
+    }
+
+    // Saves the window as `name`.png, and beside it `name`.json with the scene rectangles of the key items.
+    QImage save(const QString& name, const QStringList& regions = {})
+    {
+        QTest::qWait(300);
+        const QImage image = view_.grabWindow();
+        QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
+        image.save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/%1.png").arg(name));
+        QJsonObject json;
+        for (const QString& region : regions) {
+            if (const QQuickItem* found = findItem(view_.contentItem(), region);
+                found && found->isVisible()) {
+                const QRectF rect = found->mapRectToScene(QRectF(0, 0, found->width(), found->height()));
+                json[region] = QJsonArray{rect.x(), rect.y(), rect.width(), rect.height()};
+            }
+        }
+        QFile file(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/%1.json").arg(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(json).toJson());
+        return image;
+    }
+
+    void type(const char* text)
+    {
+        for (const char* c = text; *c; ++c) {
+            QTest::keyClick(&view_, *c);
+        }
+    }
+
+    QQuickItem* item(const char* name) { return findItem(view_.contentItem(), QString::fromLatin1(name)); }
+
+    void click(const char* name)
+    {
+        QQuickItem* target = item(name);
+        ASSERT_NE(target, nullptr) << name;
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&view_, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    ChooserDouble chooser_;
+    VistrelEditor editor_{&chooser_};
+    QQuickView view_;
+};
+
+} // namespace
+
+TEST_F(EditorScreenTest, FromTheEmptyPaneToALoadedMovieAndItsPublishFields)
+{
+    QImage empty = save(QStringLiteral("editor-empty"), {"dropCard", "browsePlaceholder", "createButton"});
+    ASSERT_NE(item("dropCard"), nullptr);
+    EXPECT_TRUE(item("browsePlaceholder")->isVisible());
+    EXPECT_FALSE(item("createButton")->isEnabled());
+    // The card's left edge is a dashed grey line: stroke and gaps alternate down the side.
+    const QQuickItem* card = item("dropCard");
+    const QPoint cardTopLeft = card->mapToScene(QPointF(0, 0)).toPoint();
+    int changes = 0;
+    for (int y = cardTopLeft.y() + 30; y < cardTopLeft.y() + 90; ++y) {
+        changes += empty.pixelColor(cardTopLeft.x() + 1, y) != empty.pixelColor(cardTopLeft.x() + 1, y + 1);
+    }
+    EXPECT_GE(changes, 6) << "a solid or missing stroke";
+
+    chooser_.choice = Fixtures::path(QStringLiteral("h264-720p.mp4"));
+    click("browseForVideo");
+    ASSERT_TRUE(processEventsUntil([&] {
+        return editor_.canBeginTrimming() && editor_.draft().thumbnail.has_value() && item("playerInset");
+    }));
+    QTest::qWait(500);
+    const QImage loaded =
+        save(QStringLiteral("editor-loaded"), {"playerInset", "thumbnailArea", "qualitySlider"});
+    const QQuickItem* inset = item("playerInset");
+    const QPoint insetCorner = inset->mapToScene(QPointF(2, inset->height() / 2)).toPoint();
+    EXPECT_FALSE(item("browsePlaceholder")->isVisible());
+    EXPECT_TRUE(item("removeVideo")->isVisible());
+    EXPECT_TRUE(item("trim")->isEnabled());
+    EXPECT_NE(loaded.pixelColor(insetCorner), empty.pixelColor(insetCorner)) << "the player's card";
+
+    // The quality slider dragged to its left end and back to the middle: fives, through the encoder.
+    const QQuickItem* slider = item("qualitySlider");
+    const QPoint right = slider->mapToScene(QPointF(slider->width() - 6, slider->height() / 2)).toPoint();
+    const QPoint left = slider->mapToScene(QPointF(2, slider->height() / 2)).toPoint();
+    const QPoint middle = slider->mapToScene(QPointF(slider->width() / 2, slider->height() / 2)).toPoint();
+    QTest::mousePress(&view_, Qt::LeftButton, {}, right);
+    QTest::mouseMove(&view_, (right + left) / 2);
+    QTest::mouseMove(&view_, left);
+    QTest::mouseRelease(&view_, Qt::LeftButton, {}, left);
+    EXPECT_DOUBLE_EQ(editor_.videoEncoder()->parameters()->compressionPercentage(), 50.0);
+    QTest::mouseClick(&view_, Qt::LeftButton, {}, middle);
+    EXPECT_DOUBLE_EQ(editor_.videoEncoder()->parameters()->compressionPercentage(), 75.0);
+
+    // Hovering the thumbnail shows "Set Thumbnail"; a click takes the frame on screen.
+    const QQuickItem* area = item("thumbnailArea");
+    QTest::mouseMove(&view_, area->mapToScene(QPointF(area->width() / 2, area->height() / 3)).toPoint());
+    EXPECT_TRUE(processEventsUntil([&] { return item("setThumbnail")->opacity() == 1.0; }));
+    save(QStringLiteral("inspector-thumbnail-hover"), {"thumbnailArea", "setThumbnail"});
+    editor_.editorPlayer()->seek(1.0);
+    editor_.editorPlayer()->player()->pause();
+    ASSERT_TRUE(processEventsUntil([&] { return std::abs(editor_.currentTime() - 1.0) < 0.05; }));
+    click("setThumbnail");
+    EXPECT_TRUE(processEventsUntil([&] {
+        return std::abs(editor_.draft().thumbnail->timestamp - 1.0) < 0.05;
+    })) << editor_.draft().thumbnail->timestamp;
+
+    editor_.beginTrimming();
+    QTest::qWait(800);
+    save(QStringLiteral("editor-trimming"), {"filmstrip", "trimButton"});
+    editor_.editorPlayer()->trimming()->cancel();
+
+    click("titleField");
+    type("Test bars");
+    EXPECT_EQ(editor_.draft().title, QStringLiteral("Test bars"));
+    EXPECT_TRUE(item("createButton")->isEnabled());
+    save(QStringLiteral("inspector-local"), {"titleField", "createButton"});
+
+    click("publishSwitch");
+    EXPECT_TRUE(editor_.shouldPublish());
+    EXPECT_TRUE(item("metadataFields")->isVisible());
+    EXPECT_FALSE(item("createButton")->isEnabled()) << "no category, no tags";
+    click("tagsField");
+    type("sea waves,calm");
+    EXPECT_EQ(editor_.draft().tags, QStringLiteral("sea,waves,calm"));
+    save(QStringLiteral("inspector-publish"), {"metadataFields", "tagsField", "createButton"});
+
+    click("categoryMenuButton");
+    QTest::qWait(300);
+    save(QStringLiteral("inspector-category-menu"), {"categoryMenu"});
+    click("category:landscape");
+    EXPECT_EQ(editor_.draft().category, VistrelCategory::landscape);
+    EXPECT_TRUE(item("createButton")->isEnabled());
+}
+
+TEST_F(EditorScreenTest, ATrimTheSizeLimitAndAnInfoMessageShowOnThePanes)
+{
+    awaitTask(editor_.loadVideoAndWait(Fixtures::path(QStringLiteral("h264-720p.mp4"))));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return editor_.canBeginTrimming() && editor_.draft().thumbnail.has_value(); }));
+
+    item("inspectorView")
+        ->setProperty(
+            "error", QVariantMap{{"kind", "info"}, {"message", "Your last upload is still being reviewed."}});
+    const QImage banner = save(QStringLiteral("inspector-info-banner"), {"infoBanner", "thumbnailArea"});
+    const QQuickItem* info = item("infoBanner");
+    ASSERT_TRUE(info->isVisible());
+    const QColor tint =
+        banner.pixelColor(info->mapToScene(QPointF(info->width() - 4, info->height() / 2)).toPoint());
+    EXPECT_GT(tint.red(), tint.blue()) << "the banner's red tint: " << tint.name().toStdString();
+    item("inspectorView")->setProperty("error", QVariant());
+    EXPECT_FALSE(item("infoBanner")->isVisible());
+
+    awaitTask(editor_.buildTrimmedAsset(MediaTimeRange{0.5, 1.5}));
+    ASSERT_TRUE(processEventsUntil([&] { return editor_.canBeginTrimming(); }));
+    EXPECT_TRUE(item("undo")->isEnabled());
+    save(QStringLiteral("editor-trimmed"), {"playerInset", "undo"});
+
+    // An estimate over the limit shows only while publishing.
+    editor_.videoEncoder()->outputInfo()->setEstimatedFileSize(450'000'000);
+    EXPECT_FALSE(item("overLimitMark")->isVisible());
+    editor_.setShouldPublish(true);
+    EXPECT_TRUE(item("overLimitMark")->isVisible());
+    EXPECT_TRUE(item("sizeWarning")->isVisible());
+    EXPECT_FALSE(item("createButton")->isEnabled());
+    save(QStringLiteral("editor-over-limit"), {"estimate", "overLimitMark"});
+    save(QStringLiteral("inspector-size-warning"), {"sizeWarning", "createButton"});
+}

@@ -1,0 +1,583 @@
+#include "VistrelEditor.h"
+
+#include "AppLogger.h"
+#include "AwaitTask.h"
+#include "CreateAndPublishError.h"
+#include "EditorDialogs.h"
+#include "EventWait.h"
+#include "Fixtures.h"
+#include "ManualClock.h"
+#include "MediaInfo.h"
+#include "StandardOutput.h"
+#include "TemporaryFolderTest.h"
+#include "VideoAsset.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DialogsDouble : public EditorDialogs {
+public:
+    QCoro::Task<std::optional<QString>> chooseVideoFile() override
+    {
+        ++choices;
+        co_return choice;
+    }
+    QCoro::Task<void> showWarning(const QString& message, const QString& informativeText) override
+    {
+        warnings << QStringList{message, informativeText};
+        co_return;
+    }
+
+    QCoro::Task<int> ask(const QString& message, const QString&, const QStringList& buttons) override
+    {
+        questions << QStringList{message} + buttons;
+        co_return answer;
+    }
+    QCoro::Task<std::optional<QString>> chooseSaveFile(const QString& title, const QString& message,
+                                                       const QString& proposedName) override
+    {
+        panels << QStringList{title, message, proposedName};
+        co_return saveFile;
+    }
+    QCoro::Task<std::optional<QString>> chooseFolder(const QString& title, const QString& message) override
+    {
+        panels << QStringList{title, message};
+        co_return folder;
+    }
+    void showFolder(const QString& path) override { shownFolders << path; }
+
+    std::optional<QString> choice;
+    int choices = 0;
+    QList<QStringList> warnings;
+    int answer = 0;
+    std::optional<QString> saveFile;
+    std::optional<QString> folder;
+    QList<QStringList> questions;
+    QList<QStringList> panels;
+    QStringList shownFolders;
+};
+
+QString fixture(const char* name)
+{
+    return Fixtures::path(QString::fromLatin1(name));
+}
+
+QString sha256(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+}
+
+class VistrelEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppLogger::setSink([this](const AppLogger::Entry& entry) { log_ << entry.line; });
+        StandardOutput::setSink([this](const QString& line) { printed_ << line; });
+    }
+    void TearDown() override
+    {
+        AppLogger::setSink({});
+        StandardOutput::setSink({});
+    }
+
+    int logged(const QString& message) const
+    {
+        return int(std::count_if(log_.begin(), log_.end(),
+                                 [&](const QString& line) { return line.endsWith(message); }));
+    }
+
+    void load(const char* name)
+    {
+        awaitTask(editor_.loadVideoAndWait(fixture(name)));
+        ASSERT_TRUE(processEventsUntil([&] { return editor_.canBeginTrimming(); })) << name;
+    }
+
+    // Trims the shown movie and waits until the trimmed movie is ready.
+    void trim(double start, double end)
+    {
+        awaitTask(editor_.buildTrimmedAsset(MediaTimeRange{start, end - start}));
+        ASSERT_TRUE(processEventsUntil([&] { return editor_.canBeginTrimming(); }));
+    }
+
+    DialogsDouble dialogs_;
+    VistrelEditor editor_{&dialogs_, true};
+    QStringList log_;
+    QStringList printed_;
+};
+
+} // namespace
+
+TEST_F(VistrelEditorTest, ALoadedMovieIsShownAnalysedAtFullQualityAndReadyForTrimming)
+{
+    editor_.videoEncoder()->setQualityPercentage(40);
+    editor_.videoEncoder()->parameters()->setIncludeAudio(false);
+    load("h264-audio.mp4");
+    ASSERT_TRUE(editor_.currentAsset().has_value());
+    EXPECT_EQ(editor_.currentAsset()->path, fixture("h264-audio.mp4"));
+    EXPECT_EQ(editor_.sourceAsset()->path, fixture("h264-audio.mp4"));
+    EXPECT_FALSE(editor_.hasBeenTrimmed());
+    EXPECT_DOUBLE_EQ(editor_.videoEncoder()->parameters()->compressionPercentage(), 100.0);
+    EXPECT_TRUE(editor_.videoEncoder()->parameters()->includeAudio());
+    EXPECT_TRUE(editor_.videoEncoder()->sourceAsset()->isAnalyzed());
+    EXPECT_EQ(logged(QStringLiteral("Trimming availability changed: false -> true")), 1);
+    EXPECT_TRUE(dialogs_.warnings.isEmpty());
+}
+
+TEST_F(VistrelEditorTest, TheChooserLoadsWhatItGivesAndACancelChangesNothing)
+{
+    awaitTask(editor_.openVideoFile());
+    EXPECT_EQ(dialogs_.choices, 1);
+    EXPECT_FALSE(editor_.sourceAsset().has_value());
+
+    dialogs_.choice = fixture("h264.mp4");
+    awaitTask(editor_.openVideoFile());
+    EXPECT_TRUE(processEventsUntil([&] { return editor_.currentAsset().has_value(); }));
+    EXPECT_EQ(editor_.currentAsset()->path, fixture("h264.mp4"));
+}
+
+// A failed analysis used to leave the new file as the source under the old picture, so Create
+// encoded a movie nobody saw.
+TEST_F(VistrelEditorTest, AFailedLoadKeepsTheShownMovieWithItsTrimAndAudioSetting)
+{
+    load("h264-audio.mp4");
+    trim(0.5, 1.5);
+    editor_.toggleAudio();
+    ASSERT_FALSE(editor_.videoEncoder()->parameters()->includeAudio());
+
+    awaitTask(editor_.loadVideoAndWait(fixture("corrupt.mp4")));
+    ASSERT_EQ(dialogs_.warnings.size(), 1);
+    EXPECT_EQ(dialogs_.warnings.first().first(), QStringLiteral("Video format not supported"));
+    EXPECT_FALSE(dialogs_.warnings.first().last().isEmpty());
+    EXPECT_EQ(editor_.sourceAsset()->path, fixture("h264-audio.mp4"));
+    ASSERT_TRUE(editor_.currentTrimmedAsset().has_value());
+    EXPECT_EQ(editor_.exportAsset()->range->start, 0.5);
+    EXPECT_TRUE(editor_.hasBeenTrimmed());
+    EXPECT_FALSE(editor_.videoEncoder()->parameters()->includeAudio());
+    EXPECT_EQ(editor_.videoEncoder()->sourceAsset()->fileName(), QStringLiteral("h264-audio.mp4"));
+    EXPECT_NEAR(editor_.videoEncoder()->sourceAsset()->duration(), 1.0, 0.05) << "the trim's analysis";
+}
+
+TEST_F(VistrelEditorTest, AFailedFirstLoadLeavesTheEditorEmpty)
+{
+    awaitTask(editor_.loadVideoAndWait(fixture("still.png")));
+    EXPECT_EQ(dialogs_.warnings.size(), 1);
+    EXPECT_FALSE(editor_.sourceAsset().has_value());
+    EXPECT_FALSE(editor_.currentAsset().has_value());
+    EXPECT_TRUE(editor_.videoEncoder()->sourceAsset()->fileName().isEmpty());
+}
+
+TEST_F(VistrelEditorTest, OfTwoRacingLoadsOnlyTheLaterOneIsShown)
+{
+    editor_.loadVideo(fixture("h264-720p.mp4"));
+    awaitTask(editor_.loadVideoAndWait(fixture("h264.mp4")));
+    ASSERT_TRUE(processEventsUntil([&] { return editor_.canBeginTrimming(); }));
+    // Give the first load every chance to finish its late steps.
+    awaitTask(editor_.refreshThumbnails(0.5));
+    EXPECT_EQ(editor_.currentAsset()->path, fixture("h264.mp4"));
+    EXPECT_EQ(editor_.editorPlayer()->asset()->path, fixture("h264.mp4"));
+    EXPECT_EQ(editor_.videoEncoder()->sourceAsset()->width(), 640);
+    EXPECT_TRUE(dialogs_.warnings.isEmpty());
+}
+
+TEST(VistrelEditorReadiness, APlayerThatNeverGetsReadyIsPolledAHundredTimesThenWarnedAbout)
+{
+    QStringList log;
+    AppLogger::setSink([&](const AppLogger::Entry& entry) { log << entry.line; });
+    ManualClock clock;
+    VistrelEditor editor(nullptr, true, clock);
+    bool done = false;
+    [](VistrelEditor& e, bool& finished) -> QCoro::Task<void> {
+        QCoro::Task<void> wait = e.waitForPlayerReady();
+        co_await std::move(wait);
+        finished = true;
+    }(editor, done);
+    for (int poll = 0; poll < 99; ++poll) {
+        clock.advance(VistrelEditor::readinessPollMilliseconds);
+    }
+    EXPECT_FALSE(done) << "after 99 polls";
+    clock.advance(VistrelEditor::readinessPollMilliseconds);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const QString& line) {
+                                return line.endsWith(
+                                    "Player did not become ready for trimming within timeout (10 seconds)");
+                            }),
+              1);
+    AppLogger::setSink({});
+}
+
+TEST_F(VistrelEditorTest, AReadyPlayerEndsTheWaitWithoutSleeping)
+{
+    load("h264.mp4");
+    bool done = false;
+    [](VistrelEditor& e, bool& finished) -> QCoro::Task<void> {
+        QCoro::Task<void> wait = e.waitForPlayerReady();
+        co_await std::move(wait);
+        finished = true;
+    }(editor_, done);
+    EXPECT_TRUE(done);
+}
+
+TEST_F(VistrelEditorTest, ThePreviewIsAudibleOnlyWhenItPlaysAndTheKeptSourceHasSound)
+{
+    struct Case {
+        const char* fixture;
+        bool autoPlays;
+        bool includeAudio;
+        bool muted;
+    };
+    const Case cases[] = {
+        {"h264-audio.mp4", true, true, false},
+        {"h264-audio.mp4", true, false, true},
+        {"h264-audio.mp4", false, true, true},
+        {"h264.mp4", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + (c.autoPlays ? " plays" : " waits") +
+                     (c.includeAudio ? " kept" : ""));
+        editor_.editorPlayer()->setAutoPlays(c.autoPlays);
+        load(c.fixture);
+        if (!c.includeAudio) {
+            editor_.toggleAudio();
+        }
+        // The audio subscription answers a turn later.
+        EXPECT_TRUE(
+            processEventsUntil([&] { return editor_.editorPlayer()->player()->isMuted() == c.muted; }));
+    }
+}
+
+TEST_F(VistrelEditorTest, TrimTimesAreTheShownMoviesAndAWholeRangeKeepsTheSource)
+{
+    load("h264.mp4");
+    trim(0, 2.0);
+    EXPECT_TRUE(editor_.hasBeenTrimmed());
+    EXPECT_FALSE(editor_.currentTrimmedAsset()->range.has_value()) << "all of it: the file itself";
+
+    editor_.revertTrim();
+    trim(0.5, 1.5);
+    trim(0.25, 0.75);
+    ASSERT_TRUE(editor_.currentTrimmedAsset()->range.has_value());
+    EXPECT_DOUBLE_EQ(editor_.currentTrimmedAsset()->range->start, 0.75);
+    EXPECT_DOUBLE_EQ(editor_.currentTrimmedAsset()->range->duration, 0.5);
+    EXPECT_EQ(editor_.editorPlayer()->asset()->range->start, 0.75);
+    EXPECT_NEAR(editor_.videoEncoder()->sourceAsset()->duration(), 0.5, 0.05);
+
+    editor_.revertTrim();
+    EXPECT_FALSE(editor_.hasBeenTrimmed());
+    EXPECT_FALSE(editor_.currentTrimmedAsset().has_value());
+    EXPECT_FALSE(editor_.currentAsset()->range.has_value());
+}
+
+TEST_F(VistrelEditorTest, AThumbnailInsideTheTrimKeepsItsFrameAndOneOutsideMovesToATenthOfIt)
+{
+    struct Case {
+        double timestamp;
+        double expected;
+        bool sameImages;
+    };
+    for (const Case c : {Case{0.2, 0.1, false}, Case{0.5, 0.0, true}, Case{1.5, 1.0, true}}) {
+        SCOPED_TRACE(c.timestamp);
+        load("h264.mp4");
+        awaitTask(editor_.generateThumbnails(c.timestamp));
+        ASSERT_TRUE(editor_.draft().thumbnail.has_value());
+        const QByteArray before = editor_.draft().thumbnail->data;
+        trim(0.5, 1.5);
+        editor_.refreshThumbnailForTrim(MediaTimeRange{0.5, 1.0});
+        ASSERT_TRUE(processEventsUntil([&] { return editor_.draft().thumbnail->timestamp == c.expected; }))
+            << editor_.draft().thumbnail->timestamp;
+        EXPECT_EQ(editor_.draft().thumbnail->data == before, c.sameImages);
+    }
+}
+
+TEST_F(VistrelEditorTest, ThumbnailsComeFromTheShownMovieAndAFailureKeepsTheDraft)
+{
+    awaitTask(editor_.generateThumbnails(1.0));
+    EXPECT_FALSE(editor_.draft().thumbnail.has_value()) << "no movie";
+
+    load("solid-blue.mp4");
+    awaitTask(editor_.generateThumbnails(0.5));
+    ASSERT_TRUE(editor_.draft().thumbnail.has_value());
+    const VistrelDraft::Thumbnail thumbnail = *editor_.draft().thumbnail;
+    EXPECT_DOUBLE_EQ(thumbnail.timestamp, 0.5);
+    EXPECT_FALSE(thumbnail.previewURL.has_value());
+    const QImage small = QImage::fromData(thumbnail.data);
+    EXPECT_EQ(small.size(), VistrelEditor::smallThumbnailSize);
+    EXPECT_EQ(QImage::fromData(thumbnail.largeData).size(), VistrelEditor::largeThumbnailSize);
+    EXPECT_GT(small.pixelColor(320, 200).blue(), 200);
+
+    // The movie goes away under the editor.
+    QFile::copy(fixture("solid-blue.mp4"), QDir::temp().filePath("vanishing.mp4"));
+    awaitTask(editor_.loadVideoAndWait(QDir::temp().filePath("vanishing.mp4")));
+    QFile::remove(QDir::temp().filePath("vanishing.mp4"));
+    awaitTask(editor_.generateThumbnails(0.2));
+    EXPECT_EQ(*editor_.draft().thumbnail, thumbnail);
+    EXPECT_EQ(
+        std::count_if(printed_.begin(), printed_.end(),
+                      [](const QString& line) { return line.startsWith("Error generating thumbnails: "); }),
+        1);
+}
+
+TEST_F(VistrelEditorTest, ResetEmptiesTheEditorButKeepsTheSettings)
+{
+    load("h264-audio.mp4");
+    editor_.setShouldPublish(true);
+    editor_.videoEncoder()->setQualityPercentage(70);
+    editor_.setDraft(VistrelDraft{.title = QStringLiteral("Dunes"), .tags = QStringLiteral("sand")});
+    editor_.reset();
+    EXPECT_FALSE(editor_.currentAsset().has_value());
+    EXPECT_FALSE(editor_.editorPlayer()->hasAsset());
+    EXPECT_FALSE(editor_.canBeginTrimming());
+    EXPECT_EQ(editor_.draft(), VistrelDraft{});
+    EXPECT_TRUE(editor_.shouldPublish());
+    EXPECT_DOUBLE_EQ(editor_.videoEncoder()->parameters()->compressionPercentage(), 70.0);
+    EXPECT_TRUE(editor_.videoEncoder()->sourceAsset()->fileName().isEmpty());
+    EXPECT_TRUE(editor_.sourceAsset().has_value()) << "kept until the next load";
+}
+
+TEST_F(VistrelEditorTest, CreateChecksTheDraftBeforeAnythingElse)
+{
+    using Case = CreateAndPublishError::Case;
+    struct Row {
+        const char* title;
+        bool loaded;
+        bool publish;
+        Case expected;
+    };
+    const Row rows[] = {
+        {"", true, false, Case::missingTitle},
+        {"", false, false, Case::missingTitle},
+        {" ", false, false, Case::noVideoLoaded},
+        {"Dunes", true, true, Case::missingCategory},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        if (row.loaded && !editor_.currentAsset()) {
+            load("h264.mp4");
+        } else if (!row.loaded) {
+            editor_.reset();
+        }
+        editor_.setShouldPublish(row.publish);
+        editor_.setDraft(VistrelDraft{.title = QString::fromLatin1(row.title)});
+        try {
+            awaitTask(editor_.createVistrel());
+            ADD_FAILURE() << "no error";
+        } catch (const CreateAndPublishError& error) {
+            EXPECT_EQ(error.errorCase(), row.expected) << error.localizedDescription().toStdString();
+        }
+        EXPECT_FALSE(editor_.exportState()->isCreate());
+        EXPECT_FALSE(editor_.isCreating());
+    }
+    EXPECT_EQ(CreateAndPublishError::exportFailed("D").localizedDescription(),
+              QStringLiteral("Export failed: D"));
+}
+
+TEST_F(VistrelEditorTest, ALocalCreateEncodesScramblesAndHandsOverTheDraft)
+{
+    load("h264-audio.mp4");
+    editor_.setDraft(VistrelDraft{.title = QStringLiteral("Test bars")});
+    std::optional<std::pair<VistrelDraft, bool>> created;
+    editor_.setOnDidCreate([&](const VistrelDraft& draft, bool publish) -> QCoro::Task<void> {
+        created = std::pair(draft, publish);
+        co_return;
+    });
+    awaitTask(editor_.createVistrel());
+    ASSERT_TRUE(created.has_value());
+    EXPECT_FALSE(created->second);
+    ASSERT_TRUE(created->first.asset.has_value());
+    const std::optional<VideoAsset> asset = created->first.asset->asset<VideoAsset>();
+    ASSERT_TRUE(asset.has_value());
+    EXPECT_EQ(asset->sourceChecksum(), sha256(fixture("h264-audio.mp4")));
+    EXPECT_EQ(asset->checksum().size(), 64);
+    EXPECT_NE(sha256(asset->url().toLocalFile()), asset->checksum()) << "scrambled on disk";
+    EXPECT_EQ(asset->info().width, 640);
+    EXPECT_EQ(asset->info().height, 360);
+    EXPECT_EQ(editor_.lastEncodedInfo()->width, 640);
+    EXPECT_FLOAT_EQ(editor_.exportState()->progress(), 1.0f);
+    EXPECT_FALSE(editor_.exportState()->isExporting());
+    EXPECT_TRUE(editor_.exportState()->isCreate());
+    EXPECT_TRUE(printed_.contains(QStringLiteral("🔐 Video encrypted successfully")));
+    EXPECT_TRUE(printed_.contains(QStringLiteral("  - Draft category: nil")));
+    QFile::remove(asset->url().toLocalFile());
+}
+
+TEST_F(VistrelEditorTest, PublishingASmallMovieShowsTheResolutionAlertAndKeepsItLocal)
+{
+    load("h264-720p.mp4");
+    awaitTask(editor_.generateThumbnails(1.0));
+    editor_.setShouldPublish(true);
+    VistrelDraft draft = editor_.draft();
+    draft.title = QStringLiteral("Bars");
+    draft.category = VistrelCategory::landscape;
+    editor_.setDraft(draft);
+    std::optional<bool> published;
+    editor_.setOnDidCreate([&](const VistrelDraft&, bool publish) -> QCoro::Task<void> {
+        published = publish;
+        co_return;
+    });
+    // A second create while the first runs changes nothing.
+    editor_.createVistrel();
+    ASSERT_TRUE(editor_.isCreating());
+    awaitTask(editor_.createVistrel());
+    EXPECT_EQ(logged(QStringLiteral("Create already in progress")), 1);
+    ASSERT_TRUE(processEventsUntil([&] { return published.has_value(); }, 120000));
+    EXPECT_FALSE(*published);
+    ASSERT_EQ(dialogs_.warnings.size(), 1);
+    EXPECT_EQ(dialogs_.warnings.first().first(), QStringLiteral("Resolution too low to publish"));
+    EXPECT_TRUE(editor_.draft().thumbnail->largePreviewURL.has_value());
+    EXPECT_FALSE(editor_.isCreating());
+}
+
+namespace {
+
+class VistrelEditorExports : public TemporaryFolderTest {
+protected:
+    void SetUp() override
+    {
+        StandardOutput::setSink([this](const QString& line) { printed_ << line; });
+    }
+    void TearDown() override { StandardOutput::setSink({}); }
+
+    // A 10 s movie, with the thumbnail at 9 s.
+    void loadTenSeconds()
+    {
+        const QString movie = path("ten-seconds.mp4");
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {"-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                      "testsrc2=size=320x180:rate=30:duration=10", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                      "-preset", "veryfast", movie});
+        ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+        ASSERT_EQ(ffmpeg.exitCode(), 0);
+        awaitTask(editor_.loadVideoAndWait(movie));
+        awaitTask(editor_.generateThumbnails(9.0));
+        ASSERT_TRUE(editor_.draft().thumbnail.has_value());
+    }
+
+    QByteArray contents(const QString& file) const
+    {
+        QFile opened(file);
+        EXPECT_TRUE(opened.open(QIODevice::ReadOnly)) << file.toStdString();
+        return opened.readAll();
+    }
+
+    QString datedFolder() const
+    {
+        return path("out/vistrel_thumbnails_") + clock_.now().toLocalTime().toString("yyyy-MM-dd_HH-mm-ss");
+    }
+
+    DialogsDouble dialogs_;
+    ManualClock clock_;
+    VistrelEditor editor_{&dialogs_, true, clock_};
+    QStringList printed_;
+};
+
+} // namespace
+
+TEST_F(VistrelEditorExports, WithoutAMovieOrAThumbnailNothingIsAsked)
+{
+    awaitTask(editor_.exportThumbnails());
+    awaitTask(editor_.exportThumbnailPreview());
+    awaitTask(editor_.loadVideoAndWait(Fixtures::path(QStringLiteral("h264.mp4"))));
+    awaitTask(editor_.exportThumbnails());
+    awaitTask(editor_.exportThumbnailPreview());
+    EXPECT_EQ(printed_.filter(QStringLiteral("🔍 No")),
+              (QStringList{"🔍 No asset available for thumbnail export",
+                           "🔍 No asset available for thumbnail preview export",
+                           "🔍 No thumbnail timestamp available for export",
+                           "🔍 No thumbnail timestamp available for preview export"}));
+    EXPECT_TRUE(dialogs_.panels.isEmpty());
+    EXPECT_TRUE(dialogs_.questions.isEmpty());
+}
+
+TEST_F(VistrelEditorExports, TheSummaryIsTenLinesWithoutAFinalLineFeed)
+{
+    const QDateTime generated(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC);
+    struct Case {
+        double timestamp;
+        const char* line;
+    };
+    for (const Case& c :
+         {Case{3.0, "Thumbnail Timestamp: 3.0 seconds"}, Case{12.5, "Thumbnail Timestamp: 12.5 seconds"}}) {
+        const QByteArray summary = VistrelEditor::exportSummary(c.timestamp, generated);
+        EXPECT_EQ(summary, QByteArray("Vistrel Thumbnails Export\n"
+                                      "Generated: 2026-03-04 05:06:07 +0000\n"
+                                      "\n") +
+                               c.line +
+                               QByteArray("\n\nFiles:\n"
+                                          "- thumbnail_small.heic: 640\xC3\x97"
+                                          "400 HEIC image\n"
+                                          "- thumbnail_large.heic: 1920\xC3\x97"
+                                          "1200 HEIC image\n"
+                                          "- preview_small.mov: 640\xC3\x97"
+                                          "400 5-second HEVC video\n"
+                                          "- preview_large.mov: 1920\xC3\x97"
+                                          "1200 8-second HEVC video"));
+    }
+}
+
+TEST_F(VistrelEditorExports, TheDatedFolderHoldsTheThumbnailsBothClipsAndTheSummary)
+{
+    loadTenSeconds();
+    dialogs_.folder = path("out");
+    awaitTask(editor_.exportThumbnails());
+    const QString folder = datedFolder();
+    ASSERT_EQ(dialogs_.shownFolders, QStringList{folder}) << printed_.join('\n').toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{"info.txt", "preview_large.mov", "preview_small.mov", "thumbnail_large.heic",
+                           "thumbnail_small.heic"}));
+    EXPECT_EQ(contents(folder + "/thumbnail_small.heic"), editor_.draft().thumbnail->data);
+    EXPECT_EQ(contents(folder + "/thumbnail_large.heic"), editor_.draft().thumbnail->largeData);
+    EXPECT_EQ(contents(folder + "/info.txt"), VistrelEditor::exportSummary(9.0, clock_.now()));
+    // The clips end at the movie's end: 5 to 10 s and 2 to 10 s.
+    EXPECT_NEAR(MediaInfo::probe(folder + "/preview_small.mov").duration, 5.0, 0.1);
+    EXPECT_NEAR(MediaInfo::probe(folder + "/preview_large.mov").duration, 8.0, 0.1);
+    EXPECT_FLOAT_EQ(editor_.exportState()->progress(), 1.0f);
+    EXPECT_FALSE(editor_.exportState()->error().has_value());
+    EXPECT_TRUE(printed_.contains("✅ All thumbnails exported successfully to: " + folder));
+}
+
+TEST_F(VistrelEditorExports, AFailingLargeClipLeavesNoSummaryAndShowsNothing)
+{
+    loadTenSeconds();
+    dialogs_.folder = path("out");
+    // A folder where the large clip should go: the clip cannot take its name.
+    ASSERT_TRUE(QDir().mkpath(datedFolder() + "/preview_large.mov/inside"));
+    awaitTask(editor_.exportThumbnails());
+    EXPECT_TRUE(QFile::exists(datedFolder() + "/preview_small.mov"));
+    EXPECT_FALSE(QFile::exists(datedFolder() + "/info.txt"));
+    EXPECT_FLOAT_EQ(editor_.exportState()->progress(), 0.75f);
+    EXPECT_TRUE(editor_.exportState()->error().has_value());
+    EXPECT_TRUE(dialogs_.shownFolders.isEmpty());
+    EXPECT_EQ(printed_.filter("❌ Thumbnail export failed: ").size(), 1);
+}
+
+TEST_F(VistrelEditorExports, APreviewClipGoesWhereTheSavePanelSays)
+{
+    awaitTask(editor_.loadVideoAndWait(Fixtures::path(QStringLiteral("h264.mp4"))));
+    awaitTask(editor_.generateThumbnails(0.5));
+    dialogs_.answer = 2;
+    awaitTask(editor_.exportThumbnailPreview());
+    EXPECT_TRUE(dialogs_.panels.isEmpty()) << "cancelled in the size alert";
+
+    dialogs_.answer = 0;
+    dialogs_.saveFile = path("clip.mov");
+    awaitTask(editor_.exportThumbnailPreview());
+    ASSERT_EQ(dialogs_.questions.size(), 2);
+    EXPECT_EQ(dialogs_.questions.last(),
+              (QStringList{"Choose Preview Size", "Small (640×400)", "Large (1920×1200)", "Cancel"}));
+    ASSERT_EQ(dialogs_.panels.size(), 1);
+    EXPECT_EQ(dialogs_.panels.first(),
+              (QStringList{"Export Thumbnail Preview", "Export a 5-second preview video at 640×400",
+                           "thumbnail_preview_small.mov"}));
+    EXPECT_TRUE(QFile::exists(path("clip.mov")));
+    EXPECT_FLOAT_EQ(editor_.exportState()->progress(), 1.0f);
+    EXPECT_TRUE(printed_.contains("✅ Thumbnail preview exported successfully"));
+}

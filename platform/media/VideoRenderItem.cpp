@@ -1,0 +1,129 @@
+#include "VideoRenderItem.h"
+
+#include "VideoRenderItemRenderer.h"
+
+#include <QHash>
+#include <QQuickWindow>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+// Which item draws each player: a player has one render target at a time.
+QHash<VideoPlayer*, QPointer<VideoRenderItem>>& holders()
+{
+    static QHash<VideoPlayer*, QPointer<VideoRenderItem>> items;
+    return items;
+}
+
+} // namespace
+
+VideoRenderItem::VideoRenderItem(QQuickItem* parent) : QQuickFramebufferObject(parent)
+{
+    // A parent given here put the item in its window before our itemChange() could see it.
+    followWindow(window());
+    if (qEnvironmentVariableIntValue("VISTREL_PLAYER_STATS") == 1) {
+        statsTimer_ = new QTimer(this);
+        statsTimer_->setInterval(1000);
+        connect(statsTimer_, &QTimer::timeout, this, &VideoRenderItem::printStats);
+        statsTimer_->start();
+    }
+}
+
+VideoRenderItem::~VideoRenderItem()
+{
+    setPlayer(nullptr);
+}
+
+QQuickFramebufferObject::Renderer* VideoRenderItem::createRenderer() const
+{
+    return new VideoRenderItemRenderer(const_cast<VideoRenderItem*>(this));
+}
+
+void VideoRenderItem::setPlayer(VideoPlayer* player)
+{
+    if (player == player_) {
+        return;
+    }
+    if (player_) {
+        for (const QMetaObject::Connection& connection : std::as_const(playerConnections_)) {
+            disconnect(connection);
+        }
+        playerConnections_.clear();
+        if (holders().value(player_) == this) {
+            holders().remove(player_);
+        }
+        if (pausedWhileHidden_) {
+            player_->play();
+            pausedWhileHidden_ = false;
+        }
+    }
+    player_ = player;
+    if (player) {
+        if (const QPointer<VideoRenderItem> previous = holders().value(player);
+            previous && previous != this) {
+            previous->setPlayer(nullptr);
+        }
+        holders().insert(player, this);
+        playerConnections_ = {
+            connect(player, &VideoPlayer::failed, this, &VideoRenderItem::failed),
+            // Whoever plays it while the window is hidden is paused again.
+            connect(player, &VideoPlayer::pausedChanged, this, &VideoRenderItem::updateHiddenPause),
+            connect(player, &QObject::destroyed, this,
+                    [this, player] {
+                        holders().remove(player);
+                        playerConnections_.clear();
+                        pausedWhileHidden_ = false;
+                        update();
+                        emit playerChanged();
+                    }),
+        };
+        updateHiddenPause();
+    }
+    update();
+    emit playerChanged();
+}
+
+void VideoRenderItem::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickFramebufferObject::itemChange(change, value);
+    if (change == ItemSceneChange) {
+        followWindow(value.window);
+    } else if (change == ItemVisibleHasChanged) {
+        updateHiddenPause();
+    }
+}
+
+void VideoRenderItem::followWindow(QQuickWindow* window)
+{
+    disconnect(windowConnection_);
+    window_ = window;
+    if (window) {
+        windowConnection_ =
+            connect(window, &QWindow::visibilityChanged, this, &VideoRenderItem::updateHiddenPause);
+    }
+    updateHiddenPause();
+}
+
+void VideoRenderItem::updateHiddenPause()
+{
+    if (!player_) {
+        return;
+    }
+    const bool hidden = !isVisible() || !window_ || window_->visibility() == QWindow::Hidden ||
+                        window_->visibility() == QWindow::Minimized;
+    if (hidden && !player_->isPaused()) {
+        player_->pause();
+        pausedWhileHidden_ = true;
+    } else if (!hidden && pausedWhileHidden_) {
+        pausedWhileHidden_ = false;
+        player_->play();
+    }
+}
+
+void VideoRenderItem::printStats() const
+{
+    std::fprintf(stderr, "[PlayerStats] frames=%d paused=%s\n", framesDrawn(),
+                 !player_ || player_->isPaused() ? "true" : "false");
+    std::fflush(stderr);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "VideoPlayer.h"
+
+#include <QList>
+#include <QPointer>
+#include <QQuickFramebufferObject>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+class QTimer;
+
+// Draws a VideoPlayer made with `render` into the scene through libmpv's render API, on Qt's OpenGL
+// context. The item shows the player it is given and never makes one; a player is drawn by one item at
+// a time (the one that took it last). While the item's window is hidden or minimised the player is
+// paused, and played again when it shows, if the item paused it.
+class VideoRenderItem : public QQuickFramebufferObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(VideoPlayer* player READ player WRITE setPlayer NOTIFY playerChanged)
+
+public:
+    explicit VideoRenderItem(QQuickItem* parent = nullptr);
+    ~VideoRenderItem() override;
+
+    VideoPlayer* player() const { return player_; }
+    void setPlayer(VideoPlayer* player);
+
+    Renderer* createRenderer() const override;
+
+    // Frames drawn so far; the renderer counts them on the render thread.
+    int framesDrawn() const { return framesDrawn_->loadRelaxed(); }
+    std::shared_ptr<QAtomicInt> frameCounter() const { return framesDrawn_; }
+
+signals:
+    void playerChanged();
+    // The player could not open its file, or its frames could not be drawn.
+    void failed(const QString& message);
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+
+private:
+    void followWindow(QQuickWindow* window);
+    void updateHiddenPause();
+    void printStats() const;
+
+    QPointer<VideoPlayer> player_;
+    QPointer<QQuickWindow> window_;
+    QMetaObject::Connection windowConnection_;
+    QList<QMetaObject::Connection> playerConnections_;
+    QTimer* statsTimer_ = nullptr;
+    std::shared_ptr<QAtomicInt> framesDrawn_ = std::make_shared<QAtomicInt>(0);
+    bool pausedWhileHidden_ = false;
+};

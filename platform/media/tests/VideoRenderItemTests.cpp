@@ -1,0 +1,131 @@
+#include "VideoRenderItem.h"
+
+#include "EventWait.h"
+#include "Fixtures.h"
+
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+bool isRed(const QColor& pixel)
+{
+    return pixel.red() > 200 && pixel.green() < 60 && pixel.blue() < 60;
+}
+
+bool isBlue(const QColor& pixel)
+{
+    return pixel.blue() > 200 && pixel.red() < 60 && pixel.green() < 60;
+}
+
+std::unique_ptr<VideoPlayer> renderPlayer()
+{
+    VideoPlayer::Options options;
+    options.render = true;
+    options.scaling = VideoPlayer::Scaling::fit;
+    return std::make_unique<VideoPlayer>(options);
+}
+
+class VideoRenderItemTest : public ::testing::Test {
+protected:
+    VideoRenderItem* show(QSize size)
+    {
+        view_.setGeometry(QRect(QPoint(), size));
+        auto* item = new VideoRenderItem(view_.contentItem());
+        item->setSize(size);
+        view_.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view_));
+        return item;
+    }
+
+    bool waitUntil(const std::function<bool(const QImage&)>& shown)
+    {
+        return processEventsUntil([&] { return shown(view_.grabWindow()); });
+    }
+
+    QQuickView view_;
+};
+
+} // namespace
+
+// The rotated fixture is blue above red once upright: a frame drawn upside down shows the reverse.
+TEST_F(VideoRenderItemTest, DrawsThePlayersFramesUprightOnceTheItemHasThem)
+{
+    VideoRenderItem* item = show(QSize(180, 320));
+    const std::unique_ptr<VideoPlayer> player = renderPlayer();
+    QSignalSpy loaded(player.get(), &VideoPlayer::loaded);
+    player->load(Fixtures::path(QStringLiteral("rotated.mp4")));
+    player->play();
+    EXPECT_FALSE(player->isLoaded()) << "nothing opens before an item draws the player";
+
+    item->setPlayer(player.get());
+    ASSERT_TRUE(loaded.wait(10000));
+    EXPECT_TRUE(waitUntil([](const QImage& image) {
+        return isBlue(image.pixelColor(90, 40)) && isRed(image.pixelColor(90, 280));
+    })) << "top "
+        << view_.grabWindow().pixelColor(90, 40).name().toStdString();
+    EXPECT_GT(item->framesDrawn(), 0);
+}
+
+TEST_F(VideoRenderItemTest, ASecondItemTakesThePlayerAndADestroyedPlayerLeavesTheItemEmpty)
+{
+    VideoRenderItem* first = show(QSize(320, 180));
+    auto* second = new VideoRenderItem(view_.contentItem());
+    second->setSize(QSizeF(160, 90));
+    second->setPosition(QPointF(160, 90));
+    std::unique_ptr<VideoPlayer> player = renderPlayer();
+    QSignalSpy failures(second, &VideoRenderItem::failed);
+    player->load(Fixtures::path(QStringLiteral("solid-red.mp4")));
+    player->play();
+    first->setPlayer(player.get());
+    ASSERT_TRUE(waitUntil([](const QImage& image) { return isRed(image.pixelColor(40, 40)); }));
+
+    second->setPlayer(player.get());
+    EXPECT_EQ(first->player(), nullptr);
+    EXPECT_TRUE(waitUntil([](const QImage& image) {
+        return isRed(image.pixelColor(240, 135)) && !isRed(image.pixelColor(40, 40));
+    }));
+    EXPECT_EQ(failures.count(), 0);
+
+    QSignalSpy changed(second, &VideoRenderItem::playerChanged);
+    player.reset();
+    EXPECT_EQ(second->player(), nullptr);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(waitUntil([](const QImage& image) { return !isRed(image.pixelColor(240, 135)); }));
+}
+
+TEST_F(VideoRenderItemTest, PausesWhileItsWindowIsHiddenAndPlaysAgainWhenShown)
+{
+    VideoRenderItem* item = show(QSize(320, 180));
+    const std::unique_ptr<VideoPlayer> player = renderPlayer();
+    player->load(Fixtures::path(QStringLiteral("solid-red.mp4")));
+    player->play();
+    item->setPlayer(player.get());
+    ASSERT_TRUE(processEventsUntil([&] { return player->isLoaded(); }));
+    ASSERT_FALSE(player->isPaused());
+
+    for (const auto& hide : {std::function<void()>([&] { view_.hide(); }),
+                             std::function<void()>([&] { item->setVisible(false); })}) {
+        hide();
+        EXPECT_TRUE(player->isPaused());
+        player->play();
+        EXPECT_TRUE(processEventsUntil([&] { return player->isPaused(); })) << "played while hidden";
+        view_.show();
+        item->setVisible(true);
+        EXPECT_TRUE(processEventsUntil([&] { return !player->isPaused(); }));
+    }
+}
+
+TEST_F(VideoRenderItemTest, AFileThatCannotOpenIsReportedByTheItem)
+{
+    VideoRenderItem* item = show(QSize(320, 180));
+    const std::unique_ptr<VideoPlayer> player = renderPlayer();
+    QSignalSpy failures(item, &VideoRenderItem::failed);
+    item->setPlayer(player.get());
+    player->load(Fixtures::path(QStringLiteral("corrupt.mp4")));
+    player->play();
+    EXPECT_TRUE(failures.wait(10000));
+}
