@@ -20,6 +20,11 @@ bool FixturePagedSource::hasMoreData() const
     return model_->rowCount() < total_;
 }
 
+void FixturePagedSource::loadFirstPage()
+{
+    loadInitial();
+}
+
 QCoro::Task<void> FixturePagedSource::loadInitial()
 {
     return load(QStringLiteral("initial"));

@@ -28,6 +28,9 @@ public:
     bool hasMoreData() const override;
     int loadCount() const { return loadCount_; }
 
+    // For pages that show the source without a paginated grid.
+    Q_INVOKABLE void loadFirstPage();
+
     QCoro::Task<void> loadInitial() override;
     QCoro::Task<void> loadMore() override;
     QCoro::Task<void> reload() override;

@@ -1,11 +1,63 @@
 #include "GalleryOptions.h"
 
+namespace {
+
+std::optional<int> count(const QString& text)
+{
+    bool isNumber = false;
+    const int value = text.toInt(&isNumber);
+    return isNumber && value >= 0 ? std::optional<int>(value) : std::nullopt;
+}
+
+} // namespace
+
 std::optional<GalleryOptions> GalleryOptions::parse(const QStringList& arguments, const QStringList& pages)
 {
     GalleryOptions options;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        if (argument == QStringLiteral("--dark")) {
+        const bool hasValue = i + 1 < arguments.size();
+        const auto countArgument = [&](std::optional<int>& target) {
+            target = hasValue ? count(arguments[++i]) : std::nullopt;
+            return target.has_value();
+        };
+        std::optional<int> number;
+        if (argument == QStringLiteral("--layout") && hasValue) {
+            options.layout = arguments[++i];
+            if (options.layout != QStringLiteral("masonry") && options.layout != QStringLiteral("grid")) {
+                return std::nullopt;
+            }
+        } else if (argument == QStringLiteral("--items")) {
+            if (!countArgument(options.items)) {
+                return std::nullopt;
+            }
+        } else if (argument == QStringLiteral("--page-size")) {
+            if (!countArgument(options.pageSize) || *options.pageSize == 0) {
+                return std::nullopt;
+            }
+        } else if (argument == QStringLiteral("--fail-after")) {
+            if (!countArgument(options.failAfter)) {
+                return std::nullopt;
+            }
+        } else if (argument == QStringLiteral("--delay")) {
+            if (!countArgument(number)) {
+                return std::nullopt;
+            }
+            options.delay = *number;
+        } else if (argument == QStringLiteral("--bench")) {
+            if (!countArgument(number) || *number == 0) {
+                return std::nullopt;
+            }
+            options.bench = *number;
+        } else if (argument == QStringLiteral("--thumbnails") && hasValue) {
+            options.thumbnails = arguments[++i];
+        } else if (argument == QStringLiteral("--solid-tiles")) {
+            options.solidTiles = true;
+        } else if (argument == QStringLiteral("--exhausted")) {
+            options.exhausted = true;
+        } else if (argument == QStringLiteral("--events")) {
+            options.events = true;
+        } else if (argument == QStringLiteral("--dark")) {
             options.dark = true;
         } else if (argument == QStringLiteral("--screenshot") && i + 1 < arguments.size()) {
             options.screenshot = arguments[++i];

@@ -1,12 +1,15 @@
 #include "Appearance.h"
 #include "GalleryOptions.h"
 #include "SymbolImage.h"
+#include "WheelBench.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTimer>
+#include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
@@ -19,10 +22,37 @@ const QStringList pages{
     QStringLiteral("palette"),     QStringLiteral("effects"),     QStringLiteral("materials"),
     QStringLiteral("backgrounds"), QStringLiteral("interaction"), QStringLiteral("alert"),
     QStringLiteral("stack"),       QStringLiteral("split"),       QStringLiteral("sheets"),
-    QStringLiteral("toolbar"),     QStringLiteral("transitions"), QStringLiteral("symbols")};
+    QStringLiteral("toolbar"),     QStringLiteral("transitions"), QStringLiteral("symbols"),
+    QStringLiteral("collection"),  QStringLiteral("paginated"),   QStringLiteral("flow"),
+    QStringLiteral("baseline")};
 // The pages that take routes from the command line.
 const QStringList navigationPages{QStringLiteral("stack"), QStringLiteral("split"), QStringLiteral("sheets"),
                                   QStringLiteral("toolbar")};
+
+// The pages of the card grids, which take the collection switches as one `options` map.
+const QStringList collectionPages{QStringLiteral("collection"), QStringLiteral("paginated"),
+                                  QStringLiteral("baseline")};
+
+QVariantMap collectionOptions(const GalleryOptions& options)
+{
+    QStringList thumbnails;
+    if (!options.thumbnails.isEmpty()) {
+        const QDir folder(options.thumbnails);
+        for (const QString& name :
+             folder.entryList({QStringLiteral("*.jpg"), QStringLiteral("*.png")}, QDir::Files, QDir::Name)) {
+            thumbnails.append(QUrl::fromLocalFile(folder.filePath(name)).toString());
+        }
+    }
+    return {{QStringLiteral("layout"), options.layout},
+            {QStringLiteral("items"), options.items.value_or(-1)},
+            {QStringLiteral("solidTiles"), options.solidTiles},
+            {QStringLiteral("pageSize"), options.pageSize.value_or(60)},
+            {QStringLiteral("delay"), options.delay},
+            {QStringLiteral("failAfter"), options.failAfter.value_or(-1)},
+            {QStringLiteral("exhausted"), options.exhausted},
+            {QStringLiteral("events"), options.events},
+            {QStringLiteral("thumbnails"), thumbnails}};
+}
 
 } // namespace
 
@@ -35,7 +65,9 @@ int main(int argc, char** argv)
         std::fprintf(
             stderr,
             "usage: vistrel-gallery PAGE [--dark] [--screenshot FILE] [--push ROUTE]... [--sheet ROUTE]... "
-            "[--at FRACTION]\npages: %s\n",
+            "[--at FRACTION]\n       [--layout masonry|grid] [--items N] [--solid-tiles] [--page-size N] "
+            "[--delay MS] "
+            "[--fail-after N] [--exhausted] [--events] [--bench SECONDS] [--thumbnails DIR]\npages: %s\n",
             qPrintable(pages.join(QStringLiteral(", "))));
         return 2;
     }
@@ -50,6 +82,9 @@ int main(int argc, char** argv)
                                    {QStringLiteral("sheets"), options->sheets},
                                    {QStringLiteral("at"), options->at.value_or(-1.0)}});
     }
+    if (collectionPages.contains(options->page)) {
+        view.setInitialProperties({{QStringLiteral("options"), collectionOptions(*options)}});
+    }
     if (options->page == QLatin1String("symbols")) {
         view.setInitialProperties({{QStringLiteral("symbolNames"), SymbolImage::knownSymbolNames()}});
     }
@@ -62,6 +97,9 @@ int main(int argc, char** argv)
         return 1;
     }
     view.show();
+    if (options->bench) {
+        new WheelBench(view, *options->bench);
+    }
 
     if (!options->screenshot.isEmpty()) {
         // A few frames after the first, so that layers, effects and images have settled.

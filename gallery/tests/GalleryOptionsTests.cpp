@@ -39,3 +39,34 @@ TEST(GalleryOptions, TakesRoutesAndAHeldFraction)
     }
     EXPECT_FALSE(GalleryOptions::parse({QStringLiteral("stack"), QStringLiteral("--push")}, pages));
 }
+
+TEST(GalleryOptions, TakesTheCollectionPagesSwitches)
+{
+    const QStringList pages{QStringLiteral("collection")};
+    const auto options = GalleryOptions::parse(
+        QStringList{QStringLiteral("collection"), QStringLiteral("--layout"), QStringLiteral("grid"),
+                    QStringLiteral("--items"), QStringLiteral("5"), QStringLiteral("--solid-tiles"),
+                    QStringLiteral("--page-size"), QStringLiteral("20"), QStringLiteral("--delay"),
+                    QStringLiteral("300"), QStringLiteral("--fail-after"), QStringLiteral("2"),
+                    QStringLiteral("--exhausted"), QStringLiteral("--events"), QStringLiteral("--bench"),
+                    QStringLiteral("20")},
+        pages);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->layout, QStringLiteral("grid"));
+    EXPECT_EQ(options->items, 5);
+    EXPECT_TRUE(options->solidTiles);
+    EXPECT_EQ(options->pageSize, 20);
+    EXPECT_EQ(options->delay, 300);
+    EXPECT_EQ(options->failAfter, 2);
+    EXPECT_TRUE(options->exhausted);
+    EXPECT_TRUE(options->events);
+    EXPECT_EQ(options->bench, 20);
+    for (const QStringList& bad :
+         {QStringList{QStringLiteral("collection"), QStringLiteral("--layout"), QStringLiteral("rows")},
+          QStringList{QStringLiteral("collection"), QStringLiteral("--items"), QStringLiteral("-3")},
+          QStringList{QStringLiteral("collection"), QStringLiteral("--items"), QStringLiteral("many")},
+          QStringList{QStringLiteral("collection"), QStringLiteral("--page-size"), QStringLiteral("0")},
+          QStringList{QStringLiteral("collection"), QStringLiteral("--delay")}}) {
+        EXPECT_FALSE(GalleryOptions::parse(bad, pages)) << bad.join(QLatin1Char(' ')).toStdString();
+    }
+}

@@ -254,12 +254,11 @@ void UnifiedCollectionContent::syncCells()
     for (const int index : std::as_const(needed)) {
         QQuickItem* cell = live_.value(index);
         if (!cell) {
-            cell = takeCell();
+            cell = takeCell(index);
             if (!cell) {
                 return;
             }
             live_.insert(index, cell);
-            bind(cell, index);
             changed = true;
         }
         const QRectF& frame = frames_[index];
@@ -272,10 +271,11 @@ void UnifiedCollectionContent::syncCells()
     }
 }
 
-QQuickItem* UnifiedCollectionContent::takeCell()
+QQuickItem* UnifiedCollectionContent::takeCell(int index)
 {
     if (!pool_.isEmpty()) {
         QQuickItem* cell = pool_.takeLast();
+        bind(cell, index);
         cell->setVisible(true);
         return cell;
     }
@@ -290,7 +290,7 @@ QQuickItem* UnifiedCollectionContent::takeCell()
         qWarning() << "UnifiedCollectionContent: the delegate must be an Item" << delegate_->errors();
         return nullptr;
     }
-    if (boundRoles_.isEmpty() && model_) {
+    if (boundRoles_.isEmpty()) {
         const QHash<int, QByteArray> roles = model_->roleNames();
         for (auto it = roles.begin(); it != roles.end(); ++it) {
             if (cell->metaObject()->indexOfProperty(it.value().constData()) >= 0) {
@@ -298,10 +298,11 @@ QQuickItem* UnifiedCollectionContent::takeCell()
             }
         }
     }
+    const QModelIndex modelIndex = model_->index(index, 0);
     QVariantMap initial;
-    initial.insert(QStringLiteral("index"), -1);
+    initial.insert(QStringLiteral("index"), index);
     for (auto it = boundRoles_.begin(); it != boundRoles_.end(); ++it) {
-        initial.insert(QString::fromUtf8(it.key()), QVariant());
+        initial.insert(QString::fromUtf8(it.key()), model_->data(modelIndex, it.value()));
     }
     delegate_->setInitialProperties(cell, initial);
     QQmlEngine::setObjectOwnership(cell, QQmlEngine::CppOwnership);

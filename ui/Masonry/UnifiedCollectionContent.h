@@ -84,7 +84,8 @@ private:
     void rebindAll();
     void relayout();
     void syncCells();
-    QQuickItem* takeCell();
+    // A pooled cell bound to the item, or a new one created with it.
+    QQuickItem* takeCell(int index);
     void bind(QQuickItem* cell, int index);
     void setHoveredIndex(int index);
     int indexAt(const QPointF& point) const;
