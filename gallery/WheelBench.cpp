@@ -1,6 +1,7 @@
 #include "WheelBench.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -55,6 +56,7 @@ WheelBench::WheelBench(QQuickWindow& window, double seconds)
     ticks_.setTimerType(Qt::PreciseTimer);
     ticks_.start(stepMilliseconds);
     clock_.start();
+    startedAt_ = QDateTime::currentMSecsSinceEpoch();
 }
 
 void WheelBench::step()
@@ -73,9 +75,12 @@ void WheelBench::step()
     }
     lastContentY_ = contentY;
     const QPointF centre(window_.width() / 2.0, window_.height() / 2.0);
+    const Qt::ScrollPhase phase = began_ ? Qt::ScrollUpdate : Qt::ScrollBegin;
+    began_ = true;
     QWheelEvent event(centre, window_.mapToGlobal(centre), QPoint(0, direction_ * stepPixels),
-                      QPoint(0, direction_ * stepPixels * 3), Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate,
-                      false);
+                      QPoint(0, direction_ * stepPixels * 3), Qt::NoButton, Qt::NoModifier, phase, false);
+    // The window drops a wheel event whose timestamp repeats the previous one's.
+    event.setTimestamp(quint64(clock_.elapsed()) + 1);
     QCoreApplication::sendEvent(&window_, &event);
 }
 

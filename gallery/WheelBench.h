@@ -31,4 +31,6 @@ private:
     int direction_ = -1;
     double lastContentY_ = -1;
     int stalledSteps_ = 0;
+    bool began_ = false;
+    qint64 startedAt_ = 0;
 };

@@ -33,8 +33,10 @@ Flickable {
         policy: ScrollBar.AsNeeded
     }
 
+    // Only over frames that match the items: a page that arrived but is not laid out yet is not the end.
     function evaluateLoad() {
-        fetcher.evaluate(itemArea.y + content.height - (contentY + height))
+        if (content.isLaidOut())
+            fetcher.evaluate(itemArea.y + content.height - (contentY + height))
     }
 
     onContentYChanged: {
@@ -78,7 +80,7 @@ Flickable {
                 layout: grid.layout
                 viewportTop: grid.contentY - itemArea.y
                 viewportHeight: grid.height
-                onHeightChanged: grid.evaluateLoad()
+                onLaidOut: grid.evaluateLoad()
             }
         }
 

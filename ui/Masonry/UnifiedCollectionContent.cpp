@@ -16,6 +16,12 @@ constexpr double raisedZ = 10;
 UnifiedCollectionContent::UnifiedCollectionContent(QQuickItem* parent) : QQuickItem(parent)
 {
     setFlag(ItemHasContents, false);
+}
+
+void UnifiedCollectionContent::componentComplete()
+{
+    QQuickItem::componentComplete();
+    // Once in the tree, so that the ancestors learn that hover is wanted below them.
     setAcceptHoverEvents(true);
 }
 
@@ -193,12 +199,11 @@ void UnifiedCollectionContent::relayout()
     chunkBottoms_.clear();
     const int count = model_ ? model_->rowCount() : 0;
     const double itemWidth = std::isnan(width()) ? 0 : std::max(0.0, width());
-    const int chunkSize =
-        CollectionChunks::effectiveChunkSize(baseChunkSize_, itemWidth, minItemWidth_, spacing_);
+    chunkSize_ = CollectionChunks::effectiveChunkSize(baseChunkSize_, itemWidth, minItemWidth_, spacing_);
     frames_.reserve(count);
     double top = 0;
-    for (int start = 0; start < count; start += chunkSize) {
-        const int size = std::min(chunkSize, count - start);
+    for (int start = 0; start < count; start += chunkSize_) {
+        const int size = std::min(chunkSize_, count - start);
         const QList<QRectF> chunk =
             CollectionGridLayout::frames(size, layout_, itemWidth, minItemWidth_, spacing_);
         const double chunkHeight = CollectionGridLayout::height(chunk);
@@ -215,6 +220,7 @@ void UnifiedCollectionContent::relayout()
     }
     setImplicitHeight(top);
     emit cellsChanged();
+    emit laidOut();
 }
 
 void UnifiedCollectionContent::syncCells()
@@ -349,7 +355,6 @@ void UnifiedCollectionContent::setHoveredIndex(int index)
 void UnifiedCollectionContent::hoverEnterEvent(QHoverEvent* event)
 {
     setHoveredIndex(indexAt(event->position()));
-    event->ignore();
 }
 
 void UnifiedCollectionContent::hoverMoveEvent(QHoverEvent* event)

@@ -29,6 +29,8 @@ class UnifiedCollectionContent : public QQuickItem {
     Q_PROPERTY(double viewportTop READ viewportTop WRITE setViewportTop NOTIFY viewportChanged)
     Q_PROPERTY(double viewportHeight READ viewportHeight WRITE setViewportHeight NOTIFY viewportChanged)
     Q_PROPERTY(int chunkCount READ chunkCount NOTIFY cellsChanged)
+    // Items per chunk after rounding to whole rows.
+    Q_PROPERTY(int chunkSize READ chunkSize NOTIFY cellsChanged)
     Q_PROPERTY(int liveCount READ liveCount NOTIFY cellsChanged)
     Q_PROPERTY(int createdCount READ createdCount NOTIFY cellsChanged)
     Q_PROPERTY(int hoveredIndex READ hoveredIndex NOTIFY hoveredIndexChanged)
@@ -53,6 +55,7 @@ public:
     double viewportHeight() const { return viewportHeight_; }
     void setViewportHeight(double height);
     int chunkCount() const { return int(chunkStarts_.size()); }
+    int chunkSize() const { return chunkSize_; }
     int liveCount() const { return int(live_.size()); }
     int createdCount() const { return int(live_.size() + pool_.size()); }
     int hoveredIndex() const { return hoveredIndex_; }
@@ -61,6 +64,8 @@ public:
     Q_INVOKABLE QRectF cellFrame(int index) const;
     // "chunk_N" of the chunk holding the item.
     Q_INVOKABLE QString chunkNameOf(int index) const;
+    // Whether the frames reflect the current items and inputs (they are brought up to date in the polish).
+    Q_INVOKABLE bool isLaidOut() const { return !layoutDirty_; }
     // The delegate showing the item, or null while it has none.
     Q_INVOKABLE QQuickItem* cellItem(int index) const;
 
@@ -71,8 +76,10 @@ signals:
     void viewportChanged();
     void cellsChanged();
     void hoveredIndexChanged();
+    void laidOut();
 
 protected:
+    void componentComplete() override;
     void updatePolish() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void hoverEnterEvent(QHoverEvent* event) override;
@@ -101,6 +108,7 @@ private:
 
     bool layoutDirty_ = true;
     QList<QRectF> frames_;
+    int chunkSize_ = 0;
     QList<int> chunkStarts_;
     QList<double> chunkTops_;
     QList<double> chunkBottoms_;
