@@ -9,7 +9,8 @@ void ArrangingItem::updatePolish()
 {
     QList<QQuickItem*> visible;
     for (QQuickItem* child : childItems()) {
-        if (child->isVisible()) {
+        // A Repeater is how children arrive, not one of them.
+        if (child->isVisible() && !child->inherits("QQuickRepeater")) {
             visible.append(child);
         }
     }

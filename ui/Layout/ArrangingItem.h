@@ -2,7 +2,7 @@
 
 #include <QQuickItem>
 
-// An item that places its visible children itself: any change of a child's implicit size or visibility, of
+// An item that places its visible children (Repeaters aside) itself: any change of a child's implicit size or visibility, of
 // the children or of this item's width schedules one arrange() in the next polish.
 class ArrangingItem : public QQuickItem {
     Q_OBJECT
