@@ -8,6 +8,8 @@ Rectangle {
     id: page
 
     required property var options
+    // Prints a line under --events.
+    property var eventLog: null
     readonly property int liveDelegates: view.contentItem.children.length
     readonly property real scrollPosition: view.contentY
     readonly property int itemCount: options.items >= 0 ? options.items : 60

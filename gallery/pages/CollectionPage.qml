@@ -8,6 +8,8 @@ Rectangle {
     id: page
 
     required property var options
+    // Prints a line under --events.
+    property var eventLog: null
     readonly property int liveDelegates: grid.content.createdCount
     readonly property real scrollPosition: grid.contentY
     readonly property alias grid: grid
@@ -22,8 +24,8 @@ Rectangle {
         total: page.itemCount
         pageSize: Math.max(1, page.itemCount)
         onLoaded: (kind, count, failed) => {
-            if (page.options.events)
-                console.log("load", kind, count, failed ? "failed" : "ok")
+            if (page.eventLog)
+                page.eventLog.report("load " + kind + " " + count + (failed ? " failed" : " ok"))
         }
     }
 

@@ -10,6 +10,8 @@ Rectangle {
     id: page
 
     required property var options
+    // Prints a line under --events.
+    property var eventLog: null
     readonly property alias paginated: paginated
     readonly property int liveDelegates: paginated.body && paginated.body.content ? paginated.body.content.createdCount : 0
     readonly property real scrollPosition: paginated.body ? paginated.body.contentY : 0
@@ -25,8 +27,8 @@ Rectangle {
         delay: page.options.delay
         failAfter: page.options.failAfter
         onLoaded: (kind, count, failed) => {
-            if (page.options.events)
-                console.log("load", kind, count, failed ? "failed" : "ok")
+            if (page.eventLog)
+                page.eventLog.report("load " + kind + " " + count + (failed ? " failed" : " ok"))
         }
     }
 

@@ -5,7 +5,7 @@ target_sources(VistrelUI PRIVATE
     Layout/ArrangingItem.h
     Layout/FlowLayout.cpp
     Layout/FlowLayout.h)
-qt_target_qml_sources(VistrelUI QML_FILES
+vistrel_ui_views(
     Layout/DividerlessSplitView.qml
     Layout/EmptyStateView.qml
     Layout/GridSectionHeader.qml)

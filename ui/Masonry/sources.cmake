@@ -15,6 +15,6 @@ target_sources(VistrelUI PRIVATE
     Masonry/UnifiedCollectionContent.h
     Masonry/UnifiedLayout.cpp
     Masonry/UnifiedLayout.h)
-qt_target_qml_sources(VistrelUI QML_FILES
+vistrel_ui_views(
     Masonry/CollectionGrid.qml
     Masonry/PaginatedCollectionGrid.qml)
