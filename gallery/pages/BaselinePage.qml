@@ -37,7 +37,6 @@ Rectangle {
         delegate: GalleryCard {
             width: view.cellWidth - 10
             height: view.cellHeight - 10
-            solid: page.options.solidTiles
             thumbnails: page.options.thumbnails
         }
     }

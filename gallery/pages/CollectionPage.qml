@@ -35,8 +35,19 @@ Rectangle {
         anchors.fill: parent
         source: source
         layout: page.options.layout === "grid" ? CollectionGridLayout.Grid : CollectionGridLayout.Masonry
-        itemView: GalleryCard {
-            solid: page.options.solidTiles
+        itemView: page.options.solidTiles ? solidTile : card
+    }
+
+    Component {
+        id: solidTile
+
+        SolidTile {}
+    }
+
+    Component {
+        id: card
+
+        GalleryCard {
             thumbnails: page.options.thumbnails
         }
     }

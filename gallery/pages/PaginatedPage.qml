@@ -46,8 +46,19 @@ Rectangle {
             x: 14
             text: "Submissions"
         }
-        itemView: GalleryCard {
-            solid: page.options.solidTiles
+        itemView: page.options.solidTiles ? solidTile : card
+    }
+
+    Component {
+        id: solidTile
+
+        SolidTile {}
+    }
+
+    Component {
+        id: card
+
+        GalleryCard {
             thumbnails: page.options.thumbnails
         }
     }

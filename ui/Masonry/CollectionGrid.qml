@@ -28,6 +28,8 @@ Flickable {
     contentWidth: width
     contentHeight: column.height
     clip: true
+    // The cards inside stop following the pointer while the grid moves.
+    CardScrollActivity.pausesHover: true
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar {
         policy: ScrollBar.AsNeeded

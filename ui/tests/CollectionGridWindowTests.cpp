@@ -1,3 +1,4 @@
+#include "CardScrollActivity.h"
 #include "FixturePagedSource.h"
 #include "UnifiedCollectionContent.h"
 
@@ -68,16 +69,19 @@ protected:
         QTest::qWait(50);
     }
 
-    void wheel(int pixels)
+    // A touchpad stream: begun by the first step, ended by endWheel().
+    void wheel(int pixels, Qt::ScrollPhase phase = Qt::ScrollUpdate)
     {
         const QPointF centre(500, 350);
         QWheelEvent event(centre, window->mapToGlobal(centre), QPoint(0, -pixels), QPoint(0, -pixels * 3),
-                          Qt::NoButton, Qt::NoModifier, began ? Qt::ScrollUpdate : Qt::ScrollBegin, false);
+                          Qt::NoButton, Qt::NoModifier, began ? phase : Qt::ScrollBegin, false);
+        // The window drops a wheel event whose timestamp repeats the previous one's.
         event.setTimestamp(++timestamp * 16);
         began = true;
         QCoreApplication::sendEvent(window.get(), &event);
         QTest::qWait(16);
     }
+    void endWheel() { wheel(0, Qt::ScrollEnd); }
 
     double contentY() const { return grid->property("contentY").toDouble(); }
     double contentHeight() const { return grid->property("contentHeight").toDouble(); }
@@ -98,17 +102,28 @@ TEST_F(CollectionGridWindow, WheelingNearTheEndFetchesTheNextPageAndCellsStayFew
     open(10000, 60);
     ASSERT_EQ(source.items()->rowCount(), 60) << "the first appearance fetches one page";
     int largest = 0;
+    bool pausedWhileMoving = true;
     // Wheel down until three more pages came; each arrives only once the end is near.
     for (int step = 0; step < 2000 && source.items()->rowCount() < 240; ++step) {
         const int before = source.items()->rowCount();
         const double distance = contentHeight() - (contentY() + 700);
         wheel(60);
         largest = std::max(largest, content->createdCount());
+        for (QQuickItem* cell : content->childItems()) {
+            if (cell->isVisible() && contentY() > 0) {
+                pausedWhileMoving = pausedWhileMoving && CardScrollActivity::of(cell)->containerIsScrolling();
+                break;
+            }
+        }
         if (source.items()->rowCount() > before) {
             EXPECT_LT(distance, 60 + 100) << "fetched while the end was still " << distance << " away";
         }
     }
     EXPECT_GE(source.items()->rowCount(), 240);
+    EXPECT_TRUE(pausedWhileMoving) << "card hover pauses while the grid moves";
+    endWheel();
+    QTest::qWait(1500);
+    EXPECT_FALSE(CardScrollActivity::of(grid)->isScrolling()) << "and resumes at rest";
     // Cells for the viewport and one viewport above and below it, nothing like the items loaded.
     EXPECT_LE(largest, 40);
     EXPECT_GT(contentY(), 3 * 700);
