@@ -46,6 +46,7 @@ const QList<std::pair<QString, QStringList>> viewLibraryPages{
     {QStringLiteral("aurora"), {QStringLiteral("main"), QStringLiteral("inset"), QStringLiteral("off")}},
     {QStringLiteral("artworkAtmosphere"), {QStringLiteral("image"), QStringLiteral("noImage")}},
     {QStringLiteral("hero"), {QStringLiteral("discover"), QStringLiteral("detail")}},
+    {QStringLiteral("carousel"), {QStringLiteral("layers")}},
 };
 
 QStringList allPages()

@@ -43,7 +43,11 @@ QVariantList HeroPagingModel::entryMaps() const
     QVariantList maps;
     for (const Entry& entry : entries({count_, currentIndex_, settledIndex_, scrollOffset_, progressStride_,
                                        slideDistance_, horizontalBleed_})) {
-        maps.append(QVariantMap{{QStringLiteral("index"), entry.index},
+        const QString slot = entry.slot == Slot::next       ? QStringLiteral("next")
+                             : entry.slot == Slot::previous ? QStringLiteral("previous")
+                                                            : QStringLiteral("current");
+        maps.append(QVariantMap{{QStringLiteral("slot"), slot},
+                                {QStringLiteral("index"), entry.index},
                                 {QStringLiteral("x"), entry.x},
                                 {QStringLiteral("pageOpacity"), entry.pageOpacity},
                                 {QStringLiteral("pageZ"), entry.pageZ},

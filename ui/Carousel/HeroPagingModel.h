@@ -18,7 +18,8 @@ class HeroPagingModel : public QObject {
     Q_PROPERTY(double progressStride MEMBER progressStride_ NOTIFY inputsChanged)
     Q_PROPERTY(double slideDistance MEMBER slideDistance_ NOTIFY inputsChanged)
     Q_PROPERTY(double horizontalBleed MEMBER horizontalBleed_ NOTIFY inputsChanged)
-    // One map per built slot, back to front: {index, x, pageOpacity, pageZ, overlayOpacity, overlayZ}.
+    // One map per built slot, back to front: {slot ("next", "previous", "current"), index, x, pageOpacity,
+    // pageZ, overlayOpacity, overlayZ}.
     Q_PROPERTY(QVariantList entries READ entryMaps NOTIFY inputsChanged)
 
 public:

@@ -7,3 +7,10 @@ target_sources(VistrelUI PRIVATE
     Carousel/HeroPagingModel.h
     Carousel/HeroSnapBehavior.cpp
     Carousel/HeroSnapBehavior.h)
+vistrel_ui_views(
+    Carousel/HeroCarouselEdgeVignetteView.qml
+    Carousel/HeroCarouselView.qml
+    Carousel/HeroSlotLoader.qml
+    Carousel/OverlayPagingView.qml
+    Carousel/PageView.qml
+    Carousel/PagingView.qml)
