@@ -24,6 +24,9 @@ void HeroCarouselModel::start(const QVariantList& ids, const QVariant& initialIt
     settledId_ = currentId_;
     emit itemsChanged();
     emit positionChanged();
+    if (earlyWidth_ > 0) {
+        handleWidthChange(earlyWidth_);
+    }
 }
 
 void HeroCarouselModel::setItemIds(const QVariantList& ids)
@@ -84,6 +87,11 @@ double HeroCarouselModel::trackX(int index) const
 
 void HeroCarouselModel::handleWidthChange(double width)
 {
+    // A width measured before the carousel is complete waits for its items and initial item.
+    if (!started_) {
+        earlyWidth_ = width;
+        return;
+    }
     if (!(std::abs(width - width_) > 0.5)) {
         return;
     }

@@ -92,6 +92,7 @@ private:
     QVariant settledId_;
     double scrollOffset_ = 0;
     double width_ = 0;
+    double earlyWidth_ = 0;
     qint64 generation_ = 0;
     qint64 settleGeneration_ = 0;
     bool engaged_ = false;

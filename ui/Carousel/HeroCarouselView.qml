@@ -20,6 +20,8 @@ Item {
     readonly property alias model: model
     readonly property alias track: track
     readonly property bool isHovering: hover.hovered
+    // The snap spring is moving the track.
+    property bool snapping: false
 
     signal currentItemChange(var item)
     signal scrollEngagementChange(bool engaged)
@@ -31,8 +33,10 @@ Item {
             track.contentX = target
             return
         }
-        if (!spring.running)
+        if (!snapping) {
+            snapping = true
             track.CardScrollActivity.beginScrollAnimation()
+        }
         spring.value = track.contentX
         spring.target = target
     }
@@ -48,7 +52,7 @@ Item {
             if (animated)
                 carousel.snapTo(model.trackX(index))
             else
-                track.contentX = Math.max(0, Math.min(model.trackX(index), track.contentWidth - track.width))
+                track.contentX = track.gestureStartX = Math.max(0, Math.min(model.trackX(index), track.contentWidth - track.width))
         }
     }
 
@@ -91,7 +95,7 @@ Item {
             if (dragging)
                 return
             // Where a free flick would come to rest; the snap picks the cell and the spring runs there.
-            const v = -horizontalVelocity
+            const v = horizontalVelocity
             const proposed = contentX + v * Math.abs(v) / (2 * flickDeceleration)
             cancelFlick()
             carousel.snapTo(model.restingX(proposed, gestureStartX))
@@ -99,9 +103,9 @@ Item {
 
         CardScrollActivity.onIsScrollingChanged: {
             if (CardScrollActivity.isScrolling) {
-                if (!spring.running)
+                if (!carousel.snapping)
                     gestureStartX = contentX
-            } else if (!spring.running) {
+            } else if (!carousel.snapping) {
                 const rest = model.restingX(contentX, gestureStartX)
                 if (Math.abs(rest - contentX) > 0.5 && rest <= contentWidth - width)
                     carousel.snapTo(rest)
@@ -113,9 +117,15 @@ Item {
             id: spring
             response: 0.45
             dampingFraction: 0.9
-            onValueChanged: if (running) track.contentX = value
+            onValueChanged: {
+                if (carousel.snapping)
+                    track.contentX = value
+            }
             onSettled: {
                 track.contentX = target
+                // The next gesture starts from this rest, whatever moved the track here.
+                track.gestureStartX = target
+                carousel.snapping = false
                 track.CardScrollActivity.endScrollAnimation()
             }
         }
