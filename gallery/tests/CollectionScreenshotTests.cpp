@@ -132,3 +132,27 @@ TEST(CollectionScreenshots, FlowRowsWrapAndAlignAsAWhole)
         EXPECT_EQ(span(shot, top + 104, chip).first, -1) << "three rows only";
     }
 }
+
+TEST(CollectionScreenshots, TheCarouselOnPage2ShowsItsDotAndButtonsOnlyUnderThePointer)
+{
+    const QStringList onPage2{QStringLiteral("--page"), QStringLiteral("1")};
+    const QImage resting =
+        shoot(QStringLiteral("carousel"), QStringLiteral("carousel-page-2"), false, onPage2);
+    ASSERT_EQ(resting.size(), QSize(1000, 420));
+    // Five dots 6 high, 16 above the bottom, 5 apart: 6 + 14 + 6 + 6 + 6 + 4 × 5 = 58 wide from x 471.
+    const int dotsY = 420 - 16 - 3;
+    const auto isWhite = [](const QColor& color) { return color.lightness() > 240; };
+    for (int x = 483; x < 495; ++x) {
+        EXPECT_TRUE(isWhite(resting.pixelColor(x, dotsY))) << "the active dot at " << x;
+    }
+    EXPECT_FALSE(isWhite(resting.pixelColor(474, dotsY))) << "the first dot is dimmed";
+    EXPECT_FALSE(isWhite(resting.pixelColor(504, dotsY))) << "the third dot is dimmed";
+    EXPECT_FALSE(isWhite(resting.pixelColor(485, dotsY - 6))) << "6 high";
+    const QImage hovered = shoot(QStringLiteral("carousel"), QStringLiteral("carousel-page-2-hover"), false,
+                                 onPage2 + QStringList{QStringLiteral("--hover"), QStringLiteral("500,200")});
+    // The buttons' light capsules at either edge, only under the pointer.
+    for (const int x : {27, 973}) {
+        EXPECT_GT(hovered.pixelColor(x, 200).lightness(), 180) << x;
+        EXPECT_LT(resting.pixelColor(x, 200).lightness(), 150) << x;
+    }
+}
