@@ -91,12 +91,27 @@ Item {
         CardScrollActivity.reportsActivity: true
 
         onContentXChanged: model.handleScrollGeometryChange(contentX, 0, 0)
+        // A drag's release either starts a flick (then snapped from where that flick would come to rest,
+        // x + v·|v| / (2 × deceleration)) or, held still, none (then snapped from where it is).
+        property bool releasePending: false
+
+        function snapReleased() {
+            if (releasePending && !carousel.snapping) {
+                releasePending = false
+                carousel.snapTo(model.restingX(contentX, gestureStartX))
+            }
+        }
+
         onDraggingChanged: {
-            if (dragging)
-                return
-            // Where a free flick would come to rest; the snap picks the cell and the spring runs there.
+            if (!dragging) {
+                releasePending = true
+                Qt.callLater(snapReleased)
+            }
+        }
+        onFlickStarted: {
             const v = horizontalVelocity
             const proposed = contentX + v * Math.abs(v) / (2 * flickDeceleration)
+            releasePending = false
             cancelFlick()
             carousel.snapTo(model.restingX(proposed, gestureStartX))
         }

@@ -80,8 +80,8 @@ protected:
             at.rx() -= distance > 0 ? step : -step;
             QTest::mouseMove(window.get(), at, interval);
         }
-        QTest::qWait(hold);
-        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, at);
+        // The delay also advances the events' timestamps, so a hold reads as one.
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, at, hold);
         settle();
     }
 
