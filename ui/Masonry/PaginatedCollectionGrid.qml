@@ -22,7 +22,7 @@ Item {
     property Component header: null
     property real horizontalContentPadding: 0
     property real bottomContentPadding: 0
-    readonly property alias state: gridState
+    readonly property alias gridState: gridState
     readonly property Item body: bodyLoader.item
 
     signal scrollOffsetChange(real offset)
