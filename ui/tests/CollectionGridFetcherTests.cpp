@@ -171,3 +171,17 @@ TEST(PaginatedCollectionGridState, AThrowingFirstLoadLooksLikeAnEmptyResult)
     EXPECT_FALSE(source.isLoading());
     EXPECT_TRUE(state.showsEmptyState());
 }
+
+TEST_F(CollectionGridFetcherTest, AFetchThatAddsNothingWaitsForTheDistanceToMove)
+{
+    source.setProperty("pageSize", 0);
+    fetchAt(-60);
+    EXPECT_EQ(rows(), 0);
+    EXPECT_TRUE(fetcher.canLoadMore());
+    for (const double distance : {-60.0, -100.0, -10.0}) {
+        fetcher.evaluate(distance);
+        EXPECT_FALSE(fetcher.loading()) << distance;
+    }
+    fetchAt(-110.5);
+    EXPECT_EQ(source.loadCount(), 2);
+}
