@@ -134,13 +134,15 @@ TEST_F(HeroCarouselWindow, ButtonsShowUnderThePointerAndStopAtTheEnds)
     QQuickItem* left = findItem(carousel, QStringLiteral("leftButton"));
     QQuickItem* right = findItem(carousel, QStringLiteral("rightButton"));
     ASSERT_TRUE(left && right);
+    // The fades take 0.18 s; a loaded machine may draw them late.
+    const auto fadesTo = [](QQuickItem* button, double opacity) {
+        return QTest::qWaitFor([&] { return button->opacity() == opacity; }, 5000);
+    };
     QTest::mouseMove(window.get(), QPoint(500, 440));
-    QTest::qWait(400);
-    EXPECT_EQ(right->opacity(), 0) << "hidden without the pointer";
+    EXPECT_TRUE(fadesTo(right, 0)) << "hidden without the pointer";
     QTest::mouseMove(window.get(), QPoint(500, 200));
-    QTest::qWait(400);
+    EXPECT_TRUE(fadesTo(right, 1));
     EXPECT_EQ(left->opacity(), 0) << "nothing before the first page";
-    EXPECT_EQ(right->opacity(), 1);
     // Pressing where the left button would be does nothing on the first page.
     model->pageBy(-1);
     settle();
@@ -151,7 +153,7 @@ TEST_F(HeroCarouselWindow, ButtonsShowUnderThePointerAndStopAtTheEnds)
         settle();
         EXPECT_EQ(model->currentIndex(), page);
     }
-    EXPECT_EQ(right->opacity(), 0) << "nothing after the last page";
+    EXPECT_TRUE(fadesTo(right, 0)) << "nothing after the last page";
     model->pageBy(+1);
     settle();
     EXPECT_EQ(model->currentIndex(), 4);
