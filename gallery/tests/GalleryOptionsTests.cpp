@@ -39,3 +39,67 @@ TEST(GalleryOptions, TakesRoutesAndAHeldFraction)
     }
     EXPECT_FALSE(GalleryOptions::parse({QStringLiteral("stack"), QStringLiteral("--push")}, pages));
 }
+
+TEST(GalleryOptions, TakesTheViewLibrarysSwitches)
+{
+    const QStringList pages{QStringLiteral("cards")};
+    const auto options = GalleryOptions::parse(
+        {QStringLiteral("cards"), QStringLiteral("--variant"), QStringLiteral("disabled"),
+         QStringLiteral("--light"), QStringLiteral("--size"), QStringLiteral("800x600"),
+         QStringLiteral("--hover"), QStringLiteral("10.5,20"), QStringLiteral("--scroll"),
+         QStringLiteral("300"), QStringLiteral("--page"), QStringLiteral("1.5"), QStringLiteral("--events"),
+         QStringLiteral("--screenshot"), QStringLiteral("a.png"), QStringLiteral("--screenshot"),
+         QStringLiteral("b.png")},
+        pages);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->variant, QStringLiteral("disabled"));
+    EXPECT_FALSE(options->dark);
+    EXPECT_EQ(options->size, QSize(800, 600));
+    EXPECT_EQ(options->hover, QPointF(10.5, 20));
+    EXPECT_EQ(options->scroll, 300);
+    EXPECT_EQ(options->heroPage, 1.5);
+    EXPECT_TRUE(options->events);
+    EXPECT_EQ(options->screenshot, QStringLiteral("a.png"));
+    EXPECT_EQ(options->laterScreenshots, QStringList{QStringLiteral("b.png")});
+    ASSERT_TRUE(GalleryOptions::parse({QStringLiteral("--list")}, pages));
+    for (const QStringList& bad :
+         {QStringList{QStringLiteral("cards"), QStringLiteral("--size"), QStringLiteral("800")},
+          QStringList{QStringLiteral("cards"), QStringLiteral("--size"), QStringLiteral("0x10")},
+          QStringList{QStringLiteral("cards"), QStringLiteral("--hover"), QStringLiteral("1")},
+          QStringList{QStringLiteral("cards"), QStringLiteral("--scroll"), QStringLiteral("nan")},
+          QStringList{QStringLiteral("cards"), QStringLiteral("--dark"), QStringLiteral("--light")},
+          QStringList{QStringLiteral("cards"), QStringLiteral("--page")}}) {
+        EXPECT_FALSE(GalleryOptions::parse(bad, pages)) << bad.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+TEST(GalleryOptions, TakesTheCollectionPagesSwitches)
+{
+    const QStringList pages{QStringLiteral("collection")};
+    const auto options = GalleryOptions::parse(
+        QStringList{QStringLiteral("collection"), QStringLiteral("--layout"), QStringLiteral("grid"),
+                    QStringLiteral("--items"), QStringLiteral("5"), QStringLiteral("--solid-tiles"),
+                    QStringLiteral("--page-size"), QStringLiteral("20"), QStringLiteral("--delay"),
+                    QStringLiteral("300"), QStringLiteral("--fail-after"), QStringLiteral("2"),
+                    QStringLiteral("--exhausted"), QStringLiteral("--events"), QStringLiteral("--bench"),
+                    QStringLiteral("20")},
+        pages);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->layout, QStringLiteral("grid"));
+    EXPECT_EQ(options->items, 5);
+    EXPECT_TRUE(options->solidTiles);
+    EXPECT_EQ(options->pageSize, 20);
+    EXPECT_EQ(options->delay, 300);
+    EXPECT_EQ(options->failAfter, 2);
+    EXPECT_TRUE(options->exhausted);
+    EXPECT_TRUE(options->events);
+    EXPECT_EQ(options->bench, 20);
+    for (const QStringList& bad :
+         {QStringList{QStringLiteral("collection"), QStringLiteral("--layout"), QStringLiteral("rows")},
+          QStringList{QStringLiteral("collection"), QStringLiteral("--items"), QStringLiteral("-3")},
+          QStringList{QStringLiteral("collection"), QStringLiteral("--items"), QStringLiteral("many")},
+          QStringList{QStringLiteral("collection"), QStringLiteral("--page-size"), QStringLiteral("0")},
+          QStringList{QStringLiteral("collection"), QStringLiteral("--delay")}}) {
+        EXPECT_FALSE(GalleryOptions::parse(bad, pages)) << bad.join(QLatin1Char(' ')).toStdString();
+    }
+}

@@ -1,30 +1,10 @@
+#include "GalleryShot.h"
 #include "SystemColors.h"
 
-#include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString screenshots = QStringLiteral(VISTREL_SCREENSHOTS_DIR);
-
-QImage shoot(const QString& page, const QString& name, bool dark = false, const QStringList& more = {})
-{
-    QDir().mkpath(screenshots);
-    const QString file = screenshots + QLatin1Char('/') + name + QStringLiteral(".png");
-    QFile::remove(file);
-    QStringList arguments = QStringList{page, QStringLiteral("--screenshot"), file} + more;
-    if (dark) {
-        arguments << QStringLiteral("--dark");
-    }
-    QProcess gallery;
-    gallery.setProcessChannelMode(QProcess::ForwardedChannels);
-    gallery.start(QStringLiteral(VISTREL_GALLERY), arguments);
-    EXPECT_TRUE(gallery.waitForFinished(60000));
-    EXPECT_EQ(gallery.exitCode(), 0);
-    return QImage(file).convertToFormat(QImage::Format_RGB32);
-}
 
 // A colour with alpha as it shows over `background`.
 QColor over(const QColor& color, const QColor& background)

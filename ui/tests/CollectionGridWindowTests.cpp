@@ -1,0 +1,169 @@
+#include "CardScrollActivity.h"
+#include "FixturePagedSource.h"
+#include "UnifiedCollectionContent.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QWheelEvent>
+#include <QtQml/qqmlextensionplugin.h>
+#include <gtest/gtest.h>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
+
+namespace {
+
+// A collection grid 1000 × 700 in a real window, its cells coloured by chunk (red, blue, green, …) and the
+// hovered one scaled up by a fifth so that it overlaps its neighbours.
+const char* scene = R"(
+import QtQuick
+import Vistrel.UI
+
+Window {
+    id: window
+    width: 1000
+    height: 700
+    visible: true
+    color: "white"
+    property PaginatedDataSource source
+    property int layout: CollectionGridLayout.Masonry
+    readonly property alias grid: grid
+
+    CollectionGrid {
+        id: grid
+        anchors.fill: parent
+        source: window.source
+        layout: window.layout
+        itemView: Rectangle {
+            required property int index
+            required property string title
+            readonly property var colors: ["#ff0000", "#0000ff", "#00ff00", "#ffff00"]
+            color: colors[Math.floor(index / grid.content.chunkSize) % colors.length]
+            scale: grid.content.hoveredIndex === index ? 1.2 : 1
+            Text { text: parent.title; textFormat: Text.PlainText }
+        }
+    }
+}
+)";
+
+class CollectionGridWindow : public ::testing::Test {
+protected:
+    void open(int total, int pageSize, CollectionGridLayout::Value layout = CollectionGridLayout::Masonry)
+    {
+        source.setProperty("total", total);
+        source.setProperty("pageSize", pageSize);
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(scene, QUrl(QStringLiteral("qrc:/test/Scene.qml")));
+        window.reset(qobject_cast<QQuickWindow*>(
+            component.createWithInitialProperties({{QStringLiteral("source"), QVariant::fromValue(&source)},
+                                                   {QStringLiteral("layout"), int(layout)}})));
+        ASSERT_TRUE(window) << component.errorString().toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        grid = window->property("grid").value<QQuickItem*>();
+        content = grid->findChild<UnifiedCollectionContent*>(QStringLiteral("collectionContent"));
+        ASSERT_TRUE(content);
+        QTest::qWait(50);
+    }
+
+    // A touchpad stream: begun by the first step, ended by endWheel().
+    void wheel(int pixels, Qt::ScrollPhase phase = Qt::ScrollUpdate)
+    {
+        const QPointF centre(500, 350);
+        QWheelEvent event(centre, window->mapToGlobal(centre), QPoint(0, -pixels), QPoint(0, -pixels * 3),
+                          Qt::NoButton, Qt::NoModifier, began ? phase : Qt::ScrollBegin, false);
+        // The window drops a wheel event whose timestamp repeats the previous one's.
+        event.setTimestamp(++timestamp * 16);
+        began = true;
+        QCoreApplication::sendEvent(window.get(), &event);
+        QTest::qWait(16);
+    }
+    void endWheel() { wheel(0, Qt::ScrollEnd); }
+
+    double contentY() const { return grid->property("contentY").toDouble(); }
+    double contentHeight() const { return grid->property("contentHeight").toDouble(); }
+
+    FixturePagedSource source;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+    QQuickItem* grid = nullptr;
+    UnifiedCollectionContent* content = nullptr;
+    bool began = false;
+    quint64 timestamp = 0;
+};
+
+} // namespace
+
+TEST_F(CollectionGridWindow, WheelingNearTheEndFetchesTheNextPageAndCellsStayFew)
+{
+    open(10000, 60);
+    ASSERT_EQ(source.items()->rowCount(), 60) << "the first appearance fetches one page";
+    int largest = 0;
+    bool pausedWhileMoving = true;
+    // Wheel down until three more pages came; each arrives only once the end is near.
+    for (int step = 0; step < 2000 && source.items()->rowCount() < 240; ++step) {
+        const int before = source.items()->rowCount();
+        const double distance = contentHeight() - (contentY() + 700);
+        wheel(60);
+        largest = std::max(largest, content->createdCount());
+        for (QQuickItem* cell : content->childItems()) {
+            if (cell->isVisible() && contentY() > 0) {
+                pausedWhileMoving = pausedWhileMoving && CardScrollActivity::of(cell)->containerIsScrolling();
+                break;
+            }
+        }
+        if (source.items()->rowCount() > before) {
+            EXPECT_LT(distance, 60 + 100) << "fetched while the end was still " << distance << " away";
+        }
+    }
+    EXPECT_GE(source.items()->rowCount(), 240);
+    EXPECT_TRUE(pausedWhileMoving) << "card hover pauses while the grid moves";
+    endWheel();
+    QTest::qWait(1500);
+    EXPECT_FALSE(CardScrollActivity::of(grid)->isScrolling()) << "and resumes at rest";
+    // Cells for the viewport and one viewport above and below it, nothing like the items loaded.
+    EXPECT_LE(largest, 40);
+    EXPECT_GT(contentY(), 3 * 700);
+}
+
+TEST_F(CollectionGridWindow, TheHoveredCellDrawsAboveTheNextChunk)
+{
+    open(130, 130);
+    ASSERT_EQ(content->chunkCount(), 3);
+    EXPECT_EQ(content->chunkNameOf(0), QStringLiteral("chunk_0"));
+    EXPECT_EQ(content->chunkNameOf(60), QStringLiteral("chunk_1"));
+    EXPECT_EQ(content->chunkNameOf(129), QStringLiteral("chunk_2"));
+    // The last cell of chunk 0's first column, then the first cell of chunk 1 just below it.
+    const QRectF last = content->cellFrame(57);
+    const QRectF next = content->cellFrame(60);
+    ASSERT_NEAR(last.left(), 14, 1e-9);
+    ASSERT_NEAR(next.left(), 14, 1e-9);
+    // Scroll so that both show, then rest the pointer on the last cell of chunk 0.
+    grid->setProperty("contentY", last.top() - 200);
+    QTest::qWait(100);
+    const QPointF onLast = content->mapToScene(last.center());
+    QTest::mouseMove(window.get(), onLast.toPoint());
+    QTest::qWait(100);
+    ASSERT_EQ(content->hoveredIndex(), 57);
+    EXPECT_EQ(content->cellItem(57)->z(), 10);
+    EXPECT_EQ(content->cellItem(60)->z(), 0);
+    // Scaled by a fifth, the red cell reaches over the gap into the blue one below.
+    const QImage shot = window->grabWindow();
+    const QPointF overlap = content->mapToScene(QPointF(next.center().x(), next.top() + 8));
+    EXPECT_EQ(shot.pixelColor(overlap.toPoint()), QColor("#ff0000"));
+}
+
+TEST_F(CollectionGridWindow, AZeroWidthWindowLaysOutWithoutCells)
+{
+    open(500, 500, CollectionGridLayout::Grid);
+    window->setWidth(0);
+    QTest::qWait(50);
+    EXPECT_EQ(content->cellFrame(0).width(), 0);
+    window->setWidth(1000);
+    QTest::qWait(50);
+    EXPECT_GT(content->cellFrame(0).width(), 300);
+    EXPECT_GT(content->liveCount(), 0);
+}
