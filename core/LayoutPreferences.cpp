@@ -1,5 +1,7 @@
 #include "LayoutPreferences.h"
 
+#include "TreeLookup.h"
+
 #include <QtQml/qqml.h>
 
 namespace {
@@ -7,15 +9,6 @@ namespace {
 LayoutPreferences* reportsOf(QQuickItem* item)
 {
     return qobject_cast<LayoutPreferences*>(qmlAttachedPropertiesObject<LayoutPreferences>(item, false));
-}
-
-// Every item of the subtree, the root first, children in order.
-void walk(QQuickItem* item, const std::function<void(QQuickItem*)>& visit)
-{
-    visit(item);
-    for (QQuickItem* child : item->childItems()) {
-        walk(child, visit);
-    }
 }
 
 } // namespace
@@ -28,9 +21,9 @@ template <typename Key, typename Report> typename Key::Value LayoutPreferences::
     if (!item_) {
         return value;
     }
-    walk(item_, [&](QQuickItem* item) {
-        if (const LayoutPreferences* reports = reportsOf(item)) {
-            if (const auto reported = report(*reports, item)) {
+    TreeLookup::walk(*item_, [&](QQuickItem& item) {
+        if (const LayoutPreferences* reports = reportsOf(&item)) {
+            if (const auto reported = report(*reports, &item)) {
                 Key::reduce(value, *reported);
             }
         }

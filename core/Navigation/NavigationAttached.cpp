@@ -1,6 +1,7 @@
 #include "NavigationAttached.h"
 
 #include "Navigation.h"
+#include "TreeLookup.h"
 
 #include <QtQml/qqml.h>
 
@@ -42,12 +43,10 @@ QObject* NavigationAttached::resolve(Key key) const
     if (isSet_[index] || !item_) {
         return values_[index].data();
     }
-    for (QQuickItem* ancestor = item_->parentItem(); ancestor; ancestor = ancestor->parentItem()) {
-        if (const NavigationAttached* attached = of(ancestor, false); attached && attached->isSet_[index]) {
-            return attached->values_[index].data();
-        }
-    }
-    return nullptr;
+    const NavigationAttached* holder = TreeLookup::nearestAncestor<NavigationAttached>(
+        *item_, [](QQuickItem* item) { return of(item, false); },
+        [index](const NavigationAttached& attached) { return attached.isSet_[index]; });
+    return holder ? holder->values_[index].data() : nullptr;
 }
 
 void NavigationAttached::set(Key key, QObject* value)
@@ -87,14 +86,9 @@ void NavigationAttached::announce(Key key)
 
 void NavigationAttached::announceBelow(QQuickItem& item, Key key)
 {
-    for (QQuickItem* child : item.childItems()) {
-        NavigationAttached* attached = of(child, false);
-        if (attached && attached->isSet_[std::size_t(key)]) {
-            continue;
-        }
-        if (attached) {
-            attached->announce(key);
-        }
-        announceBelow(*child, key);
-    }
+    const auto index = std::size_t(key);
+    TreeLookup::forEachInheritingBelow<NavigationAttached>(
+        item, [](QQuickItem* child) { return of(child, false); },
+        [index](const NavigationAttached& attached) { return attached.isSet_[index]; },
+        [key](NavigationAttached& attached) { attached.announce(key); });
 }

@@ -1,0 +1,64 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Norvane.Core
+import Vistrel.UI
+
+// The aurora: the window's behind-window material saturated five times, seen through an elliptical
+// fade. `widthFactor` and `heightFactor` stretch the glow (an item's own width and height are its size);
+// a new leading inset glides over 0.2 s.
+Item {
+    id: root
+
+    property real intensity: 1
+    property real widthFactor: 1
+    property real heightFactor: 1
+    property real verticalOffset: 0
+    property real feather: 0.5
+    property real leadingInset: 0
+
+    property real animatedInset: leadingInset
+    Behavior on animatedInset {
+        NumberAnimation {
+            duration: Animations.standardDuration
+            easing.type: Easing.Bezier
+            easing.bezierCurve: Animations.easeInOutBezier
+        }
+    }
+
+    VisualEffectView {
+        id: material
+        anchors.fill: parent
+        visible: false
+        // The window background, behind the window, following its active state.
+        material: 12
+        blendingMode: 0
+        materialState: 0
+    }
+
+    SaturationEffect {
+        id: saturated
+        anchors.fill: parent
+        visible: false
+        source: ShaderEffectSource { sourceItem: material; hideSource: true }
+        saturation: 5
+    }
+
+    AuroraMask {
+        id: mask
+        objectName: "auroraMask"
+        anchors.fill: parent
+        visible: false
+        leadingInset: root.animatedInset
+        intensity: root.intensity
+        stretchWidth: root.widthFactor
+        stretchHeight: root.heightFactor
+        verticalOffset: root.verticalOffset
+        feather: root.feather
+    }
+
+    OpacityMask {
+        anchors.fill: parent
+        source: saturated
+        maskSource: mask
+    }
+}
