@@ -41,7 +41,8 @@ public:
     static AnyRoute fromVariant(const QVariant& value);
     template <RouteValue T> static void registerVariantType()
     {
-        registerVariantMaker(QMetaType::fromType<T>(), [](const QVariant& value) { return of(value.value<T>()); });
+        registerVariantMaker(QMetaType::fromType<T>(),
+                             [](const QVariant& value) { return of(value.value<T>()); });
     }
 
     bool isValid() const { return bool(box_); }
