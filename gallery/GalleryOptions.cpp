@@ -1,32 +1,95 @@
 #include "GalleryOptions.h"
 
+#include <cmath>
+
+namespace {
+
+std::optional<double> finiteNumber(const QString& text)
+{
+    bool isNumber = false;
+    const double value = text.toDouble(&isNumber);
+    return isNumber && std::isfinite(value) ? std::optional(value) : std::nullopt;
+}
+
+// "W" "x" "H" with positive whole numbers.
+std::optional<QSize> sizeFrom(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('x'));
+    if (parts.size() != 2) {
+        return std::nullopt;
+    }
+    bool wide = false;
+    bool high = false;
+    const QSize size(parts[0].toInt(&wide), parts[1].toInt(&high));
+    return wide && high && size.width() > 0 && size.height() > 0 ? std::optional(size) : std::nullopt;
+}
+
+std::optional<QPointF> pointFrom(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 2) {
+        return std::nullopt;
+    }
+    const auto x = finiteNumber(parts[0]);
+    const auto y = finiteNumber(parts[1]);
+    return x && y ? std::optional(QPointF(*x, *y)) : std::nullopt;
+}
+
+} // namespace
+
 std::optional<GalleryOptions> GalleryOptions::parse(const QStringList& arguments, const QStringList& pages)
 {
     GalleryOptions options;
+    bool light = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
         if (argument == QStringLiteral("--dark")) {
             options.dark = true;
-        } else if (argument == QStringLiteral("--screenshot") && i + 1 < arguments.size()) {
-            options.screenshot = arguments[++i];
-        } else if (argument == QStringLiteral("--push") && i + 1 < arguments.size()) {
+        } else if (argument == QStringLiteral("--light")) {
+            light = true;
+        } else if (argument == QStringLiteral("--list")) {
+            options.list = true;
+        } else if (argument == QStringLiteral("--events")) {
+            options.events = true;
+        } else if (argument == QStringLiteral("--screenshot") && hasValue) {
+            (options.screenshot.isEmpty() ? options.screenshot : options.laterScreenshots.emplace_back()) =
+                arguments[++i];
+        } else if (argument == QStringLiteral("--variant") && hasValue) {
+            options.variant = arguments[++i];
+        } else if (argument == QStringLiteral("--push") && hasValue) {
             options.pushes.append(arguments[++i]);
-        } else if (argument == QStringLiteral("--sheet") && i + 1 < arguments.size()) {
+        } else if (argument == QStringLiteral("--sheet") && hasValue) {
             options.sheets.append(arguments[++i]);
-        } else if (argument == QStringLiteral("--at") && i + 1 < arguments.size()) {
-            bool isNumber = false;
-            const double fraction = arguments[++i].toDouble(&isNumber);
-            if (!isNumber || fraction < 0 || fraction > 1) {
+        } else if (argument == QStringLiteral("--at") && hasValue) {
+            const auto fraction = finiteNumber(arguments[++i]);
+            if (!fraction || *fraction < 0 || *fraction > 1) {
                 return std::nullopt;
             }
             options.at = fraction;
+        } else if (argument == QStringLiteral("--size") && hasValue) {
+            if (!(options.size = sizeFrom(arguments[++i]))) {
+                return std::nullopt;
+            }
+        } else if (argument == QStringLiteral("--hover") && hasValue) {
+            if (!(options.hover = pointFrom(arguments[++i]))) {
+                return std::nullopt;
+            }
+        } else if (argument == QStringLiteral("--scroll") && hasValue) {
+            if (!(options.scroll = finiteNumber(arguments[++i]))) {
+                return std::nullopt;
+            }
+        } else if (argument == QStringLiteral("--page") && hasValue) {
+            if (!(options.heroPage = finiteNumber(arguments[++i]))) {
+                return std::nullopt;
+            }
         } else if (!argument.startsWith(QLatin1Char('-')) && options.page.isEmpty()) {
             options.page = argument;
         } else {
             return std::nullopt;
         }
     }
-    if (!pages.contains(options.page)) {
+    if ((light && options.dark) || (!options.list && !pages.contains(options.page))) {
         return std::nullopt;
     }
     return options;

@@ -1,18 +1,30 @@
 #pragma once
 
+#include <QPointF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-// What `vistrel-gallery PAGE [--dark] [--screenshot FILE] [--push ROUTE]… [--sheet ROUTE]… [--at FRACTION]`
-// asks for; the routes and the held fraction of a page change serve the navigation pages.
+// What `vistrel-gallery PAGE [--variant V] [--dark|--light] [--size WxH] [--hover X,Y] [--scroll Y]
+// [--page P] [--events] [--screenshot FILE]… [--push ROUTE]… [--sheet ROUTE]… [--at FRACTION]` or
+// `vistrel-gallery --list` asks for; the routes and the held fraction of a page change serve the
+// navigation pages. A second --screenshot is taken a moment after the first.
 struct GalleryOptions {
     QString page;
+    QString variant;
     bool dark = false;
+    bool list = false;
+    bool events = false;
     QString screenshot;
+    QStringList laterScreenshots;
     QStringList pushes;
     QStringList sheets;
     std::optional<double> at;
+    std::optional<QSize> size;
+    std::optional<QPointF> hover;
+    std::optional<double> scroll;
+    std::optional<double> heroPage;
 
     // Nothing when the arguments are not of that form or name no page.
     static std::optional<GalleryOptions> parse(const QStringList& arguments, const QStringList& pages);

@@ -1,8 +1,14 @@
 #include "Appearance.h"
+#include "GalleryEventLog.h"
 #include "GalleryOptions.h"
+#include "HeifImageFormat.h"
 #include "SymbolImage.h"
 
+#include <QCursor>
+#include <QDir>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -15,11 +21,68 @@ Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
 
 namespace {
 
-const QStringList pages{
+const QStringList toolkitPages{
     QStringLiteral("palette"),     QStringLiteral("effects"),     QStringLiteral("materials"),
     QStringLiteral("backgrounds"), QStringLiteral("interaction"), QStringLiteral("alert"),
     QStringLiteral("stack"),       QStringLiteral("split"),       QStringLiteral("sheets"),
     QStringLiteral("toolbar"),     QStringLiteral("transitions"), QStringLiteral("symbols")};
+// The view library's pages and their variants (the first is the default). Each declares the properties
+// `variant`, `artwork` (the fixture images' URLs), `eventLog`, `scrollY` and `heroPage`, and may
+// declare `settled`, which a screenshot waits for.
+const QList<std::pair<QString, QStringList>> viewLibraryPages{
+    {QStringLiteral("cards"),
+     {QStringLiteral("rest"), QStringLiteral("disabled"), QStringLiteral("noThumbnail"),
+      QStringLiteral("noParallax")}},
+    {QStringLiteral("cardItem"), {QStringLiteral("rest"), QStringLiteral("badInput")}},
+    {QStringLiteral("thumbnails"), {QStringLiteral("rest"), QStringLiteral("badInput")}},
+    {QStringLiteral("carouselButton"), {QStringLiteral("rest")}},
+    {QStringLiteral("shimmer"),
+     {QStringLiteral("mask"), QStringLiteral("overlay"), QStringLiteral("background")}},
+    {QStringLiteral("navigationScroll"), {QStringLiteral("rest"), QStringLiteral("locked")}},
+    {QStringLiteral("aurora"), {QStringLiteral("main"), QStringLiteral("inset"), QStringLiteral("off")}},
+    {QStringLiteral("artworkAtmosphere"), {QStringLiteral("image"), QStringLiteral("noImage")}},
+    {QStringLiteral("hero"), {QStringLiteral("discover"), QStringLiteral("detail")}},
+};
+
+QStringList allPages()
+{
+    QStringList pages = toolkitPages;
+    for (const auto& [page, variants] : viewLibraryPages) {
+        pages.append(page);
+    }
+    return pages;
+}
+
+QStringList variantsOf(const QString& page)
+{
+    for (const auto& [name, variants] : viewLibraryPages) {
+        if (name == page) {
+            return variants;
+        }
+    }
+    return {};
+}
+
+// The fixture images made at build time, by name.
+QVariantMap artwork()
+{
+    QVariantMap urls;
+    const QDir folder(QStringLiteral(VISTREL_GALLERY_ARTWORK));
+    for (const QString& name : folder.entryList(QDir::Files)) {
+        urls.insert(name, QUrl::fromLocalFile(folder.filePath(name)));
+    }
+    return urls;
+}
+
+// Puts the pointer at a point of the view, as a user would, and tells the window in case the platform
+// cannot move the pointer.
+void hoverAt(QQuickView& view, const QPointF& point)
+{
+    QCursor::setPos(view.screen(), view.mapToGlobal(point.toPoint()));
+    QMouseEvent move(QEvent::MouseMove, point, view.mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &move);
+}
 // The pages that take routes from the command line.
 const QStringList navigationPages{QStringLiteral("stack"), QStringLiteral("split"), QStringLiteral("sheets"),
                                   QStringLiteral("toolbar")};
@@ -30,25 +93,50 @@ int main(int argc, char** argv)
 {
     QGuiApplication application(argc, argv);
     application.setApplicationDisplayName(QStringLiteral("Vistrel Gallery"));
+    const QStringList pages = allPages();
     const auto options = GalleryOptions::parse(application.arguments().mid(1), pages);
-    if (!options) {
-        std::fprintf(
-            stderr,
-            "usage: vistrel-gallery PAGE [--dark] [--screenshot FILE] [--push ROUTE]... [--sheet ROUTE]... "
-            "[--at FRACTION]\npages: %s\n",
-            qPrintable(pages.join(QStringLiteral(", "))));
+    const QStringList variants = options ? variantsOf(options->page) : QStringList();
+    if (!options || (!options->variant.isEmpty() && !variants.contains(options->variant))) {
+        std::fprintf(stderr,
+                     "usage: vistrel-gallery PAGE [--variant V] [--dark|--light] [--size WxH] [--hover X,Y] "
+                     "[--scroll Y] [--page P] [--events] [--screenshot FILE]... [--push ROUTE]... "
+                     "[--sheet ROUTE]... [--at FRACTION] | --list\npages: %s\n",
+                     qPrintable(pages.join(QStringLiteral(", "))));
         return 2;
     }
+    if (options->list) {
+        for (const QString& page : pages) {
+            const QStringList pageVariants = variantsOf(page);
+            std::printf("%s%s%s\n", qPrintable(page), pageVariants.isEmpty() ? "" : ": ",
+                        qPrintable(pageVariants.join(QStringLiteral(", "))));
+        }
+        return 0;
+    }
     Appearance::shared().forceDark(options->dark);
+    HeifImageFormat::registerPlugin();
+    GalleryEventLog eventLog(options->events);
 
     QQuickView view;
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    view.setResizeMode(QQuickView::SizeViewToRootObject);
+    if (options->size) {
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(*options->size);
+    } else {
+        view.setResizeMode(QQuickView::SizeViewToRootObject);
+    }
     view.setTitle(QStringLiteral("Vistrel Gallery: ") + options->page);
     if (navigationPages.contains(options->page)) {
         view.setInitialProperties({{QStringLiteral("pushes"), options->pushes},
                                    {QStringLiteral("sheets"), options->sheets},
                                    {QStringLiteral("at"), options->at.value_or(-1.0)}});
+    }
+    if (!variants.isEmpty()) {
+        view.setInitialProperties(
+            {{QStringLiteral("variant"), options->variant.isEmpty() ? variants.first() : options->variant},
+             {QStringLiteral("artwork"), artwork()},
+             {QStringLiteral("eventLog"), QVariant::fromValue(&eventLog)},
+             {QStringLiteral("scrollY"), options->scroll.value_or(0)},
+             {QStringLiteral("heroPage"), options->heroPage.value_or(0)}});
     }
     if (options->page == QLatin1String("symbols")) {
         view.setInitialProperties({{QStringLiteral("symbolNames"), SymbolImage::knownSymbolNames()}});
@@ -62,22 +150,45 @@ int main(int argc, char** argv)
         return 1;
     }
     view.show();
+    view.requestActivate();
+    if (options->hover) {
+        QTimer::singleShot(100, &view, [&] { hoverAt(view, *options->hover); });
+    }
 
     if (!options->screenshot.isEmpty()) {
-        // A few frames after the first, so that layers, effects and images have settled.
+        // A few frames after the page has settled (its images decoded, its springs at rest), so that
+        // layers, effects and images are drawn; each later screenshot a moment after the one before.
+        const QStringList files = QStringList{options->screenshot} + options->laterScreenshots;
+        const auto grab = [&view](const QString& file) {
+            const bool saved = view.grabWindow().save(file);
+            if (!saved) {
+                std::fprintf(stderr, "vistrel-gallery: cannot write %s\n", qPrintable(file));
+            }
+            return saved;
+        };
         int frames = 0;
-        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
-            if (++frames == 4) {
-                QTimer::singleShot(300, &view, [&] {
-                    const bool saved = view.grabWindow().save(options->screenshot);
-                    if (!saved) {
-                        std::fprintf(stderr, "vistrel-gallery: cannot write %s\n",
-                                     qPrintable(options->screenshot));
+        const int hoverFrames = options->hover ? 12 : 0;
+        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&, files, grab] {
+            const QVariant settled = view.rootObject() ? view.rootObject()->property("settled") : QVariant();
+            if (frames > hoverFrames && settled.isValid() && !settled.toBool()) {
+                view.update();
+                return;
+            }
+            if (++frames == 4 + hoverFrames) {
+                QTimer::singleShot(300, &view, [&, files, grab] {
+                    bool saved = true;
+                    for (qsizetype i = 0; i < files.size(); ++i) {
+                        if (i > 0) {
+                            QEventLoop pause;
+                            QTimer::singleShot(700, &pause, &QEventLoop::quit);
+                            pause.exec();
+                        }
+                        saved = grab(files[i]) && saved;
                     }
                     QCoreApplication::exit(saved ? 0 : 1);
                 });
             }
-            if (frames < 4) {
+            if (frames < 4 + hoverFrames) {
                 view.update();
             }
         });

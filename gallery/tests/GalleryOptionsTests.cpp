@@ -39,3 +39,36 @@ TEST(GalleryOptions, TakesRoutesAndAHeldFraction)
     }
     EXPECT_FALSE(GalleryOptions::parse({QStringLiteral("stack"), QStringLiteral("--push")}, pages));
 }
+
+TEST(GalleryOptions, TakesTheViewLibrarysSwitches)
+{
+    const QStringList pages{QStringLiteral("cards")};
+    const auto options = GalleryOptions::parse(
+        {QStringLiteral("cards"), QStringLiteral("--variant"), QStringLiteral("disabled"),
+         QStringLiteral("--light"), QStringLiteral("--size"), QStringLiteral("800x600"),
+         QStringLiteral("--hover"), QStringLiteral("10.5,20"), QStringLiteral("--scroll"),
+         QStringLiteral("300"), QStringLiteral("--page"), QStringLiteral("1.5"), QStringLiteral("--events"),
+         QStringLiteral("--screenshot"), QStringLiteral("a.png"), QStringLiteral("--screenshot"),
+         QStringLiteral("b.png")},
+        pages);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->variant, QStringLiteral("disabled"));
+    EXPECT_FALSE(options->dark);
+    EXPECT_EQ(options->size, QSize(800, 600));
+    EXPECT_EQ(options->hover, QPointF(10.5, 20));
+    EXPECT_EQ(options->scroll, 300);
+    EXPECT_EQ(options->heroPage, 1.5);
+    EXPECT_TRUE(options->events);
+    EXPECT_EQ(options->screenshot, QStringLiteral("a.png"));
+    EXPECT_EQ(options->laterScreenshots, QStringList{QStringLiteral("b.png")});
+    ASSERT_TRUE(GalleryOptions::parse({QStringLiteral("--list")}, pages));
+    for (const QStringList& bad :
+         {QStringList{QStringLiteral("cards"), QStringLiteral("--size"), QStringLiteral("800")},
+          QStringList{QStringLiteral("cards"), QStringLiteral("--size"), QStringLiteral("0x10")},
+          QStringList{QStringLiteral("cards"), QStringLiteral("--hover"), QStringLiteral("1")},
+          QStringList{QStringLiteral("cards"), QStringLiteral("--scroll"), QStringLiteral("nan")},
+          QStringList{QStringLiteral("cards"), QStringLiteral("--dark"), QStringLiteral("--light")},
+          QStringList{QStringLiteral("cards"), QStringLiteral("--page")}}) {
+        EXPECT_FALSE(GalleryOptions::parse(bad, pages)) << bad.join(QLatin1Char(' ')).toStdString();
+    }
+}

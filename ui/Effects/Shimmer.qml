@@ -58,14 +58,14 @@ Item {
     OpacityMask {
         anchors.fill: parent
         visible: root.active && root.mode === Shimmer.Mode.Mask
-        source: root.active && root.mode === Shimmer.Mode.Mask ? holder : null
+        source: holder
         maskSource: band
     }
 
     Blend {
         anchors.fill: parent
         visible: root.active && root.mode === Shimmer.Mode.Overlay
-        source: root.active && root.mode === Shimmer.Mode.Overlay ? holder : null
+        source: holder
         foregroundSource: band
         mode: root.blendMode
     }

@@ -4,6 +4,7 @@ target_sources(VistrelUI PRIVATE
     Effects/AtmosphereBase.cpp Effects/AtmosphereBase.h
     Effects/AuroraMask.cpp Effects/AuroraMask.h
     Effects/FadeGradients.cpp Effects/FadeGradients.h
+    Effects/ImageFill.cpp Effects/ImageFill.h
     Effects/ShimmerGeometry.cpp Effects/ShimmerGeometry.h
     Effects/ViewNumbers.h)
 vistrel_ui_views(

@@ -1,4 +1,8 @@
 # The view library's shaders, at qrc:/qt/qml/Vistrel/UI/shaders/<name>.qsb.
 qt_add_shaders(VistrelUI "vistrel-ui-shaders"
     PREFIX /qt/qml/Vistrel/UI
-    FILES shaders/saturation.frag)
+    FILES
+        shaders/cardFace.frag
+        shaders/cardShadow.frag
+        shaders/cardSpecular.frag
+        shaders/saturation.frag)

@@ -1,0 +1,11 @@
+#include "GalleryEventLog.h"
+
+#include <cstdio>
+
+void GalleryEventLog::report(const QString& line) const
+{
+    if (enabled_) {
+        std::printf("%s\n", qPrintable(line));
+        std::fflush(stdout);
+    }
+}

@@ -1,0 +1,79 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Norvane.Core
+import Vistrel.UI
+
+// The round-ended arrow at a carousel's edge: a 30 × 52 capsule with a chevron that grows by 5 % under
+// the pointer and runs `clicked` when pressed inside the capsule. The 12 pt padding on its own side
+// (leading for left, trailing for right) takes no clicks.
+Item {
+    id: button
+
+    enum Direction { Left, Right }
+
+    property int direction: CarouselNavButton.Direction.Left
+    readonly property bool isHovered: hoverHandler.hovered
+
+    signal clicked()
+
+    implicitWidth: 30 + 12
+    implicitHeight: 52
+
+    Item {
+        id: capsule
+        x: button.direction === CarouselNavButton.Direction.Left ? 12 : 0
+        width: 30
+        height: 52
+        scale: spring.value
+
+        DampedSpring {
+            id: spring
+            response: 0.2
+            dampingFraction: 0.825
+            value: 1
+            target: button.isHovered ? 1.05 : 1.0
+        }
+
+        RectangularGlow {
+            anchors.fill: fill
+            anchors.topMargin: 2
+            anchors.bottomMargin: -2
+            glowRadius: 6
+            spread: 0
+            cornerRadius: 15 + glowRadius
+            color: Qt.rgba(0, 0, 0, 0.2)
+        }
+
+        Rectangle {
+            id: fill
+            anchors.fill: parent
+            radius: 15
+            color: Palette.isDark ? Qt.rgba(0.2, 0.2, 0.2, 0.9) : Qt.rgba(0.96, 0.96, 0.96, 0.9)
+            border.width: 0.5
+            border.color: CardColors.separator
+            antialiasing: true
+        }
+
+        SymbolImage {
+            anchors.centerIn: parent
+            width: 14
+            height: 14
+            pointSize: 14
+            name: button.direction === CarouselNavButton.Direction.Left ? "chevron.left" : "chevron.right"
+            color: Palette.label
+        }
+
+        containmentMask: CapsuleMask {
+            width: capsule.width
+            height: capsule.height
+        }
+
+        HoverHandler {
+            id: hoverHandler
+        }
+
+        TapHandler {
+            onTapped: button.clicked()
+        }
+    }
+}
