@@ -42,6 +42,7 @@ const QList<std::pair<QString, QStringList>> viewLibraryPages{
     {QStringLiteral("aurora"), {QStringLiteral("main"), QStringLiteral("inset"), QStringLiteral("off")}},
     {QStringLiteral("artworkAtmosphere"), {QStringLiteral("image"), QStringLiteral("noImage")}},
     {QStringLiteral("hero"), {QStringLiteral("discover"), QStringLiteral("detail")}},
+    {QStringLiteral("cardPromotion"), {QStringLiteral("rest")}},
 };
 
 QStringList allPages()
