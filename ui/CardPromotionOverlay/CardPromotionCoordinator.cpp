@@ -1,6 +1,7 @@
 #include "CardPromotionCoordinator.h"
 
 #include <QMutexLocker>
+#include <QScopedValueRollback>
 #include <cmath>
 
 namespace {
@@ -146,12 +147,17 @@ void CardPromotionCoordinator::trackingChanged(const Key& id, const std::optiona
         return;
     }
     sources_.insert(id, *source);
-    cancelExit(id, context);
-
-    if (activeID_ != id) {
-        if (activeID_.isValid()) {
+    {
+        // Taking the card back and ending the previous one reach the screen with the promotion below, in
+        // one snapshot: one publish per pointer event.
+        const QScopedValueRollback holding(holdsPublishes_, activeID_ != id);
+        cancelExit(id, context);
+        if (activeID_ != id && activeID_.isValid()) {
             beginExit(activeID_, hoverLocation_, context, QStringLiteral("activeChanged"), false);
         }
+    }
+
+    if (activeID_ != id) {
         if (transformTask_) {
             transformTask_->cancel();
         }
@@ -259,6 +265,9 @@ std::optional<QRectF> CardPromotionCoordinator::liveFrame(const Key& id) const
 
 bool CardPromotionCoordinator::publish(const Context& context, const QString& reason)
 {
+    if (holdsPublishes_) {
+        return false;
+    }
     const QList<CardPromotionRenderedSource> list = renderedSources();
     QList<CardPromotionRenderSignature> signature;
     signature.reserve(list.size());

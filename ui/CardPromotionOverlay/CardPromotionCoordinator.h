@@ -93,4 +93,6 @@ private:
     QHash<Key, std::shared_ptr<ScheduledCall>> exitTasks_;
     QSet<Key> liveSourceRequiredExitIDs_;
     QList<CardPromotionRenderSignature> lastRenderSignature_;
+    // While set, publishing waits for the caller's own publish.
+    bool holdsPublishes_ = false;
 };

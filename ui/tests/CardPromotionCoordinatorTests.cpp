@@ -108,7 +108,9 @@ TEST_F(CoordinatorTest, AnotherCardDrawsThePreviousOneExitingBelowItForItsExitTi
 {
     hover("A", {20, 30});
     clock.advance(0);
+    const int before = published.count();
     hover("B", {5, 5});
+    EXPECT_EQ(published.count(), before + 1) << "the exit and the promotion reach the screen together";
     EXPECT_EQ(rendered(), (QStringList{"A", "B"}));
     const CardPromotionRenderedSource& exiting = coordinator.snapshot().rendered.first();
     EXPECT_EQ(exiting.hoverLocation, QPointF(20, 30));
@@ -135,7 +137,9 @@ TEST_F(CoordinatorTest, ACardHoveredAgainDuringItsExitIsTakenBack)
     EXPECT_EQ(coordinator.snapshot().activeID, Key());
     EXPECT_EQ(rendered(), QStringList{"A"});
     clock.advance(200);
+    const int before = published.count();
     hover("A");
+    EXPECT_EQ(published.count(), before + 1);
     EXPECT_EQ(rendered(), QStringList{"A"}) << "not duplicated";
     EXPECT_FALSE(coordinator.isExiting(key("A")));
     EXPECT_TRUE(lines.contains("[CardPromotionDiagnostics] grid cancelExit id=A"));
