@@ -47,9 +47,13 @@ Item {
                 color: "orange"
             }
         }
+        // Bad sources: two with one identifier, one at a position that is not a number.
+        Item { x: 560; y: 10; width: 30; height: 30; CardPromotion.id: "twin"; CardPromotion.payload: "first" }
+        Item { x: 560; y: 50; width: 30; height: 30; CardPromotion.id: "twin"; CardPromotion.payload: "second" }
+        Item { x: 520; y: 10; width: 30; height: 30; scale: 0 / 0; CardPromotion.id: "lost" }
         GridView {
             objectName: "grid"
-            anchors.fill: parent
+            width: 550; height: 400
             clip: true
             cellWidth: 110; cellHeight: 110
             model: 40
@@ -299,6 +303,20 @@ TEST_F(CardPromotionHostTest, ScrollingEndsThePromotionOnceAndNoCardPromotesUnti
     EXPECT_EQ(active(), "nil") << "the end of a scroll promotes nothing by itself";
     move({161, 61});
     EXPECT_NE(active(), "nil");
+}
+
+TEST_F(CardPromotionHostTest, ALaterSourceWithTheSameIdentifierWinsAndFramesThatAreNotNumbersAreLeftOut)
+{
+    const CardPromotionCoordinator::Sources& sources = coordinator().sources();
+    ASSERT_TRUE(sources.contains(CardPromotionKey::of(QStringLiteral("twin"))));
+    EXPECT_EQ(sources.value(CardPromotionKey::of(QStringLiteral("twin"))).frame, QRectF(560, 50, 30, 30));
+    EXPECT_FALSE(sources.contains(CardPromotionKey::of(QStringLiteral("lost"))));
+    EXPECT_FALSE(sources.contains(CardPromotionKey::of(QStringLiteral("card39")))) << "outside the host";
+    move({570, 20});
+    EXPECT_EQ(active(), "nil") << "the earlier twin is not a card";
+    move({570, 60});
+    EXPECT_EQ(active(), "twin");
+    EXPECT_EQ(copy(QStringLiteral("twin"))->property("payload").toString(), "second");
 }
 
 TEST_F(CardPromotionHostTest, AHostShownAgainStartsWithEveryCardInItsGrid)
