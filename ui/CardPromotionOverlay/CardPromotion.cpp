@@ -1,6 +1,7 @@
 #include "CardPromotion.h"
 
 #include "CardPromotionInteractionExclusionRegistry.h"
+#include "TreeLookup.h"
 #include "VistrelPerformanceIsolation.h"
 
 #include <QtQml/qqml.h>
@@ -9,6 +10,8 @@ CardPromotion::CardPromotion(QObject* owner) : QObject(owner), item_(qobject_cas
 {
     if (item_) {
         connect(item_, &QQuickItem::windowChanged, this, &CardPromotion::updateRegistration);
+        // A new parent may mean a new card above.
+        connect(item_, &QQuickItem::parentChanged, this, &CardPromotion::sourceIsPromotedChanged);
     }
 }
 
@@ -52,6 +55,54 @@ void CardPromotion::setHidden(bool hidden)
     if (isHidden_ != hidden) {
         isHidden_ = hidden;
         emit isHiddenChanged();
+    }
+}
+
+void CardPromotion::setIsPromoted(bool promoted)
+{
+    if (isPromotedSet_ && isPromoted_ == promoted) {
+        return;
+    }
+    isPromotedSet_ = true;
+    isPromoted_ = promoted;
+    emit isPromotedChanged();
+    emit sourceIsPromotedChanged();
+    if (item_) {
+        TreeLookup::forEachInheritingBelow<CardPromotion>(
+            *item_, [](QQuickItem* below) { return of(below, false); },
+            [](const CardPromotion& attached) { return attached.isPromotedSet_; },
+            [](CardPromotion& attached) { emit attached.sourceIsPromotedChanged(); });
+    }
+}
+
+bool CardPromotion::sourceIsPromoted() const
+{
+    static const bool sourcesOff =
+        VistrelPerformanceIsolation::isModeEnabled(QStringLiteral("noCardPromotionSources"));
+    if (sourcesOff || !item_) {
+        return false;
+    }
+    if (isPromotedSet_) {
+        return isPromoted_;
+    }
+    const CardPromotion* source = TreeLookup::nearestAncestor<CardPromotion>(
+        *item_, [](QQuickItem* above) { return of(above, false); },
+        [](const CardPromotion& attached) { return attached.isPromotedSet_; });
+    return source && source->isPromoted_;
+}
+
+void CardPromotion::forEachSource(QQuickItem& root, const std::function<bool(QQuickItem&)>& skips,
+                                  const std::function<void(CardPromotion&)>& visit)
+{
+    for (QQuickItem* child : root.childItems()) {
+        if (!child->isVisible() || skips(*child)) {
+            continue;
+        }
+        if (CardPromotion* source = of(child, false); source && source->isSource()) {
+            visit(*source);
+        } else {
+            forEachSource(*child, skips, visit);
+        }
     }
 }
 

@@ -14,11 +14,6 @@ namespace {
 
 Clock* testClock = nullptr;
 
-Clock& hostClock()
-{
-    return testClock ? *testClock : Clock::system();
-}
-
 bool isFinite(const QRectF& rect)
 {
     return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width()) &&
@@ -74,6 +69,11 @@ void CardPromotionHost::requestPass()
 void CardPromotionHost::setClock(Clock* clock)
 {
     testClock = clock;
+}
+
+Clock& CardPromotionHost::clock()
+{
+    return testClock ? *testClock : Clock::system();
 }
 
 void CardPromotionHost::setIsEnabled(bool enabled)
@@ -192,21 +192,15 @@ CardPromotionHost::Resolved CardPromotionHost::resolve()
         diagnostics.enabled && CardPromotionScrollState::shared().isAnyContainerScrolling();
     qint64 reported = 0;
 
-    const std::function<void(QQuickItem&)> visit = [&](QQuickItem& item) {
-        // A nested host promotes its own cards.
-        if (&item == layer_ || !item.isVisible() || qobject_cast<CardPromotionHost*>(&item)) {
-            return;
-        }
-        CardPromotion* source = CardPromotion::of(&item, false);
-        if (!source || !source->isSource()) {
-            for (QQuickItem* child : item.childItems()) {
-                visit(*child);
-            }
-            return;
-        }
-        attached.append(source);
+    // A nested host promotes its own cards.
+    const auto skips = [this](QQuickItem& item) {
+        return &item == layer_ || qobject_cast<CardPromotionHost*>(&item);
+    };
+    CardPromotion::forEachSource(*this, skips, [&](CardPromotion& source) {
+        QQuickItem& item = *source.item();
+        attached.append(&source);
         const bool reports = !CardScrollActivity::of(&item, true)->containerIsScrolling() ||
-                             scrollPreferenceSourceIDs_.contains(source->key());
+                             scrollPreferenceSourceIDs_.contains(source.key());
         if (!reports) {
             return;
         }
@@ -216,12 +210,9 @@ CardPromotionHost::Resolved CardPromotionHost::resolve()
         }
         const QRectF frame = item.mapRectToItem(this, QRectF(0, 0, item.width(), item.height()));
         if (isFinite(frame) && frame.intersects(bounds)) {
-            entries.append({source->key(), {frame, source->payload()}});
+            entries.append({source.key(), {frame, source.payload()}});
         }
-    };
-    for (QQuickItem* child : childItems()) {
-        visit(*child);
-    }
+    });
 
     // A later source with the same identifier replaces an earlier one, in the later one's place.
     Resolved resolved;
@@ -244,7 +235,7 @@ void CardPromotionHost::resolveSources()
         return;
     }
     if (!coordinator_) {
-        coordinator_ = std::make_unique<CardPromotionCoordinator>(hostClock());
+        coordinator_ = std::make_unique<CardPromotionCoordinator>(clock());
         CardPromotionUnifiedRenderedLayer::Callbacks callbacks;
         callbacks.onTap = [this](const QVariant& payload) { emit tapped(payload); };
         callbacks.contextMenu = [this](const QVariant& payload) -> QObject* {
@@ -261,8 +252,7 @@ void CardPromotionHost::resolveSources()
                                           const QSet<CardPromotionKey>& scrollPreference) {
             applyDrawn(hidden, scrollPreference);
         };
-        layer_ =
-            new CardPromotionUnifiedRenderedLayer(*coordinator_, hostClock(), std::move(callbacks), this);
+        layer_ = new CardPromotionUnifiedRenderedLayer(*coordinator_, clock(), std::move(callbacks), this);
         // Above every card of the content.
         layer_->setZ(std::numeric_limits<int>::max());
     }

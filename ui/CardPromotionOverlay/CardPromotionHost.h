@@ -67,8 +67,10 @@ public:
     // Runs one pass now, as the next frame would.
     void resolveSources();
 
-    // The clock of the coordinators and tracking views made from now on; tests put a manual one in.
+    // The clock of the promotion hosts' models and tracking views made from now on; tests put a manual
+    // one in.
     static void setClock(Clock* clock);
+    static Clock& clock();
 
 signals:
     void isEnabledChanged();

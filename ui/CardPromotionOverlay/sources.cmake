@@ -5,8 +5,11 @@ target_sources(VistrelUI PRIVATE
     CardPromotionOverlay/CardPromotion.cpp CardPromotionOverlay/CardPromotion.h
     CardPromotionOverlay/CardPromotionCoordinator.cpp CardPromotionOverlay/CardPromotionCoordinator.h
     CardPromotionOverlay/CardPromotionCoordinatorSnapshot.h
+    CardPromotionOverlay/CardPromotionFrameOverlay.cpp CardPromotionOverlay/CardPromotionFrameOverlay.h
     CardPromotionOverlay/CardPromotionDiagnostics.cpp CardPromotionOverlay/CardPromotionDiagnostics.h
     CardPromotionOverlay/CardPromotionHost.cpp CardPromotionOverlay/CardPromotionHost.h
+    CardPromotionOverlay/CardPromotionHostLayer.cpp CardPromotionOverlay/CardPromotionHostLayer.h
+    CardPromotionOverlay/CardPromotionHostLayerModel.cpp CardPromotionOverlay/CardPromotionHostLayerModel.h
     CardPromotionOverlay/CardPromotionInteractionExclusionRegistry.cpp
     CardPromotionOverlay/CardPromotionInteractionExclusionRegistry.h
     CardPromotionOverlay/CardPromotionKey.h

@@ -3,17 +3,10 @@
 #include "CardScrollActivity.h"
 #include "EventWait.h"
 #include "ManualClock.h"
+#include "QmlSceneWindow.h"
 
-#include <QCursor>
-#include <QMouseEvent>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
-#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
 
@@ -21,7 +14,7 @@ namespace {
 
 // A grid of 100 x 100 cards, five to a row on a 110 pitch, under a host, with a marked bar over the
 // fourth row. Each card has a right-click area and a tap handler of its own.
-const char* const scene = R"(
+const char* const sceneText = R"(
 import QtQuick
 import QtQuick.Controls
 import Vistrel.UI
@@ -81,44 +74,20 @@ Item {
 
 class CardPromotionHostTest : public ::testing::Test {
 protected:
-    CardPromotionHostTest()
-    {
-        CardPromotionHost::setClock(&clock);
-        CardScrollActivity::setClock(&clock);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(scene, QUrl());
-        root.reset(qobject_cast<QQuickItem*>(component.create()));
-        EXPECT_TRUE(root) << component.errorString().toStdString();
-        window.resize(600, 400);
-        root->setParentItem(window.contentItem());
-        window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        // The pointer rests outside the window until a test moves it.
-        QCursor::setPos(window.mapToGlobal(QPoint(700, 700)));
-        settle();
-    }
+    CardPromotionHostTest() { settle(); }
     ~CardPromotionHostTest() override
     {
-        root.reset();
         CardPromotionHost::setClock(nullptr);
         CardScrollActivity::setClock(nullptr);
     }
 
-    CardPromotionHost& host() const { return *root->findChild<CardPromotionHost*>(QStringLiteral("host")); }
-    // Delegates are found through the item tree: their object parent is not the view.
-    QQuickItem* item(const QString& name) const { return find(*root, name); }
-    static QQuickItem* find(QQuickItem& from, const QString& name)
+    CardPromotionHost& host() const { return scene.only<CardPromotionHost>(); }
+    QQuickItem* item(const QString& name) const { return scene.find(name); }
+    CardPromotionCoordinator& coordinator() const { return *host().coordinator(); }
+    QString active() const { return coordinator().snapshot().activeID.description(); }
+    QQuickItem* copy(const QString& card) const
     {
-        if (from.objectName() == name) {
-            return &from;
-        }
-        for (QQuickItem* child : from.childItems()) {
-            if (QQuickItem* found = find(*child, name)) {
-                return found;
-            }
-        }
-        return nullptr;
+        return host().renderedLayer()->promotedItem(CardPromotionKey::of(card));
     }
     QObject* handler(const QString& name) const
     {
@@ -128,12 +97,6 @@ protected:
             }
         }
         return nullptr;
-    }
-    CardPromotionCoordinator& coordinator() const { return *host().coordinator(); }
-    QString active() const { return coordinator().snapshot().activeID.description(); }
-    QQuickItem* copy(const QString& card) const
-    {
-        return host().renderedLayer()->promotedItem(CardPromotionKey::of(card));
     }
 
     // One frame's pass and the turns that follow it.
@@ -145,9 +108,7 @@ protected:
     }
     void send(QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::NoButton)
     {
-        Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-        QMouseEvent event(type, at, at, window.mapToGlobal(at), button, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(&window, &event);
+        scene.send(type, at, button);
         settle();
     }
     void move(QPointF at) { send(QEvent::MouseMove, at); }
@@ -159,9 +120,15 @@ protected:
     }
 
     ManualClock clock;
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> root;
+    // The clocks are in place before the scene makes its host.
+    const bool clocksSet = [this] {
+        CardPromotionHost::setClock(&clock);
+        CardScrollActivity::setClock(&clock);
+        return true;
+    }();
+    QmlSceneWindow scene{sceneText, QSize(600, 400)};
+    QQuickWindow& window = scene.window;
+    QQuickItem* root = scene.root.get();
 };
 
 TEST_F(CardPromotionHostTest, TheCardUnderThePointerIsDrawnAboveTheGridWhileTheGridCardHides)
