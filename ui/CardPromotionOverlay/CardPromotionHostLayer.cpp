@@ -3,9 +3,11 @@
 #include "CardPromotion.h"
 #include "CardPromotionDiagnostics.h"
 #include "CardPromotionHost.h"
+#include "CardPromotionScrollState.h"
 #include "CardScrollActivity.h"
 #include "VistrelPerformanceIsolation.h"
 
+#include <QMutexLocker>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -159,10 +161,18 @@ void CardPromotionHostLayer::resolveSources()
         return &item == rowsLayer_ || qobject_cast<CardPromotionHostLayer*>(&item) ||
                qobject_cast<CardPromotionHost*>(&item);
     };
+    CardPromotionDiagnostics& diagnostics = CardPromotionDiagnostics::shared();
+    const bool anyScrolling =
+        diagnostics.enabled && CardPromotionScrollState::shared().isAnyContainerScrolling();
+    qint64 reported = 0;
     CardPromotion::forEachSource(*this, skips, [&](CardPromotion& source) {
         QQuickItem& item = *source.item();
         if (CardScrollActivity::of(&item, true)->containerIsScrolling() && !source.isPromoted()) {
             return;
+        }
+        if (diagnostics.enabled) {
+            QMutexLocker locker(&diagnostics.lock);
+            diagnostics.recordPreferenceReduction(QStringLiteral("frame"), 1, ++reported, anyScrolling);
         }
         frames.removeIf([&](const auto& entry) { return entry.first == source.key(); });
         frames.append({source.key(), item.mapRectToItem(this, QRectF(0, 0, item.width(), item.height()))});
@@ -179,8 +189,7 @@ void CardPromotionHostLayer::resolveSources()
     VistrelPerformanceIsolation::logSwiftUIChanges(
         [this] { return QStringLiteral("CardPromotionHostLayer ") + hostName(); }, [] {});
     if (context) {
-        CardPromotionDiagnostics::shared().recordHostPass(*context, scrolling, trackingEnabled,
-                                                          model_->activeID().isValid());
+        diagnostics.recordHostPass(*context, scrolling, trackingEnabled, model_->activeID().isValid());
     }
 
     const bool hasTrackingView = isEnabled_ || model_->activeID().isValid();

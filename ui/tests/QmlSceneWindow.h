@@ -49,8 +49,8 @@ public:
     // A mouse event at a window point, delivered as the platform delivers it.
     void send(QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::NoButton)
     {
-        const Qt::MouseButtons buttons =
-            type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+        const bool isDown = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+        const Qt::MouseButtons buttons = isDown ? Qt::MouseButtons(button) : Qt::NoButton;
         QMouseEvent event(type, at, at, window.mapToGlobal(at), button, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(&window, &event);
     }
