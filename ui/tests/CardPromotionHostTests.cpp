@@ -286,6 +286,23 @@ TEST_F(CardPromotionHostTest, ALaterSourceWithTheSameIdentifierWinsAndFramesThat
     EXPECT_EQ(copy(QStringLiteral("twin"))->property("payload").toString(), "second");
 }
 
+TEST_F(CardPromotionHostTest, DisablingTheHostEndsThePromotionAndKeepsTrackingOffUntilTheCardIsGone)
+{
+    move({50, 50});
+    host().setIsEnabled(false);
+    settle();
+    EXPECT_EQ(active(), "nil");
+    EXPECT_TRUE(coordinator().isExiting(CardPromotionKey::of(QStringLiteral("card0"))));
+    move({160, 60});
+    EXPECT_EQ(active(), "nil");
+    clock.advance(260);
+    EXPECT_FALSE(host().renderedLayer()->trackingView()) << "no tracking view once nothing is active";
+    host().setIsEnabled(true);
+    settle();
+    move({161, 61});
+    EXPECT_EQ(active(), "card1");
+}
+
 TEST_F(CardPromotionHostTest, AHostShownAgainStartsWithEveryCardInItsGrid)
 {
     move({50, 50});
