@@ -50,6 +50,8 @@ const QList<std::pair<QString, QStringList>> viewLibraryPages{
     {QStringLiteral("artworkAtmosphere"), {QStringLiteral("image"), QStringLiteral("noImage")}},
     {QStringLiteral("hero"), {QStringLiteral("discover"), QStringLiteral("detail")}},
     {QStringLiteral("carousel"), {QStringLiteral("layers")}},
+
+    {QStringLiteral("cardPromotion"), {QStringLiteral("rest")}},
 };
 
 QStringList allPages()

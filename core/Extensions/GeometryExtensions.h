@@ -43,6 +43,14 @@ inline QSizeF toSize(QPointF point)
     return {point.x(), point.y()};
 }
 
+// Whether `point` lies in `rect` with its minimum edges inside and its maximum edges outside, the way
+// pointer tests count (QRectF::contains takes both edges); an empty rectangle holds no point.
+inline bool containsHalfOpen(const QRectF& rect, QPointF point)
+{
+    return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top() &&
+           point.y() < rect.bottom();
+}
+
 // The smallest rectangle holding all; the zero rectangle for none.
 QRectF boundingBox(const QList<QRectF>& rectangles);
 

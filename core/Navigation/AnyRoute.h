@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <concepts>
+#include <functional>
 #include <memory>
 
 template <typename T>
@@ -34,6 +35,16 @@ public:
         return route;
     }
 
+    // A route from a value that QML hands over, boxed with the value's own type: strings, integers,
+    // floating-point numbers, Booleans and URLs always, other types once registered. Anything else
+    // makes no route (invalid), with one warning per type.
+    static AnyRoute fromVariant(const QVariant& value);
+    template <RouteValue T> static void registerVariantType()
+    {
+        registerVariantMaker(QMetaType::fromType<T>(),
+                             [](const QVariant& value) { return of(value.value<T>()); });
+    }
+
     bool isValid() const { return bool(box_); }
     QMetaType metaType() const { return box_ ? box_->metaType() : QMetaType(); }
     QString typeName() const;
@@ -56,6 +67,8 @@ public:
     }
 
 private:
+    static void registerVariantMaker(QMetaType type, std::function<AnyRoute(const QVariant&)> maker);
+
     struct Holder {
         virtual ~Holder() = default;
         virtual QMetaType metaType() const = 0;

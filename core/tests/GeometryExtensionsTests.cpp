@@ -63,3 +63,17 @@ TEST(GeometryExtensions, SizesWithNegativeZeroHashAlike)
     EXPECT_EQ(qHash(a, 7), qHash(b, 7));
     EXPECT_EQ(QSet<QSizeF>({a, b}).size(), 1);
 }
+
+TEST(GeometryExtensions, HalfOpenContainmentTakesOnlyTheMinimumEdges)
+{
+    const QRectF rect(10, 20, 30, 40);
+    struct Row {
+        QPointF point;
+        bool inside;
+    };
+    for (const Row& row : {Row{{10, 20}, true}, Row{{39.99, 59.99}, true}, Row{{40, 30}, false},
+                           Row{{20, 60}, false}, Row{{9.99, 30}, false}}) {
+        EXPECT_EQ(containsHalfOpen(rect, row.point), row.inside) << row.point.x() << "," << row.point.y();
+    }
+    EXPECT_FALSE(containsHalfOpen(QRectF(10, 20, 0, 40), QPointF(10, 30)));
+}

@@ -32,3 +32,18 @@ TEST(AnyRoute, KeepsItsTypeAndDescribesItsValue)
     EXPECT_EQ(AnyRoute::of(QString("Home")).description(), "Home");
     EXPECT_EQ(AnyRoute().description(), "nil");
 }
+
+TEST(AnyRoute, FromAVariantKeepsTheValuesOwnType)
+{
+    EXPECT_EQ(AnyRoute::fromVariant(QVariant(QStringLiteral("A"))), AnyRoute::of(QStringLiteral("A")));
+    EXPECT_EQ(AnyRoute::fromVariant(QVariant(3)), AnyRoute::of(3));
+    EXPECT_NE(AnyRoute::fromVariant(QVariant(3)), AnyRoute::fromVariant(QVariant(3.0)));
+    EXPECT_FALSE(AnyRoute::fromVariant(QVariant()).isValid());
+
+    // A gadget makes a route only once its type is registered.
+    const QVariant detail = QVariant::fromValue(DetailRoute{4});
+    EXPECT_FALSE(AnyRoute::fromVariant(detail).isValid());
+    AnyRoute::registerVariantType<DetailRoute>();
+    EXPECT_EQ(AnyRoute::fromVariant(detail), AnyRoute::of(DetailRoute{4}));
+    EXPECT_EQ(qHash(AnyRoute::fromVariant(detail)), qHash(AnyRoute::of(DetailRoute{4})));
+}

@@ -1,0 +1,132 @@
+#include "CardPromotionTrackingView.h"
+#include "ManualClock.h"
+
+#include <QCursor>
+#include <QMouseEvent>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Key = CardPromotionKey;
+
+Key key(const char* name)
+{
+    return Key::of(QString::fromLatin1(name));
+}
+
+// Two 100 × 100 cards, B overlapping A by 20 points, in a 400 × 300 tracking view.
+class TrackingViewTest : public ::testing::Test {
+protected:
+    TrackingViewTest()
+    {
+        window.resize(400, 300);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCursor::setPos(window.mapToGlobal(QPoint(390, 290)));
+        view = new CardPromotionTrackingView(clock, window.contentItem());
+        view->setSize(QSizeF(400, 300));
+        view->onHoverChanged = [this](const Key& id, const std::optional<QPointF>& location) {
+            hovers.append({id, location});
+        };
+        view->onPointerLocationChanged = [this](const std::optional<QPointF>& location) {
+            pointer.append(location);
+        };
+        state.frames = {{key("A"), QRectF(10, 10, 100, 100)}, {key("B"), QRectF(90, 10, 100, 100)}};
+        state.isEnabled = true;
+        view->update(state);
+        clock.advance(0);
+        // The refresh on entering the window reported where the pointer rests.
+        pointer.clear();
+    }
+
+    void move(QPointF at)
+    {
+        QMouseEvent event(QEvent::MouseMove, at, at, window.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &event);
+    }
+    QString lastHover() const { return hovers.isEmpty() ? QString() : hovers.last().first.description(); }
+
+    ManualClock clock;
+    QQuickWindow window;
+    CardPromotionTrackingView* view = nullptr;
+    CardPromotionTrackingView::State state;
+    QList<std::pair<Key, std::optional<QPointF>>> hovers;
+    QList<std::optional<QPointF>> pointer;
+};
+
+TEST_F(TrackingViewTest, TheActiveCardKeepsTheHoverTwoPointsAroundItsFrameOthersTakeItOnePointAround)
+{
+    move({60, 60});
+    EXPECT_EQ(lastHover(), "A");
+    EXPECT_EQ(hovers.last().second, QPointF(50, 50)) << "relative to the card's frame";
+    move({8.5, 60});
+    EXPECT_EQ(lastHover(), "A") << "1.5 points outside the active card";
+    move({60, 200});
+    clock.advance(60);
+    EXPECT_EQ(lastHover(), "nil");
+    move({8.5, 60});
+    clock.advance(60);
+    EXPECT_EQ(lastHover(), "nil") << "1.5 points outside a card that is not active";
+    move({9.5, 60});
+    EXPECT_EQ(lastHover(), "A") << "within one point";
+}
+
+TEST_F(TrackingViewTest, OverlapsGoToTheTopmostCardUnlessTheOtherIsActive)
+{
+    move({100, 60});
+    EXPECT_EQ(lastHover(), "B") << "the later card is drawn above";
+    move({60, 60});
+    move({100, 60});
+    EXPECT_EQ(lastHover(), "A") << "the active card keeps the overlap";
+}
+
+TEST_F(TrackingViewTest, AGapShorterThanSixtyMillisecondsKeepsTheHover)
+{
+    move({60, 60});
+    move({60, 150});
+    clock.advance(59);
+    move({60, 60});
+    clock.advance(100);
+    for (const auto& [id, location] : hovers) {
+        EXPECT_TRUE(id.isValid()) << "no hover end in between";
+    }
+    move({60, 150});
+    clock.advance(60);
+    EXPECT_EQ(lastHover(), "nil");
+    EXPECT_EQ(hovers.size(), 3);
+}
+
+TEST_F(TrackingViewTest, PointerLocationsMoveInHalfPoints)
+{
+    move({200, 200});
+    move({200.4, 200});
+    move({200.8, 200});
+    ASSERT_EQ(pointer.size(), 2);
+    EXPECT_EQ(pointer.last(), QPointF(200.8, 200));
+    move({450, 200});
+    EXPECT_EQ(pointer.last(), std::nullopt) << "outside the bounds, which are the view's own";
+}
+
+TEST_F(TrackingViewTest, UpdatesRefreshOnlyWhatChanged)
+{
+    move({60, 60});
+    const int pending = clock.pendingCount();
+    state.activeID = key("A");
+    view->update(state);
+    clock.advance(0);
+    view->update(state);
+    EXPECT_EQ(clock.pendingCount(), pending) << "an unchanged update schedules nothing";
+
+    state.isEnabled = false;
+    view->update(state);
+    EXPECT_EQ(lastHover(), "A") << "disabling keeps the card until the next pointer event";
+    clock.advance(0);
+    EXPECT_EQ(pointer.last(), std::nullopt);
+    move({61, 61});
+    EXPECT_EQ(lastHover(), "nil");
+}
+
+} // namespace
