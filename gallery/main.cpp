@@ -12,6 +12,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScreen>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
@@ -153,6 +154,10 @@ int main(int argc, char** argv)
     view.requestActivate();
     if (options->hover) {
         QTimer::singleShot(100, &view, [&] { hoverAt(view, *options->hover); });
+    } else {
+        // A pointer left over the window by an earlier run would hover what lies under it.
+        const QRect screen = view.screen()->geometry();
+        QCursor::setPos(view.screen(), screen.bottomRight() - QPoint(1, 1));
     }
 
     if (!options->screenshot.isEmpty()) {

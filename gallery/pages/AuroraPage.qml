@@ -2,7 +2,8 @@ import QtQuick
 import Vistrel.UI
 
 // AuroraBackgroundView 1000 × 600 with the main window's values (intensity 1, width 2.9, height 1,
-// vertical offset −0.44, feather 0.5); `inset` gives a leading inset of 200, `off` intensity 0.
+// vertical offset −0.44, feather 0.5) over a plain blue stand-in for the desktop; `inset` gives a leading
+// inset of 200, `off` intensity 0.
 Item {
     id: page
 
@@ -23,7 +24,16 @@ Item {
         onTriggered: page.settled = true
     }
 
+    Rectangle {
+        id: desktop
+        width: page.width
+        height: page.height
+        visible: false
+        color: "#3050d0"
+    }
+
     AuroraBackgroundView {
+        behindWindow: desktop
         anchors.fill: parent
         leadingInset: page.variant === "inset" ? 200 : 0
         intensity: page.variant === "off" ? 0 : 1

@@ -23,7 +23,7 @@ Item {
 
     AtmosphericBlurredImage {
         anchors.fill: parent
-        visible: background.image != ""
+        visible: background.image.toString() !== ""
         opacity: background.imageOpacity
         scale: 1.12
         lowerImage: background.image
@@ -44,13 +44,14 @@ Item {
     }
 
     Rectangle {
+        id: edges
         anchors.fill: parent
         readonly property color base: AtmosphereBase.color
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: Qt.rgba(base.r, base.g, base.b, 0.5) }
-            GradientStop { position: 0.5; color: Qt.rgba(base.r, base.g, base.b, 0) }
-            GradientStop { position: 1; color: Qt.rgba(base.r, base.g, base.b, 0.68) }
+            GradientStop { position: 0; color: Qt.rgba(edges.base.r, edges.base.g, edges.base.b, 0.5) }
+            GradientStop { position: 0.5; color: Qt.rgba(edges.base.r, edges.base.g, edges.base.b, 0) }
+            GradientStop { position: 1; color: Qt.rgba(edges.base.r, edges.base.g, edges.base.b, 0.68) }
         }
     }
 }

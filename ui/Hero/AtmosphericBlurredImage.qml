@@ -7,7 +7,7 @@ import Vistrel.UI
 // saturated as one group on a texture a quarter of the size, redone only when an image, an opacity, the
 // size or a filter value changes.
 Item {
-    id: layer
+    id: atmosphereImage
 
     property url lowerImage
     property real lowerOpacity: 0
@@ -21,29 +21,38 @@ Item {
 
     Item {
         id: artwork
-        width: layer.width / layer.reduction
-        height: layer.height / layer.reduction
-        visible: false
+        width: atmosphereImage.width / atmosphereImage.reduction
+        height: atmosphereImage.height / atmosphereImage.reduction
 
         Repeater {
             model: [
-                { source: layer.lowerImage, opacity: layer.lowerOpacity },
-                { source: layer.upperImage, opacity: layer.upperOpacity }
+                { source: atmosphereImage.lowerImage, opacity: atmosphereImage.lowerOpacity },
+                { source: atmosphereImage.upperImage, opacity: atmosphereImage.upperOpacity }
             ]
             Image {
                 readonly property size drawn: ImageFill.coverSize(
-                    Qt.size(implicitWidth, implicitHeight), Qt.size(layer.width, layer.height), layer.minimumHeight)
-                visible: modelData.source != "" && status === Image.Ready
+                    Qt.size(implicitWidth, implicitHeight), Qt.size(atmosphereImage.width, atmosphereImage.height), atmosphereImage.minimumHeight)
+                visible: status === Image.Ready
                 source: modelData.source
                 opacity: modelData.opacity
                 asynchronous: true
                 sourceSize: Qt.size(320, 200)
-                width: drawn.width / layer.reduction
-                height: drawn.height / layer.reduction
+                width: drawn.width / atmosphereImage.reduction
+                height: drawn.height / atmosphereImage.reduction
                 x: (artwork.width - width) / 2
-                y: layer.verticalOffset / layer.reduction
+                y: atmosphereImage.verticalOffset / atmosphereImage.reduction
             }
         }
+    }
+
+    // Drawn only into this texture: an effect does not draw an item that is hidden itself.
+    ShaderEffectSource {
+        id: artworkTexture
+        width: artwork.width
+        height: artwork.height
+        visible: false
+        sourceItem: artwork
+        hideSource: true
     }
 
     GaussianBlur {
@@ -51,17 +60,17 @@ Item {
         width: artwork.width
         height: artwork.height
         visible: false
-        source: artwork
-        radius: Math.min(layer.blurRadius / layer.reduction * 2, 32)
-        deviation: Math.max(layer.blurRadius / layer.reduction, 0.1)
+        source: artworkTexture
+        radius: Math.min(atmosphereImage.blurRadius / atmosphereImage.reduction * 2, 32)
+        deviation: Math.max(atmosphereImage.blurRadius / atmosphereImage.reduction, 0.1)
         samples: 1 + 2 * Math.ceil(radius)
-        cached: true
+        cached: false
         transparentBorder: false
     }
 
     SaturationEffect {
         anchors.fill: parent
         source: ShaderEffectSource { sourceItem: blurred; hideSource: true; smooth: true }
-        saturation: layer.saturation
+        saturation: atmosphereImage.saturation
     }
 }

@@ -21,14 +21,14 @@ Item {
     property Component content: null
     // The top safe area the page runs under (the toolbar's height).
     property real topInset: 0
-    readonly property alias model: model
+    readonly property alias model: scrollModel
     readonly property alias scrollView: scroller
     readonly property var context: ({
         items: root.items,
-        heroHeight: model.heroHeight,
-        fractionalPage: model.fractionalPage,
-        updateHeroPageProgress: page => model.updateHeroPageProgress(page),
-        updateHeroScrollEngagement: engaged => model.updateHeroScrollEngagement(engaged)
+        heroHeight: scrollModel.heroHeight,
+        fractionalPage: scrollModel.fractionalPage,
+        updateHeroPageProgress: page => scrollModel.updateHeroPageProgress(page),
+        updateHeroScrollEngagement: engaged => scrollModel.updateHeroScrollEngagement(engaged)
     })
     readonly property color backgroundColor: configuration.backgroundColor.valid ? configuration.backgroundColor
                                                                                   : AtmosphereBase.color
@@ -36,7 +36,7 @@ Item {
     signal visibleAtmosphericItemsChange(var items)
 
     AtmosphericHeroScrollModel {
-        id: model
+        id: scrollModel
         configuration: root.configuration
         itemIds: root.items.map(item => root.itemId(item))
         initialItemId: root.initialItemId
@@ -44,21 +44,21 @@ Item {
             indices.map(index => root.items[index]))
     }
 
-    onWidthChanged: model.updateGeometry(width, height, topInset)
-    onHeightChanged: model.updateGeometry(width, height, topInset)
+    onWidthChanged: scrollModel.updateGeometry(width, height, topInset)
+    onHeightChanged: scrollModel.updateGeometry(width, height, topInset)
     Component.onCompleted: {
-        model.updateGeometry(width, height, topInset)
-        model.appear()
+        scrollModel.updateGeometry(width, height, topInset)
+        scrollModel.appear()
     }
 
     Loader {
         anchors.fill: parent
-        active: !model.noAtmosphere
+        active: !scrollModel.noAtmosphere
         sourceComponent: AtmosphericHeroVistrel {
             itemCount: root.items.length
-            fractionalPage: model.fractionalPage
-            scrollOffset: model.scrollOffset
-            heroHeight: model.heroHeight
+            fractionalPage: scrollModel.fractionalPage
+            scrollOffset: scrollModel.scrollOffset
+            heroHeight: scrollModel.heroHeight
             topInset: root.topInset
             configuration: root.configuration
             backgroundImage: index => root.backgroundImage(root.items[index])
@@ -69,17 +69,17 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        visible: model.noAtmosphere
+        visible: scrollModel.noAtmosphere
         color: root.backgroundColor
 
         Item {
             visible: root.items.length > 0
             width: parent.width
-            height: model.heroHeight
-            y: root.configuration.heroMediaVerticalOffset - model.scrollOffset
+            height: scrollModel.heroHeight
+            y: root.configuration.heroMediaVerticalOffset - scrollModel.scrollOffset
             Loader {
                 anchors.fill: parent
-                active: model.noAtmosphere && root.items.length > 0
+                active: scrollModel.noAtmosphere && root.items.length > 0
                 sourceComponent: root.heroMedia
                 onLoaded: item.context = Qt.binding(() => root.context)
             }
@@ -93,14 +93,14 @@ Item {
         id: scroller
         anchors.fill: parent
         title: root.title
-        titleThreshold: model.heroHeight
+        titleThreshold: scrollModel.heroHeight
         ignoresTopSafeArea: true
-        isScrollLocked: model.isHeroScrollEngaged
-        onScrollOffsetChange: offset => model.handleScrollOffsetChange(offset)
+        isScrollLocked: scrollModel.isHeroScrollEngaged
+        onScrollOffsetChange: offset => scrollModel.handleScrollOffsetChange(offset)
 
         Loader {
             width: scroller.width
-            height: model.heroHeight
+            height: scrollModel.heroHeight
             active: root.items.length > 0
             sourceComponent: root.hero
             onLoaded: item.context = Qt.binding(() => root.context)

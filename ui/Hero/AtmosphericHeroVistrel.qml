@@ -24,12 +24,12 @@ Item {
                                                                                   : AtmosphereBase.color
     readonly property bool flat: VistrelPerformanceIsolation.isModeEnabled("flatAtmosphere")
     readonly property bool compositing: !VistrelPerformanceIsolation.isModeEnabled("noCompositing")
-    readonly property alias model: model
+    readonly property alias backgroundModel: background
 
     enabled: false
 
     AtmosphericHeroBackgroundModel {
-        id: model
+        id: background
         configuration: atmosphere.configuration
         itemCount: atmosphere.itemCount
         fractionalPage: atmosphere.fractionalPage
@@ -70,34 +70,42 @@ Item {
             id: stack
             y: -atmosphere.topInset
             width: parent.width
-            height: model.containerHeight
+            height: background.containerHeight
             layer.enabled: atmosphere.compositing
 
             AtmosphericBlurredImage {
                 id: artwork
                 anchors.fill: parent
-                visible: false
-                lowerImage: model.lowerIndex >= 0 ? atmosphere.backgroundImage(model.lowerIndex) : ""
-                lowerOpacity: model.lowerOpacity
-                upperImage: model.upperIndex >= 0 ? atmosphere.backgroundImage(model.upperIndex) : ""
-                upperOpacity: model.upperOpacity
+                lowerImage: background.lowerIndex >= 0 ? atmosphere.backgroundImage(background.lowerIndex) : ""
+                lowerOpacity: background.lowerOpacity
+                upperImage: background.upperIndex >= 0 ? atmosphere.backgroundImage(background.upperIndex) : ""
+                upperOpacity: background.upperOpacity
                 minimumHeight: atmosphere.heroHeight + atmosphere.configuration.atmosphericMinimumExtraHeight
                 verticalOffset: atmosphere.configuration.atmosphericImageVerticalOffset
                 blurRadius: atmosphere.configuration.atmosphericImageBlurRadius
                 saturation: atmosphere.configuration.atmosphericImageSaturation
             }
 
+            // The layers are drawn only into these textures, which the masks show: an effect does not draw an
+            // item that is hidden itself.
+            ShaderEffectSource {
+                id: artworkTexture
+                anchors.fill: parent
+                visible: false
+                sourceItem: artwork
+                hideSource: true
+            }
+
             AtmosphereMask {
                 objectName: "artworkMask"
                 anchors.fill: parent
-                source: ShaderEffectSource { sourceItem: artwork; hideSource: true }
-                fadeValues: model.artworkFade
+                source: artworkTexture
+                fadeValues: background.artworkFade
             }
 
             Item {
                 id: material
                 anchors.fill: parent
-                visible: false
                 opacity: atmosphere.configuration.transitionMaterialOpacity
 
                 VisualEffectView {
@@ -110,15 +118,23 @@ Item {
                 Rectangle {
                     anchors.fill: parent
                     color: atmosphere.backgroundColor
-                    opacity: model.tintOpacity
+                    opacity: background.tintOpacity
                 }
+            }
+
+            ShaderEffectSource {
+                id: materialTexture
+                anchors.fill: parent
+                visible: false
+                sourceItem: material
+                hideSource: true
             }
 
             AtmosphereMask {
                 objectName: "materialMask"
                 anchors.fill: parent
-                source: ShaderEffectSource { sourceItem: material; hideSource: true }
-                fadeValues: model.materialFade
+                source: materialTexture
+                fadeValues: background.materialFade
             }
         }
 
@@ -126,8 +142,7 @@ Item {
             id: band
             y: -atmosphere.topInset
             width: parent.width
-            height: model.containerHeight
-            visible: false
+            height: background.containerHeight
 
             VisualEffectView {
                 anchors.fill: parent
@@ -142,14 +157,24 @@ Item {
             }
         }
 
+        ShaderEffectSource {
+            id: bandTexture
+            y: band.y
+            width: band.width
+            height: band.height
+            visible: false
+            sourceItem: band
+            hideSource: true
+        }
+
         AtmosphereMask {
             objectName: "boundaryBand"
             y: band.y
             width: band.width
             height: band.height
-            visible: model.bandFade[0] !== 1
-            source: ShaderEffectSource { sourceItem: band; hideSource: true }
-            fadeValues: model.bandFade
+            visible: background.bandFade[0] !== 1
+            source: bandTexture
+            fadeValues: background.bandFade
         }
     }
 }

@@ -12,6 +12,7 @@ Item {
     property real heightFactor: 1
     property real verticalOffset: 0
     property real feather: 0.5
+    property alias behindWindow: glow.behindWindow
 
     Rectangle {
         anchors.fill: parent
@@ -19,6 +20,7 @@ Item {
     }
 
     TintedAuroraView {
+        id: glow
         anchors.fill: parent
         intensity: aurora.intensity
         widthFactor: aurora.widthFactor
