@@ -79,6 +79,11 @@ std::optional<GalleryOptions> GalleryOptions::parse(const QStringList& arguments
             if (!(options.scroll = finiteNumber(arguments[++i]))) {
                 return std::nullopt;
             }
+        } else if (argument == QStringLiteral("--bench") && hasValue) {
+            options.bench = finiteNumber(arguments[++i]);
+            if (!options.bench || *options.bench <= 0) {
+                return std::nullopt;
+            }
         } else if (argument == QStringLiteral("--page") && hasValue) {
             if (!(options.heroPage = finiteNumber(arguments[++i]))) {
                 return std::nullopt;

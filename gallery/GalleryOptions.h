@@ -7,9 +7,10 @@
 #include <optional>
 
 // What `vistrel-gallery PAGE [--variant V] [--dark|--light] [--size WxH] [--hover X,Y] [--scroll Y]
-// [--page P] [--events] [--screenshot FILE]… [--push ROUTE]… [--sheet ROUTE]… [--at FRACTION]` or
-// `vistrel-gallery --list` asks for; the routes and the held fraction of a page change serve the
-// navigation pages. A second --screenshot is taken a moment after the first.
+// [--page P] [--events] [--screenshot FILE]… [--bench SECONDS] [--push ROUTE]… [--sheet ROUTE]…
+// [--at FRACTION]` or `vistrel-gallery --list` asks for; the routes and the held fraction of a page change
+// serve the navigation pages. A second --screenshot is taken a moment after the first; --bench drives the
+// page's `benchStep(seconds)` every frame for SECONDS and prints its frame times.
 struct GalleryOptions {
     QString page;
     QString variant;
@@ -25,6 +26,7 @@ struct GalleryOptions {
     std::optional<QPointF> hover;
     std::optional<double> scroll;
     std::optional<double> heroPage;
+    std::optional<double> bench;
 
     // Nothing when the arguments are not of that form or name no page.
     static std::optional<GalleryOptions> parse(const QStringList& arguments, const QStringList& pages);

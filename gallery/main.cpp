@@ -1,4 +1,5 @@
 #include "Appearance.h"
+#include "GalleryChangeCounter.h"
 #include "GalleryEventLog.h"
 #include "GalleryOptions.h"
 #include "HeifImageFormat.h"
@@ -6,16 +7,20 @@
 
 #include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 #include <cstdio>
+#include <numeric>
 
 Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
@@ -73,6 +78,46 @@ QVariantMap artwork()
         urls.insert(name, QUrl::fromLocalFile(folder.filePath(name)));
     }
     return urls;
+}
+
+// Drives the page's benchStep(seconds) every frame for `seconds`, then prints the frame times (from one
+// swapped frame to the next) and how often an input of the page's blurred artwork changed (each change
+// redraws the blur; nothing else does).
+void runBench(QQuickView& view, double seconds, GalleryChangeCounter& blurInputChanges)
+{
+    for (QObject* artwork : view.rootObject()->findChildren<QObject*>(QStringLiteral("atmosphereArtwork"))) {
+        for (const char* name : {"lowerImage", "lowerOpacity", "upperImage", "upperOpacity", "blurRadius",
+                                 "saturation", "width", "height"}) {
+            blurInputChanges.watch(QQmlProperty(artwork, QString::fromLatin1(name)));
+        }
+    }
+    auto* timer = new QElapsedTimer;
+    auto* frames = new QList<double>;
+    QObject::connect(
+        &view, &QQuickWindow::frameSwapped, &view, [&view, &blurInputChanges, seconds, timer, frames] {
+            if (!timer->isValid()) {
+                timer->start();
+                blurInputChanges.reset();
+            } else {
+                frames->append(double(timer->nsecsElapsed()) / 1e6 -
+                               std::accumulate(frames->begin(), frames->end(), 0.0));
+            }
+            const double now = double(timer->nsecsElapsed()) / 1e9;
+            if (now >= seconds) {
+                QList<double> sorted = *frames;
+                std::sort(sorted.begin(), sorted.end());
+                const auto at = [&sorted](double fraction) {
+                    return sorted.isEmpty() ? 0.0 : sorted[qsizetype(fraction * double(sorted.size() - 1))];
+                };
+                std::printf("frames=%lld p50=%.2f p95=%.2f blurInputChanges=%d\n", qlonglong(sorted.size()),
+                            at(0.5), at(0.95), blurInputChanges.count());
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+                return;
+            }
+            QMetaObject::invokeMethod(view.rootObject(), "benchStep", Q_ARG(QVariant, QVariant(now)));
+            view.update();
+        });
 }
 
 // Puts the pointer at a point of the view, as a user would, and tells the window in case the platform
@@ -158,6 +203,11 @@ int main(int argc, char** argv)
         // A pointer left over the window by an earlier run would hover what lies under it.
         const QRect screen = view.screen()->geometry();
         QCursor::setPos(view.screen(), screen.bottomRight() - QPoint(1, 1));
+    }
+
+    GalleryChangeCounter blurInputChanges;
+    if (options->bench) {
+        runBench(view, *options->bench, blurInputChanges);
     }
 
     if (!options->screenshot.isEmpty()) {

@@ -18,6 +18,12 @@ Item {
     width: 1200
     height: 800
 
+    // For --bench: the page scrolls up and down through the hero and the grid, 4 s each way.
+    function benchStep(seconds) {
+        const range = Math.max(0, hero.scrollView.contentHeight - hero.scrollView.height)
+        hero.scrollView.contentY = range * (0.5 - 0.5 * Math.cos(seconds * Math.PI / 4))
+    }
+
     Timer {
         // Long enough for the artwork to decode and the blur to be drawn once.
         interval: 1500

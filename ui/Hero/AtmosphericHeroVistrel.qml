@@ -75,6 +75,7 @@ Item {
 
             AtmosphericBlurredImage {
                 id: artwork
+                objectName: "atmosphereArtwork"
                 anchors.fill: parent
                 lowerImage: background.lowerIndex >= 0 ? atmosphere.backgroundImage(background.lowerIndex) : ""
                 lowerOpacity: background.lowerOpacity
@@ -149,7 +150,9 @@ Item {
                 material: atmosphere.configuration.transitionMaterial
                 blendingMode: atmosphere.configuration.transitionMaterialBlendingMode
                 materialState: 1
-                backdrop: stack
+                // The artwork, not the whole stack: it stays put while the page scrolls, so the band's blur is
+                // not drawn again at every frame.
+                backdrop: artwork
             }
             Rectangle {
                 anchors.fill: parent
