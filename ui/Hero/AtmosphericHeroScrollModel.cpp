@@ -1,5 +1,6 @@
 #include "AtmosphericHeroScrollModel.h"
 
+#include "ViewNumbers.h"
 #include "VistrelPerformanceIsolation.h"
 
 #include <algorithm>
@@ -84,8 +85,10 @@ double AtmosphericHeroScrollModel::heroHeightFor(const AtmosphericHeroScrollConf
 void AtmosphericHeroScrollModel::updateGeometry(double width, double height, double topInset,
                                                 double leadingInset, double trailingInset)
 {
-    const double h =
-        heroHeightFor(configuration_, width, height, QMarginsF(leadingInset, topInset, trailingInset, 0));
+    using ViewNumbers::finiteOrZero;
+    const double h = heroHeightFor(
+        configuration_, finiteOrZero(width), finiteOrZero(height),
+        QMarginsF(finiteOrZero(leadingInset), finiteOrZero(topInset), finiteOrZero(trailingInset), 0));
     if (std::abs(heroHeight_ - h) > 0.5) {
         heroHeight_ = h;
         heroHeightSet_ = true;
@@ -93,8 +96,9 @@ void AtmosphericHeroScrollModel::updateGeometry(double width, double height, dou
     }
 }
 
-void AtmosphericHeroScrollModel::handleScrollOffsetChange(double offset)
+void AtmosphericHeroScrollModel::handleScrollOffsetChange(double reported)
 {
+    const double offset = ViewNumbers::finiteOrZero(reported);
     if (freezeAtmosphere_) {
         return;
     }
@@ -111,8 +115,9 @@ void AtmosphericHeroScrollModel::handleScrollOffsetChange(double offset)
     }
 }
 
-void AtmosphericHeroScrollModel::updateHeroPageProgress(double page)
+void AtmosphericHeroScrollModel::updateHeroPageProgress(double reported)
 {
+    const double page = ViewNumbers::finiteOrZero(reported);
     if (std::abs(fractionalPage_ - page) >= configuration_.pageProgressUpdateThreshold) {
         setFractionalPage(page);
         notify();

@@ -116,6 +116,11 @@ TEST(AtmosphericHeroScrollModel, PagesAreThinnedAndSyncedToTheInitialItem)
         EXPECT_EQ(model.visibleAtmosphericIndices(), step.visible) << step.page;
     }
 
+    // A page that is not a number counts as 0.
+    model.updateHeroPageProgress(qQNaN());
+    EXPECT_EQ(model.fractionalPage(), 0);
+    EXPECT_EQ(model.visibleAtmosphericIndices(), (QVariantList{0, 1}));
+
     model.setInitialItemId(QStringLiteral("item-2"));
     EXPECT_EQ(model.fractionalPage(), 2);
     model.setInitialItemId(QStringLiteral("elsewhere"));
