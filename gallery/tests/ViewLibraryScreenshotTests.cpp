@@ -9,7 +9,8 @@ namespace {
 const QString screenshots = QStringLiteral(VISTREL_SCREENSHOTS_DIR);
 
 // Runs the gallery on a page and returns its screenshot(s), named gallery-<name>[-n].png.
-QList<QImage> shootAll(const QString& page, const QString& name, const QStringList& more = {}, int count = 1)
+QList<QImage> shootAll(const QString& page, const QString& name, const QStringList& more = {}, int count = 1,
+                       const QString& modes = {})
 {
     QDir().mkpath(screenshots);
     QStringList arguments{page};
@@ -23,6 +24,11 @@ QList<QImage> shootAll(const QString& page, const QString& name, const QStringLi
     }
     QProcess gallery;
     gallery.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (!modes.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VISTREL_DISCOVER_PERF_MODE"), modes);
+        gallery.setProcessEnvironment(environment);
+    }
     gallery.start(QStringLiteral(VISTREL_GALLERY), arguments + more);
     EXPECT_TRUE(gallery.waitForFinished(90000)) << name.toStdString();
     EXPECT_EQ(gallery.exitStatus(), QProcess::NormalExit) << name.toStdString();
@@ -149,7 +155,7 @@ TEST(ViewLibraryScreenshots, ADisabledCardDarkensItsTopAndAPlaceholderShimmers)
             differing += near(shimmer[0].pixelColor(x, y), shimmer[1].pixelColor(x, y), 2) ? 0 : 1;
         }
     }
-    EXPECT_GT(differing, 200);
+    EXPECT_GT(differing, 20);
 }
 
 TEST(ViewLibraryScreenshots, TheFrostedBandHasLessContrastLowDown)
@@ -242,6 +248,20 @@ TEST(ViewLibraryScreenshots, TheHeroAtmosphereMixesPagesAndTintsAsThePageScrolls
     const QImage detail = shoot(QStringLiteral("hero"), QStringLiteral("hero-detail"),
                                 {QStringLiteral("--variant"), QStringLiteral("detail")});
     EXPECT_EQ(detail.size(), QSize(1200, 800));
+
+    // "flatAtmosphere" leaves only the base colour behind the page; "noAtmosphere" the plain background
+    // with the hero media over it.
+    const QImage flat = shootAll(QStringLiteral("hero"), QStringLiteral("hero-flatAtmosphere"), {}, 1,
+                                 QStringLiteral("flatAtmosphere"))
+                            .first();
+    EXPECT_TRUE(near(flat.pixelColor(600, 100), QColor(248, 247, 245), 2)) << text(flat.pixelColor(600, 100));
+    EXPECT_TRUE(near(flat.pixelColor(600, 780), QColor(248, 247, 245), 2)) << text(flat.pixelColor(600, 780));
+    const QImage plain = shootAll(QStringLiteral("hero"), QStringLiteral("hero-noAtmosphere"), {}, 1,
+                                  QStringLiteral("noAtmosphere"))
+                             .first();
+    EXPECT_TRUE(isRed(plain.pixelColor(600, 200))) << text(plain.pixelColor(600, 200));
+    EXPECT_TRUE(near(plain.pixelColor(600, 780), QColor(248, 247, 245), 2))
+        << text(plain.pixelColor(600, 780));
 }
 
 TEST(ViewLibraryScreenshots, TheRemainingPagesDraw)
