@@ -3,6 +3,7 @@
 #include "GalleryEventLog.h"
 #include "GalleryOptions.h"
 #include "HeifImageFormat.h"
+#include "Notice.h"
 #include "SymbolImage.h"
 
 #include <QCursor>
@@ -24,6 +25,8 @@
 
 Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
+Q_IMPORT_QML_PLUGIN(Norvane_FoundationPlugin)
+Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
 
 namespace {
 
@@ -31,7 +34,8 @@ const QStringList toolkitPages{
     QStringLiteral("palette"),     QStringLiteral("effects"),     QStringLiteral("materials"),
     QStringLiteral("backgrounds"), QStringLiteral("interaction"), QStringLiteral("alert"),
     QStringLiteral("stack"),       QStringLiteral("split"),       QStringLiteral("sheets"),
-    QStringLiteral("toolbar"),     QStringLiteral("transitions"), QStringLiteral("symbols")};
+    QStringLiteral("toolbar"),     QStringLiteral("transitions"), QStringLiteral("symbols"),
+    QStringLiteral("notice")};
 // The view library's pages and their variants (the first is the default). Each declares the properties
 // `variant`, `artwork` (the fixture images' URLs), `eventLog`, `scrollY` and `heroPage`, and may
 // declare `settled`, which a screenshot waits for.
@@ -187,6 +191,16 @@ int main(int argc, char** argv)
     if (options->page == QLatin1String("symbols")) {
         view.setInitialProperties({{QStringLiteral("symbolNames"), SymbolImage::knownSymbolNames()}});
     }
+    if (options->page == QLatin1String("notice")) {
+        Notice notice;
+        notice.id = QStringLiteral("gallery");
+        notice.title = QStringLiteral("Vistrel 2.1 is ready");
+        notice.message = QStringLiteral("Playlists now follow each display, and wallpapers resume where they "
+                                        "left off after sleep. Restart to finish the update.");
+        notice.symbol = QStringLiteral("arrow.down.circle.fill");
+        notice.buttonTitle = QStringLiteral("Install and Relaunch");
+        view.setInitialProperties({{QStringLiteral("notice"), QVariant::fromValue(notice)}});
+    }
     view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Gallery/pages/%1.qml")
                             .arg(GalleryOptions::componentName(options->page))));
     if (view.status() != QQuickView::Ready) {
@@ -210,6 +224,8 @@ int main(int argc, char** argv)
         runBench(view, *options->bench, blurInputChanges);
     }
 
+    // Counts the frames while the event loop runs, after the block that connects it has ended.
+    int frames = 0;
     if (!options->screenshot.isEmpty()) {
         // A few frames after the page has settled (its images decoded, its springs at rest), so that
         // layers, effects and images are drawn; each later screenshot a moment after the one before.
@@ -221,7 +237,6 @@ int main(int argc, char** argv)
             }
             return saved;
         };
-        int frames = 0;
         const int hoverFrames = options->hover ? 12 : 0;
         QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&, files, grab] {
             const QVariant settled = view.rootObject() ? view.rootObject()->property("settled") : QVariant();
