@@ -1,5 +1,6 @@
 #include "GalleryOptions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -124,6 +125,11 @@ std::optional<GalleryOptions> GalleryOptions::parse(const QStringList& arguments
             if (!(options.scroll = finiteNumber(arguments[++i]))) {
                 return std::nullopt;
             }
+        } else if (argument == QStringLiteral("--bench") && hasValue) {
+            options.bench = finiteNumber(arguments[++i]);
+            if (!options.bench || *options.bench <= 0) {
+                return std::nullopt;
+            }
         } else if (argument == QStringLiteral("--page") && hasValue) {
             if (!(options.heroPage = finiteNumber(arguments[++i]))) {
                 return std::nullopt;
@@ -134,8 +140,15 @@ std::optional<GalleryOptions> GalleryOptions::parse(const QStringList& arguments
             return std::nullopt;
         }
     }
-    if ((light && options.dark) || (!options.list && !pages.contains(options.page))) {
+    // Page names are matched without regard to case ("CardPromotion" is "cardPromotion").
+    const auto named = std::find_if(pages.cbegin(), pages.cend(), [&](const QString& page) {
+        return page.compare(options.page, Qt::CaseInsensitive) == 0;
+    });
+    if ((light && options.dark) || (!options.list && named == pages.cend())) {
         return std::nullopt;
+    }
+    if (named != pages.cend()) {
+        options.page = *named;
     }
     return options;
 }

@@ -7,10 +7,11 @@
 #include <optional>
 
 // What `vistrel-gallery PAGE [--variant V] [--dark|--light] [--size WxH] [--hover X,Y] [--scroll Y]
-// [--page P] [--events] [--screenshot FILE]… [--push ROUTE]… [--sheet ROUTE]… [--at FRACTION]` or
-// `vistrel-gallery --list` asks for; the routes and the held fraction of a page change serve the
-// navigation pages; the collection pages take their switches below. A second --screenshot is taken a
-// moment after the first.
+// [--page P] [--events] [--screenshot FILE]… [--bench SECONDS] [--push ROUTE]… [--sheet ROUTE]…
+// [--at FRACTION]` or `vistrel-gallery --list` asks for; the routes and the held fraction of a page change
+// serve the navigation pages; the collection pages take their switches below. A second --screenshot is
+// taken a moment after the first; --bench drives the page's `benchStep(seconds)` every frame for SECONDS
+// (the collection pages: a scripted wheel stream) and prints its frame times.
 struct GalleryOptions {
     QString page;
     QString variant;
@@ -27,8 +28,8 @@ struct GalleryOptions {
     std::optional<double> scroll;
     std::optional<double> heroPage;
     // The collection pages: arrangement, item count, tiles coloured by index, the fixture source's page
-    // size, delay in milliseconds and pages before it fails, an exhausted empty source, a scripted wheel stream of that many seconds whose frame times are printed, and a
-    // folder of pictures for the cards.
+    // size, delay in milliseconds and pages before it fails, an exhausted empty source, and a folder of
+    // pictures for the cards.
     QString layout = QStringLiteral("masonry");
     std::optional<int> items;
     bool solidTiles = false;

@@ -1,4 +1,5 @@
 #include "Appearance.h"
+#include "GalleryChangeCounter.h"
 #include "GalleryEventLog.h"
 #include "GalleryOptions.h"
 #include "HeifImageFormat.h"
@@ -8,16 +9,21 @@
 
 #include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 #include <cstdio>
+#include <numeric>
 
 Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
@@ -31,8 +37,8 @@ const QStringList toolkitPages{
     QStringLiteral("backgrounds"), QStringLiteral("interaction"), QStringLiteral("alert"),
     QStringLiteral("stack"),       QStringLiteral("split"),       QStringLiteral("sheets"),
     QStringLiteral("toolbar"),     QStringLiteral("transitions"), QStringLiteral("symbols"),
-    QStringLiteral("notice"),      QStringLiteral("collection"),  QStringLiteral("paginated"),   QStringLiteral("flow"),
-    QStringLiteral("baseline")};
+    QStringLiteral("notice"),      QStringLiteral("collection"),  QStringLiteral("paginated"),
+    QStringLiteral("flow"),        QStringLiteral("baseline")};
 // The view library's pages and their variants (the first is the default). Each declares the properties
 // `variant`, `artwork` (the fixture images' URLs), `eventLog`, `scrollY` and `heroPage`, and may
 // declare `settled`, which a screenshot waits for.
@@ -84,6 +90,46 @@ QVariantMap artwork()
     return urls;
 }
 
+// Drives the page's benchStep(seconds) every frame for `seconds`, then prints the frame times (from one
+// swapped frame to the next) and how often an input of the page's blurred artwork changed (each change
+// redraws the blur; nothing else does).
+void runBench(QQuickView& view, double seconds, GalleryChangeCounter& blurInputChanges)
+{
+    for (QObject* artwork : view.rootObject()->findChildren<QObject*>(QStringLiteral("atmosphereArtwork"))) {
+        for (const char* name : {"lowerImage", "lowerOpacity", "upperImage", "upperOpacity", "blurRadius",
+                                 "saturation", "width", "height"}) {
+            blurInputChanges.watch(QQmlProperty(artwork, QString::fromLatin1(name)));
+        }
+    }
+    auto* timer = new QElapsedTimer;
+    auto* frames = new QList<double>;
+    QObject::connect(
+        &view, &QQuickWindow::frameSwapped, &view, [&view, &blurInputChanges, seconds, timer, frames] {
+            if (!timer->isValid()) {
+                timer->start();
+                blurInputChanges.reset();
+            } else {
+                frames->append(double(timer->nsecsElapsed()) / 1e6 -
+                               std::accumulate(frames->begin(), frames->end(), 0.0));
+            }
+            const double now = double(timer->nsecsElapsed()) / 1e9;
+            if (now >= seconds) {
+                QList<double> sorted = *frames;
+                std::sort(sorted.begin(), sorted.end());
+                const auto at = [&sorted](double fraction) {
+                    return sorted.isEmpty() ? 0.0 : sorted[qsizetype(fraction * double(sorted.size() - 1))];
+                };
+                std::printf("frames=%lld p50=%.2f p95=%.2f blurInputChanges=%d\n", qlonglong(sorted.size()),
+                            at(0.5), at(0.95), blurInputChanges.count());
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+                return;
+            }
+            QMetaObject::invokeMethod(view.rootObject(), "benchStep", Q_ARG(QVariant, QVariant(now)));
+            view.update();
+        });
+}
+
 // Puts the pointer at a point of the view, as a user would, and tells the window in case the platform
 // cannot move the pointer.
 void hoverAt(QQuickView& view, const QPointF& point)
@@ -132,13 +178,14 @@ int main(int argc, char** argv)
     const auto options = GalleryOptions::parse(application.arguments().mid(1), pages);
     const QStringList variants = options ? variantsOf(options->page) : QStringList();
     if (!options || (!options->variant.isEmpty() && !variants.contains(options->variant))) {
-        std::fprintf(stderr,
-                     "usage: vistrel-gallery PAGE [--variant V] [--dark|--light] [--size WxH] [--hover X,Y] "
-                     "[--scroll Y] [--page P] [--events] [--screenshot FILE]... [--push ROUTE]... "
-                     "[--sheet ROUTE]... [--at FRACTION] | --list\n       [--layout masonry|grid] [--items N] "
-                     "[--solid-tiles] [--page-size N] [--delay MS] [--fail-after N] [--exhausted] "
-                     "[--bench SECONDS] [--thumbnails DIR]\npages: %s\n",
-                     qPrintable(pages.join(QStringLiteral(", "))));
+        std::fprintf(
+            stderr,
+            "usage: vistrel-gallery PAGE [--variant V] [--dark|--light] [--size WxH] [--hover X,Y] "
+            "[--scroll Y] [--page P] [--events] [--screenshot FILE]... [--push ROUTE]... "
+            "[--sheet ROUTE]... [--at FRACTION] | --list\n       [--layout masonry|grid] [--items N] "
+            "[--solid-tiles] [--page-size N] [--delay MS] [--fail-after N] [--exhausted] "
+            "[--bench SECONDS] [--thumbnails DIR]\npages: %s\n",
+            qPrintable(pages.join(QStringLiteral(", "))));
         return 2;
     }
     if (options->list) {
@@ -206,6 +253,15 @@ int main(int argc, char** argv)
     view.requestActivate();
     if (options->hover) {
         QTimer::singleShot(100, &view, [&] { hoverAt(view, *options->hover); });
+    } else {
+        // A pointer left over the window by an earlier run would hover what lies under it.
+        const QRect screen = view.screen()->geometry();
+        QCursor::setPos(view.screen(), screen.bottomRight() - QPoint(1, 1));
+    }
+
+    GalleryChangeCounter blurInputChanges;
+    if (options->bench) {
+        runBench(view, *options->bench, blurInputChanges);
     }
 
     // Counts the frames while the event loop runs, after the block that connects it has ended.

@@ -14,7 +14,7 @@ Rectangle {
     property real heroPage: 0
 
     readonly property var sources: variant === "badInput"
-        ? [artwork["truncated.png"], artwork["truncated.heic"], "file:///nowhere/missing.png"]
+        ? [artwork["truncated-pattern.png"], artwork["truncated.heic"], "file:///nowhere/missing.png"]
         : [artwork["artwork-2.png"], artwork["artwork-3.heic"], ""]
 
     width: 880

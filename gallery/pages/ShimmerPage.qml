@@ -2,7 +2,8 @@ import QtQuick
 import Norvane.Core as Core
 import Vistrel.UI
 
-// The shimmer over a 400 × 240 placeholder at (40, 40), in the variant's mode, band width 0.75.
+// The shimmer over a 400 × 240 placeholder at (40, 40), in the variant's mode, band width 0.75, on a mid
+// grey so that the masked placeholder's band shows.
 Rectangle {
     id: page
 
@@ -14,7 +15,7 @@ Rectangle {
 
     width: 480
     height: 320
-    color: Core.Palette.isDark ? "#1e1e1e" : "#ffffff"
+    color: "#8c8c8c"
 
     Shimmer {
         x: 40

@@ -14,8 +14,8 @@ Rectangle {
     property real heroPage: 0
 
     readonly property var sources: variant === "badInput"
-        ? [artwork["truncated.png"], artwork["truncated.heic"], "file:///nowhere/missing.png"]
-        : [artwork["artwork-4.png"], artwork["artwork-5.png"], ""]
+        ? [artwork["truncated-pattern.png"], artwork["truncated.heic"], "file:///nowhere/missing.png"]
+        : [artwork["artwork-4.png"], artwork["pattern.png"], ""]
 
     width: 880
     height: 420

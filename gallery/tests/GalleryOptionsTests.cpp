@@ -21,6 +21,14 @@ TEST(GalleryOptions, ParsesThePageAndItsSwitches)
     EXPECT_EQ(GalleryOptions::componentName(QStringLiteral("materials")), QStringLiteral("MaterialsPage"));
 }
 
+TEST(GalleryOptions, PageNamesIgnoreCase)
+{
+    const auto options = GalleryOptions::parse({"CardPromotion"}, {"palette", "cardPromotion"});
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->page, "cardPromotion");
+    EXPECT_FALSE(GalleryOptions::parse({"CardPromotions"}, {"cardPromotion"}));
+}
+
 TEST(GalleryOptions, TakesRoutesAndAHeldFraction)
 {
     const QStringList pages{QStringLiteral("stack")};
@@ -49,7 +57,7 @@ TEST(GalleryOptions, TakesTheViewLibrarysSwitches)
          QStringLiteral("--hover"), QStringLiteral("10.5,20"), QStringLiteral("--scroll"),
          QStringLiteral("300"), QStringLiteral("--page"), QStringLiteral("1.5"), QStringLiteral("--events"),
          QStringLiteral("--screenshot"), QStringLiteral("a.png"), QStringLiteral("--screenshot"),
-         QStringLiteral("b.png")},
+         QStringLiteral("b.png"), QStringLiteral("--bench"), QStringLiteral("20")},
         pages);
     ASSERT_TRUE(options);
     EXPECT_EQ(options->variant, QStringLiteral("disabled"));
@@ -61,6 +69,7 @@ TEST(GalleryOptions, TakesTheViewLibrarysSwitches)
     EXPECT_TRUE(options->events);
     EXPECT_EQ(options->screenshot, QStringLiteral("a.png"));
     EXPECT_EQ(options->laterScreenshots, QStringList{QStringLiteral("b.png")});
+    EXPECT_EQ(options->bench, 20);
     ASSERT_TRUE(GalleryOptions::parse({QStringLiteral("--list")}, pages));
     for (const QStringList& bad :
          {QStringList{QStringLiteral("cards"), QStringLiteral("--size"), QStringLiteral("800")},
@@ -68,6 +77,7 @@ TEST(GalleryOptions, TakesTheViewLibrarysSwitches)
           QStringList{QStringLiteral("cards"), QStringLiteral("--hover"), QStringLiteral("1")},
           QStringList{QStringLiteral("cards"), QStringLiteral("--scroll"), QStringLiteral("nan")},
           QStringList{QStringLiteral("cards"), QStringLiteral("--dark"), QStringLiteral("--light")},
+          QStringList{QStringLiteral("cards"), QStringLiteral("--bench"), QStringLiteral("0")},
           QStringList{QStringLiteral("cards"), QStringLiteral("--page")}}) {
         EXPECT_FALSE(GalleryOptions::parse(bad, pages)) << bad.join(QLatin1Char(' ')).toStdString();
     }

@@ -137,9 +137,8 @@ QMatrix4x4 CardHoverModel::transform() const
 {
     const double a = activeAmount();
     const double tilt = hasParallax_ ? parallax_.maxTiltDegrees : 0;
-    return CardHoverEffects::transform(target_.size, -tilt * offsetY_.value() * a,
-                                       tilt * offsetX_.value() * a, hasParallax_ ? parallax_.perspective : 0,
-                                       scale());
+    return CardHoverEffects::transform(frameSize_, -tilt * offsetY_.value() * a, tilt * offsetX_.value() * a,
+                                       hasParallax_ ? parallax_.perspective : 0, scale());
 }
 
 double CardHoverModel::scale() const

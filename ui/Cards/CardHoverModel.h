@@ -21,6 +21,9 @@ class CardHoverModel : public QObject {
     // A point in card coordinates, or undefined.
     Q_PROPERTY(QVariant hoverLocation READ hoverLocation WRITE setHoverLocation NOTIFY inputsChanged)
     Q_PROPERTY(QSizeF cardSize READ cardSize WRITE setCardSize NOTIFY inputsChanged)
+    // The card's laid-out size, about whose centre it tilts and lifts (the measured `cardSize` only moves
+    // the pointer's offsets, and stays empty while nothing needs it).
+    Q_PROPERTY(QSizeF frameSize MEMBER frameSize_ NOTIFY effectsChanged)
 
     Q_PROPERTY(QMatrix4x4 transform READ transform NOTIFY effectsChanged)
     Q_PROPERTY(double scale READ scale NOTIFY effectsChanged)
@@ -83,6 +86,7 @@ private:
     QPointF offset() const { return {offsetX_.value(), offsetY_.value()}; }
 
     bool hasParallax_ = false;
+    QSizeF frameSize_;
     CardParallax parallax_;
     CardHoverEffects target_;
     Rule lastRule_ = Rule::none;

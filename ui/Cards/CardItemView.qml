@@ -1,5 +1,6 @@
 import QtQuick
 import Norvane.Core
+import Norvane.Core as Core
 import Vistrel.UI
 
 // A thumbnail card with a one-line title under it: loads its thumbnail from a local file when it first
@@ -85,7 +86,7 @@ Item {
                 elide: Text.ElideRight
                 font.pixelSize: 12
                 font.weight: Font.Medium
-                color: Palette.label
+                color: Core.Palette.label
             }
         }
     }

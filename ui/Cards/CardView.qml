@@ -52,6 +52,7 @@ Item {
         isHovered: viewState.effectiveIsHovered
         hoverLocation: viewState.effectiveHoverLocation
         cardSize: viewState.measuresSize ? Qt.size(card.width, card.height) : Qt.size(0, 0)
+        frameSize: Qt.size(card.width, card.height)
     }
 
     Loader {

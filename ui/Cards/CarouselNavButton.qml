@@ -1,6 +1,7 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Norvane.Core
+import Norvane.Core as Core
 import Vistrel.UI
 
 // The round-ended arrow at a carousel's edge: a 30 × 52 capsule with a chevron that grows by 5 % under
@@ -48,7 +49,7 @@ Item {
             id: fill
             anchors.fill: parent
             radius: 15
-            color: Palette.isDark ? Qt.rgba(0.2, 0.2, 0.2, 0.9) : Qt.rgba(0.96, 0.96, 0.96, 0.9)
+            color: Core.Palette.isDark ? Qt.rgba(0.2, 0.2, 0.2, 0.9) : Qt.rgba(0.96, 0.96, 0.96, 0.9)
             border.width: 0.5
             border.color: CardColors.separator
             antialiasing: true
@@ -60,7 +61,7 @@ Item {
             height: 14
             pointSize: 14
             name: button.direction === CarouselNavButton.Direction.Left ? "chevron.left" : "chevron.right"
-            color: Palette.label
+            color: Core.Palette.label
         }
 
         containmentMask: CapsuleMask {

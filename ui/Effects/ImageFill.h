@@ -16,4 +16,8 @@ public:
     explicit ImageFill(QObject* parent = nullptr) : QObject(parent) {}
 
     Q_INVOKABLE static QRectF crop(const QSizeF& image, const QSizeF& frame);
+    // The size an image is drawn at to cover a container at least `minimumHeight` tall: aspect kept,
+    // covering the container's width and the larger of its height and `minimumHeight`; a square of the
+    // largest of the three for an image without height.
+    Q_INVOKABLE static QSizeF coverSize(const QSizeF& image, const QSizeF& container, double minimumHeight);
 };

@@ -15,6 +15,9 @@ Item {
     property real verticalOffset: 0
     property real feather: 0.5
     property real leadingInset: 0
+    // What shows behind the window where no compositor blurs the desktop into it: the gallery's stand-in
+    // for a desktop picture. Without one the material behind the window is its flat tint.
+    property Item behindWindow: null
 
     property real animatedInset: leadingInset
     Behavior on animatedInset {
@@ -31,8 +34,9 @@ Item {
         visible: false
         // The window background, behind the window, following its active state.
         material: 12
-        blendingMode: 0
-        materialState: 0
+        blendingMode: root.behindWindow ? 1 : 0
+        materialState: root.behindWindow ? 1 : 0
+        backdrop: root.behindWindow
     }
 
     SaturationEffect {
@@ -43,22 +47,27 @@ Item {
         saturation: 5
     }
 
-    AuroraMask {
-        id: mask
-        objectName: "auroraMask"
+    // The painted mask reaches the effect through a plain item, which the effect copies into a texture.
+    Item {
+        id: maskHolder
         anchors.fill: parent
         visible: false
+
+        AuroraMask {
+        objectName: "auroraMask"
+        anchors.fill: parent
         leadingInset: root.animatedInset
         intensity: root.intensity
         stretchWidth: root.widthFactor
         stretchHeight: root.heightFactor
         verticalOffset: root.verticalOffset
         feather: root.feather
+        }
     }
 
     OpacityMask {
         anchors.fill: parent
         source: saturated
-        maskSource: mask
+        maskSource: maskHolder
     }
 }

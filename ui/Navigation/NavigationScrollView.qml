@@ -29,7 +29,7 @@ Flickable {
     CardScrollActivity.pausesHover: true
     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-    onContentYChanged: tracking.handleScrollOffsetChange(scrollOffset)
+    onContentYChanged: tracking.handleScrollOffsetChange(contentY - originY + topMargin)
 
     NavigationScrollTracking {
         id: tracking

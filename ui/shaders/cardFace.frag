@@ -66,14 +66,15 @@ void main()
         colour.rgb *= 1.0 - shade;
     }
     if (bandStrength > 0.0 && qt_TexCoord0.y > bandStart) {
-        vec2 texel = crop.zw / size * 6.0;
+        // A frosted blur of about 30 points: 9 × 9 taps 7.5 points apart.
+        vec2 texel = crop.zw / size * 7.5;
         vec4 blurred = vec4(0.0);
-        for (int x = -2; x <= 2; ++x) {
-            for (int y = -2; y <= 2; ++y) {
+        for (int x = -4; x <= 4; ++x) {
+            for (int y = -4; y <= 4; ++y) {
                 blurred += texture(source, uv + vec2(float(x), float(y)) * texel);
             }
         }
-        blurred /= 25.0;
+        blurred /= 81.0;
         vec3 frost = blurred.rgb * (1.0 - bandTint);
         float t = clamp((qt_TexCoord0.y - bandStart) / max(bandEnd - bandStart, 0.0001), 0.0, 1.0);
         float mask = (bandEaseOut > 0.5 ? easeOut(t) : easeInOut(t)) * bandStrength;

@@ -1,0 +1,76 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Vistrel.UI
+
+// The atmosphere's artwork: up to two images (the lower page's and, in a page transition, the upper's on
+// top), each drawn at its render size pinned to the top and centred, at its opacity; blurred and
+// saturated as one group on a texture a quarter of the size, redone only when an image, an opacity, the
+// size or a filter value changes.
+Item {
+    id: atmosphereImage
+
+    property url lowerImage
+    property real lowerOpacity: 0
+    property url upperImage
+    property real upperOpacity: 0
+    property real minimumHeight: 0
+    property real verticalOffset: 0
+    property real blurRadius: 0
+    property real saturation: 1
+    readonly property real reduction: 4
+
+    Item {
+        id: artwork
+        width: atmosphereImage.width / atmosphereImage.reduction
+        height: atmosphereImage.height / atmosphereImage.reduction
+
+        Repeater {
+            model: [
+                { source: atmosphereImage.lowerImage, opacity: atmosphereImage.lowerOpacity },
+                { source: atmosphereImage.upperImage, opacity: atmosphereImage.upperOpacity }
+            ]
+            Image {
+                readonly property size drawn: ImageFill.coverSize(
+                    Qt.size(implicitWidth, implicitHeight), Qt.size(atmosphereImage.width, atmosphereImage.height), atmosphereImage.minimumHeight)
+                visible: status === Image.Ready
+                source: modelData.source
+                opacity: modelData.opacity
+                asynchronous: true
+                sourceSize: Qt.size(320, 200)
+                width: drawn.width / atmosphereImage.reduction
+                height: drawn.height / atmosphereImage.reduction
+                x: (artwork.width - width) / 2
+                y: atmosphereImage.verticalOffset / atmosphereImage.reduction
+            }
+        }
+    }
+
+    // Drawn only into this texture: an effect does not draw an item that is hidden itself.
+    ShaderEffectSource {
+        id: artworkTexture
+        width: artwork.width
+        height: artwork.height
+        visible: false
+        sourceItem: artwork
+        hideSource: true
+    }
+
+    GaussianBlur {
+        id: blurred
+        width: artwork.width
+        height: artwork.height
+        visible: false
+        source: artworkTexture
+        radius: Math.min(atmosphereImage.blurRadius / atmosphereImage.reduction * 2, 32)
+        deviation: Math.max(atmosphereImage.blurRadius / atmosphereImage.reduction, 0.1)
+        samples: 1 + 2 * Math.ceil(radius)
+        cached: false
+        transparentBorder: false
+    }
+
+    SaturationEffect {
+        anchors.fill: parent
+        source: ShaderEffectSource { sourceItem: blurred; hideSource: true; smooth: true }
+        saturation: atmosphereImage.saturation
+    }
+}

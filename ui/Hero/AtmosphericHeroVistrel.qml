@@ -1,0 +1,183 @@
+import QtQuick
+import Norvane.Core
+import Vistrel.UI
+
+// The atmosphere behind a hero page: the base colour, the hero media with its vignette (moving up with
+// the scroll), the blurred artwork crossfading between pages under the tinted transition material, both
+// fading in across the hero's bottom edge, and the boundary band on that edge. With "flatAtmosphere"
+// only the base colour. Takes no pointer input.
+Item {
+    id: atmosphere
+
+    property int itemCount: 0
+    property real fractionalPage: 0
+    property real scrollOffset: 0
+    property real heroHeight: 470
+    property real topInset: 0
+    property atmosphericHeroScrollConfiguration configuration
+    // The artwork URL of an item index.
+    property var backgroundImage: index => ""
+    property Component heroMedia: null
+    // What the hero media's item gets as `context`.
+    property var heroMediaContext: null
+    readonly property color backgroundColor: configuration.backgroundColor.valid ? configuration.backgroundColor
+                                                                                  : AtmosphereBase.color
+    readonly property bool flat: VistrelPerformanceIsolation.isModeEnabled("flatAtmosphere")
+    readonly property bool compositing: !VistrelPerformanceIsolation.isModeEnabled("noCompositing")
+    readonly property alias backgroundModel: background
+
+    enabled: false
+
+    AtmosphericHeroBackgroundModel {
+        id: background
+        configuration: atmosphere.configuration
+        itemCount: atmosphere.itemCount
+        fractionalPage: atmosphere.fractionalPage
+        scrollOffset: atmosphere.scrollOffset
+        heroHeight: atmosphere.heroHeight
+        topInset: atmosphere.topInset
+        size: Qt.size(atmosphere.width, atmosphere.height)
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: atmosphere.backgroundColor
+    }
+
+    Item {
+        id: layers
+        anchors.fill: parent
+        visible: !atmosphere.flat
+
+        Item {
+            objectName: "heroMedia"
+            visible: atmosphere.itemCount > 0
+            width: parent.width
+            height: atmosphere.heroHeight
+            y: atmosphere.configuration.heroMediaVerticalOffset - atmosphere.scrollOffset
+            Loader {
+                anchors.fill: parent
+                active: atmosphere.itemCount > 0 && !atmosphere.flat
+                sourceComponent: atmosphere.heroMedia
+                onLoaded: item.context = Qt.binding(() => atmosphere.heroMediaContext)
+            }
+            AtmosphericHeroMediaVignetteView {
+                anchors.fill: parent
+            }
+        }
+
+        Item {
+            id: stack
+            y: -atmosphere.topInset
+            width: parent.width
+            height: background.containerHeight
+            layer.enabled: atmosphere.compositing
+
+            AtmosphericBlurredImage {
+                id: artwork
+                objectName: "atmosphereArtwork"
+                anchors.fill: parent
+                lowerImage: background.lowerIndex >= 0 ? atmosphere.backgroundImage(background.lowerIndex) : ""
+                lowerOpacity: background.lowerOpacity
+                upperImage: background.upperIndex >= 0 ? atmosphere.backgroundImage(background.upperIndex) : ""
+                upperOpacity: background.upperOpacity
+                minimumHeight: atmosphere.heroHeight + atmosphere.configuration.atmosphericMinimumExtraHeight
+                verticalOffset: atmosphere.configuration.atmosphericImageVerticalOffset
+                blurRadius: atmosphere.configuration.atmosphericImageBlurRadius
+                saturation: atmosphere.configuration.atmosphericImageSaturation
+            }
+
+            // The layers are drawn only into these textures, which the masks show: an effect does not draw an
+            // item that is hidden itself.
+            ShaderEffectSource {
+                id: artworkTexture
+                anchors.fill: parent
+                visible: false
+                sourceItem: artwork
+                hideSource: true
+            }
+
+            AtmosphereMask {
+                objectName: "artworkMask"
+                anchors.fill: parent
+                source: artworkTexture
+                fadeValues: background.artworkFade
+            }
+
+            Item {
+                id: material
+                anchors.fill: parent
+                opacity: atmosphere.configuration.transitionMaterialOpacity
+
+                VisualEffectView {
+                    anchors.fill: parent
+                    material: atmosphere.configuration.transitionMaterial
+                    blendingMode: atmosphere.configuration.transitionMaterialBlendingMode
+                    materialState: 1
+                    backdrop: artwork
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    color: atmosphere.backgroundColor
+                    opacity: background.tintOpacity
+                }
+            }
+
+            ShaderEffectSource {
+                id: materialTexture
+                anchors.fill: parent
+                visible: false
+                sourceItem: material
+                hideSource: true
+            }
+
+            AtmosphereMask {
+                objectName: "materialMask"
+                anchors.fill: parent
+                source: materialTexture
+                fadeValues: background.materialFade
+            }
+        }
+
+        Item {
+            id: band
+            y: -atmosphere.topInset
+            width: parent.width
+            height: background.containerHeight
+
+            VisualEffectView {
+                anchors.fill: parent
+                material: atmosphere.configuration.transitionMaterial
+                blendingMode: atmosphere.configuration.transitionMaterialBlendingMode
+                materialState: 1
+                // The artwork, not the whole stack: it stays put while the page scrolls, so the band's blur is
+                // not drawn again at every frame.
+                backdrop: artwork
+            }
+            Rectangle {
+                anchors.fill: parent
+                color: Qt.rgba(0, 0, 0, atmosphere.configuration.boundaryMaterialTintOpacity)
+            }
+        }
+
+        ShaderEffectSource {
+            id: bandTexture
+            y: band.y
+            width: band.width
+            height: band.height
+            visible: false
+            sourceItem: band
+            hideSource: true
+        }
+
+        AtmosphereMask {
+            objectName: "boundaryBand"
+            y: band.y
+            width: band.width
+            height: band.height
+            visible: background.bandFade[0] !== 1
+            source: bandTexture
+            fadeValues: background.bandFade
+        }
+    }
+}

@@ -1,0 +1,224 @@
+#include "AtmosphericHeroBackgroundModel.h"
+#include "AtmosphericHeroScrollModel.h"
+#include "ImageFill.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Configuration = AtmosphericHeroScrollConfiguration;
+using Fade = AtmosphericHeroBackgroundModel::FadeKind;
+
+AtmosphericHeroScrollModel& withItems(AtmosphericHeroScrollModel& model, int count)
+{
+    QVariantList ids;
+    for (int i = 0; i < count; ++i) {
+        ids.append(QStringLiteral("item-%1").arg(i));
+    }
+    model.setConfiguration(Configuration::discover());
+    model.setItemIds(ids);
+    return model;
+}
+
+} // namespace
+
+TEST(AtmosphericHeroScrollModel, TheHeroHeightFollowsTheWidthWithinItsLimits)
+{
+    struct Case {
+        const char* name;
+        Configuration configuration;
+        double width, height, top;
+        double expected;
+    };
+    for (const Case& c : {Case{"discover 1200 × 800", Configuration::discover(), 1200, 800, 52, 1200 / 2.35},
+                          Case{"detail fills the viewport", Configuration::detail(), 1200, 800, 52, 852},
+                          Case{"narrow", Configuration::discover(), 600, 800, 0, 470},
+                          Case{"wide", Configuration::discover(), 3000, 800, 0, 700},
+                          Case{"no width", Configuration::detail(), 0, 800, 52, 470},
+                          Case{"negative width", Configuration::detail(), -10, 800, 52, 470}}) {
+        EXPECT_NEAR(AtmosphericHeroScrollModel::heroHeightFor(c.configuration, c.width, c.height,
+                                                              QMarginsF(0, c.top, 0, 0)),
+                    c.expected, 0.01)
+            << c.name;
+    }
+    AtmosphericHeroScrollModel model;
+    model.setConfiguration(Configuration::discover());
+    model.updateGeometry(1200, 800, 52);
+    EXPECT_NEAR(model.heroHeight(), 510.6, 0.05);
+    // Half a point is no change; 0.6 is (a square hero keeps the numbers exact).
+    Configuration square = Configuration::discover();
+    square.heroAspectRatio = 1;
+    model.setConfiguration(square);
+    model.updateGeometry(600, 800);
+    model.updateGeometry(600.5, 800);
+    EXPECT_EQ(model.heroHeight(), 600);
+    model.updateGeometry(600.625, 800);
+    EXPECT_EQ(model.heroHeight(), 600.625);
+}
+
+TEST(AtmosphericHeroScrollModel, TheScrollOffsetIsClampedAndThinned)
+{
+    AtmosphericHeroScrollModel model;
+    withItems(model, 3);
+    model.updateGeometry(1200, 800);
+    const double end = model.heroHeight() + 220;
+    struct Step {
+        double offset;
+        double stored;
+    };
+    for (const Step& step : {Step{-30, 0}, Step{0.5, 0}, Step{10, 10}, Step{10.5, 10}, Step{10.75, 10.75},
+                             Step{5000, end}, Step{end - 0.5, end}, Step{0.3, 0.3}, Step{0, 0}}) {
+        model.handleScrollOffsetChange(step.offset);
+        EXPECT_NEAR(model.scrollOffset(), step.stored, 1e-9) << step.offset;
+    }
+    model.setFreezeAtmosphere(true);
+    model.handleScrollOffsetChange(300);
+    EXPECT_EQ(model.scrollOffset(), 0);
+}
+
+TEST(AtmosphericHeroScrollModel, TheHeroEngagesOnlyWhileItIsInView)
+{
+    AtmosphericHeroScrollModel model;
+    withItems(model, 3);
+    model.updateHeroScrollEngagement(true);
+    EXPECT_TRUE(model.isHeroScrollEngaged());
+    // Scrolling to the hero's height releases it.
+    model.handleScrollOffsetChange(470);
+    EXPECT_FALSE(model.isHeroScrollEngaged());
+    model.updateHeroScrollEngagement(true);
+    EXPECT_FALSE(model.isHeroScrollEngaged());
+    model.handleScrollOffsetChange(100);
+    model.updateHeroScrollEngagement(true);
+    model.updateHeroScrollEngagement(false);
+    EXPECT_FALSE(model.isHeroScrollEngaged());
+}
+
+TEST(AtmosphericHeroScrollModel, PagesAreThinnedAndSyncedToTheInitialItem)
+{
+    AtmosphericHeroScrollModel model;
+    withItems(model, 3);
+    QSignalSpy told(&model, &AtmosphericHeroScrollModel::visibleAtmosphericItemsChange);
+    model.appear();
+    ASSERT_EQ(told.count(), 1);
+    EXPECT_EQ(told.last().first().toList(), (QVariantList{0, 1}));
+
+    struct Step {
+        double page;
+        double stored;
+        QVariantList visible;
+    };
+    for (const Step& step :
+         {Step{1.25, 1.25, {1, 2}}, Step{1.2505, 1.25, {1, 2}}, Step{2.0, 2.0, {2}}, Step{2.5, 2.5, {2}},
+          Step{-0.4, -0.4, {0, 1}}, Step{1.9995, 1.9995, {1, 2}}, Step{2.0, 1.9995, {1, 2}}}) {
+        model.updateHeroPageProgress(step.page);
+        EXPECT_DOUBLE_EQ(model.fractionalPage(), step.stored) << step.page;
+        EXPECT_EQ(model.visibleAtmosphericIndices(), step.visible) << step.page;
+    }
+
+    // A page that is not a number counts as 0.
+    model.updateHeroPageProgress(qQNaN());
+    EXPECT_EQ(model.fractionalPage(), 0);
+    EXPECT_EQ(model.visibleAtmosphericIndices(), (QVariantList{0, 1}));
+
+    model.setInitialItemId(QStringLiteral("item-2"));
+    EXPECT_EQ(model.fractionalPage(), 2);
+    model.setInitialItemId(QStringLiteral("elsewhere"));
+    EXPECT_EQ(model.fractionalPage(), 2);
+    model.setItemIds({QStringLiteral("only")});
+    EXPECT_EQ(model.fractionalPage(), 0);
+    EXPECT_EQ(told.last().first().toList(), (QVariantList{0}));
+    model.setItemIds({});
+    EXPECT_EQ(model.fractionalPage(), 0);
+    EXPECT_TRUE(told.last().first().toList().isEmpty());
+
+    AtmosphericHeroScrollModel plain;
+    plain.setNoAtmosphere(true);
+    QSignalSpy never(&plain, &AtmosphericHeroScrollModel::visibleAtmosphericItemsChange);
+    withItems(plain, 3).appear();
+    plain.updateHeroPageProgress(1.5);
+    EXPECT_EQ(never.count(), 0);
+}
+
+TEST(AtmosphericHeroBackgroundModel, TheArtworkCrossfadesBetweenPages)
+{
+    struct Case {
+        int items;
+        double page;
+        int lower, upper;
+        double lowerOpacity, upperOpacity;
+    };
+    const double peak = 0.46;
+    for (const Case& c :
+         {Case{3, 1.0, 1, -1, peak, 0}, Case{3, 1.5, 1, 2, peak / 2, peak / 2},
+          Case{3, 1.0005, 1, -1, 0.9995 * peak, 0.0005 * peak}, Case{3, 2.7, 2, -1, peak, 0},
+          Case{3, -0.3, 0, -1, peak, 0}, Case{1, 0.6, 0, -1, peak, 0}, Case{0, 1, -1, -1, peak, 0}}) {
+        AtmosphericHeroBackgroundModel model;
+        model.setProperty("itemCount", c.items);
+        model.setProperty("fractionalPage", c.page);
+        EXPECT_EQ(model.lowerIndex(), c.lower) << c.page;
+        EXPECT_EQ(model.upperIndex(), c.upper) << c.page;
+        EXPECT_NEAR(model.lowerOpacity(), c.lowerOpacity, 1e-9) << c.page;
+        if (c.upper >= 0) {
+            EXPECT_NEAR(model.upperOpacity(), c.upperOpacity, 1e-9) << c.page;
+        }
+    }
+}
+
+TEST(AtmosphericHeroBackgroundModel, TheFadeLineAndTintFollowTheScroll)
+{
+    AtmosphericHeroBackgroundModel model;
+    model.setProperty("itemCount", 3);
+    model.setProperty("heroHeight", 500.0);
+    model.setProperty("topInset", 52.0);
+    model.setProperty("size", QSizeF(1200, 800));
+    struct Case {
+        double offset;
+        double line, tint;
+    };
+    for (const Case& c :
+         {Case{0, 552, 0.3}, Case{-20, 552, 0.3}, Case{360, 192, 0.3 + 0.4 * 0.5}, Case{800, 52, 0.7}}) {
+        model.setProperty("scrollOffset", c.offset);
+        EXPECT_NEAR(model.fadeLine(), c.line, 1e-9) << c.offset;
+        EXPECT_NEAR(model.tintOpacity(), c.tint, 1e-9) << c.offset;
+    }
+    AtmosphericHeroScrollConfiguration strong;
+    strong.transitionMaterialTintOpacity = 0.9;
+    strong.transitionMaterialScrollTintBoost = 0.5;
+    model.setProperty("configuration", QVariant::fromValue(strong));
+    EXPECT_DOUBLE_EQ(model.tintOpacity(), 1.0);
+
+    // The artwork's ramp: from 149 above its line (fade line + 20) to 90 below, over the 852 container.
+    model.setProperty("configuration", QVariant::fromValue(AtmosphericHeroScrollConfiguration::discover()));
+    model.setProperty("scrollOffset", 0.0);
+    const auto fade = model.artworkFade();
+    EXPECT_EQ(fade.kind, Fade::ramp);
+    EXPECT_NEAR(fade.start, (572 - 149) / 852.0, 1e-9);
+    EXPECT_NEAR(fade.end, (572 + 90) / 852.0, 1e-9);
+    const auto band = model.bandFade();
+    EXPECT_EQ(band.kind, Fade::band);
+    EXPECT_NEAR(band.line, 552 / 852.0, 1e-9);
+    EXPECT_NEAR(band.start, (552 - 130) / 852.0, 1e-9);
+    EXPECT_NEAR(band.end, 1.0, 1e-9);
+
+    AtmosphericHeroScrollConfiguration none;
+    none.boundaryMaterialFadeAboveHeight = 0;
+    none.boundaryMaterialFadeBelowHeight = -5;
+    none.transitionMaterialContinuationHeight = -5000;
+    model.setProperty("configuration", QVariant::fromValue(none));
+    EXPECT_EQ(model.bandFade().kind, Fade::hidden);
+    EXPECT_EQ(model.artworkFade().kind, Fade::shown);
+}
+
+TEST(AtmosphericHeroBackgroundModel, ArtworkCoversTheContainerAndTheRampIsEased)
+{
+    EXPECT_EQ(ImageFill::coverSize({1000, 500}, {800, 300}, 400), QSizeF(800, 400));
+    EXPECT_EQ(ImageFill::coverSize({1000, 500}, {1200, 300}, 400), QSizeF(1200, 600));
+    EXPECT_EQ(ImageFill::coverSize({1000, 0}, {1200, 300}, 400), QSizeF(1200, 1200));
+    const auto& ramp = AtmosphericHeroBackgroundModel::rampSamples();
+    EXPECT_DOUBLE_EQ(ramp.front(), 0.0);
+    EXPECT_NEAR(ramp.back(), 1.0, 1e-9);
+    EXPECT_LT(ramp[10], 10.0 / 47.0);
+    EXPECT_GT(ramp[37], 37.0 / 47.0);
+    EXPECT_EQ(ImageFill::crop({960, 600}, {320, 100}), QRectF(0, 0.25, 1, 0.5));
+}
