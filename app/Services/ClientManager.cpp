@@ -165,8 +165,13 @@ void ClientManager::setUpSubscriptions()
 {
     subscribed_ = true;
     connect(clientObserver_.get(), &AppObserver::clientsChanged, this, [this] {
-        launchedClientGrace_ = QDeadlineTimer();
-        setClientRunning(anyValidClient());
+        // A launched client counts as running until a report shows it (or its grace ends): a report
+        // made before the new process was listed says nothing about it.
+        const bool running = anyValidClient();
+        if (running) {
+            launchedClientGrace_ = QDeadlineTimer();
+        }
+        setClientRunning(running);
     });
     setClientRunning(anyValidClient());
     connect(dependencies_.playerManager, &PlayerManager::configurationChanged, this,
