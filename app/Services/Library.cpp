@@ -124,6 +124,35 @@ std::optional<PlaylistItem> Library::playlistItem(const QString& identifier)
     }
 }
 
+QList<PlaylistItem> Library::playlistItems(const QStringList& identifiers)
+{
+    QHash<QString, Vistrel*> stored;
+    try {
+        const QList<Vistrel*> found = dataStore_.context().fetch<Vistrel>(FetchRequest::of(
+            Vistrel::entityName(), Predicate::in(QStringLiteral("identifier"), identifiers)));
+        for (Vistrel* vistrel : found) {
+            stored.insert(vistrel->identifier().value_or(QString()), vistrel);
+        }
+    } catch (const Error& error) {
+        AppLogger::error(error);
+        return {};
+    }
+    QList<PlaylistItem> items;
+    for (const QString& identifier : identifiers) {
+        Vistrel* vistrel = stored.value(identifier);
+        if (!vistrel) {
+            AppLogger::error(SimpleError(QStringLiteral("Unable to get Vistrel with id ") + identifier));
+            continue;
+        }
+        try {
+            items.append(makePlaylistItem(*vistrel));
+        } catch (const Error& error) {
+            AppLogger::error(error);
+        }
+    }
+    return items;
+}
+
 void Library::prepare(Vistrel& vistrel)
 {
     const QString id = vistrel.id();
@@ -169,11 +198,11 @@ void Library::prepare(Vistrel& vistrel)
 void Library::play(Vistrel& vistrel, std::optional<QUuid> player)
 {
     PlayerManager::shared().play(makePlaylistItem(vistrel), player);
-    Analytics::track(
-        QStringLiteral("vistrel_applied"),
-        QVariantMap{{QStringLiteral("vistrel_id"), vistrel.id()},
-                    {QStringLiteral("category"), vistrel.categoryIdentifier().value_or(QStringLiteral("unknown"))},
-                    {QStringLiteral("content_type"), QStringLiteral("video")}});
+    Analytics::track(QStringLiteral("vistrel_applied"),
+                     QVariantMap{{QStringLiteral("vistrel_id"), vistrel.id()},
+                                 {QStringLiteral("category"),
+                                  vistrel.categoryIdentifier().value_or(QStringLiteral("unknown"))},
+                                 {QStringLiteral("content_type"), QStringLiteral("video")}});
 }
 
 void Library::play(const QString& identifier, std::optional<QUuid> player)

@@ -25,6 +25,9 @@ public:
 
     // Nothing (logged) when no stored vistrel has the identifier or it cannot be read.
     std::optional<PlaylistItem> playlistItem(const QString& identifier);
+    // The items of the stored vistrels among the identifiers, in their order, in one fetch; each missing
+    // one is logged as by playlistItem().
+    QList<PlaylistItem> playlistItems(const QStringList& identifiers);
     PlaylistItem makePlaylistItem(Vistrel& vistrel) const;
     // The thumbnail file as an image address; read when the image is first shown.
     QUrl thumbnailImage(Vistrel& vistrel) const;
