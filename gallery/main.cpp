@@ -1,5 +1,6 @@
 #include "Appearance.h"
 #include "GalleryOptions.h"
+#include "SymbolImage.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -10,15 +11,15 @@
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
 
 namespace {
 
-const QStringList pages{QStringLiteral("palette"),     QStringLiteral("effects"),
-                        QStringLiteral("materials"),   QStringLiteral("backgrounds"),
-                        QStringLiteral("interaction"), QStringLiteral("alert"),
-                        QStringLiteral("stack"),       QStringLiteral("split"),
-                        QStringLiteral("sheets"),      QStringLiteral("toolbar"),
-                        QStringLiteral("transitions")};
+const QStringList pages{
+    QStringLiteral("palette"),     QStringLiteral("effects"),     QStringLiteral("materials"),
+    QStringLiteral("backgrounds"), QStringLiteral("interaction"), QStringLiteral("alert"),
+    QStringLiteral("stack"),       QStringLiteral("split"),       QStringLiteral("sheets"),
+    QStringLiteral("toolbar"),     QStringLiteral("transitions"), QStringLiteral("symbols")};
 // The pages that take routes from the command line.
 const QStringList navigationPages{QStringLiteral("stack"), QStringLiteral("split"), QStringLiteral("sheets"),
                                   QStringLiteral("toolbar")};
@@ -48,6 +49,9 @@ int main(int argc, char** argv)
         view.setInitialProperties({{QStringLiteral("pushes"), options->pushes},
                                    {QStringLiteral("sheets"), options->sheets},
                                    {QStringLiteral("at"), options->at.value_or(-1.0)}});
+    }
+    if (options->page == QLatin1String("symbols")) {
+        view.setInitialProperties({{QStringLiteral("symbolNames"), SymbolImage::knownSymbolNames()}});
     }
     view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Gallery/pages/%1.qml")
                             .arg(GalleryOptions::componentName(options->page))));

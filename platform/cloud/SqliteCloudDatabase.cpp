@@ -164,6 +164,7 @@ struct SqliteCloudDatabase::Impl {
     mutable std::mutex mutex; // guards the connection and the fields below
     QString currentUser;
     QStringList administrators;
+    QStringList administratorCreatedTypes;
 
     sqlite3* db() const { return connection->handle(); }
 
@@ -390,6 +391,12 @@ struct SqliteCloudDatabase::Impl {
         const QString owner = stored              ? stored->creator
                               : createdForAnother ? claimed->recordName
                                                   : currentUser;
+        if (!stored && administratorCreatedTypes.contains(record.recordType()) &&
+            !administrators.contains(currentUser)) {
+            throw CloudError(
+                CloudError::Code::permissionFailure,
+                QStringLiteral("%1 may not create records of type %2").arg(currentUser, record.recordType()));
+        }
         if ((stored && !mayChange(owner)) || (claimed && claimed->recordName != owner)) {
             throw CloudError(
                 CloudError::Code::permissionFailure,
@@ -620,6 +627,18 @@ void SqliteCloudDatabase::setAdministratorRecordNames(const QStringList& recordN
 {
     const std::lock_guard lock(d->mutex);
     d->administrators = recordNames;
+}
+
+QStringList SqliteCloudDatabase::administratorCreatedRecordTypes() const
+{
+    const std::lock_guard lock(d->mutex);
+    return d->administratorCreatedTypes;
+}
+
+void SqliteCloudDatabase::setAdministratorCreatedRecordTypes(const QStringList& recordTypes)
+{
+    const std::lock_guard lock(d->mutex);
+    d->administratorCreatedTypes = recordTypes;
 }
 
 CloudRecord SqliteCloudDatabase::fetch(const CloudRecordID& recordID)

@@ -11,7 +11,8 @@
 //
 // Security roles: anyone reads; a record is changed or deleted only by its creator or by an administrator.
 // The creator and last modifier are the acting user, stamped here, never taken from the record; only an
-// administrator may create a record that names another user as its creator.
+// administrator may create a record that names another user as its creator, or a record of a type
+// reserved to administrators.
 class SqliteCloudDatabase : public CloudDatabase {
 public:
     // Field data of one record, assets excluded, beyond which a save is limitExceeded.
@@ -34,6 +35,11 @@ public:
     // VISTREL_CLOUD_ADMIN_IDS (comma-separated).
     QStringList administratorRecordNames() const;
     void setAdministratorRecordNames(const QStringList& recordNames);
+
+    // Record types that only an administrator may create; anyone still reads them, and the creator
+    // still changes what it made. None unless set.
+    QStringList administratorCreatedRecordTypes() const;
+    void setAdministratorCreatedRecordTypes(const QStringList& recordTypes);
 
     CloudRecord fetch(const CloudRecordID& recordID) override;
     QList<CloudRecordResult> fetch(const QList<CloudRecordID>& recordIDs,

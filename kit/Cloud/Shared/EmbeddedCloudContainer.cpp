@@ -1,6 +1,15 @@
 #include "EmbeddedCloudContainer.h"
 
+#include "CatalogPageRecord.h"
+#include "CatalogRecord.h"
+#include "CategoryRecord.h"
+#include "CuratedListRecord.h"
+#include "PeriodStatsRecord.h"
+#include "ResolutionRecord.h"
+#include "SearchIndexRecord.h"
+#include "ShelfSectionRecord.h"
 #include "SqliteCloudDatabase.h"
+#include "TrendingHistoryRecord.h"
 
 EmbeddedCloudContainer::EmbeddedCloudContainer(QString identifier) : container_(std::move(identifier)) {}
 
@@ -16,7 +25,7 @@ std::optional<QString> EmbeddedCloudContainer::containerIdentifier() const
 
 CloudDatabase& EmbeddedCloudContainer::publicCloudDatabase()
 {
-    return container_.publicCloudDatabase();
+    return database();
 }
 
 CloudAccountStatus EmbeddedCloudContainer::accountStatus()
@@ -27,5 +36,21 @@ CloudAccountStatus EmbeddedCloudContainer::accountStatus()
 CloudRecordID EmbeddedCloudContainer::userRecordID()
 {
     container_.userRecordID(); // throws without an available account
-    return container_.embeddedDatabase().currentUserRecordID();
+    return database().currentUserRecordID();
+}
+
+QStringList EmbeddedCloudContainer::administratorCreatedRecordTypes()
+{
+    return {
+        PeriodStatsRecord::recordType(), TrendingHistoryRecord::recordType(), CatalogRecord::recordType(),
+        CatalogPageRecord::recordType(), ShelfSectionRecord::recordType(),    CuratedListRecord::recordType(),
+        SearchIndexRecord::recordType(), CategoryRecord::recordType(),        ResolutionRecord::recordType()};
+}
+
+SqliteCloudDatabase& EmbeddedCloudContainer::database()
+{
+    SqliteCloudDatabase& database = container_.embeddedDatabase();
+    std::call_once(rolesApplied_,
+                   [&] { database.setAdministratorCreatedRecordTypes(administratorCreatedRecordTypes()); });
+    return database;
 }

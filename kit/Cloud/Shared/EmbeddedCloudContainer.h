@@ -3,8 +3,12 @@
 #include "CloudContainer.h"
 #include "CloudContainerInterface.h"
 
+#include <QStringList>
+#include <mutex>
+
 // The embedded container of platform/cloud behind the services' container interface. Its user is the
-// acting user of the embedded database.
+// acting user of the embedded database, which refuses anyone but an administrator the record types
+// that steer what every user is shown (administratorCreatedRecordTypes()).
 class EmbeddedCloudContainer : public CloudContainerInterface {
 public:
     explicit EmbeddedCloudContainer(QString identifier = CloudContainer::defaultIdentifier());
@@ -17,6 +21,13 @@ public:
     CloudAccountStatus accountStatus() override;
     CloudRecordID userRecordID() override;
 
+    // The catalog's structure and the statistics behind its trending shelves: anyone could otherwise
+    // save a future period or a page and steer what every user is shown.
+    static QStringList administratorCreatedRecordTypes();
+
 private:
+    SqliteCloudDatabase& database();
+
     CloudContainer container_;
+    std::once_flag rolesApplied_;
 };

@@ -318,6 +318,30 @@ TEST_F(SqliteCloudDatabaseWriteTest, OnlyTheCreatorOrAnAdministratorChangesAReco
     EXPECT_NO_THROW(database.save(ownersCopy));
 }
 
+TEST_F(SqliteCloudDatabaseWriteTest, OnlyAnAdministratorCreatesAReservedType)
+{
+    database.setAdministratorCreatedRecordTypes({QStringLiteral("Ranking")});
+    CloudRecord ranking(QStringLiteral("Ranking"), id(QStringLiteral("period-2099-01-01")));
+    ranking.setValue(QStringLiteral("title"), QStringLiteral("steered"));
+    EXPECT_EQ(errorCodeOf([&] { database.save(ranking); }), CloudError::Code::permissionFailure);
+    EXPECT_EQ(codeOf(database.modify({ranking}, {}, CloudSavePolicy::allKeys).saveResults.first().result),
+              CloudError::Code::permissionFailure);
+    EXPECT_FALSE(exists(QStringLiteral("period-2099-01-01")));
+    EXPECT_NO_THROW(database.save(makeRecord(QStringLiteral("ordinary")))) << "other types stay open";
+
+    const QString user = database.currentUserRecordID().recordName;
+    database.setAdministratorRecordNames({QStringLiteral("_admin")});
+    database.setCurrentUserRecordName(QStringLiteral("_admin"));
+    database.save(ranking);
+    database.setCurrentUserRecordName(user);
+    EXPECT_EQ(database.fetch(id(QStringLiteral("period-2099-01-01"))).get<QString>(QStringLiteral("title")),
+              QStringLiteral("steered"))
+        << "anyone reads it";
+    CloudRecord changed = database.fetch(id(QStringLiteral("period-2099-01-01")));
+    changed.setValue(QStringLiteral("title"), QStringLiteral("defaced"));
+    EXPECT_EQ(errorCodeOf([&] { database.save(changed); }), CloudError::Code::permissionFailure);
+}
+
 TEST_F(SqliteCloudDatabaseWriteTest, AdministratorsComeFromTheEnvironment)
 {
     environment_.set("VISTREL_CLOUD_ADMIN_IDS", " _admin1, _admin2 ,,");

@@ -1,0 +1,47 @@
+#include "CloudError.h"
+#include "CloudRecord.h"
+#include "EmbeddedCloudContainer.h"
+#include "SqliteCloudDatabase.h"
+#include "TemporaryFolderTest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using EmbeddedCloudContainerTest = TemporaryFolderTest;
+
+std::optional<CloudError::Code> saveError(CloudDatabase& database, const QString& type, const QString& name)
+{
+    try {
+        database.save(CloudRecord(type, CloudRecordID{name}));
+    } catch (const CloudError& error) {
+        return error.errorCode();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// A user who saves "period-2099-01-01" or a catalog page would steer what everyone is shown.
+TEST_F(EmbeddedCloudContainerTest, OnlyAnAdministratorCreatesTheCatalogAndItsStatistics)
+{
+    EmbeddedCloudContainer container(CloudContainer::defaultIdentifier(), path(QStringLiteral("cloud")));
+    CloudDatabase& database = container.publicCloudDatabase();
+    const QStringList reserved = EmbeddedCloudContainer::administratorCreatedRecordTypes();
+    ASSERT_TRUE(reserved.contains(QStringLiteral("PeriodStats")));
+    ASSERT_TRUE(reserved.contains(QStringLiteral("TrendingHistory")));
+    for (const QString& type : reserved) {
+        SCOPED_TRACE(type.toStdString());
+        EXPECT_EQ(saveError(database, type, QStringLiteral("period-2099-01-01")),
+                  CloudError::Code::permissionFailure);
+    }
+    for (const QString& type : {QStringLiteral("Submission"), QStringLiteral("UserProfile")}) {
+        SCOPED_TRACE(type.toStdString());
+        EXPECT_EQ(saveError(database, type, QStringLiteral("users-own-") + type), std::nullopt);
+    }
+
+    SqliteCloudDatabase& embedded = container.container().embeddedDatabase();
+    embedded.setAdministratorRecordNames({embedded.currentUserRecordID().recordName});
+    EXPECT_EQ(saveError(database, QStringLiteral("PeriodStats"), QStringLiteral("period-2024-01-01")),
+              std::nullopt);
+}

@@ -1,0 +1,233 @@
+#include "SymbolImage.h"
+
+#include "AppLogger.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QMutex>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSet>
+#include <QStandardPaths>
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+const QHash<QString, QString>& symbolTable()
+{
+    static const QHash<QString, QString> table{
+        {"a.square", "format-text-plaintext-symbolic"},
+        {"arrow.clockwise", "view-refresh-symbolic"},
+        {"arrow.counterclockwise", "edit-undo-symbolic"},
+        {"arrow.down.circle.fill", "folder-download-symbolic"},
+        {"arrow.triangle.2.circlepath", "view-refresh-symbolic"},
+        {"arrow.trianglehead.clockwise", "view-refresh-symbolic"},
+        {"arrow.up.arrow.down", "view-sort-ascending-symbolic"},
+        {"arrow.up.circle.fill", "go-up-symbolic"},
+        {"arrowshape.down.fill", "go-down-symbolic"},
+        {"arrowtriangle.up.fill", "go-up-symbolic"},
+        {"backward.fill", "media-skip-backward-symbolic"},
+        {"bubble.left.and.bubble.right", "mail-message-new-symbolic"},
+        {"camera.fill", "camera-photo-symbolic"},
+        {"checkmark", "object-select-symbolic"},
+        {"checkmark.circle.fill", "emblem-ok-symbolic"},
+        {"checkmark.shield.fill", "channel-secure-symbolic"},
+        {"chevron.backward", "go-previous-symbolic"},
+        {"chevron.down", "go-down-symbolic"},
+        {"chevron.forward", "go-next-symbolic"},
+        {"chevron.left", "go-previous-symbolic"},
+        {"chevron.right", "go-next-symbolic"},
+        {"chevron.up", "go-up-symbolic"},
+        {"chevron.up.chevron.down", "pan-down-symbolic"},
+        {"cpu.fill", "applications-system-symbolic"},
+        {"display", "video-display-symbolic"},
+        {"display.2", "video-joined-displays-symbolic"},
+        {"doc.text.magnifyingglass", "edit-find-symbolic"},
+        {"drop.fill", "weather-showers-symbolic"},
+        {"ellipsis", "view-more-horizontal-symbolic"},
+        {"ellipsis.circle", "view-more-horizontal-symbolic"},
+        {"exclamationmark.triangle", "dialog-warning-symbolic"},
+        {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
+        {"eye", "view-reveal-symbolic"},
+        {"eye.slash", "view-conceal-symbolic"},
+        {"folder", "folder-symbolic"},
+        {"forward.fill", "media-skip-forward-symbolic"},
+        {"gamecontroller.fill", "input-gaming-symbolic"},
+        {"gearshape", "emblem-system-symbolic"},
+        {"globe", "web-browser-symbolic"},
+        {"heart", "emblem-favorite-symbolic"},
+        {"heart.fill", "emblem-favorite-symbolic"},
+        {"info.circle", "help-about-symbolic"},
+        {"leaf.fill", "emoji-nature-symbolic"},
+        {"line.3.horizontal.decrease.circle", "view-list-symbolic"},
+        {"link", "insert-link-symbolic"},
+        {"lock.fill", "changes-prevent-symbolic"},
+        {"magnifyingglass", "system-search-symbolic"},
+        {"minus.circle.fill", "list-remove-symbolic"},
+        {"mountain.2", "image-x-generic-symbolic"},
+        {"music.mic", "audio-input-microphone-symbolic"},
+        {"music.note.list", "view-list-bullet-symbolic"},
+        {"pages.sections", "view-paged-symbolic"},
+        {"pause.fill", "media-playback-pause-symbolic"},
+        {"person.circle", "avatar-default-symbolic"},
+        {"person.crop.circle", "avatar-default-symbolic"},
+        {"photo", "image-x-generic-symbolic"},
+        {"photo.badge.plus", "insert-image-symbolic"},
+        {"photo.on.rectangle", "image-x-generic-symbolic"},
+        {"photo.stack", "image-x-generic-symbolic"},
+        {"play.fill", "media-playback-start-symbolic"},
+        {"play.rectangle.on.rectangle", "view-dual-symbolic"},
+        {"plus", "list-add-symbolic"},
+        {"plus.circle.fill", "list-add-symbolic"},
+        {"plus.rectangle", "list-add-symbolic"},
+        {"questionmark.circle", "dialog-question-symbolic"},
+        {"rectangle.stack", "view-paged-symbolic"},
+        {"rectangle.stack.badge.play", "media-playlist-consecutive-symbolic"},
+        {"repeat", "media-playlist-repeat-symbolic"},
+        {"repeat.1.circle", "media-playlist-repeat-song-symbolic"},
+        {"scribble.variable", "applications-graphics-symbolic"},
+        {"shield.fill", "channel-secure-symbolic"},
+        {"shuffle", "media-playlist-shuffle-symbolic"},
+        {"sidebar.leading", "sidebar-show-symbolic"},
+        {"slider.horizontal.3", "preferences-system-symbolic"},
+        {"sparkles", "starred-symbolic"},
+        {"speaker.slash.fill", "audio-volume-muted-symbolic"},
+        {"speaker.wave.2", "audio-volume-high-symbolic"},
+        {"speaker.wave.2.fill", "audio-volume-high-symbolic"},
+        {"square.and.arrow.up", "send-to-symbolic"},
+        {"square.and.pencil", "document-edit-symbolic"},
+        {"square.grid.2x2", "view-grid-symbolic"},
+        {"square.stack.3d.up", "view-paged-symbolic"},
+        {"star", "non-starred-symbolic"},
+        {"star.fill", "starred-symbolic"},
+        {"stop.fill", "media-playback-stop-symbolic"},
+        {"suit.diamond.fill", "emoji-symbols-symbolic"},
+        {"text.bubble", "mail-message-new-symbolic"},
+        {"trash", "user-trash-symbolic"},
+        {"video.badge.plus", "list-add-symbolic"},
+        {"video.fill", "camera-video-symbolic"},
+        {"wand.and.stars", "applications-graphics-symbolic"},
+        {"xmark", "window-close-symbolic"},
+        {"xmark.circle", "window-close-symbolic"},
+        {"xmark.circle.fill", "window-close-symbolic"},
+    };
+    return table;
+}
+
+// Without a desktop session (offscreen, a bare X server) Qt names no icon theme and searches no system
+// folder: the freedesktop theme the build installs stands in.
+void useInstalledThemeWhenNoneIsSet()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString& folder :
+             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                       QStandardPaths::LocateDirectory)) {
+            if (!paths.contains(folder))
+                paths.append(folder);
+        }
+        QIcon::setThemeSearchPaths(paths);
+        if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+            QIcon::setThemeName(QStringLiteral("Adwaita"));
+    });
+}
+
+} // namespace
+
+SymbolImage::SymbolImage(QQuickItem* parent) : QQuickPaintedItem(parent)
+{
+    setImplicitSize(m_pointSize, m_pointSize);
+}
+
+void SymbolImage::setName(const QString& name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    warnIfUnknown();
+    emit nameChanged();
+    update();
+}
+
+void SymbolImage::setColor(const QColor& color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    emit colorChanged();
+    update();
+}
+
+void SymbolImage::setPointSize(qreal pointSize)
+{
+    const qreal size = std::isfinite(pointSize) && pointSize > 0 ? pointSize : 0;
+    if (size == m_pointSize)
+        return;
+    m_pointSize = size;
+    setImplicitSize(size, size);
+    emit pointSizeChanged();
+    update();
+}
+
+void SymbolImage::paint(QPainter* painter)
+{
+    const qreal side = std::min(width(), height());
+    if (side < 1)
+        return;
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const int pixels = int(std::ceil(side * ratio));
+    const QImage image = render(m_name, QSize(pixels, pixels), m_color);
+    if (image.isNull())
+        return;
+    const QRectF target((width() - side) / 2, (height() - side) / 2, side, side);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(target, image);
+}
+
+QString SymbolImage::themeIconName(const QString& symbolName)
+{
+    return symbolTable().value(symbolName);
+}
+
+QStringList SymbolImage::knownSymbolNames()
+{
+    QStringList names = symbolTable().keys();
+    names.sort();
+    return names;
+}
+
+QImage SymbolImage::render(const QString& symbolName, const QSize& size, const QColor& color)
+{
+    const QString iconName = themeIconName(symbolName);
+    if (iconName.isEmpty() || size.isEmpty())
+        return {};
+    useInstalledThemeWhenNoneIsSet();
+    const QIcon icon = QIcon::fromTheme(iconName);
+    if (icon.isNull())
+        return {};
+    QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    // Symbolic icons carry their shape in alpha: the colour replaces whatever the theme painted.
+    QPainter tint(&image);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(image.rect(), color);
+    return image;
+}
+
+void SymbolImage::warnIfUnknown() const
+{
+    if (m_name.isEmpty() || !themeIconName(m_name).isEmpty())
+        return;
+    static QMutex mutex;
+    static QSet<QString> reported;
+    {
+        const QMutexLocker lock(&mutex);
+        if (reported.contains(m_name))
+            return;
+        reported.insert(m_name);
+    }
+    AppLogger::warning(QStringLiteral("Unknown symbol name \"%1\": nothing is drawn").arg(m_name));
+}

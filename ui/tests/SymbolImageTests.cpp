@@ -1,0 +1,106 @@
+#include "SymbolImage.h"
+
+#include "AppLogger.h"
+
+#include <QIcon>
+#include <QMutex>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QtQml/qqmlextensionplugin.h>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
+
+namespace {
+
+class WarningCapture {
+public:
+    WarningCapture()
+    {
+        AppLogger::setSink([this](const AppLogger::Entry& entry) {
+            const QMutexLocker lock(&m_mutex);
+            m_lines.append(entry.line);
+        });
+    }
+    ~WarningCapture() { AppLogger::setSink({}); }
+
+    int count(const QString& text) const
+    {
+        const QMutexLocker lock(&m_mutex);
+        int found = 0;
+        for (const QString& line : m_lines)
+            found += line.contains(text) ? 1 : 0;
+        return found;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QStringList m_lines;
+};
+
+// The share of well covered pixels that carry the tint (rounding of premultiplied values aside).
+double tintedShare(const QImage& image, const QColor& tint)
+{
+    int covered = 0;
+    int tinted = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() < 64)
+                continue;
+            ++covered;
+            tinted += std::abs(pixel.red() - tint.red()) <= 3 &&
+                              std::abs(pixel.green() - tint.green()) <= 3 &&
+                              std::abs(pixel.blue() - tint.blue()) <= 3
+                          ? 1
+                          : 0;
+        }
+    }
+    return covered == 0 ? 0 : double(tinted) / covered;
+}
+
+} // namespace
+
+// Every name the views use must come out of the theme the build installs, in the colour asked for.
+TEST(SymbolImageTest, EveryKnownNameRendersTintedFromTheInstalledTheme)
+{
+    const QColor tint(200, 30, 60);
+    for (const QString& name : SymbolImage::knownSymbolNames()) {
+        SCOPED_TRACE(name.toStdString());
+        const QImage image = SymbolImage::render(name, QSize(32, 32), tint);
+        EXPECT_FALSE(image.isNull()) << "theme icon " << SymbolImage::themeIconName(name).toStdString();
+        if (image.isNull())
+            continue;
+        EXPECT_EQ(image.size(), QSize(32, 32));
+        EXPECT_GT(tintedShare(image, tint), 0.99);
+    }
+}
+
+TEST(SymbolImageTest, MapsNamesToFreedesktopIcons)
+{
+    EXPECT_EQ(SymbolImage::themeIconName("chevron.left"), "go-previous-symbolic");
+    EXPECT_EQ(SymbolImage::themeIconName("play.fill"), "media-playback-start-symbolic");
+    EXPECT_TRUE(SymbolImage::themeIconName("no.such.symbol").isEmpty());
+    EXPECT_TRUE(SymbolImage::render("chevron.left", QSize(0, 16), Qt::black).isNull());
+}
+
+TEST(SymbolImageTest, AnUnknownNameDrawsNothingAndIsReportedOnce)
+{
+    WarningCapture capture;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(
+        "import QtQuick\nimport Vistrel.UI\nItem { SymbolImage { name: \"made.up\" }"
+        " SymbolImage { name: \"made.up\" } SymbolImage { name: \"chevron.left\"; pointSize: 20 } }",
+        QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    const auto symbols = root->findChildren<SymbolImage*>();
+    ASSERT_EQ(symbols.size(), 3);
+    EXPECT_FALSE(symbols[0]->isKnown());
+    EXPECT_TRUE(symbols[2]->isKnown());
+    EXPECT_EQ(symbols[2]->implicitWidth(), 20);
+    EXPECT_EQ(capture.count("Unknown symbol name \"made.up\""), 1);
+}
