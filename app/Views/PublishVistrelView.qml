@@ -26,7 +26,7 @@ Item {
         anchors.centerIn: parent
         anchors.verticalCenterOffset: -10
         width: 340
-        height: Math.min(680, header.height + scroll.contentHeight + footer.height + 2)
+        height: Math.min(680, header.implicitHeight + 24 + scroll.contentHeight + footer.implicitHeight + 24 + 2)
         radius: 12
         color: "#f2f2f4"
         border.color: Qt.rgba(0, 0, 0, 0.08)
@@ -102,7 +102,7 @@ Item {
                             objectName: "titleField"
                             Layout.fillWidth: true
                             placeholderText: "Enter vistrel title"
-                            text: root.viewModel.title
+                            Component.onCompleted: text = root.viewModel.title
                             onTextEdited: root.viewModel.title = text
                         }
                     }
@@ -182,7 +182,7 @@ Item {
                                 objectName: "tagsField"
                                 Layout.fillWidth: true
                                 placeholderText: "e.g. nature,abstract,calm"
-                                text: root.viewModel.tagsCSV
+                                Component.onCompleted: text = root.viewModel.tagsCSV
                                 onTextEdited: root.viewModel.setTagsInput(text)
                             }
                             Label {
@@ -203,8 +203,12 @@ Item {
                                 wrapMode: TextArea.Wrap
                                 textFormat: TextEdit.PlainText
                                 placeholderText: "Optional description (0-100 characters)"
-                                text: root.viewModel.details
+                                Component.onCompleted: text = root.viewModel.details
                                 onTextChanged: if (activeFocus) root.viewModel.setDetailsInput(text)
+                                background: Rectangle {
+                                    color: "white"
+                                    border.color: Qt.rgba(0, 0, 0, 0.25)
+                                }
                             }
                         }
 
@@ -216,14 +220,14 @@ Item {
                                 objectName: "linkTitleField"
                                 Layout.fillWidth: true
                                 placeholderText: "Link title (e.g. Artist Website)"
-                                text: root.viewModel.linkTitle
+                                Component.onCompleted: text = root.viewModel.linkTitle
                                 onTextEdited: root.viewModel.setLinkTitleInput(text)
                             }
                             TextField {
                                 objectName: "linkURLField"
                                 Layout.fillWidth: true
                                 placeholderText: "https://example.com"
-                                text: root.viewModel.linkURL
+                                Component.onCompleted: text = root.viewModel.linkURL
                                 onTextEdited: root.viewModel.setLinkURLInput(text)
                             }
                             Label {
@@ -237,6 +241,11 @@ Item {
                     Rectangle {
                         objectName: "errorRow"
                         visible: root.viewModel.errorMessage !== ""
+                        // Brought into view when it appears below the fold.
+                        onVisibleChanged: if (visible) Qt.callLater(() => {
+                            const flick = scroll.contentItem
+                            flick.contentY = Math.max(0, flick.contentHeight - flick.height)
+                        })
                         Layout.fillWidth: true
                         implicitHeight: errorText.implicitHeight + 8
                         radius: 4
