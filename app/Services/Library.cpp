@@ -263,7 +263,8 @@ QJsonObject Library::attributes(const Vistrel& vistrel)
     QJsonObject result;
     for (const AttributeDescription& attribute : Vistrel::attributeDescriptions()) {
         const QVariant value = vistrel.value(attribute.name);
-        if (!value.isValid()) {
+        // A null text is stored as no value.
+        if (!value.isValid() || (attribute.type == AttributeType::string && value.toString().isNull())) {
             continue;
         }
         switch (attribute.type) {

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -227,41 +228,76 @@ TEST_F(LibraryOperationTest, AnOperationKilledBeforeItsCommitIsRolledBackAtOpen)
     const QString journal = QDir(root()).filePath(QStringLiteral("Library/.journal"));
     const QString newVideo = incoming(QStringLiteral("new.mov"), "new video");
 
+    const QString freshAsset = library_->assetURL(QStringLiteral("fresh"));
+    ManagedObjectContext& context = dataStore().context();
     struct Step {
         const char* name;
-        bool apply;
-        bool changeEntity;
+        std::function<void()> childWork; // runs in the child, which is then killed
     };
-    for (const Step& step :
-         {Step{"killed while staging", false, false}, Step{"killed after the renames", true, false},
-          Step{"killed after the store save", true, true}}) {
-        SCOPED_TRACE(step.name);
-        if (step.changeEntity) {
-            library_->fetchVistrel(QStringLiteral("rec"))->setTitle(QStringLiteral("New"));
-        }
-        const pid_t child = ::fork();
-        if (child == 0) {
+    const auto importUpTo = [&](bool apply, bool save) {
+        return [&, apply, save] {
             LibraryTransaction transaction(journal, QStringLiteral("import-rec"), QStringLiteral("rec"));
             transaction.stageCopy(newVideo, asset);
             transaction.stageData("new thumb", thumbnail);
-            if (step.apply) {
+            if (apply) {
                 transaction.apply(former);
             }
-            if (step.changeEntity) {
-                dataStore().context().save();
+            if (save) {
+                library_->fetchVistrel(QStringLiteral("rec"))->setTitle(QStringLiteral("New"));
+                context.save();
             }
             ::kill(::getpid(), SIGKILL);
+        };
+    };
+    const auto deleteUpTo = [&](bool save) {
+        return [&, save] {
+            LibraryTransaction transaction(journal, QStringLiteral("delete-rec"), QStringLiteral("rec"));
+            transaction.stageRemoval(asset);
+            transaction.stageRemoval(thumbnail);
+            transaction.apply(former);
+            if (save) {
+                context.deleteObject(library_->fetchVistrel(QStringLiteral("rec")));
+                context.save();
+            }
+            ::kill(::getpid(), SIGKILL);
+        };
+    };
+    const std::vector<Step> steps{
+        {"import: staging", importUpTo(false, false)},
+        {"import: after the renames", importUpTo(true, false)},
+        {"import: after the store save", importUpTo(true, true)},
+        {"delete: files aside", deleteUpTo(false)},
+        {"delete: after the store save", deleteUpTo(true)},
+        {"save: after the store save",
+         [&] {
+             LibraryTransaction transaction(journal, QStringLiteral("save-fresh"), QStringLiteral("fresh"));
+             transaction.stageCopy(newVideo, freshAsset);
+             transaction.apply(std::nullopt);
+             context.insert<Vistrel>()->setIdentifier(QStringLiteral("fresh"));
+             context.save();
+             ::kill(::getpid(), SIGKILL);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            step.childWork();
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
-        dataStore().context().rollback();
+        context.rollback();
 
-        library_ = std::make_unique<Library>(dataStore());
+        // The next start: a store and a library opened afresh.
+        DataStore reopened(DataStore::StorageOption::custom(root()), QStringLiteral("Vistrel"));
+        Library recovered(reopened);
         EXPECT_EQ(contents(asset), "old video");
         EXPECT_EQ(contents(thumbnail), "old thumb");
-        dataStore().context().rollback();
-        EXPECT_EQ(Library::attributes(*library_->fetchVistrel(QStringLiteral("rec"))), former);
+        ASSERT_NE(recovered.fetchVistrel(QStringLiteral("rec")), nullptr);
+        EXPECT_EQ(QJsonDocument(Library::attributes(*recovered.fetchVistrel(QStringLiteral("rec")))).toJson(),
+                  QJsonDocument(former).toJson());
+        EXPECT_EQ(recovered.fetchVistrel(QStringLiteral("fresh")), nullptr);
         EXPECT_EQ(libraryFiles(),
                   (QStringList{QStringLiteral("Assets/rec.mov"), QStringLiteral("Thumbnails/rec.heic")}));
     }

@@ -1,10 +1,18 @@
 #include "CatalogTest.h"
 #include "SubmissionRecord.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
+#include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -136,4 +144,104 @@ TEST_F(VistrelLibraryCommandTest, CreatesAddsActivatesAndStepsPlaylists)
     EXPECT_EQ(mirroredIndex(playlists({QStringLiteral("queues")})), 1);
     EXPECT_EQ(playlists({QStringLiteral("activate"), id, QStringLiteral("--display"), display}).status, 0);
     EXPECT_EQ(playlists({QStringLiteral("activate"), QUuid::createUuid().toString()}).status, 1);
+}
+
+namespace {
+
+QByteArray sha256(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result() : QByteArray();
+}
+
+} // namespace
+
+// An import of a 256 MiB video killed at random moments: each time, the next open finds the old files
+// and entity, or the new ones once the import had committed, and nothing staged or put aside.
+TEST_F(VistrelLibraryCommandTest, AnImportKilledAtAnyMomentLeavesTheOldOrTheNewState)
+{
+    const QString record = writeFile(QStringLiteral("in/rec.json"), R"({"recordName":"big","title":"Old"})");
+    ASSERT_EQ(library({QStringLiteral("import"), record, writeFile(QStringLiteral("in/old.mov"), "old video"),
+                       writeFile(QStringLiteral("in/old.heic"), "old thumb")})
+                  .status,
+              0);
+    const QString big = path(QStringLiteral("in/big.mov"));
+    {
+        QFile out(big);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        for (int i = 0; i < 256; ++i) {
+            for (qsizetype k = 0; k < block.size(); k += 4) {
+                const quint32 value = QRandomGenerator::global()->generate();
+                std::memcpy(block.data() + k, &value, 4);
+            }
+            ASSERT_EQ(out.write(block), block.size());
+        }
+    }
+    const QByteArray oldHash = sha256(path(QStringLiteral("in/old.mov")));
+    const QByteArray newHash = sha256(big);
+    const QString newRecord =
+        writeFile(QStringLiteral("in/new.json"), R"({"recordName":"big","title":"New"})");
+    const QString asset = root() + QStringLiteral("/Library/Assets/big.mov");
+
+    // How long one whole import takes here, to spread the kills over it.
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(library({QStringLiteral("import"), newRecord, big,
+                       writeFile(QStringLiteral("in/new.heic"), "new thumb")})
+                  .status,
+              0);
+    const qint64 span = std::max<qint64>(timer.elapsed(), 50);
+    ASSERT_EQ(library({QStringLiteral("import"), record, path(QStringLiteral("in/old.mov")),
+                       path(QStringLiteral("in/old.heic"))})
+                  .status,
+              0);
+
+    int sawOld = 0;
+    int sawNew = 0;
+    for (int run = 0; run < 20; ++run) {
+        SCOPED_TRACE(run);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(VISTREL_LIBRARY_COMMAND),
+                      {QStringLiteral("--root"), root(), QStringLiteral("import"), newRecord, big,
+                       path(QStringLiteral("in/new.heic"))});
+        ASSERT_TRUE(process.waitForStarted());
+        QThread::msleep(QRandomGenerator::global()->bounded(span));
+        ::kill(pid_t(process.processId()), SIGKILL);
+        process.waitForFinished();
+
+        // Opening the library rolls back whatever was left unfinished.
+        const Result listed = library({QStringLiteral("list")});
+        ASSERT_EQ(listed.status, 0) << listed.errors.toStdString();
+        const QString title = listed.json.value("vistrels").toArray()[0].toObject().value("title").toString();
+        const QByteArray hash = sha256(asset);
+        if (title == QStringLiteral("Old")) {
+            EXPECT_EQ(hash, oldHash);
+            ++sawOld;
+        } else {
+            EXPECT_EQ(title, QStringLiteral("New"));
+            EXPECT_EQ(hash, newHash);
+            ++sawNew;
+        }
+        for (const QString& folder :
+             {QStringLiteral("Assets"), QStringLiteral("Thumbnails"), QStringLiteral(".journal")}) {
+            EXPECT_EQ(QDir(root() + QStringLiteral("/Library/") + folder)
+                          .entryList(QDir::Files | QDir::Hidden)
+                          .filter(QRegularExpression(QStringLiteral("^\\.|\\.json$")))
+                          .size(),
+                      0)
+                << folder.toStdString();
+        }
+        if (title == QStringLiteral("New")) {
+            ASSERT_EQ(library({QStringLiteral("import"), record, path(QStringLiteral("in/old.mov")),
+                               path(QStringLiteral("in/old.heic"))})
+                          .status,
+                      0);
+        }
+    }
+    EXPECT_EQ(sawOld + sawNew, 20);
 }
