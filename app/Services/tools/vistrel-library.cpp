@@ -19,6 +19,7 @@
 #include "VistrelDraft.h"
 #include "VistrelRecord.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -207,6 +208,7 @@ QJsonObject run(QStringList rest, int& formResult)
     if (!root || form.isEmpty()) {
         throw SimpleError(QString::fromLatin1(usage));
     }
+    QDir().mkpath(*root);
     DataStore store(DataStore::StorageOption::custom(*root), QStringLiteral("Vistrel"));
     Library library(store);
     Preferences standard(QStringLiteral("com.norvane.Vistrel"));
