@@ -318,3 +318,27 @@ TEST_F(LibraryOperationTest, TheSubmissionCarriesTheEntitysFields)
     EXPECT_FALSE(record.linkURL());
     EXPECT_TRUE(Library::submissionRecord(*dataStore().context().insert<Vistrel>()).tags().isEmpty());
 }
+
+TEST_F(LibraryOperationTest, UnsafeIdentifiersAndOperationsInProgress)
+{
+    // An entity whose identifier cannot name a file goes alone; nothing outside the library is touched.
+    const QString outside = writeFile(QStringLiteral("data/Library/evil.mov"), "outside");
+    Vistrel* unsafe = dataStore().context().insert<Vistrel>();
+    unsafe->setIdentifier(QStringLiteral("../evil"));
+    dataStore().context().save();
+    library_->deleteVistrel(QStringLiteral("../evil"));
+    EXPECT_EQ(library_->fetchVistrel(QStringLiteral("../evil")), nullptr);
+    EXPECT_EQ(contents(outside), "outside");
+    EXPECT_EQ(logLines(QStringLiteral("unsafe identifier")).size(), 1);
+
+    // While an import of "busy" copies its files, a delete of it is refused.
+    import(QStringLiteral("busy"), QStringLiteral("Busy"));
+    QCoro::Task<> importing = library_->importDownloadedVistrel(
+        record(QStringLiteral("busy"), QStringLiteral("Again")), incoming(QStringLiteral("b.heic"), "t"),
+        incoming(QStringLiteral("b.mov"), "v"));
+    EXPECT_THROW(library_->deleteVistrel(QStringLiteral("busy")), SimpleError);
+    awaitTask(std::move(importing));
+    EXPECT_EQ(library_->fetchVistrel(QStringLiteral("busy"))->title(), QStringLiteral("Again"));
+    library_->deleteVistrel(QStringLiteral("busy"));
+    EXPECT_EQ(library_->fetchVistrel(QStringLiteral("busy")), nullptr);
+}

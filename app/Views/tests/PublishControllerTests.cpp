@@ -119,3 +119,45 @@ TEST_F(PublishControllerTest, TheFormModelStoresNormalisedFields)
     model.dismiss();
     EXPECT_TRUE(routed_.isEmpty());
 }
+
+TEST_F(PublishControllerTest, TheLibraryRefusesInOrderBeforeAnyUpload)
+{
+    writeFile(QStringLiteral("data/Library/Thumbnails/v1-preview.mov"), "small");
+    struct Case {
+        std::optional<QString> appVersion;
+        std::optional<QString> checksum;
+        QString message;
+    };
+    const QString largePreview = clipPath(QStringLiteral("-preview-large.mov"));
+    const Case cases[] = {
+        {QStringLiteral("2"), std::nullopt,
+         QStringLiteral(
+             "This Vistrel is using an old format and can not be published. Recreate it and try again.)")},
+        {std::nullopt, QStringLiteral("c0ffee"),
+         QStringLiteral(
+             "This Vistrel is using an old format and can not be published. Recreate it and try again.)")},
+        {QStringLiteral("3"), std::nullopt, QStringLiteral("Vistrel is missing checksum")},
+        {QStringLiteral("3"), QString(""), QStringLiteral("Vistrel is missing checksum")},
+        {QStringLiteral("3"), QStringLiteral("c0ffee"),
+         QStringLiteral("Large preview file does not exist at ") + largePreview},
+    };
+    Vistrel* vistrel = library_->fetchVistrel(QStringLiteral("v1"));
+    for (const Case& c : cases) {
+        vistrel->setAppVersion(c.appVersion);
+        vistrel->setChecksum(c.checksum);
+        try {
+            awaitTask(library_->publish(*vistrel, submissions_, [](double) {}));
+            ADD_FAILURE() << c.message.toStdString();
+        } catch (const SimpleError& error) {
+            EXPECT_EQ(error.localizedDescription(), c.message);
+        }
+    }
+    EXPECT_TRUE(awaitTask(submissions_.fetchMySubmissions()).isEmpty());
+
+    // Only a legacy thumbnail: it is found and uploaded.
+    QFile::rename(root() + QStringLiteral("/Library/Thumbnails/v1.heic"),
+                  root() + QStringLiteral("/Library/Thumbnails/v1.jpg"));
+    writeFile(QStringLiteral("data/Library/Thumbnails/v1-preview-large.mov"), "large clip");
+    awaitTask(library_->publish(*vistrel, submissions_, [](double) {}));
+    EXPECT_EQ(awaitTask(submissions_.fetchMySubmissions()).size(), 1);
+}
