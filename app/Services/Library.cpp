@@ -356,7 +356,9 @@ qint64 Library::vistrelCount()
         !Predicate::in(version, QStringList{QStringLiteral(""), QStringLiteral("1"), QStringLiteral("2")}) &&
         Predicate::compare(QStringLiteral("identifier"), Predicate::Operator::notEqual,
                            bundledDefaultVistrelID);
-    return dataStore_.context().count(FetchRequest::of(Vistrel::entityName(), predicate));
+    FetchRequest request = Vistrel::fetchRequest();
+    request.predicate = predicate;
+    return dataStore_.context().count(request);
 }
 
 void Library::sendVistrelCount()

@@ -236,7 +236,7 @@ QJsonObject run(QStringList rest, int& formResult)
     }
     if (form == QLatin1String("list") && rest.size() == 1) {
         QJsonArray vistrels;
-        for (Vistrel* vistrel : store.context().fetch<Vistrel>(FetchRequest::of(Vistrel::entityName()))) {
+        for (Vistrel* vistrel : store.context().fetch<Vistrel>(Vistrel::fetchRequest())) {
             vistrels.append(QJsonObject{{"identifier", vistrel->id()},
                                         {"title", vistrel->title().value_or(QString())},
                                         {"appVersion", vistrel->appVersion().value_or(QString())},
