@@ -1,26 +1,70 @@
 #include "AppDelegate.h"
 
 #include "AlertPresenter.h"
+#include "AlertUpdateUserDriver.h"
 #include "Analytics.h"
 #include "AppLogger.h"
-#include "AppSettings.h"
+#include "AppNavigationModel.h"
+#include "AppServices.h"
 #include "Bundle.h"
 #include "ClientManager.h"
+#include "CloudKitManager.h"
+#include "Diagnostics.h"
+#include "NoticeManager.h"
 #include "Router.h"
 #include "SharedSettings.h"
+#include "Updater.h"
+#include "UrlOpener.h"
+#include "UserProfileMigration.h"
 #include "VistrelWindowController.h"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 
-std::unique_ptr<ClientManager> AppDelegate::systemClientManager()
+namespace {
+
+QString versionDescription()
 {
-    return std::make_unique<ClientManager>(ClientManager::systemDependencies());
+    return Bundle::main().info().versionDescription();
 }
 
-AppDelegate::AppDelegate(ClientManagerFactory makeClientManager)
-    : makeClientManager_(std::move(makeClientManager))
+} // namespace
+
+AppDelegate::Launch AppDelegate::applicationLaunch(const QStringList& arguments)
+{
+    Launch launch;
+    launch.startCrashReporting = [] {
+        Diagnostics::start(QStringLiteral(VISTREL_CRASH_REPORTING_DSN), false, SharedSettings::suite());
+    };
+    launch.configureAnalytics = [] {
+        AnalyticsConfiguration configuration = AnalyticsConfiguration::fromBuild(QStringLiteral("Vistrel"));
+        configuration.flushQueueSize = 30;
+        configuration.flushIntervalMillis = 30000;
+        configuration.logger = [](const QString& message) { AppLogger::debug(message); };
+        Analytics::configure(configuration, SharedSettings::suite());
+    };
+    launch.services = []() -> AppServices& { return AppServices::shared(); };
+    launch.startUpdates = [](AlertUpdateUserDriver& driver) {
+        const QString feed =
+            Bundle::main().infoDictionary().value_or(QVariantMap()).value(Updater::feedUrlInfoKey).toString();
+        if (feed.isEmpty()) {
+            AppLogger::info(QStringLiteral("Software updates are off: this build names no update feed"));
+            return;
+        }
+        Updater::start();
+        Updater::shared().setUserDriver(&driver);
+    };
+    launch.checkForUpdates = [] { Updater::shared().checkForUpdates(); };
+    launch.runAlert = [](Alert alert) { return AlertPresenter::shared()->run(std::move(alert)); };
+    launch.checkForNotices = [arguments](AppServices& services) {
+        services.checkForNotices(apiFromArguments(arguments), QStringLiteral("vistrel"),
+                                 Bundle::main().info().version.value_or(QString()));
+    };
+    return launch;
+}
+
+AppDelegate::AppDelegate(Launch launch, UrlOpener& opener) : launch_(std::move(launch)), opener_(opener)
 {
     // The modules compiled into the program.
     engine_.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -28,41 +72,135 @@ AppDelegate::AppDelegate(ClientManagerFactory makeClientManager)
 
 AppDelegate::~AppDelegate() = default;
 
+Router& AppDelegate::router()
+{
+    return services_->router();
+}
+
 void AppDelegate::applicationWillFinishLaunching()
 {
-    menus_.build(Bundle::main().bundleName().value_or(QStringLiteral("App")), false);
+    extraDebugLoggingShown_ = launch_.diagnostics.isEnabled && launch_.diagnostics.isEnabled();
+    menus_.build(Bundle::main().bundleName().value_or(QStringLiteral("App")), extraDebugLoggingShown_);
     installMenuHandlers();
 }
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    AnalyticsConfiguration configuration = AnalyticsConfiguration::fromBuild(QStringLiteral("Vistrel"));
-    configuration.flushQueueSize = 30;
-    configuration.flushIntervalMillis = 30000;
-    configuration.logger = [](const QString& message) { AppLogger::debug(message); };
-    Analytics::configure(configuration, SharedSettings::suite());
-    router_ = std::make_unique<Router>(nullptr);
-    clientManager_ = makeClientManager_ ? makeClientManager_() : nullptr;
-    AppLogger::info(QStringLiteral("Vistrel ") + Bundle::main().info().versionDescription() +
-                    QStringLiteral(" launched."));
+    launch_.startCrashReporting();
+    launch_.configureAnalytics();
+    services_ = &launch_.services();
+    AppLogger::info(QStringLiteral("Vistrel ") + versionDescription() + QStringLiteral(" launched."));
 
+    updateDriver_ = std::make_unique<AlertUpdateUserDriver>(
+        Bundle::main().info().version.value_or(QStringLiteral("-")), launch_.runAlert);
+    launch_.startUpdates(*updateDriver_);
+    helpMenu_ = std::make_unique<HelpMenuActions>(services_->router(), opener_, launch_.runAlert,
+                                                  launch_.checkForUpdates, launch_.diagnostics);
+    opener_.setLinkHandler([this](const QUrl& url) { openUrls({url.toString()}); });
+    NoticeManager::shared().setUrlOpener([this](const QUrl& url) { opener_.open(url); });
+    NoticeManager::shared().setUpdateCheck(launch_.checkForUpdates);
+
+    services_->installImageProviders(engine_);
+    navigation_ = std::make_unique<AppNavigationModel>(services_->router(), services_->standard(),
+                                                       &NoticeManager::shared());
+    navigation_->setOnboardingCompletion([this] { services_->completeOnboarding(); });
     windowController_ =
-        std::make_unique<VistrelWindowController>(*router_, AppSettings::defaults(), &engine_);
+        std::make_unique<VistrelWindowController>(services_->router(), services_->standard(), &engine_);
     VistrelWindow* window = windowController_->window();
     window->setInitialProperties(
-        {{QStringLiteral("router"), QVariant::fromValue(router_.get())},
+        {{QStringLiteral("router"), QVariant::fromValue(&services_->router())},
          {QStringLiteral("menuManager"), QVariant::fromValue(&menus_)},
-         {QStringLiteral("windowController"), QVariant::fromValue(windowController_.get())}});
+         {QStringLiteral("windowController"), QVariant::fromValue(windowController_.get())},
+         {QStringLiteral("noticeManager"), QVariant::fromValue(&NoticeManager::shared())},
+         {QStringLiteral("navigation"), QVariant::fromValue(navigation_.get())}});
     window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/AppNavigationView.qml")));
     for (const QQmlError& error : window->errors()) {
         AppLogger::error(error.toString());
     }
+    connect(window, &QQuickWindow::frameSwapped, services_, &AppServices::windowDrawn,
+            Qt::SingleShotConnection);
     windowController_->showWindow();
-    if (clientManager_ && clientManager_->missingClientMessage()) {
-        QCoro::connect(AlertPresenter::shared()->present(*clientManager_->missingClientMessage()), this,
-                       [] {});
+    if (ClientManager* clients = services_->clientManager(); clients && clients->missingClientMessage()) {
+        launch_.runAlert(Alert{Alert::Style::warning, *clients->missingClientMessage(), {}, {"OK"}});
     }
+    // The feature-request board's client is configured here once the board exists.
     Analytics::track(AnalyticsEvent::appLaunched);
+    launch_.checkForNotices(*services_);
+    checkiCloudStatus();
+}
+
+QCoro::Task<> AppDelegate::checkiCloudStatus()
+{
+    const QPointer<AppDelegate> self(this);
+    CloudKitManager& cloud = services_->cloud();
+    QCoro::Task<> check = cloud.waitForInitialCheck();
+    co_await check;
+    if (!self) {
+        co_return;
+    }
+    if (cloud.isAvailable()) {
+        try {
+            QCoro::Task<> migrated = services_->migration().migrateIfNeeded();
+            co_await migrated;
+        } catch (const std::exception& error) {
+            AppLogger::warning(QStringLiteral("⚠️ UserProfile migration failed (non-fatal): ") +
+                               AlertPresenter::message(error));
+        }
+    } else {
+        QCoro::Task<> alert = showiCloudAlert(int(cloud.accountStatus()));
+        co_await alert;
+    }
+    if (self) {
+        emit iCloudCheckFinished();
+    }
+}
+
+Alert AppDelegate::iCloudAlert(int status)
+{
+    const QString required =
+        QStringLiteral("iCloud is required to browse and download Vistrels from the community platform.");
+    const auto withReason = [&](const char* reason) { return required + QStringLiteral("\n\n") + reason; };
+    Alert alert;
+    alert.messageText = QStringLiteral("iCloud Not Available");
+    switch (status) {
+    case int(CloudAccountStatus::couldNotDetermine):
+        alert.informativeText = withReason("Check your internet connection and try again.");
+        break;
+    case int(CloudAccountStatus::available):
+        alert.informativeText = QStringLiteral("iCloud is available and working properly.");
+        break;
+    case int(CloudAccountStatus::restricted):
+        alert.informativeText = withReason(
+            "iCloud access is restricted - check parental controls or device management settings.");
+        break;
+    case int(CloudAccountStatus::noAccount):
+        alert.informativeText = withReason("Please sign in to iCloud in System Preferences.");
+        break;
+    case int(CloudAccountStatus::temporarilyUnavailable):
+        alert.informativeText = withReason("iCloud services are temporarily unavailable - try again later.");
+        break;
+    default:
+        alert.informativeText = required;
+    }
+    alert.style = Alert::Style::warning;
+    alert.buttons = {QStringLiteral("OK"), QStringLiteral("Open System Preferences")};
+    return alert;
+}
+
+QUrl AppDelegate::accountSettingsUrl()
+{
+    return QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preferences.AppleIDPrefPane"));
+}
+
+QCoro::Task<> AppDelegate::showiCloudAlert(int status)
+{
+    const QPointer<AppDelegate> self(this);
+    QCoro::Task<int> shown = launch_.runAlert(iCloudAlert(status));
+    const int chosen = co_await shown;
+    // The settings pane has no counterpart here: the opener refuses its scheme and logs it.
+    if (self && chosen == 1 && accountSettingsUrl().isValid()) {
+        opener_.open(accountSettingsUrl());
+    }
 }
 
 void AppDelegate::activate()
@@ -89,21 +227,22 @@ void AppDelegate::openUrls(const QStringList& uris)
 
 void AppDelegate::open(const DeepLink& link)
 {
+    Router& router = services_->router();
     switch (link.action) {
     case DeepLink::Action::activate:
         break;
     case DeepLink::Action::navigate:
-        router_->navigate(*link.route);
+        router.navigate(*link.route);
         break;
     case DeepLink::Action::push:
-        router_->push(*link.route);
+        router.push(*link.route);
         break;
     case DeepLink::Action::fetchVistrel:
         AppLogger::error(
             QStringLiteral("Vistrel %1 cannot be opened: the catalog is not available").arg(link.payload));
         break;
     case DeepLink::Action::showDetail:
-        router_->showDetail(link.payload);
+        router.showDetail(link.payload);
         break;
     }
     activate();
@@ -111,7 +250,10 @@ void AppDelegate::open(const DeepLink& link)
 
 void AppDelegate::createNewVistrel()
 {
-    router_->navigate(BrowserRoute::editor());
+    if (!services_) {
+        services_ = &launch_.services();
+    }
+    services_->router().navigate(BrowserRoute::editor());
 }
 
 void AppDelegate::installMenuHandlers()
@@ -120,13 +262,37 @@ void AppDelegate::installMenuHandlers()
         return windowController_ ? windowController_->window() : nullptr;
     };
     menus_.setHandler(QStringLiteral("createNewVistrel"), [this] { createNewVistrel(); });
-    menus_.setHandler(QStringLiteral("reportProblem"),
-                      [this] { router_->navigate(BrowserRoute::feedback()); });
-    menus_.setHandler(QStringLiteral("visitWebsite"), [] {
-        const QUrl website(QStringLiteral(VISTREL_WEBSITE_URL));
-        if (website.isValid() && website.scheme() == QLatin1String("https")) {
-            QDesktopServices::openUrl(website);
+    menus_.setHandler(QStringLiteral("showAbout"), [this] {
+        if (helpMenu_) {
+            helpMenu_->showAbout(Bundle::main().bundleName().value_or(QStringLiteral("App")),
+                                 versionDescription());
         }
+    });
+    menus_.setHandler(QStringLiteral("checkForUpdates"), [this] {
+        if (helpMenu_) {
+            helpMenu_->checkForUpdates();
+        }
+    });
+    menus_.setHandler(QStringLiteral("reportProblem"), [this] {
+        if (helpMenu_) {
+            helpMenu_->reportProblem();
+        }
+    });
+    menus_.setHandler(QStringLiteral("visitWebsite"), [this] {
+        if (helpMenu_) {
+            helpMenu_->visitWebsite();
+        }
+    });
+    menus_.setHandler(QStringLiteral("toggleExtraDebugLogging"), [this] {
+        if (!helpMenu_) {
+            return;
+        }
+        const QPointer<AppDelegate> self(this);
+        QCoro::connect(helpMenu_->toggleExtraDebugLogging(extraDebugLoggingShown_), this, [self](bool shown) {
+            if (self) {
+                self->extraDebugLoggingShown_ = shown;
+            }
+        });
     });
     menus_.setHandler(QStringLiteral("terminate"), [] { QCoreApplication::quit(); });
     const auto minimise = [window] {

@@ -1,28 +1,48 @@
 #pragma once
 
+#include "Alert.h"
 #include "DeepLink.h"
+#include "HelpMenuActions.h"
 #include "MenuManager.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QQmlEngine>
 #include <functional>
 #include <memory>
 
-class ClientManager;
+class AlertUpdateUserDriver;
+class AppNavigationModel;
+class AppServices;
 class Router;
+class UrlOpener;
 class VistrelWindowController;
 
-// The main application's start-up: the menu bar, then analytics, the services, the launch log, the
-// main window and the launch event; afterwards it carries out menu actions and links from outside.
+// The main application's start-up: the menu bar, then crash reporting, analytics, the services, the
+// launch log, software updates, the main window and the launch event, then the cloud account check;
+// afterwards it carries out menu actions and links from outside.
 class AppDelegate : public QObject {
     Q_OBJECT
 
 public:
-    // Makes the client manager once the services exist; nothing supervises the client without one.
-    using ClientManagerFactory = std::function<std::unique_ptr<ClientManager>()>;
-    static std::unique_ptr<ClientManager> systemClientManager();
+    // The launch's steps that reach outside the process; tests replace them.
+    struct Launch {
+        std::function<void()> startCrashReporting;
+        std::function<void()> configureAnalytics;
+        std::function<AppServices&()> services;
+        std::function<void(AlertUpdateUserDriver&)> startUpdates;
+        std::function<void()> checkForUpdates;
+        std::function<QCoro::Task<int>(Alert)> runAlert;
+        // The remote notices of the backend in use.
+        std::function<void(AppServices&)> checkForNotices;
+        // The view library's discover diagnostics switch behind "Extra Debug Logging".
+        HelpMenuActions::DiagnosticsSwitch diagnostics;
+    };
 
-    explicit AppDelegate(ClientManagerFactory makeClientManager = systemClientManager);
+    // The system's steps; `arguments` are the program's, which choose the backend of the notices.
+    static Launch applicationLaunch(const QStringList& arguments);
+
+    explicit AppDelegate(Launch launch, UrlOpener& opener);
     ~AppDelegate() override;
 
     void applicationWillFinishLaunching();
@@ -35,20 +55,37 @@ public:
     void open(const DeepLink& link);
     void createNewVistrel();
 
+    // Waits for the cloud manager's first account check; migrates the profile when the account is
+    // usable, else explains in an alert.
+    QCoro::Task<> checkiCloudStatus();
+    QCoro::Task<> showiCloudAlert(int status);
+    static Alert iCloudAlert(int status);
+    static QUrl accountSettingsUrl();
+
     MenuManager& menuManager() { return menus_; }
-    Router& router() { return *router_; }
+    Router& router();
+    AppServices& services() const { return *services_; }
     VistrelWindowController* windowController() const { return windowController_.get(); }
-    ClientManager* clientManager() const { return clientManager_.get(); }
+    HelpMenuActions* helpMenuActions() const { return helpMenu_.get(); }
+    AppNavigationModel* navigation() const { return navigation_.get(); }
+
+signals:
+    // The cloud account check of the launch has ended (alert dismissed, or migration started).
+    void iCloudCheckFinished();
 
 private:
     void installMenuHandlers();
     // Sends an editing action (undo, copy, ...) to the item that has the keyboard focus.
     void sendToFocusItem(const char* method);
 
+    Launch launch_;
+    UrlOpener& opener_;
     QQmlEngine engine_;
     MenuManager menus_;
-    ClientManagerFactory makeClientManager_;
-    std::unique_ptr<Router> router_;
-    std::unique_ptr<ClientManager> clientManager_;
+    AppServices* services_ = nullptr;
+    std::unique_ptr<HelpMenuActions> helpMenu_;
+    std::unique_ptr<AlertUpdateUserDriver> updateDriver_;
+    std::unique_ptr<AppNavigationModel> navigation_;
     std::unique_ptr<VistrelWindowController> windowController_;
+    bool extraDebugLoggingShown_ = false;
 };

@@ -3,23 +3,34 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Norvane.Core
 
-// The main window's content: the menu bar, the sidebar beside the router's page stack, and the player
-// bar floating over the bottom of the page.
+// The main window's content, from the back: the aurora, the sidebar beside the router's page stack, the
+// player bar floating over the bottom of the page, then the overlays: the publish form, the status
+// toast, the remote notice, the onboarding, and the shield that keeps promoted cards still under them.
 Item {
     id: root
 
     required property var router
     required property var menuManager
     required property var windowController
+    required property var noticeManager
+    required property var navigation
 
-    readonly property bool onEditor: router.baseRoute.name === "editor"
-    readonly property real sidebarWidth: 180
+    readonly property real sidebarWidth: navigation.sidebarWidth
 
     function dispatch(action) {
         if (action === "refresh")
             content.refresh()
         else
             menuManager.trigger(action)
+    }
+
+    RegisteredView {
+        objectName: "aurora"
+        name: "AuroraBackground"
+        placeholderShown: false
+        anchors.fill: parent
+        properties: ({ leadingInset: root.navigation.auroraLeadingInset, intensity: 1.0, auroraWidth: 2.9,
+                       auroraHeight: 1.0, verticalOffset: -0.44, feather: 0.5 })
     }
 
     AppMenuBar {
@@ -51,6 +62,7 @@ Item {
         RegisteredView {
             objectName: "sidebar"
             name: "SidebarMenu"
+            visible: root.navigation.showSidebar
             properties: ({ router: root.router })
             placeholderColor: palette.alternateBase
             SplitView.preferredWidth: root.sidebarWidth
@@ -62,23 +74,36 @@ Item {
             objectName: "content"
             router: root.router
             windowController: root.windowController
+            toolbar: root.windowController.toolbar
             SplitView.fillWidth: true
+            onSidebarToggled: root.navigation.showSidebar = !root.navigation.showSidebar
         }
     }
 
-    // The player bar, kept clear of the sidebar and of the Library inspector; it leaves on the editor.
+    // The player bar, kept clear of the sidebar and of the inspector; it leaves on the editor.
     RowLayout {
         id: playerBarRow
         objectName: "playerBarRow"
         spacing: 0
         height: 54
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        anchors.bottomMargin: root.onEditor ? -74 : 10
-        opacity: root.onEditor ? 0 : 1
-        Behavior on anchors.bottomMargin { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
-        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+        anchors.bottomMargin: root.navigation.playerBarBottomInset
+        opacity: root.navigation.playerBarOpacity
+        Behavior on anchors.bottomMargin {
+            NumberAnimation { duration: Animations.standardDuration; easing.type: Easing.InOutQuad }
+        }
+        Behavior on opacity {
+            NumberAnimation { duration: Animations.standardDuration; easing.type: Easing.InOutQuad }
+        }
 
-        Item { Layout.preferredWidth: root.sidebarWidth + 8; Layout.fillHeight: true }
+        Item {
+            objectName: "playerBarLeadingSpacer"
+            Layout.preferredWidth: root.navigation.playerBarLeadingSpacer
+            Layout.fillHeight: true
+            Behavior on Layout.preferredWidth {
+                NumberAnimation { duration: Animations.standardDuration; easing.type: Easing.InOutQuad }
+            }
+        }
         RegisteredView {
             objectName: "playerBar"
             name: "HUDBar"
@@ -88,10 +113,72 @@ Item {
             Layout.fillHeight: true
         }
         Item {
-            Layout.preferredWidth: root.router.inspectorWidth
+            id: trailingSpacer
+            Layout.preferredWidth: inspectorSpring.value
             Layout.fillHeight: true
-            Behavior on Layout.preferredWidth { SpringAnimation { spring: 4; damping: 0.8 } }
+            DampedSpring {
+                id: inspectorSpring
+                response: 0.4
+                dampingFraction: 0.8
+                target: root.router.inspectorWidth
+                Component.onCompleted: value = target
+            }
         }
+    }
+
+    // The publish form scales in from 0.98 with a fade.
+    Loader {
+        id: publishForm
+        objectName: "publishForm"
+        anchors.centerIn: parent
+        active: root.router.publishVistrel !== ""
+        scale: 0.98 + 0.02 * publishSpring.value
+        opacity: publishSpring.value
+        DampedSpring {
+            id: publishSpring
+            response: 0.35
+            dampingFraction: 0.85
+            target: root.router.publishVistrel !== "" ? 1 : 0
+        }
+        sourceComponent: RegisteredView {
+            name: "PublishVistrelView"
+            placeholderShown: false
+            properties: ({ vistrelId: root.router.publishVistrel, router: root.router })
+        }
+    }
+
+    RegisteredView {
+        objectName: "statusToast"
+        name: "StatusOverlayView"
+        placeholderShown: false
+        anchors.centerIn: parent
+    }
+
+    RegisteredView {
+        objectName: "noticeOverlay"
+        name: "NoticeOverlay"
+        placeholderShown: false
+        anchors.fill: parent
+        properties: ({ noticeManager: root.noticeManager })
+    }
+
+    Loader {
+        objectName: "onboardingOverlay"
+        anchors.fill: parent
+        active: root.navigation.showOnboarding
+        sourceComponent: RegisteredView {
+            name: "VistrelOnboardingFlow"
+            placeholderShown: false
+            properties: ({ onCompleted: () => root.navigation.completeOnboarding() })
+        }
+    }
+
+    // Keeps promoted cards underneath from reacting to the pointer; never takes a click itself.
+    Item {
+        objectName: "interactionShield"
+        anchors.fill: parent
+        visible: root.navigation.modalOverlayPresent
+        enabled: false
     }
 
     AlertHost {}

@@ -1,6 +1,7 @@
 #include "AppSettings.h"
 
 #include "AppLogger.h"
+#include "BundledDefaultVistrelSeeder.h"
 
 QString AppSettings::domainName()
 {
@@ -66,8 +67,13 @@ using LibrarySectionKey = Preferences::Key<LibrarySection, RawValueBridge<Librar
 VISTREL_APP_KEY(LibrarySectionKey, librarySelectedSection, LibrarySection::all)
 using TextDictionaryKey = Preferences::Key<QHash<QString, QString>, TextDictionaryBridge>;
 VISTREL_APP_KEY(TextDictionaryKey, librarySelectedItemIdsBySection, {})
-VISTREL_APP_KEY(AppSettings::TextSetKey, removedDefaultVistrelIds, {})
 VISTREL_APP_KEY(AppSettings::TextSetKey, pendingProfileLibraryRemovalIds, {})
 VISTREL_APP_KEY(Preferences::Key<bool>, showSidebar, true)
 
 #undef VISTREL_APP_KEY
+
+// The seeder writes this key too; it declares it.
+const AppSettings::TextSetKey& AppSettings::removedDefaultVistrelIds()
+{
+    return BundledDefaultVistrelSeeder::removedDefaultVistrelIds();
+}

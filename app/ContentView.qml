@@ -1,17 +1,25 @@
 import QtQuick
 import QtQuick.Controls
+import Norvane.Core
 
-// The router's pages as a stack: the base route's page at the bottom, each pushed route above it.
+// The router's pages as a stack: the base route's page at the bottom, each pushed route above it. The
+// top page's `navigationTitle` names the window, its `toolbarItems` fill the titlebar band, and its
+// `refresh()` serves the View menu.
 Item {
     id: view
 
     required property var router
     required property var windowController
+    required property QtObject toolbar
+    property bool showsSidebarToggle: true
+    signal sidebarToggled()
 
     readonly property var currentPage: stack.currentItem ? stack.currentItem.page : null
     readonly property bool canRefresh: currentPage !== null && typeof currentPage.refresh === "function"
     readonly property string navigationTitle: currentPage && currentPage.navigationTitle !== undefined
                                               ? currentPage.navigationTitle : ""
+    readonly property var toolbarItems: currentPage && currentPage.toolbarItems !== undefined
+                                        ? currentPage.toolbarItems : null
 
     function refresh() {
         if (canRefresh)
@@ -32,6 +40,12 @@ Item {
             stack.push(pageComponent, { route: wanted[index] }, StackView.Immediate)
     }
 
+    onToolbarItemsChanged: view.toolbar.trailingContent = view.toolbarItems
+    onNavigationTitleChanged: {
+        if (view.windowController && view.windowController.window)
+            view.windowController.window.title = view.navigationTitle !== "" ? view.navigationTitle : "Vistrel"
+    }
+
     Component {
         id: pageComponent
         RegisteredView {
@@ -44,20 +58,45 @@ Item {
         }
     }
 
-    ToolButton {
-        id: back
-        objectName: "backButton"
-        text: "‹ Back"
-        enabled: view.router.path.length > 0
-        anchors { left: parent.left; top: parent.top; margins: 6 }
+    ToolbarView {
+        id: band
+        objectName: "toolbarBand"
+        toolbar: view.toolbar
+        backdrop: stack
+        anchors { left: parent.left; right: parent.right; top: parent.top }
         z: 1
-        onClicked: view.windowController.swipe(-1)
+
+        Row {
+            anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
+            spacing: 4
+            ToolButton {
+                objectName: "sidebarToggle"
+                visible: view.showsSidebarToggle
+                icon.name: "sidebar-collapse"
+                text: "☰"
+                onClicked: view.sidebarToggled()
+            }
+            ToolButton {
+                id: back
+                objectName: "backButton"
+                text: "‹ Back"
+                enabled: view.router.path.length > 0
+                onClicked: view.windowController.swipe(-1)
+            }
+            Label {
+                objectName: "navigationTitle"
+                anchors.verticalCenter: parent.verticalCenter
+                text: view.navigationTitle
+                font.bold: true
+                textFormat: Text.PlainText
+            }
+        }
     }
 
     StackView {
         id: stack
         objectName: "pageStack"
-        anchors.fill: parent
+        anchors { left: parent.left; right: parent.right; top: band.bottom; bottom: parent.bottom }
     }
 
     Connections {

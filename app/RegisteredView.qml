@@ -10,12 +10,14 @@ Loader {
     property string label: name
     property var properties: ({})
     property color placeholderColor: palette.base
+    // Overlays that nothing registered yet show nothing at all.
+    property bool placeholderShown: true
     readonly property bool registered: ViewRegistry.view(name).toString() !== ""
 
     Component.onCompleted: {
         if (registered)
             setSource(ViewRegistry.view(name), properties)
-        else
+        else if (placeholderShown)
             sourceComponent = placeholder
     }
 

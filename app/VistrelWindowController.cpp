@@ -3,15 +3,23 @@
 #include "AppLogger.h"
 #include "AppSettings.h"
 #include "Router.h"
+#include "VistrelTitlebarScrollEdgeEffectFix.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
 
 VistrelWindowController::VistrelWindowController(Router& router, Preferences& settings, QQmlEngine* engine,
+                                                 VistrelTitlebarScrollEdgeEffectFix* titlebarFix,
                                                  QObject* parent)
-    : QObject(parent), router_(router), settings_(settings), window_(std::make_unique<VistrelWindow>(engine))
+    : QObject(parent), router_(router), settings_(settings)
 {
+    VistrelTitlebarScrollEdgeEffectFix& fix =
+        titlebarFix ? *titlebarFix : VistrelTitlebarScrollEdgeEffectFix::shared();
+    fix.install();
+    window_ = std::make_unique<VistrelWindow>(engine);
+    window_->installTitlebarScrollEdgeRefresh(router_, fix);
+    Toolbar::attach(*window_, &toolbar_);
     connect(window_.get(), &VistrelWindow::swiped, this, &VistrelWindowController::swipe);
     connect(window_.get(), &VistrelWindow::aboutToClose, this, &VistrelWindowController::saveWindowFrame);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &VistrelWindowController::saveWindowFrame);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Toolbar.h"
 #include "VistrelWindow.h"
 
 #include <QObject>
@@ -7,18 +8,25 @@
 
 class Preferences;
 class Router;
+class VistrelTitlebarScrollEdgeEffectFix;
 
 // Owns the main window: restores its last frame when it is shown, stores it when the window closes or
 // the application quits, and turns a swipe into one step back of the router's stack.
 class VistrelWindowController : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QObject* window READ windowObject CONSTANT)
+    // The titlebar band's content, attached to the window.
+    Q_PROPERTY(QObject* toolbar READ toolbarObject CONSTANT)
 
 public:
+    // Without a fix, the process's own.
     VistrelWindowController(Router& router, Preferences& settings, QQmlEngine* engine,
+                            VistrelTitlebarScrollEdgeEffectFix* titlebarFix = nullptr,
                             QObject* parent = nullptr);
     ~VistrelWindowController() override;
 
     VistrelWindow* window() const { return window_.get(); }
+    Toolbar& toolbar() { return toolbar_; }
 
     void showWindow();
     void saveWindowFrame();
@@ -32,7 +40,11 @@ public:
                              const QRect& primary);
 
 private:
+    QObject* windowObject() const { return window_.get(); }
+    QObject* toolbarObject() { return &toolbar_; }
+
     Router& router_;
     Preferences& settings_;
+    Toolbar toolbar_;
     std::unique_ptr<VistrelWindow> window_;
 };

@@ -1,9 +1,12 @@
 #include "AppDelegate.h"
 #include "AppLogger.h"
-#include "ClientManager.h"
+#include "Bundle.h"
 #include "DeepLink.h"
 #include "Preferences.h"
 #include "SingleInstance.h"
+#include "UpdateInstaller.h"
+#include "UrlOpener.h"
+#include "WallpaperDiagnosticsCommand.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -41,10 +44,20 @@ int main(int argc, char** argv)
     const QCommandLineOption describeLink(QStringLiteral("describe-link"),
                                           QStringLiteral("Print what a vistrel:// link opens, as JSON."),
                                           QStringLiteral("URL"));
-    parser.addOptions({openRoute, describeLink});
+    // Given by the updater to the new program it starts: the pid of the program it replaced.
+    const QCommandLineOption afterUpdate(QStringLiteral("after-update"),
+                                         QStringLiteral("Finish an update started by the process PID."),
+                                         QStringLiteral("PID"));
+    const QCommandLineOption collectDiagnostics(QStringLiteral("collect-diagnostics"),
+                                                QStringLiteral("Write the wallpaper diagnostics archive."),
+                                                QStringLiteral("OUT.zip"));
+    parser.addOptions({openRoute, describeLink, afterUpdate, collectDiagnostics});
     parser.addPositionalArgument(QStringLiteral("links"), QStringLiteral("vistrel:// links to open."),
                                  QStringLiteral("[links...]"));
     parser.process(application);
+    if (parser.isSet(collectDiagnostics)) {
+        return WallpaperDiagnosticsCommand::run(parser.value(collectDiagnostics));
+    }
 
     if (parser.isSet(describeLink)) {
         try {
@@ -68,13 +81,23 @@ int main(int argc, char** argv)
                      QString::fromUtf8(QUrl::toPercentEncoding(parser.value(openRoute), ":")));
     }
 
+    if (parser.isSet(afterUpdate)) {
+        bool valid = false;
+        const qint64 replaced = parser.value(afterUpdate).toLongLong(&valid);
+        if (valid && replaced > 0) {
+            // The replaced program still holds the single instance until it has ended.
+            UpdateInstaller::finishAfterUpdate(Bundle::main().bundlePath(), replaced);
+        }
+    }
+
     SingleInstance instance;
     if (!instance.claim()) {
         return SingleInstance::forward(links);
     }
 
     // The application holds its delegate for the life of the process.
-    static AppDelegate* delegate = new AppDelegate();
+    static AppDelegate* delegate =
+        new AppDelegate(AppDelegate::applicationLaunch(QCoreApplication::arguments()), UrlOpener::shared());
     QObject::connect(&instance, &SingleInstance::activateRequested, delegate, &AppDelegate::activate);
     QObject::connect(&instance, &SingleInstance::openRequested, delegate, &AppDelegate::openUrls);
     delegate->applicationWillFinishLaunching();

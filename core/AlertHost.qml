@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Norvane.Core
 
 // Where a window shows the toolkit's alerts: one over the window's content.
@@ -7,10 +8,15 @@ Item {
     id: host
 
     property int alertId: -1
+    property var buttons: ["OK"]
+    property int chosen: 0
 
-    function show(id, message) {
+    function show(id, alert) {
         host.alertId = id
-        text.text = message
+        host.chosen = 0
+        text.text = alert.messageText
+        informative.text = alert.informativeText
+        host.buttons = alert.buttons
         dialog.open()
     }
 
@@ -24,23 +30,52 @@ Item {
         closePolicy: Popup.NoAutoClose
         anchors.centerIn: parent
         width: Math.min(host.width - 40, 380)
-        standardButtons: Dialog.Ok
 
-        Label {
-            id: text
-            objectName: "alertText"
+        ColumnLayout {
             width: dialog.availableWidth
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
+            spacing: 8
+            Label {
+                id: text
+                objectName: "alertText"
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                font.bold: informative.text !== ""
+            }
+            Label {
+                id: informative
+                objectName: "alertInformativeText"
+                Layout.fillWidth: true
+                visible: text !== ""
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
         }
 
-        onClosed: AlertPresenter.dismiss(host.alertId)
+        footer: DialogButtonBox {
+            Repeater {
+                model: host.buttons
+                delegate: Button {
+                    required property string modelData
+                    required property int index
+                    text: modelData
+                    highlighted: index === 0
+                    DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+                    onClicked: {
+                        host.chosen = index
+                        dialog.close()
+                    }
+                }
+            }
+        }
+
+        onClosed: AlertPresenter.dismiss(host.alertId, host.chosen)
     }
 
     Component.onCompleted: AlertPresenter.attach(host)
     Component.onDestruction: {
         if (dialog.visible)
-            AlertPresenter.dismiss(host.alertId)
+            AlertPresenter.dismiss(host.alertId, 0)
         AlertPresenter.detach(host)
     }
 }

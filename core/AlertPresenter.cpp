@@ -45,8 +45,16 @@ QCoro::Task<void> AlertPresenter::present(const std::exception& error)
 
 QCoro::Task<void> AlertPresenter::present(const QString& message)
 {
-    const QString text = message;
-    const int alert = nextAlert_++;
+    Alert alert;
+    alert.messageText = message;
+    QCoro::Task<int> shown = run(std::move(alert));
+    co_await shown;
+}
+
+QCoro::Task<int> AlertPresenter::run(Alert alert)
+{
+    const QVariantMap shown = alert.toVariantMap();
+    const int alertId = nextAlert_++;
     while (showing_) {
         auto previous = qCoro(this, &AlertPresenter::dismissed);
         co_await previous;
@@ -58,10 +66,12 @@ QCoro::Task<void> AlertPresenter::present(const QString& message)
         ownWindow = makeWindow();
         target = qobject_cast<QQuickItem*>(ownWindow->rootObject());
     }
-    if (target && QMetaObject::invokeMethod(target, "show", Q_ARG(QVariant, alert), Q_ARG(QVariant, text))) {
-        for (int done = -1; done != alert;) {
+    int chosen = 0;
+    if (target &&
+        QMetaObject::invokeMethod(target, "show", Q_ARG(QVariant, alertId), Q_ARG(QVariant, shown))) {
+        for (int done = -1; done != alertId;) {
             auto dismissal = qCoro(this, &AlertPresenter::dismissed);
-            done = co_await dismissal;
+            std::tie(done, chosen) = co_await dismissal;
         }
     }
     showing_ = false;
@@ -70,7 +80,8 @@ QCoro::Task<void> AlertPresenter::present(const QString& message)
         ownWindow.release()->deleteLater();
     }
     // Wakes the next alert in line.
-    emit dismissed(-1);
+    emit dismissed(-1, 0);
+    co_return chosen;
 }
 
 void AlertPresenter::attach(QQuickItem* host)
@@ -86,9 +97,9 @@ void AlertPresenter::detach(QQuickItem* host)
     hosts_.removeAll(nullptr);
 }
 
-void AlertPresenter::dismiss(int alertId)
+void AlertPresenter::dismiss(int alertId, int button)
 {
-    emit dismissed(alertId);
+    emit dismissed(alertId, button);
 }
 
 QQuickItem* AlertPresenter::host() const

@@ -1,5 +1,6 @@
 #include "Appearance.h"
 #include "GalleryOptions.h"
+#include "Notice.h"
 #include "SymbolImage.h"
 
 #include <QGuiApplication>
@@ -12,6 +13,8 @@
 
 Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
+Q_IMPORT_QML_PLUGIN(Norvane_FoundationPlugin)
+Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
 
 namespace {
 
@@ -19,7 +22,8 @@ const QStringList pages{
     QStringLiteral("palette"),     QStringLiteral("effects"),     QStringLiteral("materials"),
     QStringLiteral("backgrounds"), QStringLiteral("interaction"), QStringLiteral("alert"),
     QStringLiteral("stack"),       QStringLiteral("split"),       QStringLiteral("sheets"),
-    QStringLiteral("toolbar"),     QStringLiteral("transitions"), QStringLiteral("symbols")};
+    QStringLiteral("toolbar"),     QStringLiteral("transitions"), QStringLiteral("symbols"),
+    QStringLiteral("notice")};
 // The pages that take routes from the command line.
 const QStringList navigationPages{QStringLiteral("stack"), QStringLiteral("split"), QStringLiteral("sheets"),
                                   QStringLiteral("toolbar")};
@@ -53,6 +57,16 @@ int main(int argc, char** argv)
     if (options->page == QLatin1String("symbols")) {
         view.setInitialProperties({{QStringLiteral("symbolNames"), SymbolImage::knownSymbolNames()}});
     }
+    if (options->page == QLatin1String("notice")) {
+        Notice notice;
+        notice.id = QStringLiteral("gallery");
+        notice.title = QStringLiteral("Vistrel 2.1 is ready");
+        notice.message = QStringLiteral("Playlists now follow each display, and wallpapers resume where they "
+                                        "left off after sleep. Restart to finish the update.");
+        notice.symbol = QStringLiteral("arrow.down.circle.fill");
+        notice.buttonTitle = QStringLiteral("Install and Relaunch");
+        view.setInitialProperties({{QStringLiteral("notice"), QVariant::fromValue(notice)}});
+    }
     view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Gallery/pages/%1.qml")
                             .arg(GalleryOptions::componentName(options->page))));
     if (view.status() != QQuickView::Ready) {
@@ -63,9 +77,10 @@ int main(int argc, char** argv)
     }
     view.show();
 
+    // Counts the frames while the event loop runs, after the block that connects it has ended.
+    int frames = 0;
     if (!options->screenshot.isEmpty()) {
         // A few frames after the first, so that layers, effects and images have settled.
-        int frames = 0;
         QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
             if (++frames == 4) {
                 QTimer::singleShot(300, &view, [&] {

@@ -2,6 +2,7 @@
 
 #include "CloudAssetStore.h"
 #include "JsonDecoding.h"
+#include "SaveFileCommit.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +61,7 @@ void PeriodStatsRecord::setStats(const QHash<QString, VistrelStats>& stats, cons
     // Named by a fresh UUID alone: the record name is outside input.
     QSaveFile file(folder.filePath(
         QStringLiteral("period-stats-%1.deflate").arg(QUuid::createUuid().toString(QUuid::WithoutBraces))));
-    if (!file.open(QIODevice::WriteOnly) || file.write(payload) != payload.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(payload) != payload.size() || !commitSaveFile(file)) {
         throw CompressionError(CompressionError::Code::compressionFailed);
     }
     setDataFile(CloudAsset::fromLocalFile(file.fileName()));

@@ -1,6 +1,7 @@
 #include "VideoEncryption.h"
 
 #include "FileError.h"
+#include "SaveFileCommit.h"
 #include "VideoEncryptionError.h"
 
 #include <QRegularExpression>
@@ -197,7 +198,7 @@ void transformCopy(const QString& source, const QString& destination, const QByt
         throw VideoEncryptionError(VideoEncryptionError::Case::checksumMismatch);
     }
     errno = 0;
-    if (!output.commit()) {
+    if (!commitSaveFile(output)) {
         fail(FileError::Operation::write, destination, errno);
     }
 }

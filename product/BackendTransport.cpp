@@ -7,9 +7,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStringDecoder>
+#include <QTimer>
 #include <memory>
 
 namespace {
+
+constexpr int cancellationPollMilliseconds = 50;
 
 // The coroutine resumes inside the reply's own signals and may end there: the reply is released later,
 // and nothing it still emits reaches the ended coroutine's locals.
@@ -50,8 +53,21 @@ QCoro::Task<BackendReply> BackendTransport::post(const QUrl& url, const QByteArr
                                                  const QByteArray& contentType)
 {
     const QNetworkRequest request = makeRequest(url, contentType);
+    auto sending = send(request, body);
+    const BackendReply reply = co_await std::move(sending);
+    if (!isSuccess(reply.status)) {
+        throw serverError(reply);
+    }
+    co_return reply;
+}
+
+QCoro::Task<BackendReply> BackendTransport::send(const QNetworkRequest& request, const QByteArray& body,
+                                                 const std::optional<CancellationToken>& cancellation)
+{
+    const QNetworkRequest sent = request;
     const QByteArray payload = body;
-    std::unique_ptr<QNetworkReply, ReleaseLater> reply(network_->post(request, payload));
+    const std::optional<CancellationToken> token = cancellation;
+    std::unique_ptr<QNetworkReply, ReleaseLater> reply(network_->post(sent, payload));
     QNetworkReply* const watched = reply.get();
     bool tooLarge = false;
     QObject::connect(watched, &QNetworkReply::downloadProgress, watched,
@@ -61,7 +77,21 @@ QCoro::Task<BackendReply> BackendTransport::post(const QUrl& url, const QByteArr
                              watched->abort();
                          }
                      });
+    if (token) {
+        // The token only holds a flag, so it is looked at while the request is out.
+        auto* watch = new QTimer(watched);
+        QObject::connect(watch, &QTimer::timeout, watched, [watched, token] {
+            if (token->isCancelled()) {
+                watched->abort();
+            }
+        });
+        watch->start(cancellationPollMilliseconds);
+        token->throwIfCancelled();
+    }
     co_await watched;
+    if (token) {
+        token->throwIfCancelled();
+    }
     if (tooLarge) {
         throw ApiError(QStringLiteral("Response too large"));
     }
@@ -74,11 +104,13 @@ QCoro::Task<BackendReply> BackendTransport::post(const QUrl& url, const QByteArr
     }
     const int code = status.toInt();
     const QByteArray answer = reply->readAll();
-    if (code < 200 || code > 299) {
-        throw ApiError(QStringLiteral("Server error: %1 - ").arg(code) + bodyText(answer));
-    }
-    if (reply->error() != QNetworkReply::NoError) {
+    if (isSuccess(code) && reply->error() != QNetworkReply::NoError) {
         throw BackendTransportError(reply->error(), reply->errorString());
     }
     co_return BackendReply{code, answer};
+}
+
+ApiError BackendTransport::serverError(const BackendReply& reply)
+{
+    return ApiError(QStringLiteral("Server error: %1 - ").arg(reply.status) + bodyText(reply.body));
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "ApiError.h"
 #include "BackendReply.h"
+#include "CancellationToken.h"
 
 #include <QByteArray>
 #include <QCoroTask>
 #include <QNetworkRequest>
 #include <QUrl>
+#include <optional>
 
 class QNetworkAccessManager;
 
@@ -27,6 +30,15 @@ public:
     // ApiError("Response too large") past the size limit, BackendTransportError for a failure below HTTP.
     QCoro::Task<BackendReply> post(const QUrl& url, const QByteArray& body,
                                    const QByteArray& contentType = QByteArrayLiteral("application/json"));
+
+    // The same request, answered with any HTTP status and its body, for callers that read failed
+    // answers themselves. A cancelled token aborts the request, which then throws CancellationError.
+    QCoro::Task<BackendReply> send(const QNetworkRequest& request, const QByteArray& body,
+                                   const std::optional<CancellationToken>& cancellation = std::nullopt);
+
+    // ApiError("Server error: <code> - <body>"), "Unknown error" standing for a body that is not UTF-8.
+    static ApiError serverError(const BackendReply& reply);
+    static bool isSuccess(int status) { return status >= 200 && status <= 299; }
 
 private:
     BackendTransport();

@@ -4,6 +4,7 @@
 #include "DesktopPicture.h"
 #include "DesktopPictureSetter.h"
 #include "FileError.h"
+#include "SaveFileCommit.h"
 #include "SimpleError.h"
 #include "URL.h"
 
@@ -128,7 +129,7 @@ QString SnapshotManager::saveSnapshot(const QImage& image, const QUuid& screenUU
     const QString path = *snapshotsDir_ + QLatin1Char('/') + name;
     QSaveFile file(path);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !commitSaveFile(file)) {
         throw FileError(FileError::Operation::write, path, errno != 0 ? errno : EIO);
     }
     AppLogger::info(QStringLiteral("Saved snapshot ") + name);

@@ -22,7 +22,9 @@ int usage()
     return 64;
 }
 
-[[noreturn]] void fault()
+// The fault is the point: the undefined-behaviour checks of a sanitizer build must let it reach the
+// crash handler under test.
+[[noreturn]] __attribute__((no_sanitize("undefined"))) void fault()
 {
     volatile int* nowhere = nullptr;
     *nowhere = 1;

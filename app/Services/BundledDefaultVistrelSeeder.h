@@ -44,9 +44,11 @@ private:
 class BundledDefaultVistrelSeeder {
 public:
     using RemovedIdsKey = Preferences::Key<QSet<QString>, StringSetPreferenceBridge>;
-    static RemovedIdsKey removedDefaultVistrelIds()
+    // The identifiers of default vistrels the user removed; the main application's settings share it.
+    static const RemovedIdsKey& removedDefaultVistrelIds()
     {
-        return {QStringLiteral("removedDefaultVistrelIds"), {}};
+        static const RemovedIdsKey key{QStringLiteral("removedDefaultVistrelIds"), {}};
+        return key;
     }
 
     // `standard` is the main application's standard preferences.

@@ -164,8 +164,10 @@ void ClientManager::initialUpdate()
 void ClientManager::setUpSubscriptions()
 {
     subscribed_ = true;
-    connect(clientObserver_.get(), &AppObserver::clientsChanged, this,
-            [this] { setClientRunning(anyValidClient()); });
+    connect(clientObserver_.get(), &AppObserver::clientsChanged, this, [this] {
+        launchedClientGrace_ = QDeadlineTimer();
+        setClientRunning(anyValidClient());
+    });
     setClientRunning(anyValidClient());
     connect(dependencies_.playerManager, &PlayerManager::configurationChanged, this,
             [this](const PlayerConfiguration& configuration) {
@@ -320,6 +322,12 @@ QCoro::Task<void> ClientManager::launchClient(bool forceNewInstance)
     AppLogger::info(QStringLiteral("Launching wallpaper client..."));
     const QString executable = clientExecutablePath();
     std::optional<QString> failure;
+    if (!forced && !launchedClientGrace_.hasExpired()) {
+        AppLogger::info(
+            QStringLiteral("Client launch already in progress, skipping duplicate launch request."));
+        isLaunching_ = false;
+        co_return;
+    }
     if (!forced) {
         // An instance of the shipped executable already answers for the client.
         for (const AppObserver::Client& client : clientObserver_->clients()) {
@@ -342,6 +350,7 @@ QCoro::Task<void> ClientManager::launchClient(bool forceNewInstance)
     try {
         QCoro::Task<qint64> started = dependencies_.launch(executable);
         const qint64 pid = co_await started;
+        launchedClientGrace_.setRemainingTime(launchGraceMillis);
         AppLogger::info(QStringLiteral("Wallpaper client launched successfully: %1 - %2")
                             .arg(pid)
                             .arg(clientInfo_.id.value_or(QStringLiteral("<unknown bundle id>"))));

@@ -5,6 +5,7 @@
 #include "PlaybackState.h"
 
 #include <QCoroTask>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -23,6 +24,8 @@ class ClientManager : public QObject {
 
 public:
     static constexpr const char* clientBundleIdentifier = "com.norvane.Vistrel.Wallpaper";
+    // How long a launched client that the observer has not reported yet counts as launched.
+    static constexpr int launchGraceMillis = 5000;
 
     struct Dependencies {
         // The shipped client: "<main bundle>/Contents/Resources/VistrelWallpaper.app".
@@ -85,6 +88,9 @@ private:
     bool isClientRunning_ = false;
     bool isLaunching_ = false;
     bool subscribed_ = false;
+    // Set by a launch until the observer next reports the clients: a launched client the observer has
+    // not seen yet still counts as launched, so that no second copy starts meanwhile.
+    QDeadlineTimer launchedClientGrace_;
     // The pids the last terminate request named, which a forced launch waits for.
     QList<qint32> terminated_;
 };

@@ -6,6 +6,7 @@
 #include "PlayerManager.h"
 #include "PreferencesError.h"
 #include "ProfileManager.h"
+#include "SaveFileCommit.h"
 #include "SequenceHelpers.h"
 #include "URL.h"
 
@@ -413,7 +414,7 @@ std::optional<QUrl> PlaylistManager::writeArtwork(const QImage& image, const Pla
         return std::nullopt;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !commitSaveFile(file)) {
         AppLogger::error(
             QStringLiteral("PlaylistManager: cannot write artwork %1: %2").arg(path, file.errorString()));
         return std::nullopt;

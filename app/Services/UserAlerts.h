@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Alert.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -10,7 +12,7 @@
 // layer presents them (errors through the toolkit's AlertPresenter); tests record them.
 class UserAlerts {
 public:
-    enum class Style { informational, warning, critical };
+    using Style = Alert::Style;
 
     virtual ~UserAlerts() = default;
     // Finishes when the user closes it, with the index of the button that closed it.

@@ -1,15 +1,16 @@
-#include "AnalyticsRecordingTest.h"
-#include "AppDelegate.h"
+#include "AppNavigationModel.h"
 #include "AppSettings.h"
 #include "ClientManager.h"
 #include "EventWait.h"
 #include "Router.h"
+#include "ShellServicesTest.h"
 #include "TemporaryFolderTest.h"
 #include "ViewRegistry.h"
 #include "VistrelWindowController.h"
 
 #include <QDir>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -31,15 +32,35 @@ QQuickItem* findItem(QQuickItem* item, const QString& objectName)
     return nullptr;
 }
 
-class AppNavigationViewTest : public AnalyticsRecordingTest {
+// A visible item whose `text` is `text`.
+QQuickItem* findText(QQuickItem* item, const QString& text)
+{
+    if (item->isVisible() && item->property("text").toString() == text && item->width() > 0) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findText(child, text)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void click(QQuickWindow& window, QQuickItem& item)
+{
+    QTest::mouseClick(&window, Qt::LeftButton, {},
+                      item.mapToScene(QPointF(item.width() / 2, item.height() / 2)).toPoint());
+}
+
+class AppNavigationViewTest : public ShellServicesTest {
 protected:
     AppNavigationViewTest()
     {
-        delegate_.applicationWillFinishLaunching();
-        delegate_.applicationDidFinishLaunching();
+        delegate().applicationWillFinishLaunching();
+        delegate().applicationDidFinishLaunching();
     }
 
-    VistrelWindow& window() { return *delegate_.windowController()->window(); }
+    VistrelWindow& window() { return *delegate_->windowController()->window(); }
 
     // The window as drawn once its animations have settled.
     QImage settledImage()
@@ -47,8 +68,6 @@ protected:
         QTest::qWait(450);
         return window().grabWindow();
     }
-
-    AppDelegate delegate_{nullptr};
 };
 
 } // namespace
@@ -62,7 +81,7 @@ TEST_F(AppNavigationViewTest, EachRouteShowsItsPageBesideTheSidebarWithThePlayer
                               "playlists", "browseCategory:anime"}) {
         SCOPED_TRACE(route);
         const DeepLink link = DeepLink::fromRoute(QString::fromUtf8(route));
-        delegate_.open(link);
+        delegate_->open(link);
         const QImage image = settledImage();
         image.save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-%1.png").arg(QString::fromUtf8(route)));
 
@@ -78,17 +97,17 @@ TEST_F(AppNavigationViewTest, EachRouteShowsItsPageBesideTheSidebarWithThePlayer
             EXPECT_LT(band.lightness(), 100);
         }
     }
-    EXPECT_EQ(delegate_.router().browserRoute().size(), 1);
+    EXPECT_EQ(delegate_->router().browserRoute().size(), 1);
 }
 
 TEST_F(AppNavigationViewTest, KeysAndTheBackButtonReachTheRouter)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     QTest::keyClick(&window(), Qt::Key_N, Qt::ControlModifier);
-    EXPECT_TRUE(delegate_.router().currentBaseRoute() == BrowserRoute::editor());
+    EXPECT_TRUE(delegate_->router().currentBaseRoute() == BrowserRoute::editor());
 
-    delegate_.router().push(BrowserRoute::newest());
-    delegate_.router().push(BrowserRoute::search(QStringLiteral("neon")));
+    delegate_->router().push(BrowserRoute::newest());
+    delegate_->router().push(BrowserRoute::search(QStringLiteral("neon")));
     QQuickItem* back = findItem(window().contentItem(), QStringLiteral("backButton"));
     ASSERT_NE(back, nullptr);
     for (int click = 0; click < 2; ++click) {
@@ -96,7 +115,7 @@ TEST_F(AppNavigationViewTest, KeysAndTheBackButtonReachTheRouter)
         QTest::mouseClick(&window(), Qt::LeftButton, {},
                           back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
     }
-    EXPECT_TRUE(delegate_.router().browserRoute().isEmpty());
+    EXPECT_TRUE(delegate_->router().browserRoute().isEmpty());
 }
 
 TEST_F(AppNavigationViewTest, RefreshReachesTheShownPageAndEditingKeysTheFocusedField)
@@ -105,7 +124,7 @@ TEST_F(AppNavigationViewTest, RefreshReachesTheShownPageAndEditingKeysTheFocused
                                          QUrl::fromLocalFile(REFRESHABLE_PAGE));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     QTest::keyClick(&window(), Qt::Key_R, Qt::ControlModifier);
-    delegate_.open(DeepLink::fromRoute(QStringLiteral("settings")));
+    delegate_->open(DeepLink::fromRoute(QStringLiteral("settings")));
     QQuickItem* page = nullptr;
     ASSERT_TRUE(
         processEventsUntil([&] { return (page = findItem(window().contentItem(), "refreshablePage")); }));
@@ -121,7 +140,49 @@ TEST_F(AppNavigationViewTest, RefreshReachesTheShownPageAndEditingKeysTheFocused
     EXPECT_EQ(field->property("text").toString(), QString());
     QTest::keyClick(&window(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("ab"));
+    // The page's title names the window; its items fill the titlebar band.
+    EXPECT_EQ(window().title(), QStringLiteral("Refreshable"));
+    EXPECT_NE(findItem(window().contentItem(), QStringLiteral("pageAction")), nullptr);
+    delegate_->open(DeepLink::fromRoute(QStringLiteral("library")));
+    EXPECT_TRUE(processEventsUntil([&] { return window().title() == QStringLiteral("Vistrel"); }));
+    EXPECT_EQ(findItem(window().contentItem(), QStringLiteral("pageAction")), nullptr);
     ViewRegistry::shared()->registerView(QStringLiteral("page:settings"), QUrl());
+}
+
+TEST_F(AppNavigationViewTest, HidingTheSidebarIsStoredAndClosesTheBarsSpacer)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* toggle = findItem(window().contentItem(), QStringLiteral("sidebarToggle"));
+    ASSERT_NE(toggle, nullptr);
+    QTest::mouseClick(&window(), Qt::LeftButton, {},
+                      toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2)).toPoint());
+    EXPECT_FALSE(standard_.get(AppSettings::showSidebar()));
+    EXPECT_EQ(findItem(window().contentItem(), QStringLiteral("sidebar")), nullptr);
+    QQuickItem* spacer =
+        window().contentItem()->findChild<QQuickItem*>(QStringLiteral("playerBarLeadingSpacer"));
+    ASSERT_NE(spacer, nullptr);
+    EXPECT_TRUE(processEventsUntil([&] { return spacer->width() == 0; }));
+    QTest::qWait(300);
+    window().grabWindow().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-sidebar-hidden.png"));
+    QTest::mouseClick(&window(), Qt::LeftButton, {},
+                      toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2)).toPoint());
+    EXPECT_TRUE(standard_.get(AppSettings::showSidebar()));
+    EXPECT_TRUE(processEventsUntil([&] { return spacer->width() == 188; }));
+}
+
+TEST_F(AppNavigationViewTest, AModalOverlayRaisesTheShieldWithoutTakingClicks)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* shield = window().contentItem()->findChild<QQuickItem*>(QStringLiteral("interactionShield"));
+    ASSERT_NE(shield, nullptr);
+    EXPECT_FALSE(shield->isVisible());
+    delegate_->router().setPublishVistrel(QStringLiteral("abc"));
+    EXPECT_TRUE(shield->isVisible());
+    EXPECT_FALSE(shield->isEnabled());
+    delegate_->router().setPublishVistrel(QString());
+    EXPECT_FALSE(shield->isVisible());
+    delegate_->navigation()->setShowOnboarding(true);
+    EXPECT_TRUE(shield->isVisible());
 }
 
 TEST_F(AppNavigationViewTest, TheWindowKeepsItsMinimumAndItsFrameAcrossARelaunch)
@@ -134,11 +195,72 @@ TEST_F(AppNavigationViewTest, TheWindowKeepsItsMinimumAndItsFrameAcrossARelaunch
     processEventsUntil([&] { return window().geometry().size() == QSize(1100, 700); }, 3000);
     const QRect frame = window().geometry();
     window().close();
-    EXPECT_EQ(AppSettings::defaults().get(AppSettings::lastWindowFrame()), QRectF(frame));
+    EXPECT_EQ(standard_.get(AppSettings::lastWindowFrame()), QRectF(frame));
 
     Router router(nullptr);
     QQmlEngine engine;
-    VistrelWindowController relaunched(router, AppSettings::defaults(), &engine);
+    VistrelWindowController relaunched(router, standard_, &engine);
     relaunched.restoreWindowFrame();
     EXPECT_EQ(relaunched.window()->geometry(), frame);
+}
+
+TEST_F(ShellServicesTest, WithoutAnAccountTheLaunchExplainsOnceAndRefusesTheSettingsScheme)
+{
+    container_->setAnswers({CloudAccountStatus::noAccount});
+    alertAnswer_ = 1;
+    delegate().applicationWillFinishLaunching();
+    delegate().applicationDidFinishLaunching();
+    QSignalSpy finished(&delegate(), &AppDelegate::iCloudCheckFinished);
+    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_EQ(shownAlerts_.size(), 1);
+    EXPECT_EQ(shownAlerts_[0].informativeText,
+              QStringLiteral("iCloud is required to browse and download Vistrels from the community platform."
+                             "\n\nPlease sign in to iCloud in System Preferences."));
+    EXPECT_TRUE(opened_.isEmpty());
+    EXPECT_EQ(logLines(QStringLiteral("Refused to open x-apple.systempreferences:")).size(), 1);
+    EXPECT_EQ(events().size(), 2); // the Discover page, then the launch
+}
+
+TEST_F(ShellServicesTest, TheAccountAlertTheDebugLoggingAlertAndTheFileMenuAsShown)
+{
+    presentsAlerts_ = true;
+    container_->setAnswers({CloudAccountStatus::noAccount});
+    delegate().applicationWillFinishLaunching();
+    delegate().applicationDidFinishLaunching();
+    QQuickWindow& window = *delegate().windowController()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
+    QSignalSpy finished(&delegate(), &AppDelegate::iCloudCheckFinished);
+
+    ASSERT_TRUE(processEventsUntil([&] {
+        return findText(window.contentItem(), QStringLiteral("iCloud Not Available")) &&
+               findText(window.contentItem(), QStringLiteral("OK"));
+    }));
+    EXPECT_NE(findText(window.contentItem(), QStringLiteral("Open System Preferences")), nullptr);
+    QTest::qWait(400);
+    window.grabWindow().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-icloud-alert.png"));
+    click(window, *findText(window.contentItem(), QStringLiteral("OK")));
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(5000));
+
+    delegate().menuManager().trigger(QStringLiteral("toggleExtraDebugLogging"));
+    ASSERT_TRUE(processEventsUntil([&] {
+        return findText(window.contentItem(), QStringLiteral("Extra Debug Logging Enabled")) &&
+               findText(window.contentItem(), QStringLiteral("OK"));
+    }));
+    EXPECT_TRUE(diagnosticsSwitch_);
+    QTest::qWait(400);
+    window.grabWindow().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-debug-logging-alert.png"));
+    click(window, *findText(window.contentItem(), QStringLiteral("OK")));
+    ASSERT_TRUE(processEventsUntil([&] { return !AlertPresenter::shared()->isShowing(); }));
+
+    QQuickItem* file = findText(window.contentItem(), QStringLiteral("File"));
+    ASSERT_NE(file, nullptr);
+    click(window, *file);
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return findText(window.contentItem(), QStringLiteral("Create New Vistrel")); }));
+    QTest::qWait(300);
+    window.grabWindow().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-file-menu.png"));
+    click(window, *findText(window.contentItem(), QStringLiteral("Create New Vistrel")));
+    EXPECT_TRUE(
+        processEventsUntil([&] { return delegate().router().currentBaseRoute() == BrowserRoute::editor(); }));
 }

@@ -193,9 +193,26 @@ TEST_F(ClientManagerTest, ForceAllListsEveryInstanceWithoutDiagnosis)
     EXPECT_FALSE(logged(QStringLiteral("Client 100")));
 }
 
+TEST_F(ClientManagerTest, ALaunchedClientNotYetSeenCountsAsLaunched)
+{
+    const auto manager = startManager();
+    ASSERT_EQ(launched_.size(), 1);
+    PlayerConfiguration playing = players_.configuration();
+    playing.playbackState = PlaybackState::playing;
+    players_.setConfiguration(playing);
+    EXPECT_EQ(launched_.size(), 1);
+    EXPECT_TRUE(
+        logged(QStringLiteral("Client launch already in progress, skipping duplicate launch request.")));
+}
+
 TEST_F(ClientManagerTest, PlaybackWithoutAClientLaunchesOnceAtATime)
 {
     const auto manager = startManager();
+    // The launched client came and went.
+    source_->setApplications({instance(4242, shipped_)});
+    ASSERT_TRUE(processEventsUntil([&] { return manager->isClientRunning(); }));
+    source_->setApplications({});
+    ASSERT_TRUE(processEventsUntil([&] { return !manager->isClientRunning(); }));
     launched_.clear();
     holdLaunch_ = true;
     PlayerConfiguration playing = players_.configuration();

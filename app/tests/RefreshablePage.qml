@@ -1,11 +1,15 @@
 import QtQuick
 import QtQuick.Controls
 
-// A page that offers the page contract's refresh() and a text field.
+// A page that offers the page contract: a title, toolbar items, refresh(); and a text field.
 Rectangle {
     property var route
     property var router
     property int refreshes: 0
+    readonly property string navigationTitle: "Refreshable"
+    readonly property Component toolbarItems: Component {
+        ToolButton { objectName: "pageAction"; text: "Act" }
+    }
 
     function refresh() { refreshes += 1 }
 

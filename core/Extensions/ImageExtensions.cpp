@@ -2,6 +2,7 @@
 
 #include "HeifImageFormat.h"
 #include "ImageWriteError.h"
+#include "SaveFileCommit.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -101,7 +102,7 @@ void writeFile(const std::optional<QByteArray>& data, const QString& path)
         throw ImageWriteError(ImageWriteError::Reason::nothingEncoded, path);
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*data) != data->size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(*data) != data->size() || !commitSaveFile(file)) {
         throw ImageWriteError(ImageWriteError::Reason::writeFailed, path, file.errorString());
     }
 }

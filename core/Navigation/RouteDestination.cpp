@@ -5,8 +5,6 @@
 RouteDestination::RouteDestination(QQuickItem* parent) : QQuickItem(parent)
 {
     connect(this, &QQuickItem::visibleChanged, this, &RouteDestination::registerIfVisible);
-    connect(NavigationAttached::of(this), &NavigationAttached::routerChanged, this,
-            &RouteDestination::registerIfVisible);
 }
 
 void RouteDestination::setRouteType(const QString& type)
@@ -28,6 +26,10 @@ void RouteDestination::setComponent(QQmlComponent* component)
 void RouteDestination::componentComplete()
 {
     QQuickItem::componentComplete();
+    // Not in the constructor: attaching there makes QML data of its own for the item that the engine
+    // never frees.
+    connect(NavigationAttached::of(this), &NavigationAttached::routerChanged, this,
+            &RouteDestination::registerIfVisible);
     registerIfVisible();
 }
 

@@ -6,6 +6,10 @@ ViewController::ViewController(QObject* parent) : QObject(parent) {}
 
 ViewController::~ViewController()
 {
+    // A subclass's part is gone by now: the item's last signals must not reach its slots.
+    if (item_) {
+        disconnect(item_, nullptr, this, nullptr);
+    }
     // The controller owns its item unless another object has taken it as a child.
     if (item_ && !item_->parent()) {
         delete item_.data();

@@ -42,3 +42,11 @@ std::optional<QString> BundleReader::bundleIdentifier(const QString& bundlePath)
     }
     return Bundle(bundlePath).bundleIdentifier();
 }
+
+std::optional<QString> BundleReader::bundleName(const QString& bundlePath)
+{
+    if (bundlePath.isEmpty() || !hasSafeInfo(bundlePath)) {
+        return std::nullopt;
+    }
+    return Bundle(bundlePath).bundleName();
+}

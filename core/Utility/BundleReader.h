@@ -18,4 +18,6 @@ public:
     // None when the bundle has no Info.plist it may read; a damaged one gives empty fields.
     static std::optional<BundleInfo> info(const QString& bundlePath);
     static std::optional<QString> bundleIdentifier(const QString& bundlePath);
+    // "CFBundleName" when it is text.
+    static std::optional<QString> bundleName(const QString& bundlePath);
 };

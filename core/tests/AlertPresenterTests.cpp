@@ -132,6 +132,28 @@ TEST_F(AlertPresenterTest, WithoutAHostTheAlertHasAWindowOfItsOwn)
         processEventsUntil([&] { return int(QGuiApplication::topLevelWindows().size()) == windowsBefore; }));
 }
 
+TEST_F(AlertPresenterTest, RunFinishesWithTheIndexOfTheChosenButton)
+{
+    showScene();
+    Alert alert;
+    alert.messageText = QStringLiteral("Not Available");
+    alert.informativeText = QStringLiteral("Sign in first.");
+    alert.buttons = {QStringLiteral("OK"), QStringLiteral("Open Settings")};
+    QCoro::Task<int> shown = AlertPresenter::shared()->run(alert);
+    QQuickItem* ok = nullptr;
+    ASSERT_EQ(windowWithOkButton(&ok), view_.get());
+    EXPECT_EQ(shownText(), QStringLiteral("Not Available"));
+    QObject* informative = view_->contentItem()->findChild<QObject*>(QStringLiteral("alertInformativeText"));
+    ASSERT_NE(informative, nullptr);
+    EXPECT_EQ(informative->property("text").toString(), QStringLiteral("Sign in first."));
+    QQuickItem* second = findItem(view_->contentItem(), "text", QStringLiteral("Open Settings"));
+    ASSERT_NE(second, nullptr);
+    QTest::qWait(300);
+    QTest::mouseClick(view_.get(), Qt::LeftButton, {},
+                      second->mapToScene(QPointF(second->width() / 2, second->height() / 2)).toPoint());
+    EXPECT_EQ(awaitTask(std::move(shown)), 1);
+}
+
 TEST_F(AlertPresenterTest, WithErrorAlertLogsAndShowsOnlyFailures)
 {
     showScene();

@@ -11,7 +11,8 @@ protected:
     QByteArray plist(const QByteArray& padding = {}) const
     {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-               "<key>CFBundleIdentifier</key><string>com.norvane.Stand</string>" +
+               "<key>CFBundleIdentifier</key><string>com.norvane.Stand</string>"
+               "<key>CFBundleName</key><string>Stand</string>" +
                padding + "</dict></plist>\n";
     }
 };
@@ -43,6 +44,7 @@ TEST_F(BundleReaderTest, ReadsOnlySmallRegularInfoFiles)
     EXPECT_EQ(BundleReader::bundleIdentifier(path(QStringLiteral("Plain.app"))),
               QStringLiteral("com.norvane.Stand"));
     EXPECT_EQ(BundleReader::info(path(QStringLiteral("Plain.app")))->id, QStringLiteral("com.norvane.Stand"));
+    EXPECT_EQ(BundleReader::bundleName(path(QStringLiteral("Plain.app"))), QStringLiteral("Stand"));
 
     // A link could point anywhere, a large file would be read whole: both are refused.
     makeFolder(QStringLiteral("Linked.app/Contents"));
@@ -55,5 +57,6 @@ TEST_F(BundleReaderTest, ReadsOnlySmallRegularInfoFiles)
                                   QStringLiteral("Missing.app"), QString()}) {
         EXPECT_EQ(BundleReader::bundleIdentifier(path(bundle)), std::nullopt) << bundle.toStdString();
         EXPECT_EQ(BundleReader::info(bundle.isEmpty() ? QString() : path(bundle)), std::nullopt);
+        EXPECT_EQ(BundleReader::bundleName(bundle.isEmpty() ? QString() : path(bundle)), std::nullopt);
     }
 }

@@ -341,7 +341,10 @@ TEST_F(DaemonServerTests, UnderHeldHalfFramesAndANeverReadingFloodThePingStillAn
         60000);
     EXPECT_EQ(flood->state(), QLocalSocket::UnconnectedState) << sent << " pings sent";
     EXPECT_LT(sent, 10000);
+#ifndef __SANITIZE_ADDRESS__
+    // The address sanitizer keeps freed blocks resident in its quarantine: the normal build checks this.
     EXPECT_LT(memoryPeak - memoryBefore, 64 * 1024);
+#endif
     EXPECT_TRUE(ping());
     std::cout << "held half-frames: " << heldCount << ", open connections " << ipc.openConnections()
               << ", server descriptors " << serverDescriptors << "; flood: " << sent

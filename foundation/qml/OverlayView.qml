@@ -8,6 +8,10 @@ Item {
     id: overlay
 
     property alias showCloseButton: overlayModel.showCloseButton
+    // The card's fill and the close button's colour; the system palette's unless the caller follows an
+    // appearance of its own.
+    property color materialColor: Qt.rgba(systemPalette.window.r, systemPalette.window.g, systemPalette.window.b, 0.92)
+    property color foregroundColor: systemPalette.windowText
     default property alias content: contentSlot.data
     signal dismiss()
 
@@ -88,7 +92,7 @@ Item {
             Rectangle {
                 anchors.fill: parent
                 radius: 20
-                color: Qt.rgba(systemPalette.window.r, systemPalette.window.g, systemPalette.window.b, 0.92)
+                color: overlay.materialColor
             }
 
             Column {
@@ -120,7 +124,7 @@ Item {
                         Rectangle {
                             anchors.fill: parent
                             radius: width / 2
-                            color: systemPalette.windowText
+                            color: overlay.foregroundColor
                             antialiasing: true
 
                             Repeater {
@@ -133,7 +137,8 @@ Item {
                                     radius: height / 2
                                     rotation: modelData
                                     antialiasing: true
-                                    color: systemPalette.window
+                                    color: Qt.rgba(overlay.materialColor.r, overlay.materialColor.g,
+                                                   overlay.materialColor.b, 1)
                                 }
                             }
                         }

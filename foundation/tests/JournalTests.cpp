@@ -1,47 +1,16 @@
 #include "AppLogger.h"
 #include "LogExport.h"
+#include "PrivateJournal.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QUuid>
-#include <cerrno>
-#include <cstring>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
-
-const char* const journalSocket = "/run/systemd/journal/socket";
-const char* const journald = "/lib/systemd/systemd-journald";
 
 QString text(const char* utf8)
 {
     return QString::fromUtf8(utf8);
-}
-
-bool connects(const char* path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path, sizeof(address.sun_path) - 1);
-    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(fd);
-    return connected;
-}
-
-QString errnoText(const char* what)
-{
-    return QStringLiteral("%1: %2").arg(QString::fromLatin1(what),
-                                        QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 struct ProbeRun {
@@ -55,13 +24,6 @@ ProbeRun runProbe(const QString& message)
     probe.start(QStringLiteral(LOG_PROBE_PATH), {message});
     probe.waitForFinished(-1);
     return {probe.readAllStandardError(), probe.exitCode()};
-}
-
-void syncJournal()
-{
-    QProcess sync;
-    sync.start(LogExport::journalctlPath, {QStringLiteral("--sync")});
-    sync.waitForFinished(-1);
 }
 
 struct RoundTrip {
@@ -79,82 +41,11 @@ const QStringList predicates{
 void writeAndReadBack(const QString& message, RoundTrip& trip)
 {
     trip.probe = runProbe(message);
-    syncJournal();
+    PrivateJournal::sync();
     for (const QString& predicate : predicates) {
         trip.exports << LogExport::exportLogs(predicate, 1, 1000, false);
     }
 }
-
-// A journald of our own, in a private mount namespace of the calling thread so that nothing else on the
-// machine sees it: /run (and /var/log/journal) are fresh tmpfs mounts that vanish with the namespace.
-class PrivateJournal {
-public:
-    QString start()
-    {
-        if (::geteuid() != 0) {
-            return text("starting a journal needs root");
-        }
-        if (!QFileInfo(QString::fromLatin1(journald)).isExecutable()) {
-            return text("systemd-journald is not installed");
-        }
-        if (::unshare(CLONE_NEWNS) != 0) {
-            return errnoText("unshare");
-        }
-        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", "/run", "tmpfs", MS_NOSUID | MS_NODEV, "mode=0755") != 0) {
-            return errnoText("mount");
-        }
-        if (QFileInfo(QStringLiteral("/var/log/journal")).isDir() &&
-            ::mount("tmpfs", "/var/log/journal", "tmpfs", MS_NOSUID | MS_NODEV, "mode=0755") != 0) {
-            return errnoText("mount");
-        }
-        // journald says READY=1 on the notification socket once it takes entries.
-        const QString notifyPath = folder_.filePath(QStringLiteral("notify"));
-        notify_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, QFile::encodeName(notifyPath).constData(),
-                     sizeof(address.sun_path) - 1);
-        if (::bind(notify_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-            return errnoText("bind");
-        }
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("NOTIFY_SOCKET"), notifyPath);
-        process_.setProcessEnvironment(environment);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QString::fromLatin1(journald), {});
-        if (!process_.waitForStarted(-1)) {
-            return process_.errorString();
-        }
-        for (;;) {
-            pollfd poller{notify_, POLLIN, 0};
-            if (::poll(&poller, 1, 20000) != 1) {
-                return text("systemd-journald did not report ready");
-            }
-            char buffer[4096];
-            const ssize_t size = ::recv(notify_, buffer, sizeof(buffer), 0);
-            if (size > 0 && QByteArray(buffer, size).split('\n').contains("READY=1")) {
-                return {};
-            }
-        }
-    }
-
-    ~PrivateJournal()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.terminate();
-            process_.waitForFinished(-1);
-        }
-        if (notify_ >= 0) {
-            ::close(notify_);
-        }
-    }
-
-private:
-    QTemporaryDir folder_;
-    QProcess process_;
-    int notify_ = -1;
-};
 
 } // namespace
 
@@ -163,20 +54,7 @@ TEST(Journal, ALineLoggedByAProgramComesBackThroughTheExport)
     const QString message =
         QStringLiteral("probe %1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
     RoundTrip trip;
-    if (connects(journalSocket)) {
-        writeAndReadBack(message, trip);
-    } else {
-        // No journal runs here: start one that only this test sees, on a thread of its own so the private
-        // mounts stay there.
-        std::thread worker([&] {
-            PrivateJournal journal;
-            trip.skipReason = journal.start();
-            if (trip.skipReason.isEmpty()) {
-                writeAndReadBack(message, trip);
-            }
-        });
-        worker.join();
-    }
+    trip.skipReason = PrivateJournal::runWithJournal([&] { writeAndReadBack(message, trip); });
     if (!trip.skipReason.isEmpty()) {
         GTEST_SKIP() << "no journal socket and no private journal: " << trip.skipReason.toStdString();
     }
@@ -200,7 +78,7 @@ TEST(Journal, ALineLoggedByAProgramComesBackThroughTheExport)
 
 TEST(Journal, WithoutAJournalTheLineGoesToStandardError)
 {
-    if (connects(journalSocket)) {
+    if (PrivateJournal::isRunning()) {
         GTEST_SKIP() << "a journal runs here, so the line goes there";
     }
     const ProbeRun run = runProbe(text("probe without a journal ⚠️"));

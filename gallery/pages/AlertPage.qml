@@ -17,6 +17,7 @@ Rectangle {
     Timer {
         running: true
         interval: 0
-        onTriggered: host.show(0, "The video could not be written to \"Aurora.mov\": No space left on device.")
+        onTriggered: host.show(0, { messageText: "The video could not be written to \"Aurora.mov\": No space left on device.",
+                                    informativeText: "", buttons: ["OK"] })
     }
 }

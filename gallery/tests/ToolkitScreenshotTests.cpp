@@ -230,3 +230,26 @@ TEST(NavigationScreenshots, SplitColumnsSheetsAndToolbar)
         EXPECT_TRUE(dark ? bar < 100 : bar > 150) << text(toolbar.pixelColor(360, 20));
     }
 }
+
+TEST(ToolkitScreenshots, TheNoticeCardFollowsTheAppearance)
+{
+    for (const bool dark : {false, true}) {
+        const QImage shot =
+            shoot(QStringLiteral("notice"),
+                  dark ? QStringLiteral("notice-card-dark") : QStringLiteral("notice-card-light"), dark);
+        ASSERT_EQ(shot.size(), QSize(640, 560));
+        const PaletteColors colors =
+            PaletteColors::forAppearance(dark ? Appearance::Name::darkAqua : Appearance::Name::aqua);
+        // Dimmed page, then the card's material, 340 wide and centred.
+        const QColor dimmed = over(QColor(0, 0, 0, 102), QColor(dark ? "#1e1e1e" : "#ececec"));
+        EXPECT_TRUE(near(shot.pixelColor(5, 540), dimmed)) << text(shot.pixelColor(5, 540));
+        const QColor material =
+            dark ? QColor::fromRgbF(0.16, 0.16, 0.17, 0.92) : QColor::fromRgbF(0.96, 0.96, 0.96, 0.92);
+        EXPECT_TRUE(near(shot.pixelColor(160, 440), over(material, dimmed), 6))
+            << text(shot.pixelColor(160, 440));
+        EXPECT_TRUE(near(shot.pixelColor(148, 440), dimmed, 12)) << "the card starts at 150";
+        // The action button in the accent colour.
+        EXPECT_TRUE(near(shot.pixelColor(190, 378), colors.controlAccent, 6))
+            << text(shot.pixelColor(190, 378));
+    }
+}

@@ -18,14 +18,6 @@
 
 namespace {
 
-QString loginName()
-{
-    if (const passwd* entry = getpwuid(geteuid()); entry && entry->pw_name) {
-        return QFile::decodeName(entry->pw_name);
-    }
-    return qEnvironmentVariable("USER", QStringLiteral("user"));
-}
-
 QString withoutTrailingSlash(QString path)
 {
     while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) {
@@ -109,6 +101,14 @@ void createFileIfMissing(const QString& path, const QByteArray& data, std::optio
 
 } // namespace
 
+QString AerialStorePaths::loginName()
+{
+    if (const passwd* entry = getpwuid(geteuid()); entry && entry->pw_name) {
+        return QFile::decodeName(entry->pw_name);
+    }
+    return qEnvironmentVariable("USER", QStringLiteral("user"));
+}
+
 QString AerialStorePaths::defaultSystemRoot()
 {
     const QString overridden = qEnvironmentVariable("VISTREL_SYSTEM_ROOT");
@@ -146,8 +146,9 @@ AerialStorePaths::AerialStorePaths(const QString& root)
     extensionCatalogPath = extension + QStringLiteral("/Resources/entries.json");
     extensionExecutablePath = extension + QStringLiteral("/MacOS/WallpaperAerialsExtension");
 
-    wallpaperStorePath = systemRoot + QStringLiteral("/Users/") + loginName() +
-                         QStringLiteral("/Library/Application Support/com.apple.wallpaper/Store/Index.plist");
+    usersHome = systemRoot + QStringLiteral("/Users/") + loginName();
+    wallpaperStorePath =
+        usersHome + QStringLiteral("/Library/Application Support/com.apple.wallpaper/Store/Index.plist");
     lockFilePath = systemRoot + QStringLiteral("/.vistrel-aerial.lock");
 }
 

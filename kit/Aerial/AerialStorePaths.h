@@ -9,9 +9,13 @@ struct AerialStorePaths {
 
     // The folder the stores live in: VISTREL_SYSTEM_ROOT, else $XDG_DATA_HOME/vistrel/system.
     static QString defaultSystemRoot();
+    // The account name of the effective user, which the per-user system folders are named after.
+    static QString loginName();
 
     QString systemRoot;
     QString home;
+    // <root>/Users/<login name>, where the system keeps the wallpaper store.
+    QString usersHome;
 
     QString modernWallpaperRootPath;
     QString modernManifestDirectoryPath;

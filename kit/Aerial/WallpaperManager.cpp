@@ -437,27 +437,32 @@ WallpaperManager::StoreRead WallpaperManager::readStore() const
 QSet<QString> WallpaperManager::aerialAssetIDs(const QVariant& content)
 {
     QSet<QString> ids;
-    const auto choices = dictionaryArray(mapOrEmpty(content).value(QStringLiteral("Choices")));
-    if (!choices) {
-        return ids;
-    }
-    for (const QVariantMap& choice : *choices) {
-        const QVariant provider = choice.value(QStringLiteral("Provider"));
-        const QVariant configuration = choice.value(QStringLiteral("Configuration"));
-        if (provider.typeId() != QMetaType::QString || provider.toString() != aerialProvider ||
-            configuration.typeId() != QMetaType::QByteArray) {
-            continue;
-        }
-        try {
-            const QVariant assetID = mapOrEmpty(PropertyList::fromData(configuration.toByteArray()))
-                                         .value(QStringLiteral("assetID"));
-            if (assetID.typeId() == QMetaType::QString) {
-                ids.insert(assetID.toString());
-            }
-        } catch (const Error&) {
+    for (const QVariantMap& choice : dictionaryArray(mapOrEmpty(content).value(QStringLiteral("Choices")))
+                                         .value_or(QList<QVariantMap>())) {
+        if (const auto assetID = aerialChoiceAssetID(choice)) {
+            ids.insert(*assetID);
         }
     }
     return ids;
+}
+
+std::optional<QString> WallpaperManager::aerialChoiceAssetID(const QVariantMap& choice)
+{
+    const QVariant provider = choice.value(QStringLiteral("Provider"));
+    const QVariant configuration = choice.value(QStringLiteral("Configuration"));
+    if (provider.typeId() != QMetaType::QString || provider.toString() != aerialProvider ||
+        configuration.typeId() != QMetaType::QByteArray) {
+        return std::nullopt;
+    }
+    try {
+        const QVariant assetID =
+            mapOrEmpty(PropertyList::fromData(configuration.toByteArray())).value(QStringLiteral("assetID"));
+        if (assetID.typeId() == QMetaType::QString) {
+            return assetID.toString();
+        }
+    } catch (const Error&) {
+    }
+    return std::nullopt;
 }
 
 QSet<QString> WallpaperManager::aerialIDs(const QVariant& node)

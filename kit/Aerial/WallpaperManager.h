@@ -54,6 +54,9 @@ public:
     static QSet<QString> desktopAerialIDs(const QVariant& entry);
     static QSet<QString> aerialIDs(const QVariant& node);
     static QSet<QString> aerialAssetIDs(const QVariant& content);
+    // The asset a choice selects: an aerial provider's choice whose "Configuration" property list names an
+    // "assetID"; none for any other choice.
+    static std::optional<QString> aerialChoiceAssetID(const QVariantMap& choice);
     static QSet<QString> deepAerialIDs(const QVariant& value);
     static QSet<QString> outsideProviders(const QVariant& value);
     static QSet<QString> nonAerialProviders(const QVariant& choices);

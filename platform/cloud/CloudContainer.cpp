@@ -23,6 +23,13 @@ CloudContainer::CloudContainer(QString identifier) : CloudContainer(identifier, 
 CloudContainer::CloudContainer(QString identifier, QString folder)
     : identifier_(std::move(identifier)), folder_(std::move(folder))
 {
+    // The account state a session emulates: 0 to 4 as the account statuses number them.
+    bool valid = false;
+    const int emulated = qEnvironmentVariableIntValue("VISTREL_CLOUD_ACCOUNT_STATUS", &valid);
+    if (valid && emulated >= int(CloudAccountStatus::couldNotDetermine) &&
+        emulated <= int(CloudAccountStatus::temporarilyUnavailable)) {
+        status_ = CloudAccountStatus(emulated);
+    }
 }
 
 CloudContainer::~CloudContainer() = default;

@@ -2,6 +2,7 @@
 
 #include "BinaryPropertyListTextScanner.h"
 #include "PropertyListPath.h"
+#include "SaveFileCommit.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -301,7 +302,7 @@ void PropertyList::writeFile(const QString& path, const QVariant& value, Format 
 {
     const QByteArray data = toData(value, format);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !commitSaveFile(file)) {
         throw PropertyListError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     }
 }

@@ -1,5 +1,6 @@
 #include "AutostartLoginItem.h"
 
+#include "SaveFileCommit.h"
 #include "ServiceError.h"
 
 #include <QDir>
@@ -76,7 +77,7 @@ QCoro::Task<> AutostartLoginItem::registerService()
     const QString path = entryPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(entryText().toUtf8()) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(entryText().toUtf8()) < 0 || !commitSaveFile(file)) {
         throw ServiceError(
             ServiceError::Code::loginItemFailed,
             QStringLiteral("Cannot write the login item %1: %2").arg(path, file.errorString()));

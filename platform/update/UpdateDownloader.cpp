@@ -1,6 +1,7 @@
 #include "UpdateDownloader.h"
 
 #include "Ed25519.h"
+#include "SaveFileCommit.h"
 #include "UpdateError.h"
 #include "UpdateFeed.h"
 
@@ -140,7 +141,7 @@ QCoro::Task<QString> UpdateDownloader::download(const UpdateItem& item, const QB
         file->cancelWriting();
         throw UpdateError(QStringLiteral("The update archive's signature does not verify."));
     }
-    if (!file->commit()) {
+    if (!commitSaveFile(*file)) {
         throw UpdateError(QStringLiteral("The update cannot be written to ") + path);
     }
     co_return path;

@@ -1,6 +1,7 @@
 #include "BackendStandIn.h"
 
 #include "Api.h"
+#include "FeedbackBoardStandIn.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +26,8 @@ QByteArray reasonPhrase(int status)
         return "OK";
     case 400:
         return "Bad Request";
+    case 503:
+        return "Service Unavailable";
     case 404:
         return "Not Found";
     case 500:
@@ -64,7 +67,8 @@ QByteArray BackendStandIn::Request::header(const QByteArray& name) const
 BackendStandIn::BackendStandIn(QObject* parent) : BackendStandIn(defaultPathPrefix(), parent) {}
 
 BackendStandIn::BackendStandIn(QString pathPrefix, QObject* parent)
-    : QObject(parent), pathPrefix_(std::move(pathPrefix)), server_(new QTcpServer(this))
+    : QObject(parent), pathPrefix_(std::move(pathPrefix)), server_(new QTcpServer(this)),
+      feedback_(new FeedbackBoardStandIn(this))
 {
     connect(server_, &QTcpServer::newConnection, this, &BackendStandIn::accept);
 }
@@ -211,7 +215,7 @@ void BackendStandIn::answer(QTcpSocket* socket, const Request& request)
     send(socket, reply);
 }
 
-BackendStandIn::Reply BackendStandIn::replyFor(const Request& request) const
+BackendStandIn::Reply BackendStandIn::replyFor(const Request& request)
 {
     const QString path = QString::fromUtf8(request.path);
     if (request.method != "POST" || !path.startsWith(pathPrefix_)) {
@@ -225,6 +229,11 @@ BackendStandIn::Reply BackendStandIn::replyFor(const Request& request) const
         return Reply{
             200,
             QJsonDocument(QJsonObject{{QStringLiteral("notices"), notices_}}).toJson(QJsonDocument::Compact)};
+    }
+    if (FeedbackBoardStandIn::serves(function)) {
+        const FeedbackBoardStandIn::Answer answer =
+            feedback_->answer(function, request.header("Content-Type"), request.body);
+        return Reply{answer.status, answer.body};
     }
     return Reply{404, "Not found", "text/plain"};
 }

@@ -9,12 +9,14 @@
 #include <QPointer>
 #include <QString>
 
+class FeedbackBoardStandIn;
 class QTcpServer;
 class QTcpSocket;
 
 // A loopback HTTP/1.1 server that plays the maker's backend for tests and reviewers: functions under
 // "/<project>/<region>/<function>", replies scripted per function, every request recorded as it came,
-// and plain files under "/files/". It never reaches the internet.
+// plain files under "/files/", and the feedback functions over a board in memory while they have no
+// scripted reply. It never reaches the internet.
 class BackendStandIn : public QObject {
     Q_OBJECT
 
@@ -63,6 +65,9 @@ public:
     // Files are served from this folder; names with a "/" or a leading "." are refused.
     void setFilesFolder(const QString& folder);
 
+    // The board behind the feedback functions.
+    FeedbackBoardStandIn& feedback() { return *feedback_; }
+
     QList<Request> requests() const { return requests_; }
     void releaseHeld();
 
@@ -73,12 +78,13 @@ private:
     void accept();
     void readFrom(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Request& request);
-    Reply replyFor(const Request& request) const;
+    Reply replyFor(const Request& request);
     void send(QTcpSocket* socket, const Reply& reply);
     void sendFile(QTcpSocket* socket, const QString& path);
 
     QString pathPrefix_;
     QTcpServer* server_;
+    FeedbackBoardStandIn* feedback_;
     QHash<QString, Reply> replies_;
     QJsonArray notices_;
     QString filesFolder_;

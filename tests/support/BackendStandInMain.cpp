@@ -1,5 +1,6 @@
 // vistrel-backend-standin: the loopback backend for reviewers and manual runs.
 #include "BackendStandIn.h"
+#include "FeedbackBoardStandIn.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -40,7 +41,13 @@ int main(int argc, char** argv)
                                            QStringLiteral("FILE"));
     const QCommandLineOption filesOption(
         QStringLiteral("files"), QStringLiteral("Folder served under /files/"), QStringLiteral("DIR"));
-    parser.addOptions({portOption, logOption, noticesOption, filesOption});
+    const QCommandLineOption feedbackOption(QStringLiteral("feedback"),
+                                            QStringLiteral("Seed the feedback board (\"demo\")"),
+                                            QStringLiteral("SEED"));
+    const QCommandLineOption fileAfterOption(
+        QStringLiteral("file-pending-after"),
+        QStringLiteral("File new reports without a topic under one after S seconds"), QStringLiteral("S"));
+    parser.addOptions({portOption, logOption, noticesOption, filesOption, feedbackOption, fileAfterOption});
     parser.process(app);
 
     BackendStandIn standIn;
@@ -55,6 +62,24 @@ int main(int argc, char** argv)
             return 1;
         }
         standIn.setNotices(document.object().value(QStringLiteral("notices")).toArray());
+    }
+    if (parser.isSet(feedbackOption)) {
+        if (parser.value(feedbackOption) != QLatin1String("demo")) {
+            std::fprintf(stderr, "Unknown feedback seed %s (only \"demo\")\n",
+                         qPrintable(parser.value(feedbackOption)));
+            return 1;
+        }
+        standIn.feedback().seedDemo();
+    }
+    if (parser.isSet(fileAfterOption)) {
+        bool valid = false;
+        const double seconds = parser.value(fileAfterOption).toDouble(&valid);
+        if (!valid || seconds < 0 || seconds > 86400) {
+            std::fprintf(stderr, "Invalid --file-pending-after %s\n",
+                         qPrintable(parser.value(fileAfterOption)));
+            return 1;
+        }
+        standIn.feedback().setFilePendingAfter(int(seconds * 1000));
     }
     if (parser.isSet(filesOption)) {
         standIn.setFilesFolder(parser.value(filesOption));

@@ -6,6 +6,21 @@ ScriptedCloudContainer::ScriptedCloudContainer(const QString& folder, std::optio
 {
 }
 
+CloudKitManager::ContainerFactory ScriptedCloudContainer::factory(const QString& folder,
+                                                                  ScriptedCloudContainer*& made)
+{
+    return [folder, &made] {
+        auto container = std::make_unique<ScriptedCloudContainer>(folder);
+        made = container.get();
+        return container;
+    };
+}
+
+CloudKitManager::Sleeper ScriptedCloudContainer::noWait()
+{
+    return [](std::chrono::milliseconds) -> QCoro::Task<> { co_return; };
+}
+
 void ScriptedCloudContainer::setAnswers(QList<Answer> answers)
 {
     const std::lock_guard lock(mutex_);

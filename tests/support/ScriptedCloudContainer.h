@@ -2,6 +2,7 @@
 
 #include "CloudContainerInterface.h"
 #include "CloudError.h"
+#include "CloudKitManager.h"
 #include "FaultInjectingCloudDatabase.h"
 #include "SqliteCloudDatabase.h"
 
@@ -19,6 +20,11 @@ public:
 
     explicit ScriptedCloudContainer(const QString& folder, std::optional<QString> identifier =
                                                                QStringLiteral("iCloud.com.norvane.Vistrel"));
+
+    // What a cloud manager over a container in `folder` is made with; `made` then points at it. The
+    // manager's waits between account checks end at once.
+    static CloudKitManager::ContainerFactory factory(const QString& folder, ScriptedCloudContainer*& made);
+    static CloudKitManager::Sleeper noWait();
 
     SqliteCloudDatabase& embedded() { return embedded_; }
     FaultInjectingCloudDatabase& faults() { return faults_; }

@@ -5,13 +5,8 @@
 #include "ShelfSectionRecord.h"
 
 CatalogTest::CatalogTest()
-    : cloud_(
-          [this] {
-              auto made = std::make_unique<ScriptedCloudContainer>(path(QStringLiteral("cloud")));
-              container_ = made.get();
-              return made;
-          },
-          [](std::chrono::milliseconds) -> QCoro::Task<> { co_return; })
+    : cloud_(ScriptedCloudContainer::factory(path(QStringLiteral("cloud")), container_),
+             ScriptedCloudContainer::noWait())
 {
     cloud_.container();
     builder_ = std::make_unique<CloudFixtureBuilder>(container_->embedded());

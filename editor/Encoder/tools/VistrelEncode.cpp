@@ -13,6 +13,7 @@
 #include "AppLogger.h"
 #include "EncoderError.h"
 #include "ReencodeJob.h"
+#include "SaveFileCommit.h"
 #include "TaskWaiter.h"
 #include "ThumbnailPreviewEncoder.h"
 #include "VideoThumbnailGenerator.h"
@@ -111,7 +112,8 @@ int thumbnail(const QCommandLineParser& parser, const QString& file, const QStri
             const QByteArray heic =
                 generator.generateThumbnail(parser.value("at").toDouble(), pixels, qualities[i].toDouble());
             QSaveFile saved(outputs[i]);
-            if (!saved.open(QIODevice::WriteOnly) || saved.write(heic) != heic.size() || !saved.commit()) {
+            if (!saved.open(QIODevice::WriteOnly) || saved.write(heic) != heic.size() ||
+                !commitSaveFile(saved)) {
                 return fail(QStringLiteral("cannot write %1: %2").arg(outputs[i], saved.errorString()));
             }
             written.append(QJsonObject{{"path", outputs[i]},

@@ -4,6 +4,7 @@
 #include "DecodingError.h"
 #include "ErrorText.h"
 #include "PropertyList.h"
+#include "SaveFileCommit.h"
 #include "SimpleError.h"
 #include "StandardOutput.h"
 
@@ -226,7 +227,7 @@ void AdminCatalogCache::write(const QVariantMap& value, const QString& fileName)
     makeDirectory();
     const QByteArray data = BinaryPropertyListWriter::write(value);
     QSaveFile file(QDir(directory_).filePath(fileName));
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !commitSaveFile(file)) {
         throw SimpleError(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
     }
 }

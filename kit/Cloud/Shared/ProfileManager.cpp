@@ -2,6 +2,7 @@
 
 #include "CloudKitError.h"
 #include "ProfileManagerError.h"
+#include "SaveFileCommit.h"
 #include "SequenceHelpers.h"
 #include "StandardOutput.h"
 
@@ -42,7 +43,7 @@ bool holds(const QList<CloudReference>& list, const QString& recordName)
 QString writeFile(const QString& path, const QByteArray& data)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !commitSaveFile(file)) {
         throw ProfileManagerError(ProfileManagerError::avatarNotCreated,
                                   QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     }

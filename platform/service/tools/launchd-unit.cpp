@@ -1,5 +1,6 @@
 // Writes the systemd unit for a launch daemon property list: launchd-unit PLIST BUNDLE OUTPUT
 #include "LaunchDaemonDescription.h"
+#include "SaveFileCommit.h"
 #include "ServiceError.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,7 @@ int main(int argc, char** argv)
         description.machServiceName();
         QSaveFile out(arguments[3]);
         if (!out.open(QIODevice::WriteOnly) || out.write(description.systemdUnit().toUtf8()) < 0 ||
-            !out.commit()) {
+            !commitSaveFile(out)) {
             std::fprintf(stderr, "launchd-unit: cannot write %s: %s\n", qPrintable(arguments[3]),
                          qPrintable(out.errorString()));
             return 1;

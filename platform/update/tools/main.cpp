@@ -5,6 +5,7 @@
 //   vistrel-update check --feed URL --public-key B64     fetches and verifies a feed, lists its items
 //   vistrel-update fetch URL LENGTH SHA256 SIGNATURE PUBLIC-KEY DIR   downloads and verifies an archive
 #include "Ed25519.h"
+#include "SaveFileCommit.h"
 #include "UpdateDownloader.h"
 #include "UpdateError.h"
 #include "UpdateFeed.h"
@@ -50,7 +51,7 @@ void writePrivately(const QString& path, const QByteArray& contents)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        file.write(contents) != contents.size() || !file.commit()) {
+        file.write(contents) != contents.size() || !commitSaveFile(file)) {
         throw UpdateError(QStringLiteral("Cannot write ") + path);
     }
 }

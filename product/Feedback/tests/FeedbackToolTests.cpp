@@ -1,0 +1,73 @@
+#include "BackendStandIn.h"
+#include "EventWait.h"
+#include "FeedbackBoardStandIn.h"
+#include "TemporaryFolderTest.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FeedbackToolTests : public TemporaryFolderTest {
+protected:
+    FeedbackToolTests()
+    {
+        EXPECT_TRUE(standIn_.listen());
+        standIn_.feedback().seedDemo();
+    }
+
+    struct Run {
+        int exitCode = -1;
+        QJsonObject output;
+        QString errors;
+    };
+
+    // The tool runs while this process serves it.
+    Run run(const QStringList& arguments)
+    {
+        QProcess tool;
+        tool.start(QStringLiteral(VISTREL_FEEDBACK_PATH),
+                   QStringList{"--base", standIn_.baseURL()} + arguments);
+        EXPECT_TRUE(processEventsUntil([&tool] { return tool.state() == QProcess::NotRunning; }, 60000));
+        return {tool.exitCode(), QJsonDocument::fromJson(tool.readAllStandardOutput()).object(),
+                QString::fromUtf8(tool.readAllStandardError())};
+    }
+
+    BackendStandIn standIn_;
+};
+
+TEST_F(FeedbackToolTests, DrivesTheManagerAndPrintsJson)
+{
+    const Run topics = run({"topics"});
+    EXPECT_EQ(topics.exitCode, 0) << topics.errors.toStdString();
+    QStringList ids;
+    for (const QJsonValue& topic : topics.output.value("topics").toArray()) {
+        ids.append(topic.toObject().value("id").toString());
+    }
+    EXPECT_EQ(ids, (QStringList{"topic-hdr", "topic-dark", "topic-sleep", "pending-item-orphan"}));
+
+    const Run vote = run({"--user", "cloud-user", "vote-topic", "topic-dark"});
+    EXPECT_EQ(vote.output, (QJsonObject{{"voted", true}, {"voteCount", 13}}));
+    EXPECT_FALSE(standIn_.requests().last().body.contains("cloud-user"));
+
+    const Run created = run({"create", "--title", "Crash", "--category", "bug"});
+    EXPECT_EQ(created.output.value("item").toObject().value("status"), "pending");
+    const Run state = run({"state"});
+    EXPECT_EQ(state.output.value("topics").toArray().first().toObject().value("title"), "Crash")
+        << "the placeholder of the new report, from the tool's cache";
+}
+
+TEST_F(FeedbackToolTests, AFailureExitsWithItsText)
+{
+    const Run vote = run({"vote-topic", "no-such-topic"});
+    EXPECT_EQ(vote.exitCode, 1);
+    EXPECT_TRUE(vote.errors.endsWith("Server error: 404 - {\"error\":\"Topic not found\"}\n"))
+        << vote.errors.toStdString();
+    const Run category = run({"create", "--title", "x", "--category", "idea"});
+    EXPECT_EQ(category.exitCode, 1);
+    EXPECT_TRUE(category.errors.endsWith("Unknown category: idea\n"));
+}
+
+} // namespace
