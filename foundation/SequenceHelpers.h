@@ -2,6 +2,7 @@
 
 #include "RangeError.h"
 
+#include <QList>
 #include <QtGlobal>
 #include <algorithm>
 #include <unordered_set>
@@ -42,4 +43,27 @@ template <typename Container> void move(Container& items, qint64 from, qint64 to
     } else {
         std::rotate(first + to, first + from, first + from + 1);
     }
+}
+
+// A list move: the elements at `offsets` (in list order) put before the element that stood at
+// `destination`, an offset into the list before the move (clamped to the list).
+template <typename Container>
+Container movedOffsets(const Container& items, const QList<int>& offsets, int destination)
+{
+    Container moving;
+    Container rest;
+    int before = 0;
+    for (int i = 0; i < int(items.size()); ++i) {
+        if (offsets.contains(i)) {
+            moving.push_back(items[i]);
+            before += i < destination ? 1 : 0;
+        } else {
+            rest.push_back(items[i]);
+        }
+    }
+    const int at = std::clamp(destination - before, 0, int(rest.size()));
+    for (int k = 0; k < int(moving.size()); ++k) {
+        rest.insert(rest.begin() + at + k, moving[k]);
+    }
+    return rest;
 }

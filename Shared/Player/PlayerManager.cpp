@@ -440,6 +440,13 @@ void PlayerManager::updateStoredConfiguration(const std::function<void(PlayerCon
     commit(change);
 }
 
+bool PlayerManager::updateStoredConfigurationIf(const std::function<bool(PlayerConfiguration&)>& change)
+{
+    return suite_.updateIf(SharedSettings::playerConfiguration(), [&](PlayerConfiguration& configuration) {
+        return change(configuration) && isStorable(configuration);
+    });
+}
+
 void PlayerManager::persistCurrentState(const Change& change)
 {
     AppLogger::info(QStringLiteral("Saving player configuration: %1").arg(describe(configuration_)));

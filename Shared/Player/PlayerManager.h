@@ -64,6 +64,10 @@ public:
     // Assigns the configuration with `change` applied and stores it by compare-and-swap, applying
     // `change` again to the stored value whenever another writer came first.
     void updateStoredConfiguration(const std::function<void(PlayerConfiguration&)>& change);
+    // Stores `change` applied to the stored configuration by compare-and-swap without assigning it here:
+    // the configuration follows through the suite. A `change` that returns false writes nothing. Returns
+    // whether it wrote.
+    bool updateStoredConfigurationIf(const std::function<bool(PlayerConfiguration&)>& change);
     void selectPlayer(std::optional<QUuid> id);
 
 signals:

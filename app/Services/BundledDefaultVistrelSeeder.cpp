@@ -98,14 +98,24 @@ void BundledDefaultVistrelSeeder::seed()
 
 void BundledDefaultVistrelSeeder::recordUserRemoval()
 {
-    standard_.update(removedDefaultVistrelIds(),
-                     [](QSet<QString>& ids) { ids.insert(bundledDefaultVistrelID); });
+    recordUserRemoval(standard_);
 }
 
 void BundledDefaultVistrelSeeder::clearUserRemoval()
 {
-    standard_.update(removedDefaultVistrelIds(),
-                     [](QSet<QString>& ids) { ids.remove(bundledDefaultVistrelID); });
+    clearUserRemoval(standard_);
+}
+
+void BundledDefaultVistrelSeeder::recordUserRemoval(Preferences& standard)
+{
+    standard.update(removedDefaultVistrelIds(),
+                    [](QSet<QString>& ids) { ids.insert(bundledDefaultVistrelID); });
+}
+
+void BundledDefaultVistrelSeeder::clearUserRemoval(Preferences& standard)
+{
+    standard.update(removedDefaultVistrelIds(),
+                    [](QSet<QString>& ids) { ids.remove(bundledDefaultVistrelID); });
 }
 
 BundledVistrelManifest BundledDefaultVistrelSeeder::loadManifest() const

@@ -58,6 +58,9 @@ public:
     void seed();
     void recordUserRemoval();
     void clearUserRemoval();
+    // The same on a standard-preferences object, for the library's delete and import.
+    static void recordUserRemoval(Preferences& standard);
+    static void clearUserRemoval(Preferences& standard);
 
 private:
     BundledVistrelManifest loadManifest() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FetchRequest.h"
 #include "ManagedObject.h"
 
 #include <QDateTime>
@@ -12,6 +13,7 @@ class ManagedObjectContext;
 class Catalog : public ManagedObject {
 public:
     static QString entityName() { return QStringLiteral("Catalog"); }
+    static FetchRequest fetchRequest() { return FetchRequest::of(entityName()); }
 
     std::optional<QString> identifier() const { return stringValue(QStringLiteral("identifier")); }
     void setIdentifier(const std::optional<QString>& value)

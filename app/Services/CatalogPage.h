@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FetchRequest.h"
 #include "ManagedObject.h"
 
 #include <QDateTime>
@@ -13,6 +14,7 @@ class ManagedObjectContext;
 class CatalogPage : public ManagedObject {
 public:
     static QString entityName() { return QStringLiteral("CatalogPage"); }
+    static FetchRequest fetchRequest() { return FetchRequest::of(entityName()); }
 
     std::optional<QString> identifier() const { return stringValue(QStringLiteral("identifier")); }
     void setIdentifier(const std::optional<QString>& value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FetchRequest.h"
 #include "ManagedObject.h"
 
 #include <QDateTime>
@@ -10,6 +11,7 @@ class CatalogPage;
 class CatalogSection : public ManagedObject {
 public:
     static QString entityName() { return QStringLiteral("CatalogSection"); }
+    static FetchRequest fetchRequest() { return FetchRequest::of(entityName()); }
 
     std::optional<QString> identifier() const { return stringValue(QStringLiteral("identifier")); }
     void setIdentifier(const std::optional<QString>& value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FetchRequest.h"
 #include "ManagedObject.h"
 
 #include <QDateTime>
@@ -8,6 +9,7 @@
 class Submission : public ManagedObject {
 public:
     static QString entityName() { return QStringLiteral("Submission"); }
+    static FetchRequest fetchRequest() { return FetchRequest::of(entityName()); }
 
     std::optional<QString> title() const { return stringValue(QStringLiteral("title")); }
     void setTitle(const std::optional<QString>& value) { setStringValue(QStringLiteral("title"), value); }

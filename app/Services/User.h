@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FetchRequest.h"
 #include "ManagedObject.h"
 
 #include <QDateTime>
@@ -8,6 +9,7 @@
 class User : public ManagedObject {
 public:
     static QString entityName() { return QStringLiteral("User"); }
+    static FetchRequest fetchRequest() { return FetchRequest::of(entityName()); }
 
     std::optional<QString> recordID() const { return stringValue(QStringLiteral("recordID")); }
     void setRecordID(const std::optional<QString>& value)

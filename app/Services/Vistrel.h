@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FetchRequest.h"
 #include "ManagedObject.h"
 
 #include <QDateTime>
@@ -12,6 +13,7 @@ class Asset;
 class Vistrel : public ManagedObject {
 public:
     static QString entityName() { return QStringLiteral("Vistrel"); }
+    static FetchRequest fetchRequest() { return FetchRequest::of(entityName()); }
     static QList<AttributeDescription> attributeDescriptions();
 
     // The identifier; one that has none (or an empty one) gets a new UUID here, kept in `identifier`.

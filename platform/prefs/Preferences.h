@@ -148,6 +148,22 @@ public:
         }
     }
 
+    // As update(), but a `change` that returns false ends it without writing. Returns whether the value
+    // was written; a refused one is reported as by set().
+    template <typename T, typename B, typename Change> bool updateIf(const Key<T, B>& key, Change&& change)
+    {
+        for (;;) {
+            Snapshot<T> snapshot = read(key);
+            if (!change(snapshot.value)) {
+                return false;
+            }
+            const WriteResult result = compareAndSwap(key, snapshot.revision, snapshot.value);
+            if (result != WriteResult::conflict) {
+                return result == WriteResult::written;
+            }
+        }
+    }
+
     // Calls `handler(oldValue, newValue)` on every change of the key while `context` lives; with
     // `initial`, once right away with the present value as both.
     template <typename T, typename B>

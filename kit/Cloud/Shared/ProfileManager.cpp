@@ -3,6 +3,7 @@
 #include "CloudKitError.h"
 #include "ProfileManagerError.h"
 #include "SaveFileCommit.h"
+#include "SequenceHelpers.h"
 #include "StandardOutput.h"
 
 #include <QBuffer>
@@ -304,22 +305,7 @@ QCoro::Task<> ProfileManager::toggleFavorite(QString vistrelID)
 
 QStringList ProfileManager::moved(const QStringList& list, const QList<int>& offsets, int destination)
 {
-    QStringList moving;
-    QStringList rest;
-    int before = 0;
-    for (int i = 0; i < list.size(); ++i) {
-        if (offsets.contains(i)) {
-            moving.append(list[i]);
-            before += i < destination ? 1 : 0;
-        } else {
-            rest.append(list[i]);
-        }
-    }
-    const int at = std::clamp(destination - before, 0, int(rest.size()));
-    for (int k = 0; k < moving.size(); ++k) {
-        rest.insert(at + k, moving[k]);
-    }
-    return rest;
+    return movedOffsets(list, offsets, destination);
 }
 
 QCoro::Task<> ProfileManager::moveFavorites(QList<int> offsets, int destination)

@@ -1,0 +1,344 @@
+#include "AwaitTask.h"
+#include "BundledDefaultVistrelSeeder.h"
+#include "Library.h"
+#include "LibraryTransaction.h"
+#include "ManualScreenProvider.h"
+#include "PlayerManager.h"
+#include "PlaylistManager.h"
+#include "ServicesTest.h"
+#include "SimpleError.h"
+#include "SubmissionRecord.h"
+#include "VideoAsset.h"
+#include "VistrelDraft.h"
+#include "VistrelRecord.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray contents(const QString& file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+class LibraryOperationTest : public ServicesTest {
+protected:
+    LibraryOperationTest()
+    {
+        SharedSettings::registerDefaults(suite_);
+        library_ = std::make_unique<Library>(dataStore());
+        library_->setStandardPreferences(&standard_);
+        library_->setPlaylistManager(&playlists_);
+    }
+
+    QString incoming(const QString& name, const QByteArray& data) const
+    {
+        return writeFile(QStringLiteral("incoming/") + name, data);
+    }
+
+    VistrelRecord record(const QString& name, const QString& title) const
+    {
+        VistrelRecord result(name);
+        result.setTitle(title);
+        result.setAppVersion(QStringLiteral("3"));
+        result.setChecksum(QStringLiteral("abc"));
+        return result;
+    }
+
+    void import(const QString& name, const QString& title, const QByteArray& video = "video",
+                const QByteArray& thumbnail = "thumb")
+    {
+        awaitTask(library_->importDownloadedVistrel(record(name, title),
+                                                    incoming(name + QStringLiteral(".heic"), thumbnail),
+                                                    incoming(name + QStringLiteral(".mov"), video)));
+    }
+
+    // Every file left in the library folders, hidden ones and the journal included.
+    QStringList libraryFiles() const
+    {
+        QStringList found;
+        const QString root = QDir(this->root()).filePath(QStringLiteral("Library"));
+        for (const QString& folder : {QStringLiteral("Assets"), QStringLiteral("Thumbnails"),
+                                      QStringLiteral(".cache"), QStringLiteral(".journal")}) {
+            for (const QString& name :
+                 QDir(QDir(root).filePath(folder)).entryList(QDir::Files | QDir::Hidden)) {
+                found << folder + QLatin1Char('/') + name;
+            }
+        }
+        found.sort();
+        return found;
+    }
+
+    Preferences suite_{SharedSettings::suiteName()};
+    Preferences standard_{QStringLiteral("com.norvane.Vistrel")};
+    ManualScreenProvider screens_;
+    PlayerManager player_{suite_, screens_};
+    PlaylistManager playlists_{suite_, player_, path(QStringLiteral("artwork"))};
+    std::unique_ptr<Library> library_;
+};
+
+} // namespace
+
+TEST_F(LibraryOperationTest, ImportStoresOrRefreshesOneEntityWithItsFiles)
+{
+    import(QStringLiteral("rec1"), QStringLiteral("First"));
+    import(QStringLiteral("rec1"), QStringLiteral("Second"), "video2", "thumb2");
+    EXPECT_EQ(dataStore().context().count(FetchRequest::of(QStringLiteral("Vistrel"))), 1);
+    EXPECT_EQ(library_->fetchVistrel(QStringLiteral("rec1"))->title(), QStringLiteral("Second"));
+    EXPECT_EQ(contents(library_->assetURL(QStringLiteral("rec1"))), "video2");
+    EXPECT_EQ(contents(library_->thumbnailURL(QStringLiteral("rec1"))), "thumb2");
+    // The caller's files are copied, never moved.
+    EXPECT_EQ(contents(path(QStringLiteral("incoming/rec1.mov"))), "video2");
+    EXPECT_EQ(libraryFiles(),
+              (QStringList{QStringLiteral("Assets/rec1.mov"), QStringLiteral("Thumbnails/rec1.heic")}));
+
+    // Only a legacy thumbnail: the new one goes over it.
+    writeFile(QStringLiteral("data/Library/Thumbnails/old.jpg"), "legacy");
+    import(QStringLiteral("old"), QStringLiteral("Old"));
+    EXPECT_EQ(contents(path(QStringLiteral("data/Library/Thumbnails/old.jpg"))), "thumb");
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("data/Library/Thumbnails/old.heic"))));
+}
+
+TEST_F(LibraryOperationTest, ImportRefusesBadSourcesAndUnsafeNamesLeavingNothing)
+{
+    import(QStringLiteral("kept"), QStringLiteral("Kept"));
+    const QStringList before = libraryFiles();
+    const QString fifo = path(QStringLiteral("incoming/pipe.mov"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_ANY_THROW(
+        awaitTask(library_->importDownloadedVistrel(record(QStringLiteral("kept"), QStringLiteral("Changed")),
+                                                    incoming(QStringLiteral("t.heic"), "t"), fifo)));
+    EXPECT_ANY_THROW(awaitTask(library_->importDownloadedVistrel(
+        record(QStringLiteral("kept"), QStringLiteral("Changed")), incoming(QStringLiteral("t.heic"), "t"),
+        path(QStringLiteral("incoming/missing.mov")))));
+    EXPECT_ANY_THROW(awaitTask(library_->importDownloadedVistrel(
+        record(QStringLiteral("../evil"), QStringLiteral("E")), incoming(QStringLiteral("t.heic"), "t"),
+        incoming(QStringLiteral("v.mov"), "v"))));
+    EXPECT_EQ(libraryFiles(), before);
+    EXPECT_EQ(library_->fetchVistrel(QStringLiteral("kept"))->title(), QStringLiteral("Kept"));
+}
+
+TEST_F(LibraryOperationTest, DeleteRemovesEntityFilesAndPlaylistEntries)
+{
+    awaitTask(library_->importDownloadedVistrel(record(bundledDefaultVistrelID, QStringLiteral("Default")),
+                                                incoming(QStringLiteral("d.heic"), "t"),
+                                                incoming(QStringLiteral("d.mov"), "v")));
+    EXPECT_FALSE(standard_.get(BundledDefaultVistrelSeeder::removedDefaultVistrelIds())
+                     .contains(bundledDefaultVistrelID));
+    playlists_.create(QStringLiteral("P"));
+    PlaylistItem held;
+    held.vistrelId = bundledDefaultVistrelID;
+    playlists_.addItem(held, playlists_.playlists().first());
+    lines_.clear();
+
+    library_->deleteVistrel(bundledDefaultVistrelID);
+    EXPECT_EQ(library_->fetchVistrel(bundledDefaultVistrelID), nullptr);
+    EXPECT_TRUE(libraryFiles().isEmpty()) << libraryFiles().join(' ').toStdString();
+    EXPECT_TRUE(standard_.get(BundledDefaultVistrelSeeder::removedDefaultVistrelIds())
+                    .contains(bundledDefaultVistrelID));
+    EXPECT_TRUE(suite_.get(SharedSettings::playlists()).playlists.first().items.isEmpty());
+    EXPECT_EQ(logLines(QStringLiteral("Removed Vistrel ")).size(), 2); // the entity and the asset
+    EXPECT_EQ(logLines(QStringLiteral("Failed to remove cached asset: ")).size(), 1);
+    EXPECT_EQ(logLines(QStringLiteral("Removed thumbnail file: ") + bundledDefaultVistrelID +
+                       QStringLiteral(".heic"))
+                  .size(),
+              1);
+    EXPECT_EQ(logLines(QStringLiteral("Thumbnail file not found (expected): ")).size(), 4);
+
+    // Importing it again clears the marker; an unknown identifier is refused.
+    awaitTask(library_->importDownloadedVistrel(record(bundledDefaultVistrelID, QStringLiteral("Default")),
+                                                incoming(QStringLiteral("d.heic"), "t"),
+                                                incoming(QStringLiteral("d.mov"), "v")));
+    EXPECT_FALSE(standard_.get(BundledDefaultVistrelSeeder::removedDefaultVistrelIds())
+                     .contains(bundledDefaultVistrelID));
+    try {
+        library_->deleteVistrel(QStringLiteral("nobody"));
+        ADD_FAILURE();
+    } catch (const SimpleError& error) {
+        EXPECT_EQ(error.localizedDescription(), QStringLiteral("Unable to get Vistrel with id nobody"));
+    }
+}
+
+TEST_F(LibraryOperationTest, SaveMakesANewVistrelFromADraft)
+{
+    VistrelDraft draft;
+    draft.title = QStringLiteral("Made");
+    draft.category = VistrelCategory::moviesTv;
+    EXPECT_THROW(awaitTask(library_->saveVistrel(draft)), SimpleError);
+    EXPECT_EQ(dataStore().context().count(FetchRequest::of(QStringLiteral("Vistrel"))), 0);
+
+    draft.asset = AnyAsset(VideoAsset(QUrl::fromLocalFile(incoming(QStringLiteral("made.mov"), "movie")), {},
+                                      QStringLiteral("sum"), {}));
+    draft.thumbnail = VistrelDraft::Thumbnail{
+        "small", "large", 1.5, QUrl::fromLocalFile(incoming(QStringLiteral("p.mov"), "preview")),
+        std::nullopt};
+    const QString id = awaitTask(library_->saveVistrel(draft));
+    Vistrel* saved = library_->fetchVistrel(id);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->appVersion(), QStringLiteral("3"));
+    EXPECT_EQ(saved->categoryIdentifier(), QStringLiteral("movies-tv"));
+    EXPECT_EQ(saved->thumbnailTimestamp(), 1.5);
+    EXPECT_EQ(contents(library_->assetURL(id)), "movie");
+    EXPECT_EQ(contents(library_->largeThumbnailURL(id)), "large");
+    EXPECT_EQ(contents(path(QStringLiteral("data/Library/Thumbnails/%1-preview.mov").arg(id))), "preview");
+    EXPECT_EQ(library_->vistrelCount(), 1);
+
+    // A draft that names a stored vistrel is refused before anything is written.
+    draft.identifier = id;
+    EXPECT_THROW(awaitTask(library_->saveVistrel(draft)), SimpleError);
+    EXPECT_EQ(library_->vistrelCount(), 1);
+}
+
+TEST_F(LibraryOperationTest, VistrelCountLeavesOutOldFormatsAndTheDefault)
+{
+    ManagedObjectContext& context = dataStore().context();
+    const std::pair<QString, std::optional<QString>> entities[] = {
+        {QStringLiteral("a"), QStringLiteral("3")},
+        {QStringLiteral("b"), QStringLiteral("4")},
+        {QStringLiteral("c"), QStringLiteral("1")},
+        {QStringLiteral("d"), QStringLiteral("2")},
+        {QStringLiteral("e"), QString()},
+        {QStringLiteral("f"), std::nullopt},
+        {bundledDefaultVistrelID, QStringLiteral("3")}};
+    for (const auto& [id, version] : entities) {
+        Vistrel* vistrel = context.insert<Vistrel>();
+        vistrel->setIdentifier(id);
+        vistrel->setAppVersion(version);
+    }
+    context.save();
+    EXPECT_EQ(library_->vistrelCount(), 2);
+}
+
+// A process killed after its files went into place but before the commit: the next open puts the old
+// files and the old entity back and leaves no staged, aside or journal file.
+TEST_F(LibraryOperationTest, AnOperationKilledBeforeItsCommitIsRolledBackAtOpen)
+{
+    import(QStringLiteral("rec"), QStringLiteral("Old"), "old video", "old thumb");
+    const QString asset = library_->assetURL(QStringLiteral("rec"));
+    const QString thumbnail = library_->thumbnailURL(QStringLiteral("rec"));
+    const QJsonObject former = Library::attributes(*library_->fetchVistrel(QStringLiteral("rec")));
+    const QString journal = QDir(root()).filePath(QStringLiteral("Library/.journal"));
+    const QString newVideo = incoming(QStringLiteral("new.mov"), "new video");
+
+    const QString freshAsset = library_->assetURL(QStringLiteral("fresh"));
+    ManagedObjectContext& context = dataStore().context();
+    struct Step {
+        const char* name;
+        std::function<void()> childWork; // runs in the child, which is then killed
+    };
+    const auto importUpTo = [&](bool apply, bool save) {
+        return [&, apply, save] {
+            LibraryTransaction transaction(journal, QStringLiteral("import-rec"), QStringLiteral("rec"));
+            transaction.stageCopy(newVideo, asset);
+            transaction.stageData("new thumb", thumbnail);
+            if (apply) {
+                transaction.apply(former);
+            }
+            if (save) {
+                library_->fetchVistrel(QStringLiteral("rec"))->setTitle(QStringLiteral("New"));
+                context.save();
+            }
+            ::kill(::getpid(), SIGKILL);
+        };
+    };
+    const auto deleteUpTo = [&](bool save) {
+        return [&, save] {
+            LibraryTransaction transaction(journal, QStringLiteral("delete-rec"), QStringLiteral("rec"));
+            transaction.stageRemoval(asset);
+            transaction.stageRemoval(thumbnail);
+            transaction.apply(former);
+            if (save) {
+                context.deleteObject(library_->fetchVistrel(QStringLiteral("rec")));
+                context.save();
+            }
+            ::kill(::getpid(), SIGKILL);
+        };
+    };
+    const std::vector<Step> steps{
+        {"import: staging", importUpTo(false, false)},
+        {"import: after the renames", importUpTo(true, false)},
+        {"import: after the store save", importUpTo(true, true)},
+        {"delete: files aside", deleteUpTo(false)},
+        {"delete: after the store save", deleteUpTo(true)},
+        {"save: after the store save",
+         [&] {
+             LibraryTransaction transaction(journal, QStringLiteral("save-fresh"), QStringLiteral("fresh"));
+             transaction.stageCopy(newVideo, freshAsset);
+             transaction.apply(std::nullopt);
+             context.insert<Vistrel>()->setIdentifier(QStringLiteral("fresh"));
+             context.save();
+             ::kill(::getpid(), SIGKILL);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            step.childWork();
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        context.rollback();
+
+        // The next start: a store and a library opened afresh.
+        DataStore reopened(DataStore::StorageOption::custom(root()), QStringLiteral("Vistrel"));
+        Library recovered(reopened);
+        EXPECT_EQ(contents(asset), "old video");
+        EXPECT_EQ(contents(thumbnail), "old thumb");
+        ASSERT_NE(recovered.fetchVistrel(QStringLiteral("rec")), nullptr);
+        EXPECT_EQ(QJsonDocument(Library::attributes(*recovered.fetchVistrel(QStringLiteral("rec")))).toJson(),
+                  QJsonDocument(former).toJson());
+        EXPECT_EQ(recovered.fetchVistrel(QStringLiteral("fresh")), nullptr);
+        EXPECT_EQ(libraryFiles(),
+                  (QStringList{QStringLiteral("Assets/rec.mov"), QStringLiteral("Thumbnails/rec.heic")}));
+    }
+}
+
+TEST_F(LibraryOperationTest, TheSubmissionCarriesTheEntitysFields)
+{
+    Vistrel* vistrel = dataStore().context().insert<Vistrel>();
+    vistrel->setTags(QStringLiteral("sky, sea"));
+    vistrel->setVersion(0);
+    vistrel->setLinkURL(QString());
+    const SubmissionRecord record = Library::submissionRecord(*vistrel);
+    EXPECT_EQ(record.tags(), (QStringList{QStringLiteral("sky"), QStringLiteral(" sea")}));
+    EXPECT_EQ(record.categoryIdentifier(), QStringLiteral("other"));
+    EXPECT_EQ(record.version(), 1);
+    EXPECT_EQ(record.type(), QStringLiteral("video"));
+    EXPECT_EQ(record.status(), QStringLiteral("pending"));
+    EXPECT_FALSE(record.linkURL());
+    EXPECT_TRUE(Library::submissionRecord(*dataStore().context().insert<Vistrel>()).tags().isEmpty());
+}
+
+TEST_F(LibraryOperationTest, UnsafeIdentifiersAndOperationsInProgress)
+{
+    // An entity whose identifier cannot name a file goes alone; nothing outside the library is touched.
+    const QString outside = writeFile(QStringLiteral("data/Library/evil.mov"), "outside");
+    Vistrel* unsafe = dataStore().context().insert<Vistrel>();
+    unsafe->setIdentifier(QStringLiteral("../evil"));
+    dataStore().context().save();
+    library_->deleteVistrel(QStringLiteral("../evil"));
+    EXPECT_EQ(library_->fetchVistrel(QStringLiteral("../evil")), nullptr);
+    EXPECT_EQ(contents(outside), "outside");
+    EXPECT_EQ(logLines(QStringLiteral("unsafe identifier")).size(), 1);
+
+    // While an import of "busy" copies its files, a delete of it is refused.
+    import(QStringLiteral("busy"), QStringLiteral("Busy"));
+    QCoro::Task<> importing = library_->importDownloadedVistrel(
+        record(QStringLiteral("busy"), QStringLiteral("Again")), incoming(QStringLiteral("b.heic"), "t"),
+        incoming(QStringLiteral("b.mov"), "v"));
+    EXPECT_THROW(library_->deleteVistrel(QStringLiteral("busy")), SimpleError);
+    awaitTask(std::move(importing));
+    EXPECT_EQ(library_->fetchVistrel(QStringLiteral("busy"))->title(), QStringLiteral("Again"));
+    library_->deleteVistrel(QStringLiteral("busy"));
+    EXPECT_EQ(library_->fetchVistrel(QStringLiteral("busy")), nullptr);
+}

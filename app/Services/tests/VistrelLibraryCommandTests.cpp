@@ -1,0 +1,247 @@
+#include "CatalogTest.h"
+#include "SubmissionRecord.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
+#include <csignal>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+class VistrelLibraryCommandTest : public CatalogTest {
+public:
+    struct Result {
+        int status = -1;
+        QJsonObject json;
+        QString errors;
+    };
+
+    static Result run(const QString& program, const QStringList& arguments)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return {process.exitCode(), QJsonDocument::fromJson(process.readAllStandardOutput()).object(),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    Result library(QStringList arguments)
+    {
+        arguments = QStringList{QStringLiteral("--root"), root(), QStringLiteral("--cloud"),
+                                path(QStringLiteral("cloud"))} +
+                    arguments;
+        return run(QStringLiteral(VISTREL_LIBRARY_COMMAND), arguments);
+    }
+
+    static Result playlists(const QStringList& arguments)
+    {
+        return run(QStringLiteral(VISTREL_PLAYLISTS_COMMAND), arguments);
+    }
+};
+
+} // namespace
+
+TEST_F(VistrelLibraryCommandTest, ImportsSavesListsCountsPublishesAndDeletes)
+{
+    const QString record = writeFile(
+        QStringLiteral("in/rec.json"),
+        R"({"recordName":"rec1","title":"Hello","appVersion":"3","checksum":"abc","tags":["sky","sea"]})");
+    const QStringList media{writeFile(QStringLiteral("in/v.mov"), "video"),
+                            writeFile(QStringLiteral("in/t.heic"), "thumb"),
+                            QStringLiteral("--large"),
+                            writeFile(QStringLiteral("in/l.heic"), "large"),
+                            QStringLiteral("--preview"),
+                            writeFile(QStringLiteral("in/p.mov"), "p"),
+                            QStringLiteral("--large-preview"),
+                            writeFile(QStringLiteral("in/lp.mov"), "lp")};
+    const Result imported = library(QStringList{QStringLiteral("import"), record} + media);
+    ASSERT_EQ(imported.status, 0) << imported.errors.toStdString();
+    EXPECT_EQ(imported.json.value("imported").toString(), QStringLiteral("rec1"));
+
+    const QString draft = writeFile(
+        QStringLiteral("in/draft.json"),
+        QStringLiteral(R"({"title":"Made","category":"sci-fi","asset":{"path":"%1","checksum":"def"},)"
+                       R"("thumbnail":{"path":"%2","largePath":"%2","timestamp":2}})")
+            .arg(path(QStringLiteral("in/v.mov")), path(QStringLiteral("in/t.heic")))
+            .toUtf8());
+    const Result saved = library({QStringLiteral("save"), draft});
+    ASSERT_EQ(saved.status, 0) << saved.errors.toStdString();
+    EXPECT_EQ(saved.json.value("saved").toString().size(), 36);
+
+    EXPECT_EQ(library({QStringLiteral("count")}).json.value("count").toInt(), 2);
+    EXPECT_EQ(library({QStringLiteral("list")}).json.value("vistrels").toArray().size(), 2);
+
+    const Result published = library({QStringLiteral("publish"), QStringLiteral("rec1")});
+    ASSERT_EQ(published.status, 0) << published.errors.toStdString();
+    const CloudQueryPage sent = container_->embedded().query(
+        CloudQuery{QStringLiteral("Submission"), CloudPredicate::alwaysTrue(), {}});
+    ASSERT_EQ(sent.matchResults.size(), 1);
+    const SubmissionRecord submission(std::get<CloudRecord>(sent.matchResults[0].result));
+    EXPECT_EQ(submission.title(), QStringLiteral("Hello"));
+    EXPECT_EQ(submission.tags(), (QStringList{QStringLiteral("sky"), QStringLiteral("sea")}));
+
+    // The saved one lacks its preview clips.
+    const Result refused = library({QStringLiteral("publish"), saved.json.value("saved").toString()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.errors.contains(QStringLiteral("Preview file does not exist at ")))
+        << refused.errors.toStdString();
+
+    EXPECT_EQ(library({QStringLiteral("delete"), QStringLiteral("rec1")}).status, 0);
+    const Result again = library({QStringLiteral("delete"), QStringLiteral("rec1")});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_TRUE(again.errors.contains(QStringLiteral("Unable to get Vistrel with id rec1")));
+    EXPECT_EQ(library({QStringLiteral("count")}).json.value("count").toInt(), 1);
+    EXPECT_TRUE(library({QStringLiteral("bogus")}).errors.contains(QStringLiteral("usage: vistrel-library")));
+}
+
+TEST_F(VistrelLibraryCommandTest, CreatesAddsActivatesAndStepsPlaylists)
+{
+    const Result created = playlists({QStringLiteral("create"), QStringLiteral("Mine")});
+    ASSERT_EQ(created.status, 0) << created.errors.toStdString();
+    const QString id = created.json.value("created").toObject().value("id").toString();
+    for (const char* vistrel : {"a", "b"}) {
+        const QString item = writeFile(
+            QStringLiteral("in/%1.json").arg(QString::fromUtf8(vistrel)),
+            QStringLiteral(
+                R"({"vistrelId":"%1","title":"%1","url":"file:///%1.mov","thumbnailUrl":"file:///%1.heic",)"
+                R"("type":"video","appVersion":"3"})")
+                .arg(QString::fromUtf8(vistrel))
+                .toUtf8());
+        ASSERT_EQ(playlists({QStringLiteral("add"), id, item}).status, 0);
+    }
+    const QJsonArray listed = playlists({QStringLiteral("list")}).json.value("playlists").toArray();
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[0].toObject().value("name").toString(), QStringLiteral("Favorites"));
+    EXPECT_EQ(listed[1].toObject().value("items").toArray().size(), 2);
+
+    const QString display = QStringLiteral("11111111-2222-3333-4444-555555555555");
+    const Result activated = playlists({QStringLiteral("activate"), id});
+    ASSERT_EQ(activated.status, 0) << activated.errors.toStdString();
+    const auto mirroredIndex = [](const Result& result) {
+        return result.json.value("configuration")
+            .toObject()
+            .value("mirrored")
+            .toObject()
+            .value("index")
+            .toInt();
+    };
+    EXPECT_EQ(mirroredIndex(activated), 0);
+    EXPECT_EQ(mirroredIndex(playlists({QStringLiteral("next")})), 1);
+    EXPECT_EQ(mirroredIndex(playlists({QStringLiteral("next")})), 0);
+    EXPECT_EQ(mirroredIndex(playlists({QStringLiteral("previous")})), 1);
+    EXPECT_EQ(mirroredIndex(playlists({QStringLiteral("queues")})), 1);
+    EXPECT_EQ(playlists({QStringLiteral("activate"), id, QStringLiteral("--display"), display}).status, 0);
+    EXPECT_EQ(playlists({QStringLiteral("activate"), QUuid::createUuid().toString()}).status, 1);
+}
+
+namespace {
+
+QByteArray sha256(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result() : QByteArray();
+}
+
+} // namespace
+
+// An import of a 256 MiB video killed at random moments: each time, the next open finds the old files
+// and entity, or the new ones once the import had committed, and nothing staged or put aside.
+TEST_F(VistrelLibraryCommandTest, AnImportKilledAtAnyMomentLeavesTheOldOrTheNewState)
+{
+    const QString record = writeFile(QStringLiteral("in/rec.json"), R"({"recordName":"big","title":"Old"})");
+    ASSERT_EQ(library({QStringLiteral("import"), record, writeFile(QStringLiteral("in/old.mov"), "old video"),
+                       writeFile(QStringLiteral("in/old.heic"), "old thumb")})
+                  .status,
+              0);
+    const QString big = path(QStringLiteral("in/big.mov"));
+    {
+        QFile out(big);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        for (int i = 0; i < 256; ++i) {
+            for (qsizetype k = 0; k < block.size(); k += 4) {
+                const quint32 value = QRandomGenerator::global()->generate();
+                std::memcpy(block.data() + k, &value, 4);
+            }
+            ASSERT_EQ(out.write(block), block.size());
+        }
+    }
+    const QByteArray oldHash = sha256(path(QStringLiteral("in/old.mov")));
+    const QByteArray newHash = sha256(big);
+    const QString newRecord =
+        writeFile(QStringLiteral("in/new.json"), R"({"recordName":"big","title":"New"})");
+    const QString asset = root() + QStringLiteral("/Library/Assets/big.mov");
+
+    // How long one whole import takes here, to spread the kills over it.
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(library({QStringLiteral("import"), newRecord, big,
+                       writeFile(QStringLiteral("in/new.heic"), "new thumb")})
+                  .status,
+              0);
+    const qint64 span = std::max<qint64>(timer.elapsed(), 50);
+    ASSERT_EQ(library({QStringLiteral("import"), record, path(QStringLiteral("in/old.mov")),
+                       path(QStringLiteral("in/old.heic"))})
+                  .status,
+              0);
+
+    int sawOld = 0;
+    int sawNew = 0;
+    for (int run = 0; run < 20; ++run) {
+        SCOPED_TRACE(run);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(VISTREL_LIBRARY_COMMAND),
+                      {QStringLiteral("--root"), root(), QStringLiteral("import"), newRecord, big,
+                       path(QStringLiteral("in/new.heic"))});
+        ASSERT_TRUE(process.waitForStarted());
+        QThread::msleep(QRandomGenerator::global()->bounded(span));
+        ::kill(pid_t(process.processId()), SIGKILL);
+        process.waitForFinished();
+
+        // Opening the library rolls back whatever was left unfinished.
+        const Result listed = library({QStringLiteral("list")});
+        ASSERT_EQ(listed.status, 0) << listed.errors.toStdString();
+        const QString title = listed.json.value("vistrels").toArray()[0].toObject().value("title").toString();
+        const QByteArray hash = sha256(asset);
+        if (title == QStringLiteral("Old")) {
+            EXPECT_EQ(hash, oldHash);
+            ++sawOld;
+        } else {
+            EXPECT_EQ(title, QStringLiteral("New"));
+            EXPECT_EQ(hash, newHash);
+            ++sawNew;
+        }
+        for (const QString& folder :
+             {QStringLiteral("Assets"), QStringLiteral("Thumbnails"), QStringLiteral(".journal")}) {
+            EXPECT_EQ(QDir(root() + QStringLiteral("/Library/") + folder)
+                          .entryList(QDir::Files | QDir::Hidden)
+                          .filter(QRegularExpression(QStringLiteral("^\\.|\\.json$")))
+                          .size(),
+                      0)
+                << folder.toStdString();
+        }
+        if (title == QStringLiteral("New")) {
+            ASSERT_EQ(library({QStringLiteral("import"), record, path(QStringLiteral("in/old.mov")),
+                               path(QStringLiteral("in/old.heic"))})
+                          .status,
+                      0);
+        }
+    }
+    EXPECT_EQ(sawOld + sawNew, 20);
+}

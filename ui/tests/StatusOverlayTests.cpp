@@ -1,0 +1,56 @@
+#include "ManualClock.h"
+#include "StatusOverlay.h"
+
+#include <QSignalSpy>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using Style = StatusOverlay::StatusStyle;
+
+TEST(StatusOverlay, ProgressIsClampedWhenShownAndKeptAsGivenWhenUpdated)
+{
+    ManualClock clock;
+    StatusOverlay overlay(clock);
+    const std::pair<std::optional<float>, std::optional<float>> cases[] = {
+        {1.7f, 1.0f}, {-0.2f, 0.0f}, {std::nanf(""), 0.0f}, {0.5f, 0.5f}, {std::nullopt, std::nullopt}};
+    for (const auto& [given, stored] : cases) {
+        overlay.show(QStringLiteral("paperplane"), given, std::nullopt, Style::info, false);
+        EXPECT_EQ(overlay.content()->progress, stored);
+    }
+    EXPECT_FALSE(overlay.hasProgress());
+    overlay.updateProgress(1.5f);
+    EXPECT_EQ(overlay.content()->progress, 1.5f);
+    EXPECT_EQ(overlay.percentageText(), QStringLiteral("150%"));
+    overlay.updateProgress(0.999f);
+    EXPECT_EQ(overlay.percentageText(), QStringLiteral("99%"));
+    overlay.updateProgress(INFINITY);
+    EXPECT_EQ(overlay.percentageText(), QString());
+    EXPECT_EQ(overlay.content()->symbol, QStringLiteral("paperplane"));
+}
+
+TEST(StatusOverlay, EachTimedShowGetsItsOwnTwoAndAHalfSeconds)
+{
+    ManualClock clock;
+    StatusOverlay overlay(clock);
+    overlay.show(std::nullopt, std::nullopt, QStringLiteral("one"), Style::success, true);
+    clock.advance(2000);
+    overlay.show(std::nullopt, std::nullopt, QStringLiteral("two"), Style::error, true);
+    clock.advance(2000);
+    overlay.updateProgress(0.3f); // does not extend it
+    ASSERT_TRUE(overlay.hasContent());
+    clock.advance(500);
+    EXPECT_FALSE(overlay.hasContent());
+
+    // A held show after a timed one stays.
+    overlay.show(std::nullopt, std::nullopt, QStringLiteral("timed"), Style::info, true);
+    overlay.show(std::nullopt, std::nullopt, QStringLiteral("held"), Style::info, false);
+    clock.advance(10000);
+    EXPECT_EQ(overlay.messageText(), QStringLiteral("held"));
+
+    QSignalSpy changes(&overlay, &StatusOverlay::contentChanged);
+    overlay.dismiss();
+    overlay.dismiss();
+    overlay.updateProgress(0.5f);
+    EXPECT_FALSE(overlay.hasContent());
+    EXPECT_EQ(changes.size(), 2); // a dismiss of nothing still tells its observers
+}
