@@ -15,6 +15,7 @@
 #include "NoticeManager.h"
 #include "Router.h"
 #include "SharedSettings.h"
+#include "StatusOverlay.h"
 #include "Updater.h"
 #include "UrlOpener.h"
 #include "UserProfileMigration.h"
@@ -128,7 +129,8 @@ void AppDelegate::applicationDidFinishLaunching()
          {QStringLiteral("menuManager"), QVariant::fromValue(&menus_)},
          {QStringLiteral("windowController"), QVariant::fromValue(windowController_.get())},
          {QStringLiteral("noticeManager"), QVariant::fromValue(&NoticeManager::shared())},
-         {QStringLiteral("navigation"), QVariant::fromValue(navigation_.get())}});
+         {QStringLiteral("navigation"), QVariant::fromValue(navigation_.get())},
+         {QStringLiteral("statusOverlay"), QVariant::fromValue(&services_->statusOverlay())}});
     window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/AppNavigationView.qml")));
     for (const QQmlError& error : window->errors()) {
         AppLogger::error(error.toString());

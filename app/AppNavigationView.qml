@@ -14,6 +14,8 @@ Item {
     required property var windowController
     required property var noticeManager
     required property var navigation
+    // The services' status overlay, shown by its registered view.
+    property var statusOverlay: null
 
     readonly property real sidebarWidth: navigation.sidebarWidth
 
@@ -151,7 +153,8 @@ Item {
         objectName: "statusToast"
         name: "StatusOverlayView"
         placeholderShown: false
-        anchors.centerIn: parent
+        anchors.fill: parent
+        properties: ({ viewModel: root.statusOverlay })
     }
 
     RegisteredView {

@@ -19,6 +19,7 @@ Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Norvane_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
 
 namespace {
 

@@ -317,7 +317,8 @@ QCoro::Task<void> VistrelEditor::waitForPlayerReady()
         if (editorPlayer_->canBeginTrimming()) {
             co_return;
         }
-        co_await ClockSleep(clock_, readinessPollMilliseconds, this);
+        // An editor closed while it waits ends the wait, so the load that awaits it finishes too.
+        co_await ClockSleep(clock_, readinessPollMilliseconds, this, ClockSleep::ContextLoss::resumes);
         if (++polls == readinessPolls) {
             AppLogger::warning(
                 QStringLiteral("Player did not become ready for trimming within timeout (10 seconds)"));

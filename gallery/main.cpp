@@ -247,7 +247,9 @@ int main(int argc, char** argv)
         return 1;
     }
     view.show();
-    if (options->bench) {
+    // The card grids' benchmark is a scripted wheel stream; every other page steps its own benchStep().
+    const bool wheelBench = collectionPages.contains(options->page);
+    if (options->bench && wheelBench) {
         new WheelBench(view, *options->bench);
     }
     view.requestActivate();
@@ -260,7 +262,7 @@ int main(int argc, char** argv)
     }
 
     GalleryChangeCounter blurInputChanges;
-    if (options->bench) {
+    if (options->bench && !wheelBench) {
         runBench(view, *options->bench, blurInputChanges);
     }
 
@@ -278,7 +280,7 @@ int main(int argc, char** argv)
             return saved;
         };
         const int hoverFrames = options->hover ? 12 : 0;
-        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&, files, grab] {
+        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&, files, grab, hoverFrames] {
             const QVariant settled = view.rootObject() ? view.rootObject()->property("settled") : QVariant();
             if (frames > hoverFrames && settled.isValid() && !settled.toBool()) {
                 view.update();

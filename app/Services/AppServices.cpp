@@ -13,13 +13,17 @@
 #include "Library.h"
 #include "NoticeManager.h"
 #include "PlayerManager.h"
+#include "PlaylistManager.h"
 #include "ProfileManager.h"
+#include "PublishController.h"
 #include "Router.h"
+#include "StatusOverlay.h"
 #include "SubmissionService.h"
 #include "UrlOpener.h"
 #include "UserAlerts.h"
 #include "UserProfileMigration.h"
 #include "VideoEncryption.h"
+#include "VideoPreviewClipEncoder.h"
 #include "VistrelThumbnailStore.h"
 #include "WallpaperDiagnosticsCollector.h"
 
@@ -76,6 +80,7 @@ AppServices::Dependencies AppServices::systemDependencies()
     dependencies.playerManager = &PlayerManager::shared();
     dependencies.alerts = &alerts;
     dependencies.waitsForFirstFrame = true;
+    dependencies.playlistManager = &PlaylistManager::shared();
     dependencies.makeClientManager = [] {
         ClientManager::Dependencies client = ClientManager::systemDependencies();
         client.presentError = [](const QString& message) -> QCoro::Task<void> {
@@ -101,18 +106,33 @@ AppServices::AppServices(Dependencies dependencies, QObject* parent)
       waitsForFirstFrame_(dependencies.waitsForFirstFrame)
 {
     submissionService_ = std::make_unique<SubmissionService>(cloud_);
-    // The editor and the status overlay join here, in this order.
+    // The editor joins here, before the status overlay.
+    statusOverlay_ = std::make_unique<StatusOverlay>();
     dataStore_ = openDataStore(dependencies, alerts_);
     profileManager_ = std::make_unique<ProfileManager>(cloud_, migration_);
     library_ = std::make_unique<Library>(*dataStore_, &alerts_);
+    library_->setStandardPreferences(&standard_);
     catalogManager_ = std::make_unique<CatalogManager>(*library_, *profileManager_, cloud_, &alerts_,
                                                        dependencies.startsCatalogSynchronization);
     router_ = std::make_unique<Router>(catalogManager_.get());
+    clipEncoder_ = std::make_unique<VideoPreviewClipEncoder>();
+    Router* router = router_.get();
+    publishController_ = std::make_unique<PublishController>(PublishController::Dependencies{
+        *library_, *submissionService_, *statusOverlay_, *clipEncoder_,
+        [router] { return router->publishVistrel(); }, [router] { router->setPublishVistrel({}); }});
     if (dependencies.makeClientManager) {
         clientManager_ = dependencies.makeClientManager();
     }
-    // The player manager exists from here on; the onboarding manager and the shared playlist manager
-    // (with its Favorites playlist following the profile's favourites) join here.
+    // The player manager exists from here on; the onboarding manager joins here, then the playlists,
+    // their Favorites following the profile's favourites.
+    playlistManager_ = dependencies.playlistManager;
+    if (playlistManager_) {
+        playlistManager_->setLibrary(library_.get());
+        playlistManager_->setProfileManager(profileManager_.get());
+        library_->setPlaylistManager(playlistManager_);
+        playlistManager_->syncFavoritesPlaylist();
+        playlistManager_->observeFavoriteIDs();
+    }
     runDefaultVistrelTask();
     // The editor's save-and-publish callback and its export-state observation join here.
     runUserDataTask();

@@ -19,10 +19,14 @@ class ClientManager;
 class CloudKitManager;
 class Library;
 class PlayerManager;
+class PlaylistManager;
+class PreviewClipEncoder;
+class PublishController;
 class Preferences;
 class ProfileManager;
 class QQmlEngine;
 class Router;
+class StatusOverlay;
 class SubmissionService;
 class UserAlerts;
 class UserProfileMigration;
@@ -32,8 +36,8 @@ class UserProfileMigration;
 // installs the default vistrel and plays it when nothing else is set up to play, the other waits for
 // the cloud account check and loads the user's cloud data. Main thread.
 //
-// Services that other parts of the application bring later (the editor, the status overlay, the
-// onboarding manager, the playlist manager, the feedback board) join at their place in the order;
+// Services that other parts of the application bring later (the editor, the onboarding manager, the
+// feedback board) join at their place in the order;
 // until then the container calls them through the hooks below, which do nothing when unset.
 class AppServices : public QObject {
     Q_OBJECT
@@ -54,6 +58,8 @@ public:
         bool waitsForFirstFrame = false;
         // Nothing: the wallpaper client is not supervised (tests).
         std::function<std::unique_ptr<ClientManager>()> makeClientManager;
+        // The shared playlist manager; nothing: playlists are not followed (tests).
+        PlaylistManager* playlistManager = nullptr;
     };
 
     // The shared cloud manager, preferences and player manager, the toolkit's alerts, the data root in
@@ -73,6 +79,9 @@ public:
     CatalogManager& catalogManager() const { return *catalogManager_; }
     Router& router() const { return *router_; }
     ClientManager* clientManager() const { return clientManager_.get(); }
+    StatusOverlay& statusOverlay() const { return *statusOverlay_; }
+    PlaylistManager* playlistManager() const { return playlistManager_; }
+    PublishController& publishController() const { return *publishController_; }
     PlayerManager& playerManager() const { return playerManager_; }
     CloudKitManager& cloud() const { return cloud_; }
     UserProfileMigration& migration() const { return migration_; }
@@ -134,12 +143,16 @@ private:
     UserAlerts& alerts_;
     Bundle bundle_;
     std::unique_ptr<SubmissionService> submissionService_;
+    std::unique_ptr<StatusOverlay> statusOverlay_;
     std::unique_ptr<DataStore> dataStore_;
     std::unique_ptr<ProfileManager> profileManager_;
     std::unique_ptr<Library> library_;
     std::unique_ptr<CatalogManager> catalogManager_;
     std::unique_ptr<Router> router_;
     std::unique_ptr<ClientManager> clientManager_;
+    PlaylistManager* playlistManager_ = nullptr;
+    std::unique_ptr<PreviewClipEncoder> clipEncoder_;
+    std::unique_ptr<PublishController> publishController_;
     std::function<void(const QSet<VistrelInterest>&)> evaluateOnboarding_;
     std::function<void(const QString&)> assignFeedbackUserIdentifier_;
     std::function<void()> completeOnboarding_;
