@@ -4,6 +4,8 @@ import Vistrel.UI
 // The discover design over its sample content: with fixture pictures under three of every four image
 // keys (`thumbnails`) or with none (`patterns`).
 Item {
+    id: page
+
     property string variant
     property var artwork
     property var eventLog
@@ -15,6 +17,7 @@ Item {
 
     NewDiscoverDesignView {
         anchors.fill: parent
-        contentY: parent.scrollY
+        // Scrolled once the sections are laid out (an offset set earlier is put back within the empty content).
+        onContentHeightChanged: contentY = Math.max(0, Math.min(page.scrollY, contentHeight - height))
     }
 }
