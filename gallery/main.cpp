@@ -3,6 +3,7 @@
 #include "GalleryEventLog.h"
 #include "GalleryOptions.h"
 #include "HeifImageFormat.h"
+#include "NewDiscoverContent.h"
 #include "Notice.h"
 #include "SymbolImage.h"
 #include "WheelBench.h"
@@ -10,6 +11,8 @@
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
+
+#include <QFile>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -18,6 +21,8 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
+
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
@@ -58,6 +63,7 @@ const QList<std::pair<QString, QStringList>> viewLibraryPages{
     {QStringLiteral("carousel"), {QStringLiteral("layers")}},
 
     {QStringLiteral("cardPromotion"), {QStringLiteral("rest")}},
+    {QStringLiteral("discoverDesign"), {QStringLiteral("thumbnails"), QStringLiteral("patterns")}},
 };
 
 QStringList allPages()
@@ -168,6 +174,28 @@ QVariantMap collectionOptions(const GalleryOptions& options)
             {QStringLiteral("thumbnails"), thumbnails}};
 }
 
+// A data home for the discover design: with `thumbnails`, the fixture artwork under the sample cards'
+// image keys in the four folders it scans (every fourth key left without a picture), else empty.
+void useDiscoverDataHome(const QTemporaryDir& home, bool thumbnails)
+{
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    const QStringList files = QDir(QStringLiteral(VISTREL_GALLERY_ARTWORK))
+                                  .entryList({QStringLiteral("artwork-*.png")}, QDir::Files, QDir::Name);
+    const QStringList folders{QStringLiteral("Vistrel/Catalog"), QStringLiteral("Vistrel/Library/Thumbnails"),
+                              QStringLiteral("Vistrel-debug/Catalog"),
+                              QStringLiteral("Vistrel-debug/Library/Thumbnails")};
+    const QStringList keys = NewDiscoverContent::imageKeys();
+    for (qsizetype i = 0; thumbnails && !files.isEmpty() && i < keys.size(); ++i) {
+        if (i % 4 == 3) {
+            continue;
+        }
+        const QDir folder(home.filePath(folders[i % folders.size()]));
+        folder.mkpath(QStringLiteral("."));
+        QFile::copy(QDir(QStringLiteral(VISTREL_GALLERY_ARTWORK)).filePath(files[i % files.size()]),
+                    folder.filePath(keys[i] + QStringLiteral(".png")));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -199,6 +227,11 @@ int main(int argc, char** argv)
     Appearance::shared().forceDark(options->dark);
     HeifImageFormat::registerPlugin();
     GalleryEventLog eventLog(options->events);
+
+    const QTemporaryDir discoverHome;
+    if (options->page == QLatin1String("discoverDesign")) {
+        useDiscoverDataHome(discoverHome, options->variant != QLatin1String("patterns"));
+    }
 
     QQuickView view;
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
