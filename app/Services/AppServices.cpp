@@ -2,6 +2,7 @@
 
 #include "AlertPresenterUserAlerts.h"
 #include "Analytics.h"
+#include "AppEditorDialogs.h"
 #include "AppLogger.h"
 #include "AppSettings.h"
 #include "BundledDefaultVistrelSeeder.h"
@@ -10,16 +11,20 @@
 #include "CloudError.h"
 #include "CloudKitManager.h"
 #include "DataStoreError.h"
+#include "ErrorDescriptions.h"
 #include "Library.h"
 #include "NoticeManager.h"
 #include "PlayerManager.h"
 #include "ProfileManager.h"
 #include "Router.h"
+#include "SimpleError.h"
 #include "SubmissionService.h"
 #include "UrlOpener.h"
 #include "UserAlerts.h"
 #include "UserProfileMigration.h"
 #include "VideoEncryption.h"
+#include "VistrelDraft.h"
+#include "VistrelEditor.h"
 #include "VistrelThumbnailStore.h"
 #include "WallpaperDiagnosticsCollector.h"
 
@@ -31,22 +36,6 @@
 #include <cstdio>
 
 namespace {
-
-QString localizedDescription(const std::exception& error)
-{
-    if (const auto* known = dynamic_cast<const Error*>(&error)) {
-        return known->localizedDescription();
-    }
-    return QString::fromUtf8(error.what());
-}
-
-QString description(const std::exception& error)
-{
-    if (const auto* known = dynamic_cast<const Error*>(&error)) {
-        return known->description();
-    }
-    return QString::fromUtf8(error.what());
-}
 
 QSet<VistrelInterest> toSet(const std::set<VistrelInterest>& interests)
 {
@@ -76,6 +65,7 @@ AppServices::Dependencies AppServices::systemDependencies()
     dependencies.playerManager = &PlayerManager::shared();
     dependencies.alerts = &alerts;
     dependencies.waitsForFirstFrame = true;
+    dependencies.editorDialogs = &AppEditorDialogs::shared();
     dependencies.makeClientManager = [] {
         ClientManager::Dependencies client = ClientManager::systemDependencies();
         client.presentError = [](const QString& message) -> QCoro::Task<void> {
@@ -101,7 +91,9 @@ AppServices::AppServices(Dependencies dependencies, QObject* parent)
       waitsForFirstFrame_(dependencies.waitsForFirstFrame)
 {
     submissionService_ = std::make_unique<SubmissionService>(cloud_);
-    // The editor and the status overlay join here, in this order.
+    vistrelEditor_ =
+        std::make_unique<VistrelEditor>(dependencies.editorDialogs, dependencies.editorDisablesPlayback);
+    // The status overlay joins here.
     dataStore_ = openDataStore(dependencies, alerts_);
     profileManager_ = std::make_unique<ProfileManager>(cloud_, migration_);
     library_ = std::make_unique<Library>(*dataStore_, &alerts_);
@@ -114,11 +106,65 @@ AppServices::AppServices(Dependencies dependencies, QObject* parent)
     // The player manager exists from here on; the onboarding manager and the shared playlist manager
     // (with its Favorites playlist following the profile's favourites) join here.
     runDefaultVistrelTask();
-    // The editor's save-and-publish callback and its export-state observation join here.
+    editorHandOff_ = std::make_unique<EditorHandOff>(editorHandOffDependencies());
+    vistrelEditor_->setOnDidCreate([self = QPointer<EditorHandOff>(editorHandOff_.get())](
+                                       const VistrelDraft& draft, bool publish) -> QCoro::Task<void> {
+        const QPointer<EditorHandOff> handOff = self;
+        const VistrelDraft created = draft;
+        const bool publishes = publish;
+        if (!handOff) {
+            co_return;
+        }
+        QCoro::Task<void> handed = handOff->saveAndPublish(created, publishes);
+        co_await handed;
+    });
+    editorHandOff_->observeEditorExportState(*vistrelEditor_->exportState());
     runUserDataTask();
 }
 
 AppServices::~AppServices() = default;
+
+EditorHandOff::Dependencies AppServices::editorHandOffDependencies()
+{
+    EditorHandOff::Dependencies handOff;
+    handOff.showStatus = [this](const EditorHandOff::Status& status) { showEditorStatus(status); };
+    handOff.updateProgress = [this](float progress) { updateEditorProgress(progress); };
+    handOff.saveDraft = [this](const VistrelDraft& draft) { return saveDraftToLibrary(draft); };
+    handOff.publishVistrel = [this](const QString& vistrelId, const EditorHandOff::Progress& progress) {
+        return publishStoredVistrel(vistrelId, progress);
+    };
+    handOff.showDiscover = [this] { router_->navigate(BrowserRoute::discover()); };
+    return handOff;
+}
+
+QCoro::Task<QString> AppServices::saveDraftToLibrary(const VistrelDraft& draft)
+{
+    // The library's save of a draft is not in this build yet: the create reports it as a failed save.
+    Q_UNUSED(draft);
+    throw SimpleError(QStringLiteral("The library cannot save new vistrels yet"));
+    co_return QString();
+}
+
+QCoro::Task<void> AppServices::publishStoredVistrel(const QString& vistrelId,
+                                                    const EditorHandOff::Progress& progress)
+{
+    // The library's publication is not in this build yet.
+    Q_UNUSED(vistrelId);
+    Q_UNUSED(progress);
+    throw SimpleError(QStringLiteral("The library cannot publish vistrels yet"));
+    co_return;
+}
+
+void AppServices::showEditorStatus(const EditorHandOff::Status& status)
+{
+    // The window's status toast is not in this build yet; the log keeps the message.
+    AppLogger::info(QStringLiteral("[Status] ") + status.message);
+}
+
+void AppServices::updateEditorProgress(float progress)
+{
+    Q_UNUSED(progress);
+}
 
 std::unique_ptr<DataStore> AppServices::openDataStore(const Dependencies& dependencies, UserAlerts& alerts)
 {
