@@ -77,6 +77,7 @@ QCoro::Task<std::optional<QString>> AppEditorDialogs::chooseVideoFile()
 {
     return runDialog(QStringLiteral("FileDialog"),
                      {{QStringLiteral("title"), QStringLiteral("Select Video File")},
+                      {QStringLiteral("currentFolder"), QUrl::fromLocalFile(QDir::homePath())},
                       {QStringLiteral("nameFilters"),
                        QStringList{QStringLiteral("Movies (*.mov *.mp4 *.m4v *.mkv *.webm)")}}},
                      QStringLiteral("selectedFile"));

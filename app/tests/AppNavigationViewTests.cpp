@@ -1,5 +1,7 @@
+#include "AppEditorDialogs.h"
 #include "AppNavigationModel.h"
 #include "AppSettings.h"
+#include "AwaitTask.h"
 #include "ClientManager.h"
 #include "EventWait.h"
 #include "Router.h"
@@ -144,6 +146,17 @@ TEST_F(AppNavigationViewTest, TheEditorRouteShowsTheEditorsViewsWithItsInspector
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return delegate_->router().inspectorWidth() == 0;
     }));
+}
+
+TEST_F(AppNavigationViewTest, TheEditorsChooserOpensOverTheWindowAndEscapeCancelsIt)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QCoro::Task<std::optional<QString>> choosing = AppEditorDialogs::shared().chooseVideoFile();
+    ASSERT_TRUE(processEventsUntil([&] { return findText(window().contentItem(), "Select Video File"); }));
+    window().grabWindow().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-editor-chooser.png"));
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    EXPECT_EQ(awaitTask(std::move(choosing)), std::nullopt);
+    EXPECT_EQ(findText(window().contentItem(), "Select Video File"), nullptr);
 }
 
 TEST_F(AppNavigationViewTest, KeysAndTheBackButtonReachTheRouter)
