@@ -118,7 +118,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // The remote notice's card, from the product module, over the window's content.
     ViewRegistry::shared()->registerView(
         QStringLiteral("NoticeOverlay"),
-        QUrl(QStringLiteral("qrc:/qt/qml/Norvane/Product/NoticeOverlay.qml")));
+        QUrl(QStringLiteral("qrc:/qt/qml/Norvane/Product/Notice/NoticeOverlay.qml")));
     registerEditorViews();
     navigation_ = std::make_unique<AppNavigationModel>(services_->router(), services_->standard(),
                                                        &NoticeManager::shared());

@@ -21,6 +21,7 @@ Q_IMPORT_QML_PLUGIN(Vistrel_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_EditorPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_MediaPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
+Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
 
 namespace {
 
@@ -146,6 +147,14 @@ TEST_F(AppNavigationViewTest, TheEditorRouteShowsTheEditorsViewsWithItsInspector
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return delegate_->router().inspectorWidth() == 0;
     }));
+}
+
+TEST_F(AppNavigationViewTest, TheRemoteNoticesCardIsLoadedFromTheProductModule)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* overlay = findItem(window().contentItem(), QStringLiteral("noticeOverlay"));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_NE(overlay->property("item").value<QObject*>(), nullptr);
 }
 
 TEST_F(AppNavigationViewTest, TheEditorsChooserOpensOverTheWindowAndEscapeCancelsIt)
