@@ -3,6 +3,7 @@
 #include "AlertPresenter.h"
 #include "AlertUpdateUserDriver.h"
 #include "Analytics.h"
+#include "AppEditorDialogs.h"
 #include "AppLogger.h"
 #include "AppNavigationModel.h"
 #include "AppServices.h"
@@ -20,6 +21,7 @@
 #include "UrlOpener.h"
 #include "UserProfileMigration.h"
 #include "ViewRegistry.h"
+#include "VistrelEditor.h"
 #include "VistrelWindowController.h"
 
 #include <QGuiApplication>
@@ -117,7 +119,12 @@ void AppDelegate::applicationDidFinishLaunching()
     // The remote notice's card, from the product module, over the window's content.
     ViewRegistry::shared()->registerView(
         QStringLiteral("NoticeOverlay"),
-        QUrl(QStringLiteral("qrc:/qt/qml/Norvane/Product/NoticeOverlay.qml")));
+        QUrl(QStringLiteral("qrc:/qt/qml/Norvane/Product/Notice/NoticeOverlay.qml")));
+    // The status messages of the services (saving, publishing) over everything else.
+    ViewRegistry::shared()->registerView(
+        QStringLiteral("StatusOverlayView"),
+        QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/UI/StatusOverlayView.qml")));
+    registerEditorViews();
     navigation_ = std::make_unique<AppNavigationModel>(services_->router(), services_->standard(),
                                                        &NoticeManager::shared());
     navigation_->setOnboardingCompletion([this] { services_->completeOnboarding(); });
@@ -131,6 +138,7 @@ void AppDelegate::applicationDidFinishLaunching()
          {QStringLiteral("noticeManager"), QVariant::fromValue(&NoticeManager::shared())},
          {QStringLiteral("navigation"), QVariant::fromValue(navigation_.get())},
          {QStringLiteral("statusOverlay"), QVariant::fromValue(&services_->statusOverlay())}});
+    AppEditorDialogs::shared().setWindow(window);
     window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/AppNavigationView.qml")));
     for (const QQmlError& error : window->errors()) {
         AppLogger::error(error.toString());
@@ -147,6 +155,21 @@ void AppDelegate::applicationDidFinishLaunching()
     Analytics::track(AnalyticsEvent::appLaunched);
     launch_.checkForNotices(*services_);
     checkiCloudStatus();
+}
+
+void AppDelegate::registerEditorViews()
+{
+    VistrelEditor& editor = services_->vistrelEditor();
+    // The services own the editor; the views only borrow it.
+    QQmlEngine::setObjectOwnership(&editor, QQmlEngine::CppOwnership);
+    ViewRegistry& registry = *ViewRegistry::shared();
+    registry.registerView(QStringLiteral("EditorAssetView"),
+                          QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Editor/EditorAssetView.qml")));
+    registry.registerView(QStringLiteral("EditorInspectorView"),
+                          QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Editor/EditorInspectorView.qml")));
+    registry.registerView(QStringLiteral("page:") + BrowserRoute::editor().name(),
+                          QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/EditorView.qml")),
+                          {{QStringLiteral("vistrelEditor"), QVariant::fromValue(&editor)}});
 }
 
 QCoro::Task<> AppDelegate::checkiCloudStatus()

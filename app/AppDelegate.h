@@ -77,6 +77,8 @@ signals:
 
 private:
     void installMenuHandlers();
+    // The editor's page and its two views, over the services' one editor.
+    void registerEditorViews();
     // Sends an editing action (undo, copy, ...) to the item that has the keyboard focus.
     void sendToFocusItem(const char* method);
 

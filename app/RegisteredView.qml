@@ -16,7 +16,7 @@ Loader {
 
     Component.onCompleted: {
         if (registered)
-            setSource(ViewRegistry.view(name), properties)
+            setSource(ViewRegistry.view(name), Object.assign({}, ViewRegistry.properties(name), properties))
         else if (placeholderShown)
             sourceComponent = placeholder
     }

@@ -3,6 +3,7 @@
 #include "AppLogger.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 
 UrlOpener& UrlOpener::shared()
 {
@@ -36,4 +37,15 @@ bool UrlOpener::open(const QUrl& url) const
     }
     AppLogger::warning(QStringLiteral("Refused to open ") + url.toString());
     return false;
+}
+
+bool UrlOpener::showFolder(const QString& path) const
+{
+    if (!QFileInfo(path).isDir() || !browser_) {
+        AppLogger::warning(QStringLiteral("Refused to show ") + path);
+        return false;
+    }
+    // The desktop's URL handling opens a folder in the file manager.
+    browser_(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    return true;
 }

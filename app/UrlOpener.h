@@ -18,6 +18,9 @@ public:
     // Returns whether the address went anywhere.
     bool open(const QUrl& url) const;
 
+    // Shows an existing local folder in the file manager; false for anything else.
+    bool showFolder(const QString& path) const;
+
     static bool isWebPage(const QUrl& url);
     static bool isOwnLink(const QUrl& url);
 

@@ -16,9 +16,10 @@ ViewRegistry* ViewRegistry::create(QQmlEngine*, QJSEngine*)
     return shared();
 }
 
-void ViewRegistry::registerView(const QString& name, const QUrl& component)
+void ViewRegistry::registerView(const QString& name, const QUrl& component, const QVariantMap& properties)
 {
     views_.insert(name, component);
+    properties_.insert(name, properties);
 }
 
 QUrl ViewRegistry::view(const QString& name) const
@@ -29,4 +30,9 @@ QUrl ViewRegistry::view(const QString& name) const
 QUrl ViewRegistry::page(const QString& routeName) const
 {
     return view(QStringLiteral("page:") + routeName);
+}
+
+QVariantMap ViewRegistry::properties(const QString& name) const
+{
+    return properties_.value(name);
 }

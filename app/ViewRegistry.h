@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QUrl>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
@@ -19,9 +20,11 @@ public:
     static ViewRegistry* shared();
     static ViewRegistry* create(QQmlEngine*, QJSEngine*);
 
-    void registerView(const QString& name, const QUrl& component);
+    // `properties` are given to every view made under the name, before the placing view's own.
+    void registerView(const QString& name, const QUrl& component, const QVariantMap& properties = {});
     // The component registered for the name; empty for none.
     Q_INVOKABLE QUrl view(const QString& name) const;
+    Q_INVOKABLE QVariantMap properties(const QString& name) const;
     // The page of a route: its registered view under "page:<route name>".
     Q_INVOKABLE QUrl page(const QString& routeName) const;
 
@@ -29,4 +32,5 @@ private:
     explicit ViewRegistry(QObject* parent = nullptr);
 
     QHash<QString, QUrl> views_;
+    QHash<QString, QVariantMap> properties_;
 };

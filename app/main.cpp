@@ -11,6 +11,8 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QJsonDocument>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
@@ -19,6 +21,8 @@ Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Norvane_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_EditorPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_MediaPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
 
 namespace {
@@ -33,6 +37,8 @@ void printLine(const QString& line, FILE* stream)
 
 int main(int argc, char** argv)
 {
+    // The editor's video item draws through OpenGL; set before any window exists.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Vistrel"));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.norvane.Vistrel"));

@@ -2,6 +2,7 @@
 
 #include "AlertPresenterUserAlerts.h"
 #include "Analytics.h"
+#include "AppEditorDialogs.h"
 #include "AppLogger.h"
 #include "AppSettings.h"
 #include "BundledDefaultVistrelSeeder.h"
@@ -10,6 +11,7 @@
 #include "CloudError.h"
 #include "CloudKitManager.h"
 #include "DataStoreError.h"
+#include "ErrorDescriptions.h"
 #include "Library.h"
 #include "NoticeManager.h"
 #include "PlayerManager.h"
@@ -17,6 +19,7 @@
 #include "ProfileManager.h"
 #include "PublishController.h"
 #include "Router.h"
+#include "SimpleError.h"
 #include "StatusOverlay.h"
 #include "SubmissionService.h"
 #include "UrlOpener.h"
@@ -24,6 +27,8 @@
 #include "UserProfileMigration.h"
 #include "VideoEncryption.h"
 #include "VideoPreviewClipEncoder.h"
+#include "VistrelDraft.h"
+#include "VistrelEditor.h"
 #include "VistrelThumbnailStore.h"
 #include "WallpaperDiagnosticsCollector.h"
 
@@ -35,22 +40,6 @@
 #include <cstdio>
 
 namespace {
-
-QString localizedDescription(const std::exception& error)
-{
-    if (const auto* known = dynamic_cast<const Error*>(&error)) {
-        return known->localizedDescription();
-    }
-    return QString::fromUtf8(error.what());
-}
-
-QString description(const std::exception& error)
-{
-    if (const auto* known = dynamic_cast<const Error*>(&error)) {
-        return known->description();
-    }
-    return QString::fromUtf8(error.what());
-}
 
 QSet<VistrelInterest> toSet(const std::set<VistrelInterest>& interests)
 {
@@ -81,6 +70,7 @@ AppServices::Dependencies AppServices::systemDependencies()
     dependencies.alerts = &alerts;
     dependencies.waitsForFirstFrame = true;
     dependencies.playlistManager = &PlaylistManager::shared();
+    dependencies.editorDialogs = &AppEditorDialogs::shared();
     dependencies.makeClientManager = [] {
         ClientManager::Dependencies client = ClientManager::systemDependencies();
         client.presentError = [](const QString& message) -> QCoro::Task<void> {
@@ -106,7 +96,8 @@ AppServices::AppServices(Dependencies dependencies, QObject* parent)
       waitsForFirstFrame_(dependencies.waitsForFirstFrame)
 {
     submissionService_ = std::make_unique<SubmissionService>(cloud_);
-    // The editor joins here, before the status overlay.
+    vistrelEditor_ =
+        std::make_unique<VistrelEditor>(dependencies.editorDialogs, dependencies.editorDisablesPlayback);
     statusOverlay_ = std::make_unique<StatusOverlay>();
     dataStore_ = openDataStore(dependencies, alerts_);
     profileManager_ = std::make_unique<ProfileManager>(cloud_, migration_);
@@ -134,11 +125,69 @@ AppServices::AppServices(Dependencies dependencies, QObject* parent)
         playlistManager_->observeFavoriteIDs();
     }
     runDefaultVistrelTask();
-    // The editor's save-and-publish callback and its export-state observation join here.
+    editorHandOff_ = std::make_unique<EditorHandOff>(editorHandOffDependencies());
+    vistrelEditor_->setOnDidCreate([self = QPointer<EditorHandOff>(editorHandOff_.get())](
+                                       const VistrelDraft& draft, bool publish) -> QCoro::Task<void> {
+        const QPointer<EditorHandOff> handOff = self;
+        const VistrelDraft created = draft;
+        const bool publishes = publish;
+        if (!handOff) {
+            co_return;
+        }
+        QCoro::Task<void> handed = handOff->saveAndPublish(created, publishes);
+        co_await handed;
+    });
+    editorHandOff_->observeEditorExportState(*vistrelEditor_->exportState());
     runUserDataTask();
 }
 
 AppServices::~AppServices() = default;
+
+EditorHandOff::Dependencies AppServices::editorHandOffDependencies()
+{
+    EditorHandOff::Dependencies handOff;
+    handOff.showStatus = [this](const EditorHandOff::Status& status) { showEditorStatus(status); };
+    handOff.updateProgress = [this](float progress) { updateEditorProgress(progress); };
+    handOff.saveDraft = [this](const VistrelDraft& draft) { return saveDraftToLibrary(draft); };
+    handOff.publishVistrel = [this](const QString& vistrelId, const EditorHandOff::Progress& progress) {
+        return publishStoredVistrel(vistrelId, progress);
+    };
+    handOff.showDiscover = [this] { router_->navigate(BrowserRoute::discover()); };
+    return handOff;
+}
+
+QCoro::Task<QString> AppServices::saveDraftToLibrary(const VistrelDraft& draft)
+{
+    const VistrelDraft saved = draft;
+    QCoro::Task<QString> saving = library_->saveVistrel(saved);
+    co_return co_await saving;
+}
+
+QCoro::Task<void> AppServices::publishStoredVistrel(const QString& vistrelId,
+                                                    const EditorHandOff::Progress& progress)
+{
+    const QString identifier = vistrelId;
+    const EditorHandOff::Progress report = progress;
+    Vistrel* vistrel = library_->fetchVistrel(identifier);
+    if (!vistrel) {
+        throw SimpleError(QStringLiteral("The saved vistrel %1 is no longer in the library").arg(identifier));
+    }
+    QCoro::Task<> publishing = library_->publish(*vistrel, *submissionService_, report);
+    co_await publishing;
+}
+
+void AppServices::showEditorStatus(const EditorHandOff::Status& status)
+{
+    // The hand-off's styles list the overlay's in the same order.
+    statusOverlay_->show(status.symbol.isEmpty() ? std::nullopt : std::optional<QString>(status.symbol),
+                         status.progress, status.message, StatusOverlay::StatusStyle(int(status.style)),
+                         status.autoDismiss);
+}
+
+void AppServices::updateEditorProgress(float progress)
+{
+    statusOverlay_->updateProgress(progress);
+}
 
 std::unique_ptr<DataStore> AppServices::openDataStore(const Dependencies& dependencies, UserAlerts& alerts)
 {

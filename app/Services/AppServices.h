@@ -3,6 +3,7 @@
 #include "Api.h"
 #include "Bundle.h"
 #include "DataStore.h"
+#include "EditorHandOff.h"
 #include "FeedbackUploadAttachment.h"
 #include "PlaylistItem.h"
 #include "VistrelInterest.h"
@@ -17,6 +18,7 @@
 class CatalogManager;
 class ClientManager;
 class CloudKitManager;
+class EditorDialogs;
 class Library;
 class PlayerManager;
 class PlaylistManager;
@@ -30,15 +32,17 @@ class StatusOverlay;
 class SubmissionService;
 class UserAlerts;
 class UserProfileMigration;
+class VistrelEditor;
+struct VistrelDraft;
 
 // The main application's services, made once in a fixed order and wired together; the window, its
 // views and the menu actions reach every service through it. It starts two start-up tasks: one
 // installs the default vistrel and plays it when nothing else is set up to play, the other waits for
 // the cloud account check and loads the user's cloud data. Main thread.
 //
-// Services that other parts of the application bring later (the editor, the onboarding manager, the
-// feedback board) join at their place in the order;
-// until then the container calls them through the hooks below, which do nothing when unset.
+// Services that other parts of the application bring later (the onboarding manager, the feedback
+// board) join at their place in the order; until then the container calls them through the hooks
+// below, which do nothing when unset.
 class AppServices : public QObject {
     Q_OBJECT
 
@@ -56,6 +60,10 @@ public:
         // Whether the default vistrel waits for the main window's first frame (windowDrawn()), at
         // most firstFrameWaitMillis, so that its first-run installation does not hold the window back.
         bool waitsForFirstFrame = false;
+        // What the editor asks through the window (none: it asks nothing), and whether its preview
+        // stays still (headless tests).
+        EditorDialogs* editorDialogs = nullptr;
+        bool editorDisablesPlayback = false;
         // Nothing: the wallpaper client is not supervised (tests).
         std::function<std::unique_ptr<ClientManager>()> makeClientManager;
         // The shared playlist manager; nothing: playlists are not followed (tests).
@@ -74,6 +82,8 @@ public:
     ~AppServices() override;
 
     SubmissionService& submissionService() const { return *submissionService_; }
+    VistrelEditor& vistrelEditor() const { return *vistrelEditor_; }
+    EditorHandOff& editorHandOff() const { return *editorHandOff_; }
     ProfileManager& profileManager() const { return *profileManager_; }
     Library& library() const { return *library_; }
     CatalogManager& catalogManager() const { return *catalogManager_; }
@@ -135,6 +145,12 @@ private:
     // Task B: the account check, then the user's cloud data.
     QCoro::Task<> runUserDataTask();
     void evaluateOnboarding(const QSet<VistrelInterest>& interests) const;
+    // The editor's side of the library, publishing and the status toast.
+    EditorHandOff::Dependencies editorHandOffDependencies();
+    QCoro::Task<QString> saveDraftToLibrary(const VistrelDraft& draft);
+    QCoro::Task<void> publishStoredVistrel(const QString& vistrelId, const EditorHandOff::Progress& progress);
+    void showEditorStatus(const EditorHandOff::Status& status);
+    void updateEditorProgress(float progress);
 
     CloudKitManager& cloud_;
     UserProfileMigration& migration_;
@@ -143,6 +159,8 @@ private:
     UserAlerts& alerts_;
     Bundle bundle_;
     std::unique_ptr<SubmissionService> submissionService_;
+    std::unique_ptr<VistrelEditor> vistrelEditor_;
+    std::unique_ptr<EditorHandOff> editorHandOff_;
     std::unique_ptr<StatusOverlay> statusOverlay_;
     std::unique_ptr<DataStore> dataStore_;
     std::unique_ptr<ProfileManager> profileManager_;

@@ -1,5 +1,7 @@
+#include "AppEditorDialogs.h"
 #include "AppNavigationModel.h"
 #include "AppSettings.h"
+#include "AwaitTask.h"
 #include "ClientManager.h"
 #include "EventWait.h"
 #include "Router.h"
@@ -16,6 +18,10 @@
 
 Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_EditorPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_MediaPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
+Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
 
 namespace {
 
@@ -82,22 +88,84 @@ TEST_F(AppNavigationViewTest, EachRouteShowsItsPageBesideTheSidebarWithThePlayer
         SCOPED_TRACE(route);
         const DeepLink link = DeepLink::fromRoute(QString::fromUtf8(route));
         delegate_->open(link);
+        // The player bar's fade has ended (a loaded machine draws the editor's first frames late).
+        QQuickItem* playerBar = findItem(window().contentItem(), QStringLiteral("playerBarRow"));
+        ASSERT_NE(playerBar, nullptr);
+        const double shownOpacity = link.route->name() == QLatin1String("editor") ? 0 : 1;
+        EXPECT_TRUE(processEventsUntil([&] { return playerBar->opacity() == shownOpacity; }));
         const QImage image = settledImage();
         image.save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-%1.png").arg(QString::fromUtf8(route)));
 
-        EXPECT_NE(findItem(window().contentItem(), "placeholder:page:" + link.route->name()), nullptr);
+        // The editor's page is registered; the other routes' pages come with their own issues.
+        const bool isEditor = link.route->name() == QLatin1String("editor");
+        EXPECT_EQ(findItem(window().contentItem(), "placeholder:page:" + link.route->name()) != nullptr,
+                  !isEditor);
         const QColor sidebar = image.pixelColor(60, 300);
         const QColor detail = image.pixelColor(600, 300);
         EXPECT_NE(sidebar, detail);
         // The middle of the player bar's band, 10 above the bottom edge and 54 high.
         const QColor band = image.pixelColor(300, image.height() - 10 - 5);
-        if (link.route->name() == QLatin1String("editor")) {
+        if (isEditor) {
             EXPECT_EQ(band, detail);
         } else {
             EXPECT_LT(band.lightness(), 100);
         }
     }
     EXPECT_EQ(delegate_->router().browserRoute().size(), 1);
+}
+
+TEST_F(AppNavigationViewTest, TheEditorRouteShowsTheEditorsViewsWithItsInspectorOpenAndItsTools)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    delegate_->open(DeepLink::fromRoute(QStringLiteral("editor")));
+    QTest::qWait(450);
+    QQuickItem* root = window().contentItem();
+    for (const char* name :
+         {"placeholder:page:editor", "placeholder:EditorAssetView", "placeholder:EditorInspectorView"}) {
+        EXPECT_EQ(findItem(root, QString::fromUtf8(name)), nullptr) << name;
+    }
+    // Items of the editor's own views: the asset view's drop card, the inspector's title field.
+    QQuickItem* dropCard = findItem(root, QStringLiteral("dropCard"));
+    QQuickItem* titleField = findItem(root, QStringLiteral("titleField"));
+    ASSERT_NE(dropCard, nullptr);
+    ASSERT_NE(titleField, nullptr);
+    QQuickItem* inspector = findItem(root, QStringLiteral("editorInspectorView"));
+    ASSERT_NE(inspector, nullptr);
+    EXPECT_EQ(inspector->width(), 270);
+    EXPECT_EQ(delegate_->router().inspectorWidth(), 270);
+    EXPECT_LT(dropCard->mapToScene({dropCard->width(), 0}).x(), inspector->mapToScene({0, 0}).x());
+    EXPECT_EQ(window().title(), QStringLiteral("Editor"));
+    // The titlebar holds the asset view's tools and the inspector's Create button.
+    QQuickItem* create = findItem(root, QStringLiteral("createButton"));
+    ASSERT_NE(create, nullptr);
+    EXPECT_FALSE(create->isEnabled()) << "nothing loaded";
+    EXPECT_NE(findText(root, QStringLiteral("Browse")), nullptr);
+
+    // The page goes once the stack's deferred deletion has run, as the application's loop runs it.
+    delegate_->open(DeepLink::fromRoute(QStringLiteral("discover")));
+    EXPECT_TRUE(processEventsUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return delegate_->router().inspectorWidth() == 0;
+    }));
+}
+
+TEST_F(AppNavigationViewTest, TheRemoteNoticesCardIsLoadedFromTheProductModule)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* overlay = findItem(window().contentItem(), QStringLiteral("noticeOverlay"));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_NE(overlay->property("item").value<QObject*>(), nullptr);
+}
+
+TEST_F(AppNavigationViewTest, TheEditorsChooserOpensOverTheWindowAndEscapeCancelsIt)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QCoro::Task<std::optional<QString>> choosing = AppEditorDialogs::shared().chooseVideoFile();
+    ASSERT_TRUE(processEventsUntil([&] { return findText(window().contentItem(), "Select Video File"); }));
+    window().grabWindow().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-editor-chooser.png"));
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    EXPECT_EQ(awaitTask(std::move(choosing)), std::nullopt);
+    EXPECT_EQ(findText(window().contentItem(), "Select Video File"), nullptr);
 }
 
 TEST_F(AppNavigationViewTest, KeysAndTheBackButtonReachTheRouter)

@@ -6,6 +6,8 @@
 #include "Router.h"
 #include "UrlOpener.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,6 +41,23 @@ TEST(UrlOpenerTest, OnlyWebPagesAndOwnLinksGoAnywhere)
         EXPECT_EQ(opened.browser.size(), test.browser ? 1 : 0);
         EXPECT_EQ(opened.links.size(), test.link ? 1 : 0);
     }
+}
+
+TEST(UrlOpenerTest, OnlyAnExistingFolderIsShown)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("info.txt"));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.close();
+    QList<QUrl> shown;
+    UrlOpener opener([&](const QUrl& url) { shown.append(url); });
+    EXPECT_FALSE(opener.showFolder(file));
+    EXPECT_FALSE(opener.showFolder(folder.filePath(QStringLiteral("missing"))));
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(opener.showFolder(folder.path()));
+    EXPECT_EQ(shown, QList<QUrl>{QUrl::fromLocalFile(folder.path())});
 }
 
 TEST(CloudAccountAlertTest, EachStatusExplainsWhyWithTheTwoButtons)

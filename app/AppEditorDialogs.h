@@ -1,0 +1,38 @@
+#pragma once
+
+#include "EditorDialogs.h"
+
+#include <QPointer>
+#include <QQuickView>
+#include <QVariantMap>
+
+class UrlOpener;
+
+// The editor's questions in the main window: Qt Quick's file and folder dialogs over the window, the
+// toolkit's alerts for warnings and questions, and the shell's opener to show a folder. Before the
+// window is set the choosers answer nothing.
+class AppEditorDialogs : public EditorDialogs {
+public:
+    explicit AppEditorDialogs(UrlOpener& opener);
+
+    static AppEditorDialogs& shared();
+    void setWindow(QQuickView* window) { window_ = window; }
+
+    QCoro::Task<std::optional<QString>> chooseVideoFile() override;
+    QCoro::Task<void> showWarning(const QString& message, const QString& informativeText) override;
+    QCoro::Task<int> ask(const QString& message, const QString& informativeText,
+                         const QStringList& buttons) override;
+    QCoro::Task<std::optional<QString>> chooseSaveFile(const QString& title, const QString& message,
+                                                       const QString& proposedName) override;
+    QCoro::Task<std::optional<QString>> chooseFolder(const QString& title, const QString& message) override;
+    void showFolder(const QString& path) override;
+
+private:
+    // Opens a QtQuick.Dialogs `type` with `properties` over the window; the local path in its
+    // `resultProperty` once accepted, nothing when rejected or without a window.
+    QCoro::Task<std::optional<QString>> runDialog(const QString& type, const QVariantMap& properties,
+                                                  const QString& resultProperty);
+
+    UrlOpener& opener_;
+    QPointer<QQuickView> window_;
+};
