@@ -139,9 +139,12 @@ TEST_F(EditorScreenTest, FromTheEmptyPaneToALoadedMovieAndItsPublishFields)
 
     chooser_.choice = Fixtures::path(QStringLiteral("h264-720p.mp4"));
     click("browseForVideo");
-    ASSERT_TRUE(processEventsUntil([&] {
-        return editor_.canBeginTrimming() && editor_.draft().thumbnail.has_value() && item("playerInset");
-    }));
+    // Analysing, thumbnailing and opening the player take a while on a loaded machine.
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            return editor_.canBeginTrimming() && editor_.draft().thumbnail.has_value() && item("playerInset");
+        },
+        60000));
     QTest::qWait(500);
     const QImage loaded =
         save(QStringLiteral("editor-loaded"), {"playerInset", "thumbnailArea", "qualitySlider"});
