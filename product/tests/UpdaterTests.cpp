@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -392,7 +393,9 @@ TEST_F(UpdaterTests, AGoodUpdateSwapsTheBundleAndStartsTheNewVersion)
     EXPECT_FALSE(updater->isUpdateAvailable());
     EXPECT_EQ(PropertyList::readFile(bundle_ + "/Contents/Info.plist").toMap().value("CFBundleVersion"),
               QVariant("300"));
-    EXPECT_TRUE(waitUntil([&] { return QFile::exists(path("probe-output")) && leftovers().size() == 1; }));
+    // The probe creates its output before it writes it: wait for the text, not the file.
+    EXPECT_TRUE(
+        waitUntil([&] { return QFileInfo(path("probe-output")).size() > 0 && leftovers().size() == 1; }));
     QFile output(path("probe-output"));
     ASSERT_TRUE(output.open(QIODevice::ReadOnly));
     EXPECT_EQ(output.readAll(), QByteArray("2.1 (300)"));
