@@ -2,6 +2,7 @@
 
 #include "AppLogger.h"
 #include "BundledDefaultVistrelSeeder.h"
+#include "Library.h"
 
 QString AppSettings::domainName()
 {
@@ -67,7 +68,6 @@ using LibrarySectionKey = Preferences::Key<LibrarySection, RawValueBridge<Librar
 VISTREL_APP_KEY(LibrarySectionKey, librarySelectedSection, LibrarySection::all)
 using TextDictionaryKey = Preferences::Key<QHash<QString, QString>, TextDictionaryBridge>;
 VISTREL_APP_KEY(TextDictionaryKey, librarySelectedItemIdsBySection, {})
-VISTREL_APP_KEY(AppSettings::TextSetKey, pendingProfileLibraryRemovalIds, {})
 VISTREL_APP_KEY(Preferences::Key<bool>, showSidebar, true)
 
 #undef VISTREL_APP_KEY
@@ -76,4 +76,10 @@ VISTREL_APP_KEY(Preferences::Key<bool>, showSidebar, true)
 const AppSettings::TextSetKey& AppSettings::removedDefaultVistrelIds()
 {
     return BundledDefaultVistrelSeeder::removedDefaultVistrelIds();
+}
+
+// The library keeps this key; it declares it.
+const AppSettings::TextSetKey& AppSettings::pendingProfileLibraryRemovalIds()
+{
+    return Library::pendingProfileLibraryRemovalIds();
 }
