@@ -11,6 +11,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
 
@@ -103,10 +104,15 @@ TEST_F(CollectionGridWindow, WheelingNearTheEndFetchesTheNextPageAndCellsStayFew
     ASSERT_EQ(source.items()->rowCount(), 60) << "the first appearance fetches one page";
     int largest = 0;
     bool pausedWhileMoving = true;
-    // Wheel down until three more pages came; each arrives only once the end is near.
+    // Each load is asked for only once the end is near: measured when it starts, since a loaded machine
+    // may move the grid by more than one step between two wheel events.
+    std::vector<double> distancesAtLoad;
+    QObject::connect(&source, &PaginatedDataSource::isLoadingChanged, [&] {
+        if (source.isLoading())
+            distancesAtLoad.push_back(contentHeight() - (contentY() + 700));
+    });
+    // Wheel down until three more pages came.
     for (int step = 0; step < 2000 && source.items()->rowCount() < 240; ++step) {
-        const int before = source.items()->rowCount();
-        const double distance = contentHeight() - (contentY() + 700);
         wheel(60);
         largest = std::max(largest, content->createdCount());
         for (QQuickItem* cell : content->childItems()) {
@@ -115,11 +121,11 @@ TEST_F(CollectionGridWindow, WheelingNearTheEndFetchesTheNextPageAndCellsStayFew
                 break;
             }
         }
-        if (source.items()->rowCount() > before) {
-            EXPECT_LT(distance, 60 + 100) << "fetched while the end was still " << distance << " away";
-        }
     }
     EXPECT_GE(source.items()->rowCount(), 240);
+    ASSERT_EQ(distancesAtLoad.size(), 3u);
+    for (double distance : distancesAtLoad)
+        EXPECT_LT(distance, 100) << "fetched while the end was still " << distance << " away";
     EXPECT_TRUE(pausedWhileMoving) << "card hover pauses while the grid moves";
     endWheel();
     QTest::qWait(1500);
