@@ -103,3 +103,14 @@ function(vistrel_bundle_program target)
         RUNTIME_OUTPUT_DIRECTORY "${bundle}/Contents/MacOS"
         VISTREL_BUNDLE_DIR "${bundle}")
 endfunction()
+
+# vistrel_qml_views(<target> <file>...)
+#
+# Adds a folder's QML files to the target's module, each registered under its file name.
+function(vistrel_qml_views target)
+    foreach(file IN LISTS ARGN)
+        get_filename_component(name "${file}" NAME)
+        set_source_files_properties("${file}" PROPERTIES QT_RESOURCE_ALIAS "${name}")
+    endforeach()
+    qt_target_qml_sources(${target} QML_FILES ${ARGN})
+endfunction()

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "NibLoadable.h"
+
+#include <QQuickItem>
+#include <QString>
+#include <memory>
+#include <type_traits>
+
+class QQmlEngine;
+
+// Makes a view of a given type: an item of the application's module's QML type of that name, or for a
+// class that does not adopt NibLoadable, the class's own zero-sized instance.
+class ViewLoading {
+public:
+    // The module's type `typeName` made in `engine`; nothing, with `error` set, when the module has no
+    // such type or the first object it makes is no item.
+    static std::unique_ptr<QQuickItem> loadView(QQmlEngine& engine, const QString& typeName, QString* error);
+
+    template <class View> static std::unique_ptr<View> loadView(QQmlEngine& engine, QString* error)
+    {
+        if constexpr (std::is_base_of_v<NibLoadable, View>) {
+            std::unique_ptr<QQuickItem> item =
+                loadView(engine, QString::fromLatin1(View::staticMetaObject.className()), error);
+            View* view = qobject_cast<View*>(item.get());
+            if (!view) {
+                if (error && error->isEmpty()) {
+                    *error = QStringLiteral("The view is not a ") +
+                             QString::fromLatin1(View::staticMetaObject.className());
+                }
+                return nullptr;
+            }
+            item.release();
+            return std::unique_ptr<View>(view);
+        } else {
+            (void)engine;
+            (void)error;
+            return std::make_unique<View>();
+        }
+    }
+
+    static constexpr const char* moduleName = "Vistrel.Views";
+};
