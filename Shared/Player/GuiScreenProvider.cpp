@@ -10,7 +10,9 @@ namespace {
 
 ScreenInfo info(const QScreen& screen)
 {
-    return {screen.name(), screen.geometry(), ScreenExtensions::screenUuid(screen)};
+    const QString model = screen.model().trimmed();
+    return {screen.name(), screen.geometry(), ScreenExtensions::screenUuid(screen),
+            model.isEmpty() ? screen.name() : model};
 }
 
 } // namespace

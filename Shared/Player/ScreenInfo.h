@@ -6,11 +6,13 @@
 #include <optional>
 
 // One connected screen as the player engine sees it: the output's name (its identity while connected),
-// its frame, and its persistent UUID when it has one.
+// its frame, its persistent UUID when it has one, and the name shown to the user (the monitor's product
+// name, else the output's name; empty when the provider knows none).
 struct ScreenInfo {
     QString name;
     QRect frame;
     std::optional<QUuid> uuid;
+    QString localizedName = {};
 
     bool operator==(const ScreenInfo&) const = default;
 };

@@ -170,10 +170,10 @@ struct SqliteCloudDatabase::Impl {
 
     QString metaValue(const QString& key, const QString& initial)
     {
-        SqliteStatement insert(db(), QStringLiteral("INSERT OR IGNORE INTO meta (key, value) VALUES (?, ?)"));
+        SqliteStatement insert(*connection, QStringLiteral("INSERT OR IGNORE INTO meta (key, value) VALUES (?, ?)"));
         insert.bind(1, key).bind(2, initial);
         insert.run();
-        SqliteStatement select(db(), QStringLiteral("SELECT value FROM meta WHERE key = ?"));
+        SqliteStatement select(*connection, QStringLiteral("SELECT value FROM meta WHERE key = ?"));
         select.bind(1, key);
         if (!select.step()) {
             throw CloudError(CloudError::Code::internalError,
@@ -209,7 +209,7 @@ struct SqliteCloudDatabase::Impl {
     std::optional<StoredRecord> find(const CloudRecordID& recordID)
     {
         SqliteStatement select(
-            db(), QStringLiteral("SELECT id, type, created, modified, change_tag, creator, modifier "
+            *connection, QStringLiteral("SELECT id, type, created, modified, change_tag, creator, modifier "
                                  "FROM records WHERE zone = ? AND name = ?"));
         select.bind(1, recordID.zoneName).bind(2, recordID.recordName);
         if (!select.step()) {
@@ -250,7 +250,7 @@ struct SqliteCloudDatabase::Impl {
                        .arg(QStringList(desiredKeys->size(), QStringLiteral("?")).join(QLatin1Char(',')));
         }
         sql += QStringLiteral(" ORDER BY record, key, position");
-        SqliteStatement select(db(), sql);
+        SqliteStatement select(*connection, sql);
         int next = 1;
         for (auto it = indexesOfId.cbegin(); it != indexesOfId.cend(); ++it) {
             select.bind(next++, it.key());
@@ -413,13 +413,13 @@ struct SqliteCloudDatabase::Impl {
         if (stored) {
             id = stored->id;
             SqliteStatement update(
-                db(), QStringLiteral("UPDATE records SET modified = ?, change_tag = ?, modifier = ? "
+                *connection, QStringLiteral("UPDATE records SET modified = ?, change_tag = ?, modifier = ? "
                                      "WHERE id = ?"));
             update.bind(1, now).bind(2, tag).bind(3, currentUser).bind(4, id);
             update.run();
         } else {
             SqliteStatement insert(
-                db(), QStringLiteral("INSERT INTO records (zone, name, type, created, modified, "
+                *connection, QStringLiteral("INSERT INTO records (zone, name, type, created, modified, "
                                      "change_tag, creator, modifier) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
             insert.bindAll({recordID.zoneName, recordID.recordName, record.recordType(), now, now, tag, owner,
                             currentUser});
@@ -429,13 +429,13 @@ struct SqliteCloudDatabase::Impl {
 
         QStringList keys;
         if (!stored || policy == CloudSavePolicy::allKeys) {
-            SqliteStatement clear(db(), QStringLiteral("DELETE FROM fields WHERE record = ?"));
+            SqliteStatement clear(*connection, QStringLiteral("DELETE FROM fields WHERE record = ?"));
             clear.bind(1, id);
             clear.run();
             keys = record.allKeys();
         } else {
             keys = record.changedKeys().values();
-            SqliteStatement clear(db(), QStringLiteral("DELETE FROM fields WHERE record = ? AND key = ?"));
+            SqliteStatement clear(*connection, QStringLiteral("DELETE FROM fields WHERE record = ? AND key = ?"));
             for (const QString& key : std::as_const(keys)) {
                 clear.bind(1, id).bind(2, key);
                 clear.run();
@@ -443,7 +443,7 @@ struct SqliteCloudDatabase::Impl {
             }
         }
         SqliteStatement insert(
-            db(), QStringLiteral("INSERT INTO fields (record, key, position, kind, value, extra) "
+            *connection, QStringLiteral("INSERT INTO fields (record, key, position, kind, value, extra) "
                                  "VALUES (?, ?, ?, ?, ?, ?)"));
         const auto digestOf = [&](const CloudAsset& asset) { return digests.value(asset.fileURL); };
         for (const QString& key : std::as_const(keys)) {
@@ -459,7 +459,7 @@ struct SqliteCloudDatabase::Impl {
         }
 
         SqliteStatement size(
-            db(), QStringLiteral("SELECT COALESCE(SUM(length(key) + COALESCE(length(CAST(value AS BLOB)), 0) "
+            *connection, QStringLiteral("SELECT COALESCE(SUM(length(key) + COALESCE(length(CAST(value AS BLOB)), 0) "
                                  "+ COALESCE(length(CAST(extra AS BLOB)), 0)), 0) FROM fields "
                                  "WHERE record = ?"));
         size.bind(1, id);
@@ -486,10 +486,10 @@ struct SqliteCloudDatabase::Impl {
                 CloudError::Code::permissionFailure,
                 QStringLiteral("%1 may not delete the record %2").arg(currentUser, recordID.recordName));
         }
-        SqliteStatement fields(db(), QStringLiteral("DELETE FROM fields WHERE record = ?"));
+        SqliteStatement fields(*connection, QStringLiteral("DELETE FROM fields WHERE record = ?"));
         fields.bind(1, stored->id);
         fields.run();
-        SqliteStatement record(db(), QStringLiteral("DELETE FROM records WHERE id = ?"));
+        SqliteStatement record(*connection, QStringLiteral("DELETE FROM records WHERE id = ?"));
         record.bind(1, stored->id);
         record.run();
     }
@@ -502,7 +502,7 @@ struct SqliteCloudDatabase::Impl {
         qint64 fewest = bound;
         for (const SqliteCloudQueryCompiler::Term& term : SqliteCloudQueryCompiler::drivingTerms(query)) {
             SqliteStatement count(
-                db(), QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM fields f WHERE %1 LIMIT %2)")
+                *connection, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM fields f WHERE %1 LIMIT %2)")
                           .arg(term.condition.sql)
                           .arg(bound));
             count.bindAll(term.condition.bindings);
@@ -534,7 +534,7 @@ struct SqliteCloudDatabase::Impl {
             Transaction transaction(*connection, false);
             const SqliteCloudQueryCompiler::Statement sql =
                 SqliteCloudQueryCompiler::page(query, after, limit + 1, drivingTerm(query));
-            SqliteStatement select(db(), sql.sql);
+            SqliteStatement select(*connection, sql.sql);
             select.bindAll(sql.bindings);
             while (select.step()) {
                 if (stored.size() == limit) {
@@ -709,7 +709,7 @@ CloudRecordID SqliteCloudDatabase::deleteRecord(const CloudRecordID& recordID)
 QStringList SqliteCloudDatabase::recordTypes()
 {
     const std::lock_guard lock(d->mutex);
-    SqliteStatement select(d->db(), QStringLiteral("SELECT DISTINCT type FROM records ORDER BY type"));
+    SqliteStatement select(*d->connection, QStringLiteral("SELECT DISTINCT type FROM records ORDER BY type"));
     QStringList types;
     while (select.step()) {
         types << select.columnText(0);
@@ -770,13 +770,14 @@ CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
                 return;
             }
             if (!error) {
-                d->connection->execute(QStringLiteral("SAVEPOINT one"));
+                const auto run = [&](const QString& sql) { SqliteStatement(*d->connection, sql).run(); };
+                run(QStringLiteral("SAVEPOINT one"));
                 try {
                     work();
-                    d->connection->execute(QStringLiteral("RELEASE one"));
+                    run(QStringLiteral("RELEASE one"));
                 } catch (const CloudError& failure) {
-                    d->connection->execute(QStringLiteral("ROLLBACK TO one"));
-                    d->connection->execute(QStringLiteral("RELEASE one"));
+                    run(QStringLiteral("ROLLBACK TO one"));
+                    run(QStringLiteral("RELEASE one"));
                     error = failure;
                 }
             }

@@ -55,7 +55,41 @@ void SqliteConnection::switchToWriteAheadLog()
 
 SqliteConnection::~SqliteConnection()
 {
+    for (const QList<sqlite3_stmt*>& statements : std::as_const(freeStatements_)) {
+        for (sqlite3_stmt* statement : statements) {
+            sqlite3_finalize(statement);
+        }
+    }
     sqlite3_close(database_);
+}
+
+sqlite3_stmt* SqliteConnection::prepare(const QString& sql)
+{
+    const auto cached = freeStatements_.find(sql);
+    if (cached != freeStatements_.end() && !cached->isEmpty()) {
+        return cached->takeLast();
+    }
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    const int result = sqlite3_prepare_v2(database_, text.constData(), int(text.size()), &statement, nullptr);
+    if (result != SQLITE_OK) {
+        throw error(database_, result, QStringLiteral("Cannot prepare a statement"));
+    }
+    return statement;
+}
+
+void SqliteConnection::recycle(const QString& sql, sqlite3_stmt* statement)
+{
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    const auto cached = freeStatements_.find(sql);
+    if (cached != freeStatements_.end()) {
+        cached->append(statement);
+    } else if (freeStatements_.size() < maximumCachedTexts) {
+        freeStatements_.insert(sql, {statement});
+    } else {
+        sqlite3_finalize(statement);
+    }
 }
 
 void SqliteConnection::execute(const QString& sql)

@@ -4,19 +4,14 @@
 
 #include <sqlite3.h>
 
-SqliteStatement::SqliteStatement(sqlite3* database, const QString& sql) : database_(database)
+SqliteStatement::SqliteStatement(SqliteConnection& connection, const QString& sql)
+    : connection_(connection), sql_(sql), database_(connection.handle()), statement_(connection.prepare(sql))
 {
-    const QByteArray text = sql.toUtf8();
-    const int result =
-        sqlite3_prepare_v2(database_, text.constData(), int(text.size()), &statement_, nullptr);
-    if (result != SQLITE_OK) {
-        throw SqliteConnection::error(database_, result, QStringLiteral("Cannot prepare a statement"));
-    }
 }
 
 SqliteStatement::~SqliteStatement()
 {
-    sqlite3_finalize(statement_);
+    connection_.recycle(sql_, statement_);
 }
 
 SqliteStatement& SqliteStatement::bind(int index, const SqliteValue& value)

@@ -5,17 +5,18 @@
 #include <QString>
 #include <variant>
 
+class SqliteConnection;
 struct sqlite3;
 struct sqlite3_stmt;
 
 // A value as SQLite stores it: NULL, INTEGER, REAL, TEXT or BLOB.
 using SqliteValue = std::variant<std::monostate, qint64, double, QString, QByteArray>;
 
-// One prepared statement. Every value reaches SQL through bind(), never through the statement text.
-// Failures throw CloudError.
+// One prepared statement, borrowed from its connection for as long as it lives. Every value reaches SQL
+// through bind(), never through the statement text. Failures throw CloudError.
 class SqliteStatement {
 public:
-    SqliteStatement(sqlite3* database, const QString& sql);
+    SqliteStatement(SqliteConnection& connection, const QString& sql);
     ~SqliteStatement();
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
@@ -37,6 +38,8 @@ public:
     bool columnIsNull(int index) const;
 
 private:
+    SqliteConnection& connection_;
+    QString sql_;
     sqlite3* database_;
     sqlite3_stmt* statement_ = nullptr;
 };

@@ -3,6 +3,8 @@
 #include "PropertyListError.h"
 #include "PropertyListPath.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr qsizetype headerSize = 8;
@@ -35,10 +37,10 @@ void BinaryPropertyListTextScanner::check()
     }
     offsetTable_ = qsizetype(table);
     visited_.clear();
-    visit(topObject_, QString(), 0);
+    visit(topObject_, PropertyListPath::Node{}, 0);
 }
 
-void BinaryPropertyListTextScanner::visit(quint64 object, const QString& path, int depth)
+void BinaryPropertyListTextScanner::visit(quint64 object, const PropertyListPath::Node& path, int depth)
 {
     if (depth > maxDepth) {
         throw PropertyListError(QStringLiteral("Property list is nested too deeply"));
@@ -62,16 +64,17 @@ void BinaryPropertyListTextScanner::visit(quint64 object, const QString& path, i
     for (quint64 i = 0; i < contents.count; ++i) {
         const quint64 item = readUnsigned(contents.start + qsizetype(i) * referenceSize_, referenceSize_);
         if (type == array) {
-            visit(item, PropertyListPath::index(path, qsizetype(i)), depth + 1);
+            visit(item, PropertyListPath::Node{&path, nullptr, qsizetype(i)}, depth + 1);
             continue;
         }
         const quint64 value =
             readUnsigned(contents.start + qsizetype(contents.count + i) * referenceSize_, referenceSize_);
-        visit(value, PropertyListPath::key(path, text(item, path, true)), depth + 1);
+        const QString key = text(item, path, true);
+        visit(value, PropertyListPath::Node{&path, &key}, depth + 1);
     }
 }
 
-QString BinaryPropertyListTextScanner::text(quint64 object, const QString& path, bool key)
+QString BinaryPropertyListTextScanner::text(quint64 object, const PropertyListPath::Node& path, bool key)
 {
     const qsizetype offset = objectOffset(object);
     const quint8 type = quint8(data_[offset]) >> 4;
@@ -83,27 +86,34 @@ QString BinaryPropertyListTextScanner::text(quint64 object, const QString& path,
     if (text.count > quint64(offsetTable_) || bytes > quint64(offsetTable_ - text.start)) {
         malformed();
     }
-    QString result;
     bool holdsNul = false;
     if (type == asciiString) {
-        const QByteArray raw = data_.mid(text.start, qsizetype(bytes));
-        holdsNul = raw.contains('\0');
-        result = QString::fromLatin1(raw);
+        holdsNul = std::memchr(data_.constData() + text.start, 0, size_t(bytes)) != nullptr;
     } else {
+        for (quint64 i = 0; i < text.count && !holdsNul; ++i) {
+            holdsNul = readUnsigned(text.start + qsizetype(i) * 2, 2) == 0;
+        }
+    }
+    if (!key && !holdsNul) {
+        return QString();
+    }
+    QString result;
+    if (type == asciiString) {
+        result = QString::fromLatin1(data_.constData() + text.start, qsizetype(bytes));
+    } else {
+        result.reserve(qsizetype(text.count));
         for (quint64 i = 0; i < text.count; ++i) {
-            const auto unit = char16_t(readUnsigned(text.start + qsizetype(i) * 2, 2));
-            holdsNul = holdsNul || unit == 0;
-            result.append(QChar(unit));
+            result.append(QChar(char16_t(readUnsigned(text.start + qsizetype(i) * 2, 2))));
         }
     }
     if (holdsNul && key) {
         throw PropertyListError(QStringLiteral("Property list key %1 holds a NUL character")
                                     .arg(PropertyListPath::describe(PropertyListPath::key(
-                                        path, result.replace(QChar(0), QStringLiteral("\\0"))))));
+                                        path.text(), result.replace(QChar(0), QStringLiteral("\\0"))))));
     }
     if (holdsNul) {
         throw PropertyListError(QStringLiteral("Property list string holds a NUL character at %1")
-                                    .arg(PropertyListPath::describe(path)));
+                                    .arg(PropertyListPath::describe(path.text())));
     }
     return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PropertyListPath.h"
+
 #include <QByteArray>
 #include <QSet>
 #include <QString>
@@ -20,9 +22,10 @@ private:
         qsizetype start = 0;
     };
 
-    void visit(quint64 object, const QString& path, int depth);
-    // The text of a string object, or a null QString for an object of another type.
-    QString text(quint64 object, const QString& parent, bool key);
+    void visit(quint64 object, const PropertyListPath::Node& path, int depth);
+    // Refuses a string object holding a NUL; a key's text comes back (a null QString for an object that
+    // is no string, or for a value, which is only checked).
+    QString text(quint64 object, const PropertyListPath::Node& path, bool key);
     qsizetype objectOffset(quint64 object) const;
     Sized sizedContents(qsizetype offset) const;
     quint64 readUnsigned(qsizetype offset, int size) const;

@@ -37,13 +37,16 @@ using DictIterator = std::unique_ptr<void, MallocFree>;
 
 constexpr int maxDepth = 512;
 
-[[noreturn]] void unreadable(const QString& what, const QString& path)
+using NodePath = PropertyListPath::Node;
+
+[[noreturn]] void unreadable(const QString& what, const NodePath& at)
 {
+    const QString path = at.text();
     throw PropertyListError(
         QStringLiteral("Property list %1 at %2").arg(what, PropertyListPath::describe(path)));
 }
 
-QString textValue(plist_t node, const QString& path)
+QString textValue(plist_t node, const NodePath& path)
 {
     // plist_get_string_val asserts when the length disagrees with the C string; read the buffer instead.
     uint64_t length = 0;
@@ -60,7 +63,7 @@ QString textValue(plist_t node, const QString& path)
 // Milliseconds from the reference date. libplist keeps a date as a double but its getter casts the
 // seconds to 32 bits (anything before 1933 or after 2069 reads as 1932-12-13), so the double is read
 // from the node's own binary encoding: "bplist00", then the date object 0x33 and 8 big-endian bytes.
-qint64 dateValue(plist_t node, const QString& path)
+qint64 dateValue(plist_t node, const NodePath& path)
 {
     char* encoded = nullptr;
     uint32_t length = 0;
@@ -85,7 +88,7 @@ qint64 dateValue(plist_t node, const QString& path)
     return std::llround(seconds * 1000.0);
 }
 
-QVariant toVariant(plist_t node, const QString& path, int depth)
+QVariant toVariant(plist_t node, const NodePath& path, int depth)
 {
     if (depth > maxDepth) {
         throw PropertyListError(QStringLiteral("Property list is nested too deeply"));
@@ -125,7 +128,7 @@ QVariant toVariant(plist_t node, const QString& path, int depth)
         list.reserve(count);
         for (uint32_t i = 0; i < count; ++i) {
             list.append(
-                toVariant(plist_array_get_item(node, i), PropertyListPath::index(path, i), depth + 1));
+                toVariant(plist_array_get_item(node, i), NodePath{&path, nullptr, qsizetype(i)}, depth + 1));
         }
         return list;
     }
@@ -144,7 +147,7 @@ QVariant toVariant(plist_t node, const QString& path, int depth)
                 break;
             }
             const QString name = QString::fromUtf8(key.get());
-            map.insert(name, toVariant(value, PropertyListPath::key(path, name), depth + 1));
+            map.insert(name, toVariant(value, NodePath{&path, &name}, depth + 1));
         }
         return map;
     }
@@ -268,7 +271,7 @@ QVariant PropertyList::fromData(const QByteArray& data, Format* detected, qsizet
     if (detected) {
         *detected = binary ? Format::binary : Format::xml;
     }
-    return toVariant(root, QString(), 0);
+    return toVariant(root, NodePath{}, 0);
 }
 
 QVariant PropertyList::readFile(const QString& path, Format* detected)

@@ -22,6 +22,10 @@ TEST(GuiScreenProviderTest, ScreensCarryAStableNameBasedUuid)
     EXPECT_EQ(ScreenExtensions::screenUuid(first), screens.first().uuid);
     EXPECT_EQ(provider.screens().first().uuid, screens.first().uuid);
     EXPECT_EQ(provider.mainScreen()->name, QGuiApplication::primaryScreen()->name());
+    // The user sees the monitor's product name; Xvfb reports none, so the output's name stands in.
+    const QString model = first.model().trimmed();
+    EXPECT_EQ(screens.first().localizedName, model.isEmpty() ? first.name() : model);
+    EXPECT_FALSE(screens.first().localizedName.isEmpty());
 }
 
 } // namespace
