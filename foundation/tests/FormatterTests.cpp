@@ -1,5 +1,6 @@
 #include "EmailPredicate.h"
 #include "Formatter.h"
+#include "PositionalDurationFormatter.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -163,4 +164,31 @@ TEST(EmailPredicate, MatchesWholeAddressesOnly)
     for (const auto& [text, matches] : cases) {
         EXPECT_EQ(emailPredicate().match(text).hasMatch(), matches) << text.toStdString();
     }
+}
+
+TEST(PositionalDurationFormatterTest, MinutesHoldTheWholeDurationToTheSecond)
+{
+    const PositionalDurationFormatter padded;
+    PositionalDurationFormatter unpadded;
+    unpadded.padsMinutes = false;
+    const struct {
+        double seconds;
+        const char* padded;
+        const char* unpadded;
+    } cases[]{
+        {0, "00:00", "0:00"},     {9, "00:09", "0:09"},
+        {59, "00:59", "0:59"},    {60, "01:00", "1:00"},
+        {65, "01:05", "1:05"},    {3605, "60:05", "60:05"},
+        {3725, "62:05", "62:05"}, {12.4, "00:12", "0:12"},
+        {59.6, "01:00", "1:00"},  {std::nan(""), "0:00", "0:00"},
+        {-1, "0:00", "0:00"},     {std::numeric_limits<double>::infinity(), "0:00", "0:00"},
+        {1e300, "0:00", "0:00"},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(padded.displayString(testCase.seconds), QString::fromLatin1(testCase.padded))
+            << testCase.seconds;
+        EXPECT_EQ(unpadded.displayString(testCase.seconds), QString::fromLatin1(testCase.unpadded))
+            << testCase.seconds;
+    }
+    EXPECT_FALSE(padded.string(std::nan("")));
 }
