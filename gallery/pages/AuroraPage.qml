@@ -1,45 +1,28 @@
 import QtQuick
-import Vistrel.UI
+import Norvane.Product
 
-// AuroraBackgroundView 1000 × 600 with the main window's values (intensity 1, width 2.9, height 1,
-// vertical offset −0.44, feather 0.5) over a plain blue stand-in for the desktop; `inset` gives a leading
-// inset of 200, `off` intensity 0.
+// The product's aurora bands, 800 × 400 over black: `spots` four colours at 2 steps a second, `still`
+// the same at speed 0, `red` one red spot at speed 0 (it fills only the middle 400-wide column).
 Item {
     id: page
 
-    property string variant: "main"
+    property string variant: "spots"
     property var artwork: ({})
     property var eventLog: null
     property real scrollY: 0
     property real heroPage: 0
-    property bool settled: false
 
-    width: 1000
-    height: 600
-
-    Timer {
-        // After the inset's 0.2 s glide.
-        interval: 400
-        running: true
-        onTriggered: page.settled = true
-    }
+    width: 800
+    height: 400
 
     Rectangle {
-        id: desktop
-        width: page.width
-        height: page.height
-        visible: false
-        color: "#3050d0"
+        anchors.fill: parent
+        color: "black"
     }
 
-    AuroraBackgroundView {
-        behindWindow: desktop
+    AuroraView {
         anchors.fill: parent
-        leadingInset: page.variant === "inset" ? 200 : 0
-        intensity: page.variant === "off" ? 0 : 1
-        widthFactor: 2.9
-        heightFactor: 1
-        verticalOffset: -0.44
-        feather: 0.5
+        spots: page.variant === "red" ? ["#ff0000"] : ["#ff2d55", "#5856d6", "#34c759", "#ffcc00"]
+        speed: page.variant === "spots" ? 2 : 0
     }
 }

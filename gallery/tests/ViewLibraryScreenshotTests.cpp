@@ -208,7 +208,7 @@ TEST(ViewLibraryScreenshots, TheAuroraLeavesTheBaseColourBelowAndFollowsTheInset
     };
     for (const bool dark : {false, true}) {
         const QImage shot =
-            shoot(QStringLiteral("aurora"), dark ? QStringLiteral("aurora-dark") : QStringLiteral("aurora"),
+            shoot(QStringLiteral("auroraBackground"), dark ? QStringLiteral("aurora-dark") : QStringLiteral("aurora"),
                   {dark ? QStringLiteral("--dark") : QStringLiteral("--light")});
         ASSERT_EQ(shot.size(), QSize(1000, 600));
         const QColor base = dark ? QColor(10, 10, 10) : QColor(248, 247, 245);
@@ -216,12 +216,12 @@ TEST(ViewLibraryScreenshots, TheAuroraLeavesTheBaseColourBelowAndFollowsTheInset
         EXPECT_TRUE(near(shot.pixelColor(997, 597), base, 2)) << text(shot.pixelColor(997, 597));
         EXPECT_FALSE(near(shot.pixelColor(500, 36), base, 20)) << text(shot.pixelColor(500, 36));
     }
-    const QImage plain = shoot(QStringLiteral("aurora"), QStringLiteral("aurora-centre"));
-    const QImage inset = shoot(QStringLiteral("aurora"), QStringLiteral("aurora-inset"),
+    const QImage plain = shoot(QStringLiteral("auroraBackground"), QStringLiteral("aurora-centre"));
+    const QImage inset = shoot(QStringLiteral("auroraBackground"), QStringLiteral("aurora-inset"),
                                {QStringLiteral("--variant"), QStringLiteral("inset")});
     const int moved = centre(inset) - centre(plain);
     EXPECT_NEAR(moved, 100, 25) << centre(plain) << " -> " << centre(inset);
-    const QImage off = shoot(QStringLiteral("aurora"), QStringLiteral("aurora-off"),
+    const QImage off = shoot(QStringLiteral("auroraBackground"), QStringLiteral("aurora-off"),
                              {QStringLiteral("--variant"), QStringLiteral("off")});
     EXPECT_TRUE(near(off.pixelColor(500, 36), QColor(248, 247, 245), 2)) << text(off.pixelColor(500, 36));
 }
