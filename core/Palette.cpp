@@ -32,6 +32,7 @@ void Palette::rebuild()
         {&PaletteColors::subtleFill, &Palette::subtleFillChanged},
         {&PaletteColors::midLabel, &Palette::midLabelChanged},
         {&PaletteColors::midSecondaryLabel, &Palette::midSecondaryLabelChanged},
+        {&PaletteColors::systemBlue, &Palette::systemBlueChanged},
     };
     const PaletteColors colors = PaletteColors::forAppearance(appearance_.name(), appearance_.accentColor());
     QList<void (Palette::*)()> changed;

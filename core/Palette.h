@@ -25,6 +25,7 @@ class Palette : public QObject {
     Q_PROPERTY(QColor subtleFill READ subtleFill NOTIFY subtleFillChanged)
     Q_PROPERTY(QColor midLabel READ midLabel NOTIFY midLabelChanged)
     Q_PROPERTY(QColor midSecondaryLabel READ midSecondaryLabel NOTIFY midSecondaryLabelChanged)
+    Q_PROPERTY(QColor systemBlue READ systemBlue NOTIFY systemBlueChanged)
     Q_PROPERTY(bool isDark READ isDark NOTIFY isDarkChanged)
     Q_PROPERTY(bool isDarkAqua READ isDarkAqua NOTIFY isDarkChanged)
 
@@ -42,6 +43,7 @@ public:
     QColor subtleFill() const { return colors_.subtleFill; }
     QColor midLabel() const { return colors_.midLabel; }
     QColor midSecondaryLabel() const { return colors_.midSecondaryLabel; }
+    QColor systemBlue() const { return colors_.systemBlue; }
     bool isDark() const { return appearance_.isDark(); }
     bool isDarkAqua() const { return Appearance::isDarkAqua(appearance_.name()); }
 
@@ -58,6 +60,7 @@ signals:
     void subtleFillChanged();
     void midLabelChanged();
     void midSecondaryLabelChanged();
+    void systemBlueChanged();
     void isDarkChanged();
 
 private:

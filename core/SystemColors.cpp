@@ -25,9 +25,11 @@ SystemColors SystemColors::forAppearance(Appearance::Name name, const std::optio
 {
     // One table: light, then dark.
     static const SystemColors light{black(0.85),         black(0.5),          black(0.26),
-                                    QColor(0, 122, 255), QColor(255, 59, 48), black(0.25)};
+                                    QColor(0, 122, 255), QColor(255, 59, 48), black(0.25),
+                                    QColor(0, 122, 255)};
     static const SystemColors dark{white(0.85),          white(0.55),         white(0.25),
-                                   QColor(10, 132, 255), QColor(255, 69, 58), white(0.25)};
+                                   QColor(10, 132, 255), QColor(255, 69, 58), white(0.25),
+                                   QColor(10, 132, 255)};
     SystemColors colors = isDark(name) ? dark : light;
     if (accent) {
         colors.controlAccent = *accent;
@@ -54,5 +56,6 @@ PaletteColors PaletteColors::forAppearance(Appearance::Name name, const std::opt
         subtleFill,
         blended(system.label, 0.5, system.secondaryLabel),
         blended(system.secondaryLabel, 0.5, system.tertiaryLabel),
+        system.systemBlue,
     };
 }

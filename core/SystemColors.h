@@ -13,6 +13,7 @@ struct SystemColors {
     QColor controlAccent;
     QColor systemRed;
     QColor disabledControlText;
+    QColor systemBlue;
 
     // The table for an appearance; the desktop's accent replaces the table's where it offers one.
     static SystemColors forAppearance(Appearance::Name name,
@@ -31,6 +32,7 @@ struct PaletteColors {
     QColor subtleFill;
     QColor midLabel;
     QColor midSecondaryLabel;
+    QColor systemBlue; // the standard blue, whatever the accent
 
     bool operator==(const PaletteColors&) const = default;
 

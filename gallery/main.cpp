@@ -34,6 +34,7 @@ Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
 Q_IMPORT_QML_PLUGIN(Norvane_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_MediaPlugin)
 
 namespace {
 
@@ -60,6 +61,12 @@ const QList<std::pair<QString, QStringList>> viewLibraryPages{
     {QStringLiteral("auroraBackground"),
      {QStringLiteral("main"), QStringLiteral("inset"), QStringLiteral("off")}},
     {QStringLiteral("aurora"), {QStringLiteral("spots"), QStringLiteral("still"), QStringLiteral("red")}},
+    {QStringLiteral("primaryButton"),
+     {QStringLiteral("enabled"), QStringLiteral("pressed"), QStringLiteral("disabled")}},
+    {QStringLiteral("onboarding"),
+     {QStringLiteral("intro"), QStringLiteral("highlightVideo"), QStringLiteral("highlightView"),
+      QStringLiteral("highlightGradient"), QStringLiteral("customEnabled"), QStringLiteral("customDisabled"),
+      QStringLiteral("contentReserved"), QStringLiteral("indicator")}},
     {QStringLiteral("artworkAtmosphere"), {QStringLiteral("image"), QStringLiteral("noImage")}},
     {QStringLiteral("hero"), {QStringLiteral("discover"), QStringLiteral("detail")}},
     {QStringLiteral("carousel"), {QStringLiteral("layers")}},

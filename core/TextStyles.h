@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+// The desktop's text styles as pixel sizes, for views that name a style rather than a size. The headline
+// is the only semibold one.
+class TextStyles : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(int largeTitle READ largeTitleSize CONSTANT)
+    Q_PROPERTY(int title READ titleSize CONSTANT)
+    Q_PROPERTY(int title2 READ title2Size CONSTANT)
+    Q_PROPERTY(int title3 READ title3Size CONSTANT)
+    Q_PROPERTY(int headline READ headlineSize CONSTANT)
+    Q_PROPERTY(int body READ bodySize CONSTANT)
+    Q_PROPERTY(int callout READ calloutSize CONSTANT)
+    Q_PROPERTY(int subheadline READ subheadlineSize CONSTANT)
+    Q_PROPERTY(int caption READ captionSize CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    static constexpr int largeTitle = 26;
+    static constexpr int title = 22;
+    static constexpr int title2 = 17;
+    static constexpr int title3 = 15;
+    static constexpr int headline = 13;
+    static constexpr int body = 13;
+    static constexpr int callout = 12;
+    static constexpr int subheadline = 11;
+    static constexpr int caption = 10;
+
+    int largeTitleSize() const { return largeTitle; }
+    int titleSize() const { return title; }
+    int title2Size() const { return title2; }
+    int title3Size() const { return title3; }
+    int headlineSize() const { return headline; }
+    int bodySize() const { return body; }
+    int calloutSize() const { return callout; }
+    int subheadlineSize() const { return subheadline; }
+    int captionSize() const { return caption; }
+};
