@@ -14,6 +14,7 @@
 #include "FeedbackManager.h"
 #include "FeedbackManagerConfig.h"
 #include "NoticeManager.h"
+#include "PublishVistrelSheet.h"
 #include "Router.h"
 #include "SharedSettings.h"
 #include "StatusOverlay.h"
@@ -127,6 +128,7 @@ void AppDelegate::applicationDidFinishLaunching()
     registerEditorViews();
     navigation_ = std::make_unique<AppNavigationModel>(services_->router(), services_->standard(),
                                                        &NoticeManager::shared());
+    registerPublishForm();
     navigation_->setOnboardingCompletion([this] { services_->completeOnboarding(); });
     windowController_ =
         std::make_unique<VistrelWindowController>(services_->router(), services_->standard(), &engine_);
@@ -137,7 +139,8 @@ void AppDelegate::applicationDidFinishLaunching()
          {QStringLiteral("windowController"), QVariant::fromValue(windowController_.get())},
          {QStringLiteral("noticeManager"), QVariant::fromValue(&NoticeManager::shared())},
          {QStringLiteral("navigation"), QVariant::fromValue(navigation_.get())},
-         {QStringLiteral("statusOverlay"), QVariant::fromValue(&services_->statusOverlay())}});
+         {QStringLiteral("statusOverlay"), QVariant::fromValue(&services_->statusOverlay())},
+         {QStringLiteral("publishSheet"), QVariant::fromValue(publishSheet_.get())}});
     AppEditorDialogs::shared().setWindow(window);
     window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/AppNavigationView.qml")));
     for (const QQmlError& error : window->errors()) {
@@ -170,6 +173,19 @@ void AppDelegate::registerEditorViews()
     registry.registerView(QStringLiteral("page:") + BrowserRoute::editor().name(),
                           QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/EditorView.qml")),
                           {{QStringLiteral("vistrelEditor"), QVariant::fromValue(&editor)}});
+}
+
+void AppDelegate::registerPublishForm()
+{
+    Router& router = services_->router();
+    publishSheet_ = std::make_unique<PublishVistrelSheet>(services_->publishController(),
+                                                          [&router] { router.setPublishVistrel({}); });
+    connect(&router, &Router::publishVistrelChanged, publishSheet_.get(),
+            [this, &router] { publishSheet_->present(router.publishVistrel()); });
+    publishSheet_->present(router.publishVistrel());
+    ViewRegistry::shared()->registerView(
+        QStringLiteral("PublishVistrelView"),
+        QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/PublishVistrelView.qml")));
 }
 
 QCoro::Task<> AppDelegate::checkiCloudStatus()

@@ -14,6 +14,7 @@
 class AlertUpdateUserDriver;
 class AppNavigationModel;
 class AppServices;
+class PublishVistrelSheet;
 class Router;
 class UrlOpener;
 class VistrelWindowController;
@@ -70,6 +71,7 @@ public:
     VistrelWindowController* windowController() const { return windowController_.get(); }
     HelpMenuActions* helpMenuActions() const { return helpMenu_.get(); }
     AppNavigationModel* navigation() const { return navigation_.get(); }
+    PublishVistrelSheet* publishSheet() const { return publishSheet_.get(); }
 
 signals:
     // The cloud account check of the launch has ended (alert dismissed, or migration started).
@@ -79,6 +81,8 @@ private:
     void installMenuHandlers();
     // The editor's page and its two views, over the services' one editor.
     void registerEditorViews();
+    // The publish form over the window while the router holds a vistrel to publish.
+    void registerPublishForm();
     // Sends an editing action (undo, copy, ...) to the item that has the keyboard focus.
     void sendToFocusItem(const char* method);
 
@@ -90,6 +94,7 @@ private:
     std::unique_ptr<HelpMenuActions> helpMenu_;
     std::unique_ptr<AlertUpdateUserDriver> updateDriver_;
     std::unique_ptr<AppNavigationModel> navigation_;
+    std::unique_ptr<PublishVistrelSheet> publishSheet_;
     std::unique_ptr<VistrelWindowController> windowController_;
     bool extraDebugLoggingShown_ = false;
 };

@@ -16,6 +16,8 @@ Item {
     required property var navigation
     // The services' status overlay, shown by its registered view.
     property var statusOverlay: null
+    // The publish form's model while a vistrel is put up for publication (null otherwise).
+    property var publishSheet: null
 
     readonly property real sidebarWidth: navigation.sidebarWidth
 
@@ -128,24 +130,24 @@ Item {
         }
     }
 
-    // The publish form scales in from 0.98 with a fade.
+    // The publish form scales in from 0.98 with a fade; each vistrel gets a fresh form.
     Loader {
         id: publishForm
         objectName: "publishForm"
-        anchors.centerIn: parent
-        active: root.router.publishVistrel !== ""
+        anchors.fill: parent
+        active: root.publishSheet !== null && root.publishSheet.viewModel !== null
         scale: 0.98 + 0.02 * publishSpring.value
         opacity: publishSpring.value
         DampedSpring {
             id: publishSpring
             response: 0.35
             dampingFraction: 0.85
-            target: root.router.publishVistrel !== "" ? 1 : 0
+            target: publishForm.active ? 1 : 0
         }
         sourceComponent: RegisteredView {
             name: "PublishVistrelView"
             placeholderShown: false
-            properties: ({ vistrelId: root.router.publishVistrel, router: root.router })
+            properties: ({ viewModel: root.publishSheet.viewModel })
         }
     }
 

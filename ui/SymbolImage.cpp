@@ -18,6 +18,7 @@ const QHash<QString, QString>& symbolTable()
 {
     static const QHash<QString, QString> table{
         {"a.square", "format-text-plaintext-symbolic"},
+        {"applelogo", "computer-symbolic"},
         {"arrow.clockwise", "view-refresh-symbolic"},
         {"arrow.counterclockwise", "edit-undo-symbolic"},
         {"arrow.down.circle.fill", "folder-download-symbolic"},
@@ -30,6 +31,7 @@ const QHash<QString, QString>& symbolTable()
         {"backward.fill", "media-skip-backward-symbolic"},
         {"bubble.left.and.bubble.right", "mail-message-new-symbolic"},
         {"camera.fill", "camera-photo-symbolic"},
+        {"car", "emoji-travel-symbolic"},
         {"checkmark", "object-select-symbolic"},
         {"checkmark.circle.fill", "emblem-ok-symbolic"},
         {"checkmark.shield.fill", "channel-secure-symbolic"},
@@ -45,6 +47,7 @@ const QHash<QString, QString>& symbolTable()
         {"display", "video-display-symbolic"},
         {"display.2", "video-joined-displays-symbolic"},
         {"doc.text.magnifyingglass", "edit-find-symbolic"},
+        {"drop", "weather-showers-symbolic"},
         {"drop.fill", "weather-showers-symbolic"},
         {"ellipsis", "view-more-horizontal-symbolic"},
         {"ellipsis.circle", "view-more-horizontal-symbolic"},
@@ -55,10 +58,12 @@ const QHash<QString, QString>& symbolTable()
         {"film", "video-x-generic-symbolic"},
         {"folder", "folder-symbolic"},
         {"forward.fill", "media-skip-forward-symbolic"},
+        {"gamecontroller", "input-gaming-symbolic"},
         {"gamecontroller.fill", "input-gaming-symbolic"},
         {"gauge", "power-profile-balanced-symbolic"},
         {"gearshape", "emblem-system-symbolic"},
         {"globe", "web-browser-symbolic"},
+        {"gyroscope", "applications-science-symbolic"},
         {"heart", "emblem-favorite-symbolic"},
         {"heart.fill", "emblem-favorite-symbolic"},
         {"info.circle", "help-about-symbolic"},
@@ -74,6 +79,7 @@ const QHash<QString, QString>& symbolTable()
         {"music.note.list", "view-list-bullet-symbolic"},
         {"pages.sections", "view-paged-symbolic"},
         {"pause.fill", "media-playback-pause-symbolic"},
+        {"pawprint", "vistrel-pawprint-symbolic"},
         {"person.circle", "avatar-default-symbolic"},
         {"person.crop.circle", "avatar-default-symbolic"},
         {"photo", "image-x-generic-symbolic"},
@@ -95,6 +101,7 @@ const QHash<QString, QString>& symbolTable()
         {"repeat.1.circle", "media-playlist-repeat-song-symbolic"},
         {"scissors", "edit-cut-symbolic"},
         {"scribble.variable", "applications-graphics-symbolic"},
+        {"scroll", "accessories-dictionary-symbolic"},
         {"shield.fill", "channel-secure-symbolic"},
         {"shuffle", "media-playlist-shuffle-symbolic"},
         {"sidebar.leading", "sidebar-show-symbolic"},
@@ -114,6 +121,7 @@ const QHash<QString, QString>& symbolTable()
         {"suit.diamond.fill", "emoji-symbols-symbolic"},
         {"text.bubble", "mail-message-new-symbolic"},
         {"trash", "user-trash-symbolic"},
+        {"video", "camera-video-symbolic"},
         {"video.badge.plus", "list-add-symbolic"},
         {"video.fill", "camera-video-symbolic"},
         {"viewfinder", "camera-photo-symbolic"},
@@ -126,11 +134,15 @@ const QHash<QString, QString>& symbolTable()
 }
 
 // Without a desktop session (offscreen, a bare X server) Qt names no icon theme and searches no system
-// folder: the freedesktop theme the build installs stands in.
+// folder: the freedesktop theme the build installs stands in. The symbols no theme has are our own
+// ("vistrel-…"), found by file name in the module's resources.
 void useInstalledThemeWhenNoneIsSet()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        QStringList fallbacks = QIcon::fallbackSearchPaths();
+        fallbacks.append(QStringLiteral(":/qt/qml/Vistrel/UI/symbols"));
+        QIcon::setFallbackSearchPaths(fallbacks);
         QStringList paths = QIcon::themeSearchPaths();
         for (const QString& folder :
              QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),

@@ -645,13 +645,14 @@ QCoro::Task<> CatalogManager::showSignInAlert(UserAlerts& alerts)
     }
 }
 
-void CatalogManager::importDownload(const DownloadedFiles& files)
+QCoro::Task<> CatalogManager::importDownload(const DownloadedFiles& filesArgument)
 {
+    const DownloadedFiles files = filesArgument;
     const VistrelRecord record(files.record);
-    if (!importer_) {
-        throw SimpleError(QStringLiteral("The library cannot import downloaded vistrels."));
-    }
-    importer_(record, files);
+    QCoro::Task<> imported =
+        library_.importDownloadedVistrel(record, files.thumbnailURL, files.assetURL, files.largeThumbnailURL,
+                                         files.previewURL, files.largePreviewURL);
+    co_await imported;
     const struct {
         std::optional<QString> file;
         std::optional<CloudReference> reference;
@@ -682,9 +683,8 @@ QCoro::Task<> CatalogManager::startDownload(const QString& vistrelID)
     std::optional<DownloadedFiles> files;
     std::optional<QString> failure;
     try {
-        const DownloadManager::Importer importer = [this](const DownloadedFiles& fetched) -> QCoro::Task<> {
-            importDownload(fetched);
-            co_return;
+        const DownloadManager::Importer importer = [this](const DownloadedFiles& fetched) {
+            return importDownload(fetched);
         };
         QCoro::Task<DownloadedFiles> download = downloadManager_.download(id, {}, importer);
         DownloadedFiles downloaded = co_await download;

@@ -25,9 +25,6 @@ class CatalogManager : public QObject, public ThumbnailFileSource {
     Q_PROPERTY(bool isSyncingCatalog READ isSyncingCatalog NOTIFY isSyncingCatalogChanged)
 
 public:
-    // Puts a downloaded vistrel into the library (the record, then its files); throws on failure.
-    using DownloadImporter = std::function<void(const VistrelRecord&, const DownloadedFiles&)>;
-
     static QString activeCatalogRecordName() { return QStringLiteral("main_discover_v2"); }
     // In order of precedence.
     static QStringList knownCatalogRecordNames()
@@ -50,7 +47,6 @@ public:
     QString cacheUrl() const { return cacheUrl_; }
     Library& library() const { return library_; }
     DownloadManager& downloadManager() { return downloadManager_; }
-    void setDownloadImporter(DownloadImporter importer) { importer_ = std::move(importer); }
 
     // Replaces the local catalog when the remote one changed (always with `force`). Returns normally when
     // replaced, current, or already running; throws otherwise.
@@ -92,7 +88,8 @@ private:
     QCoro::Task<std::optional<QString>> fetchMedia(const QString& key, const QString& suffix,
                                                    const QString& field, const QString& kind,
                                                    const QString& missingMessage, bool reencode);
-    void importDownload(const DownloadedFiles& files);
+    // Stores the downloaded vistrel in the library, then keeps its extra media in the cache. Throws.
+    QCoro::Task<> importDownload(const DownloadedFiles& files);
     std::optional<QString> cachedFile(const QString& key, const QString& suffix) const;
 
     Library& library_;
@@ -100,7 +97,6 @@ private:
     UserAlerts* alerts_;
     CatalogService catalogService_;
     DownloadManager downloadManager_;
-    DownloadImporter importer_;
     QString cacheUrl_;
     Catalog* catalog_ = nullptr;
     bool isSyncingCatalog_ = false;

@@ -26,7 +26,9 @@ Item {
         anchors.centerIn: parent
         anchors.verticalCenterOffset: -10
         width: 340
-        height: Math.min(680, header.implicitHeight + 24 + scroll.contentHeight + footer.implicitHeight + 24 + 2)
+        // Never taller than the window: the fields scroll instead.
+        height: Math.min(680, root.height - 48,
+                         header.implicitHeight + 24 + scroll.contentHeight + footer.implicitHeight + 24 + 2)
         radius: 12
         color: "#f2f2f4"
         border.color: Qt.rgba(0, 0, 0, 0.08)

@@ -32,6 +32,7 @@ PublishVistrelViewModel::PublishVistrelViewModel(PublishController& controller, 
     });
     connect(&controller_, &PublishController::errorMessageChanged, this, [this](const QString& id) {
         if (id == vistrelId_) {
+            errorMessage_ = controller_.errorMessage(id).value_or(QString());
             emit errorMessageChanged();
         }
     });

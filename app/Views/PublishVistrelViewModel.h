@@ -52,7 +52,8 @@ public:
     const PublishController::Fields& fields() const { return fields_; }
     bool canPublish() const;
     bool isPublishing() const { return controller_.isPublishing(vistrelId_); }
-    QString errorMessage() const { return controller_.errorMessage(vistrelId_).value_or(QString()); }
+    // The failure of a run that ended while this form was shown; none when the form is made.
+    QString errorMessage() const { return errorMessage_; }
     QUrl thumbnailSource() const { return thumbnailSource_; }
 
     // What the user typed into each field.
@@ -75,4 +76,5 @@ private:
     std::function<void()> dismiss_;
     PublishController::Fields fields_;
     QUrl thumbnailSource_;
+    QString errorMessage_;
 };

@@ -4,13 +4,18 @@
 #include "AwaitTask.h"
 #include "ClientManager.h"
 #include "EventWait.h"
+#include "Library.h"
+#include "PublishVistrelSheet.h"
 #include "Router.h"
 #include "ShellServicesTest.h"
 #include "TemporaryFolderTest.h"
 #include "ViewRegistry.h"
+#include "Vistrel.h"
 #include "VistrelWindowController.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -22,6 +27,7 @@ Q_IMPORT_QML_PLUGIN(Vistrel_EditorPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_MediaPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
 Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
 
 namespace {
 
@@ -251,6 +257,81 @@ TEST_F(AppNavigationViewTest, AModalOverlayRaisesTheShieldWithoutTakingClicks)
     EXPECT_FALSE(shield->isVisible());
     delegate_->navigation()->setShowOnboarding(true);
     EXPECT_TRUE(shield->isVisible());
+}
+
+TEST_F(AppNavigationViewTest, ThePublishFormShowsTheRoutersVistrelOverTheWindowUntilItIsClosed)
+{
+    ManagedObjectContext& context = services().library().dataStore().context();
+    const struct {
+        const char* id;
+        const char* title;
+        const char* category;
+        QColor thumbnail;
+    } stored[] = {{"pub-1", "Dawn", "sci-fi", QColor(230, 120, 40)},
+                  {"pub-2", "Dusk", "Sci-Fi", QColor(40, 90, 200)}};
+    for (const auto& entry : stored) {
+        const QString id = QString::fromUtf8(entry.id);
+        QImage image(320, 180, QImage::Format_RGB32);
+        image.fill(entry.thumbnail);
+        ASSERT_TRUE(
+            image.save(QFileInfo(services().library().thumbnailURL(id)).absolutePath() + '/' + id + ".jpg"));
+        Vistrel* vistrel = context.insert<Vistrel>();
+        vistrel->setIdentifier(QString::fromUtf8(entry.id));
+        vistrel->setTitle(QString::fromUtf8(entry.title));
+        vistrel->setCategoryIdentifier(QString::fromUtf8(entry.category));
+        vistrel->setTags(QStringLiteral("sky,sea"));
+    }
+    context.save();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* root = window().contentItem();
+    const QImage before = settledImage();
+    EXPECT_EQ(findItem(root, QStringLiteral("card")), nullptr);
+
+    delegate_->router().setPublishVistrel(QStringLiteral("pub-1"));
+    QQuickItem* title = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (title = findItem(root, QStringLiteral("titleField"))); }));
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("Dawn"));
+    EXPECT_EQ(findItem(root, QStringLiteral("tagsField"))->property("text").toString(),
+              QStringLiteral("sky,sea"));
+    EXPECT_NE(findText(root, QStringLiteral("Sci-Fi")), nullptr);
+    QQuickItem* card = findItem(root, QStringLiteral("card"));
+    QQuickItem* form = findItem(root, QStringLiteral("publishForm"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return card->opacity() == 1 && card->scale() == 1 && std::abs(form->scale() - 1) < 1e-4; }));
+    const QImage shown = settledImage();
+    shown.save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-publish-form.png"));
+    // The card, 340 wide, in the middle of the window; the window around it dimmed.
+    const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+    EXPECT_NEAR(cardRect.width(), 340, 0.1);
+    EXPECT_NEAR(cardRect.center().x(), window().width() / 2.0, 2);
+    // Never taller than the window: the header's close button stays in it.
+    EXPECT_GT(cardRect.top(), 0);
+    EXPECT_LT(cardRect.bottom(), window().height());
+    for (const QPoint& outside : {QPoint(60, 300), QPoint(window().width() - 60, 300)}) {
+        EXPECT_LT(shown.pixelColor(outside).lightness(), before.pixelColor(outside).lightness() - 20)
+            << outside.x();
+    }
+
+    // Another vistrel put up directly gets a form of its own, without a category for a case twin.
+    delegate_->router().setPublishVistrel(QStringLiteral("pub-2"));
+    ASSERT_TRUE(processEventsUntil([&] {
+        title = findItem(root, QStringLiteral("titleField"));
+        return title && title->property("text").toString() == QStringLiteral("Dusk");
+    }));
+    EXPECT_EQ(delegate_->publishSheet()->viewModel()->categoryIndex(), -1);
+
+    // Clicked once the new card has come to rest, where the button is drawn.
+    card = findItem(root, QStringLiteral("card"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return card->opacity() == 1 && card->scale() == 1 && std::abs(form->scale() - 1) < 1e-4; }));
+    QQuickItem* close = findItem(root, QStringLiteral("closeButton"));
+    ASSERT_NE(close, nullptr);
+    click(window(), *close);
+    EXPECT_EQ(delegate_->router().publishVistrel(), QString());
+    EXPECT_EQ(delegate_->publishSheet()->viewModel(), nullptr);
+    EXPECT_TRUE(processEventsUntil([&] { return findItem(root, QStringLiteral("card")) == nullptr; }));
 }
 
 TEST_F(AppNavigationViewTest, TheWindowKeepsItsMinimumAndItsFrameAcrossARelaunch)

@@ -4,7 +4,6 @@
 #include "FileChecksum.h"
 #include "Fixtures.h"
 #include "SharedSettings.h"
-#include "SimpleError.h"
 #include "Vistrel.h"
 #include "VistrelThumbnailStore.h"
 
@@ -202,17 +201,20 @@ public:
         spec.name = QStringLiteral("dl-1");
         spec.category = QStringLiteral("nature");
         record_ = builder_->addVistrel(spec);
-        // Stands in for the library's import: the entity, then the video and the thumbnail.
-        manager().setDownloadImporter([this](const VistrelRecord& record, const DownloadedFiles& files) {
-            if (failImport_) {
-                throw SimpleError(QStringLiteral("disk full"));
+    }
+
+    // Every file in the library's folders, hidden ones and the journal included.
+    QStringList libraryFiles() const
+    {
+        QStringList found;
+        const QDir library(QDir(root()).filePath(QStringLiteral("Library")));
+        for (const QString& folder :
+             {QStringLiteral("Assets"), QStringLiteral("Thumbnails"), QStringLiteral(".journal")}) {
+            for (const QString& name : QDir(library.filePath(folder)).entryList(QDir::Files | QDir::Hidden)) {
+                found << folder + QLatin1Char('/') + name;
             }
-            Vistrel* vistrel = dataStore().context().insert<Vistrel>();
-            vistrel->fill(record);
-            dataStore().context().save();
-            QFile::copy(files.assetURL, library_->assetURL(record.recordID().recordName));
-            QFile::copy(files.thumbnailURL, library_->thumbnailURL(record.recordID().recordName));
-        });
+        }
+        return found;
     }
 
     QStringList handedOutFiles() const
@@ -221,13 +223,14 @@ public:
     }
 
     VistrelRecord record_{QStringLiteral("dl-1")};
-    bool failImport_ = false;
 };
 
 TEST_F(DownloadTest, aDownloadFillsTheLibraryAndTheCacheAndReportsIt)
 {
     awaitTask(manager().startDownload(QStringLiteral("dl-1")));
     EXPECT_TRUE(alerts_.errors.isEmpty()) << alerts_.errors.join(',').toStdString();
+    ASSERT_NE(library_->fetchVistrel(QStringLiteral("dl-1")), nullptr);
+    EXPECT_EQ(library_->fetchVistrel(QStringLiteral("dl-1"))->title(), record_.title());
     EXPECT_TRUE(QFile::exists(library_->assetURL(QStringLiteral("dl-1"))));
     EXPECT_TRUE(QFile::exists(library_->thumbnailURL(QStringLiteral("dl-1"))));
     EXPECT_TRUE(
@@ -249,15 +252,23 @@ TEST_F(DownloadTest, aDownloadFillsTheLibraryAndTheCacheAndReportsIt)
 
 TEST_F(DownloadTest, aFailedImportRemovesTheFilesAndShowsTheError)
 {
-    failImport_ = true;
+    // The video is staged, then the thumbnail cannot be: its folder is a file.
+    const QString thumbnails = QFileInfo(library_->thumbnailURL(QStringLiteral("dl-1"))).absolutePath();
+    ASSERT_TRUE(QDir(thumbnails).removeRecursively());
+    writeFile(QStringLiteral("data/Library/Thumbnails"), "not a folder");
     awaitTask(manager().startDownload(QStringLiteral("dl-1")));
     ASSERT_EQ(alerts_.errors.size(), 1);
-    EXPECT_TRUE(alerts_.errors.first().contains(QStringLiteral("disk full")))
+    EXPECT_TRUE(alerts_.errors.first().contains(QStringLiteral("Thumbnails")))
         << alerts_.errors.first().toStdString();
     EXPECT_TRUE(RecordingAnalytics::events.isEmpty());
     EXPECT_TRUE(handedOutFiles().isEmpty());
     EXPECT_EQ(logLines(QStringLiteral("Failed to download vistrel dl-1: ")).size(), 1);
     EXPECT_EQ(QDir(manager().cacheUrl()).entryList(QDir::Files).size(), 0);
+    // Nothing of the vistrel stayed in the library.
+    EXPECT_EQ(library_->fetchVistrel(QStringLiteral("dl-1")), nullptr);
+    EXPECT_EQ(dataStore().context().count(FetchRequest::of(QStringLiteral("Vistrel"))), 0);
+    EXPECT_TRUE(libraryFiles().isEmpty()) << libraryFiles().join(',').toStdString();
+    EXPECT_EQ(contents(thumbnails), "not a folder");
 }
 
 } // namespace

@@ -2,7 +2,11 @@
 #include "EventWait.h"
 #include "Library.h"
 #include "PublishFixture.h"
+#include "PublishVistrelSheet.h"
 #include "PublishVistrelViewModel.h"
+#include "SymbolImage.h"
+
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +122,96 @@ TEST_F(PublishControllerTest, TheFormModelStoresNormalisedFields)
     EXPECT_FALSE(model.canPublish());
     model.dismiss();
     EXPECT_TRUE(routed_.isEmpty());
+}
+
+TEST_F(PublishControllerTest, AFormStartsFromTheStoredTextsAndAnExactlyMatchingCategory)
+{
+    struct Case {
+        std::optional<QString> categoryIdentifier;
+        int categoryIndex;
+    };
+    const Case cases[] = {{QStringLiteral("sci-fi"), 6},
+                          {QStringLiteral("Sci-Fi"), -1},
+                          {QStringLiteral("scifi"), -1},
+                          {QStringLiteral(" sci-fi"), -1},
+                          {QStringLiteral("animals"), 7},
+                          {QStringLiteral("other"), 11},
+                          {QString(), -1},
+                          {std::nullopt, -1}};
+    Vistrel* vistrel = library_->fetchVistrel(QStringLiteral("v1"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.categoryIdentifier.value_or(QStringLiteral("(none)")).toStdString());
+        vistrel->setCategoryIdentifier(c.categoryIdentifier);
+        const PublishVistrelViewModel model(controller_, QStringLiteral("v1"), {});
+        EXPECT_EQ(model.categoryIndex(), c.categoryIndex);
+    }
+
+    // Texts the entity lacks start empty; later changes of the entity do not reach the form.
+    vistrel->setTitle(std::nullopt);
+    PublishVistrelViewModel model(controller_, QStringLiteral("v1"), {});
+    vistrel->setTitle(QStringLiteral("Later"));
+    vistrel->setTags(QStringLiteral("late"));
+    for (const QString& text :
+         {model.title(), model.tagsCSV(), model.details(), model.linkTitle(), model.linkURL()}) {
+        EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+    }
+}
+
+TEST_F(PublishControllerTest, EveryCategoryOfTheFormHasASymbolToDraw)
+{
+    for (const QString& name : PublishVistrelViewModel::categorySymbols()) {
+        EXPECT_FALSE(SymbolImage::themeIconName(name).isEmpty()) << name.toStdString();
+    }
+}
+
+TEST_F(PublishControllerTest, AFormMadeAfterAFailedRunShowsNoErrorUntilItsOwnRunFails)
+{
+    encoder_.failure = QStringLiteral("no encoder here");
+    PublishVistrelViewModel failed(controller_, QStringLiteral("v1"), {});
+    awaitTask(controller_.run(QStringLiteral("v1"), fields()));
+    EXPECT_EQ(failed.errorMessage(), QStringLiteral("no encoder here"));
+
+    PublishVistrelViewModel fresh(controller_, QStringLiteral("v1"), {});
+    EXPECT_EQ(fresh.errorMessage(), QString());
+    EXPECT_FALSE(fresh.isPublishing());
+    encoder_.failure = QStringLiteral("still no encoder");
+    awaitTask(controller_.run(QStringLiteral("v1"), fields()));
+    EXPECT_EQ(fresh.errorMessage(), QStringLiteral("still no encoder"));
+}
+
+TEST_F(PublishControllerTest, TheSheetMakesAFreshFormForEachVistrelPutUp)
+{
+    int closes = 0;
+    PublishVistrelSheet sheet(controller_, [&closes] { ++closes; });
+    int changes = 0;
+    QObject::connect(&sheet, &PublishVistrelSheet::viewModelChanged, [&changes] { ++changes; });
+    EXPECT_EQ(sheet.viewModel(), nullptr);
+
+    sheet.present(QStringLiteral("v1"));
+    const QPointer<PublishVistrelViewModel> first = sheet.viewModel();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->vistrelId(), QStringLiteral("v1"));
+    EXPECT_EQ(first->title(), QStringLiteral("Dawn"));
+    first->setTitle(QStringLiteral("Edited"));
+    sheet.present(QStringLiteral("v1"));
+    EXPECT_EQ(sheet.viewModel(), first);
+    EXPECT_EQ(changes, 1);
+
+    // Another vistrel: the old form goes (its view first, then the model once the loop runs).
+    sheet.present(QStringLiteral("v2"));
+    ASSERT_NE(sheet.viewModel(), nullptr);
+    EXPECT_EQ(sheet.viewModel()->vistrelId(), QStringLiteral("v2"));
+    EXPECT_EQ(changes, 3);
+    EXPECT_FALSE(first.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+
+    sheet.viewModel()->dismiss();
+    EXPECT_EQ(closes, 1);
+    sheet.present(QString());
+    EXPECT_EQ(sheet.viewModel(), nullptr);
+    sheet.present(QStringLiteral("v1"));
+    EXPECT_EQ(sheet.viewModel()->title(), QStringLiteral("Dawn"));
 }
 
 TEST_F(PublishControllerTest, TheLibraryRefusesInOrderBeforeAnyUpload)
