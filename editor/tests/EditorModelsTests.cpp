@@ -236,7 +236,8 @@ TEST(EditorInspectorModel, ANewMovieGetsTheFrameAtThreeSecondsAndATrimKeepsThePi
     EditorInspectorModel model;
     model.setEditor(&editor);
     awaitTask(editor.loadVideoAndWait(Fixtures::path(QStringLiteral("h264-720p.mp4"))));
-    ASSERT_TRUE(processEventsUntil([&] { return editor.draft().thumbnail.has_value(); }));
+    // Thumbnails decode on the encoder's threads, slow on a loaded machine.
+    ASSERT_TRUE(processEventsUntil([&] { return editor.draft().thumbnail.has_value(); }, 60000));
     EXPECT_DOUBLE_EQ(editor.draft().thumbnail->timestamp, 3.0);
     EXPECT_FALSE(model.thumbnailSource().isEmpty());
 

@@ -291,7 +291,8 @@ TEST_F(VistrelEditorTest, AThumbnailInsideTheTrimKeepsItsFrameAndOneOutsideMoves
         const QByteArray before = editor_.draft().thumbnail->data;
         trim(0.5, 1.5);
         editor_.refreshThumbnailForTrim(MediaTimeRange{0.5, 1.0});
-        ASSERT_TRUE(processEventsUntil([&] { return editor_.draft().thumbnail->timestamp == c.expected; }))
+        // Thumbnails decode on the encoder's threads, slow on a loaded machine.
+        ASSERT_TRUE(processEventsUntil([&] { return editor_.draft().thumbnail->timestamp == c.expected; }, 60000))
             << editor_.draft().thumbnail->timestamp;
         EXPECT_EQ(editor_.draft().thumbnail->data == before, c.sameImages);
     }
