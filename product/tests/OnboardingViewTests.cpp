@@ -1,3 +1,7 @@
+#include "EventWait.h"
+#include "Fixtures.h"
+#include "OnboardingPage.h"
+#include "OnboardingVideoPlayer.h"
 #include "OnboardingViewModel.h"
 #include "QuickItemSearch.h"
 #include "SteppingAnimationDriver.h"
@@ -167,6 +171,64 @@ TEST_F(OnboardingViewTest, ASingleStepShowsNoDotsAndNoStepsShowAnEmptyFrame)
     EXPECT_EQ(button(0), nullptr);
     EXPECT_FALSE(item("pageIndicator")->isVisible());
     EXPECT_EQ(view.rootObject()->size(), QSizeF(480, 540));
+}
+
+} // namespace
+
+namespace {
+
+// The looping movie of a highlight page, in a real window.
+class OnboardingVideoTest : public ::testing::Test {
+protected:
+    void show(const QString& movie)
+    {
+        view = std::make_unique<QQuickView>();
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view->setInitialProperties({{"url", QUrl::fromLocalFile(Fixtures::path(movie))}});
+        view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Norvane/Product/VideoPlayerView.qml")));
+        ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
+        view->resize(320, 180);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        movie_ = view->rootObject()->findChild<OnboardingVideoPlayer*>();
+        ASSERT_TRUE(movie_);
+        ASSERT_TRUE(movie_->player());
+    }
+
+    std::unique_ptr<QQuickView> view;
+    QPointer<OnboardingVideoPlayer> movie_;
+};
+
+TEST_F(OnboardingVideoTest, ALoopingMovieIsMutedPausesOffItsPageAndGoesWithItsView)
+{
+    ASSERT_NO_FATAL_FAILURE(show(QStringLiteral("solid-blue.mp4")));
+    VideoPlayer* player = movie_->player();
+    EXPECT_TRUE(player->isMuted());
+    // One second of blue: it starts again by itself, more than once.
+    ASSERT_TRUE(processEventsUntil([&] { return player->loopCount() >= 2; }, 30000)) << player->loopCount();
+    const QColor shown = view->grabWindow().pixelColor(160, 90);
+    EXPECT_GT(shown.blue(), 200) << "the movie fills the view";
+    EXPECT_LT(shown.red(), 60);
+
+    OnboardingPage::of(view->rootObject(), true)->setCurrent(false);
+    EXPECT_FALSE(movie_->isActive());
+    EXPECT_TRUE(player->isPaused()) << "a page off screen decodes nothing";
+    OnboardingPage::of(view->rootObject(), true)->setCurrent(true);
+    EXPECT_FALSE(player->isPaused()) << "and resumes where it stopped";
+
+    const QPointer<VideoPlayer> watched = player;
+    view.reset();
+    EXPECT_TRUE(watched.isNull()) << "no player after its view is gone";
+}
+
+TEST_F(OnboardingVideoTest, AnUnplayableMovieLeavesTheViewBlank)
+{
+    ASSERT_NO_FATAL_FAILURE(show(QStringLiteral("corrupt.mp4")));
+    QSignalSpy failed(movie_->player(), &VideoPlayer::failed);
+    ASSERT_TRUE(processEventsUntil([&] { return failed.count() > 0; }, 30000));
+    const QImage frame = view->grabWindow();
+    EXPECT_LT(QColor(frame.pixel(160, 90)).blue(), 100) << "nothing drawn";
 }
 
 } // namespace
