@@ -1,0 +1,52 @@
+# The HUD bar along the bottom of the main window: the player controls, the player bar with its tabs,
+# and the display menu with its floating display-mode panel.
+pkg_check_modules(HUD_XCB REQUIRED IMPORTED_TARGET xcb)
+target_include_directories(VistrelAppViews PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/HUD")
+target_sources(VistrelAppViews PRIVATE
+    HUD/ButtonScreenFrameAnchor.cpp HUD/ButtonScreenFrameAnchor.h
+    HUD/DisplayModePanel.cpp HUD/DisplayModePanel.h
+    HUD/DisplayModePanelController.cpp HUD/DisplayModePanelController.h
+    HUD/DisplayModePanelPlacement.cpp HUD/DisplayModePanelPlacement.h
+    HUD/DisplayModePopoverModel.cpp HUD/DisplayModePopoverModel.h
+    HUD/HUDBarStyle.cpp HUD/HUDBarStyle.h
+    HUD/HUDDisplayMenuModel.cpp HUD/HUDDisplayMenuModel.h
+    HUD/HUDEnvironment.cpp HUD/HUDEnvironment.h
+    HUD/IdealOrSmallerWidth.cpp HUD/IdealOrSmallerWidth.h
+    HUD/MirroredValue.h
+    HUD/PlaybackModeOptions.cpp HUD/PlaybackModeOptions.h
+    HUD/PlayerBarModel.cpp HUD/PlayerBarModel.h
+    HUD/PlayerControlsModel.cpp HUD/PlayerControlsModel.h
+    HUD/StatusLine.cpp HUD/StatusLine.h)
+target_link_libraries(VistrelAppViews PRIVATE PkgConfig::HUD_XCB)
+set(hud_views
+    HUD/AllDisplaysRow.qml
+    HUD/DisplayItemRow.qml
+    HUD/DisplayModePopover.qml
+    HUD/HUDBar.qml
+    HUD/HUDBarButtonItem.qml
+    HUD/HUDBarItem.qml
+    HUD/HUDBarStyleModifier.qml
+    HUD/HUDDisplayMenu.qml
+    HUD/HUDSymbol.qml
+    HUD/PlayerBar.qml
+    HUD/PlayerControls.qml
+    HUD/PlayerTab.qml
+    HUD/PlaylistModeOptionRow.qml
+    HUD/PlaylistOptionsPanel.qml
+    HUD/ShuffleToggleRow.qml
+    HUD/StatusLineView.qml)
+foreach(file IN LISTS hud_views)
+    get_filename_component(name "${file}" NAME)
+    set_source_files_properties("${file}" PROPERTIES QT_RESOURCE_ALIAS "${name}")
+endforeach()
+qt_target_qml_sources(VistrelAppViews QML_FILES ${hud_views})
+qt_add_shaders(VistrelAppViews "vistrel-hud-shaders"
+    PREFIX /qt/qml/Vistrel/Views
+    FILES HUD/shaders/hudItemBackground.frag)
+
+# The HUD's rules, models and panel states, on the real player and playlist managers over a temporary
+# suite; no window shown.
+vistrel_test(HUDModelTests
+    SOURCES HUD/tests/HUDModelTests.cpp HUD/tests/HUDTestFixture.h
+    LIBS VistrelAppViews Qt6::Test)
+target_include_directories(HUDModelTests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/HUD/tests")
