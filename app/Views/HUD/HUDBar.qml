@@ -21,6 +21,18 @@ Item {
     property var router: null
 
     readonly property bool glass: look === "glass"
+    // Where the bar lies over the backdrop, taken again whenever the bar or the view holding it moves.
+    readonly property rect backdropRect: root.backdrop
+        ? (bar.x, bar.y, bar.width, bar.height, root.x, root.y, root.width, root.height,
+           root.parent ? root.parent.y + root.parent.height : 0,
+           bar.mapToItem(root.backdrop, 0, 0, bar.width, bar.height))
+        : Qt.rect(0, 0, 0, 0)
+    // The material's own copy follows only its size: handing it the backdrop again makes it look anew.
+    property Item materialBackdrop: backdrop
+    onBackdropRectChanged: {
+        materialBackdrop = null
+        materialBackdrop = backdrop
+    }
     readonly property alias row: bar
     readonly property alias controls: controls
     readonly property alias playerBar: playerBar
@@ -86,8 +98,10 @@ Item {
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                         Layout.maximumWidth: implicitWidth
+                        availableWidth: root.width - 60 - 20 - controls.implicitWidth - menuGroup.implicitWidth
                     }
                     RowLayout {
+                        id: menuGroup
                         spacing: 8
                         Layout.fillHeight: true
                         HUDDisplayMenu {
@@ -144,7 +158,7 @@ Item {
                     material: 25
                     blendingMode: 1
                     materialState: 1
-                    backdrop: root.backdrop
+                    backdrop: root.materialBackdrop
                 }
             }
             ShapeBackground {
@@ -171,8 +185,7 @@ Item {
                 visible: false
                 live: true
                 sourceItem: root.backdrop
-                sourceRect: root.backdrop ? bar.mapToItem(root.backdrop, 0, 0, bar.width, bar.height)
-                                          : Qt.rect(0, 0, 0, 0)
+                sourceRect: root.backdropRect
             }
             FastBlur {
                 anchors.fill: parent

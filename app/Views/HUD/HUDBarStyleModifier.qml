@@ -25,8 +25,9 @@ Item {
         live: root.strength > 0
         hideSource: false
         sourceItem: root.strength > 0 ? root.behind : null
-        sourceRect: root.behind ? root.mapToItem(root.behind, 0, 0, root.width, root.height)
-                                : Qt.rect(0, 0, 0, 0)
+        // Taken again whenever the state changes, by when the row's layout has settled.
+        sourceRect: root.behind && root.strength > 0 ? root.mapToItem(root.behind, 0, 0, root.width, root.height)
+                                                     : Qt.rect(0, 0, 0, 0)
     }
 
     ShaderEffect {

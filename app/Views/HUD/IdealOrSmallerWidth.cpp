@@ -12,7 +12,7 @@ void IdealOrSmallerWidth::setMaxWidth(qreal width)
     if (maxWidth_ != width) {
         maxWidth_ = width;
         emit maxWidthChanged();
-        polish();
+        relayout();
     }
 }
 
@@ -21,7 +21,7 @@ void IdealOrSmallerWidth::setOfferedWidth(qreal width)
     if (offeredWidth_ != width) {
         offeredWidth_ = width;
         emit offeredWidthChanged();
-        polish();
+        relayout();
     }
 }
 
@@ -42,7 +42,7 @@ void IdealOrSmallerWidth::geometryChange(const QRectF& newGeometry, const QRectF
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.height() != oldGeometry.height()) {
-        polish();
+        relayout();
     }
 }
 
@@ -57,13 +57,13 @@ void IdealOrSmallerWidth::watchChild()
     }
     child_ = first;
     if (child_) {
-        connect(child_, &QQuickItem::implicitWidthChanged, this, &QQuickItem::polish);
-        connect(child_, &QQuickItem::implicitHeightChanged, this, &QQuickItem::polish);
+        connect(child_, &QQuickItem::implicitWidthChanged, this, &IdealOrSmallerWidth::relayout);
+        connect(child_, &QQuickItem::implicitHeightChanged, this, &IdealOrSmallerWidth::relayout);
     }
-    polish();
+    relayout();
 }
 
-void IdealOrSmallerWidth::updatePolish()
+void IdealOrSmallerWidth::relayout()
 {
     if (!child_) {
         setImplicitSize(0, 0);

@@ -31,10 +31,10 @@ signals:
 protected:
     void itemChange(ItemChange change, const ItemChangeData& value) override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
-    void updatePolish() override;
 
 private:
     void watchChild();
+    void relayout();
 
     qreal maxWidth_ = std::numeric_limits<qreal>::infinity();
     qreal offeredWidth_ = std::numeric_limits<qreal>::infinity();

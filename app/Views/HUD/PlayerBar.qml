@@ -9,6 +9,8 @@ ListView {
     id: root
 
     readonly property alias tabs: tabModel
+    // The room the HUD row leaves for the bar; the tabs share it.
+    property real availableWidth: Infinity
     property real sharedX: 0
     property real sharedWidth: 0
 
@@ -27,7 +29,7 @@ ListView {
         id: tab
         height: root.height
         width: implicitWidth
-        offeredWidth: root.count > 0 ? (root.width - root.leftMargin - root.rightMargin
+        offeredWidth: root.count > 0 ? (root.availableWidth - root.leftMargin - root.rightMargin
                                          - root.spacing * (root.count - 1)) / root.count
                                      : Infinity
         readonly property bool isShared: matchedGeometryId === "shared"

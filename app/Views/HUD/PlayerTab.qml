@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
 import Norvane.Core
 import Norvane.Core as Core
+import Vistrel.Views
 
 // One display's tab: the thumbnail of what it plays, its name, and the playlist's name or the item's
 // title. It claims at most 200 px and what it is offered; beyond that the content is cut, never

@@ -50,3 +50,12 @@ vistrel_test(HUDModelTests
     SOURCES HUD/tests/HUDModelTests.cpp HUD/tests/HUDTestFixture.h
     LIBS VistrelAppViews Qt6::Test)
 target_include_directories(HUDModelTests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/HUD/tests")
+
+# The developer command: the bar alone over a sample page, on the real managers.
+qt_add_executable(vistrel-hud HUD/tools/VistrelHud.cpp HUD/tools/HUDLayout.cpp HUD/tools/HUDLayout.h)
+vistrel_target_defaults(vistrel-hud)
+target_include_directories(vistrel-hud PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/HUD/tools")
+target_link_libraries(vistrel-hud PRIVATE VistrelAppViews VistrelAppViewsplugin NorvaneCoreQmlplugin Qt6::Quick)
+set_source_files_properties(HUD/tools/HUDPreview.qml PROPERTIES QT_RESOURCE_ALIAS HUDPreview.qml)
+qt_add_resources(vistrel-hud "vistrel-hud-preview" PREFIX /vistrel-hud FILES HUD/tools/HUDPreview.qml)
+

@@ -1,6 +1,7 @@
 #include "DisplayModePanelController.h"
 #include "DisplayModePanelPlacement.h"
 #include "DisplayModePopoverModel.h"
+#include "EventWait.h"
 #include "HUDBarStyle.h"
 #include "HUDDisplayMenuModel.h"
 #include "HUDTestFixture.h"
@@ -498,7 +499,7 @@ TEST_F(HUDModelTest, PanelStates)
     EXPECT_EQ(controller.panel().geometry().bottom() + 1, 600 - 6);
 
     // A refresh neither fades nor changes the state.
-    QTRY_COMPARE(controller.panel().opacity(), 1.0);
+    ASSERT_TRUE(processEventsUntil([&] { return controller.panel().opacity() == 1.0; }));
     controller.show(&content, QRectF(600, 600, 40, 34));
     EXPECT_EQ(controller.panel().opacity(), 1.0);
     EXPECT_EQ(showing.count(), 1);
@@ -525,7 +526,7 @@ TEST_F(HUDModelTest, PanelStates)
     EXPECT_EQ(controller.panel().opacity(), 1.0);
 
     controller.hide();
-    QTRY_VERIFY(!controller.panel().isVisible());
+    ASSERT_TRUE(processEventsUntil([&] { return !controller.panel().isVisible(); }));
     EXPECT_EQ(controller.panel().opacity(), 1.0) << "ready for the next fade-in";
 }
 
