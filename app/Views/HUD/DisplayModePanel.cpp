@@ -11,9 +11,16 @@ DisplayModePanel::DisplayModePanel()
     setFlags(Qt::Tool | Qt::FramelessWindowHint);
     setColor(Qt::transparent);
     setTitle(QStringLiteral("Display Mode"));
-    connect(this, &QWindow::activeChanged, this, [this] {
-        if (!isActive() && isVisible()) {
-            dismiss();
+    // QWindow::isActive() holds for a transient child while its parent has focus, so activating the
+    // main window would never deactivate the panel: the focus window itself is followed instead.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+        if (focus == this) {
+            hadFocus_ = true;
+        } else if (hadFocus_) {
+            hadFocus_ = false;
+            if (isVisible()) {
+                dismiss();
+            }
         }
     });
 }

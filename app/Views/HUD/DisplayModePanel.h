@@ -4,7 +4,7 @@
 #include <functional>
 
 // The floating window of the display-mode panel: frameless, a tool window over the main window,
-// transparent around its rounded content. It asks to be dismissed when it loses activation or the user
+// transparent around its rounded content. It asks to be dismissed when it loses the focus it had or the user
 // presses Escape; what dismissal does is its owner's business.
 class DisplayModePanel : public QQuickWindow {
     Q_OBJECT
@@ -26,4 +26,6 @@ protected:
 private:
     void dismiss();
     void updateMask();
+
+    bool hadFocus_ = false;
 };

@@ -59,3 +59,21 @@ target_link_libraries(vistrel-hud PRIVATE VistrelAppViews VistrelAppViewsplugin 
 set_source_files_properties(HUD/tools/HUDPreview.qml PROPERTIES QT_RESOURCE_ALIAS HUDPreview.qml)
 qt_add_resources(vistrel-hud "vistrel-hud-preview" PREFIX /vistrel-hud FILES HUD/tools/HUDPreview.qml)
 
+# The bar in a real window under real pointer and key events.
+vistrel_test(HUDWindowTests
+    SOURCES HUD/tests/HUDWindowTests.cpp HUD/tests/HUDWindowFixture.h HUD/tests/HUDTestFixture.h
+    LIBS VistrelAppViews VistrelAppViewsplugin Qt6::Test
+    DISPLAY)
+target_include_directories(HUDWindowTests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/HUD/tests")
+qt_add_resources(HUDWindowTests "hud-window-preview" PREFIX /vistrel-hud FILES HUD/tools/HUDPreview.qml)
+
+# The bar in each look and appearance, and the panel in each state, saved with their key rectangles.
+vistrel_test(HUDScreenshotTests
+    SOURCES HUD/tests/HUDScreenshotTests.cpp HUD/tests/HUDWindowFixture.h HUD/tests/HUDTestFixture.h
+            HUD/tools/HUDLayout.cpp HUD/tools/HUDLayout.h
+    LIBS VistrelAppViews VistrelAppViewsplugin Qt6::Test
+    DISPLAY)
+target_include_directories(HUDScreenshotTests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/HUD/tests"
+                                                      "${CMAKE_CURRENT_SOURCE_DIR}/HUD/tools")
+target_compile_definitions(HUDScreenshotTests PRIVATE VISTREL_SCREENSHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots")
+qt_add_resources(HUDScreenshotTests "hud-screenshot-preview" PREFIX /vistrel-hud FILES HUD/tools/HUDPreview.qml)

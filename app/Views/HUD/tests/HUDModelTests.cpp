@@ -38,16 +38,6 @@ QStringList names(const QList<PlayerItem>& items)
     return result;
 }
 
-PlayerConfiguration configuration(DisplayMode mode, QMap<QUuid, PlayerQueue> individual = {},
-                                  PlayerQueue mirrored = {})
-{
-    PlayerConfiguration result;
-    result.mode = mode;
-    result.individual = std::move(individual);
-    result.mirrored = std::move(mirrored);
-    return result;
-}
-
 PlayerQueue withItems(int count, bool disabled = false)
 {
     PlayerQueue queue;

@@ -11,6 +11,16 @@
 #include <QCoreApplication>
 #include <memory>
 
+inline PlayerConfiguration configuration(DisplayMode mode, QMap<QUuid, PlayerQueue> individual = {},
+                                         PlayerQueue mirrored = {})
+{
+    PlayerConfiguration result;
+    result.mode = mode;
+    result.individual = std::move(individual);
+    result.mirrored = std::move(mirrored);
+    return result;
+}
+
 // The real player and playlist managers over a temporary suite and screens a test sets, handed to the
 // HUD's views.
 class HUDTestFixture : public TemporaryFolderTest {
