@@ -34,17 +34,11 @@ protected:
                screen(QStringLiteral("eDP-1"), QStringLiteral("Built-in"), builtInId, 2560)});
     }
 
-    // Waits until nothing animates any more: two grabs a frame apart that are equal.
+    // The window once nothing animates any more.
     static QImage settledGrab(QQuickWindow& window)
     {
-        QImage last;
-        QImage image;
-        EXPECT_TRUE(processEventsUntil([&] {
-            last = image;
-            image = window.grabWindow();
-            return !last.isNull() && image == last;
-        }));
-        return image.convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(waitUntilSettled(window));
+        return window.grabWindow().convertToFormat(QImage::Format_RGB32);
     }
 
     // Saves the grab as NAME.png and the key rectangles as NAME.json.
@@ -153,6 +147,8 @@ class HUDPanelScreenshotTest : public HUDScreenshotFixture {
 protected:
     void shoot(const QString& name)
     {
+        // The pointer rests on the panel's top padding, so no row shows its hover.
+        QTest::mouseMove(&panel(), QPoint(130, 3));
         const QImage image = settledGrab(panel());
         QJsonObject rectangles = HUDLayout::rectangles(*view_->rootObject());
         save(image, name, rectangles);
@@ -191,7 +187,6 @@ TEST_F(HUDPanelScreenshotTest, Panels)
     EXPECT_EQ(hovered.pixel(3, y), before.pixel(3, y)) << "outside the inset";
     EXPECT_NE(hovered.pixel(12, y), before.pixel(12, y)) << "inside the highlight";
     EXPECT_EQ(hovered.pixel(6, row.top()), before.pixel(6, row.top())) << "the corner pixel stays clear";
-    QTest::mouseMove(&panel(), QPoint(-10, -10));
 
     expand(QStringLiteral("displayRow:Studio"), QStringLiteral("options:Studio"));
     shoot(QStringLiteral("panel-individual-expanded"));

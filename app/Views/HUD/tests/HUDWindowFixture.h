@@ -77,5 +77,21 @@ protected:
         ASSERT_TRUE(panelController().isShowing());
     }
 
+    // Waits until the window has drawn no frame for 300 ms: its animations and image loads are done.
+    static bool waitUntilSettled(QQuickWindow& window)
+    {
+        int frames = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&frames] { ++frames; });
+        window.update();
+        const bool settled = processEventsUntil([&frames] {
+            const int before = frames;
+            QTest::qWait(300);
+            return frames == before && frames > 0;
+        });
+        QObject::disconnect(counting);
+        return settled;
+    }
+
     std::unique_ptr<QQuickView> view_;
 };

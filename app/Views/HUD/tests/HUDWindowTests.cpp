@@ -195,14 +195,9 @@ TEST_F(HUDWindowTest, AnEqualRepublishDrawsNoFrame)
 {
     startTwoDisplays({{studioId, queue({"a", "b"})}, {deskId, queue({"c"})}});
     ASSERT_TRUE(open());
+    ASSERT_TRUE(waitUntilSettled(*view_));
     int frames = 0;
     QObject::connect(view_.get(), &QQuickWindow::frameSwapped, view_.get(), [&frames] { ++frames; });
-    // Settled: 300 ms without a frame.
-    ASSERT_TRUE(processEventsUntil([&frames] {
-        const int before = frames;
-        QTest::qWait(300);
-        return frames == before;
-    }));
     QQuickItem* bar = item(QStringLiteral("playerBar"));
     const QList<QQuickItem*> tabs = qobject_cast<QQuickItem*>(bar->property("contentItem").value<QObject*>())
                                         ->childItems();
