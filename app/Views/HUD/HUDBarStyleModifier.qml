@@ -25,9 +25,12 @@ Item {
         live: root.strength > 0
         hideSource: false
         sourceItem: root.strength > 0 ? root.behind : null
-        // Taken again whenever the state changes, by when the row's layout has settled.
-        sourceRect: root.behind && root.strength > 0 ? root.mapToItem(root.behind, 0, 0, root.width, root.height)
-                                                     : Qt.rect(0, 0, 0, 0)
+        // Taken again whenever the state changes or the item moves in its group or the group in the row
+        // (mapToItem alone is not re-evaluated when the row's layout changes).
+        sourceRect: root.behind && root.strength > 0
+                    ? (root.width, root.height, root.parent.x, root.parent.parent.x,
+                       root.mapToItem(root.behind, 0, 0, root.width, root.height))
+                    : Qt.rect(0, 0, 0, 0)
     }
 
     ShaderEffect {

@@ -77,3 +77,21 @@ target_include_directories(HUDScreenshotTests PRIVATE "${CMAKE_CURRENT_SOURCE_DI
                                                       "${CMAKE_CURRENT_SOURCE_DIR}/HUD/tools")
 target_compile_definitions(HUDScreenshotTests PRIVATE VISTREL_SCREENSHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots")
 qt_add_resources(HUDScreenshotTests "hud-screenshot-preview" PREFIX /vistrel-hud FILES HUD/tools/HUDPreview.qml)
+
+# The HUD steering the real wallpaper agent on two monitors: runs only inside
+# tests/support/xorg-dummy-session.
+vistrel_test(HUDAgentTests
+    SOURCES HUD/tests/HUDAgentTests.cpp HUD/tests/HUDWindowFixture.h HUD/tests/HUDTestFixture.h
+    LIBS VistrelAppViews VistrelAppViewsplugin Qt6::Test
+    NO_DISCOVERY)
+add_dependencies(HUDAgentTests VistrelWallpaper)
+target_include_directories(HUDAgentTests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/HUD/tests")
+target_compile_definitions(HUDAgentTests PRIVATE
+    VISTREL_AGENT_PROGRAM="$<TARGET_FILE:VistrelWallpaper>"
+    VISTREL_SCREENSHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots")
+qt_add_resources(HUDAgentTests "hud-agent-preview" PREFIX /vistrel-hud FILES HUD/tools/HUDPreview.qml)
+add_test(NAME HUDAgentTests.TheHUDSteersTheWallpapers
+    COMMAND "${PROJECT_SOURCE_DIR}/tests/support/xorg-dummy-session"
+            env QT_QPA_PLATFORM=xcb QSG_RHI_BACKEND=opengl LIBGL_ALWAYS_SOFTWARE=1 "$<TARGET_FILE:HUDAgentTests>")
+set_tests_properties(HUDAgentTests.TheHUDSteersTheWallpapers PROPERTIES
+    SKIP_RETURN_CODE 77 LABELS display TIMEOUT 300 RESOURCE_LOCK x-display)

@@ -135,6 +135,10 @@ TEST_F(HUDItemPixelTest, GlassBlendsTheItemBackgroundOverTheBar)
     ASSERT_TRUE(open(QStringLiteral("glass")));
     const auto [selected, darkBehind] = readItem(QStringLiteral("displayMenuButton"), "isSelected");
     EXPECT_NEAR(selected, darkBehind + 0.09, 0.02);
+    // The button moves when the bar loses a tab; its background follows it.
+    players_->setDisplayMode(DisplayMode::mirrored);
+    const auto [moved, movedBehind] = readItem(QStringLiteral("displayMenuButton"), "isSelected");
+    EXPECT_NEAR(moved, movedBehind + 0.09, 0.02) << "after the move";
 
     view_.reset();
     Appearance::shared().forceDark(false);
