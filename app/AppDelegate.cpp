@@ -13,6 +13,7 @@
 #include "Diagnostics.h"
 #include "FeedbackManager.h"
 #include "FeedbackManagerConfig.h"
+#include "HUDEnvironment.h"
 #include "NoticeManager.h"
 #include "PublishVistrelSheet.h"
 #include "Router.h"
@@ -126,6 +127,10 @@ void AppDelegate::applicationDidFinishLaunching()
         QStringLiteral("StatusOverlayView"),
         QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/UI/StatusOverlayView.qml")));
     registerEditorViews();
+    // The player bar along the bottom, over the shell's player and playlist managers.
+    HUDEnvironment::set(&services_->playerManager(), services_->playlistManager());
+    ViewRegistry::shared()->registerView(QStringLiteral("HUDBar"),
+                                         QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/HUDBar.qml")));
     navigation_ = std::make_unique<AppNavigationModel>(services_->router(), services_->standard(),
                                                        &NoticeManager::shared());
     registerPublishForm();

@@ -111,7 +111,7 @@ Item {
         RegisteredView {
             objectName: "playerBar"
             name: "HUDBar"
-            properties: ({ router: root.router })
+            properties: ({ router: root.router, backdrop: split })
             placeholderColor: Qt.rgba(0.18, 0.2, 0.26, 0.92)
             Layout.fillWidth: true
             Layout.fillHeight: true

@@ -17,6 +17,8 @@ namespace {
 const QHash<QString, QString>& symbolTable()
 {
     static const QHash<QString, QString> table{
+        {"30.arrow.trianglehead.clockwise", "view-refresh-symbolic"},
+        {"60.arrow.trianglehead.clockwise", "view-refresh-symbolic"},
         {"a.square", "format-text-plaintext-symbolic"},
         {"applelogo", "computer-symbolic"},
         {"arrow.clockwise", "view-refresh-symbolic"},
@@ -67,6 +69,7 @@ const QHash<QString, QString>& symbolTable()
         {"heart", "emblem-favorite-symbolic"},
         {"heart.fill", "emblem-favorite-symbolic"},
         {"info.circle", "help-about-symbolic"},
+        {"laptopcomputer", "computer-symbolic"},
         {"leaf.fill", "emoji-nature-symbolic"},
         {"line.3.horizontal.decrease.circle", "view-list-symbolic"},
         {"link", "insert-link-symbolic"},
@@ -120,6 +123,7 @@ const QHash<QString, QString>& symbolTable()
         {"stop.fill", "media-playback-stop-symbolic"},
         {"suit.diamond.fill", "emoji-symbols-symbolic"},
         {"text.bubble", "mail-message-new-symbolic"},
+        {"timer", "preferences-system-time-symbolic"},
         {"trash", "user-trash-symbolic"},
         {"video", "camera-video-symbolic"},
         {"video.badge.plus", "list-add-symbolic"},

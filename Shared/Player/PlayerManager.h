@@ -36,6 +36,8 @@ public:
     std::optional<QUuid> selectedPlayerID() const { return selectedPlayerID_; }
     const QSet<QString>& currentlyPlaying() const { return currentlyPlaying_; }
     std::optional<QUuid> lastSelectedPlayerID() const { return lastSelectedPlayerID_; }
+    // The screens the arrangement is laid over.
+    const ScreenProvider& screens() const { return screens_; }
 
     // Plain assignments; callers that edit the configuration themselves then call persistCurrentState().
     void setConfiguration(const PlayerConfiguration& configuration);

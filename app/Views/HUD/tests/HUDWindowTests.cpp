@@ -1,0 +1,220 @@
+#include "AppLogger.h"
+#include "HUDWindowFixture.h"
+
+#include <QGuiApplication>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
+
+namespace {
+
+class HUDWindowTest : public HUDWindowFixture {
+protected:
+    void startTwoDisplays(QMap<QUuid, PlayerQueue> queues)
+    {
+        start(configuration(DisplayMode::individual, std::move(queues)),
+              {screen(QStringLiteral("DP-1"), QStringLiteral("Studio"), studioId),
+               screen(QStringLiteral("DP-2"), QStringLiteral("Desk"), deskId, 1280)});
+    }
+};
+
+TEST_F(HUDWindowTest, AnItemTapsOnlyOnAReleaseInside)
+{
+    startTwoDisplays({{studioId, queue({"a"})}});
+    ASSERT_TRUE(open());
+    QQuickItem* play = item(QStringLiteral("playPauseButton"));
+    ASSERT_TRUE(play);
+
+    QTest::mouseMove(view_.get(), centre(play));
+    ASSERT_TRUE(processEventsUntil([play] { return play->property("isHovered").toBool(); }));
+    QTest::mousePress(view_.get(), Qt::LeftButton, {}, centre(play));
+    ASSERT_TRUE(processEventsUntil([play] { return play->property("isPressed").toBool(); }));
+    const QPoint outside = centre(play) + QPoint(0, -200);
+    QTest::mouseMove(view_.get(), outside);
+    QTest::mouseRelease(view_.get(), Qt::LeftButton, {}, outside);
+    ASSERT_TRUE(processEventsUntil([play] { return !play->property("isPressed").toBool(); }));
+    settle();
+    EXPECT_EQ(stored().playbackState, PlaybackState::stopped) << "a release outside is no tap";
+    QTest::mouseMove(view_.get(), outside + QPoint(1, 0));
+    EXPECT_TRUE(processEventsUntil([play] { return !play->property("isHovered").toBool(); }));
+
+    // Disabled skip buttons report nothing.
+    QQuickItem* next = item(QStringLiteral("nextButton"));
+    ASSERT_FALSE(next->isEnabled());
+    QTest::mouseMove(view_.get(), centre(next));
+    settle();
+    EXPECT_FALSE(next->property("isHovered").toBool());
+}
+
+TEST_F(HUDWindowTest, PlayPauseSwapsItsSymbolOnPublish)
+{
+    startTwoDisplays({{studioId, queue({"a"})}});
+    ASSERT_TRUE(open());
+    QQuickItem* symbol = item(QStringLiteral("playPauseSymbol"));
+    ASSERT_EQ(symbol->property("name").toString(), QStringLiteral("play.fill"));
+
+    click(item(QStringLiteral("playPauseButton")));
+    EXPECT_EQ(stored().playbackState, PlaybackState::playing);
+    ASSERT_TRUE(processEventsUntil(
+        [symbol] { return symbol->property("name").toString() == QStringLiteral("pause.fill"); }));
+
+    click(item(QStringLiteral("playPauseButton")));
+    ASSERT_TRUE(processEventsUntil(
+        [symbol] { return symbol->property("name").toString() == QStringLiteral("play.fill"); }));
+    EXPECT_EQ(stored().playbackState, PlaybackState::stopped);
+}
+
+TEST_F(HUDWindowTest, NextLogsTheQueuesAroundTheAdvance)
+{
+    QStringList lines;
+    AppLogger::setSink([&lines](const AppLogger::Entry& entry) { lines << entry.line; });
+    const auto restoreJournal = qScopeGuard([] { AppLogger::setSink({}); });
+    startTwoDisplays({{studioId, queue({"a", "b"})}});
+    ASSERT_TRUE(open());
+    QQuickItem* next = item(QStringLiteral("nextButton"));
+    ASSERT_TRUE(processEventsUntil([next] { return next->isEnabled(); }));
+
+    lines.clear();
+    click(next);
+    const auto lineWith = [&lines](const QString& context) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines[i].contains(QStringLiteral("PlaylistManager [%1]").arg(context))) {
+                return i;
+            }
+        }
+        return qsizetype(-1);
+    };
+    const qsizetype called = lineWith(QStringLiteral("skip() called"));
+    const qsizetype after = lineWith(QStringLiteral("skip() after advance"));
+    ASSERT_GE(called, 0) << lines.join(u'\n').toStdString();
+    EXPECT_GT(after, called) << lines.join(u'\n').toStdString();
+}
+
+TEST_F(HUDWindowTest, ThePanelOpensAboveTheButtonGrowsUpwardAndStoresAChoice)
+{
+    startTwoDisplays({{studioId, queue({"a"})}, {deskId, queue({"b"})}});
+    ASSERT_TRUE(open());
+    openPanel();
+    const QRectF button = screenRect(item(QStringLiteral("displayMenuButton")));
+    const QRect frame = panel().geometry();
+    EXPECT_EQ(frame.width(), 260);
+    EXPECT_EQ(frame.bottom() + 1, qRound(button.top()) - 6);
+    EXPECT_TRUE(menu().isShowing());
+    EXPECT_TRUE(item(QStringLiteral("displayMenuButton"))->property("isSelected").toBool());
+
+    // Desk sorts before Studio.
+    QQuickItem* studio = inPanel(QStringLiteral("displayRow:Studio"));
+    ASSERT_TRUE(studio);
+    click(within(studio, QStringLiteral("chevron")));
+    ASSERT_TRUE(processEventsUntil([&] { return panel().height() > frame.height(); }));
+    EXPECT_EQ(panel().geometry().bottom(), frame.bottom()) << "it grows upward";
+    QQuickItem* options = inPanel(QStringLiteral("options:Studio"));
+    ASSERT_TRUE(processEventsUntil([&] { return options->height() > 0; }));
+
+    QQuickItem* fiveMinutes = within(options, QStringLiteral("option:5 minutes"));
+    ASSERT_TRUE(fiveMinutes);
+    ASSERT_TRUE(processEventsUntil([&] { return sceneRect(fiveMinutes).bottom() <= panel().height(); }));
+    click(fiveMinutes);
+    EXPECT_EQ(stored().individual.value(studioId).playbackMode, PlaybackMode::duration(300));
+    EXPECT_EQ(stored().individual.value(deskId).playbackMode, PlaybackMode::loops(1));
+    settle();
+    EXPECT_TRUE(panelController().isShowing()) << "a choice keeps the panel open";
+    EXPECT_GT(inPanel(QStringLiteral("options:Studio"))->height(), 0) << "and its block open";
+}
+
+TEST_F(HUDWindowTest, EscapeAndActivatingTheMainWindowCloseThePanel)
+{
+    startTwoDisplays({{studioId, queue({"a"})}});
+    ASSERT_TRUE(open());
+
+    openPanel();
+    ASSERT_TRUE(processEventsUntil([this] { return QGuiApplication::focusWindow() == &panel(); }));
+    QTest::keyClick(&panel(), Qt::Key_Escape);
+    ASSERT_TRUE(processEventsUntil([this] { return !panel().isVisible(); }));
+    EXPECT_FALSE(panelController().isShowing());
+
+    openPanel();
+    ASSERT_TRUE(processEventsUntil([this] { return QGuiApplication::focusWindow() == &panel(); }));
+    view_->requestActivate();
+    ASSERT_TRUE(processEventsUntil([this] { return !panel().isVisible(); }));
+    EXPECT_FALSE(panelController().isShowing());
+    EXPECT_FALSE(item(QStringLiteral("displayMenuButton"))->property("isSelected").toBool());
+}
+
+// Pressing the button of an open panel activates the main window, which dismisses the panel before
+// the release: the release must not open it again.
+TEST_F(HUDWindowTest, ASecondClickOnTheButtonClosesThePanelForGood)
+{
+    startTwoDisplays({{studioId, queue({"a"})}});
+    ASSERT_TRUE(open());
+    openPanel();
+    ASSERT_TRUE(processEventsUntil([this] { return QGuiApplication::focusWindow() == &panel(); }));
+
+    QQuickItem* button = item(QStringLiteral("displayMenuButton"));
+    QTest::mousePress(view_.get(), Qt::LeftButton, {}, centre(button));
+    view_->requestActivate();
+    ASSERT_TRUE(processEventsUntil([this] { return !panelController().isShowing(); }));
+    QTest::mouseRelease(view_.get(), Qt::LeftButton, {}, centre(button));
+    ASSERT_TRUE(processEventsUntil([this] { return !panel().isVisible(); }));
+    settle();
+    EXPECT_FALSE(panelController().isShowing());
+    EXPECT_FALSE(panel().isVisible());
+
+    // A plain click while it shows (no activation change) closes it too.
+    openPanel();
+    click(button);
+    ASSERT_TRUE(processEventsUntil([this] { return !panel().isVisible(); }));
+    settle();
+    EXPECT_FALSE(panelController().isShowing());
+}
+
+TEST_F(HUDWindowTest, TheLastEnabledDisplayIgnoresATapWhileItsChevronOpens)
+{
+    startTwoDisplays({{studioId, queue({"a"})}, {deskId, queue({"b"}, true)}});
+    ASSERT_TRUE(open());
+    openPanel();
+    QQuickItem* studio = inPanel(QStringLiteral("displayRow:Studio"));
+    ASSERT_TRUE(studio);
+
+    click(within(studio, QStringLiteral("mainArea")));
+    settle();
+    EXPECT_FALSE(stored().individual.value(studioId).isDisabled);
+
+    click(within(studio, QStringLiteral("chevron")));
+    ASSERT_TRUE(processEventsUntil([this] { return inPanel(QStringLiteral("options:Studio"))->height() > 0; }));
+
+    // The switched-off display can always be turned on again.
+    click(within(inPanel(QStringLiteral("displayRow:Desk")), QStringLiteral("mainArea")));
+    EXPECT_FALSE(stored().individual.value(deskId).isDisabled);
+}
+
+TEST_F(HUDWindowTest, AnEqualRepublishDrawsNoFrame)
+{
+    startTwoDisplays({{studioId, queue({"a", "b"})}, {deskId, queue({"c"})}});
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(waitUntilSettled(*view_));
+    int frames = 0;
+    QObject::connect(view_.get(), &QQuickWindow::frameSwapped, view_.get(), [&frames] { ++frames; });
+    QQuickItem* bar = item(QStringLiteral("playerBar"));
+    const QList<QQuickItem*> tabs = qobject_cast<QQuickItem*>(bar->property("contentItem").value<QObject*>())
+                                        ->childItems();
+
+    QTimer republish;
+    QObject::connect(&republish, &QTimer::timeout, players_.get(), [this] {
+        players_->setConfiguration(players_->configuration());
+        players_->update();
+        players_->setSelectedPlayerID(players_->selectedPlayerID());
+    });
+    republish.start(100);
+    frames = 0;
+    QTest::qWait(2000);
+    republish.stop();
+    EXPECT_EQ(frames, 0);
+    EXPECT_EQ(qobject_cast<QQuickItem*>(bar->property("contentItem").value<QObject*>())->childItems(), tabs)
+        << "no tab made again";
+}
+
+} // namespace
