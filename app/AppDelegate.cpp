@@ -1,5 +1,7 @@
 #include "AppDelegate.h"
 
+#include "AppBrowseEnvironment.h"
+
 #include "AlertPresenter.h"
 #include "AlertUpdateUserDriver.h"
 #include "Analytics.h"
@@ -125,6 +127,7 @@ void AppDelegate::applicationDidFinishLaunching()
         QStringLiteral("StatusOverlayView"),
         QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/UI/StatusOverlayView.qml")));
     registerEditorViews();
+    registerBrowseViews();
     navigation_ = std::make_unique<AppNavigationModel>(services_->router(), services_->standard(),
                                                        &NoticeManager::shared());
     navigation_->setOnboardingCompletion([this] { services_->completeOnboarding(); });
@@ -170,6 +173,21 @@ void AppDelegate::registerEditorViews()
     registry.registerView(QStringLiteral("page:") + BrowserRoute::editor().name(),
                           QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/EditorView.qml")),
                           {{QStringLiteral("vistrelEditor"), QVariant::fromValue(&editor)}});
+}
+
+void AppDelegate::registerBrowseViews()
+{
+    // One environment serves every route that lists the catalog; the services own it.
+    auto* environment = new AppBrowseEnvironment(*services_, services_);
+    QQmlEngine::setObjectOwnership(environment, QQmlEngine::CppOwnership);
+    for (const BrowserRoute& route :
+         {BrowserRoute::browse(), BrowserRoute::newest(), BrowserRoute::search({}),
+          BrowserRoute::browseCategory({}), BrowserRoute::browseSectionQuery(BrowseSectionQuery())}) {
+        ViewRegistry::shared()->registerView(
+            QStringLiteral("page:") + route.name(),
+            QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/BrowseView.qml")),
+            {{QStringLiteral("environment"), QVariant::fromValue(environment)}});
+    }
 }
 
 QCoro::Task<> AppDelegate::checkiCloudStatus()

@@ -94,11 +94,25 @@ QCoro::Task<void> BrowseDataSource::loadMore()
         co_return;
     }
     const quint64 generation = generation_;
+    ++runningLoads_;
+    const std::unique_ptr<BrowseDataSource, void (*)(BrowseDataSource*)> running(
+        this, [](BrowseDataSource* source) {
+            if (--source->runningLoads_ == 0) {
+                emit source->allLoadsEnded();
+            }
+        });
     setLoading(true);
     const std::optional<BrowseSearchContext> search = searchTerms(searchQuery_);
     const TagBlocking blocking = services_.tagBlocking ? services_.tagBlocking() : TagBlocking();
     const BrowseSortOption sortOption = filters_.sortOption;
     try {
+        if (services_.accountChecked) {
+            QCoro::Task<> checking = services_.accountChecked();
+            co_await checking;
+            if (superseded(generation)) {
+                co_return;
+            }
+        }
         if (const std::optional<TrendingWindow> window = trendingWindow(sortOption)) {
             if (sortedVistrelIDs_.isEmpty()) {
                 auto ranking = services_.trending.trendingVistrelIDs(*window);

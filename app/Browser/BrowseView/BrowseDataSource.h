@@ -35,6 +35,9 @@ public:
         std::function<TagBlocking()> tagBlocking;
         // Told of every non-empty search.
         std::function<void(const QString& term)> searched;
+        // Awaited before every load: the cloud's first account check, without which the catalog refuses
+        // every query.
+        std::function<QCoro::Task<>()> accountChecked = {};
     };
 
     static constexpr int pageSize = 60;
@@ -69,8 +72,13 @@ public:
     bool matchesActiveFilters(const VistrelRecord& record, const std::optional<BrowseSearchContext>& search,
                               const TagBlocking& blocking) const;
 
+    // Loads still waiting for the cloud, superseded ones included: the source and its catalog service
+    // must outlive them.
+    bool hasRunningLoads() const { return runningLoads_ > 0; }
+
 signals:
     void searchQueryChanged();
+    void allLoadsEnded();
 
 private:
     QCoro::Task<CatalogService::Page> query(const std::optional<VistrelPaginationCursor>& cursor,
@@ -96,4 +104,5 @@ private:
     qsizetype currentOffset_ = 0;
     QList<VistrelRecord> bufferedSearchResults_;
     quint64 generation_ = 0;
+    int runningLoads_ = 0;
 };

@@ -1,29 +1,12 @@
 #include "BrowseDataSource.h"
 #include "CloudServicesTest.h"
+#include "ScriptedBrowseEnvironment.h"
 #include "StandardOutput.h"
 
 #include <QSemaphore>
 #include <gtest/gtest.h>
 
 namespace {
-
-// A trending ranking the test writes; it counts its calls and can fail.
-class ScriptedTrendingSource : public TrendingSource {
-public:
-    QCoro::Task<QStringList> trendingVistrelIDs(TrendingWindow window) override
-    {
-        windows.append(window);
-        if (error) {
-            throw *error;
-        }
-        const QStringList ranking = ids;
-        co_return ranking;
-    }
-
-    QStringList ids;
-    std::optional<CloudError> error;
-    QList<TrendingWindow> windows;
-};
 
 class BrowseDataSourceTest : public CloudServicesTest {
 protected:
