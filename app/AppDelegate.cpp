@@ -1,5 +1,7 @@
 #include "AppDelegate.h"
 
+#include "AppBrowseEnvironment.h"
+
 #include "AlertPresenter.h"
 #include "AlertUpdateUserDriver.h"
 #include "Analytics.h"
@@ -131,6 +133,7 @@ void AppDelegate::applicationDidFinishLaunching()
     HUDEnvironment::set(&services_->playerManager(), services_->playlistManager());
     ViewRegistry::shared()->registerView(QStringLiteral("HUDBar"),
                                          QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/HUDBar.qml")));
+    registerBrowseViews();
     navigation_ = std::make_unique<AppNavigationModel>(services_->router(), services_->standard(),
                                                        &NoticeManager::shared());
     registerPublishForm();
@@ -191,6 +194,21 @@ void AppDelegate::registerPublishForm()
     ViewRegistry::shared()->registerView(
         QStringLiteral("PublishVistrelView"),
         QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/PublishVistrelView.qml")));
+}
+
+void AppDelegate::registerBrowseViews()
+{
+    // One environment serves every route that lists the catalog; the services own it.
+    auto* environment = new AppBrowseEnvironment(*services_, services_);
+    QQmlEngine::setObjectOwnership(environment, QQmlEngine::CppOwnership);
+    for (const BrowserRoute& route :
+         {BrowserRoute::browse(), BrowserRoute::newest(), BrowserRoute::search({}),
+          BrowserRoute::browseCategory({}), BrowserRoute::browseSectionQuery(BrowseSectionQuery())}) {
+        ViewRegistry::shared()->registerView(
+            QStringLiteral("page:") + route.name(),
+            QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/BrowseView.qml")),
+            {{QStringLiteral("environment"), QVariant::fromValue(environment)}});
+    }
 }
 
 QCoro::Task<> AppDelegate::checkiCloudStatus()

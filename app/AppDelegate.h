@@ -83,6 +83,7 @@ private:
     void registerEditorViews();
     // The publish form over the window while the router holds a vistrel to publish.
     void registerPublishForm();
+    void registerBrowseViews();
     // Sends an editing action (undo, copy, ...) to the item that has the keyboard focus.
     void sendToFocusItem(const char* method);
 

@@ -5,6 +5,7 @@
 #include "HeifImageFormat.h"
 #include "NewDiscoverContent.h"
 #include "Notice.h"
+#include "StatusOverlay.h"
 #include "SymbolImage.h"
 #include "WheelBench.h"
 
@@ -73,6 +74,11 @@ const QList<std::pair<QString, QStringList>> viewLibraryPages{
 
     {QStringLiteral("cardPromotion"), {QStringLiteral("rest")}},
     {QStringLiteral("discoverDesign"), {QStringLiteral("thumbnails"), QStringLiteral("patterns")}},
+    {QStringLiteral("popoverRows"), {QStringLiteral("rest")}},
+    {QStringLiteral("pagingButton"), {QStringLiteral("rest")}},
+    {QStringLiteral("sectionHeader"), {QStringLiteral("rest")}},
+    {QStringLiteral("statusOverlay"), {QStringLiteral("progress")}},
+    {QStringLiteral("gradient"), {QStringLiteral("rest")}},
 };
 
 QStringList allPages()
@@ -242,6 +248,7 @@ int main(int argc, char** argv)
         useDiscoverDataHome(discoverHome, options->variant != QLatin1String("patterns"));
     }
 
+    StatusOverlay statusOverlay;
     QQuickView view;
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     if (options->size) {
@@ -260,12 +267,19 @@ int main(int argc, char** argv)
         view.setInitialProperties({{QStringLiteral("options"), collectionOptions(*options)},
                                    {QStringLiteral("eventLog"), QVariant::fromValue(&eventLog)}});
     } else if (!variants.isEmpty()) {
-        view.setInitialProperties(
-            {{QStringLiteral("variant"), options->variant.isEmpty() ? variants.first() : options->variant},
-             {QStringLiteral("artwork"), artwork()},
-             {QStringLiteral("eventLog"), QVariant::fromValue(&eventLog)},
-             {QStringLiteral("scrollY"), options->scroll.value_or(0)},
-             {QStringLiteral("heroPage"), options->heroPage.value_or(0)}});
+        QVariantMap initial{
+            {QStringLiteral("variant"), options->variant.isEmpty() ? variants.first() : options->variant},
+            {QStringLiteral("artwork"), artwork()},
+            {QStringLiteral("eventLog"), QVariant::fromValue(&eventLog)},
+            {QStringLiteral("scrollY"), options->scroll.value_or(0)},
+            {QStringLiteral("heroPage"), options->heroPage.value_or(0)}};
+        if (options->page == QLatin1String("statusOverlay")) {
+            statusOverlay.show(QStringLiteral("arrow.up.circle.fill"), 0.42F,
+                               QStringLiteral("Publishing \u201cAurora Drift\u201d\u2026"),
+                               StatusOverlay::StatusStyle::info, false);
+            initial.insert(QStringLiteral("overlay"), QVariant::fromValue(&statusOverlay));
+        }
+        view.setInitialProperties(initial);
     }
     if (options->page == QLatin1String("symbols")) {
         view.setInitialProperties({{QStringLiteral("symbolNames"), SymbolImage::knownSymbolNames()}});

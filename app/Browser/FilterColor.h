@@ -2,6 +2,8 @@
 
 #include "RawEnumeration.h"
 
+#include <QColor>
+
 // The colours the Browse page filters by; the raw values are the case names.
 enum class FilterColor { red, orange, yellow, green, teal, blue, purple, pink, brown, black, white };
 
@@ -13,3 +15,9 @@ template <> struct EnumerationCases<FilterColor> {
 };
 
 QString toRaw(FilterColor color);
+// "Red", "Orange", ...
+QString displayName(FilterColor color);
+// The swatch colour; black and white are greys (0.15 and 0.9) so that both read on either background.
+QColor displayColor(FilterColor color);
+// "Filter by teal tones".
+QString helpText(FilterColor color);

@@ -1,4 +1,4 @@
-# Page chrome: the flow layout, the empty state, the grid section header and the divider-less split view.
+# Page chrome: the flow layout, the empty state, the grid section header, the section title row and the divider-less split view.
 target_include_directories(VistrelUI PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/Layout")
 target_sources(VistrelUI PRIVATE
     Layout/ArrangingItem.cpp
@@ -8,4 +8,5 @@ target_sources(VistrelUI PRIVATE
 vistrel_ui_views(
     Layout/DividerlessSplitView.qml
     Layout/EmptyStateView.qml
-    Layout/GridSectionHeader.qml)
+    Layout/GridSectionHeader.qml
+    Layout/SectionHeaderView.qml)

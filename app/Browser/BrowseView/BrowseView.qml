@@ -1,0 +1,227 @@
+import QtQuick
+import QtQuick.Controls
+import Norvane.Core as Core
+import Vistrel.UI
+import Vistrel.Views
+
+// The Browse page: the catalog as a promotable masonry grid over the page model's data source, with
+// the search field and the filter button in the toolbar.
+Item {
+    id: page
+
+    required property var route
+    property var router: null
+    property BrowseEnvironment environment: null
+    readonly property string navigationTitle: pageModel.navigationTitle
+    readonly property alias pageModel: pageModel
+    readonly property alias grid: grid
+    readonly property Component toolbarItems: toolbarRow
+
+    BrowsePageModel {
+        id: pageModel
+        environment: page.environment
+        routeId: page.route.id
+    }
+
+    BrowserSearchModel {
+        id: searchModel
+        environment: page.environment
+        isInSearchResults: pageModel.isInSearchResults
+        handlesSearch: true
+        text: pageModel.initialSearchText
+        onSearchRequested: query => pageModel.search(query)
+    }
+
+    PromotablePaginatedCollectionGrid {
+        id: grid
+        objectName: "browseGrid"
+        anchors.fill: parent
+        source: pageModel.dataSource
+        minItemWidth: 240
+        spacing: 10
+        pageSize: 60
+        showLoadingIndicator: false
+        layout: CollectionGridLayout.Masonry
+        emptyStateIcon: pageModel.emptyStateIcon
+        emptyStateTitle: pageModel.emptyStateTitle
+        emptyStateMessage: pageModel.emptyStateMessage
+        horizontalContentPadding: 10
+        bottomContentPadding: 64
+        isEnabled: true
+        diagnosticsName: "BrowseGrid"
+        allowsHitTesting: false
+        payload: index => pageModel.card(index)
+        promotionId: index => pageModel.card(index).id
+        onTapped: payload => pageModel.openRecord(payload.id)
+        sourceContent: Component {
+            CardView {
+                property int index
+                readonly property var card: pageModel.card(index)
+                objectName: "card " + card.id
+                title: card.title
+                thumbnail: card.thumbnailId ? "image://vistrelthumb/" + card.thumbnailId : ""
+                tracksHover: false
+            }
+        }
+        promotedContent: Component {
+            CardView {
+                required property var payload
+                required property rect frame
+                required property var hoverLocation
+                required property bool transformIsActive
+                objectName: "promoted " + payload.id
+                title: payload.title
+                thumbnail: payload.thumbnailId ? "image://vistrelthumb/" + payload.thumbnailId : ""
+                tracksHover: false
+                keepsHoverLayersMounted: true
+                hoverState: ({ isHovered: transformIsActive, location: hoverLocation })
+            }
+        }
+    }
+
+    BusyIndicator {
+        objectName: "firstPageIndicator"
+        anchors.centerIn: parent
+        width: 48
+        height: 48
+        visible: pageModel.loadingOverlay === BrowsePageModel.Centered
+        running: visible
+    }
+
+    Item {
+        objectName: "loadingPill"
+        visible: pageModel.loadingOverlay === BrowsePageModel.Pill
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 100 }
+        width: 52
+        height: 52
+
+        Core.OuterShadow {
+            anchors.fill: parent
+            cornerRadius: 12
+            color: Qt.rgba(0, 0, 0, 0.1)
+            radius: 8
+            offsetY: 4
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 12
+            color: Core.Palette.isDark ? "#cc2a2a2a" : "#ccfbfbfb"
+
+            BusyIndicator {
+                anchors.centerIn: parent
+                width: 28
+                height: 28
+                running: parent.visible
+            }
+        }
+    }
+
+    Component {
+        id: toolbarRow
+
+        Row {
+            spacing: 8
+
+            BrowserSearchField {
+                anchors.verticalCenter: parent.verticalCenter
+                search: searchModel
+            }
+
+            Button {
+                id: filterButton
+                objectName: "filterButton"
+                anchors.verticalCenter: parent.verticalCenter
+                onClicked: filterPopup.opened ? filterPopup.close() : filterPopup.open()
+                contentItem: Row {
+                    spacing: 6
+                    clip: true
+
+                    SymbolImage {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "line.3.horizontal.decrease.circle"
+                        pointSize: 13
+                    }
+
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        rightPadding: 4
+
+                        Text {
+                            objectName: "sortLabel"
+                            text: pageModel.sortTitle
+                            textFormat: Text.PlainText
+                            font.pixelSize: 11
+                            font.weight: Font.Medium
+                            color: Core.Palette.label
+                        }
+
+                        Row {
+                            spacing: 2
+
+                            Text {
+                                objectName: "summaryLabel"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: pageModel.summaryLine
+                                textFormat: Text.PlainText
+                                font.pixelSize: 10
+                                color: Core.Palette.secondaryLabel
+                            }
+
+                            Repeater {
+                                model: pageModel.colorDots
+                                Rectangle {
+                                    id: dot
+                                    required property var modelData
+                                    objectName: "dot " + modelData.raw
+                                    // A colour added grows in while the others stay.
+                                    Component.onCompleted: growing.start()
+                                    ParallelAnimation {
+                                        id: growing
+                                        NumberAnimation {
+                                            target: dot
+                                            property: "scale"
+                                            from: 0.00001
+                                            to: 1
+                                            duration: 200
+                                            easing.type: Easing.Bezier
+                                            easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
+                                        }
+                                        NumberAnimation {
+                                            target: dot
+                                            property: "opacity"
+                                            from: 0
+                                            to: 1
+                                            duration: 200
+                                            easing.type: Easing.Bezier
+                                            easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
+                                        }
+                                    }
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: 8
+                                    height: 8
+                                    radius: 4
+                                    color: modelData.color
+                                    border.width: 0.5
+                                    border.color: Qt.rgba(Core.Palette.label.r, Core.Palette.label.g,
+                                                          Core.Palette.label.b, 0.2)
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Popup {
+                    id: filterPopup
+                    objectName: "filterPopover"
+                    y: filterButton.height + 6
+                    x: filterButton.width - width
+                    padding: 0
+                    contentItem: FilterPopoverView {
+                        model: pageModel
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,365 @@
+#include "BrowsePageModel.h"
+#include "CloudServicesTest.h"
+#include "EventWait.h"
+#include "QuickItemSearch.h"
+#include "ScreenshotRegions.h"
+#include "ScriptedBrowseEnvironment.h"
+#include "VistrelThumbnailStore.h"
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
+
+namespace {
+
+const QString screenshots = QStringLiteral(VISTREL_SCREENSHOTS_DIR);
+
+// Thumbnails in six colours, one per key by its hash, as files in a folder.
+class ColouredThumbnails : public ThumbnailFileSource {
+public:
+    explicit ColouredThumbnails(const QString& folder)
+    {
+        const QList<QColor> colours{"#d9412f", "#2f9e44", "#2b5fd9", "#e8a317", "#8e44ad", "#17a2b8"};
+        for (qsizetype i = 0; i < colours.size(); ++i) {
+            QImage tile(320, 200, QImage::Format_RGB32);
+            tile.fill(colours[i]);
+            files_.append(QDir(folder).filePath(QStringLiteral("tile-%1.png").arg(i)));
+            tile.save(files_.last());
+        }
+    }
+
+    std::optional<QString> localCachedFileURL(const QString& key) const override
+    {
+        return files_[qsizetype(qHash(key) % size_t(files_.size()))];
+    }
+    QCoro::Task<std::optional<QString>> fetchCatalogThumbnail(const QString&) override
+    {
+        co_return std::nullopt;
+    }
+
+private:
+    QStringList files_;
+};
+
+// The Browse page at 1600 × 1000 over the test's cloud, driven by real input events.
+class BrowseViewWindowTest : public CloudServicesTest {
+protected:
+    void SetUp() override
+    {
+        signInAvailable();
+        builder_->setMedia(CloudFixtureBuilder::generateMedia(
+            path(QStringLiteral("media")), QStringLiteral(VISTREL_FIXTURES_DIR "/solid-red.mp4")));
+        VistrelThumbnailStore::shared().setFileSource(&thumbnails_);
+    }
+
+    ~BrowseViewWindowTest() override
+    {
+        view_.reset();
+        VistrelThumbnailStore::shared().setFileSource(nullptr);
+        processEventsUntil([this] {
+            return !pageModel_ || !pageModel_->browseDataSource() ||
+                   !pageModel_->browseDataSource()->hasRunningLoads();
+        });
+    }
+
+    // `count` vistrels "v-000"…, the newest last; every fifth has the keyword "neon".
+    void seed(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            CloudFixtureBuilder::Vistrel spec;
+            spec.name = QStringLiteral("v-%1").arg(i, 3, 10, QLatin1Char('0'));
+            spec.title = QStringLiteral("Vistrel %1").arg(i);
+            spec.withOptionalMedia = false;
+            spec.category = i % 3 == 0 ? QStringLiteral("sci-fi") : QStringLiteral("landscape");
+            spec.keywords = {i % 5 == 0 ? QStringLiteral("neon") : QStringLiteral("forest")};
+            builder_->addVistrel(spec);
+        }
+    }
+
+    // Queries wait in the database's thread until released.
+    void holdQueries()
+    {
+        held_ = true;
+        container_->faults().setBeforeCall([this](const QString& name) {
+            while (name == QLatin1String("query") && held_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+    }
+    void releaseQueries() { held_ = false; }
+
+    void open(const QString& routeId = QStringLiteral("browse"))
+    {
+        view_ = std::make_unique<QQuickView>();
+        view_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        VistrelThumbnailStore::shared().installImageProvider(*view_->engine());
+        view_->setResizeMode(QQuickView::SizeRootObjectToView);
+        view_->resize(1600, 1000);
+        view_->setInitialProperties({{QStringLiteral("route"), QVariantMap{{QStringLiteral("id"), routeId}}},
+                                     {QStringLiteral("environment"),
+                                      QVariant::fromValue(static_cast<BrowseEnvironment*>(&environment_))}});
+        view_->setSource(QUrl::fromLocalFile(QStringLiteral(BROWSE_WINDOW)));
+        ASSERT_TRUE(view_->errors().isEmpty()) << view_->errors().first().toString().toStdString();
+        view_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
+        QQuickItem* page = view_->rootObject()->property("page").value<QQuickItem*>();
+        ASSERT_NE(page, nullptr);
+        pageModel_ = page->property("pageModel").value<BrowsePageModel*>();
+        ASSERT_NE(pageModel_, nullptr);
+    }
+
+    QQuickItem* item(const QString& name) const { return findItem(view_->contentItem(), name); }
+
+    QRectF rect(const QString& name) const
+    {
+        QQuickItem* found = item(name);
+        return found ? found->mapRectToScene(QRectF(0, 0, found->width(), found->height())) : QRectF();
+    }
+
+    bool shows(const QString& name) const
+    {
+        QQuickItem* found = item(name);
+        return found && found->isVisible() && found->opacity() > 0;
+    }
+
+    qsizetype loaded() const { return pageModel_->browseDataSource()->records().size(); }
+    bool isLoading() const { return pageModel_->browseDataSource()->isLoading(); }
+
+    QString title() const { return pageModel_->navigationTitle(); }
+
+    void click(const QString& name, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const QRectF at = rect(name);
+        ASSERT_FALSE(at.isEmpty()) << name.toStdString();
+        QTest::mouseClick(view_.get(), button, {}, at.center().toPoint());
+    }
+
+    void hover(const QPointF& point) { QTest::mouseMove(view_.get(), point.toPoint()); }
+
+    // A few wheel steps down over the grid.
+    void scrollDown(int steps)
+    {
+        const QPoint at(800, 600);
+        for (int i = 0; i < steps; ++i) {
+            QWheelEvent wheel(at, view_->mapToGlobal(at), {}, QPoint(0, -120 * 4), Qt::NoButton, {},
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(view_.get(), &wheel);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    void screenshot(const QString& name, const QStringList& regions)
+    {
+        // Two frames, so what changed last is drawn.
+        for (int i = 0; i < 2; ++i) {
+            view_->update();
+            QSignalSpy swapped(view_.get(), &QQuickWindow::frameSwapped);
+            ASSERT_TRUE(swapped.wait(5000));
+        }
+        QMap<QString, QRectF> described;
+        for (const QString& region : regions) {
+            described.insert(region, rect(region));
+        }
+        ASSERT_TRUE(
+            saveScreenshot(screenshots, QStringLiteral("browse-") + name, view_->grabWindow(), described));
+    }
+
+    int queryCount() const
+    {
+        const auto all = container_->faults().operations();
+        return int(
+            std::count_if(all.cbegin(), all.cend(), [](const auto& one) { return one.name == "query"; }));
+    }
+
+    ScriptedBrowseEnvironment environment_{manager_};
+    ColouredThumbnails thumbnails_{makeFolder(QStringLiteral("thumbnails"))};
+    std::unique_ptr<QQuickView> view_;
+    BrowsePageModel* pageModel_ = nullptr;
+    std::atomic<bool> held_ = false;
+};
+
+} // namespace
+
+TEST_F(BrowseViewWindowTest, TheGridLoadsAPageAtATimePromotesTheHoveredCardAndOpensTheClickedOne)
+{
+    seed(130);
+    holdQueries();
+    open();
+    // The first page: the indicator in the middle of the page.
+    ASSERT_TRUE(processEventsUntil([&] { return shows("firstPageIndicator"); }));
+    EXPECT_FALSE(shows("loadingPill"));
+    screenshot("loading-first", {"firstPageIndicator", "toolbarBand"});
+    releaseQueries();
+    ASSERT_TRUE(processEventsUntil([&] { return loaded() == 60 && !isLoading(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return shows("card v-129"); }));
+    EXPECT_FALSE(shows("firstPageIndicator"));
+    EXPECT_EQ(title(), "Browse All Vistrels");
+    EXPECT_EQ(item("sortLabel")->property("text").toString(), "Most Recent");
+    EXPECT_EQ(item("summaryLabel")->property("text").toString(), "All Vistrels");
+    screenshot("grid", {"card v-129", "filterButton", "navigationTitle", "searchField"});
+
+    // Hovering the topmost card of a grid scrolled a little draws it whole above the grid's clip.
+    auto* grid = item("browseGrid")->property("grid").value<QQuickItem*>();
+    const QRectF gridFrame = rect("browseGrid");
+    grid->property("body").value<QObject*>()->setProperty("contentY", 60);
+    ASSERT_TRUE(processEventsUntil([&] { return rect("card v-129").top() < gridFrame.top(); }));
+    const QRectF clipped = rect("card v-129");
+    hover(QPointF(clipped.center().x(), (gridFrame.top() + clipped.bottom()) / 2));
+    ASSERT_TRUE(processEventsUntil([&] { return shows("promoted v-129"); }));
+    EXPECT_LT(rect("promoted v-129").top(), gridFrame.top());
+    EXPECT_FALSE(grid->isAncestorOf(item("promoted v-129")));
+    screenshot("promoted", {"promoted v-129", "browseGrid"});
+
+    // A click opens one detail sequence of every loaded record, the clicked one selected.
+    QTest::mouseClick(view_.get(), Qt::LeftButton, {},
+                      QPointF(clipped.center().x(), (gridFrame.top() + clipped.bottom()) / 2).toPoint());
+    ASSERT_EQ(environment_.opened.size(), 1);
+    EXPECT_EQ(environment_.opened[0], (std::pair<qsizetype, QString>{60, "v-129"}));
+
+    // The end of the scroll asks for one next page; the pill shows while it loads, the cards stay.
+    hover(QPointF(1590, 990));
+    holdQueries();
+    const int before = queryCount();
+    for (int i = 0; i < 40 && !isLoading(); ++i) {
+        scrollDown(3);
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return shows("loadingPill"); }));
+    EXPECT_FALSE(shows("firstPageIndicator"));
+    screenshot("loading-more", {"loadingPill"});
+    releaseQueries();
+    ASSERT_TRUE(processEventsUntil([&] { return loaded() == 120 && !isLoading(); }));
+    EXPECT_EQ(queryCount(), before + 1);
+    EXPECT_FALSE(shows("loadingPill"));
+}
+
+TEST_F(BrowseViewWindowTest, SearchingShowsSuggestionsAndResults)
+{
+    seed(30);
+    environment_.answers["n"] = {"neon", "nebula", "night"};
+    environment_.answers["ne"] = {"neon", "nebula"};
+    open();
+    ASSERT_TRUE(processEventsUntil([&] { return loaded() == 30 && !isLoading(); }));
+    click("searchField");
+    QTest::keyClick(view_.get(), Qt::Key_N);
+    QTest::keyClick(view_.get(), Qt::Key_E);
+    // The list follows the newest text.
+    ASSERT_TRUE(processEventsUntil([&] {
+        return environment_.answered == 2 && shows("suggestion nebula") && !shows("suggestion night");
+    }));
+    EXPECT_EQ(environment_.prefixes, (QStringList{"n", "ne"}));
+    screenshot("suggestions", {"searchField", "suggestion neon", "suggestion nebula"});
+
+    QTest::keyClick(view_.get(), Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return title() == "Results for \"ne\"" && !isLoading(); }));
+    EXPECT_FALSE(shows("suggestion neon"));
+    // "ne" is a prefix of the keyword of every fifth record.
+    ASSERT_TRUE(processEventsUntil([&] { return shows("card v-025"); }));
+    EXPECT_EQ(loaded(), 6);
+    screenshot("results", {"card v-025", "navigationTitle", "searchField"});
+
+    // A search that matches nothing shows the search's empty state.
+    click("searchField");
+    QTest::keyClick(view_.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view_.get(), Qt::Key_Backspace);
+    // Emptying the field leaves the results.
+    ASSERT_TRUE(processEventsUntil([&] { return title() == "Browse All Vistrels" && loaded() == 30; }));
+    for (const char key : QByteArray("zzz")) {
+        QTest::keyClick(view_.get(), key);
+    }
+    QTest::keyClick(view_.get(), Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return title() == "Results for \"zzz\"" && !isLoading(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return shows("emptyState"); }));
+    EXPECT_EQ(item("emptyState")->property("title").toString(), "No Results Found");
+    EXPECT_EQ(item("emptyState")->property("icon").toString(), "magnifyingglass");
+    screenshot("search-empty", {"emptyState", "navigationTitle"});
+}
+
+TEST_F(BrowseViewWindowTest, AChipReloadsAtOnceAndStoresAllSixSelections)
+{
+    seed(30);
+    open();
+    ASSERT_TRUE(processEventsUntil([&] { return loaded() == 30 && !isLoading(); }));
+    click("filterButton");
+    ASSERT_TRUE(processEventsUntil([&] { return shows("filterPanel") && shows("chip Sci-Fi"); }));
+    EXPECT_FALSE(shows("clear categories"));
+    screenshot("filter-popover", {"filterPanel", "chip Sci-Fi", "chip Most Recent"});
+
+    click("chip Sci-Fi");
+    // The card under the chip took nothing.
+    EXPECT_TRUE(environment_.opened.isEmpty());
+    ASSERT_EQ(environment_.writes.size(), 1);
+    BrowseFilters expected;
+    expected.categories = {VistrelCategory::scifi};
+    EXPECT_EQ(environment_.writes[0], expected);
+    ASSERT_TRUE(processEventsUntil([&] { return loaded() == 10 && !isLoading(); }));
+    for (const VistrelRecord& record : pageModel_->browseDataSource()->records()) {
+        EXPECT_EQ(record.categoryIdentifier(), "sci-fi");
+    }
+    EXPECT_EQ(title(), "Browse Sci-Fi");
+    EXPECT_EQ(item("summaryLabel")->property("text").toString(), "Sci-Fi");
+    // The chosen chip in the accent colour, its label white.
+    ASSERT_TRUE(processEventsUntil([&] { return shows("clear categories"); }));
+    screenshot("filter-label", {"filterButton", "chip Sci-Fi", "summaryLabel"});
+    const QImage shot = view_->grabWindow();
+    const QPointF inChip = rect("chip Sci-Fi").topLeft() + QPointF(6, rect("chip Sci-Fi").height() / 2);
+    const QColor accent =
+        item("chip Sci-Fi")->property("background").value<QQuickItem*>()->property("color").value<QColor>();
+    EXPECT_NE(
+        accent,
+        item("chip Anime")->property("background").value<QQuickItem*>()->property("color").value<QColor>());
+    const QColor drawn = shot.pixelColor(inChip.toPoint());
+    EXPECT_LE(std::abs(drawn.red() - accent.red()) + std::abs(drawn.green() - accent.green()) +
+                  std::abs(drawn.blue() - accent.blue()),
+              24)
+        << drawn.name().toStdString() << " against " << accent.name().toStdString();
+
+    click("clear categories");
+    ASSERT_EQ(environment_.writes.size(), 2);
+    EXPECT_EQ(environment_.writes[1], BrowseFilters());
+    ASSERT_TRUE(processEventsUntil([&] { return loaded() == 30 && !isLoading(); }));
+    EXPECT_EQ(title(), "Browse All Vistrels");
+    EXPECT_FALSE(shows("clear categories"));
+}
+
+TEST_F(BrowseViewWindowTest, ColourDotsComeInRawValueOrderAndAnEmptyCatalogShowsTheEmptyState)
+{
+    environment_.routeArguments = {.initialSortOption = BrowseSortOption::mostRecent};
+    open();
+    ASSERT_TRUE(processEventsUntil([&] { return shows("emptyState") && !isLoading(); }));
+    EXPECT_EQ(item("emptyState")->property("title").toString(), "No Vistrels Available");
+    EXPECT_EQ(item("emptyState")->property("icon").toString(), "square.stack.3d.up");
+    screenshot("empty", {"emptyState", "navigationTitle"});
+
+    click("filterButton");
+    ASSERT_TRUE(processEventsUntil([&] { return shows("chip White"); }));
+    for (const char* chip : {"chip White", "chip Red", "chip Black"}) {
+        click(QString::fromLatin1(chip));
+    }
+    // Nothing is stored on the newest list.
+    EXPECT_TRUE(environment_.writes.isEmpty());
+    EXPECT_EQ(item("summaryLabel")->property("text").toString(), "3 Colors, ");
+    // Black, red, white, once the row is laid out and the dots have grown in.
+    ASSERT_TRUE(processEventsUntil([&] {
+        return shows("dot black") && shows("dot red") && shows("dot white") && item("dot white")->scale() == 1 &&
+               rect("dot black").x() < rect("dot red").x() && rect("dot red").x() < rect("dot white").x();
+    }));
+    screenshot("filter-dots", {"summaryLabel", "dot black", "dot red", "dot white"});
+    const QImage shot = view_->grabWindow();
+    const auto centre = [&](const char* dot) {
+        return shot.pixelColor(rect(QString::fromLatin1(dot)).center().toPoint());
+    };
+    EXPECT_LT(centre("dot black").lightness(), 60);
+    EXPECT_GT(centre("dot red").red(), 180);
+    EXPECT_LT(centre("dot red").green(), 90);
+    EXPECT_GT(centre("dot white").lightness(), 200);
+}

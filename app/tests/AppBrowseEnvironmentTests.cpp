@@ -1,0 +1,88 @@
+#include "AppBrowseEnvironment.h"
+#include "BrowsePageModel.h"
+#include "PropertyList.h"
+#include "Router.h"
+#include "ShellServicesTest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList browseKeys{"browseSelectedCategories",   "browseSelectedResolutions",
+                             "browseSelectedFormats",      "browseSelectedColors",
+                             "browseSelectedMotionLevels", "browseSortOption"};
+
+class AppBrowseEnvironmentTest : public ShellServicesTest {
+protected:
+    // What the standard domain's file holds; nothing while it has not been written.
+    QVariantMap stored() const
+    {
+        const QString file = standard_.filePath();
+        return QFile::exists(file) ? PropertyList::readFile(file).toMap() : QVariantMap();
+    }
+
+    // The page of the route the router shows, as the shell makes it.
+    std::unique_ptr<BrowsePageModel> page(AppBrowseEnvironment& environment, const BrowserRoute& route)
+    {
+        services().router().navigate(route);
+        auto model = std::make_unique<BrowsePageModel>();
+        model->setEnvironment(&environment);
+        model->setRouteId(route.id());
+        model->componentComplete();
+        return model;
+    }
+
+    void awaitLoads(BrowsePageModel& model)
+    {
+        EXPECT_TRUE(processEventsUntil([&] { return !model.browseDataSource()->hasRunningLoads(); }));
+    }
+};
+
+} // namespace
+
+TEST_F(AppBrowseEnvironmentTest, OneChipOnTheBrowsePageStoresAllSixSelectionsAndTheNewestListStoresNone)
+{
+    AppBrowseEnvironment environment(services());
+    auto newest = page(environment, BrowserRoute::newest());
+    EXPECT_FALSE(newest->persistsFilters());
+    newest->toggle("categories", "sci-fi");
+    newest->chooseSort("Most Popular (All Time)");
+    awaitLoads(*newest);
+    for (const QString& key : browseKeys) {
+        EXPECT_FALSE(stored().contains(key)) << key.toStdString();
+    }
+
+    auto browse = page(environment, BrowserRoute::browse());
+    EXPECT_TRUE(browse->persistsFilters());
+    browse->toggle("colors", "teal");
+    awaitLoads(*browse);
+    const QVariantMap written = stored();
+    for (const QString& key : browseKeys) {
+        EXPECT_TRUE(written.contains(key)) << key.toStdString();
+    }
+    BrowseFilters expected;
+    expected.colors = {FilterColor::teal};
+    EXPECT_EQ(environment.storedFilters(), expected);
+
+    // A new Browse page reads them back.
+    browse->chooseSort("Most Popular (All Time)");
+    awaitLoads(*browse);
+    auto reopened = page(environment, BrowserRoute::browse());
+    expected.sortOption = BrowseSortOption::mostPopular;
+    EXPECT_EQ(reopened->filters(), expected);
+    awaitLoads(*reopened);
+}
+
+TEST(AppBrowseEnvironment, RoutesOpenThePageWithTheirArguments)
+{
+    using Arguments = BrowseEnvironment::Arguments;
+    EXPECT_EQ(AppBrowseEnvironment::arguments(BrowserRoute::browse()).initialSortOption, std::nullopt);
+    EXPECT_EQ(AppBrowseEnvironment::arguments(BrowserRoute::newest()).initialSortOption,
+              BrowseSortOption::mostRecent);
+    EXPECT_EQ(AppBrowseEnvironment::arguments(BrowserRoute::search("neon")).searchQuery, "neon");
+    const Arguments anime = AppBrowseEnvironment::arguments(BrowserRoute::browseCategory("anime"));
+    EXPECT_EQ(anime.initialCategories, QSet<VistrelCategory>{VistrelCategory::anime});
+    // An identifier that names no category filters nothing, yet still sets the page's categories.
+    EXPECT_EQ(AppBrowseEnvironment::arguments(BrowserRoute::browseCategory("nothing")).initialCategories,
+              QSet<VistrelCategory>{});
+}

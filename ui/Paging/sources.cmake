@@ -1,0 +1,4 @@
+# The slim previous/next button.
+vistrel_ui_views(
+    Paging/PagingButton.qml
+    Paging/PagingButtonStyle.qml)
