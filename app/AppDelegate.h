@@ -79,6 +79,8 @@ private:
     void installMenuHandlers();
     // The editor's page and its two views, over the services' one editor.
     void registerEditorViews();
+    // The Library page, over the services' library, favourites, playlists and players.
+    void registerLibraryView();
     // Sends an editing action (undo, copy, ...) to the item that has the keyboard focus.
     void sendToFocusItem(const char* method);
 
