@@ -32,8 +32,8 @@ Item {
         id: grid
         objectName: "unifiedGrid"
         anchors.fill: parent
-        anchors.leftMargin: UnifiedGridModel.sectionInset
-        anchors.rightMargin: UnifiedGridModel.sectionInset
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
         clip: true
         model: page.gridModel.showsEmptyState ? null : page.gridModel
         readonly property int columns: Math.max(1, Math.floor((width + 10) / 150))
@@ -119,10 +119,12 @@ Item {
 
         NavigationTitleView { text: page.title }
 
+        Item { width: 1; height: 40 }
+
         EmptyStateView {
             objectName: "emptyState"
             width: parent.width
-            height: Math.max(implicitHeight, page.height - 86)
+            height: implicitHeight
             icon: page.emptyStateIcon
             title: page.emptyStateTitle
             message: page.emptyStateMessage

@@ -91,10 +91,8 @@ Item {
         }
     }
 
-    // The entries the page builds for this card, rebuilt each time the menu opens.
+    // The entries the page builds for this card, in a menu made anew each time it opens.
     function fill(menu, entries) {
-        while (menu.count > 0)
-            menu.takeItem(0).destroy()
         for (const entry of entries) {
             if (entry.kind === "divider") {
                 menu.addItem(separatorComponent.createObject(menu))
@@ -103,20 +101,24 @@ Item {
                 fill(submenu, entry.entries)
                 menu.addMenu(submenu)
             } else {
-                menu.addItem(itemComponent.createObject(menu, { text: entry.title, action: entry.action,
-                                                                argument: entry.argument }))
+                menu.addItem(itemComponent.createObject(menu, { text: entry.title, entryAction: entry.action,
+                                                                entryArgument: entry.argument }))
             }
         }
     }
 
     function showMenu() {
-        fill(contextMenu, pageModel.actions.menu(index))
-        contextMenu.popup()
+        const menu = contextMenuComponent.createObject(cell)
+        fill(menu, pageModel.actions.menu(index))
+        menu.popup()
     }
 
-    Menu {
-        id: contextMenu
-        objectName: "libraryContextMenu"
+    Component {
+        id: contextMenuComponent
+        Menu {
+            objectName: "libraryContextMenu"
+            onClosed: destroy()
+        }
     }
 
     Component {
@@ -132,9 +134,9 @@ Item {
     Component {
         id: itemComponent
         MenuItem {
-            property string action
-            property string argument
-            onTriggered: cell.pageModel.actions.trigger(cell.index, action, argument)
+            property string entryAction
+            property string entryArgument
+            onTriggered: cell.pageModel.actions.trigger(cell.index, entryAction, entryArgument)
         }
     }
 }

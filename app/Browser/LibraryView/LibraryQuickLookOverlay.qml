@@ -60,7 +60,8 @@ Item {
                 id: titleBar
                 width: parent.width
                 height: 34
-                color: Qt.rgba(0, 0, 0, 0.25)
+                z: 1
+                color: Qt.rgba(0.1, 0.1, 0.12, 0.6)
 
                 Row {
                     anchors.left: parent.left

@@ -100,7 +100,7 @@ Item {
         visible: opacity > 0
         opacity: quickLookSpring.value
 
-        DampedSpring {
+        Core.DampedSpring {
             id: quickLookSpring
             response: 0.4
             dampingFraction: 0.85
