@@ -10,12 +10,14 @@
 #include "AppNavigationModel.h"
 #include "AppServices.h"
 #include "Bundle.h"
+#include "AppSettings.h"
 #include "ClientManager.h"
 #include "CloudKitManager.h"
 #include "Diagnostics.h"
 #include "FeedbackManager.h"
 #include "FeedbackManagerConfig.h"
 #include "HUDEnvironment.h"
+#include "LibraryServices.h"
 #include "NoticeManager.h"
 #include "PublishVistrelSheet.h"
 #include "Router.h"
@@ -134,6 +136,7 @@ void AppDelegate::applicationDidFinishLaunching()
     ViewRegistry::shared()->registerView(QStringLiteral("HUDBar"),
                                          QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/HUDBar.qml")));
     registerBrowseViews();
+    registerLibraryView();
     navigation_ = std::make_unique<AppNavigationModel>(services_->router(), services_->standard(),
                                                        &NoticeManager::shared());
     registerPublishForm();
@@ -209,6 +212,45 @@ void AppDelegate::registerBrowseViews()
             QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/BrowseView.qml")),
             {{QStringLiteral("environment"), QVariant::fromValue(environment)}});
     }
+}
+
+void AppDelegate::registerLibraryView()
+{
+    AppServices& services = *services_;
+    Router& router = services.router();
+    Preferences& standard = services.standard();
+    LibraryServices library;
+    library.library = &services.library();
+    library.profileManager = &services.profileManager();
+    library.cloud = &services.cloud();
+    library.catalogManager = &services.catalogManager();
+    library.playlistManager = services.playlistManager();
+    library.playerManager = &services.playerManager();
+    library.alerts = &services.alerts();
+    library.storedSection = [&standard] { return standard.get(AppSettings::librarySelectedSection()); };
+    library.storeSection = [&standard](LibrarySection section) {
+        standard.set(AppSettings::librarySelectedSection(), section);
+    };
+    library.storedSelectedItemIds = [&standard] {
+        return standard.get(AppSettings::librarySelectedItemIdsBySection());
+    };
+    library.storeSelectedItemIds = [&standard](const QHash<QString, QString>& ids) {
+        standard.set(AppSettings::librarySelectedItemIdsBySection(), ids);
+    };
+    library.showBrowse = [&router] { router.navigate(BrowserRoute::browse()); };
+    library.inspectorWidth = [&router] { return router.inspectorWidth(); };
+    library.setInspectorWidth = [&router](double width) { router.setInspectorWidth(width); };
+    library.currentRouteId = [&router] { return router.currentBaseRoute().id(); };
+    library.showSearch = [&router](const QString& tag) { router.push(BrowserRoute::search(tag)); };
+    library.showUserProfile = [&router](const QString& user) { router.push(BrowserRoute::userProfile(user)); };
+    library.showPlaylist = [&router](const QUuid& playlist) { router.push(BrowserRoute::playlistDetail(playlist)); };
+    library.publish = [&router](const QString& vistrelId) { router.setPublishVistrel(vistrelId); };
+    library.removeFromProfileLibrary = [&services](const QString& vistrelId) {
+        return services.removeVistrelFromProfileLibrary(vistrelId);
+    };
+    LibraryServices::install(std::move(library));
+    ViewRegistry::shared()->registerView(QStringLiteral("page:") + BrowserRoute::library().name(),
+                                         QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/LibraryView.qml")));
 }
 
 QCoro::Task<> AppDelegate::checkiCloudStatus()

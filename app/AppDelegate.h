@@ -84,6 +84,8 @@ private:
     // The publish form over the window while the router holds a vistrel to publish.
     void registerPublishForm();
     void registerBrowseViews();
+    // The Library page, over the services' library, favourites, playlists and players.
+    void registerLibraryView();
     // Sends an editing action (undo, copy, ...) to the item that has the keyboard focus.
     void sendToFocusItem(const char* method);
 

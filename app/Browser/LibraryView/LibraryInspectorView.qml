@@ -1,0 +1,299 @@
+import QtQuick
+import QtQuick.Controls
+import Norvane.Core as Core
+import Vistrel.UI
+import Vistrel.Views
+
+// The Library's inspector pane: the preview box, the play button (a menu of the displays when several
+// play individually) or the download button, the title with the author line and the description, the
+// metadata rows and the tags. "No Selection" while nothing is inspected.
+Item {
+    id: inspector
+
+    required property LibraryInspectorModel model
+
+    implicitWidth: 270
+
+    Column {
+        objectName: "noSelection"
+        visible: !inspector.model.hasItem
+        anchors.centerIn: parent
+        spacing: 8
+        SymbolImage {
+            anchors.horizontalCenter: parent.horizontalCenter
+            name: "photo.on.rectangle"
+            pointSize: 40
+            color: Core.Palette.secondaryLabel
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("No Selection")
+            font.pixelSize: 17
+            font.bold: true
+            color: Core.Palette.label
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("Tap a vistrel to see its details.")
+            font.pixelSize: 13
+            color: Core.Palette.secondaryLabel
+        }
+    }
+
+    Flickable {
+        objectName: "inspectorContent"
+        visible: inspector.model.hasItem
+        anchors.fill: parent
+        contentHeight: content.height + 16
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: content
+            width: parent.width
+
+            Item {
+                width: parent.width
+                height: previewBox.height + 16
+
+                Rectangle {
+                    id: previewBox
+                    objectName: "previewBox"
+                    x: 16
+                    y: 16
+                    width: parent.width - 32
+                    height: width / 1.6
+                    radius: 10
+                    clip: true
+                    color: Core.Palette.subtleFill
+
+                    Shimmer {
+                        anchors.fill: parent
+                        visible: thumbnail.status !== Image.Ready
+                        bandWidth: 0.75
+                        Rectangle { width: previewBox.width; height: previewBox.height; color: Core.Palette.subtleFill }
+                    }
+                    Image {
+                        id: thumbnail
+                        anchors.fill: parent
+                        source: inspector.model.thumbnailUrl
+                        fillMode: Image.PreserveAspectCrop
+                        asynchronous: true
+                    }
+                    // A new preview file makes a new player; it fades in over the thumbnail.
+                    Loader {
+                        id: previewLayer
+                        anchors.fill: parent
+                        active: inspector.model.previewFile.toString() !== ""
+                        opacity: active && status === Loader.Ready ? 1 : 0
+                        Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.InQuad } }
+                        sourceComponent: LocalPreviewPlayer { url: inspector.model.previewFile }
+                    }
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 10
+                        color: "transparent"
+                        border.width: 0.5
+                        border.color: Qt.rgba(1, 1, 1, 0.12)
+                    }
+                }
+            }
+
+            Item {
+                width: parent.width
+                height: 46
+
+                Button {
+                    id: playButton
+                    objectName: "playButton"
+                    visible: inspector.model.isLocal
+                    x: 16
+                    y: 10
+                    width: parent.width - 32
+                    height: 36
+                    text: qsTr("Play Vistrel")
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                    onClicked: inspector.model.displays.length > 0 ? displayMenu.popup() : inspector.model.play()
+                    background: Rectangle {
+                        radius: height / 2
+                        color: Qt.rgba(Core.Palette.label.r, Core.Palette.label.g, Core.Palette.label.b, 0.05)
+                        border.width: 1
+                        border.color: Qt.rgba(Core.Palette.label.r, Core.Palette.label.g, Core.Palette.label.b, 0.15)
+                    }
+
+                    Menu {
+                        id: displayMenu
+                        objectName: "displayMenu"
+                        y: playButton.height
+                        Repeater {
+                            model: inspector.model.displays
+                            delegate: MenuItem {
+                                required property var modelData
+                                text: modelData.name
+                                onTriggered: inspector.model.play(modelData.id)
+                            }
+                        }
+                    }
+                }
+
+                Button {
+                    objectName: "downloadButton"
+                    visible: !inspector.model.isLocal
+                    x: 16
+                    y: 10
+                    width: parent.width - 32
+                    height: 36
+                    text: qsTr("Download")
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                    onClicked: inspector.model.download()
+                }
+            }
+
+            Column {
+                x: 16
+                width: parent.width - 32
+                topPadding: 16
+                spacing: 16
+
+                Row {
+                    width: parent.width
+                    Column {
+                        width: parent.width - 28
+                        spacing: 4
+                        Text {
+                            objectName: "inspectorTitle"
+                            width: parent.width
+                            topPadding: 1
+                            text: inspector.model.title
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 15
+                            font.weight: Font.DemiBold
+                            color: Core.Palette.label
+                        }
+                        Row {
+                            objectName: "authorLine"
+                            visible: inspector.model.showsAuthor
+                            spacing: 4
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: qsTr("by")
+                                font.pixelSize: 12
+                                color: Core.Palette.secondaryLabel
+                            }
+                            Text {
+                                visible: inspector.model.authorIsUser
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: inspector.model.authorName
+                                textFormat: Text.PlainText
+                                font.pixelSize: 12
+                                color: Core.Palette.secondaryLabel
+                            }
+                            AbstractButton {
+                                objectName: "authorButton"
+                                visible: !inspector.model.authorIsUser
+                                implicitWidth: authorLabel.implicitWidth + 16
+                                implicitHeight: authorLabel.implicitHeight + 4
+                                onClicked: inspector.model.openAuthor()
+                                background: Rectangle {
+                                    radius: height / 2
+                                    color: Qt.rgba(Core.Palette.secondaryLabel.r, Core.Palette.secondaryLabel.g,
+                                                   Core.Palette.secondaryLabel.b, 0.12)
+                                }
+                                contentItem: Text {
+                                    id: authorLabel
+                                    text: inspector.model.authorName
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 12
+                                    color: Core.Palette.label
+                                    horizontalAlignment: Text.AlignHCenter
+                                }
+                            }
+                        }
+                        Text {
+                            visible: inspector.model.details !== ""
+                            width: parent.width
+                            text: inspector.model.details
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 12
+                            color: Core.Palette.secondaryLabel
+                        }
+                    }
+                    AbstractButton {
+                        objectName: "favoriteButton"
+                        implicitWidth: 28
+                        implicitHeight: 28
+                        onClicked: inspector.model.toggleFavorite()
+                        contentItem: SymbolImage {
+                            name: inspector.model.isFavorite ? "heart.fill" : "heart"
+                            pointSize: 16
+                            color: inspector.model.isFavorite ? "#ff3b30" : Core.Palette.secondaryLabel
+                        }
+                    }
+                }
+
+                Rectangle { width: parent.width; height: 1; color: Core.Palette.subtleFill }
+
+                Column {
+                    objectName: "metadataRows"
+                    width: parent.width
+                    spacing: 8
+                    Repeater {
+                        model: inspector.model.metadataRows
+                        delegate: Row {
+                            required property var modelData
+                            Text {
+                                width: 84
+                                text: modelData.label
+                                font.pixelSize: 12
+                                color: Core.Palette.secondaryLabel
+                            }
+                            Text {
+                                text: modelData.value
+                                textFormat: Text.PlainText
+                                font.pixelSize: 12
+                                color: Core.Palette.label
+                            }
+                        }
+                    }
+                }
+
+                Rectangle {
+                    visible: inspector.model.tags.length > 0
+                    width: parent.width
+                    height: 1
+                    color: Core.Palette.subtleFill
+                }
+
+                Column {
+                    visible: inspector.model.tags.length > 0
+                    width: parent.width
+                    spacing: 8
+                    Text {
+                        text: qsTr("Tags")
+                        font.pixelSize: 12
+                        color: Core.Palette.secondaryLabel
+                    }
+                    FlowLayout {
+                        objectName: "tagFlow"
+                        width: parent.width
+                        spacing: 6
+                        alignment: FlowLayout.Leading
+                        Repeater {
+                            model: inspector.model.tags
+                            delegate: LibraryTagBadge {
+                                required property string modelData
+                                tag: modelData
+                                onClicked: inspector.model.openTag(modelData)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "VistrelRecord.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <optional>
+#include <variant>
+
+class ManagedObject;
+class Vistrel;
+
+// One item of the Library page: a vistrel of the local store, or a favourite known only from its cloud
+// record. A downloaded vistrel and its record share one id. The local entity belongs to the store's
+// context; holders drop items whose entity a save deletes (refersToAny) before the context frees it.
+class LibraryItem {
+public:
+    static LibraryItem local(Vistrel& vistrel) { return LibraryItem(&vistrel); }
+    static LibraryItem remote(VistrelRecord record) { return LibraryItem(std::move(record)); }
+
+    bool isLocal() const { return std::holds_alternative<Vistrel*>(value_); }
+    bool isRemote() const { return !isLocal(); }
+    // The entity of a local item, null for a remote one.
+    Vistrel* vistrel() const;
+    // The record of a remote item.
+    const VistrelRecord* record() const { return std::get_if<VistrelRecord>(&value_); }
+
+    // The entity's identifier or the record's name. The store gives every entity an identifier when it
+    // is saved; one still without is given a new one here and saved at once, so it stays the same.
+    QString id() const;
+    // One line for the logs: id, source, media type, size, duration and bytes.
+    QString logSummary() const;
+
+    // What the sort options and the search read.
+    QString title() const;
+    std::optional<QString> optionalTitle() const;
+    QString type() const;
+    qint64 width() const;
+    qint64 height() const;
+    std::optional<QDateTime> insertedAt() const;
+    QString details() const;
+    qint64 fileSize() const;
+    double duration() const;
+
+    // Whether the item is a local one whose entity is among `objects`.
+    bool refersToAny(const QSet<ManagedObject*>& objects) const;
+
+private:
+    explicit LibraryItem(Vistrel* vistrel) : value_(vistrel) {}
+    explicit LibraryItem(VistrelRecord record) : value_(std::move(record)) {}
+
+    std::variant<Vistrel*, VistrelRecord> value_;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "LibrarySection.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QString>
+#include <QUuid>
+#include <functional>
+
+class CatalogManager;
+class CloudKitManager;
+class Library;
+class PlayerManager;
+class PlaylistManager;
+class ProfileManager;
+class UserAlerts;
+
+// What the Library page needs of the application: its services, its two remembered settings and the
+// window's navigation. The shell installs one set at start; tests make their own.
+struct LibraryServices {
+    Library* library = nullptr;
+    ProfileManager* profileManager = nullptr;
+    CloudKitManager* cloud = nullptr;
+    CatalogManager* catalogManager = nullptr;
+    PlaylistManager* playlistManager = nullptr;
+    PlayerManager* playerManager = nullptr;
+    UserAlerts* alerts = nullptr;
+
+    std::function<LibrarySection()> storedSection;
+    std::function<void(LibrarySection)> storeSection;
+    std::function<QHash<QString, QString>()> storedSelectedItemIds;
+    std::function<void(const QHash<QString, QString>&)> storeSelectedItemIds;
+
+    // The window: the Browse page, the inspector's width, the shown route's id, pushed pages.
+    std::function<void()> showBrowse;
+    std::function<double()> inspectorWidth;
+    std::function<void(double)> setInspectorWidth;
+    std::function<QString()> currentRouteId;
+    std::function<void(const QString& tag)> showSearch;
+    std::function<void(const QString& userRecordName)> showUserProfile;
+    std::function<void(const QUuid& playlist)> showPlaylist;
+    std::function<void(const QString& vistrelId)> publish;
+    std::function<QCoro::Task<>(const QString& vistrelId)> removeFromProfileLibrary;
+    // The alert sound of a move past an edge.
+    std::function<void()> beep;
+
+    static void install(LibraryServices services);
+    // The installed set; an empty one before install().
+    static const LibraryServices& shared();
+};

@@ -1,0 +1,124 @@
+import QtQuick
+import QtQuick.Controls
+import Norvane.Core as Core
+import Vistrel.UI
+import Vistrel.Views
+
+// The Library page: the section switcher over the sortable grid of cards, the fixed 270-point inspector
+// on the right, and Quick Look over a dimmed page.
+Item {
+    id: page
+
+    property var route
+    property var router
+    property LibraryPageModel pageModel: LibraryPageModel {}
+    readonly property string navigationTitle: pageModel.title
+
+    objectName: "libraryView"
+
+    // View ▸ Refresh.
+    function refresh() { pageModel.gridModel.refresh() }
+
+    Component.onCompleted: {
+        pageModel.setWindow(Window.window)
+        pageModel.appear()
+    }
+    Component.onDestruction: pageModel.disappear()
+    Window.onWindowChanged: pageModel.setWindow(Window.window)
+
+    Item {
+        id: main
+        anchors.left: parent.left
+        anchors.right: inspectorPane.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+
+        Row {
+            id: sectionPicker
+            objectName: "sectionPicker"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.top: parent.top
+            anchors.topMargin: 10
+            z: 1
+
+            ButtonGroup { id: sections }
+
+            Repeater {
+                model: page.pageModel.sectionSegments
+                delegate: Button {
+                    required property int index
+                    required property string modelData
+                    objectName: "section:" + modelData
+                    text: modelData
+                    checkable: true
+                    checked: page.pageModel.viewModel.selectedSectionIndex === index
+                    ButtonGroup.group: sections
+                    onClicked: page.pageModel.viewModel.selectedSectionIndex = index
+                }
+            }
+        }
+
+        UnifiedGridView {
+            id: grid
+            anchors.fill: parent
+            anchors.topMargin: sectionPicker.height + 10
+            gridModel: page.pageModel.gridModel
+            title: page.pageModel.title
+            emptyStateIcon: page.pageModel.emptyStateIcon
+            emptyStateTitle: page.pageModel.emptyStateTitle
+            emptyStateMessage: page.pageModel.emptyStateMessage
+            emptyStateActionTitle: qsTr("Browse Vistrels")
+            emptyStateAction: () => page.pageModel.openBrowse()
+            delegate: LibraryItemViewWrapper {}
+            onItemTapped: row => page.pageModel.tapGridRow(row)
+            cellContext: page.pageModel
+        }
+    }
+
+    Rectangle {
+        id: inspectorPane
+        objectName: "inspectorPane"
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: 270
+        color: Core.Palette.isDark ? "#1e1e20" : "#f4f4f6"
+
+        Rectangle { width: 1; height: parent.height; color: Core.Palette.subtleFill }
+
+        LibraryInspectorView {
+            anchors.fill: parent
+            model: page.pageModel.inspector
+        }
+    }
+
+    Item {
+        id: quickLookLayer
+        objectName: "quickLookLayer"
+        anchors.fill: parent
+        z: 10
+        visible: opacity > 0
+        opacity: quickLookSpring.value
+
+        Core.DampedSpring {
+            id: quickLookSpring
+            response: 0.4
+            dampingFraction: 0.85
+            target: page.pageModel.quickLookState.isOpen ? 1 : 0
+        }
+
+        Rectangle {
+            objectName: "quickLookDimming"
+            anchors.fill: parent
+            color: Qt.rgba(0, 0, 0, 0.55)
+            TapHandler { onTapped: page.pageModel.closeQuickLook() }
+        }
+
+        LibraryQuickLookOverlay {
+            anchors.fill: parent
+            scale: 0.9 + 0.1 * quickLookSpring.value
+            model: page.pageModel.quickLook
+            onDismissed: page.pageModel.closeQuickLook()
+        }
+    }
+}

@@ -1,0 +1,384 @@
+#include "AlertPresenter.h"
+#include "Library.h"
+#include "LibraryPageModel.h"
+#include "LibraryTest.h"
+#include "QuickItemSearch.h"
+#include "Vistrel.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_MediaPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
+
+namespace {
+
+// The toolkit's modal alerts, drawn in the page's window as the application draws them.
+class PresentedAlerts : public UserAlerts {
+public:
+    QCoro::Task<int> showAlert(Style style, const QString& message, const QString& informativeText,
+                               const QStringList& buttons) override
+    {
+        Alert alert;
+        alert.style = style == Style::warning ? Alert::Style::warning : Alert::Style::informational;
+        alert.messageText = message;
+        alert.informativeText = informativeText;
+        alert.buttons = buttons;
+        QCoro::Task<int> shown = AlertPresenter::shared()->run(alert);
+        co_return co_await shown;
+    }
+    QCoro::Task<> showError(const QString& description) override
+    {
+        QCoro::Task<> shown = AlertPresenter::shared()->present(description);
+        co_await shown;
+    }
+    void openExternal(const QUrl&) override {}
+};
+
+// The Library page in a 1600 × 1000 window at the screen's origin, driven by real X input: clicks read
+// the keyboard state from the X server, as a user's do.
+class LibraryViewScreenTest : public LibraryTest {
+protected:
+    LibraryViewScreenTest()
+    {
+        services_.alerts = &presented_;
+        QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
+        view_.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view_.setResizeMode(QQuickView::SizeRootObjectToView);
+        view_.setColor(Qt::white);
+        view_.setPosition(0, 0);
+        view_.resize(1600, 1000);
+        view_.setSource(QUrl(QStringLiteral("data:text/plain,import QtQuick%0AItem {}")));
+        view_.show();
+        view_.requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view_));
+    }
+
+    ~LibraryViewScreenTest() override
+    {
+        xdo({QStringLiteral("keyup"), QStringLiteral("shift"), QStringLiteral("ctrl")});
+        host_.reset();
+    }
+
+    // A stored vistrel with a thumbnail of its own colour.
+    void addCard(const QString& id, const QString& title, int minutesAgo, const QColor& color)
+    {
+        addLocal(id, title, minutesAgo);
+        QDir().mkpath(library_->thumbnailsUrl());
+        thumbnail(color).save(QDir(library_->thumbnailsUrl()).filePath(id + QStringLiteral(".jpg")));
+    }
+
+    static QImage thumbnail(const QColor& color)
+    {
+        QImage image(320, 200, QImage::Format_RGB32);
+        image.fill(color);
+        QPainter painter(&image);
+        painter.fillRect(QRect(0, 150, 320, 50), color.darker(140));
+        return image;
+    }
+
+    // A favourite known only from the cloud, with its thumbnail in the catalog's cache.
+    void addRemoteCard(const QString& id, const QString& title, const QColor& color)
+    {
+        VistrelRecord record(id);
+        record.setTitle(title);
+        record.setWidth(3840);
+        record.setHeight(2160);
+        record.setType(QStringLiteral("video"));
+        record.setTags({QStringLiteral("ocean"), QStringLiteral("calm")});
+        record.setThumbnail(CloudReference{CloudRecordID{id + QStringLiteral("-thumbnail")}});
+        save({record.record()});
+        QDir().mkpath(manager().cacheUrl());
+        thumbnail(color).save(QDir(manager().cacheUrl()).filePath(id + QStringLiteral("-thumbnail.png")));
+    }
+
+    // The page over the services, as the application opens it, with an alert host and a text field.
+    void open()
+    {
+        LibraryServices::install(services_);
+        const int before = publishedLists();
+        QQmlComponent component(view_.engine());
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Norvane.Core\nimport Vistrel.Views\n"
+                          "Item { anchors.fill: parent\n"
+                          "  LibraryView { objectName: 'page'; anchors.fill: parent }\n"
+                          "  TextField { objectName: 'field'; x: 1330; y: 960; width: 260 }\n"
+                          "  AlertHost { anchors.fill: parent } }",
+                          QUrl());
+        host_.reset(qobject_cast<QQuickItem*>(component.create()));
+        ASSERT_TRUE(host_) << component.errorString().toStdString();
+        host_->setParentItem(view_.rootObject());
+        model_ = host_->findChild<QQuickItem*>(QStringLiteral("page"))
+                     ->property("pageModel")
+                     .value<LibraryPageModel*>();
+        ASSERT_TRUE(model_);
+        waitUntil([&] {
+            return publishedLists() > before && !model_->viewModel()->isLoading() &&
+                   model_->gridModel()->rowCount() == model_->viewModel()->items().size();
+        });
+    }
+
+    void close() { host_.reset(); }
+
+    QQuickItem* item(const QString& name) const { return host_ ? findItem(host_.get(), name) : nullptr; }
+    QQuickItem* card(const QString& id) const { return item(QStringLiteral("libraryCard:") + id); }
+
+    QRectF rect(QQuickItem* found) const
+    {
+        return found ? found->mapRectToScene(QRectF(0, 0, found->width(), found->height())) : QRectF();
+    }
+
+    static void xdo(const QStringList& arguments)
+    {
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"), arguments);
+        ASSERT_TRUE(xdotool.waitForFinished(10000));
+        ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
+    }
+
+    // A real click at the centre of an item. With `held` keys, they stay down on the X server until
+    // `handled` holds: the page reads them when it handles the click, as it does for a user's.
+    void click(QQuickItem* target, int button = 1, const QStringList& held = {},
+               const std::function<bool()>& handled = {})
+    {
+        ASSERT_TRUE(target);
+        const QPoint point = view_.mapToGlobal(rect(target).center().toPoint());
+        for (const QString& key : held) {
+            xdo({QStringLiteral("keydown"), key});
+        }
+        xdo({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+             QStringLiteral("click"), QString::number(button)});
+        if (handled) {
+            waitUntil(handled);
+        }
+        for (const QString& key : held) {
+            xdo({QStringLiteral("keyup"), key});
+        }
+    }
+
+    void key(const QString& name) { xdo({QStringLiteral("key"), name}); }
+
+    QStringList selected() const
+    {
+        QStringList ids = model_->selectionState()->selectedIds().values();
+        ids.sort();
+        return ids;
+    }
+
+    // The first menu entry (or other control of the class) on screen with this text.
+    QQuickItem* menuEntry(const QString& text, const char* className = "QQuickMenuItem") const
+    {
+        const std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* from) -> QQuickItem* {
+            if (from->isVisible() && from->inherits(className) && from->property("text").toString() == text) {
+                return from;
+            }
+            for (QQuickItem* child : from->childItems()) {
+                if (QQuickItem* found = find(child)) {
+                    return found;
+                }
+            }
+            return nullptr;
+        };
+        return find(view_.contentItem());
+    }
+
+    // The window once its animations settled, saved with the rectangles of its key regions.
+    QImage screenshot(const QString& name, const QStringList& regions)
+    {
+        QTest::qWait(600);
+        const QImage image = view_.grabWindow();
+        image.save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/library-%1.png").arg(name));
+        QJsonObject rects;
+        for (const QString& region : regions) {
+            QQuickItem* found = item(region);
+            if (!found) {
+                found = menuEntry(region);
+            }
+            const QRectF r = rect(found);
+            rects.insert(region, QJsonObject{{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}});
+        }
+        QFile out(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/library-%1.json").arg(name));
+        if (out.open(QIODevice::WriteOnly)) {
+            out.write(QJsonDocument(rects).toJson());
+        }
+        return image;
+    }
+
+    static bool near(QRgb pixel, const QColor& expected, int tolerance = 12)
+    {
+        return std::abs(qRed(pixel) - expected.red()) <= tolerance &&
+               std::abs(qGreen(pixel) - expected.green()) <= tolerance &&
+               std::abs(qBlue(pixel) - expected.blue()) <= tolerance;
+    }
+
+    PresentedAlerts presented_;
+    QQuickView view_;
+    std::unique_ptr<QQuickItem> host_;
+    LibraryPageModel* model_ = nullptr;
+};
+
+const QList<QColor> colors{QColor(0xd9, 0x5d, 0x39), QColor(0x3a, 0x86, 0xc8), QColor(0x4c, 0xaf, 0x50),
+                           QColor(0x9c, 0x4d, 0xcc), QColor(0xe0, 0xa8, 0x2e), QColor(0x2b, 0xa8, 0xa0)};
+
+} // namespace
+
+TEST_F(LibraryViewScreenTest, SelectionQuickLookMenusAndDeletionByRealInput)
+{
+    for (int index = 0; index < 6; ++index) {
+        const QString letter(QChar('A' + index));
+        addCard(letter, QStringLiteral("Vistrel ") + letter, index * 10, colors[index]);
+    }
+    // Newest first: the view model lists A B C D E F.
+    // E has a large preview movie, which Quick Look plays.
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=640x400:rate=30", "-t", "2",
+                                           "-pix_fmt", "yuv420p", "-y", library_->largePreviewURL(QStringLiteral("E"))});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+    playlists_.create(QStringLiteral("Playlist"));
+    playlists_.create(QStringLiteral("Playlist 1"));
+    open();
+    waitUntil([&] { return card(QStringLiteral("A")) && card(QStringLiteral("A"))->isVisible(); });
+
+    click(card(QStringLiteral("E")));
+    waitUntil([&] { return selected() == QStringList{"E"}; });
+    EXPECT_EQ(model_->inspectorState()->itemId(), QStringLiteral("E"));
+    QImage shot = screenshot(QStringLiteral("inspector-local"),
+                             {"libraryCard:E", "inspectorPane", "previewBox", "inspectorTitle", "metadataRows"});
+    // The accent ring at the selected card's edge.
+    const QRectF ring = rect(item(QStringLiteral("libraryCard:E"))->findChild<QQuickItem*>(QStringLiteral("selectionRing")));
+    EXPECT_TRUE(near(shot.pixel(int(ring.center().x()), int(ring.top()) + 1), QColor(0x00, 0x7a, 0xff), 40))
+        << std::hex << shot.pixel(int(ring.center().x()), int(ring.top()) + 1);
+
+    click(card(QStringLiteral("B")), 1, {QStringLiteral("shift")},
+          [&] { return selected() == QStringList{"B", "C", "D", "E"}; });
+    click(card(QStringLiteral("A")), 1, {QStringLiteral("ctrl")},
+          [&] { return selected() == QStringList{"A", "B", "C", "D", "E"}; });
+    click(card(QStringLiteral("C")), 1, {QStringLiteral("ctrl")},
+          [&] { return selected() == QStringList{"A", "B", "D", "E"}; });
+    EXPECT_EQ(model_->inspectorState()->itemId(), QStringLiteral("B")) << "Control-click leaves the inspector";
+    screenshot(QStringLiteral("multiselect"), {"libraryCard:A", "libraryCard:B", "libraryCard:C", "inspectorPane"});
+
+    click(card(QStringLiteral("B")), 3);
+    waitUntil([&] { return menuEntry(QStringLiteral("Delete 4 Vistrels…")) != nullptr; });
+    screenshot(QStringLiteral("context-multi"), {"libraryCard:B", "Add to Playlist", "Delete 4 Vistrels…"});
+    key(QStringLiteral("Escape"));
+    waitUntil([&] { return menuEntry(QStringLiteral("Delete 4 Vistrels…")) == nullptr; });
+
+    // Quick Look on the inspected item, moved by the arrows, closed by Escape.
+    click(card(QStringLiteral("D")));
+    waitUntil([&] { return model_->inspectorState()->itemId() == QStringLiteral("D"); });
+    key(QStringLiteral("space"));
+    waitUntil([&] { return model_->quickLookState()->itemId() == QStringLiteral("D"); });
+    key(QStringLiteral("Right"));
+    waitUntil([&] { return model_->quickLookState()->itemId() == QStringLiteral("E"); });
+    waitUntil([&] { return card(QStringLiteral("A"))->opacity() == 0.4 && card(QStringLiteral("E"))->opacity() == 1; });
+    waitUntil([&] { return item(QStringLiteral("localPreviewPlayer")) != nullptr; });
+    shot = screenshot(QStringLiteral("quicklook"),
+                      {"quickLookPanel", "quickLookTitle", "quickLookMedia", "quickLookDimming", "libraryCard:A"});
+    // The dimming: black at 55 % over the inspector's background, outside the panel.
+    const QRectF panel = rect(item(QStringLiteral("quickLookPanel")));
+    const QPoint dimmed(1590, int(panel.center().y()));
+    ASSERT_FALSE(panel.contains(dimmed));
+    EXPECT_TRUE(near(shot.pixel(dimmed), QColor(0xf4 * 45 / 100, 0xf4 * 45 / 100, 0xf6 * 45 / 100), 8))
+        << std::hex << shot.pixel(dimmed);
+    key(QStringLiteral("Escape"));
+    waitUntil([&] { return !model_->quickLookState()->isOpen(); });
+    EXPECT_EQ(model_->inspectorState()->itemId(), QStringLiteral("E"));
+
+    // Space in a focused text field is a blank, not Quick Look.
+    click(item(QStringLiteral("field")));
+    waitUntil([&] { return item(QStringLiteral("field"))->hasActiveFocus(); });
+    key(QStringLiteral("space"));
+    waitUntil([&] { return item(QStringLiteral("field"))->property("text").toString() == QStringLiteral(" "); });
+    QTest::qWait(100);
+    EXPECT_FALSE(model_->quickLookState()->isOpen());
+
+    // "New Playlist…" with "Playlist" and "Playlist 1" present.
+    click(card(QStringLiteral("C")));
+    waitUntil([&] { return selected() == QStringList{"C"}; });
+    click(card(QStringLiteral("C")), 3);
+    waitUntil([&] { return menuEntry(QStringLiteral("Publish to Community")) != nullptr; });
+    screenshot(QStringLiteral("context-single"), {"libraryCard:C", "Favorite", "Add to Playlist", "Delete"});
+    click(menuEntry(QStringLiteral("Add to Playlist")));
+    waitUntil([&] { return menuEntry(QStringLiteral("New Playlist…")) != nullptr; });
+    click(menuEntry(QStringLiteral("New Playlist…")));
+    waitUntil([&] { return playlists_.playlists().size() == 3; });
+    EXPECT_EQ(playlists_.playlists().last().name, QStringLiteral("Playlist 2"));
+    EXPECT_EQ(playlists_.playlists().last().items.size(), 1);
+    EXPECT_EQ(routes_, QStringList{QStringLiteral("playlist:") + playlists_.playlists().last().id.toString()});
+
+    // Delete, confirmed: the card goes and the inspector is cleared.
+    click(card(QStringLiteral("C")), 3);
+    waitUntil([&] { return menuEntry(QStringLiteral("Delete")) != nullptr; });
+    click(menuEntry(QStringLiteral("Delete")));
+    waitUntil([&] { return AlertPresenter::shared()->isShowing(); });
+    screenshot(QStringLiteral("delete-confirm"), {"libraryCard:C"});
+    click(menuEntry(QStringLiteral("Delete"), "QQuickButton"));
+    waitUntil([&] { return card(QStringLiteral("C")) == nullptr; });
+    EXPECT_EQ(library_->fetchVistrel(QStringLiteral("C")), nullptr);
+    EXPECT_FALSE(model_->inspectorState()->hasItem());
+    EXPECT_TRUE(item(QStringLiteral("noSelection"))->isVisible());
+}
+
+TEST_F(LibraryViewScreenTest, SectionsRemoteFavoritesAndARestart)
+{
+    for (int index = 0; index < 4; ++index) {
+        const QString letter(QChar('A' + index));
+        addCard(letter, QStringLiteral("Vistrel ") + letter, index * 10, colors[index]);
+    }
+    addRemoteCard(QStringLiteral("R"), QStringLiteral("Harbour at Dusk"), colors[5]);
+    favorite({QStringLiteral("B"), QStringLiteral("R")});
+    open();
+    waitUntil([&] { return card(QStringLiteral("A")) != nullptr; });
+    click(card(QStringLiteral("C")));
+    waitUntil([&] { return model_->inspectorState()->itemId() == QStringLiteral("C"); });
+    screenshot(QStringLiteral("grid"), {"sectionPicker", "sortMenuButton", "libraryCard:C", "inspectorPane"});
+
+    click(item(QStringLiteral("section:Favorites")));
+    waitUntil([&] { return card(QStringLiteral("R")) && card(QStringLiteral("R"))->isVisible(); });
+    EXPECT_FALSE(model_->inspectorState()->hasItem());
+    QQuickItem* badge = card(QStringLiteral("R"))->findChild<QQuickItem*>(QStringLiteral("downloadBadge"));
+    waitUntil([&] { return badge && badge->isVisible(); });
+    click(card(QStringLiteral("R")));
+    waitUntil([&] { return model_->inspectorState()->itemId() == QStringLiteral("R"); });
+    const QImage shot = screenshot(QStringLiteral("inspector-remote"),
+                                   {"libraryCard:R", "downloadBadge", "inspectorPane", "downloadButton", "tagFlow"});
+    // The badge's white glyph in the card's bottom-trailing corner.
+    const QRectF glyph = rect(badge);
+    int white = 0;
+    for (int y = int(glyph.top()); y < int(glyph.bottom()); ++y) {
+        for (int x = int(glyph.left()); x < int(glyph.right()); ++x) {
+            white += near(shot.pixel(x, y), Qt::white, 20) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 20) << "white pixels of the badge";
+
+    // A restart shows each section's remembered item again.
+    close();
+    open();
+    waitUntil([&] { return model_->inspectorState()->itemId() == QStringLiteral("R"); });
+    click(item(QStringLiteral("section:Library")));
+    waitUntil([&] { return model_->inspectorState()->itemId() == QStringLiteral("C"); });
+}
+
+TEST_F(LibraryViewScreenTest, EmptySections)
+{
+    open();
+    waitUntil([&] { return item(QStringLiteral("emptyState")) && item(QStringLiteral("emptyState"))->isVisible(); });
+    screenshot(QStringLiteral("empty-all"), {"emptyState", "inspectorPane", "noSelection"});
+    click(item(QStringLiteral("section:Favorites")));
+    waitUntil([&] { return model_->title() == QStringLiteral("Favorites") && item(QStringLiteral("emptyState"))->isVisible(); });
+    screenshot(QStringLiteral("empty-favorites"), {"emptyState", "inspectorPane", "noSelection"});
+}
