@@ -14,6 +14,7 @@
 #include "FeedbackManager.h"
 #include "FeedbackManagerConfig.h"
 #include "NoticeManager.h"
+#include "PlaylistServices.h"
 #include "Router.h"
 #include "SharedSettings.h"
 #include "StatusOverlay.h"
@@ -125,6 +126,7 @@ void AppDelegate::applicationDidFinishLaunching()
         QStringLiteral("StatusOverlayView"),
         QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/UI/StatusOverlayView.qml")));
     registerEditorViews();
+    registerPlaylistViews();
     navigation_ = std::make_unique<AppNavigationModel>(services_->router(), services_->standard(),
                                                        &NoticeManager::shared());
     navigation_->setOnboardingCompletion([this] { services_->completeOnboarding(); });
@@ -170,6 +172,24 @@ void AppDelegate::registerEditorViews()
     registry.registerView(QStringLiteral("page:") + BrowserRoute::editor().name(),
                           QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/EditorView.qml")),
                           {{QStringLiteral("vistrelEditor"), QVariant::fromValue(&editor)}});
+}
+
+void AppDelegate::registerPlaylistViews()
+{
+    PlaylistServices& playlists = PlaylistServices::shared();
+    playlists.playlistManager = services_->playlistManager();
+    playlists.playerManager = &services_->playerManager();
+    playlists.profileManager = &services_->profileManager();
+    Router& router = services_->router();
+    playlists.openPlaylist = [&router](const QUuid& id) { router.push(BrowserRoute::playlistDetail(id)); };
+    playlists.leavePage = [&router] { router.pop(); };
+    ViewRegistry& registry = *ViewRegistry::shared();
+    const auto page = [&registry](const BrowserRoute& route, const char* file) {
+        registry.registerView(QStringLiteral("page:") + route.name(),
+                              QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/") + QLatin1String(file)));
+    };
+    page(BrowserRoute::playlists(), "PlaylistsView.qml");
+    page(BrowserRoute::playlistDetail({}), "PlaylistDetailView.qml");
 }
 
 QCoro::Task<> AppDelegate::checkiCloudStatus()

@@ -80,6 +80,16 @@ void ArtworkDropTarget::dragEnterEvent(QDragEnterEvent* event)
     setDraggingOver(true);
 }
 
+void ArtworkDropTarget::dragMoveEvent(QDragMoveEvent* event)
+{
+    // Every move is asked again; the item's default would refuse the drop half way.
+    if (event->mimeData() && accepts(*event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
 void ArtworkDropTarget::dragLeaveEvent(QDragLeaveEvent*)
 {
     setDraggingOver(false);

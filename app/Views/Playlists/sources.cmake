@@ -16,6 +16,16 @@ target_sources(VistrelAppViews PRIVATE
     Playlists/PlaylistSheetModel.cpp Playlists/PlaylistSheetModel.h
     Playlists/PlaylistsPageModel.cpp Playlists/PlaylistsPageModel.h
     Playlists/SystemAlertSound.cpp Playlists/SystemAlertSound.h)
+vistrel_qml_views(VistrelAppViews
+    Playlists/DeletePlaylistDialog.qml
+    Playlists/DisplayMenu.qml
+    Playlists/EntryMenu.qml
+    Playlists/FavoritesArtworkContent.qml
+    Playlists/NewPlaylistSheet.qml
+    Playlists/PlaylistCardView.qml
+    Playlists/PlaylistDetailView.qml
+    Playlists/PlaylistItemRowView.qml
+    Playlists/PlaylistsView.qml)
 target_link_libraries(VistrelAppViews PUBLIC Qt6::Widgets Qt6::Concurrent)
 
 vistrel_test(VistrelPlaylistPagesTests
@@ -23,3 +33,10 @@ vistrel_test(VistrelPlaylistPagesTests
     LIBS VistrelAppViews VistrelAppViewsplugin)
 target_include_directories(VistrelPlaylistPagesTests PRIVATE "${PROJECT_SOURCE_DIR}/app/tests")
 
+vistrel_test(VistrelPlaylistViewsTests
+    SOURCES Playlists/tests/PlaylistViewsTests.cpp Playlists/tests/PlaylistPagesTest.h
+    LIBS VistrelAppViews VistrelAppViewsplugin Qt6::Test
+    DISPLAY)
+target_include_directories(VistrelPlaylistViewsTests PRIVATE "${PROJECT_SOURCE_DIR}/app/tests")
+target_compile_definitions(VistrelPlaylistViewsTests PRIVATE
+    VISTREL_SCREENSHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots")
