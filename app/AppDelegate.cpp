@@ -190,6 +190,7 @@ void AppDelegate::registerPlaylistViews()
     };
     page(BrowserRoute::playlists(), "PlaylistsView.qml");
     page(BrowserRoute::playlistDetail({}), "PlaylistDetailView.qml");
+    page(BrowserRoute::feedback(), "FeedbackView.qml");
 }
 
 QCoro::Task<> AppDelegate::checkiCloudStatus()
