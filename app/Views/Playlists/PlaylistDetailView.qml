@@ -248,13 +248,16 @@ Item {
                 Drag.dragType: Drag.Automatic
                 Drag.supportedActions: Qt.MoveAction
                 Drag.mimeData: ({ "text/plain": entry.vistrelId })
-                Drag.active: dragHandler.active
                 Drag.onDragStarted: detail.beginDrag(entry.index)
                 Drag.onDragFinished: detail.endDrag()
 
+                // The platform drag runs on its own once started, and clears `Drag.active` when it ends.
                 DragHandler {
-                    id: dragHandler
                     target: null
+                    onActiveChanged: {
+                        if (active)
+                            rowView.Drag.active = true
+                    }
                 }
                 TapHandler {
                     acceptedButtons: Qt.RightButton

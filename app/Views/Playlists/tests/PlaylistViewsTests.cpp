@@ -8,6 +8,7 @@
 #include "ScreenshotRegions.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QMimeData>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -462,6 +463,85 @@ TEST_F(PlaylistPagesViewTest, ScreenshotsOfTheDetailPage)
     QCoreApplication::processEvents();
     ASSERT_TRUE(saveScreenshot(screenshots, QStringLiteral("playlist-empty"), grab(),
                                {{QStringLiteral("emptyState"), inWindow(emptyState)}}));
+}
+
+class PlaylistReorderTest : public PlaylistViewsTest {
+protected:
+    // Presses on one row, drags through the display server (the drag leaves the window's own
+    // events) and lets go over another.
+    void dragRow(int from, int onto)
+    {
+        ASSERT_TRUE(processEventsUntil([&] { return named(QStringLiteral("row:%1").arg(std::max(from, onto))); }, 5000));
+        const auto onScreen = [&](int row) {
+            QQuickItem* target = named(QStringLiteral("row:%1").arg(row));
+            return target->mapToGlobal(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+        };
+        const QPoint start = onScreen(from);
+        const QPoint end = onScreen(onto);
+        const auto at = [](QPoint point) { return QStringList{QString::number(point.x()), QString::number(point.y())}; };
+        QStringList arguments = QStringList{QStringLiteral("mousemove")} + at(start) +
+                                QStringList{QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
+                                            QStringLiteral("0.3"), QStringLiteral("mousemove")} +
+                                at(start + QPoint(0, end.y() > start.y() ? 12 : -12)) +
+                                QStringList{QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mousemove")} +
+                                at(end + QPoint(0, 4)) +
+                                QStringList{QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mousemove")} +
+                                at(end) +
+                                QStringList{QStringLiteral("sleep"), QStringLiteral("0.4"), QStringLiteral("mouseup"),
+                                            QStringLiteral("1")};
+        xdotool_.start(QStringLiteral("xdotool"), arguments);
+        ASSERT_TRUE(xdotool_.waitForStarted(5000));
+        // The drag runs its own loop inside event processing until the button is let go.
+        ASSERT_TRUE(processEventsUntil([&] { return xdotool_.state() == QProcess::NotRunning; }, 20000));
+        QCoreApplication::processEvents();
+    }
+
+    QProcess xdotool_;
+};
+
+TEST_F(PlaylistReorderTest, RealDragsMoveTheDraggedRowOntoTheTarget)
+{
+    const QStringList abcd{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
+    const struct {
+        int from;
+        int onto;
+        QStringList expected;
+    } moves[]{{0, 2, {"B", "C", "A", "D"}}, {3, 1, {"A", "D", "B", "C"}}, {1, 1, {"A", "B", "C", "D"}}};
+    for (const auto& move : moves) {
+        const Playlist mix = playlist(QStringLiteral("Mix"), abcd);
+        start({mix});
+        QQuickItem* page = showPage("PlaylistDetailView.qml", detailRoute(mix.id));
+        ASSERT_TRUE(page);
+        auto* model = page->property("model").value<PlaylistDetailModel*>();
+        dragRow(move.from, move.onto);
+        EXPECT_EQ(ids(stored(mix.id).items), move.expected) << move.from << " onto " << move.onto;
+        EXPECT_FALSE(model->isDragging()) << "the drag state ends with the drag";
+        root_.reset();
+    }
+}
+
+TEST_F(PlaylistReorderTest, TextDroppedFromElsewhereMovesNothing)
+{
+    const QStringList abcd{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
+    const Playlist mix = playlist(QStringLiteral("Mix"), abcd);
+    start({mix});
+    ASSERT_TRUE(showPage("PlaylistDetailView.qml", detailRoute(mix.id)));
+    // Another program's plain text naming a row, dropped with no drag of this list, and the same after
+    // a drag of the list that already ended.
+    for (int round = 0; round < 2; ++round) {
+        QMimeData data;
+        data.setText(QStringLiteral("A"));
+        const QPoint at = centre(named(QStringLiteral("row:2")));
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window_, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window_, &drop);
+        EXPECT_EQ(ids(stored(mix.id).items), abcd) << round;
+        if (round == 0) {
+            dragRow(0, 0);
+        }
+    }
+    EXPECT_FALSE(operations().contains(QStringLiteral("reordered")));
 }
 
 } // namespace
