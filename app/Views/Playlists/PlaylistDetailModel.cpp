@@ -78,18 +78,23 @@ void PlaylistDetailModel::loadHeaderImage(const Playlist& playlist)
     const std::optional<QUrl> url = PlaylistPresentation::artworkUrl(playlist);
     if (!url) {
         if (headerImageUrl_) {
-            headerImageUrl_.reset();
-            headerAnimated_ = false;
-            emit headerImageChanged();
+            setHeaderImage(std::nullopt, false);
         }
         return;
     }
     const QUrl shown = PlaylistPresentation::localOnly(*url);
-    if (headerImageUrl_ == shown) {
-        return;
+    if (headerImageUrl_ != shown) {
+        setHeaderImage(shown, headerImageUrl_.has_value() && !headerImageUrl_->isEmpty());
     }
-    headerAnimated_ = headerImageUrl_.has_value() && !headerImageUrl_->isEmpty();
-    headerImageUrl_ = shown;
+}
+
+void PlaylistDetailModel::setHeaderImage(const std::optional<QUrl>& url, bool animated)
+{
+    if (headerAnimated_ != animated) {
+        headerAnimated_ = animated;
+        emit headerAnimatedChanged();
+    }
+    headerImageUrl_ = url;
     emit headerImageChanged();
 }
 

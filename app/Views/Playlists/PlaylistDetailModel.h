@@ -29,8 +29,9 @@ class PlaylistDetailModel : public QObject {
     // The toolbar's actions menu.
     Q_PROPERTY(QVariantList actions READ actions NOTIFY playlistChanged)
     Q_PROPERTY(QUrl headerImageUrl READ headerImageUrl NOTIFY headerImageChanged)
-    // Whether the last header change cross-fades: only when an image was shown before.
-    Q_PROPERTY(bool headerAnimated READ headerAnimated NOTIFY headerImageChanged)
+    // Whether the last header change cross-fades: only when an image was shown before. It is announced
+    // before the URL, so a view reads it when the URL changes.
+    Q_PROPERTY(bool headerAnimated READ headerAnimated NOTIFY headerAnimatedChanged)
     Q_PROPERTY(PlaylistItemListModel* rows READ rows CONSTANT)
     Q_PROPERTY(PlaylistPlayControl* playControl READ playControl CONSTANT)
     Q_PROPERTY(int selectedRow READ selectedRow NOTIFY selectionChanged)
@@ -92,6 +93,7 @@ public:
 signals:
     void playlistIdChanged();
     void playlistChanged();
+    void headerAnimatedChanged();
     void headerImageChanged();
     void selectionChanged();
     // The view scrolls the row to its centre, at once.
@@ -100,6 +102,7 @@ signals:
 private:
     void sync(const QList<Playlist>& all);
     void loadHeaderImage(const Playlist& playlist);
+    void setHeaderImage(const std::optional<QUrl>& url, bool animated);
     void setDropTarget(const std::optional<PlaylistRowKey>& key);
     void addToNewPlaylist(const PlaylistItem& item);
 

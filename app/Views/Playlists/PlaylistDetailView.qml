@@ -46,51 +46,18 @@ Item {
         anchors.fill: parent
         visible: detail.found
 
-        Item {
+        CrossFadeImage {
             id: images
             anchors.fill: parent
             visible: false
-            Image {
-                id: backImage
-                anchors.fill: parent
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-                sourceSize: Qt.size(256, 256)
-            }
-            Image {
-                id: frontImage
-                anchors.fill: parent
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-                sourceSize: Qt.size(256, 256)
-                source: detail.headerImageUrl
-                opacity: 1
-                onSourceChanged: {
-                    fade.stop()
-                    if (detail.headerAnimated) {
-                        opacity = 0
-                        fade.start()
-                    } else {
-                        opacity = 1
-                        backImage.source = ""
-                    }
-                }
-                onStatusChanged: if (status === Image.Ready && !fade.running) backImage.source = source
-                NumberAnimation on opacity {
-                    id: fade
-                    running: false
-                    to: 1
-                    duration: Core.Animations.longDuration
-                    easing.type: Easing.InOutQuad
-                    onFinished: backImage.source = frontImage.source
-                }
-            }
+            source: detail.headerImageUrl
+            animated: detail.headerAnimated
         }
         FastBlur {
             anchors.fill: parent
             source: images
             radius: 80
-            visible: frontImage.status === Image.Ready || backImage.status === Image.Ready
+            visible: images.ready
         }
         Rectangle {
             anchors.fill: parent
@@ -127,20 +94,21 @@ Item {
                     anchors.fill: parent
                     visible: detail.isFavorites
                 }
+                // Also for a file that is missing or no image.
                 Rectangle {
                     anchors.fill: parent
-                    visible: !detail.isFavorites && headerImage.status !== Image.Ready
+                    visible: !detail.isFavorites && !headerImage.ready
                     radius: 10
                     color: Qt.rgba(Core.Palette.label.r, Core.Palette.label.g, Core.Palette.label.b, 0.08)
                 }
-                Image {
+                CrossFadeImage {
                     id: headerImage
+                    objectName: "headerImage"
                     anchors.fill: parent
                     visible: !detail.isFavorites
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
                     sourceSize: Qt.size(400, 400)
                     source: detail.headerImageUrl
+                    animated: detail.headerAnimated
                 }
             }
 

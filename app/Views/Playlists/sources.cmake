@@ -17,6 +17,7 @@ target_sources(VistrelAppViews PRIVATE
     Playlists/PlaylistsPageModel.cpp Playlists/PlaylistsPageModel.h
     Playlists/SystemAlertSound.cpp Playlists/SystemAlertSound.h)
 vistrel_qml_views(VistrelAppViews
+    Playlists/CrossFadeImage.qml
     Playlists/DeletePlaylistDialog.qml
     Playlists/DisplayMenu.qml
     Playlists/EntryMenu.qml

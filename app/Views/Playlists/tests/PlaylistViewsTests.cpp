@@ -465,6 +465,28 @@ TEST_F(PlaylistPagesViewTest, ScreenshotsOfTheDetailPage)
                                {{QStringLiteral("emptyState"), inWindow(emptyState)}}));
 }
 
+TEST_F(PlaylistPagesViewTest, TheHeaderCrossFadesOnlyFromAShownImage)
+{
+    Playlist mix = playlist(QStringLiteral("Mix"));
+    mix.items = {item(QStringLiteral("a")), item(QStringLiteral("b"))};
+    mix.items[0].thumbnailUrl = QUrl::fromLocalFile(writeImage(QStringLiteral("red.png"), QColor(220, 30, 30)));
+    mix.items[1].thumbnailUrl = QUrl::fromLocalFile(writeImage(QStringLiteral("blue.png"), QColor(30, 30, 220)));
+    start({mix});
+    ASSERT_TRUE(showPage("PlaylistDetailView.qml", detailRoute(mix.id)));
+    QQuickItem* header = named(QStringLiteral("headerImage"));
+    ASSERT_TRUE(header);
+    EXPECT_FALSE(header->property("fading").toBool()) << "the first image shows at once";
+    ASSERT_TRUE(processEventsUntil([&] { return redDominant(grab().pixelColor(centre(header))); }, 5000));
+
+    manager_->moveItems(mix.id, {1}, 0);
+    EXPECT_TRUE(header->property("fading").toBool()) << "the new first thumbnail fades in";
+    ASSERT_TRUE(processEventsUntil([&] { return !header->property("fading").toBool(); }, 5000));
+    ASSERT_TRUE(processEventsUntil([&] {
+        const QColor shown = grab().pixelColor(centre(header));
+        return shown.blue() > shown.red() + 30;
+    }, 5000));
+}
+
 class PlaylistReorderTest : public PlaylistViewsTest {
 protected:
     // Presses on one row, drags through the display server (the drag leaves the window's own
