@@ -258,7 +258,7 @@ Item {
 
         footer: Item {
             width: list.width
-            height: detail.isEmpty ? Math.max(list.height - list.headerItem.height, 300) : 64
+            height: detail.isEmpty ? Math.max(list.height - (list.headerItem ? list.headerItem.height : 0), 300) : 64
 
             Column {
                 objectName: "emptyState"
