@@ -20,6 +20,7 @@
 #include "LibraryServices.h"
 #include "NoticeManager.h"
 #include "PublishVistrelSheet.h"
+#include "PlaylistServices.h"
 #include "Router.h"
 #include "SharedSettings.h"
 #include "StatusOverlay.h"
@@ -137,6 +138,7 @@ void AppDelegate::applicationDidFinishLaunching()
                                          QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/HUDBar.qml")));
     registerBrowseViews();
     registerLibraryView();
+    registerPlaylistViews();
     navigation_ = std::make_unique<AppNavigationModel>(services_->router(), services_->standard(),
                                                        &NoticeManager::shared());
     registerPublishForm();
@@ -251,6 +253,25 @@ void AppDelegate::registerLibraryView()
     LibraryServices::install(std::move(library));
     ViewRegistry::shared()->registerView(QStringLiteral("page:") + BrowserRoute::library().name(),
                                          QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/LibraryView.qml")));
+}
+
+void AppDelegate::registerPlaylistViews()
+{
+    PlaylistServices& playlists = PlaylistServices::shared();
+    playlists.playlistManager = services_->playlistManager();
+    playlists.playerManager = &services_->playerManager();
+    playlists.profileManager = &services_->profileManager();
+    Router& router = services_->router();
+    playlists.openPlaylist = [&router](const QUuid& id) { router.push(BrowserRoute::playlistDetail(id)); };
+    playlists.leavePage = [&router] { router.pop(); };
+    ViewRegistry& registry = *ViewRegistry::shared();
+    const auto page = [&registry](const BrowserRoute& route, const char* file) {
+        registry.registerView(QStringLiteral("page:") + route.name(),
+                              QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/") + QLatin1String(file)));
+    };
+    page(BrowserRoute::playlists(), "PlaylistsView.qml");
+    page(BrowserRoute::playlistDetail({}), "PlaylistDetailView.qml");
+    page(BrowserRoute::feedback(), "FeedbackView.qml");
 }
 
 QCoro::Task<> AppDelegate::checkiCloudStatus()

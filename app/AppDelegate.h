@@ -86,6 +86,7 @@ private:
     void registerBrowseViews();
     // The Library page, over the services' library, favourites, playlists and players.
     void registerLibraryView();
+    void registerPlaylistViews();
     // Sends an editing action (undo, copy, ...) to the item that has the keyboard focus.
     void sendToFocusItem(const char* method);
 

@@ -9,6 +9,7 @@ CardThumbnailView {
     property url image
     property bool blur: false
     readonly property bool ready: face.ready
+    readonly property int status: face.status
 
     roundsContent: false
 

@@ -1,0 +1,15 @@
+# The feedback page host and the application's named colours.
+target_include_directories(VistrelAppViews PUBLIC "${CMAKE_CURRENT_LIST_DIR}")
+target_sources(VistrelAppViews PRIVATE FeedbackView/VistrelColors.cpp FeedbackView/VistrelColors.h)
+vistrel_qml_views(VistrelAppViews FeedbackView/FeedbackView.qml)
+qt_add_resources(VistrelAppViews vistrel_named_colors
+    PREFIX /vistrel
+    BASE "${PROJECT_SOURCE_DIR}/app/Resources"
+    FILES "${PROJECT_SOURCE_DIR}/app/Resources/NamedColors.json")
+
+vistrel_test(VistrelFeedbackViewTests
+    SOURCES FeedbackView/tests/FeedbackViewTests.cpp
+    LIBS VistrelAppViews VistrelAppViewsplugin Qt6::Test
+    DISPLAY)
+target_compile_definitions(VistrelFeedbackViewTests PRIVATE
+    VISTREL_SCREENSHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots")

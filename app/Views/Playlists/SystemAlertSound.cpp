@@ -1,0 +1,8 @@
+#include "SystemAlertSound.h"
+
+#include <QApplication>
+
+void SystemAlertSound::play()
+{
+    QApplication::beep();
+}
