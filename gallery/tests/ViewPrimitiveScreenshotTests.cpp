@@ -114,7 +114,7 @@ TEST(ViewPrimitiveScreenshots, TheShimmerBandMoves)
 
 TEST(ViewPrimitiveScreenshots, TheAuroraIsBrighterAtItsCentreThanAtItsRim)
 {
-    const QImage image = shot("aurora", "aurora", {{"aurora", {0, 0, 1000, 600}}}, {"--dark"});
+    const QImage image = shot("auroraBackground", "aurora-background", {{"aurora", {0, 0, 1000, 600}}}, {"--dark"});
     ASSERT_EQ(image.size(), QSize(1000, 600));
     EXPECT_GT(brightness(image.pixelColor(500, 36)), brightness(image.pixelColor(20, 36)) + 8)
         << image.pixelColor(500, 36).name().toStdString() << " "

@@ -25,15 +25,9 @@ AbstractButton {
     }
 
     background: Item {
-        Rectangle {
+        RowHoverBackground {
             objectName: "highlight"
-            x: 6
-            width: parent.width - 12
-            height: parent.height
-            radius: 6
-            color: button.isHovered ? Qt.rgba(Core.Palette.label.r, Core.Palette.label.g,
-                                              Core.Palette.label.b, 0.08)
-                                    : "transparent"
+            isHovered: button.isHovered
             opacity: button.pressed ? 0.8 : 1
         }
     }

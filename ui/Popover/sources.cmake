@@ -2,4 +2,5 @@
 vistrel_ui_views(
     Popover/PopoverRow.qml
     Popover/PopoverRowButtonStyle.qml
-    Popover/PopoverSection.qml)
+    Popover/PopoverSection.qml
+    Popover/RowHoverBackground.qml)

@@ -40,10 +40,11 @@ Item {
         readonly property real targetHeight: expanded ? holder.childrenRect.height : 0
         readonly property real pendingGrowth: targetHeight - height
         Layout.fillWidth: true
-        Layout.preferredHeight: targetHeight
-        implicitHeight: targetHeight
+        Layout.preferredHeight: height
+        height: targetHeight
+        implicitHeight: height
         clip: true
-        Behavior on Layout.preferredHeight {
+        Behavior on height {
             NumberAnimation { duration: Animations.standardDuration; easing.type: Easing.InOutQuad }
         }
         Item {
@@ -87,14 +88,15 @@ Item {
             title: qsTr("Display Mode")
             isFirst: true
             PopoverRowButtonStyle {
+                id: mirroredPlayback
                 objectName: "mirroredPlaybackRow"
-                Layout.fillWidth: true
                 onClicked: root.model.toggleDisplayMode()
-                PopoverRow {
+                contentItem: PopoverRow {
                     label: qsTr("Mirrored Playback")
                     leadingIcon: "display.2"
                     smallerIcon: true
                     checked: root.model.isMirrored
+                    font: mirroredPlayback.font
                 }
             }
         }
@@ -105,7 +107,7 @@ Item {
 
             AllDisplaysRow {
                 objectName: "allDisplaysRow"
-                Layout.fillWidth: true
+                width: parent.width
                 visible: root.model.isMirrored
                 status: root.model.mirroredRow.status
                 isExpanded: root.model.mirroredExpanded
@@ -114,6 +116,7 @@ Item {
             OptionsReveal {
                 id: mirroredOptions
                 objectName: "mirroredOptions"
+                width: parent.width
                 expanded: root.model.isMirrored && root.model.mirroredExpanded
                 PlaylistOptionsPanel {
                     width: parent.width
@@ -133,7 +136,7 @@ Item {
                     readonly property var row: (root.model.revision, root.model.displayRow(modelData))
                     readonly property real pendingGrowth: options.pendingGrowth
                     objectName: "display:" + row.name
-                    Layout.fillWidth: true
+                    width: parent.width
                     spacing: 0
 
                     DisplayItemRow {
