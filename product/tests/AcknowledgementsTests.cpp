@@ -1,3 +1,4 @@
+#include "AboutWindowController.h"
 #include "AcknowledgementsFile.h"
 #include "AcknowledgementsMarkdown.h"
 #include "AcknowledgementsModel.h"
@@ -99,6 +100,16 @@ TEST_F(AcknowledgementsModelTest, LoadsOffTheMainThreadAndLeavesNoRowsForAFileIt
     model.setSource(QUrl::fromLocalFile(writeFile(QStringLiteral("latin1.md"), "caf\xe9\n")));
     ASSERT_TRUE(loaded.wait(10000));
     EXPECT_EQ(model.rowCount(), 0) << "not UTF-8: the empty box";
+}
+
+TEST(AcknowledgementsModel, LinksGoToTheAboutWindowsOpener)
+{
+    QList<QUrl> opened;
+    AboutWindowController::shared().setUrlOpener([&opened](const QUrl& url) { opened.append(url); });
+    const AcknowledgementsModel model;
+    model.openLink(QStringLiteral("https://www.qt.io/"));
+    AboutWindowController::shared().setUrlOpener({});
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://www.qt.io/"))});
 }
 
 } // namespace
