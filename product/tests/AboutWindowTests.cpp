@@ -4,6 +4,7 @@
 #include "QuickItemSearch.h"
 #include "TemporaryFolderTest.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlComponent>
@@ -105,6 +106,8 @@ TEST_F(AboutWindowTest, ShowAboutMakesFreshContentInOneCentredWindowFixedToItsSi
     EXPECT_FALSE(findItem(first, QStringLiteral("aboutVersion"))->isVisible());
     EXPECT_FALSE(findItem(first, QStringLiteral("aboutAcknowledgements"))->isVisible());
     EXPECT_TRUE(findItem(first, QStringLiteral("aboutWebsite"))->isVisible());
+    QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/about-window.png")));
 
     window->setPosition(0, 0);
     controller.showAbout();
