@@ -2,6 +2,7 @@
 
 #include "AppBrowseEnvironment.h"
 
+#include "AboutWindowController.h"
 #include "AlertPresenter.h"
 #include "AlertUpdateUserDriver.h"
 #include "Analytics.h"
@@ -407,12 +408,8 @@ void AppDelegate::installMenuHandlers()
         return windowController_ ? windowController_->window() : nullptr;
     };
     menus_.setHandler(QStringLiteral("createNewVistrel"), [this] { createNewVistrel(); });
-    menus_.setHandler(QStringLiteral("showAbout"), [this] {
-        if (helpMenu_) {
-            helpMenu_->showAbout(Bundle::main().bundleName().value_or(QStringLiteral("App")),
-                                 versionDescription());
-        }
-    });
+    AboutWindowController::shared().setUrlOpener([this](const QUrl& url) { opener_.open(url); });
+    menus_.setHandler(QStringLiteral("showAbout"), [] { AboutWindowController::shared().showAbout(); });
     menus_.setHandler(QStringLiteral("checkForUpdates"), [this] {
         if (helpMenu_) {
             helpMenu_->checkForUpdates();

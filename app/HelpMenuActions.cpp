@@ -22,15 +22,6 @@ bool HelpMenuActions::isExtraDebugLoggingEnabled() const
     return diagnostics_.isEnabled && diagnostics_.isEnabled();
 }
 
-void HelpMenuActions::showAbout(const QString& applicationName, const QString& versionDescription)
-{
-    Alert about;
-    about.style = Alert::Style::informational;
-    about.messageText = applicationName;
-    about.informativeText = QStringLiteral("Version ") + versionDescription;
-    runAlert_(about);
-}
-
 void HelpMenuActions::checkForUpdates()
 {
     if (checkForUpdates_) {

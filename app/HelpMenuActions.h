@@ -9,7 +9,7 @@
 class Router;
 class UrlOpener;
 
-// What the Help menu's items do, with About and Check for Updates of the application menu.
+// What the Help menu's items do, with Check for Updates of the application menu.
 class HelpMenuActions {
 public:
     // The discover diagnostics switch of the view library, read when the menu is built and written
@@ -26,7 +26,6 @@ public:
     // The stored switch; off where no switch is connected.
     bool isExtraDebugLoggingEnabled() const;
 
-    void showAbout(const QString& applicationName, const QString& versionDescription);
     void checkForUpdates();
     void visitWebsite();
     void reportProblem();

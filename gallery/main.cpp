@@ -1,3 +1,4 @@
+#include "AboutWindowController.h"
 #include "Appearance.h"
 #include "GalleryChangeCounter.h"
 #include "GalleryEventLog.h"
@@ -13,8 +14,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QQmlEngine>
@@ -62,6 +63,8 @@ const QList<std::pair<QString, QStringList>> viewLibraryPages{
     {QStringLiteral("auroraBackground"),
      {QStringLiteral("main"), QStringLiteral("inset"), QStringLiteral("off")}},
     {QStringLiteral("aurora"), {QStringLiteral("spots"), QStringLiteral("still"), QStringLiteral("red")}},
+    {QStringLiteral("about"), {QStringLiteral("full"), QStringLiteral("noBuild"), QStringLiteral("noIcon")}},
+    {QStringLiteral("acknowledgements"), {QStringLiteral("sample"), QStringLiteral("unreadable")}},
     {QStringLiteral("primaryButton"),
      {QStringLiteral("enabled"), QStringLiteral("pressed"), QStringLiteral("disabled")}},
     {QStringLiteral("onboarding"),
@@ -160,6 +163,9 @@ void hoverAt(QQuickView& view, const QPointF& point)
                      Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &move);
 }
+// The pages of the About window, which take the folder of their fixture bundles as `fixtures`.
+const QStringList aboutPages{QStringLiteral("about"), QStringLiteral("acknowledgements")};
+
 // The pages that take routes from the command line.
 const QStringList navigationPages{QStringLiteral("stack"), QStringLiteral("split"), QStringLiteral("sheets"),
                                   QStringLiteral("toolbar")};
@@ -279,8 +285,15 @@ int main(int argc, char** argv)
                                StatusOverlay::StatusStyle::info, false);
             initial.insert(QStringLiteral("overlay"), QVariant::fromValue(&statusOverlay));
         }
+        // The About pages' bundles and files.
+        if (aboutPages.contains(options->page)) {
+            initial.insert(QStringLiteral("fixtures"), QStringLiteral(VISTREL_GALLERY_ABOUT));
+        }
         view.setInitialProperties(initial);
     }
+    // The About pages' website and links: reported, never opened.
+    AboutWindowController::shared().setUrlOpener(
+        [&eventLog](const QUrl& url) { eventLog.report(QStringLiteral("open ") + url.toString()); });
     if (options->page == QLatin1String("symbols")) {
         view.setInitialProperties({{QStringLiteral("symbolNames"), SymbolImage::knownSymbolNames()}});
     }

@@ -196,3 +196,105 @@ TEST(ProductScreenshots, TheOnboardingMovieFillsItsArtworkAndTheDotsMarkThePage)
 }
 
 } // namespace
+
+namespace {
+
+// Whether `area` of `image` holds a pixel darker than `lightness` (text, in these pages).
+bool hasDarkPixel(const QImage& image, const QRect& area, int lightness = 140)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixelColor(x, y).lightness() < lightness) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(ProductScreenshots, TheAboutViewShowsIconNameAndVersionInItsMaterialsAndKeepsTheIconColumnWithoutAnIcon)
+{
+    const QImage full = shoot(QStringLiteral("about"), QStringLiteral("about"));
+    const QImage noBuild = shoot(QStringLiteral("about"), QStringLiteral("about-no-build"), false,
+                                 {QStringLiteral("--variant"), QStringLiteral("noBuild")});
+    const QImage noIcon = shoot(QStringLiteral("about"), QStringLiteral("about-no-icon"), false,
+                                {QStringLiteral("--variant"), QStringLiteral("noIcon")});
+    ASSERT_FALSE(full.isNull());
+    ASSERT_FALSE(noBuild.isNull());
+    ASSERT_FALSE(noIcon.isNull());
+
+    // 8 px of the window material (21, opaque without a compositor) above the header's sidebar
+    // material (7); the 194-px icon, square, 20 px below the header's top and centred in 260.
+    EXPECT_EQ(full.pixelColor(4, 3), QColor(228, 228, 228));
+    EXPECT_EQ(full.pixelColor(250, 12), QColor(240, 240, 240));
+    const QRect icon(33, 28, 194, 194);
+    const auto isIconPurple = [](const QColor& c) {
+        return std::abs(c.red() - 0x8e) <= 2 && std::abs(c.green() - 0x44) <= 2 &&
+               std::abs(c.blue() - 0xad) <= 2;
+    };
+    EXPECT_TRUE(isIconPurple(full.pixelColor(icon.center())));
+    EXPECT_TRUE(isIconPurple(full.pixelColor(icon.left() + 1, icon.top() + 1)));
+    EXPECT_TRUE(isIconPurple(full.pixelColor(icon.right() - 1, icon.bottom() - 1)));
+    EXPECT_EQ(full.pixelColor(icon.left() - 2, icon.center().y()), QColor(240, 240, 240));
+    EXPECT_EQ(full.pixelColor(icon.right() + 2, icon.center().y()), QColor(240, 240, 240));
+    EXPECT_EQ(full.height(), 8 + 194 + 40 + 1 + 50);
+    const QRect bar(0, full.height() - 50, full.width(), 50);
+    const QRect versionArea(20, bar.top() + 10, 120, 30);
+    EXPECT_TRUE(hasDarkPixel(full, versionArea)) << "Version 1.2 (7)";
+    EXPECT_FALSE(hasDarkPixel(noBuild, versionArea)) << "no build, no version text";
+    EXPECT_EQ(noBuild.size(), full.size());
+    EXPECT_TRUE(hasDarkPixel(noBuild, QRect(noBuild.width() - 240, bar.top() + 10, 220, 30)))
+        << "the buttons stay";
+
+    // No icon: the column keeps its 260 px, so the credit starts where it did; nothing purple.
+    EXPECT_EQ(noIcon.width(), full.width());
+    const auto firstDarkColumn = [](const QImage& image) {
+        for (int x = 240; x < image.width(); ++x) {
+            if (hasDarkPixel(image, QRect(x, 8, 1, image.height() - 60), 200)) {
+                return x;
+            }
+        }
+        return -1;
+    };
+    EXPECT_EQ(firstDarkColumn(noIcon), firstDarkColumn(full));
+    EXPECT_GE(firstDarkColumn(noIcon), 260 + 20);
+    bool purple = false;
+    for (int x = 0; x < 260; x += 4) {
+        purple = purple || noIcon.pixelColor(x, 60).blue() > noIcon.pixelColor(x, 60).green() + 40;
+    }
+    EXPECT_FALSE(purple);
+
+    saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), QStringLiteral("about"), full,
+                   {{QStringLiteral("icon"), QRectF(icon)}, {QStringLiteral("bottomBar"), QRectF(bar)}});
+    saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), QStringLiteral("about-no-build"), noBuild,
+                   {{QStringLiteral("version"), QRectF(versionArea)}});
+    saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), QStringLiteral("about-no-icon"), noIcon,
+                   {{QStringLiteral("iconColumn"), QRectF(0, 8, 260, noIcon.height() - 59)}});
+}
+
+TEST(ProductScreenshots, TheAcknowledgementsFillTheirBoxAndAnUnreadableFileLeavesItEmpty)
+{
+    const QImage sample = shoot(QStringLiteral("acknowledgements"), QStringLiteral("acknowledgements"));
+    const QImage unreadable =
+        shoot(QStringLiteral("acknowledgements"), QStringLiteral("acknowledgements-unreadable"), false,
+              {QStringLiteral("--variant"), QStringLiteral("unreadable")});
+    ASSERT_EQ(sample.size(), QSize(564, 600));
+    ASSERT_EQ(unreadable.size(), QSize(564, 600));
+    const QColor background = sample.pixelColor(4, 300);
+    const QColor box = sample.pixelColor(20, 300);
+    EXPECT_NE(background, box) << "a filled box, 16 px in";
+    EXPECT_TRUE(hasDarkPixel(sample, QRect(32, 32, 280, 30))) << "the title";
+    EXPECT_TRUE(hasDarkPixel(sample, QRect(32, 300, 500, 200))) << "sections below it";
+
+    // The empty box: 532 × 32 at (16, 16), nothing written.
+    EXPECT_EQ(unreadable.pixelColor(30, 30), box);
+    EXPECT_EQ(unreadable.pixelColor(30, 60), background);
+    EXPECT_FALSE(hasDarkPixel(unreadable, QRect(0, 0, 540, 600), 200));
+
+    saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), QStringLiteral("acknowledgements"), sample,
+                   {{QStringLiteral("box"), QRectF(16, 16, 532, 584)}});
+    saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), QStringLiteral("acknowledgements-unreadable"),
+                   unreadable, {{QStringLiteral("box"), QRectF(16, 16, 532, 32)}});
+}
+
+} // namespace
