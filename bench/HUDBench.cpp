@@ -1,34 +1,22 @@
 // Scrolls 200 cards under the HUD bar in a 1280x720 window for FRAMES frames and prints the frame times
 // (between swapped frames, p50 and p95 in ms); scripts/bench hud runs it for each look and for an opaque
 // rectangle of the bar's size.
+#include "FrameClock.h"
 #include "HUDEnvironment.h"
 #include "PlayerManager.h"
 #include "PlaylistManager.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QtQml/qqmlextensionplugin.h>
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <vector>
 
 Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
-
-namespace {
-
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(fraction * double(values.size())))];
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -54,15 +42,9 @@ int main(int argc, char** argv)
     QQuickItem* cards = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("cards"));
 
     // A warm-up of 60 frames, then 4 px of scrolling per frame, down and back up.
-    int frame = 0;
-    std::vector<double> frameTimes;
-    QElapsedTimer clock;
+    FrameClock clock(60);
     QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
-        ++frame;
-        if (frame > 60) {
-            frameTimes.push_back(double(clock.nsecsElapsed()) / 1e6);
-        }
-        clock.restart();
+        const int frame = clock.tick();
         if (frame >= 60 + frames) {
             QCoreApplication::quit();
             return;
@@ -74,9 +56,9 @@ int main(int argc, char** argv)
     });
     view.show();
     const int status = application.exec();
-    if (frameTimes.empty()) {
+    if (clock.times().empty()) {
         return 1;
     }
-    std::printf("%.3f %.3f %zu\n", percentile(frameTimes, 0.5), percentile(frameTimes, 0.95), frameTimes.size());
+    std::printf("%.3f %.3f %zu\n", clock.percentile(0.5), clock.percentile(0.95), clock.times().size());
     return status;
 }
