@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     if (clock.times().empty()) {
         return 1;
     }
-    std::printf("%.3f %.3f %d %d %d\n", clock.percentile(0.5), clock.percentile(0.95), sent,
-                publishes, mostPerEvent);
+    std::printf("%.3f %.3f %d %d %d\n", clock.percentile(0.5), clock.percentile(0.95), sent, publishes,
+                mostPerEvent);
     return status;
 }

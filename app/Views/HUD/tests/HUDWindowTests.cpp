@@ -186,7 +186,8 @@ TEST_F(HUDWindowTest, TheLastEnabledDisplayIgnoresATapWhileItsChevronOpens)
     EXPECT_FALSE(stored().individual.value(studioId).isDisabled);
 
     click(within(studio, QStringLiteral("chevron")));
-    ASSERT_TRUE(processEventsUntil([this] { return inPanel(QStringLiteral("options:Studio"))->height() > 0; }));
+    ASSERT_TRUE(
+        processEventsUntil([this] { return inPanel(QStringLiteral("options:Studio"))->height() > 0; }));
 
     // The switched-off display can always be turned on again.
     click(within(inPanel(QStringLiteral("displayRow:Desk")), QStringLiteral("mainArea")));
@@ -216,7 +217,8 @@ TEST_F(HUDWindowTest, AnUnreadableThumbnailShowsThePlaceholder)
         }
         return nullptr;
     };
-    ASSERT_TRUE(processEventsUntil([&] { return tab(QStringLiteral("Studio")) && tab(QStringLiteral("Desk")); }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return tab(QStringLiteral("Studio")) && tab(QStringLiteral("Desk")); }));
     QQuickItem* studioImage = within(tab(QStringLiteral("Studio")), QStringLiteral("thumbnailImage"));
     QQuickItem* deskImage = within(tab(QStringLiteral("Desk")), QStringLiteral("thumbnailImage"));
     ASSERT_TRUE(processEventsUntil([&] {
@@ -234,8 +236,8 @@ TEST_F(HUDWindowTest, AnEqualRepublishDrawsNoFrame)
     int frames = 0;
     QObject::connect(view_.get(), &QQuickWindow::frameSwapped, view_.get(), [&frames] { ++frames; });
     QQuickItem* bar = item(QStringLiteral("playerBar"));
-    const QList<QQuickItem*> tabs = qobject_cast<QQuickItem*>(bar->property("contentItem").value<QObject*>())
-                                        ->childItems();
+    const QList<QQuickItem*> tabs =
+        qobject_cast<QQuickItem*>(bar->property("contentItem").value<QObject*>())->childItems();
 
     QTimer republish;
     QObject::connect(&republish, &QTimer::timeout, players_.get(), [this] {
