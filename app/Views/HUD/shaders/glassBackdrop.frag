@@ -32,6 +32,7 @@ void main()
         }
     }
     vec4 blurred = sum / 16.0;
-    vec4 tinted = blurred * (1.0 - tint.a) + vec4(tint.rgb * tint.a, tint.a);
+    // Colours reach the shader premultiplied.
+    vec4 tinted = blurred * (1.0 - tint.a) + tint;
     fragColor = tinted * capsule(qt_TexCoord0 * itemSize) * qt_Opacity;
 }
