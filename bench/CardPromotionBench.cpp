@@ -2,9 +2,9 @@
 // times (from frameSwapped) and how many snapshots the host published per pointer event; scripts/bench
 // promotion runs it with the host and with VISTREL_DISCOVER_PERF_MODE=noCardPromotionHost.
 #include "CardPromotionHost.h"
+#include "FrameClock.h"
 #include "HeifImageFormat.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QQmlEngine>
@@ -27,12 +27,6 @@ QPointF sweepPoint(int step)
     const double across = std::fmod(step * 7.0, 2 * 860.0);
     const double down = std::fmod(step * 3.0, 2 * 470.0);
     return {20 + (across < 860 ? across : 2 * 860 - across), 60 + (down < 470 ? down : 2 * 470 - down)};
-}
-
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(fraction * double(values.size())))];
 }
 
 } // namespace
@@ -59,19 +53,13 @@ int main(int argc, char** argv)
     auto* host = view.rootObject()->findChild<CardPromotionHost*>(QStringLiteral("host"));
 
     // A warm-up of 60 frames, then one pointer move per frame.
-    int frame = 0;
+    FrameClock clock(60);
     int sent = 0;
     int publishes = 0;
     int mostPerEvent = 0;
     QMetaObject::Connection counting;
-    std::vector<double> frameTimes;
-    QElapsedTimer clock;
     QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
-        ++frame;
-        if (frame > 60) {
-            frameTimes.push_back(double(clock.nsecsElapsed()) / 1e6);
-        }
-        clock.restart();
+        const int frame = clock.tick();
         if (host && host->coordinator() && !counting) {
             counting = QObject::connect(host->coordinator(), &CardPromotionCoordinator::snapshotChanged,
                                         &view, [&] { ++publishes; });
@@ -92,10 +80,10 @@ int main(int argc, char** argv)
     });
     view.show();
     const int status = application.exec();
-    if (frameTimes.empty()) {
+    if (clock.times().empty()) {
         return 1;
     }
-    std::printf("%.3f %.3f %d %d %d\n", percentile(frameTimes, 0.5), percentile(frameTimes, 0.95), sent,
-                publishes, mostPerEvent);
+    std::printf("%.3f %.3f %d %d %d\n", clock.percentile(0.5), clock.percentile(0.95), sent, publishes,
+                mostPerEvent);
     return status;
 }

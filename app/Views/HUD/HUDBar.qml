@@ -175,27 +175,34 @@ Item {
         id: glassLook
         Item {
             objectName: "glass"
-            layer.enabled: true
-            layer.effect: OpacityMask {
-                maskSource: Rectangle { width: bar.width; height: bar.height; radius: bar.height / 2 }
-            }
+            readonly property color tint: Core.Palette.isDark ? Qt.rgba(0.1, 0.1, 0.1, 0.35) : Qt.rgba(1, 1, 1, 0.3)
+            // A quarter of the resolution is enough for what is blurred anyway, and keeps the capture
+            // cheap at every frame of a scroll behind the bar.
             ShaderEffectSource {
                 id: behindBar
                 anchors.fill: parent
                 visible: false
                 live: true
+                smooth: true
                 sourceItem: root.backdrop
                 sourceRect: root.backdropRect
+                textureSize: Qt.size(Math.ceil(width / 4), Math.ceil(height / 4))
             }
-            FastBlur {
+            ShaderEffect {
                 anchors.fill: parent
-                source: behindBar
-                radius: 24
                 visible: root.backdrop !== null
+                property variant source: behindBar
+                property size itemSize: Qt.size(width, height)
+                property size texel: Qt.size(1 / Math.max(1, behindBar.textureSize.width),
+                                             1 / Math.max(1, behindBar.textureSize.height))
+                property color tint: parent.tint
+                fragmentShader: "qrc:/qt/qml/Vistrel/Views/HUD/shaders/glassBackdrop.frag.qsb"
             }
             Rectangle {
                 anchors.fill: parent
-                color: Core.Palette.isDark ? Qt.rgba(0.1, 0.1, 0.1, 0.35) : Qt.rgba(1, 1, 1, 0.3)
+                visible: root.backdrop === null
+                radius: height / 2
+                color: parent.tint
             }
             ShapeBackground {
                 anchors.fill: parent

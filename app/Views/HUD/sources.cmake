@@ -42,7 +42,7 @@ endforeach()
 qt_target_qml_sources(VistrelAppViews QML_FILES ${hud_views})
 qt_add_shaders(VistrelAppViews "vistrel-hud-shaders"
     PREFIX /qt/qml/Vistrel/Views
-    FILES HUD/shaders/hudItemBackground.frag)
+    FILES HUD/shaders/glassBackdrop.frag HUD/shaders/hudItemBackground.frag)
 
 # The HUD's rules, models and panel states, on the real player and playlist managers over a temporary
 # suite; no window shown.

@@ -13,7 +13,6 @@
 #include "StatusLine.h"
 
 #include <QSignalSpy>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -509,8 +508,9 @@ TEST_F(HUDModelTest, PanelStates)
     controller.hide();
     EXPECT_FALSE(controller.isShowing());
     controller.show(&content, QRectF(600, 600, 40, 34));
-    QTest::qWait(DisplayModePanelController::fadeOutMilliseconds +
-                 DisplayModePanelController::fadeInMilliseconds + 100);
+    // The fade-in's end is also where the stopped fade-out's completion would have come.
+    ASSERT_TRUE(processEventsUntil([&] { return controller.panel().opacity() == 1.0; }));
+    settle();
     EXPECT_TRUE(controller.isShowing());
     EXPECT_TRUE(controller.panel().isVisible());
     EXPECT_EQ(controller.panel().opacity(), 1.0);

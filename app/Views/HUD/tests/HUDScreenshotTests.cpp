@@ -27,8 +27,9 @@ protected:
 
     void startIndividual()
     {
-        start(configuration(DisplayMode::individual,
-                            {{studioId, queue({"a", "b"})}, {deskId, queue({"c"})}, {builtInId, queue({"d"}, true)}}),
+        start(configuration(
+                  DisplayMode::individual,
+                  {{studioId, queue({"a", "b"})}, {deskId, queue({"c"})}, {builtInId, queue({"d"}, true)}}),
               {screen(QStringLiteral("DP-1"), QStringLiteral("Studio"), studioId),
                screen(QStringLiteral("DP-2"), QStringLiteral("Desk"), deskId, 1280),
                screen(QStringLiteral("eDP-1"), QStringLiteral("Built-in"), builtInId, 2560)});
@@ -62,8 +63,8 @@ class HUDBarScreenshotTest : public HUDScreenshotFixture, public ::testing::With
 TEST_P(HUDBarScreenshotTest, Bar)
 {
     const auto [look, appearance, state] = GetParam();
-    const QString name = QStringLiteral("hud-%1-%2-%3").arg(QLatin1String(look), QLatin1String(appearance),
-                                                            QLatin1String(state));
+    const QString name = QStringLiteral("hud-%1-%2-%3")
+                             .arg(QLatin1String(look), QLatin1String(appearance), QLatin1String(state));
     Appearance::shared().forceDark(QLatin1String(appearance) == QLatin1String("dark"));
     if (QLatin1String(state) == QLatin1String("individual")) {
         startIndividual();
@@ -93,23 +94,34 @@ TEST_P(HUDBarScreenshotTest, Bar)
 
     // The page colour under the bar, well away from it.
     const QRgb page = image.pixel(4, bar.center().y());
+    // Inside the bar, right of the tabs: the page as the look shows it.
+    const QPoint inside(inWindow(item(QStringLiteral("playerBar"))).right() + 2, bar.center().y());
+    if (QLatin1String(look) == QLatin1String("glass")) {
+        // A plain page blurred is the page, under the tint: white at 0.3 light, grey 0.1 at 0.35 dark.
+        const bool dark = QLatin1String(appearance) == QLatin1String("dark");
+        const double tint = dark ? 0.1 : 1.0;
+        const double alpha = dark ? 0.35 : 0.3;
+        EXPECT_NEAR(grey(image.pixel(inside)), grey(page) * (1 - alpha) + tint * alpha, 0.02)
+            << name.toStdString();
+    }
     if (QLatin1String(look) == QLatin1String("material")) {
         // The shadow darkens the page just below the bar, and nothing inside it: the bar's inside reads
         // the same by its bottom edge as at its middle height.
         const QRgb below = image.pixel(bar.center().x(), bar.bottom() + 4);
         EXPECT_LT(grey(below), grey(page) - 0.02) << name.toStdString();
-        const int x = inWindow(item(QStringLiteral("playerBar"))).right() + 2;
-        EXPECT_NEAR(grey(image.pixel(x, bar.bottom() - 2)), grey(image.pixel(x, bar.top() + 4)), 0.02)
+        EXPECT_NEAR(grey(image.pixel(inside.x(), bar.bottom() - 2)),
+                    grey(image.pixel(inside.x(), bar.top() + 4)), 0.02)
             << name.toStdString();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, HUDBarScreenshotTest,
-                         ::testing::Combine(::testing::Values("glass", "material"), ::testing::Values("dark", "light"),
+                         ::testing::Combine(::testing::Values("glass", "material"),
+                                            ::testing::Values("dark", "light"),
                                             ::testing::Values("individual", "mirrored", "empty")),
                          [](const ::testing::TestParamInfo<BarCase>& info) {
-                             return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param) + "_" +
-                                    std::get<2>(info.param);
+                             return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param) +
+                                    "_" + std::get<2>(info.param);
                          });
 
 class HUDItemPixelTest : public HUDScreenshotFixture {
@@ -201,7 +213,8 @@ TEST_F(HUDPanelScreenshotTest, Panels)
 
     click(inPanel(QStringLiteral("mirroredPlaybackRow")));
     ASSERT_EQ(stored().mode, DisplayMode::mirrored);
-    ASSERT_TRUE(processEventsUntil([this] { return inPanel(QStringLiteral("allDisplaysRow"))->isVisible(); }));
+    ASSERT_TRUE(
+        processEventsUntil([this] { return inPanel(QStringLiteral("allDisplaysRow"))->isVisible(); }));
     shoot(QStringLiteral("panel-mirrored"));
 
     expand(QStringLiteral("allDisplaysRow"), QStringLiteral("mirroredOptions"));

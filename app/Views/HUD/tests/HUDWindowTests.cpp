@@ -1,6 +1,8 @@
 #include "AppLogger.h"
+#include "Fixtures.h"
 #include "HUDWindowFixture.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QTimer>
@@ -184,11 +186,46 @@ TEST_F(HUDWindowTest, TheLastEnabledDisplayIgnoresATapWhileItsChevronOpens)
     EXPECT_FALSE(stored().individual.value(studioId).isDisabled);
 
     click(within(studio, QStringLiteral("chevron")));
-    ASSERT_TRUE(processEventsUntil([this] { return inPanel(QStringLiteral("options:Studio"))->height() > 0; }));
+    ASSERT_TRUE(
+        processEventsUntil([this] { return inPanel(QStringLiteral("options:Studio"))->height() > 0; }));
 
     // The switched-off display can always be turned on again.
     click(within(inPanel(QStringLiteral("displayRow:Desk")), QStringLiteral("mainArea")));
     EXPECT_FALSE(stored().individual.value(deskId).isDisabled);
+}
+
+// A thumbnail that cannot be read shows the placeholder, as a missing one does.
+TEST_F(HUDWindowTest, AnUnreadableThumbnailShowsThePlaceholder)
+{
+    QFile broken(path(QStringLiteral("broken.png")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    PlayerQueue readable = queue({"a"});
+    readable.items[0].thumbnailUrl = QUrl::fromLocalFile(Fixtures::path(QStringLiteral("still.png")));
+    PlayerQueue unreadable = queue({"b"});
+    unreadable.items[0].thumbnailUrl = QUrl::fromLocalFile(broken.fileName());
+    startTwoDisplays({{studioId, readable}, {deskId, unreadable}});
+    ASSERT_TRUE(open());
+
+    const auto tab = [this](const QString& name) -> QQuickItem* {
+        QQuickItem* bar = item(QStringLiteral("playerBar"));
+        for (QQuickItem* delegate : bar->property("contentItem").value<QQuickItem*>()->childItems()) {
+            if (delegate->property("displayName").toString() == name) {
+                return delegate;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(
+        processEventsUntil([&] { return tab(QStringLiteral("Studio")) && tab(QStringLiteral("Desk")); }));
+    QQuickItem* studioImage = within(tab(QStringLiteral("Studio")), QStringLiteral("thumbnailImage"));
+    QQuickItem* deskImage = within(tab(QStringLiteral("Desk")), QStringLiteral("thumbnailImage"));
+    ASSERT_TRUE(processEventsUntil([&] {
+        return studioImage->property("status").toInt() == 1 && deskImage->property("status").toInt() == 3;
+    })) << "Image.Ready and Image.Error";
+    EXPECT_FALSE(within(tab(QStringLiteral("Studio")), QStringLiteral("placeholder"))->isVisible());
+    EXPECT_TRUE(within(tab(QStringLiteral("Desk")), QStringLiteral("placeholder"))->isVisible());
 }
 
 TEST_F(HUDWindowTest, AnEqualRepublishDrawsNoFrame)
@@ -199,8 +236,8 @@ TEST_F(HUDWindowTest, AnEqualRepublishDrawsNoFrame)
     int frames = 0;
     QObject::connect(view_.get(), &QQuickWindow::frameSwapped, view_.get(), [&frames] { ++frames; });
     QQuickItem* bar = item(QStringLiteral("playerBar"));
-    const QList<QQuickItem*> tabs = qobject_cast<QQuickItem*>(bar->property("contentItem").value<QObject*>())
-                                        ->childItems();
+    const QList<QQuickItem*> tabs =
+        qobject_cast<QQuickItem*>(bar->property("contentItem").value<QObject*>())->childItems();
 
     QTimer republish;
     QObject::connect(&republish, &QTimer::timeout, players_.get(), [this] {
