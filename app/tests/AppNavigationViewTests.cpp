@@ -102,10 +102,15 @@ TEST_F(AppNavigationViewTest, EachRouteShowsItsPageBesideTheSidebarWithThePlayer
         const QImage image = settledImage();
         image.save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-%1.png").arg(QString::fromUtf8(route)));
 
-        // The editor's page is registered; the other routes' pages come with their own issues.
+        // The editor's and the Browse page's routes are registered; the other routes' pages come with
+        // their own issues.
         const bool isEditor = link.route->name() == QLatin1String("editor");
+        const bool isRegistered =
+            isEditor || QStringList{BrowserRoute::browse().name(), BrowserRoute::newest().name(),
+                                    BrowserRoute::browseCategory({}).name()}
+                            .contains(link.route->name());
         EXPECT_EQ(findItem(window().contentItem(), "placeholder:page:" + link.route->name()) != nullptr,
-                  !isEditor);
+                  !isRegistered);
         const QColor sidebar = image.pixelColor(60, 300);
         const QColor detail = image.pixelColor(600, 300);
         EXPECT_NE(sidebar, detail);

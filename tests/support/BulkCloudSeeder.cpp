@@ -15,6 +15,14 @@ namespace {
 
 constexpr int batchSize = 400;
 
+// What the catalog pages filter and search by, spread over the vistrels by their index.
+const char* const categories[] = {"abstract", "anime",   "gaming",    "fantasy", "movies-tv",  "music",
+                                  "sci-fi",   "animals", "landscape", "sports",  "technology", "other"};
+const char* const colors[] = {"red",    "orange", "yellow", "green", "teal", "blue",
+                              "purple", "pink",   "brown",  "black", "white"};
+const char* const words[] = {"neon",  "ocean", "forest", "city",     "night",  "storm", "desert", "aurora",
+                             "space", "retro", "rain",   "mountain", "sunset", "pixel", "river",  "glow"};
+
 } // namespace
 
 BulkCloudSeeder::BulkCloudSeeder(SqliteCloudDatabase& database, quint32 seed)
@@ -73,8 +81,14 @@ void BulkCloudSeeder::seed(const Counts& counts)
         out.close();
         CloudRecord record(QStringLiteral("Vistrel"), CloudRecordID{name});
         record.setValue(QStringLiteral("title"), QStringLiteral("Vistrel %1").arg(i));
-        record.setValue(QStringLiteral("popularityScore"), qint64(0));
-        record.setValue(QStringLiteral("keywords"), QList<QString>{QStringLiteral("bulk")});
+        record.setValue(QStringLiteral("popularityScore"), qint64((i * 7919) % 100000));
+        record.setValue(QStringLiteral("keywords"),
+                        QList<QString>{QStringLiteral("bulk"), QString::fromLatin1(words[i % 16]),
+                                       QString::fromLatin1(words[(i / 16 + 5) % 16])});
+        record.setValue(QStringLiteral("categoryIdentifier"), QString::fromLatin1(categories[i % 12]));
+        record.setValue(QStringLiteral("colors"),
+                        QList<QString>{QString::fromLatin1(colors[i % 11]),
+                                       QString::fromLatin1(colors[(i * 7 + 3) % 11])});
         record.setValue(QStringLiteral("thumbnail"), CloudAsset::fromLocalFile(file));
         batch.append(record);
         if (batch.size() == batchSize) {

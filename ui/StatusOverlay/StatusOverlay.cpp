@@ -1,5 +1,6 @@
 #include "StatusOverlay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -37,7 +38,8 @@ void StatusOverlay::updateProgress(float progress)
         return;
     }
     Content updated = *content_;
-    updated.progress = progress;
+    // Beyond 0...1 is kept for the percentage; only a value that is no number at all is not.
+    updated.progress = std::isfinite(progress) ? progress : 0.0f;
     setContent(updated);
 }
 
@@ -48,7 +50,7 @@ QString StatusOverlay::symbolText() const
 
 double StatusOverlay::progressValue() const
 {
-    return hasProgress() ? double(*content_->progress) : 0.0;
+    return hasProgress() ? std::clamp(double(*content_->progress), 0.0, 1.0) : 0.0;
 }
 
 QString StatusOverlay::percentageText() const

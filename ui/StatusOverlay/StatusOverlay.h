@@ -48,12 +48,14 @@ public:
     void show(const std::optional<QString>& symbol, std::optional<float> progress,
               const std::optional<QString>& message, StatusStyle style, bool autoDismiss);
     Q_INVOKABLE void dismiss();
-    // The progress of what is shown, as given; nothing when nothing is shown.
+    // The progress of what is shown, as given (a value that is not finite as 0); nothing when nothing
+    // is shown.
     void updateProgress(float progress);
 
     bool hasContent() const { return content_.has_value(); }
     QString symbolText() const;
     bool hasProgress() const { return content_ && content_->progress; }
+    // The bar's fraction, within 0...1.
     double progressValue() const;
     // The whole percentage, truncated: 0.999 reads "99%"; empty when it is not a finite number.
     QString percentageText() const;

@@ -7,7 +7,7 @@
 
 using Style = StatusOverlay::StatusStyle;
 
-TEST(StatusOverlay, ProgressIsClampedWhenShownAndKeptAsGivenWhenUpdated)
+TEST(StatusOverlay, ProgressIsClampedWhenShownAndKeptAsGivenWhenUpdatedUnlessNotFinite)
 {
     ManualClock clock;
     StatusOverlay overlay(clock);
@@ -18,13 +18,23 @@ TEST(StatusOverlay, ProgressIsClampedWhenShownAndKeptAsGivenWhenUpdated)
         EXPECT_EQ(overlay.content()->progress, stored);
     }
     EXPECT_FALSE(overlay.hasProgress());
-    overlay.updateProgress(1.5f);
-    EXPECT_EQ(overlay.content()->progress, 1.5f);
-    EXPECT_EQ(overlay.percentageText(), QStringLiteral("150%"));
-    overlay.updateProgress(0.999f);
-    EXPECT_EQ(overlay.percentageText(), QStringLiteral("99%"));
-    overlay.updateProgress(INFINITY);
-    EXPECT_EQ(overlay.percentageText(), QString());
+    const struct {
+        float given;
+        float stored;
+        double bar;
+        const char* text;
+    } updates[] = {{1.5f, 1.5f, 1.0, "150%"},
+                   {0.999f, 0.999f, 0.999, "99%"},
+                   {-0.5f, -0.5f, 0.0, "-50%"},
+                   {INFINITY, 0.0f, 0.0, "0%"},
+                   {std::nanf(""), 0.0f, 0.0, "0%"}};
+    for (const auto& update : updates) {
+        SCOPED_TRACE(update.given);
+        overlay.updateProgress(update.given);
+        EXPECT_EQ(overlay.content()->progress, update.stored);
+        EXPECT_FLOAT_EQ(float(overlay.progressValue()), float(update.bar));
+        EXPECT_EQ(overlay.percentageText(), QString::fromLatin1(update.text));
+    }
     EXPECT_EQ(overlay.content()->symbol, QStringLiteral("paperplane"));
 }
 

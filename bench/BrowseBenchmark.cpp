@@ -1,0 +1,259 @@
+// Pages 1 to 10 of the Browse page's data source over a bulk-seeded database (vistrel-cloud seed-bulk
+// 50000), each against the same query written by hand in SQL on the same file in the same run: the same
+// predicate and order, 60 records a page, keyset continuation, and the page's fields read as the store
+// reads them; for the trending order, batches of 240 names by IN (...). Cases: Most Recent unfiltered;
+// a category and a colour by Most Popular; one keyword; two words; the week order with a colour filter over
+// a ranking of every vistrel. Prints every page's ratio and page 10 against page 1 (goals 1.5).
+//
+//   BrowseBenchmark SEEDED_FOLDER
+#include "BrowseDataSource.h"
+#include "CloudKitManager.h"
+#include "EmbeddedCloudContainer.h"
+#include "SqliteCloudDatabase.h"
+#include "StandardOutput.h"
+#include "TaskWaiter.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
+#include <functional>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int pages = 10;
+constexpr int pageSize = BrowseDataSource::pageSize;
+
+double seconds(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// A ranking the benchmark writes.
+class ListedTrending : public TrendingSource {
+public:
+    QCoro::Task<QStringList> trendingVistrelIDs(TrendingWindow) override
+    {
+        const QStringList listed = ids;
+        co_return listed;
+    }
+    QStringList ids;
+};
+
+// The hand-written side: prepared statements on the same file, text bindings in order.
+class HandQueries {
+public:
+    explicit HandQueries(const QString& path)
+    {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    }
+    ~HandQueries() { sqlite3_close(db_); }
+
+    QStringList allNames()
+    {
+        QStringList names;
+        sqlite3_stmt* statement = prepare("SELECT name FROM records WHERE type = 'Vistrel' ORDER BY name");
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            names << text(statement, 0);
+        }
+        sqlite3_finalize(statement);
+        return names;
+    }
+
+    // One page in the order of `sortValue` descending, then the name, after the last row handed out; the
+    // rows' fields are read too. `condition` is SQL over the record `r`.
+    QStringList page(const std::string& condition, bool byPopularity)
+    {
+        const std::string sort = byPopularity ? "s.value" : "r.created";
+        std::string sql =
+            "SELECT r.id, r.name, " + sort + " FROM records r " +
+            (byPopularity ? "LEFT JOIN fields s ON s.record = r.id AND s.key = 'popularityScore' "
+                            "AND s.position = -1 "
+                          : "") +
+            "WHERE r.type = 'Vistrel' AND r.zone = ?1 AND (" + condition + ")";
+        if (last_) {
+            sql += " AND (" + sort + " < ?2 OR (" + sort + " = ?2 AND r.name > ?3))";
+        }
+        sql += " ORDER BY " + sort + " DESC, r.name ASC LIMIT " + std::to_string(pageSize);
+        sqlite3_stmt* statement = prepare(sql.c_str());
+        sqlite3_bind_text(statement, 1, "_defaultZone", -1, SQLITE_STATIC);
+        if (last_) {
+            sqlite3_bind_int64(statement, 2, last_->first);
+            const QByteArray name = last_->second.toUtf8();
+            sqlite3_bind_text(statement, 3, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        }
+        QList<qint64> ids;
+        QStringList names;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            ids << sqlite3_column_int64(statement, 0);
+            names << text(statement, 1);
+            last_ = {sqlite3_column_int64(statement, 2), names.last()};
+        }
+        sqlite3_finalize(statement);
+        readFields(ids);
+        return names;
+    }
+
+    // The next 60 matches of the ranking from `offset` on, 240 names at a time.
+    QStringList rankedPage(const QStringList& ranking, qsizetype& offset, const std::string& condition)
+    {
+        QStringList names;
+        while (names.size() < pageSize && offset < ranking.size()) {
+            const QStringList batch = ranking.mid(offset, BrowseDataSource::filteredTrendingBatch);
+            offset += batch.size();
+            std::string sql = "SELECT r.id, r.name FROM records r WHERE r.type = 'Vistrel' AND r.name IN (";
+            for (qsizetype i = 0; i < batch.size(); ++i) {
+                sql += i ? ",?" : "?";
+            }
+            sql += ") AND (" + condition + ")";
+            sqlite3_stmt* statement = prepare(sql.c_str());
+            QList<QByteArray> bound;
+            for (qsizetype i = 0; i < batch.size(); ++i) {
+                bound << batch[i].toUtf8();
+                sqlite3_bind_text(statement, int(i + 1), bound.last().constData(), int(bound.last().size()),
+                                  SQLITE_STATIC);
+            }
+            QList<qint64> ids;
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                ids << sqlite3_column_int64(statement, 0);
+                names << text(statement, 1);
+            }
+            sqlite3_finalize(statement);
+            readFields(ids);
+        }
+        return names;
+    }
+
+    void restart() { last_.reset(); }
+
+private:
+    sqlite3_stmt* prepare(const char* sql)
+    {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(db_));
+            std::exit(1);
+        }
+        return statement;
+    }
+
+    static QString text(sqlite3_stmt* statement, int column)
+    {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                                 sqlite3_column_bytes(statement, column));
+    }
+
+    void readFields(const QList<qint64>& ids)
+    {
+        if (ids.isEmpty()) {
+            return;
+        }
+        std::string sql = "SELECT record, key, position, kind, value, extra FROM fields WHERE record IN (";
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            sql += (i ? "," : "") + std::to_string(ids[i]);
+        }
+        sql += ") ORDER BY record, key, position";
+        sqlite3_stmt* statement = prepare(sql.c_str());
+        qint64 bytes = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            bytes += sqlite3_column_bytes(statement, 4) + sqlite3_column_bytes(statement, 5);
+        }
+        sqlite3_finalize(statement);
+        fieldBytes_ += bytes;
+    }
+
+    sqlite3* db_ = nullptr;
+    std::optional<std::pair<qint64, QString>> last_;
+    qint64 fieldBytes_ = 0;
+};
+
+std::string exists(const char* key, bool list, const std::string& condition)
+{
+    return std::string("EXISTS (SELECT 1 FROM fields f WHERE f.record = r.id AND f.key = '") + key +
+           "' AND " + (list ? "f.position >= 0" : "f.position = -1") + " AND " + condition + ")";
+}
+
+std::string prefix(const char* word)
+{
+    std::string after = word;
+    ++after.back();
+    return exists("keywords", true, std::string("f.value >= '") + word + "' AND f.value < '" + after + "'");
+}
+
+struct Case {
+    const char* name;
+    BrowseFilters filters;
+    std::optional<QString> search;
+    std::string condition;
+    bool ranked = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: BrowseBenchmark SEEDED_FOLDER\n");
+        return 2;
+    }
+    StandardOutput::setSink([](const QString&) {});
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    CloudKitManager manager([folder] {
+        return std::make_unique<EmbeddedCloudContainer>(CloudKitManager::containerIdentifier(), folder);
+    });
+    auto& container = static_cast<EmbeddedCloudContainer&>(manager.container());
+    TaskWaiter::wait(manager.checkAvailability(1));
+    CatalogService catalog(manager);
+    ListedTrending trending;
+    HandQueries hand(container.container().embeddedDatabase().databasePath());
+    trending.ids = hand.allNames();
+    std::printf("%lld vistrels\n", qlonglong(trending.ids.size()));
+
+    BrowseFilters popular{.categories = {VistrelCategory::scifi},
+                          .colors = {FilterColor::teal},
+                          .sortOption = BrowseSortOption::mostPopular};
+    BrowseFilters weekly{.colors = {FilterColor::teal}, .sortOption = BrowseSortOption::popularThisWeek};
+    const Case cases[] = {
+        {"most recent", {}, std::nullopt, "1"},
+        {"category and colour, most popular", popular, std::nullopt,
+         exists("categoryIdentifier", false, "f.value IN ('sci-fi')") + " AND " +
+             exists("colors", true, "f.value IN ('teal')")},
+        {"one keyword", {}, QStringLiteral("neon"), prefix("neon")},
+        {"two words", {}, QStringLiteral("neon ocean"), prefix("neon") + " AND " + prefix("ocean")},
+        {"popular this week, colour", weekly, std::nullopt, exists("colors", true, "f.value IN ('teal')"),
+         true},
+    };
+    bool met = true;
+    for (const Case& one : cases) {
+        BrowseDataSource source(BrowseDataSource::Services{catalog, manager.database(), trending, {}, {}},
+                                one.search, {}, one.filters);
+        hand.restart();
+        qsizetype offset = 0;
+        QList<double> ours, theirs;
+        for (int page = 0; page < pages; ++page) {
+            QElapsedTimer timer;
+            timer.start();
+            TaskWaiter::wait(page == 0 ? source.loadInitial() : source.loadMore());
+            ours << seconds(timer);
+            timer.restart();
+            const QStringList names =
+                one.ranked
+                    ? hand.rankedPage(trending.ids, offset, one.condition)
+                    : hand.page(one.condition, one.filters.sortOption == BrowseSortOption::mostPopular);
+            theirs << seconds(timer);
+            const double ratio = ours.last() / theirs.last();
+            met = met && ratio <= 1.5;
+            std::printf("%-36s page %2d  ours %8.2f ms  hand %8.2f ms  ratio %5.2f  (%lld / %lld records)\n",
+                        one.name, page + 1, ours.last() * 1e3, theirs.last() * 1e3, ratio,
+                        qlonglong(source.records().size()), qlonglong(names.size()));
+        }
+        const double tenthToFirst = ours.last() / ours.first();
+        met = met && tenthToFirst <= 1.5;
+        std::printf("%-36s page 10 / page 1  ratio %5.2f  goal <= 1.50\n", one.name, tenthToFirst);
+        std::fflush(stdout);
+    }
+    std::printf("goals %s\n", met ? "met" : "MISSED");
+    return 0;
+}
