@@ -1,0 +1,21 @@
+# The Discover page: its view model, shelf logic and diagnostics in C++, its views in module Vistrel.Views;
+# the hero is a target of its own (Hero/), which the wallpaper detail page uses too.
+add_subdirectory("${CMAKE_CURRENT_LIST_DIR}/Hero" "${CMAKE_BINARY_DIR}/app/Browser/DiscoverView/Hero")
+
+set(discover_dir "${CMAKE_CURRENT_LIST_DIR}")
+target_include_directories(VistrelAppViews PUBLIC "${discover_dir}")
+target_sources(VistrelAppViews PRIVATE
+    ${discover_dir}/DiscoverPageState.cpp ${discover_dir}/DiscoverPageState.h
+    ${discover_dir}/DiscoverPerfDiagnostics.cpp ${discover_dir}/DiscoverPerfDiagnostics.h
+    ${discover_dir}/DiscoverSectionBuilder.cpp ${discover_dir}/DiscoverSectionBuilder.h
+    ${discover_dir}/DiscoverShelfControlsSource.cpp ${discover_dir}/DiscoverShelfControlsSource.h
+    ${discover_dir}/DiscoverShelfControlsState.cpp ${discover_dir}/DiscoverShelfControlsState.h
+    ${discover_dir}/DiscoverShelfNavigationCommand.h
+    ${discover_dir}/DiscoverShelfPromotionID.h
+    ${discover_dir}/DiscoverShelfScrollNavigationState.h
+    ${discover_dir}/DiscoverShelfState.cpp ${discover_dir}/DiscoverShelfState.h
+    ${discover_dir}/DiscoverViewModel.cpp ${discover_dir}/DiscoverViewModel.h
+    ${discover_dir}/DiscoverViewRestorationStore.cpp ${discover_dir}/DiscoverViewRestorationStore.h)
+target_link_libraries(VistrelAppViews PUBLIC VistrelDiscoverHero VistrelDiscoverHeroplugin)
+
+add_subdirectory("${discover_dir}/tests" "${CMAKE_BINARY_DIR}/app/Browser/DiscoverView/tests")
