@@ -7,12 +7,18 @@
 #include "AppLogger.h"
 #include "AppNavigationModel.h"
 #include "AppServices.h"
+#include "AppSettings.h"
+#include "BrowserRoute.h"
 #include "Bundle.h"
+#include "CatalogManager.h"
 #include "ClientManager.h"
 #include "CloudKitManager.h"
+#include "DataStore.h"
 #include "Diagnostics.h"
+#include "DiscoverViewModel.h"
 #include "FeedbackManager.h"
 #include "FeedbackManagerConfig.h"
+#include "Library.h"
 #include "NoticeManager.h"
 #include "Router.h"
 #include "SharedSettings.h"
@@ -21,6 +27,7 @@
 #include "UrlOpener.h"
 #include "UserProfileMigration.h"
 #include "ViewRegistry.h"
+#include "VistrelDetailSequence.h"
 #include "VistrelEditor.h"
 #include "VistrelWindowController.h"
 
@@ -33,6 +40,14 @@ namespace {
 QString versionDescription()
 {
     return Bundle::main().info().versionDescription();
+}
+
+QCoro::Task<VistrelRecord> fetchVistrelRecord(const QString& recordName)
+{
+    const CloudRecordID recordID{recordName};
+    QCoro::Task<CloudRecord> fetch = AppServices::shared().cloud().database().fetch(recordID);
+    const CloudRecord record = co_await fetch;
+    co_return VistrelRecord(record);
 }
 
 } // namespace
@@ -125,6 +140,7 @@ void AppDelegate::applicationDidFinishLaunching()
         QStringLiteral("StatusOverlayView"),
         QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/UI/StatusOverlayView.qml")));
     registerEditorViews();
+    registerDiscoverPage();
     navigation_ = std::make_unique<AppNavigationModel>(services_->router(), services_->standard(),
                                                        &NoticeManager::shared());
     navigation_->setOnboardingCompletion([this] { services_->completeOnboarding(); });
@@ -170,6 +186,41 @@ void AppDelegate::registerEditorViews()
     registry.registerView(QStringLiteral("page:") + BrowserRoute::editor().name(),
                           QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/EditorView.qml")),
                           {{QStringLiteral("vistrelEditor"), QVariant::fromValue(&editor)}});
+}
+
+void AppDelegate::registerDiscoverPage()
+{
+    AppServices& services = *services_;
+    DiscoverViewModel::Environment environment;
+    environment.context = &services.library().dataStore().context();
+    environment.catalogManager = &services.catalogManager();
+    environment.profileManager = &services.profileManager();
+    environment.blockedTags = [&services] {
+        QSet<QString> blocked;
+        if (services.standard().get(AppSettings::enableTagBlocking())) {
+            for (const QString& tag : services.standard().get(AppSettings::blockedTags())) {
+                blocked.insert(tag.toLower());
+            }
+        }
+        return blocked;
+    };
+    // Shelf routes come from the cloud: only the router's own parser turns them into pages.
+    environment.showDetail = [&services](const QString& route) { services.router().showDetail(route); };
+    environment.openDetail = [&services](const VistrelRecord& vistrel) {
+        services.router().push(BrowserRoute::vistrelDetail(vistrel));
+    };
+    environment.openDetailSequence = [&services](const QList<VistrelRecord>& vistrels,
+                                                 const QString& selectedVistrelID) {
+        services.router().push(
+            BrowserRoute::vistrelDetailSequence(VistrelDetailSequence(vistrels, selectedVistrelID)));
+    };
+    environment.openSearch = [&services](const QString& text) {
+        services.router().push(BrowserRoute::search(text));
+    };
+    environment.fetchRecord = fetchVistrelRecord;
+    DiscoverViewModel::setSharedEnvironment(environment);
+    ViewRegistry::shared()->registerView(QStringLiteral("page:") + BrowserRoute::discover().name(),
+                                         QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/DiscoverView.qml")));
 }
 
 QCoro::Task<> AppDelegate::checkiCloudStatus()

@@ -79,6 +79,7 @@ private:
     void installMenuHandlers();
     // The editor's page and its two views, over the services' one editor.
     void registerEditorViews();
+    void registerDiscoverPage();
     // Sends an editing action (undo, copy, ...) to the item that has the keyboard focus.
     void sendToFocusItem(const char* method);
 

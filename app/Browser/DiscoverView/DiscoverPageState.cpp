@@ -32,6 +32,21 @@ void DiscoverPageState::navigateShelf(const QString& sectionID, int delta)
     emit shelfNavigationCommandChanged();
 }
 
+void DiscoverPageState::appear()
+{
+    diagnostics_.start();
+}
+
+void DiscoverPageState::recordHeroProgressChange()
+{
+    diagnostics_.recordHeroProgressChange();
+}
+
+void DiscoverPageState::recordHeroEngagementChange()
+{
+    diagnostics_.recordHeroEngagementChange();
+}
+
 QString DiscoverPageState::shelfRestorationKey(const QString& title, const QString& detailRoute,
                                                const QStringList& itemIDs)
 {

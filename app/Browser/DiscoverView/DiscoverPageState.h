@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AtmosphericHeroScrollConfiguration.h"
 #include "DiscoverShelfNavigationCommand.h"
 
 #include <QObject>
@@ -22,6 +23,7 @@ class DiscoverPageState : public QObject {
                    shelfNavigationCommandChanged)
     // The ids of the page's sections in order; a change restarts the stress run.
     Q_PROPERTY(QStringList sectionIDs READ sectionIDs WRITE setSectionIDs NOTIFY sectionIDsChanged)
+    Q_PROPERTY(AtmosphericHeroScrollConfiguration heroConfiguration READ heroConfiguration CONSTANT)
 
 public:
     static constexpr int stressRounds = 24;
@@ -39,7 +41,16 @@ public:
     void setSectionIDs(const QStringList& ids);
     bool isStressRunning() const { return stressWait_ != nullptr; }
 
+    static AtmosphericHeroScrollConfiguration heroConfiguration()
+    {
+        return AtmosphericHeroScrollConfiguration::discover();
+    }
+
     Q_INVOKABLE void navigateShelf(const QString& sectionID, int delta);
+    // The page was shown: the diagnostics' monitor starts (once, when they are on).
+    Q_INVOKABLE void appear();
+    Q_INVOKABLE void recordHeroProgressChange();
+    Q_INVOKABLE void recordHeroEngagementChange();
 
     Q_INVOKABLE static bool isLargeStyle(int index) { return index % 3 == 0; }
     Q_INVOKABLE static bool hasTintedBackground(int index) { return (index / 3) % 2 == 1; }

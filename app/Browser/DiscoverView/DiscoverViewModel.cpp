@@ -373,16 +373,31 @@ QCoro::Task<> DiscoverViewModel::openLegacyDetail(const VistrelCatalogItem& item
     }
 }
 
+namespace {
+
+QVariantMap cardMap(const VistrelCatalogItem& item)
+{
+    return {{QStringLiteral("vistrelId"), item.vistrelId},
+            {QStringLiteral("title"), item.title},
+            {QStringLiteral("thumbnailId"), item.thumbnailId},
+            {QStringLiteral("previewId"), item.previewId.value_or(QString())}};
+}
+
+} // namespace
+
+QVariant DiscoverViewModel::catalogItemMap(const QString& sectionID, const QString& itemID) const
+{
+    const std::optional<VistrelCatalogItem> item = catalogItem(sectionID, itemID);
+    return item ? QVariant(cardMap(*item)) : QVariant();
+}
+
 QVariantList DiscoverViewModel::sectionList() const
 {
     QVariantList list;
     for (const VistrelSection& section : sections_) {
         QVariantList items;
         for (const VistrelCatalogItem& item : section.items) {
-            items.append(QVariantMap{{QStringLiteral("vistrelId"), item.vistrelId},
-                                     {QStringLiteral("title"), item.title},
-                                     {QStringLiteral("thumbnailId"), item.thumbnailId},
-                                     {QStringLiteral("previewId"), item.previewId.value_or(QString())}});
+            items.append(cardMap(item));
         }
         list.append(QVariantMap{{QStringLiteral("id"), section.id},
                                 {QStringLiteral("title"), section.title},

@@ -77,6 +77,8 @@ public:
     // The section's detail route; empty when it has none (present but empty counts as none).
     Q_INVOKABLE QString detailRoute(const QString& sectionID) const;
     std::optional<VistrelCatalogItem> catalogItem(const QString& sectionID, const QString& itemID) const;
+    // {vistrelId, title, thumbnailId, previewId} of that card; undefined when it is gone.
+    Q_INVOKABLE QVariant catalogItemMap(const QString& sectionID, const QString& itemID) const;
 
 signals:
     void sectionsChanged();
