@@ -11,6 +11,8 @@ import Vistrel.Views
 Item {
     id: page
     objectName: "discoverPage"
+    // The hero's media and its atmosphere bleed sideways; nothing of them reaches the sidebar.
+    clip: true
 
     // The window's download button of a catalog vistrel, given the page as `heroItem`; none leaves its
     // place empty.

@@ -280,13 +280,16 @@ TEST_F(DiscoverPageTest, HoveringAShelfShowsItsChevronsAndTwoClicksOnTheRightOne
     open();
     ASSERT_TRUE(processEventsUntil([&] { return shelfRows().size() >= 2; }));
     QQuickItem* row = shelfRows()[0];
-    const QRectF frame = sceneRect(row);
     const double stride = 320 + 12;
     QQuickItem* right = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] {
-        hover(frame.center());
-        return (right = item(QStringLiteral("shelfRight"))) != nullptr;
-    }));
+    // The page settles its layout meanwhile: the shelf is found where it is now.
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            hover(sceneRect(row).center());
+            return (right = item(QStringLiteral("shelfRight"))) != nullptr;
+        },
+        20000));
+    const QRectF frame = sceneRect(row);
     EXPECT_EQ(item(QStringLiteral("shelfLeft")), nullptr) << "the shelf is at its first card";
     screenshot(QStringLiteral("discover-shelf-controls"), {{"shelf", row}, {"right", right}});
 
@@ -304,7 +307,12 @@ TEST_F(DiscoverPageTest, HoveringAShelfShowsItsChevronsAndTwoClicksOnTheRightOne
             return (right = item(QStringLiteral("shelfRight"))) != nullptr;
         })) << click;
         const QPoint button = sceneRect(right).center().toPoint();
-        QTest::mouseMove(&window(), button);
+        // The pointer on the button keeps the shelf's controls shown.
+        ASSERT_TRUE(processEventsUntil([&] {
+            hover(button);
+            QQuickItem* shown = item(QStringLiteral("shelfRight"));
+            return shown && sceneRect(shown).contains(button) && shown->opacity() == 1;
+        })) << click;
         QTest::mouseClick(&window(), Qt::LeftButton, {}, button);
         EXPECT_TRUE(processEventsUntil([&] {
             return std::abs(row->property("contentX").toDouble() + 30 - click * stride) < 1;
@@ -313,8 +321,10 @@ TEST_F(DiscoverPageTest, HoveringAShelfShowsItsChevronsAndTwoClicksOnTheRightOne
     }
 }
 
-// Aborts in this test process ("malloc(): unaligned tcache chunk detected", or a crash in the shelves'
-// destruction under the promotion host) around the page's end; off until that is found.
+// The covered page pauses and resumes its clip without a reload, but the second page instance does not
+// show the remembered page's clip in time, and the process then crashes while the window's items are
+// destroyed (in ~QQuickItem under the shelves' promotion host; once also "malloc(): unaligned tcache
+// chunk detected"); off until that is found.
 TEST_F(DiscoverPageTest, DISABLED_ACoveringPagePausesTheClipAndTheLibraryAndBackRestoresTheHeroAndShelves)
 {
     open();
@@ -354,8 +364,8 @@ TEST_F(DiscoverPageTest, DISABLED_ACoveringPagePausesTheClipAndTheLibraryAndBack
     ASSERT_TRUE(processEventsUntil([&] { return page() != nullptr && shelfRows().size() >= 2; }));
     ASSERT_TRUE(waitForHeroColour(green));
     EXPECT_TRUE(processEventsUntil([&] {
-        return std::abs(shelfRows()[1]->property("contentX").toDouble() - shelfX) < 1;
-    })) << shelfRows()[1]->property("contentX").toDouble()
+        return std::abs(shelfRows()[0]->property("contentX").toDouble() - shelfX) < 1;
+    })) << shelfRows()[0]->property("contentX").toDouble()
         << " " << shelfX;
 }
 
