@@ -10,15 +10,21 @@
 #include "AppLogger.h"
 #include "AppNavigationModel.h"
 #include "AppServices.h"
+#include "AppSettings.h"
+#include "BrowserRoute.h"
 #include "Bundle.h"
 #include "AppSettings.h"
+#include "CatalogManager.h"
 #include "ClientManager.h"
 #include "CloudKitManager.h"
+#include "DataStore.h"
 #include "Diagnostics.h"
+#include "DiscoverViewModel.h"
 #include "FeedbackManager.h"
 #include "FeedbackManagerConfig.h"
 #include "HUDEnvironment.h"
 #include "LibraryServices.h"
+#include "Library.h"
 #include "NoticeManager.h"
 #include "PublishVistrelSheet.h"
 #include "PlaylistServices.h"
@@ -29,6 +35,7 @@
 #include "UrlOpener.h"
 #include "UserProfileMigration.h"
 #include "ViewRegistry.h"
+#include "VistrelDetailSequence.h"
 #include "VistrelEditor.h"
 #include "VistrelWindowController.h"
 
@@ -41,6 +48,14 @@ namespace {
 QString versionDescription()
 {
     return Bundle::main().info().versionDescription();
+}
+
+QCoro::Task<VistrelRecord> fetchVistrelRecord(const QString& recordName)
+{
+    const CloudRecordID recordID{recordName};
+    QCoro::Task<CloudRecord> fetch = AppServices::shared().cloud().database().fetch(recordID);
+    const CloudRecord record = co_await fetch;
+    co_return VistrelRecord(record);
 }
 
 } // namespace
@@ -140,6 +155,7 @@ void AppDelegate::applicationDidFinishLaunching()
     registerBrowseViews();
     registerLibraryView();
     registerPlaylistViews();
+    registerDiscoverPage();
     navigation_ = std::make_unique<AppNavigationModel>(services_->router(), services_->standard(),
                                                        &NoticeManager::shared());
     registerPublishForm();
@@ -273,6 +289,41 @@ void AppDelegate::registerPlaylistViews()
     page(BrowserRoute::playlists(), "PlaylistsView.qml");
     page(BrowserRoute::playlistDetail({}), "PlaylistDetailView.qml");
     page(BrowserRoute::feedback(), "FeedbackView.qml");
+}
+
+void AppDelegate::registerDiscoverPage()
+{
+    AppServices& services = *services_;
+    DiscoverViewModel::Environment environment;
+    environment.context = &services.library().dataStore().context();
+    environment.catalogManager = &services.catalogManager();
+    environment.profileManager = &services.profileManager();
+    environment.blockedTags = [&services] {
+        QSet<QString> blocked;
+        if (services.standard().get(AppSettings::enableTagBlocking())) {
+            for (const QString& tag : services.standard().get(AppSettings::blockedTags())) {
+                blocked.insert(tag.toLower());
+            }
+        }
+        return blocked;
+    };
+    // Shelf routes come from the cloud: only the router's own parser turns them into pages.
+    environment.showDetail = [&services](const QString& route) { services.router().showDetail(route); };
+    environment.openDetail = [&services](const VistrelRecord& vistrel) {
+        services.router().push(BrowserRoute::vistrelDetail(vistrel));
+    };
+    environment.openDetailSequence = [&services](const QList<VistrelRecord>& vistrels,
+                                                 const QString& selectedVistrelID) {
+        services.router().push(
+            BrowserRoute::vistrelDetailSequence(VistrelDetailSequence(vistrels, selectedVistrelID)));
+    };
+    environment.openSearch = [&services](const QString& text) {
+        services.router().push(BrowserRoute::search(text));
+    };
+    environment.fetchRecord = fetchVistrelRecord;
+    DiscoverViewModel::setSharedEnvironment(environment);
+    ViewRegistry::shared()->registerView(QStringLiteral("page:") + BrowserRoute::discover().name(),
+                                         QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/DiscoverView.qml")));
 }
 
 QCoro::Task<> AppDelegate::checkiCloudStatus()

@@ -25,6 +25,7 @@ Q_IMPORT_QML_PLUGIN(Vistrel_EditorPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_MediaPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_DiscoverHeroPlugin)
 
 namespace {
 

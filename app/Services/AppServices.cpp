@@ -12,6 +12,7 @@
 #include "CloudKitManager.h"
 #include "DataStoreError.h"
 #include "ErrorDescriptions.h"
+#include "HeifImageFormat.h"
 #include "Library.h"
 #include "NoticeManager.h"
 #include "PlayerManager.h"
@@ -95,6 +96,9 @@ AppServices::AppServices(Dependencies dependencies, QObject* parent)
       alerts_(*dependencies.alerts), bundle_(dependencies.bundle),
       waitsForFirstFrame_(dependencies.waitsForFirstFrame)
 {
+    // Qt's list of static image plugins is not guarded: the HEIC one goes in here, on the main thread,
+    // before any thumbnail is decoded on a worker, never while one reads the list.
+    HeifImageFormat::registerPlugin();
     submissionService_ = std::make_unique<SubmissionService>(cloud_);
     vistrelEditor_ =
         std::make_unique<VistrelEditor>(dependencies.editorDialogs, dependencies.editorDisablesPlayback);

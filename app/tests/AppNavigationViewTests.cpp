@@ -6,6 +6,7 @@
 #include "EventWait.h"
 #include "Library.h"
 #include "PublishVistrelSheet.h"
+#include "QuickItemSearch.h"
 #include "Router.h"
 #include "ShellServicesTest.h"
 #include "TemporaryFolderTest.h"
@@ -26,23 +27,12 @@ Q_IMPORT_QML_PLUGIN(Vistrel_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_EditorPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_MediaPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_DiscoverHeroPlugin)
 Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
 
 namespace {
-
-QQuickItem* findItem(QQuickItem* item, const QString& objectName)
-{
-    if (item->objectName() == objectName && item->isVisible()) {
-        return item;
-    }
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findItem(child, objectName)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 // A visible item whose `text` is `text`.
 QQuickItem* findText(QQuickItem* item, const QString& text)
@@ -95,21 +85,18 @@ TEST_F(AppNavigationViewTest, EachRouteShowsItsPageBesideTheSidebarWithThePlayer
         const DeepLink link = DeepLink::fromRoute(QString::fromUtf8(route));
         delegate_->open(link);
         // The player bar's fade has ended (a loaded machine draws the editor's first frames late).
-        QQuickItem* playerBar = findItem(window().contentItem(), QStringLiteral("playerBarRow"));
+        QQuickItem* playerBar = findVisibleItem(window().contentItem(), QStringLiteral("playerBarRow"));
         ASSERT_NE(playerBar, nullptr);
         const double shownOpacity = link.route->name() == QLatin1String("editor") ? 0 : 1;
         EXPECT_TRUE(processEventsUntil([&] { return playerBar->opacity() == shownOpacity; }));
         const QImage image = settledImage();
         image.save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-%1.png").arg(QString::fromUtf8(route)));
 
-        // The editor's and the Browse page's routes are registered; the other routes' pages come with
-        // their own issues.
+        // Every case but Settings has its page; Settings comes with its own issue.
         const bool isEditor = link.route->name() == QLatin1String("editor");
-        const bool isRegistered =
-            isEditor || QStringList{BrowserRoute::browse().name(), BrowserRoute::newest().name(),
-                                    BrowserRoute::browseCategory({}).name()}
-                            .contains(link.route->name());
-        EXPECT_EQ(findItem(window().contentItem(), "placeholder:page:" + link.route->name()) != nullptr,
+        const bool isRegistered = link.route->name() != QLatin1String("settings");
+        EXPECT_EQ(findVisibleItem(window().contentItem(), "placeholder:page:" + link.route->name()) !=
+                      nullptr,
                   !isRegistered);
         const QColor sidebar = image.pixelColor(60, 300);
         const QColor detail = image.pixelColor(600, 300);
@@ -133,21 +120,21 @@ TEST_F(AppNavigationViewTest, TheEditorRouteShowsTheEditorsViewsWithItsInspector
     QQuickItem* root = window().contentItem();
     for (const char* name :
          {"placeholder:page:editor", "placeholder:EditorAssetView", "placeholder:EditorInspectorView"}) {
-        EXPECT_EQ(findItem(root, QString::fromUtf8(name)), nullptr) << name;
+        EXPECT_EQ(findVisibleItem(root, QString::fromUtf8(name)), nullptr) << name;
     }
     // Items of the editor's own views: the asset view's drop card, the inspector's title field.
-    QQuickItem* dropCard = findItem(root, QStringLiteral("dropCard"));
-    QQuickItem* titleField = findItem(root, QStringLiteral("titleField"));
+    QQuickItem* dropCard = findVisibleItem(root, QStringLiteral("dropCard"));
+    QQuickItem* titleField = findVisibleItem(root, QStringLiteral("titleField"));
     ASSERT_NE(dropCard, nullptr);
     ASSERT_NE(titleField, nullptr);
-    QQuickItem* inspector = findItem(root, QStringLiteral("editorInspectorView"));
+    QQuickItem* inspector = findVisibleItem(root, QStringLiteral("editorInspectorView"));
     ASSERT_NE(inspector, nullptr);
     EXPECT_EQ(inspector->width(), 270);
     EXPECT_EQ(delegate_->router().inspectorWidth(), 270);
     EXPECT_LT(dropCard->mapToScene({dropCard->width(), 0}).x(), inspector->mapToScene({0, 0}).x());
     EXPECT_EQ(window().title(), QStringLiteral("Editor"));
     // The titlebar holds the asset view's tools and the inspector's Create button.
-    QQuickItem* create = findItem(root, QStringLiteral("createButton"));
+    QQuickItem* create = findVisibleItem(root, QStringLiteral("createButton"));
     ASSERT_NE(create, nullptr);
     EXPECT_FALSE(create->isEnabled()) << "nothing loaded";
     EXPECT_NE(findText(root, QStringLiteral("Browse")), nullptr);
@@ -163,7 +150,7 @@ TEST_F(AppNavigationViewTest, TheEditorRouteShowsTheEditorsViewsWithItsInspector
 TEST_F(AppNavigationViewTest, TheRemoteNoticesCardIsLoadedFromTheProductModule)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
-    QQuickItem* overlay = findItem(window().contentItem(), QStringLiteral("noticeOverlay"));
+    QQuickItem* overlay = findVisibleItem(window().contentItem(), QStringLiteral("noticeOverlay"));
     ASSERT_NE(overlay, nullptr);
     EXPECT_NE(overlay->property("item").value<QObject*>(), nullptr);
 }
@@ -187,7 +174,7 @@ TEST_F(AppNavigationViewTest, KeysAndTheBackButtonReachTheRouter)
 
     delegate_->router().push(BrowserRoute::newest());
     delegate_->router().push(BrowserRoute::search(QStringLiteral("neon")));
-    QQuickItem* back = findItem(window().contentItem(), QStringLiteral("backButton"));
+    QQuickItem* back = findVisibleItem(window().contentItem(), QStringLiteral("backButton"));
     ASSERT_NE(back, nullptr);
     for (int click = 0; click < 2; ++click) {
         QTest::qWait(50);
@@ -205,12 +192,12 @@ TEST_F(AppNavigationViewTest, RefreshReachesTheShownPageAndEditingKeysTheFocused
     QTest::keyClick(&window(), Qt::Key_R, Qt::ControlModifier);
     delegate_->open(DeepLink::fromRoute(QStringLiteral("settings")));
     QQuickItem* page = nullptr;
-    ASSERT_TRUE(
-        processEventsUntil([&] { return (page = findItem(window().contentItem(), "refreshablePage")); }));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return (page = findVisibleItem(window().contentItem(), "refreshablePage")); }));
     QTest::keyClick(&window(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(page->property("refreshes").toInt(), 1);
 
-    QQuickItem* field = findItem(page, QStringLiteral("field"));
+    QQuickItem* field = findVisibleItem(page, QStringLiteral("field"));
     ASSERT_NE(field, nullptr);
     field->forceActiveFocus();
     QTest::keyClick(&window(), Qt::Key_A);
@@ -221,22 +208,22 @@ TEST_F(AppNavigationViewTest, RefreshReachesTheShownPageAndEditingKeysTheFocused
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("ab"));
     // The page's title names the window; its items fill the titlebar band.
     EXPECT_EQ(window().title(), QStringLiteral("Refreshable"));
-    EXPECT_NE(findItem(window().contentItem(), QStringLiteral("pageAction")), nullptr);
+    EXPECT_NE(findVisibleItem(window().contentItem(), QStringLiteral("pageAction")), nullptr);
     delegate_->open(DeepLink::fromRoute(QStringLiteral("library")));
     EXPECT_TRUE(processEventsUntil([&] { return window().title() == QStringLiteral("Vistrel"); }));
-    EXPECT_EQ(findItem(window().contentItem(), QStringLiteral("pageAction")), nullptr);
+    EXPECT_EQ(findVisibleItem(window().contentItem(), QStringLiteral("pageAction")), nullptr);
     ViewRegistry::shared()->registerView(QStringLiteral("page:settings"), QUrl());
 }
 
 TEST_F(AppNavigationViewTest, HidingTheSidebarIsStoredAndClosesTheBarsSpacer)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
-    QQuickItem* toggle = findItem(window().contentItem(), QStringLiteral("sidebarToggle"));
+    QQuickItem* toggle = findVisibleItem(window().contentItem(), QStringLiteral("sidebarToggle"));
     ASSERT_NE(toggle, nullptr);
     QTest::mouseClick(&window(), Qt::LeftButton, {},
                       toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2)).toPoint());
     EXPECT_FALSE(standard_.get(AppSettings::showSidebar()));
-    EXPECT_EQ(findItem(window().contentItem(), QStringLiteral("sidebar")), nullptr);
+    EXPECT_EQ(findVisibleItem(window().contentItem(), QStringLiteral("sidebar")), nullptr);
     QQuickItem* spacer =
         window().contentItem()->findChild<QQuickItem*>(QStringLiteral("playerBarLeadingSpacer"));
     ASSERT_NE(spacer, nullptr);

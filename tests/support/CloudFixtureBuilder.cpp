@@ -208,22 +208,42 @@ void CloudFixtureBuilder::addCatalog(const QList<std::pair<QString, QList<QList<
 QList<CloudRecord>
 CloudFixtureBuilder::catalogRecords(const QList<std::pair<QString, QList<QList<VistrelRecord>>>>& pages)
 {
+    QList<Page> described;
+    for (const auto& [identifier, sections] : pages) {
+        Page page{identifier, {}, {}};
+        for (qsizetype i = 0; i < sections.size(); ++i) {
+            page.shelves.append(Shelf{QStringLiteral("%1-%2").arg(identifier).arg(i),
+                                      QStringLiteral("Shelf %1").arg(i + 1), sections[i], std::nullopt});
+        }
+        described.append(page);
+    }
+    return catalogRecords(described);
+}
+
+QList<CloudRecord> CloudFixtureBuilder::catalogRecords(const QList<Page>& pages)
+{
     QList<CloudRecord> records;
     QList<CloudReference> pageReferences;
-    for (const auto& [identifier, sections] : pages) {
-        CatalogPageRecord page(QStringLiteral("page-") + identifier);
-        page.setIdentifier(identifier);
-        page.setTitle(identifier.left(1).toUpper() + identifier.mid(1));
+    for (const Page& described : pages) {
+        CatalogPageRecord page(QStringLiteral("page-") + described.identifier);
+        page.setIdentifier(described.identifier);
+        page.setTitle(described.identifier.left(1).toUpper() + described.identifier.mid(1));
         page.setSymbol(QStringLiteral("sparkles"));
+        if (!described.matchingInterests.isEmpty()) {
+            page.setMatchingInterests(described.matchingInterests);
+        }
         QList<CloudReference> sectionReferences;
-        for (qsizetype i = 0; i < sections.size(); ++i) {
-            ShelfSectionRecord section(QStringLiteral("section-%1-%2").arg(identifier).arg(i));
-            section.setIdentifier(QStringLiteral("%1-%2").arg(identifier).arg(i));
-            section.setTitle(QStringLiteral("Shelf %1").arg(i + 1));
+        for (const Shelf& shelf : described.shelves) {
+            ShelfSectionRecord section(QStringLiteral("section-") + shelf.identifier);
+            section.setIdentifier(shelf.identifier);
+            section.setTitle(shelf.title);
+            if (shelf.detailRoute) {
+                section.setDetailRoute(shelf.detailRoute);
+            }
             // The references and the compact items the app's shelves read, in the same order.
             QList<CloudReference> vistrels;
             QJsonArray items;
-            for (const VistrelRecord& vistrel : sections[i]) {
+            for (const VistrelRecord& vistrel : shelf.vistrels) {
                 vistrels.append(CloudReference{vistrel.recordID()});
                 const auto preview = vistrel.preview();
                 items.append(
@@ -615,6 +635,67 @@ QStringList CloudFixtureBuilder::seedDemo(const QList<Media>& media)
             QStringLiteral("_demo-public"), status, QStringLiteral("%1-%2").arg(checksum, toRaw(status))));
     }
     saveAtomically(QStringLiteral("_demo-public"), submissions);
+    return names;
+}
+
+QStringList CloudFixtureBuilder::seedDiscover(const QList<Media>& media)
+{
+    if (media.isEmpty()) {
+        throw SimpleError(QStringLiteral("The Discover set needs media"));
+    }
+    const QStringList words{"Crimson",  "Verdant", "Amber", "Cobalt", "Silver", "Velvet",   "Golden", "Quiet",
+                            "Electric", "Misty",   "Lunar", "Solar",  "Hidden", "Drifting", "Frozen"};
+    const QStringList places{"Horizon", "Valley", "Harbour", "Canyon", "Meadow", "Skyline", "Lagoon",
+                             "Forest",  "Dunes",  "Glacier", "Reef",   "Tundra", "Summit"};
+    QList<CloudRecord> curated;
+    QStringList names;
+    // `count` vistrels named "<prefix>-NN", numbered on across the whole set for their titles and media.
+    const auto vistrels = [&](const QString& prefix, int count, const QStringList& keywords) {
+        QList<VistrelRecord> made;
+        for (int i = 0; i < count; ++i) {
+            const qsizetype n = names.size();
+            Vistrel spec;
+            spec.name = QStringLiteral("%1-%2").arg(prefix).arg(i, 2, 10, QLatin1Char('0'));
+            spec.title =
+                words[n % words.size()] + QLatin1Char(' ') + places[(n / words.size() + n) % places.size()];
+            spec.keywords = keywords + QStringList{QString::number(i)};
+            spec.popularityScore = (n * 37) % 100;
+            setMedia(media[n % media.size()]);
+            const QList<CloudRecord> records = vistrelRecords(spec);
+            curated.append(records);
+            made.append(VistrelRecord(records.last()));
+            names.append(spec.name);
+        }
+        return made;
+    };
+    const QList<VistrelRecord> trending = vistrels(QStringLiteral("trending"), 25, {"trending"});
+    const QList<VistrelRecord> picks = vistrels(QStringLiteral("picks"), 12, {"calm"});
+    const QList<VistrelRecord> loops = vistrels(QStringLiteral("loops"), 13, {"loop"});
+    const QList<VistrelRecord> city = vistrels(QStringLiteral("city"), 12, {"city"});
+    const QList<VistrelRecord> nature = vistrels(QStringLiteral("nature"), 14, {"nature"});
+    const QList<VistrelRecord> fresh = vistrels(QStringLiteral("new"), 12, {"new"});
+    const QList<VistrelRecord> anime = vistrels(QStringLiteral("anime"), 12, {"anime"});
+    const QList<VistrelRecord> games = vistrels(QStringLiteral("games"), 12, {"gaming"});
+    curated.append(catalogRecords(QList<Page>{
+        {QStringLiteral("discover"),
+         {},
+         {{QStringLiteral("discover_trending"), QStringLiteral("Trending Now"), trending, std::nullopt},
+          {QStringLiteral("staff_picks"), QStringLiteral("Staff Picks"), picks, std::nullopt},
+          {QStringLiteral("calm_loops"), QStringLiteral("Calm Loops"), loops,
+           QStringLiteral("/search/calm")}}},
+        {QStringLiteral("explore"),
+         {},
+         {{QStringLiteral("discover_new"), QStringLiteral("New Arrivals"), fresh,
+           QStringLiteral("/vistrels/newest")},
+          {QStringLiteral("city_lights"), QStringLiteral("City Lights"), city, std::nullopt},
+          {QStringLiteral("nature_escapes"), QStringLiteral("Nature Escapes"), nature, std::nullopt}}},
+        {QStringLiteral("discover_interest_anime"),
+         {},
+         {{QStringLiteral("anime_worlds"), QStringLiteral("Anime Worlds"), anime, std::nullopt}}},
+        {QStringLiteral("for_players"),
+         {QStringLiteral("gaming")},
+         {{QStringLiteral("game_scenes"), QStringLiteral("Game Scenes"), games, std::nullopt}}}}));
+    saveAtomically(curatorRecordName(), curated);
     return names;
 }
 

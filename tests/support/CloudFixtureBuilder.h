@@ -53,6 +53,19 @@ public:
     VistrelRecord addVistrel(const Vistrel& vistrel);
     // `count` vistrels "<prefix>-0000"… without media, in batches; keywords "<prefix>" and the index.
     QList<VistrelRecord> addVistrels(const QString& prefix, int count);
+    // One shelf of a catalog page, and a page with its shelves.
+    struct Shelf {
+        QString identifier;
+        QString title;
+        QList<VistrelRecord> vistrels;
+        std::optional<QString> detailRoute;
+    };
+    struct Page {
+        QString identifier;
+        QStringList matchingInterests;
+        QList<Shelf> shelves;
+    };
+
     // Pages, each with sections of the vistrels given, under the active catalog.
     void addCatalog(const QList<std::pair<QString, QList<QList<VistrelRecord>>>>& pages);
     // The user's own profile, saved as that user.
@@ -71,6 +84,11 @@ public:
     // record names. The vistrels and the catalog are saved in one atomic modify; running it again over a
     // whole or partial seed completes it.
     QStringList seedDemo(const QList<Media>& media);
+    // The Discover set: a trending shelf of 25, four shelves of 12 or more on two pages, a
+    // "discover_new" shelf and two interest pages, the n-th vistrel with media[n % media.size()] (the
+    // first two are the hero's first two pages). Returns the vistrels' record names; seeding again
+    // writes the same records.
+    QStringList seedDiscover(const QList<Media>& media);
     // The media sets generated at build time in `folder`, one subfolder each (see kit/Cloud/tools).
     static QList<Media> demoMedia(const QString& folder);
 
@@ -84,6 +102,7 @@ private:
     QList<CloudRecord> vistrelRecords(const Vistrel& spec) const;
     static QList<CloudRecord>
     catalogRecords(const QList<std::pair<QString, QList<QList<VistrelRecord>>>>& pages);
+    static QList<CloudRecord> catalogRecords(const QList<Page>& pages);
     static CloudRecord profileRecord(const QString& userRecordName, const QString& displayName, bool isPublic,
                                      const QStringList& favorites, const QStringList& library);
     static CloudRecord submissionRecord(SubmissionRecord submission, const QString& userRecordName,

@@ -16,3 +16,23 @@ inline QQuickItem* findItem(QQuickItem* root, const QString& name)
     }
     return nullptr;
 }
+
+// The items under `root` (itself included, depth first) with the object name `name` that are shown.
+inline QList<QQuickItem*> findVisibleItems(QQuickItem* root, const QString& name)
+{
+    QList<QQuickItem*> found;
+    if (root->objectName() == name && root->isVisible()) {
+        found.append(root);
+    }
+    for (QQuickItem* child : root->childItems()) {
+        found.append(findVisibleItems(child, name));
+    }
+    return found;
+}
+
+// The first of them; nothing when none is shown.
+inline QQuickItem* findVisibleItem(QQuickItem* root, const QString& name)
+{
+    const QList<QQuickItem*> found = findVisibleItems(root, name);
+    return found.isEmpty() ? nullptr : found.first();
+}

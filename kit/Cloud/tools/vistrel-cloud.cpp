@@ -26,9 +26,10 @@
 
 namespace {
 
-const char* const usage = "usage: vistrel-cloud --db DIR (seed-demo | seed-bulk N [--profiles P] [--periods "
-                          "D] | pages | query [--category C] [--keyword K]... [--sort S] "
-                          "[--limit N] | download ID OUTDIR)";
+const char* const usage =
+    "usage: vistrel-cloud --db DIR (seed-demo | seed-discover | seed-bulk N [--profiles P] [--periods "
+    "D] | pages | query [--category C] [--keyword K]... [--sort S] "
+    "[--limit N] | download ID OUTDIR)";
 
 // Standard output carries only JSON; the services' progress lines go to standard error.
 FILE* json = stdout;
@@ -72,10 +73,14 @@ int run(const QStringList& arguments)
     auto& container = static_cast<EmbeddedCloudContainer&>(manager.container());
     awaitTask(manager.checkAvailability(1));
 
-    if (command == QStringLiteral("seed-demo") && rest.isEmpty()) {
+    // Both sets' media are made at build time beside this program.
+    const bool demo = command == QStringLiteral("seed-demo");
+    if ((demo || command == QStringLiteral("seed-discover")) && rest.isEmpty()) {
         CloudFixtureBuilder builder(container.container().embeddedDatabase());
-        const QStringList names = builder.seedDemo(CloudFixtureBuilder::demoMedia(
-            QCoreApplication::applicationDirPath() + QStringLiteral("/demo-media")));
+        const QList<CloudFixtureBuilder::Media> media = CloudFixtureBuilder::demoMedia(
+            QCoreApplication::applicationDirPath() +
+            (demo ? QStringLiteral("/demo-media") : QStringLiteral("/discover-media")));
+        const QStringList names = demo ? builder.seedDemo(media) : builder.seedDiscover(media);
         print(QJsonObject{{"seeded", QJsonArray::fromStringList(names)},
                           {"catalog", CloudFixtureBuilder::activeCatalogName()}});
         return 0;

@@ -1,0 +1,193 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Window
+import Vistrel.UI
+import Vistrel.DiscoverHero
+import Vistrel.Views
+
+// The start page: the featured vistrels in a paged hero over their blurred artwork, then the shelves of
+// the synced catalog; the hovered card is promoted above its shelf and the shelf under the pointer shows
+// its chevrons. The hero, the shelves' positions and the clip in view come back when the page does.
+Item {
+    id: page
+    objectName: "discoverPage"
+    // The hero's media and its atmosphere bleed sideways; nothing of them reaches the sidebar.
+    clip: true
+
+    // The window's download button of a catalog vistrel, given the page as `heroItem`; none leaves its
+    // place empty.
+    property Component downloadButton: null
+    // Given by the window's page stack.
+    property var route
+    property var router
+    readonly property alias viewModel: viewModel
+    readonly property alias heroStore: heroStore
+    readonly property alias pageState: pageState
+    readonly property alias controls: controls
+    readonly property bool windowShown: Window.window !== null && Window.window.visibility !== Window.Minimized
+                                        && Window.window.visibility !== Window.Hidden
+    readonly property bool appeared: visible && windowShown
+    readonly property var heroItemIDs: viewModel.heroItems.map(item => item.id)
+    readonly property string restoredHeroID: DiscoverViewRestorationStore.restoredHeroItemID(heroItemIDs)
+
+    // The View menu's Refresh.
+    function refresh() {
+        viewModel.startRefresh()
+    }
+
+    DiscoverViewModel {
+        id: viewModel
+    }
+    DiscoverHeroMediaStore {
+        id: heroStore
+    }
+    DiscoverPageState {
+        id: pageState
+        sectionIDs: viewModel.sections.map(section => section.id)
+    }
+    DiscoverShelfControlsState {
+        id: controls
+    }
+
+    Component.onCompleted: {
+        pageState.appear()
+        viewModel.loadIfNeeded()
+    }
+    onVisibleChanged: if (visible) viewModel.loadIfNeeded()
+
+    AtmosphericHeroScrollView {
+        id: scrollView
+        anchors.fill: parent
+        items: viewModel.heroItems
+        initialItemId: page.restoredHeroID !== "" ? page.restoredHeroID : undefined
+        title: ""
+        configuration: pageState.heroConfiguration
+        backgroundImage: item => (heroStore.imageRevision, heroStore.thumbnailSource(item.thumbnailId))
+        onVisibleAtmosphericItemsChange: items => items.forEach((item, index) => heroStore.loadThumbnail(item.thumbnailId, index === 0))
+
+        hero: Component {
+            DiscoverHeroView {
+                property var context
+                objectName: "discoverHero"
+                items: viewModel.heroItems
+                eyebrowTitle: viewModel.heroEyebrowTitle
+                initialItemID: page.restoredHeroID
+                mediaStore: heroStore
+                appeared: page.appeared
+                downloadButton: page.downloadButton
+                onCurrentItemChange: item => { if (item) DiscoverViewRestorationStore.setHeroItemID(item.vistrelId) }
+                onScrollEngagementChange: engaged => {
+                    pageState.recordHeroEngagementChange()
+                    if (context) context.updateHeroScrollEngagement(engaged)
+                }
+                onScrollProgress: pages => {
+                    pageState.recordHeroProgressChange()
+                    if (context) context.updateHeroPageProgress(pages)
+                }
+            }
+        }
+        heroMedia: Component {
+            DiscoverHeroPagingMediaLayer {
+                property var context
+                items: viewModel.heroItems
+                fractionalPage: context ? context.fractionalPage : 0
+                mediaStore: heroStore
+            }
+        }
+        content: Component {
+            Item {
+                id: shelves
+                property var context
+                implicitHeight: column.height
+
+                CardPromotionHost {
+                    id: promotionHost
+                    objectName: "shelfHost"
+                    anchors.fill: parent
+                    diagnosticsName: "DiscoverShelf"
+                    allowsHitTesting: false
+                    interactionExclusionFrames: controls.exclusionFrames
+                    onTapped: payload => viewModel.openCard(payload.sectionID, payload.itemID)
+                    onPointerLocationChanged: location => controls.pointerMoved(location)
+                    promotedContent: Component {
+                        Item {
+                            id: promoted
+                            required property var payload
+                            required property rect frame
+                            required property var hoverLocation
+                            required property bool transformIsActive
+                            readonly property var card: viewModel.catalogItemMap(payload.sectionID, payload.itemID)
+
+                            Loader {
+                                anchors.fill: parent
+                                active: promoted.card !== undefined
+                                sourceComponent: VistrelPerformanceIsolation.isModeEnabled("plainShelves") ? promotedPlaceholder
+                                                                                                             : promotedCard
+                            }
+                            Component {
+                                id: promotedCard
+                                CardView {
+                                    title: promoted.card.title
+                                    thumbnail: promoted.card.thumbnailId !== "" ? "image://vistrelthumb/" + promoted.card.thumbnailId : ""
+                                    hasParallax: true
+                                    tracksHover: false
+                                    keepsHoverLayersMounted: true
+                                    hoverState: ({ isHovered: promoted.transformIsActive, location: promoted.hoverLocation })
+                                }
+                            }
+                            Component {
+                                id: promotedPlaceholder
+                                DiscoverShelfPlaceholder {
+                                    title: promoted.card.title
+                                }
+                            }
+                        }
+                    }
+
+                    Column {
+                        id: column
+                        width: shelves.width
+
+                        Repeater {
+                            model: viewModel.sections
+
+                            DiscoverSectionView {
+                                required property var modelData
+                                required property int index
+                                readonly property string restorationKey: page.pageState.shelfRestorationKey(
+                                    modelData.title, modelData.detailRoute, modelData.items.map(item => item.vistrelId))
+
+                                width: column.width
+                                height: implicitHeight
+                                section: modelData
+                                detailRoute: modelData.detailRoute
+                                isLargeStyle: page.pageState.isLargeStyle(index)
+                                hasTintedBackground: page.pageState.hasTintedBackground(index)
+                                navigationCommand: page.pageState.shelfNavigationCommand
+                                restoredScrollID: DiscoverViewRestorationStore.restoredScrollID(
+                                    restorationKey, modelData.items.map(item => item.vistrelId))
+                                controlsState: controls
+                                host: promotionHost
+                                pageState: page.pageState
+                                onScrolledItemChange: id => DiscoverViewRestorationStore.setShelfScrolledID(restorationKey, id)
+                                onShowAll: viewModel.showAll(modelData.id)
+                            }
+                        }
+
+                        Item {
+                            width: 1
+                            height: 64
+                        }
+                    }
+                }
+
+                DiscoverShelfControlsOverlay {
+                    anchors.fill: parent
+                    z: 10
+                    controlsState: controls
+                    onNavigateShelf: (sectionID, delta) => pageState.navigateShelf(sectionID, delta)
+                }
+            }
+        }
+    }
+}
