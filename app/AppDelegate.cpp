@@ -29,12 +29,22 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
+#include <xcb/xcb.h>
 
 namespace {
 
 QString versionDescription()
 {
     return Bundle::main().info().versionDescription();
+}
+
+// The display's alert sound; nothing where the session is not an X11 one.
+void beep()
+{
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        xcb_bell(x11->connection(), 0);
+        xcb_flush(x11->connection());
+    }
 }
 
 } // namespace
@@ -209,6 +219,7 @@ void AppDelegate::registerLibraryView()
     library.removeFromProfileLibrary = [&services](const QString& vistrelId) {
         return services.removeVistrelFromProfileLibrary(vistrelId);
     };
+    library.beep = beep;
     LibraryServices::install(std::move(library));
     ViewRegistry::shared()->registerView(QStringLiteral("page:") + BrowserRoute::library().name(),
                                          QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/LibraryView.qml")));
