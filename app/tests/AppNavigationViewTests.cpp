@@ -96,10 +96,12 @@ TEST_F(AppNavigationViewTest, EachRouteShowsItsPageBesideTheSidebarWithThePlayer
         const QImage image = settledImage();
         image.save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-%1.png").arg(QString::fromUtf8(route)));
 
-        // The editor's page is registered; the other routes' pages come with their own issues.
+        // The editor's and the library's pages are registered; the other routes' pages come with their
+        // own issues.
         const bool isEditor = link.route->name() == QLatin1String("editor");
+        const bool isRegistered = isEditor || link.route->name() == QLatin1String("library");
         EXPECT_EQ(findItem(window().contentItem(), "placeholder:page:" + link.route->name()) != nullptr,
-                  !isEditor);
+                  !isRegistered);
         const QColor sidebar = image.pixelColor(60, 300);
         const QColor detail = image.pixelColor(600, 300);
         EXPECT_NE(sidebar, detail);
@@ -211,7 +213,7 @@ TEST_F(AppNavigationViewTest, RefreshReachesTheShownPageAndEditingKeysTheFocused
     // The page's title names the window; its items fill the titlebar band.
     EXPECT_EQ(window().title(), QStringLiteral("Refreshable"));
     EXPECT_NE(findItem(window().contentItem(), QStringLiteral("pageAction")), nullptr);
-    delegate_->open(DeepLink::fromRoute(QStringLiteral("library")));
+    delegate_->open(DeepLink::fromRoute(QStringLiteral("feedback")));
     EXPECT_TRUE(processEventsUntil([&] { return window().title() == QStringLiteral("Vistrel"); }));
     EXPECT_EQ(findItem(window().contentItem(), QStringLiteral("pageAction")), nullptr);
     ViewRegistry::shared()->registerView(QStringLiteral("page:settings"), QUrl());
