@@ -42,6 +42,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -56,6 +57,15 @@ QCoro::Task<VistrelRecord> fetchVistrelRecord(const QString& recordName)
     QCoro::Task<CloudRecord> fetch = AppServices::shared().cloud().database().fetch(recordID);
     const CloudRecord record = co_await fetch;
     co_return VistrelRecord(record);
+}
+
+// The display's alert sound; nothing where the session is not an X11 one.
+void beep()
+{
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        xcb_bell(x11->connection(), 0);
+        xcb_flush(x11->connection());
+    }
 }
 
 } // namespace
@@ -267,6 +277,7 @@ void AppDelegate::registerLibraryView()
     library.removeFromProfileLibrary = [&services](const QString& vistrelId) {
         return services.removeVistrelFromProfileLibrary(vistrelId);
     };
+    library.beep = beep;
     LibraryServices::install(std::move(library));
     ViewRegistry::shared()->registerView(QStringLiteral("page:") + BrowserRoute::library().name(),
                                          QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/LibraryView.qml")));

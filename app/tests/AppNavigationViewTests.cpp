@@ -209,7 +209,7 @@ TEST_F(AppNavigationViewTest, RefreshReachesTheShownPageAndEditingKeysTheFocused
     // The page's title names the window; its items fill the titlebar band.
     EXPECT_EQ(window().title(), QStringLiteral("Refreshable"));
     EXPECT_NE(findVisibleItem(window().contentItem(), QStringLiteral("pageAction")), nullptr);
-    delegate_->open(DeepLink::fromRoute(QStringLiteral("library")));
+    delegate_->open(DeepLink::fromRoute(QStringLiteral("feedback")));
     EXPECT_TRUE(processEventsUntil([&] { return window().title() == QStringLiteral("Vistrel"); }));
     EXPECT_EQ(findVisibleItem(window().contentItem(), QStringLiteral("pageAction")), nullptr);
     ViewRegistry::shared()->registerView(QStringLiteral("page:settings"), QUrl());

@@ -1,5 +1,7 @@
 #include "LibraryInspectorModel.h"
 
+#include "PositionalDurationFormatter.h"
+
 #include "AppLogger.h"
 #include "CatalogManager.h"
 #include "CloudKitManager.h"
@@ -226,10 +228,9 @@ bool LibraryInspectorModel::authorIsUser() const
 
 QString LibraryInspectorModel::duration(double seconds)
 {
-    const qint64 whole = qint64(std::floor(seconds));
-    const QString text = QString::number(whole / 60) + QLatin1Char(':') +
-                         QStringLiteral("%1").arg(whole % 60, 2, 10, QLatin1Char('0'));
-    return text.isEmpty() ? QStringLiteral("0:00") : text;
+    PositionalDurationFormatter formatter;
+    formatter.padsMinutes = false;
+    return formatter.displayString(seconds);
 }
 
 QList<std::pair<QString, QString>> LibraryInspectorModel::metadata(const LibraryItem& item, const QLocale& locale)

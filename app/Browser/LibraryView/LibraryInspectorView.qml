@@ -116,6 +116,24 @@ Item {
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
                     onClicked: inspector.model.displays.length > 0 ? displayMenu.popup() : inspector.model.play()
+                    contentItem: Row {
+                        spacing: 6
+                        Item { width: (playButton.availableWidth - playIcon.width - playLabel.width - 6) / 2; height: 1 }
+                        SymbolImage {
+                            id: playIcon
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "play.fill"
+                            pointSize: 14
+                            color: Core.Palette.label
+                        }
+                        Text {
+                            id: playLabel
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: playButton.text
+                            font: playButton.font
+                            color: Core.Palette.label
+                        }
+                    }
                     background: Rectangle {
                         radius: height / 2
                         color: Qt.rgba(Core.Palette.label.r, Core.Palette.label.g, Core.Palette.label.b, 0.05)

@@ -5,18 +5,26 @@
 #include "StoreError.h"
 #include "Vistrel.h"
 
+LibraryItem LibraryItem::local(Vistrel& vistrel)
+{
+    return LibraryItem(Local{&vistrel, identifier(vistrel), vistrel.title(), vistrel.type().value_or(QString()),
+                             vistrel.width(), vistrel.height(), vistrel.insertedAt()});
+}
+
 Vistrel* LibraryItem::vistrel() const
 {
-    const auto* vistrel = std::get_if<Vistrel*>(&value_);
-    return vistrel ? *vistrel : nullptr;
+    const Local* local = localFields();
+    return local ? local->vistrel : nullptr;
 }
 
 QString LibraryItem::id() const
 {
-    if (const VistrelRecord* record = this->record()) {
-        return record->recordID().recordName;
-    }
-    Vistrel& vistrel = *this->vistrel();
+    const Local* local = localFields();
+    return local ? local->id : record()->recordID().recordName;
+}
+
+QString LibraryItem::identifier(Vistrel& vistrel)
+{
     const std::optional<QString> identifier = vistrel.identifier();
     if (identifier && !identifier->isEmpty()) {
         return *identifier;
@@ -52,7 +60,7 @@ QString LibraryItem::logSummary() const
 
 std::optional<QString> LibraryItem::optionalTitle() const
 {
-    return record() ? record()->title() : vistrel()->title();
+    return record() ? record()->title() : localFields()->title;
 }
 
 QString LibraryItem::title() const
@@ -62,22 +70,22 @@ QString LibraryItem::title() const
 
 QString LibraryItem::type() const
 {
-    return record() ? record()->type() : vistrel()->type().value_or(QString());
+    return record() ? record()->type() : localFields()->type;
 }
 
 qint64 LibraryItem::width() const
 {
-    return record() ? record()->width() : vistrel()->width();
+    return record() ? record()->width() : localFields()->width;
 }
 
 qint64 LibraryItem::height() const
 {
-    return record() ? record()->height() : vistrel()->height();
+    return record() ? record()->height() : localFields()->height;
 }
 
 std::optional<QDateTime> LibraryItem::insertedAt() const
 {
-    return record() ? std::nullopt : vistrel()->insertedAt();
+    return record() ? std::nullopt : localFields()->insertedAt;
 }
 
 QString LibraryItem::details() const

@@ -16,10 +16,12 @@ class Vistrel;
 // context; holders drop items whose entity a save deletes (refersToAny) before the context frees it.
 class LibraryItem {
 public:
-    static LibraryItem local(Vistrel& vistrel) { return LibraryItem(&vistrel); }
+    // What the grid sorts and searches by is read from the entity once, here: every change of the
+    // store publishes new items.
+    static LibraryItem local(Vistrel& vistrel);
     static LibraryItem remote(VistrelRecord record) { return LibraryItem(std::move(record)); }
 
-    bool isLocal() const { return std::holds_alternative<Vistrel*>(value_); }
+    bool isLocal() const { return std::holds_alternative<Local>(value_); }
     bool isRemote() const { return !isLocal(); }
     // The entity of a local item, null for a remote one.
     Vistrel* vistrel() const;
@@ -47,8 +49,21 @@ public:
     bool refersToAny(const QSet<ManagedObject*>& objects) const;
 
 private:
-    explicit LibraryItem(Vistrel* vistrel) : value_(vistrel) {}
-    explicit LibraryItem(VistrelRecord record) : value_(std::move(record)) {}
+    struct Local {
+        Vistrel* vistrel;
+        QString id;
+        std::optional<QString> title;
+        QString type;
+        qint64 width;
+        qint64 height;
+        std::optional<QDateTime> insertedAt;
+    };
 
-    std::variant<Vistrel*, VistrelRecord> value_;
+    explicit LibraryItem(Local local) : value_(std::move(local)) {}
+    explicit LibraryItem(VistrelRecord record) : value_(std::move(record)) {}
+    const Local* localFields() const { return std::get_if<Local>(&value_); }
+    // The entity's identifier; one still missing is assigned and saved.
+    static QString identifier(Vistrel& vistrel);
+
+    std::variant<Local, VistrelRecord> value_;
 };

@@ -3,13 +3,12 @@
 #include "LibraryItem.h"
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 #include <QPointer>
+#include <QWindow>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <limits>
 #include <optional>
-
-#include <QWindow>
 
 class QKeyEvent;
 

@@ -415,8 +415,9 @@ TEST_F(LibraryPageTest, InspectorMetadataAndTags)
     vistrel.setFileSize(0);
     vistrel.setDuration(std::numeric_limits<double>::quiet_NaN());
     vistrel.setTags(QStringLiteral(", ,"));
-    EXPECT_EQ(LibraryInspectorModel::metadata(local, english).size(), 1) << "only Added";
-    EXPECT_TRUE(LibraryInspectorModel::tags(local).isEmpty());
+    const LibraryItem changed = LibraryItem::local(vistrel);
+    EXPECT_EQ(LibraryInspectorModel::metadata(changed, english).size(), 1) << "only Added";
+    EXPECT_TRUE(LibraryInspectorModel::tags(changed).isEmpty());
 
     VistrelRecord record(QStringLiteral("r"));
     record.setTags({QStringLiteral(" sea "), QString()});

@@ -34,9 +34,9 @@ LibraryTest::LibraryTest()
         co_return;
     };
     services_.beep = [this] { ++beeps_; };
-    container_->faults().setBeforeCall([this, holding = holding_](const QString&) {
+    container_->faults().setBeforeCall([this, holding = holding_](const QString& call) {
         int once = next;
-        if (*holding == every || holding->compare_exchange_strong(once, none)) {
+        if (*holding == every || (call == QLatin1String("fetch") && holding->compare_exchange_strong(once, none))) {
             gate_.acquire();
         }
     });

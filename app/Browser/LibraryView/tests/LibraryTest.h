@@ -31,7 +31,7 @@ public:
     void favorite(const QStringList& ids);
     // Holds every cloud call from now on until release().
     void holdCloud();
-    // Holds only the next cloud call until release().
+    // Holds only the next batch fetch until release().
     void holdNextCloudCall();
     void release();
     // How many lists the Library's view models have published, by their log lines.

@@ -176,11 +176,17 @@ protected:
         return ids;
     }
 
-    // The first menu entry (or other control of the class) on screen with this text.
+    // The first menu entry of a menu that has finished opening (or other control of the class) on screen
+    // with this text.
     QQuickItem* menuEntry(const QString& text, const char* className = "QQuickMenuItem") const
     {
+        const auto settled = [](QQuickItem* entry) {
+            const QObject* menu = entry->property("menu").value<QObject*>();
+            return !menu || menu->property("opened").toBool();
+        };
         const std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* from) -> QQuickItem* {
-            if (from->isVisible() && from->inherits(className) && from->property("text").toString() == text) {
+            if (from->isVisible() && from->inherits(className) && from->property("text").toString() == text &&
+                settled(from)) {
                 return from;
             }
             for (QQuickItem* child : from->childItems()) {
