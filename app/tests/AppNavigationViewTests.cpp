@@ -30,7 +30,6 @@ Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_DiscoverHeroPlugin)
 Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
-Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
 
 namespace {
 
