@@ -112,14 +112,15 @@ int main(int argc, char** argv)
 
     Preferences suite(SharedSettings::suiteName());
     SharedSettings::registerDefaults(suite);
+    // Both sides of a comparison hold the same playlists, so only the views differ.
     QList<Playlist> playlists;
-    if (mode == QLatin1String("detail")) {
+    if (mode == QLatin1String("detail") || mode == QLatin1String("listview")) {
         QList<PlaylistItem> items;
         for (int index = 0; index < 2000; ++index) {
             items << item(index, thumbnails);
         }
         playlists << Playlist(QStringLiteral("Long"), items);
-    } else if (mode == QLatin1String("grid")) {
+    } else {
         for (int index = 0; index < 1000; ++index) {
             playlists << Playlist(QStringLiteral("Playlist %1").arg(index), {item(index, thumbnails)});
         }
