@@ -42,6 +42,8 @@ Item {
         property real bandEaseOut: face.bandEasesOut ? 1 : 0
         property real bandStrength: face.bandStrength
         property real bandTint: face.bandTint
-        fragmentShader: "qrc:/qt/qml/Vistrel/UI/shaders/cardFace.frag.qsb"
+        fragmentShader: face.darkensTop || face.bandStrength > 0
+                        ? "qrc:/qt/qml/Vistrel/UI/shaders/cardFace.frag.qsb"
+                        : "qrc:/qt/qml/Vistrel/UI/shaders/cardFaceFlat.frag.qsb"
     }
 }

@@ -3,7 +3,9 @@
 // `darkening` is 1 the top 30 % of the image's frame darkened (black 0.75 to clear, eased); between
 // `bandStart` and `bandEnd` (unit heights) a frosted band fading in along the ease-in-out curve (the
 // ease-out curve with `bandEaseOut` 1) up to `bandStrength`, its blurred copy under black `bandTint`;
-// below the band the frost stays at full strength.
+// below the band the frost stays at full strength. Built a second time with FLAT defined: the image
+// and its corners only, for faces without darkening or band (a software renderer pays for the band's
+// taps even when they are skipped).
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
 layout(std140, binding = 0) uniform buf {
@@ -61,6 +63,7 @@ void main()
     vec2 point = qt_TexCoord0 * size;
     vec2 uv = crop.xy + qt_TexCoord0 * crop.zw;
     vec4 colour = texture(source, uv);
+#ifndef FLAT
     if (darkening > 0.0 && uv.y < 0.3) {
         float shade = 0.75 * (1.0 - easeInOut(clamp(uv.y / 0.3, 0.0, 1.0)));
         colour.rgb *= 1.0 - shade;
@@ -80,5 +83,6 @@ void main()
         float mask = (bandEaseOut > 0.5 ? easeOut(t) : easeInOut(t)) * bandStrength;
         colour.rgb = mix(colour.rgb, frost, mask);
     }
+#endif
     fragColor = vec4(colour.rgb, 1.0) * colour.a * roundedCoverage(point) * qt_Opacity;
 }

@@ -7,3 +7,8 @@ qt_add_shaders(VistrelUI "vistrel-ui-shaders"
         shaders/cardShadow.frag
         shaders/cardSpecular.frag
         shaders/saturation.frag)
+qt_add_shaders(VistrelUI "vistrel-ui-flat-shaders"
+    PREFIX /qt/qml/Vistrel/UI
+    DEFINES FLAT=1
+    FILES shaders/cardFace.frag
+    OUTPUTS shaders/cardFaceFlat.frag.qsb)

@@ -180,8 +180,11 @@ Core.Sheet {
             Button {
                 objectName: "confirmButton"
                 text: sheetModel.confirmTitle
-                highlighted: true
                 enabled: sheetModel.canSave
+                // Bordered prominent: filled with the accent.
+                palette.button: Core.Palette.controlAccent
+                palette.buttonText: "white"
+                opacity: enabled ? 1 : 0.45
                 onClicked: sheetModel.save()
             }
         }

@@ -54,20 +54,23 @@ Item {
         width: card.width
         height: width
 
-        CardThumbnailView {
+        // Only the Favorites card carries the layered star artwork.
+        Loader {
             anchors.fill: parent
-            visible: card.isFavorites
-            cornerRadius: 10
-            shadow: true
-            FavoritesArtworkContent {
-                anchors.fill: parent
+            active: card.isFavorites
+            sourceComponent: CardThumbnailView {
+                cornerRadius: 10
+                shadow: true
+                FavoritesArtworkContent {
+                    anchors.fill: parent
+                }
             }
         }
         CardImageThumbnailView {
             objectName: "artwork"
             anchors.fill: parent
             visible: !card.isFavorites
-            image: cardModel.imageSource
+            image: card.isFavorites ? "" : cardModel.imageSource
             cornerRadius: 10
             shadow: true
             onStatusChanged: {
@@ -97,7 +100,7 @@ Item {
             pointSize: 11
             name: "star.fill"
             color: "#ffcc00"
-            layer.enabled: true
+            layer.enabled: visible
             layer.effect: DropShadow {
                 radius: 2
                 verticalOffset: 1
@@ -126,7 +129,7 @@ Item {
                 anchors.fill: parent
                 radius: width / 2
                 color: Qt.rgba(0.55, 0.55, 0.58, 0.55)
-                layer.enabled: true
+                layer.enabled: playControl.visible
                 layer.effect: DropShadow {
                     radius: 4
                     verticalOffset: 2

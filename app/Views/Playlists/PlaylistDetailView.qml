@@ -57,6 +57,8 @@ Item {
             anchors.fill: parent
             source: images
             radius: 80
+            // The blur is redone only when the picture changes, not on every frame of a scroll.
+            cached: !images.fading
             visible: images.ready
         }
         Rectangle {

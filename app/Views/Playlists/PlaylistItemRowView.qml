@@ -83,7 +83,7 @@ Item {
         anchors { right: parent.right; rightMargin: 50 + 16; verticalCenter: parent.verticalCenter }
         width: 16
         height: 16
-        visible: true
+        visible: opacity > 0
         opacity: row.removable && row.hovered ? 1 : 0
         Behavior on opacity {
             NumberAnimation { duration: 150; easing.type: Easing.InOutQuad }
