@@ -1,14 +1,16 @@
 // vistrel-editor: a headless editor session from the command line, for developers and tests.
 //
 //   vistrel-editor create SRC --title T [--trim S E] [--quality Q] [--no-audio] [--thumbnail-at S]
-//                  [--publish --category RAW --tags CSV]
+//                  [--publish --category RAW --tags CSV] [--measure]
 //   vistrel-editor export-preview SRC --at S small|large FILE
 //   vistrel-editor export-thumbnails SRC --at S DIR
 //   vistrel-editor checksum FILE
 // `create` hands the draft to the application's handler: it is saved into the user's library and, with
 // --publish, submitted to the cloud; the command ends when the submission has. The draft, the alerts
 // and the publish decision go to standard output as JSON; the session's and the handler's lines and
-// messages go to standard error. A thrown error: its text on standard error, exit status 1.
+// messages go to standard error. A thrown error: its text on standard error, exit status 1. With
+// --measure it also reports the wall seconds and the peak resident memory of the create alone (after
+// the load, the keyframe step, the trim and the thumbnails).
 
 #include "AppLogger.h"
 #include "CloudKitManager.h"
@@ -29,6 +31,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QCoroSignal>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -101,6 +105,29 @@ QJsonObject draftJson(const VistrelDraft& draft)
     return json;
 }
 
+// The process's resident peak from now on: Linux forgets the earlier peak when asked.
+void restartPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) {
+        clear.write("5");
+    }
+}
+
+qint64 peakMemoryKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return 0;
+}
+
 int fail(const QString& message)
 {
     std::fprintf(stderr, "%s\n", message.toUtf8().constData());
@@ -158,7 +185,8 @@ int main(int argc, char* argv[])
                        {"at", "The thumbnail's second for an export.", "S"},
                        {"publish", "Submit it (the gates apply)."},
                        {"category", "The category's identifier.", "RAW"},
-                       {"tags", "Comma-separated tags.", "CSV"}});
+                       {"tags", "Comma-separated tags.", "CSV"},
+                       {"measure", "Report the time and peak memory of the create alone."}});
     QStringList arguments = QCoreApplication::arguments();
     // "--trim 12 18": the end follows the start as a second value.
     for (qsizetype i = 0; i + 2 < arguments.size(); ++i) {
@@ -243,14 +271,22 @@ int main(int argc, char* argv[])
                     QCoro::Task<void> handed = handOff.saveAndPublish(created, publishes);
                     co_await handed;
                 });
+            restartPeakMemory();
+            QElapsedTimer creating;
+            creating.start();
             TaskWaiter::wait(editor.createVistrel(),
                              [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50); });
+            const double createSeconds = double(creating.nsecsElapsed()) / 1e9;
             while (submitting) {
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
             }
             QJsonObject result{{"draft", draftJson(editor.draft())},
                                {"alerts", dialogs.alerts},
                                {"publish", decision.value_or(false)}};
+            if (parser.isSet("measure")) {
+                result["measured"] =
+                    QJsonObject{{"createSeconds", createSeconds}, {"createPeakKiB", peakMemoryKiB()}};
+            }
             if (const std::optional<VistrelEditor::EncodedInfo> info = editor.lastEncodedInfo()) {
                 result["lastEncodedInfo"] = QJsonObject{{"fileSize", info->fileSize},
                                                         {"duration", info->duration},
