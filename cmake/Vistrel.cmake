@@ -50,14 +50,17 @@ function(vistrel_bundle target)
     file(MAKE_DIRECTORY "${bundle}/Contents/Resources")
 endfunction()
 
-# vistrel_test(<target> SOURCES ... [LIBS ...] [DISPLAY] [RESOURCE_LOCK <name>])
+# vistrel_test(<target> SOURCES ... [LIBS ...] [DISPLAY] [RESOURCE_LOCK <name>] [TIMEOUT <seconds>])
 #
 # A GoogleTest executable run through CTest, one CTest test per test case. DISPLAY labels the tests
 # as needing a real X display; scripts/test runs those under Xvfb, one at a time, since they share one
 # screen and read its pixels. Tests that share a RESOURCE_LOCK never run at the same time (e.g. those
-# that start and signal real processes by name).
+# that start and signal real processes by name). TIMEOUT (300 by default) is for each test case.
 function(vistrel_test target)
-    cmake_parse_arguments(ARG "DISPLAY;NO_DISCOVERY" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "DISPLAY;NO_DISCOVERY" "RESOURCE_LOCK;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
     add_executable(${target} ${ARG_SOURCES})
     vistrel_target_defaults(${target})
     target_link_libraries(${target} PRIVATE VistrelTestSupport ${ARG_LIBS})
@@ -85,7 +88,7 @@ function(vistrel_test target)
         TEST_PREFIX "${target}."
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT 300 ${lock})
+        PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT ${ARG_TIMEOUT} ${lock})
 endfunction()
 
 # vistrel_bundle_program(<target> BUNDLE <bundle name> NAME <name>)

@@ -6,9 +6,12 @@
 #include "EditorDialogs.h"
 #include "EncoderTemporaryFolder.h"
 #include "FileChecksum.h"
+#include "KeyframeAlignmentJob.h"
 #include "LogNumber.h"
 #include "MediaError.h"
 #include "MediaInfo.h"
+#include "MediaInterrupt.h"
+#include "SourceProbe.h"
 #include "StandardOutput.h"
 #include "VideoAsset.h"
 #include "VideoEncryption.h"
@@ -18,10 +21,12 @@
 #include <QCoroFuture>
 #include <QCoroSignal>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPromise>
 #include <QSaveFile>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
@@ -72,7 +77,8 @@ VistrelEditor::VistrelEditor(EditorDialogs* dialogs, bool disablesPlayback, Cloc
       editorPlayer_(new EditorPlayer(
           disablesPlayback ? EditorPlayer::Display::none : EditorPlayer::Display::render, this)),
       videoEncoder_(new VistrelVideoEncoder(this)),
-      thumbnailPreviewEncoder_(new ThumbnailPreviewEncoder(this)), exportState_(new ExportState(this))
+      thumbnailPreviewEncoder_(new ThumbnailPreviewEncoder(this)), exportState_(new ExportState(this)),
+      alignmentInterrupt_(std::make_shared<MediaInterrupt>())
 {
     const QPointer<VistrelEditor> self(this);
     editorPlayer_->setOnPlayerReady([self](VideoPlayer*) {
@@ -88,7 +94,19 @@ VistrelEditor::VistrelEditor(EditorDialogs* dialogs, bool disablesPlayback, Cloc
     }
 }
 
-VistrelEditor::~VistrelEditor() = default;
+VistrelEditor::~VistrelEditor()
+{
+    alignmentInterrupt_->cancel();
+    // A cancelled copy stops at its next frame; its files must not outlive the editor.
+    for (const QPointer<QThread>& worker : std::as_const(alignmentWorkers_)) {
+        if (worker) {
+            worker->wait();
+        }
+    }
+    for (const QString& file : std::as_const(alignedFiles_)) {
+        QFile::remove(file);
+    }
+}
 
 std::optional<MediaAsset> VistrelEditor::exportAsset() const
 {
@@ -250,9 +268,12 @@ QCoro::Task<void> VistrelEditor::runLoad(const MediaAsset& loaded, const int& lo
     videoEncoder_->setQualityPercentage(100);
     updatePlayerMuting();
     ++assetGeneration_;
+    shownStart_ = 0;
     showAsset(asset);
+    dropUnusedAlignedFiles();
     finishedLoad_ = generation;
     emit loadFinished();
+    alignKeyframesIfNeeded(asset);
     QCoro::Task<void> readiness = followReadiness();
     co_await std::move(readiness);
 }
@@ -414,6 +435,8 @@ void VistrelEditor::reset()
     emit draftChanged();
     lastEncodedInfo_.reset();
     sourceDuration_ = 0;
+    shownStart_ = 0;
+    dropUnusedAlignedFiles();
 }
 
 void VistrelEditor::revertTrim()
@@ -424,6 +447,7 @@ void VistrelEditor::revertTrim()
         return;
     }
     ++assetGeneration_;
+    shownStart_ = 0;
     showAsset(original);
     followReadiness();
     currentTrimmedAsset_.reset();
@@ -614,21 +638,195 @@ QCoro::Task<void> VistrelEditor::buildTrimmedAsset(const MediaTimeRange& range)
     const QPointer<VistrelEditor> self(this);
     const int generation = ++assetGeneration_;
     // The range is in the shown movie's time; a trimmed movie starts later in the source.
-    const double offset = currentAsset_ && currentAsset_->range ? currentAsset_->range->start : 0;
-    const MediaTimeRange kept{offset + range.start, range.duration};
+    const MediaTimeRange kept{shownStart_ + range.start, range.duration};
     const MediaAsset source = *sourceAsset_;
     QFuture<MediaAsset> cut = QtConcurrent::run(&VistrelEditor::createTrimmedComposition, source, kept);
     co_await cut;
-    const MediaAsset result = cut.result();
+    const MediaAsset composition = cut.result();
+    if (!self || generation != assetGeneration_) {
+        co_return;
+    }
+    // Trim points stay where they were chosen: ends that are no keyframes make an aligned copy.
+    const double start = 0;
+    QCoro::Task<bool> startTest = checkKeyframeAtTime(start, composition);
+    const bool needsStart = co_await std::move(startTest);
+    QCoro::Task<double> length = assetDuration(composition);
+    const double duration = co_await std::move(length);
+    QCoro::Task<bool> endTest = checkKeyframeAtTime(duration, composition);
+    const bool needsEnd = co_await std::move(endTest);
+    if (!self || generation != assetGeneration_) {
+        co_return;
+    }
+    MediaAsset result = composition;
+    if (needsStart || needsEnd) {
+        QCoro::Task<MediaAsset> aligning = ensureKeyframesAtStartAndEnd(composition);
+        result = co_await std::move(aligning);
+    }
     if (!self || generation != assetGeneration_) {
         co_return;
     }
     currentTrimmedAsset_ = result;
+    shownStart_ = composition.range ? composition.range->start : 0;
     setHasBeenTrimmed(true);
     showAsset(result);
     followReadiness();
+    dropUnusedAlignedFiles();
     QCoro::Task<void> analysis = analyzeOneAtATime(result, true);
     co_await std::move(analysis);
+}
+
+// Keyframes at the ends.
+
+QCoro::Task<bool> VistrelEditor::checkKeyframeAtTime(const double& seconds, const MediaAsset& asset)
+{
+    const double at = seconds;
+    const MediaAsset tested = asset;
+    struct Answer {
+        std::optional<bool> needed;
+        QString error;
+    };
+    QFuture<Answer> testing = QtConcurrent::run([at, tested] {
+        Answer answer;
+        try {
+            answer.needed = KeyframeAlignmentJob::needsAlignment(tested, at);
+        } catch (const MediaError& error) {
+            // A movie without video has no keyframes to align.
+            if (!SourceProbe::isMissingVideo(error)) {
+                answer.error = error.localizedDescription();
+            }
+        } catch (...) {
+            answer.error = describe(std::current_exception());
+        }
+        return answer;
+    });
+    co_await testing;
+    const Answer answer = testing.result();
+    if (!answer.error.isEmpty()) {
+        AppLogger::error(QStringLiteral("Error checking keyframe at time: ") + answer.error);
+        co_return false;
+    }
+    if (!answer.needed) {
+        co_return false;
+    }
+    AppLogger::debug(
+        QStringLiteral("Frame at time %1s is keyframe: %2")
+            .arg(LogNumber::of(at), *answer.needed ? QStringLiteral("false") : QStringLiteral("true")));
+    co_return *answer.needed;
+}
+
+QCoro::Task<double> VistrelEditor::assetDuration(const MediaAsset& asset)
+{
+    const MediaAsset measured = asset;
+    QFuture<double> probing = QtConcurrent::run([measured] {
+        try {
+            const double duration = SourceProbe::read(measured).duration;
+            return std::isfinite(duration) ? duration : 0.0;
+        } catch (...) {
+            return 0.0;
+        }
+    });
+    co_await probing;
+    co_return probing.result();
+}
+
+QCoro::Task<MediaAsset> VistrelEditor::ensureKeyframesAtStartAndEnd(const MediaAsset& asset)
+{
+    const MediaAsset input = asset;
+    const QPointer<VistrelEditor> self(this);
+    const int load = loadGeneration_;
+    const int generation = assetGeneration_;
+    QString output;
+    try {
+        output = EncoderTemporaryFolder::newMoviePath();
+    } catch (...) {
+        AppLogger::error(QStringLiteral("Failed to create keyframe optimization session"));
+        co_return input;
+    }
+    struct Outcome {
+        std::exception_ptr error;
+        QPromise<void> done;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    outcome->done.start();
+    QFuture<void> finished = outcome->done.future();
+    const std::shared_ptr<MediaInterrupt> interrupt = alignmentInterrupt_;
+    // Its own thread, so the idle priority (which the encoder's threads inherit) ends with the job.
+    QThread* worker = QThread::create([outcome, input, output, interrupt] {
+        try {
+            KeyframeAlignmentJob::run(input, output, interrupt.get());
+        } catch (...) {
+            outcome->error = std::current_exception();
+        }
+        outcome->done.finish();
+    });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    alignmentWorkers_.removeIf([](const QPointer<QThread>& done) { return done.isNull(); });
+    alignmentWorkers_ << worker;
+    worker->start(QThread::IdlePriority);
+    co_await finished;
+    if (outcome->error) {
+        if (interrupt->isInterrupted()) {
+            AppLogger::warning(QStringLiteral("Keyframe optimization cancelled"));
+        } else {
+            AppLogger::error(QStringLiteral("Keyframe optimization failed: ") + describe(outcome->error));
+        }
+        co_return input;
+    }
+    const MediaAsset aligned{output, std::nullopt};
+    // A newer load, trim or revert decides what is shown; the opened movie's copy still serves a revert.
+    const bool current = self && load == loadGeneration_;
+    const bool ofOpenedMovie = current && sourceAsset_ == input;
+    const bool shown = current && generation == assetGeneration_;
+    if (!ofOpenedMovie && !shown) {
+        QFile::remove(output);
+        co_return input;
+    }
+    alignedFiles_ << output;
+    if (ofOpenedMovie) {
+        optimizedOriginalAsset_ = aligned;
+    }
+    if (shown) {
+        showAsset(aligned);
+        followReadiness();
+    }
+    AppLogger::info(QStringLiteral("Keyframe optimization completed"));
+    co_return aligned;
+}
+
+QCoro::Task<void> VistrelEditor::alignKeyframesIfNeeded(const MediaAsset& asset)
+{
+    const MediaAsset movie = asset;
+    const QPointer<VistrelEditor> self(this);
+    const int load = loadGeneration_;
+    const double start = 0;
+    QCoro::Task<bool> startTest = checkKeyframeAtTime(start, movie);
+    const bool needStart = co_await std::move(startTest);
+    QCoro::Task<double> length = assetDuration(movie);
+    const double duration = co_await std::move(length);
+    QCoro::Task<bool> endTest = checkKeyframeAtTime(duration, movie);
+    const bool needEnd = co_await std::move(endTest);
+    if (self && load == loadGeneration_ && (needStart || needEnd)) {
+        QCoro::Task<MediaAsset> aligning = ensureKeyframesAtStartAndEnd(movie);
+        co_await std::move(aligning);
+    }
+    if (self) {
+        emit keyframeAlignmentFinished();
+    }
+}
+
+void VistrelEditor::dropUnusedAlignedFiles()
+{
+    const auto holds = [](const std::optional<MediaAsset>& field, const QString& file) {
+        return field && field->path == file;
+    };
+    alignedFiles_.removeIf([&](const QString& file) {
+        if (holds(sourceAsset_, file) || holds(optimizedOriginalAsset_, file) ||
+            holds(currentTrimmedAsset_, file) || holds(currentAsset_, file)) {
+            return false;
+        }
+        QFile::remove(file);
+        return true;
+    });
 }
 
 MediaAsset VistrelEditor::createTrimmedComposition(const MediaAsset& source, const MediaTimeRange& range)

@@ -12,11 +12,15 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSize>
+#include <QThread>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class EditorDialogs;
+class MediaInterrupt;
 
 // The editor session: one editing job, from the movie the user opens to the finished draft of a new
 // vistrel. It holds the movie as opened, as trimmed and as shown, the draft, the progress of a running
@@ -113,6 +117,15 @@ public:
     void updatePlayerMuting();
     QCoro::Task<void> encodeVideo(const QString& outputPath);
 
+    // Keyframes at the ends. Whether the frame at `seconds` of the asset is not a keyframe (every
+    // failure: false).
+    QCoro::Task<bool> checkKeyframeAtTime(const double& seconds, const MediaAsset& asset);
+    // A copy of the asset with keyframes on its first and last frame, shown in place of the asset when
+    // nothing newer was shown meanwhile; the asset itself when the copy failed or was overtaken.
+    QCoro::Task<MediaAsset> ensureKeyframesAtStartAndEnd(const MediaAsset& asset);
+    // Tests both ends of the opened movie and makes its aligned copy when one needs it.
+    QCoro::Task<void> alignKeyframesIfNeeded(const MediaAsset& asset);
+
     // Trimming: `range` is in the shown movie's seconds.
     void applyTrim(const MediaTimeRange& range);
     QCoro::Task<void> buildTrimmedAsset(const MediaTimeRange& range);
@@ -143,12 +156,18 @@ signals:
     void loadFinished();
     // No analysis runs now (analyses of racing loads run one after the other).
     void analysisIdle();
+    // The load-time keyframe check of a load ended (with or without a copy).
+    void keyframeAlignmentFinished();
 
 private:
     QCoro::Task<void> runLoad(const MediaAsset& loaded, const int& loadGeneration);
     QCoro::Task<void> trimAndRefresh(const MediaTimeRange& range);
     QCoro::Task<void> analyzeOneAtATime(const MediaAsset& asset, const bool& asTrim);
     QCoro::Task<void> followReadiness();
+    // The asset's length in seconds; 0 when it cannot be read.
+    QCoro::Task<double> assetDuration(const MediaAsset& asset);
+    // Removes the aligned copies that no field of the session holds any more.
+    void dropUnusedAlignedFiles();
     QCoro::Task<void> exportWithEncoder(const MediaAsset& asset, const QString& outputPath);
     QCoro::Task<void> keepThumbnailForTrim(double timestamp, double start);
     void setupEncoderCallbacks();
@@ -189,4 +208,11 @@ private:
     int assetGeneration_ = 0;
     int finishedLoad_ = 0;
     bool analyzing_ = false;
+    // Where the shown movie starts in the opened one (a trim's start).
+    double shownStart_ = 0;
+    // Stops running re-exports when the editor closes.
+    std::shared_ptr<MediaInterrupt> alignmentInterrupt_;
+    // The aligned copies this session wrote, and the threads that write them.
+    QStringList alignedFiles_;
+    QList<QPointer<QThread>> alignmentWorkers_;
 };

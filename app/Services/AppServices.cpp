@@ -149,35 +149,11 @@ AppServices::~AppServices() = default;
 
 EditorHandOff::Dependencies AppServices::editorHandOffDependencies()
 {
-    EditorHandOff::Dependencies handOff;
+    EditorHandOff::Dependencies handOff = EditorHandOff::savingInto(*library_, *submissionService_);
     handOff.showStatus = [this](const EditorHandOff::Status& status) { showEditorStatus(status); };
     handOff.updateProgress = [this](float progress) { updateEditorProgress(progress); };
-    handOff.saveDraft = [this](const VistrelDraft& draft) { return saveDraftToLibrary(draft); };
-    handOff.publishVistrel = [this](const QString& vistrelId, const EditorHandOff::Progress& progress) {
-        return publishStoredVistrel(vistrelId, progress);
-    };
     handOff.showDiscover = [this] { router_->navigate(BrowserRoute::discover()); };
     return handOff;
-}
-
-QCoro::Task<QString> AppServices::saveDraftToLibrary(const VistrelDraft& draft)
-{
-    const VistrelDraft saved = draft;
-    QCoro::Task<QString> saving = library_->saveVistrel(saved);
-    co_return co_await saving;
-}
-
-QCoro::Task<void> AppServices::publishStoredVistrel(const QString& vistrelId,
-                                                    const EditorHandOff::Progress& progress)
-{
-    const QString identifier = vistrelId;
-    const EditorHandOff::Progress report = progress;
-    Vistrel* vistrel = library_->fetchVistrel(identifier);
-    if (!vistrel) {
-        throw SimpleError(QStringLiteral("The saved vistrel %1 is no longer in the library").arg(identifier));
-    }
-    QCoro::Task<> publishing = library_->publish(*vistrel, *submissionService_, report);
-    co_await publishing;
 }
 
 void AppServices::showEditorStatus(const EditorHandOff::Status& status)

@@ -147,8 +147,6 @@ private:
     void evaluateOnboarding(const QSet<VistrelInterest>& interests) const;
     // The editor's side of the library, publishing and the status toast.
     EditorHandOff::Dependencies editorHandOffDependencies();
-    QCoro::Task<QString> saveDraftToLibrary(const VistrelDraft& draft);
-    QCoro::Task<void> publishStoredVistrel(const QString& vistrelId, const EditorHandOff::Progress& progress);
     void showEditorStatus(const EditorHandOff::Status& status);
     void updateEditorProgress(float progress);
 

@@ -3,21 +3,16 @@
 #include "Analytics.h"
 #include "ErrorDescriptions.h"
 #include "ExportState.h"
+#include "Library.h"
 #include "SimpleError.h"
+#include "StandardOutput.h"
 #include "VistrelDraft.h"
 #include "VistrelEvent.h"
 
 #include <QPointer>
-#include <cstdio>
 #include <memory>
 
 namespace {
-
-void printLine(const QString& line)
-{
-    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
 
 const QString checkmark = QStringLiteral("checkmark.circle.fill");
 
@@ -29,6 +24,29 @@ EditorHandOff::EditorHandOff(Dependencies dependencies, QObject* parent)
     if (!dependencies_.clock) {
         dependencies_.clock = &Clock::system();
     }
+}
+
+EditorHandOff::Dependencies EditorHandOff::savingInto(Library& library, SubmissionService& submissions)
+{
+    Dependencies dependencies;
+    dependencies.saveDraft = [&library](const VistrelDraft& draft) -> QCoro::Task<QString> {
+        const VistrelDraft saved = draft;
+        QCoro::Task<QString> saving = library.saveVistrel(saved);
+        co_return co_await saving;
+    };
+    dependencies.publishVistrel = [&library, &submissions](const QString& vistrelId,
+                                                           const Progress& progress) -> QCoro::Task<void> {
+        const QString identifier = vistrelId;
+        const Progress report = progress;
+        Vistrel* vistrel = library.fetchVistrel(identifier);
+        if (!vistrel) {
+            throw SimpleError(
+                QStringLiteral("The saved vistrel %1 is no longer in the library").arg(identifier));
+        }
+        QCoro::Task<> publishing = library.publish(*vistrel, submissions, report);
+        co_await publishing;
+    };
+    return dependencies;
 }
 
 void EditorHandOff::show(const QString& symbol, std::optional<float> progress, const QString& message,
@@ -105,7 +123,7 @@ QCoro::Task<void> EditorHandOff::saveAndPublish(const VistrelDraft& draft, const
         QCoro::Task<QString> saving = dependencies_.saveDraft(saved);
         vistrelId = co_await saving;
     } catch (const std::exception& error) {
-        printLine(QStringLiteral("❌ Failed to save vistrel to library: ") + description(error));
+        StandardOutput::print(QStringLiteral("❌ Failed to save vistrel to library: ") + description(error));
         if (self) {
             showError(QStringLiteral("Save failed: ") + localizedDescription(error));
         }
@@ -116,7 +134,7 @@ QCoro::Task<void> EditorHandOff::saveAndPublish(const VistrelDraft& draft, const
     }
     trackEvent(VistrelEvent::vistrelCreated,
                std::map<VistrelEventProperty, QVariant>{{VistrelEventProperty::published, publishes}});
-    printLine(QStringLiteral("✅ Vistrel saved to library successfully"));
+    StandardOutput::print(QStringLiteral("✅ Vistrel saved to library successfully"));
     if (!publishes) {
         showDiscoverLater();
         co_return;
@@ -132,7 +150,7 @@ QCoro::Task<void> EditorHandOff::submit(const QString& vistrelId)
     const QString identifier = vistrelId;
     const QPointer<EditorHandOff> self(this);
     const Progress progress = [self](double value) {
-        printLine(QStringLiteral("Publishing progress: ") + QString::number(value));
+        StandardOutput::print(QStringLiteral("Publishing progress: ") + QString::number(value));
         // Uploads may report from any thread; the toast is the main thread's.
         QMetaObject::invokeMethod(
             self.data(),
@@ -150,7 +168,7 @@ QCoro::Task<void> EditorHandOff::submit(const QString& vistrelId)
         QCoro::Task<void> publishing = dependencies_.publishVistrel(identifier, progress);
         co_await publishing;
     } catch (const std::exception& error) {
-        printLine(QStringLiteral("❌ Failed to publish vistrel: ") + description(error));
+        StandardOutput::print(QStringLiteral("❌ Failed to publish vistrel: ") + description(error));
         if (self) {
             showError(QStringLiteral("Publishing failed: ") + localizedDescription(error));
         }
@@ -162,7 +180,7 @@ QCoro::Task<void> EditorHandOff::submit(const QString& vistrelId)
              true);
         showDiscoverLater();
     }
-    printLine(QStringLiteral("✅ Vistrel published successfully"));
+    StandardOutput::print(QStringLiteral("✅ Vistrel published successfully"));
 }
 
 void EditorHandOff::showDiscoverLater()

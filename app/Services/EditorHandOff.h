@@ -11,6 +11,8 @@
 #include <vector>
 
 class ExportState;
+class Library;
+class SubmissionService;
 struct VistrelDraft;
 
 // The shell's side of the editor: the editor's export and create progress mirrored in the window's
@@ -48,6 +50,10 @@ public:
     static constexpr qint64 navigationDelayMilliseconds = 1500;
 
     explicit EditorHandOff(Dependencies dependencies, QObject* parent = nullptr);
+
+    // Drafts saved into `library` and published through `submissions`; the toast and the navigation
+    // are left to the caller.
+    static Dependencies savingInto(Library& library, SubmissionService& submissions);
 
     // Follows the editor's export state from now on: start, progress, end and error.
     void observeEditorExportState(ExportState& exportState);

@@ -4,6 +4,7 @@
 #include "AwaitTask.h"
 #include "ClientManager.h"
 #include "EventWait.h"
+#include "Fixtures.h"
 #include "Library.h"
 #include "PublishVistrelSheet.h"
 #include "QuickItemSearch.h"
@@ -12,11 +13,14 @@
 #include "TemporaryFolderTest.h"
 #include "ViewRegistry.h"
 #include "Vistrel.h"
+#include "VistrelEditor.h"
 #include "VistrelWindowController.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QImage>
+#include <QMimeData>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -51,6 +55,24 @@ void click(QQuickWindow& window, QQuickItem& item)
 {
     QTest::mouseClick(&window, Qt::LeftButton, {},
                       item.mapToScene(QPointF(item.width() / 2, item.height() / 2)).toPoint());
+}
+
+// Drags `urls` from another program over the window to `point` and drops them there, as the window system
+// hands them to the window; whether the drop was taken.
+bool dropOnWindow(QWindow& window, const QPoint& point, const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&window, &enter);
+    if (!enter.isAccepted()) {
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(&window, &leave);
+        return false;
+    }
+    QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&window, &drop);
+    return drop.isAccepted();
 }
 
 class AppNavigationViewTest : public ShellServicesTest {
@@ -403,4 +425,53 @@ TEST_F(ShellServicesTest, TheAccountAlertTheDebugLoggingAlertAndTheFileMenuAsSho
     click(window, *findText(window.contentItem(), QStringLiteral("Create New Vistrel")));
     EXPECT_TRUE(
         processEventsUntil([&] { return delegate().router().currentBaseRoute() == BrowserRoute::editor(); }));
+}
+
+TEST_F(AppNavigationViewTest, TheEditorTakesTheFirstDroppedMovieRefusesOtherDropsAndReplacesALoadedOne)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    delegate_->open(DeepLink::fromRoute(QStringLiteral("editor")));
+    QQuickItem* dropCard = nullptr;
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return (dropCard = findItem(window().contentItem(), "dropCard")) != nullptr; }));
+    const QPoint onCard = dropCard->mapToScene({dropCard->width() / 2, dropCard->height() / 2}).toPoint();
+    VistrelEditor& editor = services().vistrelEditor();
+    const QString first = Fixtures::path(QStringLiteral("h264.mp4"));
+    const QString second = Fixtures::path(QStringLiteral("h264-audio.mp4"));
+    const QString picture = path(QStringLiteral("still.png"));
+    QImage still(64, 36, QImage::Format_RGB32);
+    still.fill(Qt::red);
+    ASSERT_TRUE(still.save(picture));
+    const QString text = writeFile(QStringLiteral("notes.txt"), "not a movie\n");
+
+    const QList<QList<QUrl>> refused{{QUrl::fromLocalFile(picture)},
+                                     {QUrl::fromLocalFile(text)},
+                                     {QUrl(QStringLiteral("https://example.com/movie.mp4"))}};
+    for (const QList<QUrl>& urls : refused) {
+        SCOPED_TRACE(urls.first().toString().toStdString());
+        EXPECT_FALSE(dropOnWindow(window(), onCard, urls));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(editor.hasVideo());
+        EXPECT_EQ(editor.sourceAsset(), std::nullopt);
+    }
+
+    EXPECT_TRUE(dropOnWindow(window(), onCard, {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}));
+    ASSERT_TRUE(processEventsUntil([&] { return editor.hasVideo(); }, 60000));
+    ASSERT_TRUE(editor.sourceAsset());
+    EXPECT_EQ(editor.sourceAsset()->path, first);
+
+    // The loaded pane takes a drop anywhere on it.
+    QQuickItem* player = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        return (player = findItem(window().contentItem(), QStringLiteral("playerInset"))) != nullptr;
+    }));
+    const QPoint onPane = player->mapToScene({player->width() / 2, player->height() / 2}).toPoint();
+    EXPECT_FALSE(dropOnWindow(window(), onPane, {QUrl::fromLocalFile(picture)}));
+    EXPECT_TRUE(dropOnWindow(window(), onPane, {QUrl::fromLocalFile(second)}));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return editor.hasVideo() && editor.sourceAsset() && editor.sourceAsset()->path == second; },
+        60000));
+    // The replaced movie plays.
+    EXPECT_TRUE(processEventsUntil([&] { return editor.editorPlayer()->currentTime() > 0.5; }, 60000));
+    settledImage().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-editor-dropped.png"));
 }

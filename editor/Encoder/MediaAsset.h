@@ -11,4 +11,10 @@ struct MediaAsset {
     std::optional<MediaTimeRange> range;
 
     bool isComposition() const { return range.has_value(); }
+    // Equal by value: the same file, and the same range to the bit.
+    bool operator==(const MediaAsset& other) const
+    {
+        return path == other.path && range.has_value() == other.range.has_value() &&
+               (!range || (range->start == other.range->start && range->duration == other.range->duration));
+    }
 };

@@ -292,9 +292,14 @@ QCoro::Task<void> VistrelVideoEncoder::analyzeSourceAsset(const MediaAsset& asse
     const int timeoutSeconds =
         int(std::chrono::duration_cast<std::chrono::seconds>(analysisTimeout_).count());
     std::optional<EncodingFailure> failure;
+    // The session may close while the analysis runs off the main thread.
+    const QPointer<VistrelVideoEncoder> self(this);
     try {
         QCoro::Task<SourceProbe> analysis = performSourceAnalysis(movie, interrupt);
         const SourceProbe probe = co_await std::move(analysis);
+        if (!self) {
+            co_return;
+        }
         AppLogger::info(QStringLiteral("Video analysis completed successfully"));
         const bool passthrough =
             !movie.isComposition() && detectHasTSCL(probe.codecType, probe.configurationRecord);
@@ -306,6 +311,9 @@ QCoro::Task<void> VistrelVideoEncoder::analyzeSourceAsset(const MediaAsset& asse
         failure = interrupt->isInterrupted() ? EncodingFailure::from(std::make_exception_ptr(
                                                    EncoderError::analysisTimedOut(timeoutSeconds)))
                                              : EncodingFailure::from(std::current_exception());
+    }
+    if (!self) {
+        co_return;
     }
     if (failure) {
         AppLogger::error(QStringLiteral("Video analysis failed or timed out: ") + failure->message);
@@ -333,6 +341,7 @@ QCoro::Task<SourceProbe> VistrelVideoEncoder::performSourceAnalysis(const MediaA
         return found;
     };
     Facts facts;
+    const QPointer<VistrelVideoEncoder> self(this);
     try {
         QCoro::Task<Facts> task = inBackground<Facts>(work);
         facts = co_await std::move(task);
@@ -341,6 +350,9 @@ QCoro::Task<SourceProbe> VistrelVideoEncoder::performSourceAnalysis(const MediaA
             throw EncoderError::noVideoTrack();
         }
         throw;
+    }
+    if (!self) {
+        co_return facts.probe;
     }
     if (deadline->isInterrupted()) {
         throw EncoderError::analysisTimedOut(0);
@@ -362,11 +374,15 @@ QCoro::Task<void> VistrelVideoEncoder::updateForTrimmedAsset(const MediaAsset& a
     const MediaAsset movie = asset;
     const std::function<SourceProbe()> work = [movie] { return SourceProbe::read(movie); };
     std::optional<SourceProbe> probe;
+    const QPointer<VistrelVideoEncoder> self(this);
     try {
         QCoro::Task<SourceProbe> task = inBackground<SourceProbe>(work);
         probe = co_await std::move(task);
     } catch (const Error& error) {
         AppLogger::error(QStringLiteral("Failed to get trimmed duration: ") + error.localizedDescription());
+        co_return;
+    }
+    if (!self) {
         co_return;
     }
     const bool passthrough =
@@ -380,9 +396,12 @@ QCoro::Task<void> VistrelVideoEncoder::analyzeInputVideo(const MediaAsset& asset
 {
     const MediaAsset movie = asset;
     const std::function<SourceProbe()> work = [movie] { return SourceProbe::read(movie); };
+    const QPointer<VistrelVideoEncoder> self(this);
     QCoro::Task<SourceProbe> task = inBackground<SourceProbe>(work);
     const SourceProbe probe = co_await std::move(task);
-    applyPlan(probe);
+    if (self) {
+        applyPlan(probe);
+    }
 }
 
 void VistrelVideoEncoder::applyPlan(const SourceProbe& probe)

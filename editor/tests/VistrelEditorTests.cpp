@@ -6,6 +6,7 @@
 #include "EditorDialogs.h"
 #include "EventWait.h"
 #include "Fixtures.h"
+#include "FrameReader.h"
 #include "ManualClock.h"
 #include "MediaInfo.h"
 #include "StandardOutput.h"
@@ -16,7 +17,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,6 +73,73 @@ QString fixture(const char* name)
     return Fixtures::path(QString::fromLatin1(name));
 }
 
+// A movie made for these tests by the ffmpeg command, once per run.
+QString made(const QString& name, const QStringList& arguments)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    if (!QFile::exists(path)) {
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     QStringList{"-nostdin", "-hide_banner", "-loglevel", "error", "-y"} + arguments +
+                         QStringList{path});
+        EXPECT_TRUE(ffmpeg.waitForFinished(120000) && ffmpeg.exitCode() == 0)
+            << ffmpeg.readAllStandardError().data();
+    }
+    return path;
+}
+
+// Every frame a keyframe: nothing to align.
+QString allIntra()
+{
+    return made(QStringLiteral("intra.mp4"),
+                {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30:duration=2", "-c:v", "libx264", "-g",
+                 "1", "-pix_fmt", "yuv420p", "-preset", "veryfast"});
+}
+
+QString allIntraWithSound()
+{
+    return made(QStringLiteral("intra-audio.mp4"),
+                {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30:duration=2", "-f", "lavfi", "-i",
+                 "sine=frequency=440:sample_rate=48000:duration=2", "-c:v", "libx264", "-g", "1", "-pix_fmt",
+                 "yuv420p", "-preset", "veryfast", "-c:a", "aac", "-shortest"});
+}
+
+// A keyframe every 30 frames with B frames between: the last frame is none.
+QString groupsOf30(const QString& rate = QStringLiteral("30"))
+{
+    return made(QStringLiteral("gop30-%1.mp4").arg(QString(rate).replace('/', '-')),
+                {"-f", "lavfi", "-i", QStringLiteral("testsrc2=size=320x180:rate=%1:duration=2").arg(rate),
+                 "-c:v", "libx264", "-g", "30", "-bf", "2", "-pix_fmt", "yuv420p", "-preset", "veryfast"});
+}
+
+// The video frames of a movie in the order they are shown: key or not, and the stream's facts.
+struct Frames {
+    QList<bool> keys;
+    QString codec;
+    QString profile;
+    QString rate;
+};
+
+Frames framesOf(const QString& path)
+{
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"),
+                  {"-v", "error", "-select_streams", "v:0", "-show_frames", "-show_streams", "-show_entries",
+                   "frame=key_frame:stream=codec_name,profile,r_frame_rate", "-of", "json", path});
+    EXPECT_TRUE(ffprobe.waitForFinished(60000));
+    const QJsonObject json = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
+    Frames frames;
+    for (const QJsonValue frame : json["frames"].toArray()) {
+        frames.keys << (frame["key_frame"].toInt() == 1);
+    }
+    const QJsonObject stream = json["streams"].toArray().first().toObject();
+    frames.codec = stream["codec_name"].toString();
+    frames.profile = stream["profile"].toString();
+    frames.rate = stream["r_frame_rate"].toString();
+    return frames;
+}
+
 QString sha256(const QString& path)
 {
     QFile file(path);
@@ -81,6 +153,7 @@ protected:
     {
         AppLogger::setSink([this](const AppLogger::Entry& entry) { log_ << entry.line; });
         StandardOutput::setSink([this](const QString& line) { printed_ << line; });
+        QObject::connect(&editor_, &VistrelEditor::keyframeAlignmentFinished, [this] { ++alignments_; });
     }
     void TearDown() override
     {
@@ -94,10 +167,22 @@ protected:
                                  [&](const QString& line) { return line.endsWith(message); }));
     }
 
-    void load(const char* name)
+    void load(const char* name) { loadPath(fixture(name)); }
+
+    // Loads a movie and waits until it is ready and its keyframe check (and copy) is done.
+    void loadPath(const QString& path)
     {
-        awaitTask(editor_.loadVideoAndWait(fixture(name)));
-        ASSERT_TRUE(processEventsUntil([&] { return editor_.canBeginTrimming(); })) << name;
+        const int before = alignments_;
+        awaitTask(editor_.loadVideoAndWait(path));
+        ASSERT_TRUE(processEventsUntil([&] { return alignments_ > before; }, 60000)) << path.toStdString();
+        ASSERT_TRUE(processEventsUntil([&] { return editor_.canBeginTrimming(); })) << path.toStdString();
+    }
+
+    // The editor's private work files.
+    static QStringList workFiles()
+    {
+        return QDir(qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/Vistrel/Temporary"))
+            .entryList(QDir::Files);
     }
 
     // Trims the shown movie and waits until the trimmed movie is ready.
@@ -111,6 +196,7 @@ protected:
     VistrelEditor editor_{&dialogs_, true};
     QStringList log_;
     QStringList printed_;
+    int alignments_ = 0;
 };
 
 } // namespace
@@ -119,10 +205,10 @@ TEST_F(VistrelEditorTest, ALoadedMovieIsShownAnalysedAtFullQualityAndReadyForTri
 {
     editor_.videoEncoder()->setQualityPercentage(40);
     editor_.videoEncoder()->parameters()->setIncludeAudio(false);
-    load("h264-audio.mp4");
+    loadPath(allIntraWithSound());
     ASSERT_TRUE(editor_.currentAsset().has_value());
-    EXPECT_EQ(editor_.currentAsset()->path, fixture("h264-audio.mp4"));
-    EXPECT_EQ(editor_.sourceAsset()->path, fixture("h264-audio.mp4"));
+    EXPECT_EQ(editor_.currentAsset()->path, allIntraWithSound());
+    EXPECT_EQ(editor_.sourceAsset()->path, allIntraWithSound());
     EXPECT_FALSE(editor_.hasBeenTrimmed());
     EXPECT_DOUBLE_EQ(editor_.videoEncoder()->parameters()->compressionPercentage(), 100.0);
     EXPECT_TRUE(editor_.videoEncoder()->parameters()->includeAudio());
@@ -147,7 +233,7 @@ TEST_F(VistrelEditorTest, TheChooserLoadsWhatItGivesAndACancelChangesNothing)
 // encoded a movie nobody saw.
 TEST_F(VistrelEditorTest, AFailedLoadKeepsTheShownMovieWithItsTrimAndAudioSetting)
 {
-    load("h264-audio.mp4");
+    loadPath(allIntraWithSound());
     trim(0.5, 1.5);
     editor_.toggleAudio();
     ASSERT_FALSE(editor_.videoEncoder()->parameters()->includeAudio());
@@ -156,12 +242,12 @@ TEST_F(VistrelEditorTest, AFailedLoadKeepsTheShownMovieWithItsTrimAndAudioSettin
     ASSERT_EQ(dialogs_.warnings.size(), 1);
     EXPECT_EQ(dialogs_.warnings.first().first(), QStringLiteral("Video format not supported"));
     EXPECT_FALSE(dialogs_.warnings.first().last().isEmpty());
-    EXPECT_EQ(editor_.sourceAsset()->path, fixture("h264-audio.mp4"));
+    EXPECT_EQ(editor_.sourceAsset()->path, allIntraWithSound());
     ASSERT_TRUE(editor_.currentTrimmedAsset().has_value());
     EXPECT_EQ(editor_.exportAsset()->range->start, 0.5);
     EXPECT_TRUE(editor_.hasBeenTrimmed());
     EXPECT_FALSE(editor_.videoEncoder()->parameters()->includeAudio());
-    EXPECT_EQ(editor_.videoEncoder()->sourceAsset()->fileName(), QStringLiteral("h264-audio.mp4"));
+    EXPECT_EQ(editor_.videoEncoder()->sourceAsset()->fileName(), QStringLiteral("intra-audio.mp4"));
     EXPECT_NEAR(editor_.videoEncoder()->sourceAsset()->duration(), 1.0, 0.05) << "the trim's analysis";
 }
 
@@ -176,14 +262,15 @@ TEST_F(VistrelEditorTest, AFailedFirstLoadLeavesTheEditorEmpty)
 
 TEST_F(VistrelEditorTest, OfTwoRacingLoadsOnlyTheLaterOneIsShown)
 {
+    // The first movie would need an aligned copy; the second (all keyframes) needs none.
     editor_.loadVideo(fixture("h264-720p.mp4"));
-    awaitTask(editor_.loadVideoAndWait(fixture("h264.mp4")));
-    ASSERT_TRUE(processEventsUntil([&] { return editor_.canBeginTrimming(); }));
+    loadPath(allIntra());
     // Give the first load every chance to finish its late steps.
     awaitTask(editor_.refreshThumbnails(0.5));
-    EXPECT_EQ(editor_.currentAsset()->path, fixture("h264.mp4"));
-    EXPECT_EQ(editor_.editorPlayer()->asset()->path, fixture("h264.mp4"));
-    EXPECT_EQ(editor_.videoEncoder()->sourceAsset()->width(), 640);
+    EXPECT_EQ(editor_.currentAsset()->path, allIntra());
+    EXPECT_EQ(editor_.editorPlayer()->asset()->path, allIntra());
+    EXPECT_FALSE(editor_.optimizedOriginalAsset().has_value());
+    EXPECT_EQ(editor_.videoEncoder()->sourceAsset()->width(), 320);
     EXPECT_TRUE(dialogs_.warnings.isEmpty());
 }
 
@@ -256,10 +343,12 @@ TEST_F(VistrelEditorTest, ThePreviewIsAudibleOnlyWhenItPlaysAndTheKeptSourceHasS
 
 TEST_F(VistrelEditorTest, TrimTimesAreTheShownMoviesAndAWholeRangeKeepsTheSource)
 {
-    load("h264.mp4");
+    // Every frame a keyframe: the trims stay compositions.
+    loadPath(allIntra());
     trim(0, 2.0);
     EXPECT_TRUE(editor_.hasBeenTrimmed());
-    EXPECT_FALSE(editor_.currentTrimmedAsset()->range.has_value()) << "all of it: the file itself";
+    EXPECT_EQ(*editor_.currentTrimmedAsset(), (MediaAsset{allIntra(), std::nullopt}))
+        << "all of it: the file itself";
 
     editor_.revertTrim();
     trim(0.5, 1.5);
@@ -274,6 +363,151 @@ TEST_F(VistrelEditorTest, TrimTimesAreTheShownMoviesAndAWholeRangeKeepsTheSource
     EXPECT_FALSE(editor_.hasBeenTrimmed());
     EXPECT_FALSE(editor_.currentTrimmedAsset().has_value());
     EXPECT_FALSE(editor_.currentAsset()->range.has_value());
+}
+
+TEST_F(VistrelEditorTest, AMovieWithKeyframesAtBothEndsIsShownAsItIs)
+{
+    const QStringList before = workFiles();
+    loadPath(allIntra());
+    EXPECT_FALSE(editor_.optimizedOriginalAsset().has_value());
+    EXPECT_EQ(editor_.currentAsset()->path, allIntra());
+    EXPECT_EQ(workFiles(), before) << "no copy written";
+    EXPECT_EQ(logged(QStringLiteral("Keyframe optimization completed")), 0);
+}
+
+// The copy has keyframes on its first and last frame, every frame of the source at the source's rate,
+// and the codec of the source's depth; it is shown, and a revert comes back to it.
+TEST_F(VistrelEditorTest, AMovieEndingOnAFrameThatIsNoKeyframeIsShownAsAnAlignedCopy)
+{
+    struct Case {
+        QString movie;
+        QString codec;
+        QString profile;
+        QString rate;
+    };
+    for (const Case& c : {Case{groupsOf30(), "h264", "High", "30/1"},
+                          Case{groupsOf30(QStringLiteral("30000/1001")), "h264", "High", "30000/1001"},
+                          Case{fixture("hevc-main10.mov"), "hevc", "Main 10", "30/1"}}) {
+        SCOPED_TRACE(c.movie.toStdString());
+        log_.clear();
+        const Frames source = framesOf(c.movie);
+        ASSERT_FALSE(source.keys.last()) << "the fixture ends on a frame that is no keyframe";
+        loadPath(c.movie);
+        ASSERT_TRUE(editor_.optimizedOriginalAsset().has_value());
+        const MediaAsset copy = *editor_.optimizedOriginalAsset();
+        EXPECT_NE(copy.path, c.movie);
+        EXPECT_EQ(editor_.currentAsset(), copy);
+        EXPECT_EQ(editor_.editorPlayer()->asset(), copy);
+        EXPECT_EQ(*editor_.sourceAsset(), (MediaAsset{c.movie, std::nullopt}))
+            << "Create encodes the opened movie";
+        EXPECT_EQ(logged(QStringLiteral("Keyframe optimization completed")), 1);
+
+        const Frames aligned = framesOf(copy.path);
+        ASSERT_EQ(aligned.keys.size(), source.keys.size()) << "every frame kept";
+        EXPECT_TRUE(aligned.keys.first());
+        EXPECT_TRUE(aligned.keys.last());
+        EXPECT_EQ(aligned.codec, c.codec);
+        EXPECT_EQ(aligned.profile, c.profile);
+        EXPECT_EQ(aligned.rate, c.rate);
+
+        trim(0.5, 1.5);
+        editor_.revertTrim();
+        EXPECT_EQ(editor_.currentAsset(), copy);
+    }
+}
+
+TEST_F(VistrelEditorTest, ARotatedPortraitIsCopiedUprightAndWhole)
+{
+    loadPath(fixture("rotated.mp4"));
+    ASSERT_TRUE(editor_.optimizedOriginalAsset().has_value());
+    const QString copy = editor_.optimizedOriginalAsset()->path;
+    const MediaInfo info = MediaInfo::probe(copy);
+    EXPECT_EQ(info.rotation, 0);
+    EXPECT_EQ(QSize(info.width, info.height), QSize(720, 1280));
+    // As the source's matrix shows it: the stored right half (blue) on top, the left (red) below.
+    FrameReader reader(copy);
+    const QImage frame = reader.frameAt(1.0);
+    ASSERT_EQ(frame.size(), QSize(720, 1280));
+    EXPECT_GT(qBlue(frame.pixel(360, 100)), 200);
+    EXPECT_GT(qRed(frame.pixel(360, 1180)), 200);
+    EXPECT_GT(qRed(frame.pixel(360, 1279)), 200) << "nothing cut off at the bottom";
+}
+
+TEST_F(VistrelEditorTest, TheKeyframeTestReadsTheFrameStoredAtATimeAndFailsSafe)
+{
+    const QString movie = groupsOf30();
+    struct Case {
+        QString path;
+        double seconds;
+        bool needed;
+        QString logLine; // empty: none
+    };
+    for (const Case& c : {
+             Case{movie, 0.0, false, "Frame at time 0.0s is keyframe: true"},
+             Case{movie, 1.0, false, "Frame at time 1.0s is keyframe: true"},
+             Case{movie, 0.5, true, "Frame at time 0.5s is keyframe: false"},
+             // At the end the window starts 0.1 s before it; the line shows the time asked for.
+             Case{movie, 2.0, true, "Frame at time 2.0s is keyframe: false"},
+             Case{fixture("audio-only.m4a"), 0.0, false, ""},
+             Case{QDir::temp().filePath("no-such-movie.mp4"), 0.0, false,
+                  "Error checking keyframe at time: "},
+         }) {
+        SCOPED_TRACE(c.path.toStdString() + " at " + std::to_string(c.seconds));
+        log_.clear();
+        const bool needed =
+            awaitTask(editor_.checkKeyframeAtTime(c.seconds, MediaAsset{c.path, std::nullopt}));
+        EXPECT_EQ(needed, c.needed);
+        if (c.logLine.isEmpty()) {
+            EXPECT_TRUE(log_.isEmpty()) << log_.join('\n').toStdString();
+        } else {
+            EXPECT_TRUE(std::any_of(log_.begin(), log_.end(), [&](const QString& l) {
+                return l.contains(c.logLine);
+            })) << log_.join('\n').toStdString();
+        }
+    }
+    // A composition's times count from its start: 1.0 s of the source is 0.5 s of [0.5, 1.5].
+    EXPECT_FALSE(awaitTask(editor_.checkKeyframeAtTime(0.5, MediaAsset{movie, MediaTimeRange{0.5, 1.0}})));
+    EXPECT_TRUE(awaitTask(editor_.checkKeyframeAtTime(0.0, MediaAsset{movie, MediaTimeRange{0.5, 1.0}})));
+}
+
+TEST_F(VistrelEditorTest, AFailedCopyKeepsTheShownMovie)
+{
+    loadPath(allIntra());
+    const MediaAsset missing{QDir::temp().filePath("no-such-movie.mp4"), std::nullopt};
+    const MediaAsset result = awaitTask(editor_.ensureKeyframesAtStartAndEnd(missing));
+    EXPECT_EQ(result, missing);
+    EXPECT_EQ(editor_.currentAsset()->path, allIntra());
+    EXPECT_EQ(logged(QStringLiteral("Keyframe optimization completed")), 0);
+    EXPECT_TRUE(std::any_of(log_.begin(), log_.end(),
+                            [](const QString& l) { return l.contains("Keyframe optimization failed: "); }));
+}
+
+// Frame n of the fixture is grey 16 + 3n: the copy's first frame tells where the cut was made.
+TEST_F(VistrelEditorTest, ATrimWhoseEndsAreNoKeyframesBecomesAnAlignedCopyCutWhereChosen)
+{
+    const auto firstGrey = [](const MediaAsset& asset) {
+        FrameReader reader(asset.path);
+        return qGray(reader.frameAt(0.0).pixel(32, 32));
+    };
+    loadPath(fixture("frame-index.mp4"));
+    const std::optional<MediaAsset> opened = editor_.optimizedOriginalAsset();
+    trim(0.5, 1.5);
+    ASSERT_TRUE(editor_.currentTrimmedAsset().has_value());
+    const MediaAsset first = *editor_.currentTrimmedAsset();
+    EXPECT_FALSE(first.range.has_value()) << "a file of its own";
+    EXPECT_EQ(editor_.currentAsset(), first);
+    EXPECT_EQ(editor_.optimizedOriginalAsset(), opened) << "a trim's copy is not the opened movie's";
+    const Frames frames = framesOf(first.path);
+    ASSERT_EQ(frames.keys.size(), 30);
+    EXPECT_TRUE(frames.keys.first());
+    EXPECT_TRUE(frames.keys.last());
+    EXPECT_NEAR(firstGrey(first), 16 + 3 * 15, 3);
+
+    // 0.25 s of the trimmed movie is 0.75 s of the opened one (frame 23, the first shown from then).
+    trim(0.25, 0.75);
+    EXPECT_NEAR(firstGrey(*editor_.currentTrimmedAsset()), 16 + 3 * 23, 3);
+    EXPECT_NEAR(editor_.videoEncoder()->sourceAsset()->duration(), 0.5, 0.05);
+    EXPECT_FALSE(QFile::exists(first.path)) << "the replaced copy is removed";
 }
 
 TEST_F(VistrelEditorTest, AThumbnailInsideTheTrimKeepsItsFrameAndOneOutsideMovesToATenthOfIt)

@@ -112,7 +112,8 @@ int MovieWriter::addVideo(const AVCodecContext* encoder, const QByteArray& displ
 {
     AVStream* stream = newStream();
     avcodec_parameters_from_context(stream->codecpar, encoder);
-    stream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
+    // Other codecs take the muxer's own tag ('avc1' for H.264).
+    stream->codecpar->codec_tag = encoder->codec_id == AV_CODEC_ID_HEVC ? MKTAG('h', 'v', 'c', '1') : 0;
     stream->time_base = encoder->time_base;
     stream->avg_frame_rate = encoder->framerate;
     if (displayMatrix.size() == 36) {

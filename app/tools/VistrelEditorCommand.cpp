@@ -1,18 +1,28 @@
 // vistrel-editor: a headless editor session from the command line, for developers and tests.
 //
 //   vistrel-editor create SRC --title T [--trim S E] [--quality Q] [--no-audio] [--thumbnail-at S]
-//                  [--publish --category RAW --tags CSV]
+//                  [--publish --category RAW --tags CSV] [--measure]
 //   vistrel-editor export-preview SRC --at S small|large FILE
 //   vistrel-editor export-thumbnails SRC --at S DIR
 //   vistrel-editor checksum FILE
-// The draft, the alerts and the publish decision go to standard output as JSON; the session's own lines
-// go to standard error. A thrown error: its text on standard error, exit status 1. `create` hands the
-// draft to no library: it reports what the application's handler would receive.
+// `create` hands the draft to the application's handler: it is saved into the user's library and, with
+// --publish, submitted to the cloud; the command ends when the submission has. The draft, the alerts
+// and the publish decision go to standard output as JSON; the session's and the handler's lines and
+// messages go to standard error. A thrown error: its text on standard error, exit status 1. With
+// --measure it also reports the wall seconds and the peak resident memory of the create alone (after
+// the load, the keyframe step, the trim and the thumbnails).
 
+#include "AppLogger.h"
+#include "CloudKitManager.h"
 #include "CreateAndPublishError.h"
+#include "DataStore.h"
 #include "EditorDialogs.h"
+#include "EditorHandOff.h"
 #include "FileChecksum.h"
+#include "Library.h"
+#include "Preferences.h"
 #include "StandardOutput.h"
+#include "SubmissionService.h"
 #include "TaskWaiter.h"
 #include "VideoAsset.h"
 #include "VistrelEditor.h"
@@ -20,9 +30,13 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QCoroSignal>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <cstdio>
 
 namespace {
@@ -91,6 +105,29 @@ QJsonObject draftJson(const VistrelDraft& draft)
     return json;
 }
 
+// The process's resident peak from now on: Linux forgets the earlier peak when asked.
+void restartPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) {
+        clear.write("5");
+    }
+}
+
+qint64 peakMemoryKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return 0;
+}
+
 int fail(const QString& message)
 {
     std::fprintf(stderr, "%s\n", message.toUtf8().constData());
@@ -103,11 +140,21 @@ QCoro::Task<void> prepare(VistrelEditor& editor, const QString& source,
     const QString path = source;
     const std::optional<MediaTimeRange> range = trim;
     const std::optional<double> at = thumbnailAt;
+    // The load-time keyframe check (and copy) ends before anything else is asked of the session.
+    bool aligned = false;
+    const QMetaObject::Connection alignment =
+        QObject::connect(&editor, &VistrelEditor::keyframeAlignmentFinished, [&aligned] { aligned = true; });
     QCoro::Task<void> loading = editor.loadVideoAndWait(path);
     co_await std::move(loading);
     if (!editor.hasVideo()) {
+        QObject::disconnect(alignment);
         throw CreateAndPublishError(CreateAndPublishError::Case::noVideoLoaded);
     }
+    while (!aligned) {
+        auto finished = qCoro(&editor, &VistrelEditor::keyframeAlignmentFinished);
+        co_await std::move(finished);
+    }
+    QObject::disconnect(alignment);
     if (range) {
         QCoro::Task<void> trimming = editor.buildTrimmedAsset(*range);
         co_await std::move(trimming);
@@ -124,6 +171,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vistrel-editor"));
+    AppLogger::configure(QStringLiteral("com.norvane.Vistrel"), std::nullopt, QStringLiteral("editor"));
     StandardOutput::setSink(
         [](const QString& line) { std::fprintf(stderr, "%s\n", line.toUtf8().constData()); });
 
@@ -137,7 +185,8 @@ int main(int argc, char* argv[])
                        {"at", "The thumbnail's second for an export.", "S"},
                        {"publish", "Submit it (the gates apply)."},
                        {"category", "The category's identifier.", "RAW"},
-                       {"tags", "Comma-separated tags.", "CSV"}});
+                       {"tags", "Comma-separated tags.", "CSV"},
+                       {"measure", "Report the time and peak memory of the create alone."}});
     QStringList arguments = QCoreApplication::arguments();
     // "--trim 12 18": the end follows the start as a second value.
     for (qsizetype i = 0; i + 2 < arguments.size(); ++i) {
@@ -189,16 +238,55 @@ int main(int argc, char* argv[])
             draft.category = VistrelMetadataRules::categoryForIdentifier(parser.value("category"));
             editor.setDraft(draft);
             editor.setShouldPublish(parser.isSet("publish"));
+            if (parser.isSet("publish")) {
+                TaskWaiter::wait(CloudKitManager::shared().checkAvailability(1),
+                                 [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50); });
+            }
+            DataStore store(DataStore::StorageOption::user(), QStringLiteral("Vistrel"));
+            Library library(store);
+            Preferences standard(QStringLiteral("com.norvane.Vistrel"));
+            library.setStandardPreferences(&standard);
+            SubmissionService submissions(CloudKitManager::shared());
+            EditorHandOff::Dependencies handing = EditorHandOff::savingInto(library, submissions);
+            handing.showStatus = [](const EditorHandOff::Status& status) {
+                StandardOutput::print(status.message);
+            };
+            // The submission goes on after the create has returned; the command waits for it.
+            bool submitting = false;
+            handing.publishVistrel = [publish = handing.publishVistrel, &submitting](
+                                         const QString& vistrelId,
+                                         const EditorHandOff::Progress& progress) -> QCoro::Task<void> {
+                submitting = true;
+                const auto ended = qScopeGuard([&submitting] { submitting = false; });
+                QCoro::Task<void> publishing = publish(vistrelId, progress);
+                co_await publishing;
+            };
+            EditorHandOff handOff(handing);
             std::optional<bool> decision;
-            editor.setOnDidCreate([&decision](const VistrelDraft&, bool publish) -> QCoro::Task<void> {
-                decision = publish;
-                co_return;
-            });
+            editor.setOnDidCreate(
+                [&decision, &handOff](const VistrelDraft& draft, bool publish) -> QCoro::Task<void> {
+                    const VistrelDraft created = draft;
+                    const bool publishes = publish;
+                    decision = publishes;
+                    QCoro::Task<void> handed = handOff.saveAndPublish(created, publishes);
+                    co_await handed;
+                });
+            restartPeakMemory();
+            QElapsedTimer creating;
+            creating.start();
             TaskWaiter::wait(editor.createVistrel(),
                              [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50); });
+            const double createSeconds = double(creating.nsecsElapsed()) / 1e9;
+            while (submitting) {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            }
             QJsonObject result{{"draft", draftJson(editor.draft())},
                                {"alerts", dialogs.alerts},
                                {"publish", decision.value_or(false)}};
+            if (parser.isSet("measure")) {
+                result["measured"] =
+                    QJsonObject{{"createSeconds", createSeconds}, {"createPeakKiB", peakMemoryKiB()}};
+            }
             if (const std::optional<VistrelEditor::EncodedInfo> info = editor.lastEncodedInfo()) {
                 result["lastEncodedInfo"] = QJsonObject{{"fileSize", info->fileSize},
                                                         {"duration", info->duration},
