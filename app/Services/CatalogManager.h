@@ -49,6 +49,7 @@ public:
     bool isSyncingCatalog() const { return isSyncingCatalog_; }
     QString cacheUrl() const { return cacheUrl_; }
     Library& library() const { return library_; }
+    ProfileManager& profileManager() const { return profileManager_; }
     DownloadManager& downloadManager() { return downloadManager_; }
     void setDownloadImporter(DownloadImporter importer) { importer_ = std::move(importer); }
 
@@ -96,6 +97,7 @@ private:
     std::optional<QString> cachedFile(const QString& key, const QString& suffix) const;
 
     Library& library_;
+    ProfileManager& profileManager_;
     CloudKitManager& cloud_;
     UserAlerts* alerts_;
     CatalogService catalogService_;
