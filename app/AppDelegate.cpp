@@ -16,6 +16,7 @@
 #include "NoticeManager.h"
 #include "Router.h"
 #include "SharedSettings.h"
+#include "SidebarMenuModel.h"
 #include "StatusOverlay.h"
 #include "Updater.h"
 #include "UrlOpener.h"
@@ -125,6 +126,11 @@ void AppDelegate::applicationDidFinishLaunching()
         QStringLiteral("StatusOverlayView"),
         QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/UI/StatusOverlayView.qml")));
     registerEditorViews();
+    sidebar_ = std::make_unique<SidebarMenuModel>(services_->router(), Updater::shared(),
+                                                  services_->profileManager(), services_->standard());
+    ViewRegistry::shared()->registerView(QStringLiteral("SidebarMenu"),
+                                         QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/SidebarMenu.qml")),
+                                         {{QStringLiteral("model"), QVariant::fromValue(sidebar_.get())}});
     navigation_ = std::make_unique<AppNavigationModel>(services_->router(), services_->standard(),
                                                        &NoticeManager::shared());
     navigation_->setOnboardingCompletion([this] { services_->completeOnboarding(); });

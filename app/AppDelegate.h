@@ -15,6 +15,7 @@ class AlertUpdateUserDriver;
 class AppNavigationModel;
 class AppServices;
 class Router;
+class SidebarMenuModel;
 class UrlOpener;
 class VistrelWindowController;
 
@@ -89,6 +90,7 @@ private:
     AppServices* services_ = nullptr;
     std::unique_ptr<HelpMenuActions> helpMenu_;
     std::unique_ptr<AlertUpdateUserDriver> updateDriver_;
+    std::unique_ptr<SidebarMenuModel> sidebar_;
     std::unique_ptr<AppNavigationModel> navigation_;
     std::unique_ptr<VistrelWindowController> windowController_;
     bool extraDebugLoggingShown_ = false;

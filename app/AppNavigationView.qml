@@ -69,6 +69,13 @@ Item {
             placeholderColor: palette.alternateBase
             SplitView.preferredWidth: root.sidebarWidth
             SplitView.minimumWidth: root.sidebarWidth
+
+            // The sidebar column's own tone, under whatever view fills it.
+            Rectangle {
+                anchors.fill: parent
+                z: -1
+                color: palette.alternateBase
+            }
         }
 
         ContentView {

@@ -2,6 +2,7 @@
 #include "AppNavigationModel.h"
 #include "AppSettings.h"
 #include "AwaitTask.h"
+#include "BrowserDestination.h"
 #include "ClientManager.h"
 #include "EventWait.h"
 #include "Router.h"
@@ -98,8 +99,9 @@ TEST_F(AppNavigationViewTest, EachRouteShowsItsPageBesideTheSidebarWithThePlayer
 
         // The editor's page is registered; the other routes' pages come with their own issues.
         const bool isEditor = link.route->name() == QLatin1String("editor");
-        EXPECT_EQ(findItem(window().contentItem(), "placeholder:page:" + link.route->name()) != nullptr,
-                  !isEditor);
+        // Browse's variants share the Browse page.
+        const QString page = BrowserDestination::page(*link.route, AppSettings::defaults()).component;
+        EXPECT_EQ(findItem(window().contentItem(), "placeholder:" + page) != nullptr, !isEditor);
         const QColor sidebar = image.pixelColor(60, 300);
         const QColor detail = image.pixelColor(600, 300);
         EXPECT_NE(sidebar, detail);
