@@ -645,13 +645,18 @@ QCoro::Task<> CatalogManager::showSignInAlert(UserAlerts& alerts)
     }
 }
 
-void CatalogManager::importDownload(const DownloadedFiles& files)
+QCoro::Task<> CatalogManager::importDownload(const DownloadedFiles& downloaded)
 {
+    const DownloadedFiles files = downloaded;
     const VistrelRecord record(files.record);
-    if (!importer_) {
-        throw SimpleError(QStringLiteral("The library cannot import downloaded vistrels."));
+    if (importer_) {
+        importer_(record, files);
+    } else {
+        QCoro::Task<> importing =
+            library_.importDownloadedVistrel(record, files.thumbnailURL, files.assetURL, files.largeThumbnailURL,
+                                             files.previewURL, files.largePreviewURL);
+        co_await importing;
     }
-    importer_(record, files);
     const struct {
         std::optional<QString> file;
         std::optional<CloudReference> reference;
@@ -683,8 +688,8 @@ QCoro::Task<> CatalogManager::startDownload(const QString& vistrelID)
     std::optional<QString> failure;
     try {
         const DownloadManager::Importer importer = [this](const DownloadedFiles& fetched) -> QCoro::Task<> {
-            importDownload(fetched);
-            co_return;
+            QCoro::Task<> importing = importDownload(fetched);
+            co_await importing;
         };
         QCoro::Task<DownloadedFiles> download = downloadManager_.download(id, {}, importer);
         DownloadedFiles downloaded = co_await download;

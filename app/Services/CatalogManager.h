@@ -51,6 +51,7 @@ public:
     Library& library() const { return library_; }
     ProfileManager& profileManager() const { return profileManager_; }
     DownloadManager& downloadManager() { return downloadManager_; }
+    // Without one (the default), the library imports the download itself.
     void setDownloadImporter(DownloadImporter importer) { importer_ = std::move(importer); }
 
     // Replaces the local catalog when the remote one changed (always with `force`). Returns normally when
@@ -93,7 +94,7 @@ private:
     QCoro::Task<std::optional<QString>> fetchMedia(const QString& key, const QString& suffix,
                                                    const QString& field, const QString& kind,
                                                    const QString& missingMessage, bool reencode);
-    void importDownload(const DownloadedFiles& files);
+    QCoro::Task<> importDownload(const DownloadedFiles& files);
     std::optional<QString> cachedFile(const QString& key, const QString& suffix) const;
 
     Library& library_;
