@@ -1,5 +1,6 @@
 import QtQuick
 import Vistrel.UI
+import Vistrel.Views
 
 // A catalog vistrel as the full card tile: tilt and lift on hover (no parallax under the
 // "noCardParallax" performance mode), its preview looping while hovered when it has one, and a badge.

@@ -1,5 +1,6 @@
 import QtQuick
 import Vistrel.UI
+import Vistrel.Views
 
 // A catalog vistrel as the plain card visual: its title over its thumbnail.
 VistrelSourceCardVisual {
