@@ -3,6 +3,7 @@
 #include "CatalogTest.h"
 #include "EventWait.h"
 #include "ManualClock.h"
+#include "QuickItemFactory.h"
 #include "QuickItemSearch.h"
 #include "Router.h"
 #include "SidebarMenuModel.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QTest>
@@ -55,16 +55,10 @@ protected:
         running.downloadFolder = path(QStringLiteral("updates"));
         updater_ = std::make_unique<Updater>(standard_, running, clock_, nullptr);
         model_ = std::make_unique<SidebarMenuModel>(router_, *updater_, profiles_, standard_);
-        QQmlComponent component(view_.engine());
-        component.setData("import QtQuick\nimport Vistrel.App\nSidebarMenu {}", QUrl());
-        if (!component.isReady()) {
-            ADD_FAILURE() << component.errorString().toStdString();
-            return;
-        }
-        auto* item = qobject_cast<QQuickItem*>(
-            component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(model_.get())}}));
-        ASSERT_TRUE(item) << component.errorString().toStdString();
-        item->setParentItem(view_.rootObject());
+        QQuickItem* item =
+            makeQuickItem(*view_.engine(), "import QtQuick\nimport Vistrel.App\nSidebarMenu {}",
+                          {{QStringLiteral("model"), QVariant::fromValue(model_.get())}}, view_.rootObject());
+        ASSERT_TRUE(item);
         item->setSize(QSizeF(220, 520));
         menu_.reset(item);
     }
@@ -78,9 +72,13 @@ protected:
     void moveTo(const QString& key)
     {
         QTest::mouseMove(&view_, rect(key).center().toPoint());
-        EXPECT_TRUE(processEventsUntil([&] { return row(key)->property("isHovered").toBool(); }, 3000)) << key.toStdString();
+        EXPECT_TRUE(processEventsUntil([&] { return row(key)->property("isHovered").toBool(); }, 3000))
+            << key.toStdString();
     }
-    void click(const QString& key) { QTest::mouseClick(&view_, Qt::LeftButton, {}, rect(key).center().toPoint()); }
+    void click(const QString& key)
+    {
+        QTest::mouseClick(&view_, Qt::LeftButton, {}, rect(key).center().toPoint());
+    }
 
     // A point of the row's background right of its title.
     QRgb fill(const QImage& image, const QString& key) const
@@ -94,12 +92,14 @@ protected:
         const QImage image = view_.grabWindow();
         image.save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/%1.png").arg(name));
         QJsonObject rects;
-        for (const char* key : {"discover", "browse", "editor", "playlists", "library", "update", "userProfile",
-                                "feedback", "settings"}) {
+        for (const char* key : {"discover", "browse", "editor", "playlists", "library", "update",
+                                "userProfile", "feedback", "settings"}) {
             const QRectF box = rect(QString::fromUtf8(key));
             if (box.isValid() && row(QString::fromUtf8(key))->isVisible()) {
-                rects.insert(QString::fromUtf8(key), QJsonObject{{"x", box.x()}, {"y", box.y()},
-                                                                 {"width", box.width()}, {"height", box.height()}});
+                rects.insert(QString::fromUtf8(key), QJsonObject{{"x", box.x()},
+                                                                 {"y", box.y()},
+                                                                 {"width", box.width()},
+                                                                 {"height", box.height()}});
             }
         }
         QFile out(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/%1.json").arg(name));
@@ -180,7 +180,8 @@ TEST_F(SidebarMenuTest, theSelectedRowIsFilledAndAHoveredOneHalfSo)
     const QImage plain = screenshot(QStringLiteral("sidebar"));
     const QRgb selected = fill(plain, QStringLiteral("discover"));
     EXPECT_LT(qGray(selected), qGray(background) - 6) << "the selected row is filled";
-    for (const char* other : {"browse", "editor", "playlists", "library", "userProfile", "feedback", "settings"}) {
+    for (const char* other :
+         {"browse", "editor", "playlists", "library", "userProfile", "feedback", "settings"}) {
         EXPECT_EQ(fill(plain, QString::fromUtf8(other)), background) << other << " is not filled";
     }
 
@@ -190,7 +191,8 @@ TEST_F(SidebarMenuTest, theSelectedRowIsFilledAndAHoveredOneHalfSo)
     EXPECT_LT(half, qGray(background));
     EXPECT_GT(half, qGray(selected)) << "a hovered row is filled at half the selection's strength";
     moveTo(QStringLiteral("discover"));
-    EXPECT_EQ(fill(view_.grabWindow(), QStringLiteral("discover")), selected) << "hovering keeps the full fill";
+    EXPECT_EQ(fill(view_.grabWindow(), QStringLiteral("discover")), selected)
+        << "hovering keeps the full fill";
 }
 
 TEST_F(SidebarMenuTest, theUpdateRowNamesTheVersionAndIsWarmerInTheLightScheme)
@@ -214,8 +216,8 @@ TEST_F(SidebarMenuTest, eachTierRingsTheAvatarInItsColours)
     const struct {
         qint64 points;
         const char* name;
-    } tiers[] = {{0, "bronze"}, {200, "silver"}, {600, "gold"}, {1200, "platinum"}, {3000, "diamond"},
-                 {-1, "negative"}};
+    } tiers[] = {{0, "bronze"},      {200, "silver"},   {600, "gold"},
+                 {1200, "platinum"}, {3000, "diamond"}, {-1, "negative"}};
     QList<QRgb> seen;
     for (const auto& tier : tiers) {
         standard_.set(AppSettings::profilePoints(), tier.points);
