@@ -20,7 +20,8 @@ void FetchController::performFetch(const QString& entityName)
         fetching_ = false;
     } catch (const StoreError& error) {
         fetching_ = false;
-        std::printf("Failed to fetch %s: %s\n", qPrintable(entityName), qPrintable(error.localizedDescription()));
+        std::printf("Failed to fetch %s: %s\n", qPrintable(entityName),
+                    qPrintable(error.localizedDescription()));
         std::fflush(stdout);
         return;
     }

@@ -107,11 +107,14 @@ QCoro::Task<QString> PreviewManager::downloadPreview(const QString& recordName)
     }
     URL::createDirectoryIfNeeded(cacheFolder_);
     const QString destination = QDir(cacheFolder_).filePath(name + QStringLiteral(".mov"));
-    const QString temporary = QDir(cacheFolder_).filePath(
-        QStringLiteral(".") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".part"));
+    const QString temporary =
+        QDir(cacheFolder_)
+            .filePath(QStringLiteral(".") + QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                      QStringLiteral(".part"));
     // The fetch handed this caller a copy of its own: moved, not copied again, then renamed into place.
     if (!QFile::rename(asset->localPath(), temporary) ||
-        std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(destination).constData()) != 0) {
+        std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(destination).constData()) !=
+            0) {
         QFile::remove(temporary);
         QFile::remove(asset->localPath());
         throw SimpleError(QStringLiteral("Could not write ") + destination);

@@ -18,8 +18,8 @@ VistrelCardStatusStore& VistrelCardStatusStore::shared()
     static VistrelCardStatusStore* store = [] {
         CatalogManager* manager = CatalogManager::shared();
         Q_ASSERT(manager);
-        return new VistrelCardStatusStore(manager->downloadManager(), manager->library().dataStore().context(),
-                                          manager);
+        return new VistrelCardStatusStore(manager->downloadManager(),
+                                          manager->library().dataStore().context(), manager);
     }();
     return *store;
 }

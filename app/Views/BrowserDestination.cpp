@@ -44,10 +44,12 @@ BrowserDestination BrowserDestination::page(const BrowserRoute& route, const Pre
     case BrowserRoute::Kind::browse:
         made.properties = {
             {QStringLiteral("persistsFilters"), true},
-            {QStringLiteral("selectedCategories"), rawValues(defaults.get(AppSettings::browseSelectedCategories()))},
+            {QStringLiteral("selectedCategories"),
+             rawValues(defaults.get(AppSettings::browseSelectedCategories()))},
             {QStringLiteral("selectedResolutions"),
              rawValues(defaults.get(AppSettings::browseSelectedResolutions()))},
-            {QStringLiteral("selectedFormats"), rawValues(defaults.get(AppSettings::browseSelectedFormats()))},
+            {QStringLiteral("selectedFormats"),
+             rawValues(defaults.get(AppSettings::browseSelectedFormats()))},
             {QStringLiteral("selectedColors"), rawValues(defaults.get(AppSettings::browseSelectedColors()))},
             {QStringLiteral("selectedMotionLevels"),
              rawValues(defaults.get(AppSettings::browseSelectedMotionLevels()))},

@@ -41,8 +41,8 @@ QVariantList SidebarMenuModel::topRows() const
     // The editor's own title is "Editor"; the sidebar calls it Create.
     create.insert(QStringLiteral("title"), QStringLiteral("Create"));
     create.insert(QStringLiteral("symbol"), QStringLiteral("plus.rectangle"));
-    return {row(BrowserRoute::discover()), row(BrowserRoute::browse()), create, row(BrowserRoute::playlists()),
-            row(BrowserRoute::library())};
+    return {row(BrowserRoute::discover()), row(BrowserRoute::browse()), create,
+            row(BrowserRoute::playlists()), row(BrowserRoute::library())};
 }
 
 QVariantList SidebarMenuModel::bottomRows() const
@@ -79,7 +79,8 @@ QString SidebarMenuModel::updateTitle() const
 
 QString SidebarMenuModel::updateTitle(const std::optional<QString>& availableVersion)
 {
-    return availableVersion ? QStringLiteral("Update to ") + *availableVersion : QStringLiteral("Update Available");
+    return availableVersion ? QStringLiteral("Update to ") + *availableVersion
+                            : QStringLiteral("Update Available");
 }
 
 qint64 SidebarMenuModel::profilePoints() const

@@ -39,7 +39,8 @@ VistrelPromotionCard* VistrelPromotionCard::create(QQmlEngine*, QJSEngine*)
     return new VistrelPromotionCard({VistrelCardStatusStore::shared(), *catalog, catalog->profileManager()});
 }
 
-QList<VistrelPromotionMenuAction*> VistrelPromotionCard::makeContextMenu(const QString& vistrelID, QObject* owner)
+QList<VistrelPromotionMenuAction*> VistrelPromotionCard::makeContextMenu(const QString& vistrelID,
+                                                                         QObject* owner)
 {
     VistrelCardStatusStore& store = services_.store;
     if (!store.hasLoadedDownloadedIDs()) {
@@ -74,9 +75,6 @@ QList<VistrelPromotionMenuAction*> VistrelPromotionCard::makeContextMenu(const Q
     const QPointer<ProfileManager> profiles = &services_.profiles;
     menu.append(new VistrelPromotionMenuAction(
         favorite ? QStringLiteral("Unfavorite") : QStringLiteral("Favorite"),
-        [profiles, vistrelID, favorite] {
-            setFavorite(profiles, vistrelID, !favorite);
-        },
-        owner));
+        [profiles, vistrelID, favorite] { setFavorite(profiles, vistrelID, !favorite); }, owner));
     return menu;
 }

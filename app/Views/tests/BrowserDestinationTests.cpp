@@ -10,7 +10,10 @@ class BrowserDestinationTest : public TemporaryFolderTest {
 public:
     BrowserDestinationTest() { AppSettings::registerDefaults(defaults_); }
 
-    BrowserDestination page(const BrowserRoute& route) const { return BrowserDestination::page(route, defaults_); }
+    BrowserDestination page(const BrowserRoute& route) const
+    {
+        return BrowserDestination::page(route, defaults_);
+    }
     static VistrelRecord record(const char* name) { return VistrelRecord(QString::fromUtf8(name)); }
 
     Preferences defaults_{AppSettings::domainName()};
@@ -37,8 +40,8 @@ TEST_F(BrowserDestinationTest, everyRouteHasItsPageAndIdentity)
          BrowserRoute::search(QStringLiteral("ocean")).id()},
         {"category", BrowserRoute::browseCategory(QStringLiteral("anime")), "page:browse",
          BrowserRoute::browseCategory(QStringLiteral("anime")).id()},
-        {"section", BrowserRoute::browseSectionQuery(BrowseSectionQuery({QStringLiteral("music")})), "page:browse",
-         BrowserRoute::browseSectionQuery(BrowseSectionQuery({QStringLiteral("music")})).id()},
+        {"section", BrowserRoute::browseSectionQuery(BrowseSectionQuery({QStringLiteral("music")})),
+         "page:browse", BrowserRoute::browseSectionQuery(BrowseSectionQuery({QStringLiteral("music")})).id()},
         {"profile", BrowserRoute::userProfile(QStringLiteral("_bob")), "page:user_profile",
          BrowserRoute::userProfile(QStringLiteral("_bob")).id()},
         {"playlist", BrowserRoute::playlistDetail(playlist), "page:playlist_detail",
@@ -46,12 +49,15 @@ TEST_F(BrowserDestinationTest, everyRouteHasItsPageAndIdentity)
         {"detail", BrowserRoute::vistrelDetail(record("aurora")), "page:vistrel_detail",
          QStringLiteral("vistrel:aurora")},
         {"sequence",
-         BrowserRoute::vistrelDetailSequence(VistrelDetailSequence({record("a"), record("b")}, QStringLiteral("b"))),
+         BrowserRoute::vistrelDetailSequence(
+             VistrelDetailSequence({record("a"), record("b")}, QStringLiteral("b"))),
          "page:vistrel_detail", QStringLiteral("vistrelSequence:b:a,b")},
         {"sequence of one",
-         BrowserRoute::vistrelDetailSequence(VistrelDetailSequence({record("aurora")}, QStringLiteral("aurora"))),
+         BrowserRoute::vistrelDetailSequence(
+             VistrelDetailSequence({record("aurora")}, QStringLiteral("aurora"))),
          "page:vistrel_detail", QStringLiteral("vistrelSequence:aurora:aurora")},
-        {"empty sequence", BrowserRoute::vistrelDetailSequence(VistrelDetailSequence({}, QStringLiteral("x"))),
+        {"empty sequence",
+         BrowserRoute::vistrelDetailSequence(VistrelDetailSequence({}, QStringLiteral("x"))),
          "page:vistrel_detail", QStringLiteral("vistrelSequence:x:")},
     };
     for (const auto& c : cases) {
@@ -64,7 +70,8 @@ TEST_F(BrowserDestinationTest, everyRouteHasItsPageAndIdentity)
 TEST_F(BrowserDestinationTest, sequencesAreTheSamePageOnlyWithTheSameRecordsAndSelection)
 {
     const auto identity = [this](const QList<VistrelRecord>& records, const char* selected) {
-        return page(BrowserRoute::vistrelDetailSequence(VistrelDetailSequence(records, QString::fromUtf8(selected))))
+        return page(BrowserRoute::vistrelDetailSequence(
+                        VistrelDetailSequence(records, QString::fromUtf8(selected))))
             .identity;
     };
     const QString ab = identity({record("a"), record("b")}, "a");
@@ -94,32 +101,64 @@ TEST_F(BrowserDestinationTest, theBrowseRoutesStartTheBrowsePageAsTheirRouteSays
         QStringList categories;
         BrowseSortOption sort;
     } cases[] = {
-        {"browse", BrowserRoute::browse(), true, {}, {QStringLiteral("music")}, BrowseSortOption::mostPopular},
+        {"browse",
+         BrowserRoute::browse(),
+         true,
+         {},
+         {QStringLiteral("music")},
+         BrowseSortOption::mostPopular},
         {"newest", BrowserRoute::newest(), false, {}, none, BrowseSortOption::mostRecent},
-        {"search", BrowserRoute::search(QStringLiteral("deep space")), false, QStringLiteral("deep space"), none,
+        {"search", BrowserRoute::search(QStringLiteral("deep space")), false, QStringLiteral("deep space"),
+         none, BrowseSortOption::mostRecent},
+        {"empty search", BrowserRoute::search(QString()), false, QString(""), none,
          BrowseSortOption::mostRecent},
-        {"empty search", BrowserRoute::search(QString()), false, QString(""), none, BrowseSortOption::mostRecent},
-        {"anime", BrowserRoute::browseCategory(QStringLiteral("anime")), false, {}, {QStringLiteral("anime")},
+        {"anime",
+         BrowserRoute::browseCategory(QStringLiteral("anime")),
+         false,
+         {},
+         {QStringLiteral("anime")},
          BrowseSortOption::mostRecent},
-        {"sci-fi", BrowserRoute::browseCategory(QStringLiteral("sci-fi")), false, {}, {QStringLiteral("sci-fi")},
+        {"sci-fi",
+         BrowserRoute::browseCategory(QStringLiteral("sci-fi")),
+         false,
+         {},
+         {QStringLiteral("sci-fi")},
          BrowseSortOption::mostRecent},
-        {"Anime", BrowserRoute::browseCategory(QStringLiteral("Anime")), false, {}, none, BrowseSortOption::mostRecent},
-        {"no category", BrowserRoute::browseCategory(QStringLiteral("ocean")), false, {}, none, BrowseSortOption::mostRecent},
-        {"section", BrowserRoute::browseSectionQuery(BrowseSectionQuery({QStringLiteral("gaming")})), false, {},
-         {QStringLiteral("gaming")}, BrowseSortOption::mostRecent},
+        {"Anime",
+         BrowserRoute::browseCategory(QStringLiteral("Anime")),
+         false,
+         {},
+         none,
+         BrowseSortOption::mostRecent},
+        {"no category",
+         BrowserRoute::browseCategory(QStringLiteral("ocean")),
+         false,
+         {},
+         none,
+         BrowseSortOption::mostRecent},
+        {"section",
+         BrowserRoute::browseSectionQuery(BrowseSectionQuery({QStringLiteral("gaming")})),
+         false,
+         {},
+         {QStringLiteral("gaming")},
+         BrowseSortOption::mostRecent},
     };
     for (const auto& c : cases) {
         const QVariantMap properties = page(c.route).properties;
         EXPECT_EQ(properties.value(QStringLiteral("persistsFilters")).toBool(), c.persists) << c.name;
         EXPECT_EQ(properties.value(QStringLiteral("searchQuery")), c.searchQuery) << c.name;
-        EXPECT_EQ(properties.value(QStringLiteral("selectedCategories")).toStringList(), c.categories) << c.name;
+        EXPECT_EQ(properties.value(QStringLiteral("selectedCategories")).toStringList(), c.categories)
+            << c.name;
         EXPECT_EQ(properties.value(QStringLiteral("sortOption")).toString(), toRaw(c.sort)) << c.name;
-        for (const char* set : {"selectedResolutions", "selectedFormats", "selectedColors", "selectedMotionLevels"}) {
-            EXPECT_TRUE(properties.value(QString::fromUtf8(set)).toStringList().isEmpty()) << c.name << " " << set;
+        for (const char* set :
+             {"selectedResolutions", "selectedFormats", "selectedColors", "selectedMotionLevels"}) {
+            EXPECT_TRUE(properties.value(QString::fromUtf8(set)).toStringList().isEmpty())
+                << c.name << " " << set;
         }
     }
-    EXPECT_EQ(page(BrowserRoute::userProfile(QStringLiteral("_bob"))).properties.value(QStringLiteral("userId")),
-              QVariant(QStringLiteral("_bob")));
+    EXPECT_EQ(
+        page(BrowserRoute::userProfile(QStringLiteral("_bob"))).properties.value(QStringLiteral("userId")),
+        QVariant(QStringLiteral("_bob")));
 }
 
 } // namespace

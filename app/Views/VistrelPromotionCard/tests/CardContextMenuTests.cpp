@@ -74,7 +74,8 @@ TEST_F(CardContextMenuTest, downloadThenCancelThenDownloadToTheEnd)
 {
     container_->faults().setDelay(std::chrono::milliseconds(300));
     choose(QStringLiteral("dl-2"), QStringLiteral("Download"));
-    ASSERT_TRUE(processEventsUntil([&] { return store_->downloadingIDs().contains(QStringLiteral("dl-2")); }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return store_->downloadingIDs().contains(QStringLiteral("dl-2")); }));
     EXPECT_EQ(titles(QStringLiteral("dl-2")).value(0), QStringLiteral("Cancel Download"));
     choose(QStringLiteral("dl-2"), QStringLiteral("Cancel Download"));
     ASSERT_TRUE(processEventsUntil([&] { return store_->downloadingIDs().isEmpty(); }));
