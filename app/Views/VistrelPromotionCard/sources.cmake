@@ -19,3 +19,10 @@ vistrel_test(VistrelPromotionCardTests
         VistrelPromotionCard/tests/CardContextMenuTests.cpp
         VistrelPromotionCard/tests/CardSurfaceTests.cpp
     LIBS VistrelAppViews VistrelAppServicesTestSupport)
+
+vistrel_test(VistrelPromotionCardDisplayTests
+    SOURCES VistrelPromotionCard/tests/CardViewsTests.cpp
+    LIBS VistrelAppViews VistrelAppViewsplugin VistrelAppServicesTestSupport Qt6::Test
+    DISPLAY)
+target_compile_definitions(VistrelPromotionCardDisplayTests PRIVATE
+    VISTREL_SCREENSHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots")
