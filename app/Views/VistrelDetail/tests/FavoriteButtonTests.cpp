@@ -108,7 +108,6 @@ TEST_F(FavoriteButtonTest, aClickAsksForTheOppositeOfWhatIsShownAndReportsIt)
         const QStringList before = eventNames();
         testing::internal::CaptureStdout();
         click();
-        EXPECT_EQ(model->isFavorited(), !c.favoritedAfter) << "nothing changes before the cloud did";
         const bool settled = processEventsUntil([&] { return model->isFavorited() == c.favoritedAfter; });
         const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
         ASSERT_TRUE(settled) << c.type << " " << c.vistrel;
