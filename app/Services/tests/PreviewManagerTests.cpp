@@ -3,6 +3,7 @@
 #include "Fixtures.h"
 #include "IdentifierError.h"
 #include "PreviewManager.h"
+#include "PreviewRecords.h"
 #include "SimpleError.h"
 #include "VideoPlayer.h"
 
@@ -21,13 +22,7 @@ class PreviewManagerTest : public CatalogTest {
 public:
     PreviewManagerTest()
     {
-        for (const char* name : {"clip-a", "clip-b"}) {
-            CloudRecord record(QStringLiteral("Asset"), CloudRecordID{QString::fromUtf8(name)});
-            record.setValue(QStringLiteral("resource"),
-                            CloudAsset::fromLocalFile(Fixtures::path(QStringLiteral("h264.mp4"))));
-            records.append(record);
-        }
-        records.append(CloudRecord(QStringLiteral("Asset"), CloudRecordID{QStringLiteral("bare")}));
+        records = previewRecords();
         save(records);
     }
     ~PreviewManagerTest() override
@@ -45,7 +40,10 @@ public:
         return player;
     }
     int fetches() const { return int(fetchSizes().size()); }
-    QString cachedFile(const QString& name) const { return QDir(folder).filePath(name + QStringLiteral(".mov")); }
+    QString cachedFile(const QString& name) const
+    {
+        return QDir(folder).filePath(name + QStringLiteral(".mov"));
+    }
 
     QList<CloudRecord> records;
     QString folder = path(QStringLiteral("cache/Vistrel/PreviewCache"));

@@ -2,6 +2,7 @@
 #include "EventWait.h"
 #include "Fixtures.h"
 #include "PreviewPlayerModel.h"
+#include "PreviewRecords.h"
 #include "QuickItemFactory.h"
 #include "QuickItemSearch.h"
 #include "VideoRenderItem.h"
@@ -24,15 +25,7 @@ class PreviewPlayerTest : public CatalogTest {
 protected:
     PreviewPlayerTest()
     {
-        QList<CloudRecord> records;
-        for (const char* name : {"clip-a", "clip-b"}) {
-            CloudRecord record(QStringLiteral("Asset"), CloudRecordID{QString::fromUtf8(name)});
-            record.setValue(QStringLiteral("resource"),
-                            CloudAsset::fromLocalFile(Fixtures::path(QStringLiteral("h264.mp4"))));
-            records.append(record);
-        }
-        records.append(CloudRecord(QStringLiteral("Asset"), CloudRecordID{QStringLiteral("bare")}));
-        save(records);
+        save(previewRecords());
         model_.setManager(&previews_);
     }
 
