@@ -65,7 +65,6 @@ Item {
             objectName: "sidebar"
             name: "SidebarMenu"
             visible: root.navigation.showSidebar
-            properties: ({ router: root.router })
             placeholderColor: palette.alternateBase
             SplitView.preferredWidth: root.sidebarWidth
             SplitView.minimumWidth: root.sidebarWidth
