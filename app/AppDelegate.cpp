@@ -30,6 +30,7 @@
 #include "PlaylistServices.h"
 #include "Router.h"
 #include "SharedSettings.h"
+#include "SidebarMenuModel.h"
 #include "StatusOverlay.h"
 #include "Updater.h"
 #include "UrlOpener.h"
@@ -166,6 +167,11 @@ void AppDelegate::applicationDidFinishLaunching()
     registerLibraryView();
     registerPlaylistViews();
     registerDiscoverPage();
+    sidebar_ = std::make_unique<SidebarMenuModel>(services_->router(), Updater::shared(),
+                                                  services_->profileManager(), services_->standard());
+    ViewRegistry::shared()->registerView(QStringLiteral("SidebarMenu"),
+                                         QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/SidebarMenu.qml")),
+                                         {{QStringLiteral("model"), QVariant::fromValue(sidebar_.get())}});
     navigation_ = std::make_unique<AppNavigationModel>(services_->router(), services_->standard(),
                                                        &NoticeManager::shared());
     registerPublishForm();

@@ -16,6 +16,7 @@ class AppNavigationModel;
 class AppServices;
 class PublishVistrelSheet;
 class Router;
+class SidebarMenuModel;
 class UrlOpener;
 class VistrelWindowController;
 
@@ -98,6 +99,7 @@ private:
     AppServices* services_ = nullptr;
     std::unique_ptr<HelpMenuActions> helpMenu_;
     std::unique_ptr<AlertUpdateUserDriver> updateDriver_;
+    std::unique_ptr<SidebarMenuModel> sidebar_;
     std::unique_ptr<AppNavigationModel> navigation_;
     std::unique_ptr<PublishVistrelSheet> publishSheet_;
     std::unique_ptr<VistrelWindowController> windowController_;

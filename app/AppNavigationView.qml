@@ -67,10 +67,16 @@ Item {
             objectName: "sidebar"
             name: "SidebarMenu"
             visible: root.navigation.showSidebar
-            properties: ({ router: root.router })
             placeholderColor: palette.alternateBase
             SplitView.preferredWidth: root.sidebarWidth
             SplitView.minimumWidth: root.sidebarWidth
+
+            // The sidebar column's own tone, under whatever view fills it.
+            Rectangle {
+                anchors.fill: parent
+                z: -1
+                color: palette.alternateBase
+            }
         }
 
         ContentView {

@@ -30,7 +30,8 @@ Item {
     function follow() {
         const wanted = [router.baseRoute].concat(router.path)
         let keep = 0
-        while (keep < stack.depth && keep < wanted.length && stack.get(keep).route.id === wanted[keep].id)
+        while (keep < stack.depth && keep < wanted.length
+               && stack.get(keep).route.destination.identity === wanted[keep].destination.identity)
             ++keep
         if (keep === 0)
             stack.clear(StackView.Immediate)
@@ -52,9 +53,9 @@ Item {
             required property var route
             readonly property alias page: routeView.item
             id: routeView
-            name: "page:" + route.name
+            name: route.destination.component
             label: route.title
-            properties: ({ route: route, router: view.router })
+            properties: Object.assign({}, route.destination.properties, { route: route, router: view.router })
         }
     }
 

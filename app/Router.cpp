@@ -1,6 +1,8 @@
 #include "Router.h"
 
 #include "Analytics.h"
+#include "AppSettings.h"
+#include "BrowserDestination.h"
 #include "StandardOutput.h"
 
 Router::Router(CatalogManager* catalogManager, QObject* parent)
@@ -118,7 +120,8 @@ QVariantMap Router::describe(const BrowserRoute& route)
     return {{QStringLiteral("name"), route.name()},
             {QStringLiteral("id"), route.id()},
             {QStringLiteral("title"), route.title()},
-            {QStringLiteral("symbolName"), route.symbolName()}};
+            {QStringLiteral("symbolName"), route.symbolName()},
+            {QStringLiteral("destination"), BrowserDestination::page(route, AppSettings::defaults()).toVariantMap()}};
 }
 
 std::optional<BrowserRoute> Router::route(const QString& forDetailPath)

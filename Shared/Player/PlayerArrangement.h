@@ -26,6 +26,8 @@ public:
     bool isMirrored() const { return std::holds_alternative<MirroredPlayerItem>(value_); }
     // The mirrored player; nullptr for an individual arrangement.
     const MirroredPlayerItem* mirroredItem() const { return std::get_if<MirroredPlayerItem>(&value_); }
+    // The per-display items of an individual arrangement; nullptr for a mirrored one.
+    const QList<PlayerItem>* individualItems() const { return std::get_if<QList<PlayerItem>>(&value_); }
 
     // The per-display items; for a mirrored arrangement, one item per screen of `screens` that has a
     // UUID, each with the mirrored state, read afresh on every call.

@@ -99,8 +99,8 @@ void installAtomically(const QString& destination, const std::optional<QByteArra
 
 CatalogManager::CatalogManager(Library& library, ProfileManager& profileManager, CloudKitManager& cloud,
                                UserAlerts* alerts, bool startsSynchronization, QObject* parent)
-    : QObject(parent), library_(library), cloud_(cloud), alerts_(alerts), catalogService_(cloud),
-      downloadManager_(profileManager, cloud)
+    : QObject(parent), library_(library), profileManager_(profileManager), cloud_(cloud), alerts_(alerts),
+      catalogService_(cloud), downloadManager_(profileManager, cloud)
 {
     cacheUrl_ = QDir(library.dataStore().rootUrl()).filePath(QStringLiteral("Catalog"));
     try {

@@ -46,6 +46,7 @@ public:
     bool isSyncingCatalog() const { return isSyncingCatalog_; }
     QString cacheUrl() const { return cacheUrl_; }
     Library& library() const { return library_; }
+    ProfileManager& profileManager() const { return profileManager_; }
     DownloadManager& downloadManager() { return downloadManager_; }
 
     // Replaces the local catalog when the remote one changed (always with `force`). Returns normally when
@@ -93,6 +94,7 @@ private:
     std::optional<QString> cachedFile(const QString& key, const QString& suffix) const;
 
     Library& library_;
+    ProfileManager& profileManager_;
     CloudKitManager& cloud_;
     UserAlerts* alerts_;
     CatalogService catalogService_;

@@ -8,11 +8,15 @@
 // A test with its own folder whose analytics client records every call.
 class AnalyticsRecordingTest : public TemporaryFolderTest {
 protected:
-    AnalyticsRecordingTest()
+    AnalyticsRecordingTest() { startRecording(suite_); }
+
+public:
+    // For tests with another base: the shared analytics client records from now on.
+    static void startRecording(Preferences& suite)
     {
         Analytics::setClientFactory(
             [](const AnalyticsConfiguration&) { return std::make_unique<RecordingAnalyticsClient>(); });
-        Analytics::configure({}, suite_, std::nullopt);
+        Analytics::configure({}, suite, std::nullopt);
         Analytics::setClientFactory({});
     }
 

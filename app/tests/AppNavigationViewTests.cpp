@@ -2,6 +2,7 @@
 #include "AppNavigationModel.h"
 #include "AppSettings.h"
 #include "AwaitTask.h"
+#include "BrowserDestination.h"
 #include "ClientManager.h"
 #include "EventWait.h"
 #include "Fixtures.h"
@@ -116,9 +117,9 @@ TEST_F(AppNavigationViewTest, EachRouteShowsItsPageBesideTheSidebarWithThePlayer
         // Every case but Settings has its page; Settings comes with its own issue.
         const bool isEditor = link.route->name() == QLatin1String("editor");
         const bool isRegistered = link.route->name() != QLatin1String("settings");
-        EXPECT_EQ(findVisibleItem(window().contentItem(), "placeholder:page:" + link.route->name()) !=
-                      nullptr,
-                  !isRegistered);
+        // Browse's variants share the Browse page.
+        const QString page = BrowserDestination::page(*link.route, AppSettings::defaults()).component;
+        EXPECT_EQ(findVisibleItem(window().contentItem(), "placeholder:" + page) != nullptr, !isRegistered);
         const QColor sidebar = image.pixelColor(60, 300);
         const QColor detail = image.pixelColor(600, 300);
         EXPECT_NE(sidebar, detail);

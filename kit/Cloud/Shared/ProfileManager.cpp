@@ -296,10 +296,20 @@ QCoro::Task<> ProfileManager::removeFavorite(QString vistrelID)
 
 QCoro::Task<> ProfileManager::toggleFavorite(QString vistrelID)
 {
-    if (favorites_.contains(vistrelID)) {
-        co_await removeFavorite(vistrelID);
+    QCoro::Task<> changing = setFavorite(vistrelID, !favorites_.contains(vistrelID));
+    co_await changing;
+}
+
+QCoro::Task<> ProfileManager::setFavorite(const QString& vistrelID, bool favorite)
+{
+    const QString id = vistrelID;
+    const bool wanted = favorite;
+    if (wanted) {
+        QCoro::Task<> adding = addFavorite(id);
+        co_await adding;
     } else {
-        co_await addFavorite(vistrelID);
+        QCoro::Task<> removing = removeFavorite(id);
+        co_await removing;
     }
 }
 

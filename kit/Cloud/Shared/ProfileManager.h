@@ -62,6 +62,8 @@ public:
     QCoro::Task<> addFavorite(QString vistrelID);
     QCoro::Task<> removeFavorite(QString vistrelID);
     QCoro::Task<> toggleFavorite(QString vistrelID);
+    // Adds or removes as asked, whatever the list held when the caller decided.
+    QCoro::Task<> setFavorite(const QString& vistrelID, bool favorite);
     bool isFavorite(const QString& vistrelID) const { return favorites_.contains(vistrelID); }
     // Moves the favourites at the offsets before the one at `destination`, published at once.
     QCoro::Task<> moveFavorites(QList<int> offsets, int destination);

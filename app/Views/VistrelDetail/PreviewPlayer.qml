@@ -1,0 +1,30 @@
+import QtQuick
+import Vistrel.App
+import Vistrel.Media
+
+// A vistrel's preview clip filling the item, silent and looping; it plays only while shown.
+Item {
+    id: view
+
+    property string recordID
+    property bool autoPlay: true
+    property var manager: null
+    readonly property alias model: model
+    signal playerReady(var player)
+
+    PreviewPlayerModel {
+        id: model
+        manager: view.manager
+        autoPlay: view.autoPlay
+        recordID: view.recordID
+        onPlayerReady: (player) => view.playerReady(player)
+    }
+
+    VideoRenderItem {
+        objectName: "video"
+        anchors.fill: parent
+        player: model.player
+    }
+
+    Component.onDestruction: model.stopPreview()
+}

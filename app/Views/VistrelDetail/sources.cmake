@@ -1,0 +1,36 @@
+# The vistrel detail page's views and their models; in the shell, whose analytics events they send.
+target_sources(VistrelShell PRIVATE
+    Views/VistrelDetail/DownloadVistrelButtonModel.cpp Views/VistrelDetail/DownloadVistrelButtonModel.h
+    Views/VistrelDetail/FavoriteButtonModel.cpp Views/VistrelDetail/FavoriteButtonModel.h
+    Views/VistrelDetail/PreviewPlayerModel.cpp Views/VistrelDetail/PreviewPlayerModel.h)
+target_include_directories(VistrelShell PUBLIC "${CMAKE_CURRENT_LIST_DIR}")
+set(detail_views
+    Views/VistrelDetail/CircularProgressView.qml
+    Views/VistrelDetail/DetailFavoriteButton.qml
+    Views/VistrelDetail/DownloadVistrelButton.qml
+    Views/VistrelDetail/FavoriteButton.qml
+    Views/VistrelDetail/IndeterminateProgressView.qml
+    Views/VistrelDetail/PreviewPlayer.qml)
+foreach(file IN LISTS detail_views)
+    get_filename_component(name "${file}" NAME)
+    set_source_files_properties("${file}" PROPERTIES QT_RESOURCE_ALIAS "${name}")
+endforeach()
+qt_target_qml_sources(VistrelShell QML_FILES ${detail_views})
+
+vistrel_test(VistrelDetailViewsTests
+    SOURCES Views/VistrelDetail/tests/FavoriteButtonTests.cpp Views/VistrelDetail/tests/PreviewPlayerTests.cpp
+    LIBS VistrelShell VistrelShellplugin VistrelAppServicesTestSupport Qt6::Test
+    DISPLAY)
+target_include_directories(VistrelDetailViewsTests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+
+vistrel_test(VistrelDownloadButtonTests
+    SOURCES Views/VistrelDetail/tests/DownloadButtonTests.cpp
+    LIBS VistrelShell VistrelShellplugin NorvaneCoreTesting VistrelAppServicesTestSupport Qt6::Test
+    DISPLAY)
+target_include_directories(VistrelDownloadButtonTests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+target_compile_definitions(VistrelDownloadButtonTests PRIVATE
+    VISTREL_SCREENSHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots"
+    VISTREL_MAIN_BUNDLE="${VISTREL_BUNDLES_DIR}/Vistrel.app")
+add_dependencies(VistrelDownloadButtonTests vistrel_default_vistrel)
+# The preview player's view draws through the media module's render item.
+target_link_libraries(VistrelShell PUBLIC PlatformMediaQuick PlatformMediaQuickplugin)

@@ -1,0 +1,114 @@
+#include "CatalogTest.h"
+#include "EventWait.h"
+#include "Fixtures.h"
+#include "PreviewPlayerModel.h"
+#include "PreviewRecords.h"
+#include "QuickItemFactory.h"
+#include "QuickItemSearch.h"
+#include "VideoRenderItem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Vistrel_MediaPlugin)
+
+namespace {
+
+// Preview clips on the embedded cloud: "clip-a" and "clip-b" hold one, "bare" has none.
+class PreviewPlayerTest : public CatalogTest {
+protected:
+    PreviewPlayerTest()
+    {
+        save(previewRecords());
+        model_.setManager(&previews_);
+    }
+
+    QString clip(const char* name) const
+    {
+        return QDir(previews_.cacheFolder()).filePath(QString::fromUtf8(name) + QStringLiteral(".mov"));
+    }
+
+    PreviewManager previews_{cloud_, path(QStringLiteral("cache/Vistrel/PreviewCache"))};
+    PreviewPlayerModel model_;
+};
+
+TEST_F(PreviewPlayerTest, aRecordChangedMidLoadShowsOnlyTheNewClip)
+{
+    QSignalSpy ready(&model_, &PreviewPlayerModel::playerReady);
+    container_->faults().setDelay(std::chrono::milliseconds(200));
+    model_.setRecordID(QStringLiteral("clip-a"));
+    model_.setRecordID(QStringLiteral("clip-b"));
+    ASSERT_TRUE(processEventsUntil([&] { return model_.player() != nullptr; }));
+    EXPECT_EQ(model_.player()->file(), clip("clip-b"));
+    // The first record's player, arriving late, was given back rather than shown.
+    ASSERT_TRUE(processEventsUntil([&] { return QFile::exists(clip("clip-a")); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(model_.player()->file(), clip("clip-b"));
+    EXPECT_EQ(ready.count(), 1);
+    EXPECT_FALSE(model_.player()->isPaused()) << "autoPlay starts the clip, shown or not";
+}
+
+TEST_F(PreviewPlayerTest, withoutAutoPlayTheClipWaitsAndStoppingGivesItBack)
+{
+    model_.setAutoPlay(false);
+    model_.setRecordID(QStringLiteral("clip-a"));
+    ASSERT_TRUE(processEventsUntil([&] { return model_.player() != nullptr; }));
+    EXPECT_TRUE(model_.player()->isPaused());
+    QPointer<VideoPlayer> shown = model_.player();
+    model_.stopPreview();
+    EXPECT_EQ(model_.player(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
+}
+
+TEST_F(PreviewPlayerTest, aRecordWithoutAClipPrintsWhyAndShowsNothing)
+{
+    testing::internal::CaptureStdout();
+    model_.setRecordID(QStringLiteral("bare"));
+    // The line comes once the fetch failed; the capture restarts between turns, when nothing prints.
+    QString out;
+    const bool printed = processEventsUntil([&] {
+        out += QString::fromStdString(testing::internal::GetCapturedStdout());
+        if (out.contains(QLatin1Char('\n'))) {
+            return true;
+        }
+        testing::internal::CaptureStdout();
+        return false;
+    });
+    if (!printed) {
+        out += QString::fromStdString(testing::internal::GetCapturedStdout());
+    }
+    EXPECT_TRUE(out.startsWith(QStringLiteral("Failed to load preview: "))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Failed to fetch preview video"))) << out.toStdString();
+    EXPECT_EQ(model_.player(), nullptr);
+}
+
+TEST_F(PreviewPlayerTest, theViewHandsItsClipToItsRenderItem)
+{
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(320, 180);
+    view.setSource(QUrl(QStringLiteral("data:text/plain,import QtQuick%0AItem {}")));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    std::unique_ptr<QQuickItem> player(makeQuickItem(
+        *view.engine(), "import QtQuick\nimport Vistrel.App\nPreviewPlayer { width: 320; height: 180 }",
+        {{QStringLiteral("manager"), QVariant::fromValue(&previews_)},
+         {QStringLiteral("recordID"), QStringLiteral("clip-a")}},
+        view.rootObject()));
+    ASSERT_TRUE(player);
+    auto* video = qobject_cast<VideoRenderItem*>(findItem(player.get(), QStringLiteral("video")));
+    ASSERT_TRUE(video);
+    ASSERT_TRUE(processEventsUntil([&] { return video->player() != nullptr; }));
+    EXPECT_EQ(video->player(), player->property("model").value<PreviewPlayerModel*>()->player());
+    EXPECT_EQ(video->player()->file(), clip("clip-a"));
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+import QtQuick
+import Vistrel.UI
+import Vistrel.Views
+
+// A catalog vistrel as the full card tile: tilt and lift on hover (no parallax under the
+// "noCardParallax" performance mode), its preview looping while hovered when it has one, and a badge.
+CardView {
+    id: card
+
+    property string thumbnailId
+    property string previewRecordID
+    property string vistrelId
+    readonly property alias surface: surface
+
+    thumbnail: surface.thumbnail
+    cornerRadius: 14
+    hasParallax: !VistrelPerformanceIsolation.isModeEnabled("noCardParallax")
+
+    VistrelCardSurface {
+        id: surface
+        thumbnailId: card.thumbnailId
+    }
+
+    onIsHoveredChanged: {
+        if (VistrelPerformanceIsolation.isSwiftUIChangesDiagnosticsEnabled)
+            VistrelPerformanceIsolation.logSwiftUIChanges("VistrelCardView vistrelId=" + card.vistrelId, ["hover"])
+    }
+    Component.onCompleted: surface.appear()
+    Component.onDestruction: surface.disappear()
+    onVisibleChanged: visible ? surface.appear() : surface.disappear()
+}
