@@ -123,12 +123,19 @@ TEST_F(AppNavigationViewTest, EachRouteShowsItsPageBesideTheSidebarWithThePlayer
         const QColor sidebar = image.pixelColor(60, 300);
         const QColor detail = image.pixelColor(600, 300);
         EXPECT_NE(sidebar, detail);
-        // The middle of the player bar's band, 10 above the bottom edge and 54 high.
+        // The player bar floats in the band 10 above the bottom edge, 54 high: its controls draw dark
+        // symbols there, except over the editor.
         const QColor band = image.pixelColor(300, image.height() - 10 - 5);
+        int darkPixels = 0;
+        for (int y = image.height() - 64; y < image.height() - 10; y += 2) {
+            for (int x = 200; x < image.width(); x += 2) {
+                darkPixels += image.pixelColor(x, y).lightness() < 150 ? 1 : 0;
+            }
+        }
         if (isEditor) {
             EXPECT_EQ(band, detail);
         } else {
-            EXPECT_LT(band.lightness(), 100);
+            EXPECT_GT(darkPixels, 20) << "the player bar's controls";
         }
     }
     EXPECT_EQ(delegate_->router().browserRoute().size(), 1);
@@ -232,9 +239,12 @@ TEST_F(AppNavigationViewTest, RefreshReachesTheShownPageAndEditingKeysTheFocused
     EXPECT_EQ(window().title(), QStringLiteral("Refreshable"));
     EXPECT_NE(findVisibleItem(window().contentItem(), QStringLiteral("pageAction")), nullptr);
     delegate_->open(DeepLink::fromRoute(QStringLiteral("feedback")));
-    EXPECT_TRUE(processEventsUntil([&] { return window().title() == QStringLiteral("Vistrel"); }));
+    EXPECT_TRUE(processEventsUntil([&] { return window().title() == QStringLiteral("Feedback"); }));
     EXPECT_EQ(findVisibleItem(window().contentItem(), QStringLiteral("pageAction")), nullptr);
+    // A page without a title leaves the application's name.
     ViewRegistry::shared()->registerView(QStringLiteral("page:settings"), QUrl());
+    delegate_->open(DeepLink::fromRoute(QStringLiteral("settings")));
+    EXPECT_TRUE(processEventsUntil([&] { return window().title() == QStringLiteral("Vistrel"); }));
 }
 
 TEST_F(AppNavigationViewTest, HidingTheSidebarIsStoredAndClosesTheBarsSpacer)

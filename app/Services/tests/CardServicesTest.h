@@ -11,8 +11,8 @@
 #include <QFile>
 #include <QSignalSpy>
 
-// The catalog manager over the embedded cloud, with published vistrels "dl-1" and "dl-2" that a
-// download imports as Vistrel entities, and a status store over its downloads and library.
+// The catalog manager over the embedded cloud, with published vistrels "dl-1" and "dl-2" whose
+// downloads the library imports, and a status store over its downloads and library.
 class CardServicesTest : public CatalogTest {
 public:
     CardServicesTest()
@@ -25,11 +25,6 @@ public:
             spec.name = QString::fromUtf8(name);
             builder_->addVistrel(spec);
         }
-        manager().setDownloadImporter([this](const VistrelRecord& record, const DownloadedFiles&) {
-            Vistrel* vistrel = dataStore().context().insert<Vistrel>();
-            vistrel->fill(record);
-            dataStore().context().save();
-        });
         store_ = std::make_unique<VistrelCardStatusStore>(manager().downloadManager(), dataStore().context());
     }
 
