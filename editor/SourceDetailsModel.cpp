@@ -1,5 +1,7 @@
 #include "SourceDetailsModel.h"
 
+#include "EditorPlayer.h"
+
 #include "SourceAssetInfo.h"
 #include "VideoOutputInfo.h"
 #include "VistrelEditor.h"
@@ -96,8 +98,11 @@ QList<SourceDetailsModel::Row> SourceDetailsModel::detailRows() const
     // Before the first analysis ends the opened movie's length is not known: the description's, zero.
     const double sourceDuration =
         editor_->sourceDuration() > 0 ? editor_->sourceDuration() : source.duration();
-    const double targetDuration =
-        editor_->hasBeenTrimmed() && trimmed && trimmed->range ? trimmed->range->duration : sourceDuration;
+    // A trim whose ends needed keyframes is shown as a copy of its own, whose whole length is the trim's.
+    double targetDuration = sourceDuration;
+    if (editor_->hasBeenTrimmed() && trimmed) {
+        targetDuration = trimmed->range ? trimmed->range->duration : editor_->editorPlayer()->duration();
+    }
     return {
         {QStringLiteral("viewfinder"), sizeText(source.width(), source.height()),
          sizeText(output.width(), output.height())},

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QUrl>
 #include <cmath>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -70,8 +71,14 @@ TEST(SourceDetailsModel, RowsFollowTheAnalysisAndTheTrim)
     EXPECT_EQ(model.detailRows().at(3).source, QStringLiteral("Unknown"));
     EXPECT_EQ(model.detailRows().at(3).target, QStringLiteral("HEVC"));
 
+    // The movie ends on a frame that is no keyframe: its aligned copy replaces it once made, so the trim
+    // waits for that as a user's would.
+    QSignalSpy aligned(&editor, &VistrelEditor::keyframeAlignmentFinished);
     awaitTask(editor.loadVideoAndWait(Fixtures::path(QStringLiteral("h264-audio.mp4"))));
+    ASSERT_TRUE(processEventsUntil([&] { return aligned.count() > 0; }, 180000));
     awaitTask(editor.buildTrimmedAsset(MediaTimeRange{0, 1.25}));
+    // The trimmed movie is shown once the player has it.
+    ASSERT_TRUE(processEventsUntil([&] { return editor.canBeginTrimming() && editor.hasBeenTrimmed(); }, 60000));
     model.setIncludeAudio(false);
     const QList<SourceDetailsModel::Row> rows = model.detailRows();
     EXPECT_EQ(rows.at(0).source, QString::fromUtf8("640×360"));

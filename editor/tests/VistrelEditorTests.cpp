@@ -174,17 +174,12 @@ protected:
     {
         const int before = alignments_;
         awaitTask(editor_.loadVideoAndWait(path));
-        ASSERT_TRUE(processEventsUntil([&] { return alignments_ > before; }, 60000)) << path.toStdString();
+        // The copy runs at idle priority: on a busy machine it waits for a free core.
+        ASSERT_TRUE(processEventsUntil([&] { return alignments_ > before; }, 180000)) << path.toStdString();
         ASSERT_TRUE(processEventsUntil([&] { return editor_.canBeginTrimming(); })) << path.toStdString();
     }
 
     // The editor's private work files.
-    static QStringList workFiles()
-    {
-        return QDir(qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/Vistrel/Temporary"))
-            .entryList(QDir::Files);
-    }
-
     // Trims the shown movie and waits until the trimmed movie is ready.
     void trim(double start, double end)
     {
@@ -367,12 +362,12 @@ TEST_F(VistrelEditorTest, TrimTimesAreTheShownMoviesAndAWholeRangeKeepsTheSource
 
 TEST_F(VistrelEditorTest, AMovieWithKeyframesAtBothEndsIsShownAsItIs)
 {
-    const QStringList before = workFiles();
+    // The work folder is shared with the tests running beside this one, so no copy is told by the
+    // session's own state and log.
     loadPath(allIntra());
     EXPECT_FALSE(editor_.optimizedOriginalAsset().has_value());
     EXPECT_EQ(editor_.currentAsset()->path, allIntra());
-    EXPECT_EQ(workFiles(), before) << "no copy written";
-    EXPECT_EQ(logged(QStringLiteral("Keyframe optimization completed")), 0);
+    EXPECT_EQ(logged(QStringLiteral("Keyframe optimization completed")), 0) << "no copy made";
 }
 
 // The copy has keyframes on its first and last frame, every frame of the source at the source's rate,

@@ -1,7 +1,5 @@
 #include "LibraryInspectorModel.h"
 
-#include "PositionalDurationFormatter.h"
-
 #include "AppLogger.h"
 #include "CatalogManager.h"
 #include "CloudKitManager.h"
@@ -228,9 +226,10 @@ bool LibraryInspectorModel::authorIsUser() const
 
 QString LibraryInspectorModel::duration(double seconds)
 {
-    PositionalDurationFormatter formatter;
-    formatter.padsMinutes = false;
-    return formatter.displayString(seconds);
+    // Whole seconds elapsed: 59.9 s is still "0:59".
+    const qint64 whole = qint64(std::floor(seconds));
+    return QString::number(whole / 60) + QLatin1Char(':') +
+           QStringLiteral("%1").arg(whole % 60, 2, 10, QLatin1Char('0'));
 }
 
 QList<std::pair<QString, QString>> LibraryInspectorModel::metadata(const LibraryItem& item, const QLocale& locale)
