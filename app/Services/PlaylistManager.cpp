@@ -258,7 +258,7 @@ void PlaylistManager::create(const QString& name, const std::optional<QImage>& a
         QStringLiteral("PlaylistManager: created playlist '%1' id=%2").arg(name, fullId(playlist.id)));
 }
 
-void PlaylistManager::rename(const Playlist& playlist, const QString& name)
+void PlaylistManager::rename(Playlist playlist, const QString& name)
 {
     if (playlist.id == favoritesPlaylistID) {
         return;
@@ -274,7 +274,7 @@ void PlaylistManager::rename(const Playlist& playlist, const QString& name)
         QStringLiteral("PlaylistManager: renamed playlist %1 to '%2'").arg(fullId(playlist.id), name));
 }
 
-void PlaylistManager::setFavorite(bool isFavorite, const Playlist& playlist)
+void PlaylistManager::setFavorite(bool isFavorite, Playlist playlist)
 {
     if (playlist.id == favoritesPlaylistID) {
         return;
@@ -291,7 +291,7 @@ void PlaylistManager::setFavorite(bool isFavorite, const Playlist& playlist)
             .arg(isFavorite ? QStringLiteral("true") : QStringLiteral("false"), fullId(playlist.id)));
 }
 
-void PlaylistManager::duplicate(const Playlist& playlist)
+void PlaylistManager::duplicate(Playlist playlist)
 {
     if (playlist.id == favoritesPlaylistID) {
         return;
@@ -317,7 +317,7 @@ void PlaylistManager::duplicate(const Playlist& playlist)
                         .arg(playlist.name, copy.name));
 }
 
-void PlaylistManager::setArtwork(const QImage& image, const Playlist& playlist)
+void PlaylistManager::setArtwork(const QImage& image, Playlist playlist)
 {
     if (playlist.id == favoritesPlaylistID) {
         return;
@@ -344,7 +344,7 @@ void PlaylistManager::setArtwork(const QImage& image, const Playlist& playlist)
     AppLogger::info(QStringLiteral("PlaylistManager: saved artwork for playlist ") + fullId(playlist.id));
 }
 
-void PlaylistManager::clearArtwork(const Playlist& playlist)
+void PlaylistManager::clearArtwork(Playlist playlist)
 {
     if (playlist.id == favoritesPlaylistID) {
         return;
@@ -360,7 +360,7 @@ void PlaylistManager::clearArtwork(const Playlist& playlist)
     AppLogger::info(QStringLiteral("PlaylistManager: cleared artwork for playlist ") + fullId(playlist.id));
 }
 
-void PlaylistManager::delete_(const Playlist& playlist)
+void PlaylistManager::delete_(Playlist playlist)
 {
     if (playlist.id == favoritesPlaylistID) {
         return;
@@ -433,7 +433,7 @@ void PlaylistManager::removeArtworkFile(const std::optional<QUrl>& url) const
 
 // --- Items
 
-void PlaylistManager::addItem(const PlaylistItem& item, const Playlist& playlist)
+void PlaylistManager::addItem(const PlaylistItem& item, Playlist playlist)
 {
     if (playlist.id == favoritesPlaylistID) {
         return;
@@ -452,7 +452,7 @@ void PlaylistManager::addItem(const PlaylistItem& item, const Playlist& playlist
                         .arg(item.vistrelId, fullId(playlist.id)));
 }
 
-void PlaylistManager::removeItem(const PlaylistItem& item, const Playlist& playlist)
+void PlaylistManager::removeItem(const PlaylistItem& item, Playlist playlist)
 {
     if (playlist.id == favoritesPlaylistID) {
         return;
@@ -537,7 +537,7 @@ void PlaylistManager::removeItemsMatchingVistrelId(const QString& vistrelId)
                         .arg(vistrelId));
 }
 
-void PlaylistManager::activate(const Playlist& playlist, std::optional<QUuid> display)
+void PlaylistManager::activate(Playlist playlist, std::optional<QUuid> display)
 {
     if (playlist.items.isEmpty()) {
         AppLogger::info(QStringLiteral("PlaylistManager: cannot activate empty playlist ") +

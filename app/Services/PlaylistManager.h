@@ -49,19 +49,20 @@ public:
     void setProfileManager(ProfileManager* profileManager);
 
     void create(const QString& name, const std::optional<QImage>& artwork = std::nullopt);
-    void setArtwork(const QImage& image, const Playlist& playlist);
-    void clearArtwork(const Playlist& playlist);
-    void duplicate(const Playlist& playlist);
-    void setFavorite(bool isFavorite, const Playlist& playlist);
-    void rename(const Playlist& playlist, const QString& name);
-    void delete_(const Playlist& playlist);
+    // These take their playlist by value: callers pass elements of playlists(), which they replace.
+    void setArtwork(const QImage& image, Playlist playlist);
+    void clearArtwork(Playlist playlist);
+    void duplicate(Playlist playlist);
+    void setFavorite(bool isFavorite, Playlist playlist);
+    void rename(Playlist playlist, const QString& name);
+    void delete_(Playlist playlist);
 
-    void addItem(const PlaylistItem& item, const Playlist& playlist);
-    void removeItem(const PlaylistItem& item, const Playlist& playlist);
+    void addItem(const PlaylistItem& item, Playlist playlist);
+    void removeItem(const PlaylistItem& item, Playlist playlist);
     void moveItems(const QUuid& playlistId, const QList<int>& offsets, int destination);
 
     void removeItemsMatchingVistrelId(const QString& vistrelId);
-    void activate(const Playlist& playlist, std::optional<QUuid> display = std::nullopt);
+    void activate(Playlist playlist, std::optional<QUuid> display = std::nullopt);
     void previous();
     void advance();
     void healStaleQueue(PlayerQueue& queue);
