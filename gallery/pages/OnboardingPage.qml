@@ -5,7 +5,8 @@ import Norvane.Product
 // The onboarding container on a window-coloured 480 × 540 page, one variant per kind of page (each
 // followed by a last page): `intro`, `highlightVideo` (a blue fixture movie), `highlightView`,
 // `highlightGradient`, `customEnabled`, `customDisabled`, `contentReserved`, and `indicator` (three
-// gradient highlights with the page dots).
+// gradient highlights with the page dots), `featureRows` (the three rows alone, 400 wide) and `overlay`
+// (the container presented as a modal card by the onboarding overlay, over a page 800 × 600).
 Item {
     id: page
 
@@ -18,8 +19,8 @@ Item {
     property bool settled: page.variant !== "highlightVideo" || movieShown
     property bool movieShown: false
 
-    width: 480
-    height: 540
+    width: page.variant === "overlay" ? 800 : 480
+    height: page.variant === "overlay" ? 600 : 540
 
     readonly property var features: [
         { icon: "play.rectangle.on.rectangle", title: "Living wallpapers", description: "Looping videos behind your windows, on every display.", color: "#5856d6" },
@@ -63,7 +64,38 @@ Item {
         color: Palette.isDark ? "#1e1e1e" : "#ececec"
     }
 
+    Column {
+        objectName: "featureRows"
+        visible: page.variant === "featureRows"
+        x: 40
+        y: 40
+        width: 400
+        spacing: 20
+
+        Repeater {
+            model: page.variant === "featureRows" ? page.features : []
+            delegate: OnboardingFeatureRow {
+                required property var modelData
+                width: 400
+                feature: modelData
+            }
+        }
+    }
+
+    OnboardingOverlay {
+        isPresented: page.variant === "overlay"
+
+        OnboardingView {
+            model: OnboardingViewModel {
+                appName: "Vistrel"
+                completeButtonTitle: "Get Started"
+                steps: [page.gradient, page.lastPage]
+            }
+        }
+    }
+
     OnboardingView {
+        visible: page.variant !== "featureRows" && page.variant !== "overlay"
         model: OnboardingViewModel {
             appName: "Vistrel"
             appIcon: page.artwork["artwork-2.png"] ?? ""

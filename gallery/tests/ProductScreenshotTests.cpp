@@ -298,3 +298,35 @@ TEST(ProductScreenshots, TheAcknowledgementsFillTheirBoxAndAnUnreadableFileLeave
 }
 
 } // namespace
+
+namespace {
+
+TEST(ProductScreenshots, FeatureRowsAndTheOnboardingOverlay)
+{
+    const QImage rows = onboarding(QStringLiteral("featureRows"), QStringLiteral("feature-rows"));
+    ASSERT_EQ(rows.size(), QSize(480, 540));
+    // 40-px circles at the rows' leading edge in the features' colours, white symbols inside.
+    const QColor first = rows.pixelColor(44, 60);
+    EXPECT_NEAR(first.red(), 0x58, 12);
+    EXPECT_NEAR(first.blue(), 0xd6, 12);
+    const QColor second = rows.pixelColor(44, 120);
+    EXPECT_NEAR(second.red(), 0xff, 12);
+    EXPECT_NEAR(second.green(), 0x95, 12);
+    saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), QStringLiteral("onboarding-feature-rows"), rows,
+                   {{QStringLiteral("rows"), QRectF(40, 40, 400, 180)}});
+
+    const QImage overlay = onboarding(QStringLiteral("overlay"), QStringLiteral("overlay"));
+    ASSERT_EQ(overlay.size(), QSize(800, 600));
+    // The page is dimmed around the card; the card holds the container and its blue button.
+    EXPECT_LT(overlay.pixelColor(10, 10).lightness(), 180) << "dimmed";
+    int blue = 0;
+    for (int y = 300; y < 600; y += 4) {
+        const QColor c = overlay.pixelColor(400 - 180, y);
+        blue += (c.blue() > 200 && c.red() < 60) ? 1 : 0;
+    }
+    EXPECT_GT(blue, 3) << "the card's primary button";
+    saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), QStringLiteral("onboarding-overlay"), overlay,
+                   {{QStringLiteral("card"), QRectF(160, 30, 480, 540)}});
+}
+
+} // namespace
