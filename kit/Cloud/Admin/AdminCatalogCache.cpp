@@ -97,6 +97,37 @@ QHash<QString, T> entries(const QVariant& value, const QString& path, Entry&& en
     return result;
 }
 
+QString systemError(const QString& path)
+{
+    return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+// Refuses a symbolic link where the cache expects its own folder or file.
+void refuseLink(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode)) {
+        throw SimpleError(QStringLiteral("%1 is a symbolic link; the cache does not follow links").arg(path));
+    }
+}
+
+QByteArray readWithoutFollowing(const QString& path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno == ELOOP) {
+            refuseLink(path);
+        }
+        throw SimpleError(QStringLiteral("Cannot open ") + systemError(path));
+    }
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        throw SimpleError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    }
+    return file.readAll();
+}
+
 } // namespace
 
 QVariantMap AdminCatalogCache::BuildState::toPropertyList() const
@@ -211,11 +242,12 @@ AdminCatalogCache::AdminCatalogCache(QString directory, Clock& clock)
 std::optional<QVariant> AdminCatalogCache::read(const QString& fileName) const
 {
     const QString path = QDir(directory_).filePath(fileName);
-    if (!QFileInfo::exists(path)) {
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
         return std::nullopt;
     }
     try {
-        return PropertyList::readFile(path);
+        return PropertyList::fromData(readWithoutFollowing(path));
     } catch (const std::exception& error) {
         resetUnreadable(fileName, error);
         return std::nullopt;
@@ -226,8 +258,12 @@ void AdminCatalogCache::write(const QVariantMap& value, const QString& fileName)
 {
     makeDirectory();
     const QByteArray data = BinaryPropertyListWriter::write(value);
-    QSaveFile file(QDir(directory_).filePath(fileName));
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !commitSaveFile(file)) {
+    const QString path = QDir(directory_).filePath(fileName);
+    refuseLink(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(data) != data.size() || !commitSaveFile(file)) {
         throw SimpleError(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
     }
 }
@@ -252,30 +288,78 @@ void AdminCatalogCache::moveInvalidFileAside(const QString& path) const
 
 void AdminCatalogCache::makeDirectory() const
 {
+    refuseLink(directory_);
     if (!QDir().mkpath(directory_)) {
         throw SimpleError(QStringLiteral("Cannot create the folder %1").arg(directory_));
     }
+    refuseLink(directory_);
     ::chmod(QFile::encodeName(directory_).constData(), 0700);
 }
 
-std::unique_ptr<AdminCatalogCache::Lock> AdminCatalogCache::lockExclusively() const
+std::unique_ptr<AdminCatalogCache::Lock> AdminCatalogCache::lockFile(const QString& fileName, bool wait) const
 {
     makeDirectory();
+    const QString path = QDir(directory_).filePath(fileName);
     const int descriptor =
-        ::open(QFile::encodeName(directory_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0) {
-        throw SimpleError(QStringLiteral("Cannot open the folder %1: %2")
-                              .arg(directory_, QString::fromLocal8Bit(std::strerror(errno))));
+        throw SimpleError(QStringLiteral("Cannot open ") + systemError(path));
     }
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    int locked;
+    do {
+        locked = ::flock(descriptor, wait ? LOCK_EX : LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
         const int error = errno;
         ::close(descriptor);
         if (error == EWOULDBLOCK) {
-            throw SimpleError(
-                QStringLiteral("Another administration job is using the cache in %1").arg(directory_));
+            return nullptr;
         }
-        throw SimpleError(QStringLiteral("Cannot lock the folder %1: %2")
-                              .arg(directory_, QString::fromLocal8Bit(std::strerror(error))));
+        throw SimpleError(
+            QStringLiteral("Cannot lock %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
     }
     return std::make_unique<Lock>(descriptor);
+}
+
+std::unique_ptr<AdminCatalogCache::Lock> AdminCatalogCache::lockJob(Job job) const
+{
+    struct JobLock {
+        const char* fileName;
+        const char* busy;
+    };
+    JobLock wanted{};
+    switch (job) {
+    case Job::engagementAggregation:
+        wanted = {"engagement-aggregation.lock", "Another popularity update is running"};
+        break;
+    case Job::searchIndexRebuild:
+        wanted = {"search-index-rebuild.lock", "Another search index rebuild is running"};
+        break;
+    case Job::keywordRebuild:
+        wanted = {"keyword-rebuild.lock", "Another keyword rebuild is running"};
+        break;
+    }
+    std::unique_ptr<Lock> lock = lockFile(QString::fromLatin1(wanted.fileName), false);
+    if (!lock) {
+        throw SimpleError(QString::fromUtf8(wanted.busy));
+    }
+    return lock;
+}
+
+void AdminCatalogCache::saveBuildStateDate(BuildStateDate field, const std::optional<QDateTime>& date) const
+{
+    const std::unique_ptr<Lock> lock = lockFile(buildStateFile() + QStringLiteral(".lock"), true);
+    BuildState state = load(BuildState{}, buildStateFile());
+    switch (field) {
+    case BuildStateDate::lastUserProfileProcessedAt:
+        state.lastUserProfileProcessedAt = date;
+        break;
+    case BuildStateDate::lastSearchIndexRebuildAt:
+        state.lastSearchIndexRebuildAt = date;
+        break;
+    case BuildStateDate::lastKeywordsRebuildAt:
+        state.lastKeywordsRebuildAt = date;
+        break;
+    }
+    save(state, buildStateFile());
 }

@@ -11,8 +11,10 @@
 #include <optional>
 
 // The administration jobs' bookkeeping on the administrator's disk: three binary property lists in one
-// folder. A missing or unreadable file gives the caller's starting value; an unreadable one is moved
-// aside first. Jobs that load, change and save a file hold the folder's exclusive lock meanwhile.
+// folder (0700, files 0600: they hold users' lists). A missing or unreadable file gives the caller's
+// starting value; an unreadable one is moved aside first. Symbolic links are never followed. Each
+// stateful job holds its own lock for its whole run; "build-state.plist", which three jobs share, is
+// changed one date at a time under a lock of its own so that no job loses another's date.
 class AdminCatalogCache {
 public:
     struct BuildState {
@@ -62,7 +64,12 @@ public:
         bool operator==(const EngagementCache&) const = default;
     };
 
-    // The folder's exclusive lock, held while the object lives.
+    // The jobs that keep state here; each runs once at a time.
+    enum class Job { engagementAggregation, searchIndexRebuild, keywordRebuild };
+    // The three dates of "build-state.plist".
+    enum class BuildStateDate { lastUserProfileProcessedAt, lastSearchIndexRebuildAt, lastKeywordsRebuildAt };
+
+    // An exclusive file lock, held while the object lives.
     class Lock {
     public:
         explicit Lock(int descriptor) : descriptor_(descriptor) {}
@@ -105,9 +112,12 @@ public:
         write(value.toPropertyList(), fileName);
     }
 
-    // Creates the folder when needed and takes its lock; throws SimpleError at once when another job
-    // holds it.
-    std::unique_ptr<Lock> lockExclusively() const;
+    // Creates the folder when needed and takes the job's lock; throws SimpleError at once when another
+    // run of the job holds it ("Another search index rebuild is running").
+    std::unique_ptr<Lock> lockJob(Job job) const;
+    // Re-reads "build-state.plist" under its lock and replaces only `field` (none removes it), so that
+    // the dates the other jobs wrote meanwhile stay. Throws the file or encoding error.
+    void saveBuildStateDate(BuildStateDate field, const std::optional<QDateTime>& date) const;
 
 private:
     // Nothing when the file is missing; a file that cannot be read as a property list is reset here.
@@ -116,6 +126,9 @@ private:
     void resetUnreadable(const QString& fileName, const std::exception& error) const;
     void moveInvalidFileAside(const QString& path) const;
     void makeDirectory() const;
+    // Opens (creating) a lock file of the folder and locks it; nothing when `wait` is false and another
+    // process holds it.
+    std::unique_ptr<Lock> lockFile(const QString& fileName, bool wait) const;
 
     QString directory_;
     Clock& clock_;

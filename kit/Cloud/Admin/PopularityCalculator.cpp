@@ -74,8 +74,9 @@ QCoro::Task<ScoreWriteCounts> PopularityCalculator::updatePopularityScores(const
     StandardOutput::print(QStringLiteral("📊 Starting popularity calculation..."));
     report(QStringLiteral("Starting popularity calculation..."));
     try {
-        const std::unique_ptr<AdminCatalogCache::Lock> lock = cache_.lockExclusively();
-        AdminCatalogCache::BuildState state =
+        const std::unique_ptr<AdminCatalogCache::Lock> lock =
+            cache_.lockJob(AdminCatalogCache::Job::engagementAggregation);
+        const AdminCatalogCache::BuildState state =
             cache_.load(AdminCatalogCache::BuildState{}, AdminCatalogCache::buildStateFile());
         const AdminCatalogCache::EngagementCache engagement =
             cache_.load(AdminCatalogCache::EngagementCache{}, AdminCatalogCache::engagementCacheFile());
@@ -124,8 +125,8 @@ QCoro::Task<ScoreWriteCounts> PopularityCalculator::updatePopularityScores(const
             newWatermark = rebuilt.second;
         }
 
-        state.lastUserProfileProcessedAt = newWatermark;
-        cache_.save(state, AdminCatalogCache::buildStateFile());
+        cache_.saveBuildStateDate(AdminCatalogCache::BuildStateDate::lastUserProfileProcessedAt,
+                                  newWatermark);
         StandardOutput::print(QStringLiteral("✅ Popularity calculation complete!"));
         report(QStringLiteral("Popularity calculation complete!"));
         co_return counts;

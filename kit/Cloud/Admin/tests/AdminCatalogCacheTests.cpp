@@ -9,8 +9,17 @@
 #include <QDir>
 #include <QSize>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 class AdminCatalogCacheTest : public TemporaryFolderTest {
 protected:
@@ -77,14 +86,113 @@ TEST_F(AdminCatalogCacheTest, FilesThatDoNotDecodeAreMovedAsideAndReset)
     EXPECT_EQ(cache_.load(AdminCatalogCache::BuildState{}, "build-state.plist").schemaVersion, 2);
 }
 
-TEST_F(AdminCatalogCacheTest, TheLockIsExclusiveUntilReleased)
+TEST_F(AdminCatalogCacheTest, EachJobsLockIsExclusiveUntilReleasedAndLeavesTheOtherJobsFree)
 {
     {
-        const auto first = cache_.lockExclusively();
+        const auto first = cache_.lockJob(AdminCatalogCache::Job::searchIndexRebuild);
         AdminCatalogCache other(cache_.directory(), clock_);
-        EXPECT_THROW(other.lockExclusively(), SimpleError);
+        try {
+            other.lockJob(AdminCatalogCache::Job::searchIndexRebuild);
+            ADD_FAILURE() << "a second search index rebuild took the lock";
+        } catch (const SimpleError& error) {
+            EXPECT_EQ(error.message(), "Another search index rebuild is running");
+        }
+        EXPECT_NO_THROW(other.lockJob(AdminCatalogCache::Job::keywordRebuild));
+        EXPECT_NO_THROW(other.lockJob(AdminCatalogCache::Job::engagementAggregation));
     }
-    EXPECT_NO_THROW(cache_.lockExclusively());
+    EXPECT_NO_THROW(cache_.lockJob(AdminCatalogCache::Job::searchIndexRebuild));
+}
+
+TEST_F(AdminCatalogCacheTest, TheFolderAndItsFilesAreTheOwnersAlone)
+{
+    AdminCatalogCache::KeywordCache keywords;
+    keywords.snapshotsByVistrelID.insert("v1", {{"sky"}});
+    cache_.save(keywords, AdminCatalogCache::keywordCacheFile());
+    cache_.saveBuildStateDate(AdminCatalogCache::BuildStateDate::lastKeywordsRebuildAt, clock_.now());
+    const auto lock = cache_.lockJob(AdminCatalogCache::Job::keywordRebuild);
+
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(cache_.directory()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    for (const QString& name : QDir(cache_.directory()).entryList(QDir::Files)) {
+        ASSERT_EQ(::stat(QFile::encodeName(cache_.directory() + "/" + name).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u) << name.toStdString();
+    }
+}
+
+TEST_F(AdminCatalogCacheTest, APlantedLinkIsNeitherReadNorWrittenThrough)
+{
+    const QString target =
+        writeFile("elsewhere/build-state.plist",
+                  PropertyList::toData(QVariantMap{{"schemaVersion", qint64(9)}}, PropertyList::Format::xml));
+    QDir().mkpath(cache_.directory());
+    const QString link = cache_.directory() + "/build-state.plist";
+    ASSERT_TRUE(QFile::link(target, link));
+
+    // Read: refused like any unreadable file, and the link (not its target) moved aside.
+    EXPECT_EQ(cache_.load(AdminCatalogCache::BuildState{}, AdminCatalogCache::buildStateFile()).schemaVersion,
+              1);
+    ASSERT_EQ(printed_.size(), 1);
+    EXPECT_TRUE(printed_[0].contains("symbolic link"));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+
+    // Write: a link planted under the file name is refused, and its target stays as it was.
+    const QByteArray before = contents(target);
+    ASSERT_TRUE(QFile::link(target, link));
+    EXPECT_THROW(cache_.save(AdminCatalogCache::BuildState{}, AdminCatalogCache::buildStateFile()),
+                 SimpleError);
+    EXPECT_EQ(contents(target), before);
+
+    // A lock file planted as a link is not opened.
+    ASSERT_TRUE(QFile::link(target, cache_.directory() + "/keyword-rebuild.lock"));
+    EXPECT_THROW(cache_.lockJob(AdminCatalogCache::Job::keywordRebuild), SimpleError);
+
+    // The folder itself as a link.
+    AdminCatalogCache linked(path("linked-cache"), clock_);
+    ASSERT_TRUE(QFile::link(path("elsewhere"), path("linked-cache")));
+    EXPECT_THROW(linked.save(AdminCatalogCache::BuildState{}, AdminCatalogCache::buildStateFile()),
+                 SimpleError);
+    EXPECT_EQ(contents(target), before);
+}
+
+// Two processes, each moving its own date of the shared build state forward 200 times.
+TEST_F(AdminCatalogCacheTest, TwoJobsMovingTheirOwnBuildStateDatesLoseNothing)
+{
+    constexpr int rounds = 200;
+    const QDateTime origin(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+    const auto runJob = [&](AdminCatalogCache::BuildStateDate field) {
+        const pid_t child = ::fork();
+        if (child != 0) {
+            return child;
+        }
+        AdminCatalogCache cache(cache_.directory(), clock_);
+        for (int round = 1; round <= rounds; ++round) {
+            cache.saveBuildStateDate(field, origin.addSecs(round));
+            const AdminCatalogCache::BuildState state =
+                cache.load(AdminCatalogCache::BuildState{}, AdminCatalogCache::buildStateFile());
+            const std::optional<QDateTime> own =
+                field == AdminCatalogCache::BuildStateDate::lastSearchIndexRebuildAt
+                    ? state.lastSearchIndexRebuildAt
+                    : state.lastKeywordsRebuildAt;
+            if (!own || *own < origin.addSecs(round)) {
+                ::_exit(1);
+            }
+        }
+        ::_exit(0);
+    };
+    const pid_t searchIndex = runJob(AdminCatalogCache::BuildStateDate::lastSearchIndexRebuildAt);
+    const pid_t keywords = runJob(AdminCatalogCache::BuildStateDate::lastKeywordsRebuildAt);
+    for (const pid_t child : {searchIndex, keywords}) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const AdminCatalogCache::BuildState state =
+        cache_.load(AdminCatalogCache::BuildState{}, AdminCatalogCache::buildStateFile());
+    EXPECT_EQ(state.lastSearchIndexRebuildAt, origin.addSecs(rounds));
+    EXPECT_EQ(state.lastKeywordsRebuildAt, origin.addSecs(rounds));
+    EXPECT_FALSE(state.lastUserProfileProcessedAt);
+    EXPECT_TRUE(printed_.isEmpty());
 }
 
 } // namespace

@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PopularityRunTest, ::testing::ValuesIn(runCases)
 TEST_F(PopularityTest, ASecondRunAtTheSameTimeFailsAtOnce)
 {
     addUsers(2, 2);
-    const auto held = cache_.lockExclusively();
+    const auto held = cache_.lockJob(AdminCatalogCache::Job::engagementAggregation);
     EXPECT_THROW(run(), SimpleError);
     EXPECT_TRUE(printedLine("❌ Popularity calculation failed:"));
     EXPECT_FALSE(cacheFileExists("build-state.plist"));
