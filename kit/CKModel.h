@@ -90,3 +90,14 @@ concept CKTyped = requires
 };
 template <typename T>
 concept CKBacked = std::derived_from<T, CKModel> && std::constructible_from<T, CloudRecord>;
+
+// Each record wrapped in the record class, in order, without a check of its type.
+template <CKBacked T> QList<T> wrappedRecords(const QList<CloudRecord>& records)
+{
+    QList<T> models;
+    models.reserve(records.size());
+    for (const CloudRecord& record : records) {
+        models.append(T(record));
+    }
+    return models;
+}

@@ -54,15 +54,6 @@ CloudQuery allOf(const QString& recordType)
     return CloudQuery{recordType, CloudPredicate::alwaysTrue(), {}};
 }
 
-template <typename T> QList<T> wrapped(const QList<CloudRecord>& records)
-{
-    QList<T> models;
-    for (const CloudRecord& record : records) {
-        models.append(T(record));
-    }
-    return models;
-}
-
 } // namespace
 
 CatalogService::CatalogService(CloudKitManager& manager, QObject* parent) : QObject(parent), manager_(manager)
@@ -126,7 +117,7 @@ QCoro::Task<QList<CatalogPageRecord>> CatalogService::fetchCatalogPages()
 {
     const CloudQuery pagesQuery = allOf(CatalogPageRecord::recordType());
     const QList<CloudRecord> records = co_await queryAll(pagesQuery);
-    co_return wrapped<CatalogPageRecord>(records);
+    co_return wrappedRecords<CatalogPageRecord>(records);
 }
 
 QCoro::Task<QList<VistrelRecord>> CatalogService::fetchSectionVistrels(QString sectionRecordName)
@@ -163,7 +154,7 @@ QCoro::Task<QList<VistrelRecord>> CatalogService::searchVistrels(QString keyword
                            CloudPredicate::anyBeginsWith(keywordsKey, keyword.toLower()),
                            {CloudSortDescriptor{creationKey, false}}};
     const QList<CloudRecord> records = co_await queryAll(query);
-    co_return wrapped<VistrelRecord>(records);
+    co_return wrappedRecords<VistrelRecord>(records);
 }
 
 QCoro::Task<QByteArray> CatalogService::fetchData(QUrl url)
@@ -193,7 +184,7 @@ QCoro::Task<QList<CategoryRecord>> CatalogService::fetchCategories()
 {
     const CloudQuery categoriesQuery = allOf(CategoryRecord::recordType());
     const QList<CloudRecord> records = co_await queryAll(categoriesQuery);
-    co_return wrapped<CategoryRecord>(records);
+    co_return wrappedRecords<CategoryRecord>(records);
 }
 
 QCoro::Task<QList<ResolutionRecord>> CatalogService::fetchResolutions()
@@ -201,7 +192,7 @@ QCoro::Task<QList<ResolutionRecord>> CatalogService::fetchResolutions()
     CloudQuery query{ResolutionRecord::recordType(), CloudPredicate::alwaysTrue(), {}};
     query.sortDescriptors.append(CloudSortDescriptor{QString::fromUtf8("displayOrder"), true});
     const QList<CloudRecord> records = co_await queryAll(query);
-    co_return wrapped<ResolutionRecord>(records);
+    co_return wrappedRecords<ResolutionRecord>(records);
 }
 
 QStringList CatalogService::normalizedKeywordPrefixes(const std::optional<QStringList>& keywords)
