@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CancellationToken.h"
 #include "CloudAsyncDatabase.h"
 
 #include <functional>
@@ -11,12 +12,19 @@ public:
     AsyncRecordBatch() = delete;
 
     // Hands every matching record to `onRecord` as its page arrives, keeping none. A record that fails
-    // to arrive is printed and skipped; a page that fails throws its error.
-    static QCoro::Task<> processAllRecords(CloudAsyncDatabase& database, const QString& recordType,
-                                           const std::optional<CloudPredicate>& filter,
-                                           const std::optional<QStringList>& desiredKeys,
-                                           std::optional<int> resultsLimit,
-                                           const std::function<void(const CloudRecord&)>& onRecord);
+    // to arrive is printed and skipped; a page that fails throws its error. Returns how many failed.
+    static QCoro::Task<qsizetype> processAllRecords(CloudAsyncDatabase& database, const QString& recordType,
+                                                    const std::optional<CloudPredicate>& filter,
+                                                    const std::optional<QStringList>& desiredKeys,
+                                                    std::optional<int> resultsLimit,
+                                                    const std::function<void(const CloudRecord&)>& onRecord,
+                                                    const CancellationToken* token = nullptr);
+    // The same over a query with its sort order; `token` is checked before every page.
+    static QCoro::Task<qsizetype> processAll(CloudAsyncDatabase& database, const CloudQuery& query,
+                                             const std::optional<QStringList>& desiredKeys,
+                                             std::optional<int> resultsLimit,
+                                             const std::function<void(const CloudRecord&)>& onRecord,
+                                             const CancellationToken* token = nullptr);
     // One page: the query's first when there is no cursor, else the cursor's.
     static QCoro::Task<CloudQueryPage> page(CloudAsyncDatabase& database, const CloudQuery& query,
                                             const std::optional<CloudQueryCursor>& cursor,

@@ -8,6 +8,7 @@
 #include "CuratedListService.h"
 #include "ErrorText.h"
 #include "ModerationService.h"
+#include "SimpleError.h"
 #include "SqliteCloudFieldCodec.h"
 #include "StandardOutput.h"
 
@@ -478,42 +479,30 @@ CatalogAdminService::selectRecords(const QList<SectionDefinition>& definitions)
     const CloudQuery newestFirst{VistrelRecord::recordType(),
                                  CloudPredicate::alwaysTrue(),
                                  {CloudSortDescriptor{QStringLiteral("creationDate"), false}}};
-    std::optional<CloudQueryCursor> cursor;
-    do {
-        checkCancelled();
-        auto fetching = AsyncRecordBatch::page(manager_.database(), newestFirst, cursor, selectionKeys,
-                                               CloudDatabase::maximumResults);
-        const CloudQueryPage page = co_await fetching;
-        for (const CloudRecordResult& result : page.matchResults) {
-            const CloudRecord* record = std::get_if<CloudRecord>(&result.result);
-            if (!record) {
-                StandardOutput::print(QStringLiteral("Error fetching record: ") +
-                                      std::get<CloudError>(result.result).description());
-                continue;
-            }
-            if (record->recordType() != VistrelRecord::recordType()) {
-                continue;
-            }
-            ++selection.recordCount;
-            const VistrelRecord vistrel(*record);
-            const QString name = vistrel.recordID().recordName;
-            const bool excluded = isExcluded(vistrel);
-            if (excluded) {
-                selection.excluded.insert(name);
-            }
-            if (isFourK(vistrel)) {
-                selection.fourKPool.insert(name);
-            }
-            for (const SectionDefinition& definition : ruled) {
-                QStringList& names = selection.namesByDefinition[definition.identifier];
-                if (names.size() < definition.limit && (definition.matcher.kind == Matcher::Kind::newest ||
-                                                        matches(definition, vistrel, excluded))) {
-                    names.append(name);
-                }
+    const auto select = [&](const CloudRecord& record) {
+        if (record.recordType() != VistrelRecord::recordType()) {
+            return;
+        }
+        ++selection.recordCount;
+        const VistrelRecord vistrel(record);
+        const QString name = vistrel.recordID().recordName;
+        const bool excluded = isExcluded(vistrel);
+        if (excluded) {
+            selection.excluded.insert(name);
+        }
+        if (isFourK(vistrel)) {
+            selection.fourKPool.insert(name);
+        }
+        for (const SectionDefinition& definition : ruled) {
+            QStringList& names = selection.namesByDefinition[definition.identifier];
+            if (names.size() < definition.limit && matches(definition, vistrel, excluded)) {
+                names.append(name);
             }
         }
-        cursor = page.cursor;
-    } while (cursor);
+    };
+    auto paging = AsyncRecordBatch::processAll(manager_.database(), newestFirst, selectionKeys,
+                                               CloudDatabase::maximumResults, select, token_);
+    co_await paging;
     co_return selection;
 }
 
@@ -1194,4 +1183,631 @@ QCoro::Task<> CatalogAdminService::saveRecord(const CKModel& model)
     } catch (const std::exception& error) {
         throw CloudKitError::from(error);
     }
+}
+
+std::optional<QDateTime> CatalogAdminService::latestDate(const std::optional<QDateTime>& first,
+                                                         const std::optional<QDateTime>& second)
+{
+    if (!first) {
+        return second;
+    }
+    if (!second) {
+        return first;
+    }
+    return *second >= *first ? second : first;
+}
+
+QCoro::Task<qsizetype>
+CatalogAdminService::processAllRecords(const QString& recordType, const CloudPredicate& filter,
+                                       const std::optional<QStringList>& desiredKeys, int resultsLimit,
+                                       const std::function<void(const CloudRecord&)>& onRecord)
+{
+    const QString type = recordType;
+    const CloudPredicate predicate = filter;
+    auto paging = AsyncRecordBatch::processAllRecords(manager_.database(), type, predicate, desiredKeys,
+                                                      resultsLimit, onRecord, token_);
+    const qsizetype failed = co_await paging;
+    co_return failed;
+}
+
+QCoro::Task<CatalogAdminService::FetchedRecords>
+CatalogAdminService::fetchVistrelRecords(const std::optional<QDateTime>& modifiedAfter,
+                                         const std::optional<QStringList>& desiredKeys)
+{
+    const CloudPredicate filter =
+        modifiedAfter ? CloudPredicate::compare(QStringLiteral("modificationDate"),
+                                                CloudPredicate::Operator::greater, CloudValue(*modifiedAfter))
+                      : CloudPredicate::alwaysTrue();
+    const std::optional<QStringList> keys = desiredKeys;
+    FetchedRecords fetched;
+    auto paging =
+        processAllRecords(VistrelRecord::recordType(), filter, keys, RecordBatch::defaultBatchSize,
+                          [&fetched](const CloudRecord& record) { fetched.records.append(record); });
+    fetched.failed = co_await paging;
+    co_return fetched;
+}
+
+QCoro::Task<> CatalogAdminService::modifyInBatches(const QList<CloudRecord>& saves,
+                                                   const QList<CloudRecordID>& deletes,
+                                                   CloudSavePolicy policy)
+{
+    const QList<CloudRecord> toSave = saves;
+    const QList<CloudRecordID> toDelete = deletes;
+    const CloudSavePolicy savePolicy = policy;
+    const int size = RecordBatch::defaultBatchSize;
+    for (qsizetype start = 0; start < toSave.size(); start += size) {
+        checkCancelled();
+        auto saving = manager_.database().modify(toSave.mid(start, size), {}, savePolicy, true);
+        const CloudModifyResult result = co_await saving;
+        if (result.error) {
+            throw *result.error;
+        }
+    }
+    for (qsizetype start = 0; start < toDelete.size(); start += size) {
+        checkCancelled();
+        auto deleting = manager_.database().modify({}, toDelete.mid(start, size), savePolicy, true);
+        const CloudModifyResult result = co_await deleting;
+        if (result.error) {
+            throw *result.error;
+        }
+    }
+}
+
+QCoro::Task<> CatalogAdminService::saveRecordsWithChangedKeys(const QList<CloudRecord>& records)
+{
+    auto saving = modifyInBatches(records, {}, CloudSavePolicy::changedKeys);
+    co_await saving;
+}
+
+SearchIndexRecord CatalogAdminService::makeSearchIndexRecord(const QString& keyword, qint64 count,
+                                                             bool keepEmptyTokens)
+{
+    SearchIndexRecord record;
+    record.setKeyword(keyword);
+    record.setCount(count);
+    QStringList tokens;
+    QString token;
+    for (const QChar character : keyword + QLatin1Char(' ')) {
+        const bool separator =
+            character == QLatin1Char('\t') || character.category() == QChar::Separator_Space;
+        if (!separator) {
+            token.append(character);
+            continue;
+        }
+        if (keepEmptyTokens || !token.isEmpty()) {
+            tokens.append(token);
+        }
+        token.clear();
+    }
+    record.setTokens(tokens);
+    return record;
+}
+
+QCoro::Task<QList<SearchIndexRecord>> CatalogAdminService::searchIndexRecords()
+{
+    auto fetching = fetchAll<SearchIndexRecord>();
+    const QList<SearchIndexRecord> records = co_await fetching;
+    co_return records;
+}
+
+QCoro::Task<CatalogAdminService::SearchIndexChanges>
+CatalogAdminService::searchIndexChangesForCounts(const QHash<QString, qint64>& counts)
+{
+    QHash<QString, qint64> remaining = counts;
+    auto reading = searchIndexRecords();
+    const QList<SearchIndexRecord> existing = co_await reading;
+    SearchIndexChanges changes;
+    for (SearchIndexRecord record : existing) {
+        const auto found = remaining.constFind(record.keyword());
+        if (found == remaining.constEnd()) {
+            changes.recordIDsToDelete.append(record.recordID());
+            continue;
+        }
+        record.setCount(*found);
+        changes.recordsToSave.append(record.record());
+        remaining.remove(record.keyword());
+    }
+    for (auto it = remaining.cbegin(); it != remaining.cend(); ++it) {
+        changes.recordsToSave.append(makeSearchIndexRecord(it.key(), it.value(), false).record());
+    }
+    co_return changes;
+}
+
+QCoro::Task<CatalogAdminService::SearchIndexChanges>
+CatalogAdminService::searchIndexChangesApplyingDeltas(const QHash<QString, qint64>& deltas)
+{
+    const QHash<QString, qint64> changesByKeyword = deltas;
+    SearchIndexChanges changes;
+    if (changesByKeyword.isEmpty()) {
+        co_return changes;
+    }
+    auto reading = searchIndexRecords();
+    const QList<SearchIndexRecord> existing = co_await reading;
+    QHash<QString, QList<SearchIndexRecord>> byKeyword;
+    for (const SearchIndexRecord& record : existing) {
+        byKeyword[record.keyword()].append(record);
+    }
+    for (auto it = changesByKeyword.cbegin(); it != changesByKeyword.cend(); ++it) {
+        QList<SearchIndexRecord> group = byKeyword.value(it.key());
+        const qint64 count = (group.isEmpty() ? 0 : group.first().count()) + it.value();
+        if (count > 0) {
+            if (group.isEmpty()) {
+                changes.recordsToSave.append(makeSearchIndexRecord(it.key(), count, false).record());
+            } else {
+                group.first().setCount(count);
+                changes.recordsToSave.append(group.first().record());
+            }
+        } else if (!group.isEmpty()) {
+            changes.recordIDsToDelete.append(group.first().recordID());
+        }
+        for (qsizetype i = 1; i < group.size(); ++i) {
+            changes.recordIDsToDelete.append(group[i].recordID());
+        }
+    }
+    co_return changes;
+}
+
+QCoro::Task<> CatalogAdminService::writeSearchIndex(const SearchIndexChanges& changes)
+{
+    const SearchIndexChanges writes = changes;
+    cache_.saveBuildStateDate(AdminCatalogCache::BuildStateDate::lastSearchIndexRebuildAt, std::nullopt);
+    auto writing = modifyInBatches(writes.recordsToSave, writes.recordIDsToDelete,
+                                   CloudSavePolicy::ifServerRecordUnchanged);
+    co_await writing;
+}
+
+namespace {
+
+QString dateDescription(const QDateTime& date)
+{
+    return date.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000");
+}
+
+QStringList storedStrings(const CloudRecord& record, const QString& key)
+{
+    return record.get<QList<QString>>(key).value_or(QStringList());
+}
+
+void refuseFailedReads(qsizetype failed)
+{
+    if (failed > 0) {
+        throw SimpleError(
+            QStringLiteral("%1 vistrel records could not be read; search index left unchanged").arg(failed));
+    }
+}
+
+QStringList sortedKeywords(QStringList keywords)
+{
+    std::sort(keywords.begin(), keywords.end());
+    return keywords;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QDateTime>> CatalogAdminService::rebuildSearchIndexFully()
+{
+    AppLogger::info(QStringLiteral("Rebuilding full search index..."));
+    QHash<QString, qint64> counts;
+    AdminCatalogCache::KeywordCache keywordCache;
+    std::optional<QDateTime> latest;
+    auto paging = processAllRecords(
+        VistrelRecord::recordType(), CloudPredicate::alwaysTrue(), QStringList{QStringLiteral("keywords")},
+        RecordBatch::defaultBatchSize, [&](const CloudRecord& record) {
+            latest = latestDate(latest, record.modificationDate());
+            const QStringList keywords = storedStrings(record, QStringLiteral("keywords"));
+            for (const QString& keyword : keywords) {
+                ++counts[keyword];
+            }
+            keywordCache.snapshotsByVistrelID.insert(record.recordID().recordName,
+                                                     {sortedKeywords(keywords)});
+        });
+    const qsizetype failed = co_await paging;
+    refuseFailedReads(failed);
+    auto computing = searchIndexChangesForCounts(counts);
+    const SearchIndexChanges changes = co_await computing;
+    auto writing = writeSearchIndex(changes);
+    co_await writing;
+    cache_.save(keywordCache, AdminCatalogCache::keywordCacheFile());
+    AppLogger::info(
+        QStringLiteral("Rebuilt search index from all vistrels (%1 keywords).").arg(counts.size()));
+    co_return latest;
+}
+
+QCoro::Task<std::optional<QDateTime>>
+CatalogAdminService::rebuildSearchIndexIncrementally(const QDateTime& modifiedAfter,
+                                                     const AdminCatalogCache::KeywordCache& keywordCache)
+{
+    const QDateTime after = modifiedAfter;
+    AdminCatalogCache::KeywordCache updated = keywordCache;
+    AppLogger::info(QStringLiteral("Rebuilding search index for vistrels modified since %1...")
+                        .arg(dateDescription(after)));
+    auto fetching = fetchVistrelRecords(after, QStringList{QStringLiteral("keywords")});
+    const FetchedRecords changed = co_await fetching;
+    refuseFailedReads(changed.failed);
+    // A deleted record never shows up as modified: find the snapshots whose record is gone.
+    QSet<QString> existing;
+    auto naming = processAllRecords(VistrelRecord::recordType(), CloudPredicate::alwaysTrue(), QStringList{},
+                                    RecordBatch::defaultBatchSize, [&existing](const CloudRecord& record) {
+                                        existing.insert(record.recordID().recordName);
+                                    });
+    const qsizetype unnamed = co_await naming;
+    refuseFailedReads(unnamed);
+    QStringList gone;
+    for (auto it = updated.snapshotsByVistrelID.cbegin(); it != updated.snapshotsByVistrelID.cend(); ++it) {
+        if (!existing.contains(it.key())) {
+            gone.append(it.key());
+        }
+    }
+    if (changed.records.isEmpty() && gone.isEmpty()) {
+        AppLogger::info(QStringLiteral("No modified vistrels found for search index rebuild."));
+        co_return std::nullopt;
+    }
+    QHash<QString, qint64> deltas;
+    const auto count = [&deltas](const QStringList& keywords, qint64 sign) {
+        for (const QString& keyword : keywords) {
+            deltas[keyword] += sign;
+        }
+    };
+    std::optional<QDateTime> latest;
+    for (const CloudRecord& record : changed.records) {
+        latest = latestDate(latest, record.modificationDate());
+        const QString name = record.recordID().recordName;
+        const QStringList keywords = storedStrings(record, QStringLiteral("keywords"));
+        count(updated.snapshotsByVistrelID.value(name).keywords, -1);
+        count(keywords, +1);
+        updated.snapshotsByVistrelID.insert(name, {sortedKeywords(keywords)});
+    }
+    for (const QString& name : gone) {
+        count(updated.snapshotsByVistrelID.take(name).keywords, -1);
+    }
+    deltas.removeIf([](const auto& entry) { return entry.value() == 0; });
+    auto computing = searchIndexChangesApplyingDeltas(deltas);
+    const SearchIndexChanges changes = co_await computing;
+    auto writing = writeSearchIndex(changes);
+    co_await writing;
+    cache_.save(updated, AdminCatalogCache::keywordCacheFile());
+    AppLogger::info(QStringLiteral("Incrementally rebuilt search index from %1 changed vistrels.")
+                        .arg(changed.records.size() + gone.size()));
+    co_return latest;
+}
+
+QCoro::Task<> CatalogAdminService::rebuildSearchIndex()
+{
+    setLoading(true);
+    const auto closing = qScopeGuard([this] { setLoading(false); });
+    try {
+        requireAccount();
+        const std::unique_ptr<AdminCatalogCache::Lock> lock =
+            cache_.lockJob(AdminCatalogCache::Job::searchIndexRebuild);
+        const AdminCatalogCache::BuildState state =
+            cache_.load(AdminCatalogCache::BuildState{}, AdminCatalogCache::buildStateFile());
+        const AdminCatalogCache::KeywordCache keywordCache =
+            cache_.load(AdminCatalogCache::KeywordCache{}, AdminCatalogCache::keywordCacheFile());
+        std::optional<QDateTime> date;
+        bool full = true;
+        if (state.lastSearchIndexRebuildAt && !keywordCache.snapshotsByVistrelID.isEmpty()) {
+            std::optional<QString> failure;
+            try {
+                const QDateTime after =
+                    state.lastSearchIndexRebuildAt->addMSecs(qint64(-incrementalOverlap() * 1000));
+                auto incremental = rebuildSearchIndexIncrementally(after, keywordCache);
+                date = co_await incremental;
+                full = false;
+            } catch (const CancelledError&) {
+                throw;
+            } catch (const std::exception& error) {
+                failure = errorText(error);
+            }
+            if (failure) {
+                AppLogger::warning(
+                    QStringLiteral(
+                        "Incremental search index rebuild failed; falling back to full rebuild. Error: ") +
+                    *failure);
+            }
+        } else if (state.lastSearchIndexRebuildAt) {
+            AppLogger::warning(
+                QStringLiteral("Local search index cache is missing; running full search index rebuild."));
+        }
+        if (full) {
+            auto rebuilding = rebuildSearchIndexFully();
+            date = co_await rebuilding;
+        }
+        cache_.saveBuildStateDate(AdminCatalogCache::BuildStateDate::lastSearchIndexRebuildAt,
+                                  date ? date : state.lastSearchIndexRebuildAt);
+    } catch (const CancelledError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw CloudKitError::from(error);
+    }
+}
+
+QCoro::Task<> CatalogAdminService::setSearchIndexCount(const QString& keyword, qint64 count)
+{
+    const QString wanted = keyword;
+    const qint64 newCount = count;
+    try {
+        requireAccount();
+        checkCancelled();
+        const CloudQuery query{
+            SearchIndexRecord::recordType(), CloudPredicate::equal(QStringLiteral("keyword"), wanted), {}};
+        auto fetching = manager_.database().query(query, std::nullopt, CloudDatabase::maximumResults);
+        const CloudQueryPage page = co_await fetching;
+        std::optional<SearchIndexRecord> record;
+        for (const CloudRecordResult& result : page.matchResults) {
+            if (const CloudError* failed = std::get_if<CloudError>(&result.result)) {
+                throw *failed;
+            }
+            if (!record) {
+                record = SearchIndexRecord(std::get<CloudRecord>(result.result));
+            }
+        }
+        if (record) {
+            record->setCount(newCount);
+        } else {
+            record = makeSearchIndexRecord(wanted, newCount, true);
+        }
+        const CloudRecord toSave = record->record();
+        auto saving = manager_.database().save(toSave);
+        co_await saving;
+    } catch (const CancelledError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw CloudKitError::from(error);
+    }
+}
+
+QCoro::Task<> CatalogAdminService::migrateCategoryIdentifiers()
+{
+    AppLogger::info(QStringLiteral("Migrating categories...."));
+    auto fetchingCategories = fetchAll<CategoryRecord>();
+    const QList<CategoryRecord> categories = co_await fetchingCategories;
+    auto fetchingVistrels = fetchAll<VistrelRecord>();
+    const QList<VistrelRecord> vistrels = co_await fetchingVistrels;
+    QList<CloudRecord> toSave;
+    for (VistrelRecord vistrel : vistrels) {
+        if (vistrel.categoryIdentifier()) {
+            continue;
+        }
+        const std::optional<CloudReference> legacy =
+            vistrel.record().get<CloudReference>(QStringLiteral("category"));
+        const CategoryRecord* found = nullptr;
+        for (const CategoryRecord& category : categories) {
+            if (legacy && category.recordID().recordName == legacy->recordID.recordName) {
+                found = &category;
+                break;
+            }
+        }
+        if (found) {
+            vistrel.setCategoryIdentifier(found->identifier());
+            toSave.append(vistrel.record());
+            continue;
+        }
+        const std::optional<QDateTime> created = vistrel.creationDate();
+        AppLogger::warning(QStringLiteral("Warning: Vistrel %1 (from %2) missing category and identifier")
+                               .arg(vistrel.title().value_or(QStringLiteral("nil")),
+                                    created ? dateDescription(*created) : QStringLiteral("nil")));
+    }
+    AppLogger::info(QStringLiteral("Migrating categories on %1 vistrels...").arg(toSave.size()));
+    auto saving = modifyInBatches(toSave, {}, CloudSavePolicy::ifServerRecordUnchanged);
+    co_await saving;
+    AppLogger::info(QStringLiteral("Done migrating categories"));
+}
+
+std::optional<QString> CatalogAdminService::resolvedCategoryIdentifier(
+    const CloudRecord& record, const QHash<CloudRecordID, QString>& categoryIdentifiers) const
+{
+    const std::optional<QString> stored = record.get<QString>(QStringLiteral("categoryIdentifier"));
+    if (stored && !stored->isEmpty()) {
+        return stored;
+    }
+    const std::optional<CloudReference> legacy = record.get<CloudReference>(QStringLiteral("category"));
+    if (legacy) {
+        const auto found = categoryIdentifiers.constFind(legacy->recordID);
+        if (found != categoryIdentifiers.constEnd()) {
+            return *found;
+        }
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<QDateTime>>
+CatalogAdminService::rebuildKeywords(const std::optional<QDateTime>& modifiedAfter)
+{
+    const std::optional<QDateTime> after = modifiedAfter;
+    AppLogger::info(after ? QStringLiteral("Rebuilding tags and keywords for vistrels modified since %1...")
+                                .arg(dateDescription(*after))
+                          : QStringLiteral("Rebuilding tags and keywords for all vistrels..."));
+    try {
+        auto fetchingCategories = fetchAll<CategoryRecord>();
+        const QList<CategoryRecord> categories = co_await fetchingCategories;
+        QHash<CloudRecordID, QString> identifiers;
+        for (const CategoryRecord& category : categories) {
+            identifiers.insert(category.recordID(), category.identifier());
+        }
+        auto fetching = fetchVistrelRecords(
+            after, QStringList{"title", "tags", "keywords", "categoryIdentifier", "category"});
+        const FetchedRecords fetched = co_await fetching;
+        std::optional<QDateTime> latest;
+        QList<CloudRecord> changed;
+        for (CloudRecord record : fetched.records) {
+            latest = latestDate(latest, record.modificationDate());
+            const std::optional<QString> title = record.get<QString>(QStringLiteral("title"));
+            const std::optional<QList<QString>> tags = record.get<QList<QString>>(QStringLiteral("tags"));
+            if (!title || !tags) {
+                continue;
+            }
+            const std::optional<QString> category = resolvedCategoryIdentifier(record, identifiers);
+            const QStringList normalized = ModerationService::normalizeTags(*tags, category);
+            const QStringList keywords = ModerationService::extractKeywords(*title, normalized, category);
+            if (*tags == normalized && record.get<QList<QString>>(QStringLiteral("keywords")) == keywords) {
+                continue;
+            }
+            record.setValue(QStringLiteral("tags"), CloudValue(normalized));
+            record.setValue(QStringLiteral("keywords"), CloudValue(keywords));
+            changed.append(record);
+        }
+        auto saving = saveRecordsWithChangedKeys(changed);
+        co_await saving;
+        AppLogger::info(QStringLiteral("Rebuilt tags and keywords for %1 of %2 fetched vistrels.")
+                            .arg(changed.size())
+                            .arg(fetched.records.size()));
+        co_return latest;
+    } catch (const CancelledError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw CloudKitError::from(error);
+    }
+}
+
+QCoro::Task<> CatalogAdminService::rebuildKeywords()
+{
+    try {
+        requireAccount();
+        AppLogger::info(QStringLiteral("Rebuilding tags and keywords."));
+        const std::unique_ptr<AdminCatalogCache::Lock> lock =
+            cache_.lockJob(AdminCatalogCache::Job::keywordRebuild);
+        const AdminCatalogCache::BuildState state =
+            cache_.load(AdminCatalogCache::BuildState{}, AdminCatalogCache::buildStateFile());
+        std::optional<QDateTime> date;
+        bool full = !state.lastKeywordsRebuildAt;
+        if (!full) {
+            std::optional<QString> failure;
+            try {
+                const QDateTime after =
+                    state.lastKeywordsRebuildAt->addMSecs(qint64(-incrementalOverlap() * 1000));
+                auto incremental = rebuildKeywords(after);
+                date = co_await incremental;
+            } catch (const CancelledError&) {
+                throw;
+            } catch (const std::exception& error) {
+                failure = errorText(error);
+            }
+            if (failure) {
+                AppLogger::warning(
+                    QStringLiteral(
+                        "Incremental keyword rebuild failed; falling back to full rebuild. Error: ") +
+                    *failure);
+                full = true;
+            }
+        }
+        if (full) {
+            auto rebuilding = rebuildKeywords(std::nullopt);
+            date = co_await rebuilding;
+        }
+        cache_.saveBuildStateDate(AdminCatalogCache::BuildStateDate::lastKeywordsRebuildAt,
+                                  date ? date : state.lastKeywordsRebuildAt);
+    } catch (const CancelledError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw CloudKitError::from(error);
+    }
+}
+
+QCoro::Task<QList<CloudRecord>> CatalogAdminService::fetchTable(const QString& recordType)
+{
+    const QString type = recordType;
+    setLoading(true);
+    const auto closing = qScopeGuard([this] { setLoading(false); });
+    try {
+        requireAccount();
+        auto fetching = fetchAllRecords(type);
+        const QList<CloudRecord> records = co_await fetching;
+        co_return records;
+    } catch (const CancelledError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw CloudKitError::from(error);
+    }
+}
+
+QCoro::Task<> CatalogAdminService::saveTable(const QList<CloudRecord>& records)
+{
+    const QList<CloudRecord> saves = records;
+    setLoading(true);
+    const auto closing = qScopeGuard([this] { setLoading(false); });
+    try {
+        requireAccount();
+        checkCancelled();
+        auto saving = manager_.database().modify(saves, {}, CloudSavePolicy::ifServerRecordUnchanged, false);
+        const CloudModifyResult result = co_await saving;
+        if (result.error) {
+            throw *result.error;
+        }
+    } catch (const CancelledError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw CloudKitError::from(error);
+    }
+}
+
+QCoro::Task<> CatalogAdminService::deleteTableRecord(const CloudRecordID& recordID, const QString& recordType)
+{
+    const CloudRecordID target = recordID;
+    const QString type = recordType;
+    setLoading(true);
+    const auto closing = qScopeGuard([this] { setLoading(false); });
+    try {
+        requireAccount();
+        checkCancelled();
+        // Fetched first: an ID that names another kind of record is refused, not deleted.
+        auto fetching = manager_.database().fetch(target);
+        const CloudRecord stored = co_await fetching;
+        if (stored.recordType() != type) {
+            throw SimpleError(QStringLiteral("Record '%1' is a %2, not a %3")
+                                  .arg(target.recordName, stored.recordType(), type));
+        }
+        checkCancelled();
+        auto deleting = manager_.database().deleteRecord(target);
+        co_await deleting;
+    } catch (const CancelledError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw CloudKitError::from(error);
+    }
+}
+
+QCoro::Task<QList<CategoryRecord>> CatalogAdminService::fetchCategories()
+{
+    auto fetching = fetchTable(CategoryRecord::recordType());
+    const QList<CloudRecord> records = co_await fetching;
+    co_return wrappedRecords<CategoryRecord>(records);
+}
+
+QCoro::Task<QList<ResolutionRecord>> CatalogAdminService::fetchResolutions()
+{
+    auto fetching = fetchTable(ResolutionRecord::recordType());
+    const QList<CloudRecord> records = co_await fetching;
+    co_return wrappedRecords<ResolutionRecord>(records);
+}
+
+QCoro::Task<> CatalogAdminService::saveCategories(const QList<CategoryRecord>& categories)
+{
+    QList<CloudRecord> records;
+    for (const CategoryRecord& category : categories) {
+        records.append(category.record());
+    }
+    auto saving = saveTable(records);
+    co_await saving;
+}
+
+QCoro::Task<> CatalogAdminService::saveResolutions(const QList<ResolutionRecord>& resolutions)
+{
+    QList<CloudRecord> records;
+    for (const ResolutionRecord& resolution : resolutions) {
+        records.append(resolution.record());
+    }
+    auto saving = saveTable(records);
+    co_await saving;
+}
+
+QCoro::Task<> CatalogAdminService::deleteCategory(const CloudRecordID& recordID)
+{
+    auto deleting = deleteTableRecord(recordID, CategoryRecord::recordType());
+    co_await deleting;
+}
+
+QCoro::Task<> CatalogAdminService::deleteResolution(const CloudRecordID& recordID)
+{
+    auto deleting = deleteTableRecord(recordID, ResolutionRecord::recordType());
+    co_await deleting;
 }

@@ -9,6 +9,8 @@
 #include "CloudKitManager.h"
 #include "PopularityCalculator.h"
 #include "RecordBatch.h"
+#include "ResolutionRecord.h"
+#include "SearchIndexRecord.h"
 #include "ShelfSectionRecord.h"
 #include "TrendingCalculator.h"
 #include "VistrelInterest.h"
@@ -59,6 +61,18 @@ public:
         QString localizedTitleKey;
         QList<VistrelInterest> matchingInterests;
         QStringList sectionIdentifiers; // in display order
+    };
+
+    // The index writes that bring the "SearchIndex" records to given counts.
+    struct SearchIndexChanges {
+        QList<CloudRecord> recordsToSave;
+        QList<CloudRecordID> recordIDsToDelete;
+    };
+
+    // Records collected by a paged read, and how many failed to arrive (printed, left out).
+    struct FetchedRecords {
+        QList<CloudRecord> records;
+        qsizetype failed = 0;
     };
 
     // The catalog records of a rebuild are checked against this before anything is sent.
@@ -130,6 +144,48 @@ public:
     QCoro::Task<> rebuildCatalogPage(const QString& identifier, const CloudRecordID& inCatalog,
                                      bool preserveTrending);
 
+    // Counts every keyword of the published vistrels into the "SearchIndex" records: incrementally from
+    // the keyword cache when it and a build date exist, else in full. Holds the job's lock; throws
+    // CloudKitError.
+    QCoro::Task<> rebuildSearchIndex();
+    // Both return the latest modification date read, or nothing when they read none.
+    QCoro::Task<std::optional<QDateTime>> rebuildSearchIndexFully();
+    QCoro::Task<std::optional<QDateTime>>
+    rebuildSearchIndexIncrementally(const QDateTime& modifiedAfter,
+                                    const AdminCatalogCache::KeywordCache& keywordCache);
+    QCoro::Task<SearchIndexChanges> searchIndexChangesForCounts(const QHash<QString, qint64>& counts);
+    QCoro::Task<SearchIndexChanges> searchIndexChangesApplyingDeltas(const QHash<QString, qint64>& deltas);
+    // Sets one keyword's count, creating its record when there is none; throws CloudKitError.
+    QCoro::Task<> setSearchIndexCount(const QString& keyword, qint64 count);
+    static std::optional<QDateTime> latestDate(const std::optional<QDateTime>& first,
+                                               const std::optional<QDateTime>& second);
+
+    // Hands every matching record to `onRecord` page by page; returns how many failed to arrive.
+    QCoro::Task<qsizetype> processAllRecords(const QString& recordType, const CloudPredicate& filter,
+                                             const std::optional<QStringList>& desiredKeys, int resultsLimit,
+                                             const std::function<void(const CloudRecord&)>& onRecord);
+    // The "Vistrel" records modified strictly after the date, or all of them.
+    QCoro::Task<FetchedRecords> fetchVistrelRecords(const std::optional<QDateTime>& modifiedAfter,
+                                                    const std::optional<QStringList>& desiredKeys);
+
+    // Fills "categoryIdentifier" from the legacy "category" reference where it is missing.
+    QCoro::Task<> migrateCategoryIdentifiers();
+    // Recomputes the normalised tags and keywords of the records changed since the last run (all on the
+    // first) and writes the ones that differ. Holds the job's lock; throws CloudKitError.
+    QCoro::Task<> rebuildKeywords();
+    // The latest modification date read, or nothing when none was read.
+    QCoro::Task<std::optional<QDateTime>> rebuildKeywords(const std::optional<QDateTime>& modifiedAfter);
+
+    // Writes only the changed keys, in atomic chunks of 100; the database's error is rethrown unchanged.
+    QCoro::Task<> saveRecordsWithChangedKeys(const QList<CloudRecord>& records);
+    // The two tables, under isLoading; each throws CloudKitError. A delete refuses a record of another type.
+    QCoro::Task<QList<CategoryRecord>> fetchCategories();
+    QCoro::Task<> saveCategories(const QList<CategoryRecord>& categories);
+    QCoro::Task<> deleteCategory(const CloudRecordID& recordID);
+    QCoro::Task<QList<ResolutionRecord>> fetchResolutions();
+    QCoro::Task<> saveResolutions(const QList<ResolutionRecord>& resolutions);
+    QCoro::Task<> deleteResolution(const CloudRecordID& recordID);
+
     // The stored catalog, one level at a time; each throws CloudKitError and leaves isLoading alone.
     QCoro::Task<QList<CatalogRecord>> fetchCatalogs();
     QCoro::Task<CatalogRecord> fetchCatalog(const CloudRecordID& recordID);
@@ -184,6 +240,23 @@ private:
     QCoro::Task<> saveCatalogRecords(const QList<ShelfSectionRecord>& sections,
                                      const QList<CatalogPageRecord>& pages, const CatalogRecord& catalog,
                                      const std::optional<TrendingHistoryRecord>& history);
+
+    // Saves, then deletes, in atomic batches of RecordBatch's size under `policy`, one after another.
+    QCoro::Task<> modifyInBatches(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
+                                  CloudSavePolicy policy);
+    // The index writes, with the stored build date cleared first so that a run failing part-way makes
+    // the next run a full one.
+    QCoro::Task<> writeSearchIndex(const SearchIndexChanges& changes);
+    QCoro::Task<QList<SearchIndexRecord>> searchIndexRecords();
+    static SearchIndexRecord makeSearchIndexRecord(const QString& keyword, qint64 count,
+                                                   bool keepEmptyTokens);
+    // The table operations: under isLoading, the account checked, errors as CloudKitError.
+    QCoro::Task<QList<CloudRecord>> fetchTable(const QString& recordType);
+    QCoro::Task<> saveTable(const QList<CloudRecord>& records);
+    QCoro::Task<> deleteTableRecord(const CloudRecordID& recordID, const QString& recordType);
+    std::optional<QString>
+    resolvedCategoryIdentifier(const CloudRecord& record,
+                               const QHash<CloudRecordID, QString>& categoryIdentifiers) const;
 
     bool matches(const SectionDefinition& definition, const VistrelRecord& record, bool excluded) const;
     bool isPreferredHero(const VistrelRecord& record) const;
