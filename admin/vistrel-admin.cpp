@@ -1,19 +1,23 @@
-// vistrel-admin: the administrator's program over the statistics jobs, the legacy migrations and the
-// backup of the public database. The jobs' own lines go to standard output, then the result as one
-// compact JSON line, always last; progress reports go to standard error.
+// vistrel-admin: the administrator's program over the statistics jobs, the legacy migrations, the backup
+// and the catalog administration of the public database. Standard output holds one JSON document, the
+// result or {"error": …}; the jobs' printed lines, their log lines and progress reports go to standard
+// error. Exit 0, 1 for a failure (a refused identity included), 2 for a usage error, 130 on SIGINT.
 #include "AdminCatalogCache.h"
 #include "AppLogger.h"
 #include "BackupService.h"
 #include "BackupVerifier.h"
 #include "CancellationToken.h"
+#include "CatalogCommands.h"
 #include "CloudContainer.h"
 #include "CloudKitManager.h"
+#include "CommandRefusal.h"
 #include "EmbeddedCloudContainer.h"
 #include "ErrorText.h"
 #include "InterruptNotifier.h"
 #include "PopularityCalculator.h"
 #include "SimpleError.h"
 #include "SqliteCloudDatabase.h"
+#include "StandardOutput.h"
 #include "TaskWaiter.h"
 #include "TemporaryPopularityCalculator.h"
 #include "TrendingCalculator.h"
@@ -30,7 +34,6 @@
 namespace {
 
 constexpr int exitFailed = 1;
-constexpr int exitRefused = 2;
 constexpr int exitCancelled = 130;
 
 const char* const usage = "usage: vistrel-admin [--db DIR] [--cache-dir DIR] COMMAND\n"
@@ -51,15 +54,15 @@ const char* const usage = "usage: vistrel-admin [--db DIR] [--cache-dir DIR] COM
                           "  popular [--limit N]\n"
                           "  resolve-periods\n"
                           "  trending-history [--at DATE]\n"
-                          "  migrate-snapshots";
+                          "  migrate-snapshots\n";
 
 // The shelf size the catalog rebuild asks for.
 constexpr int defaultTrendingLimit = 40;
 
-// A command line or an identity that the program refuses before any job starts.
-struct Refusal {
-    QString message;
-};
+QString usageText()
+{
+    return QString::fromLatin1(usage) + CatalogCommands::usage();
+}
 
 struct Session {
     CloudKitManager& manager;
@@ -88,7 +91,8 @@ int count(const QString& text)
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || value < 0) {
-        throw Refusal{QStringLiteral("“%1” is not a count: give a whole number of 0 or more").arg(text)};
+        throw CommandRefusal{
+            QStringLiteral("“%1” is not a count: give a whole number of 0 or more").arg(text)};
     }
     return value;
 }
@@ -96,7 +100,7 @@ int count(const QString& text)
 void expectArguments(const QStringList& arguments, qsizetype wanted)
 {
     if (arguments.size() != wanted) {
-        throw Refusal{QString::fromLatin1(usage)};
+        throw CommandRefusal{usageText()};
     }
 }
 
@@ -108,7 +112,7 @@ QHash<QString, QString> options(const QStringList& arguments, const QStringList&
         const QString name = arguments[i].mid(2);
         if (!arguments[i].startsWith("--") || !names.contains(name) || values.contains(name) ||
             i + 1 >= arguments.size()) {
-            throw Refusal{QString::fromLatin1(usage)};
+            throw CommandRefusal{usageText()};
         }
         values.insert(name, arguments[i + 1]);
     }
@@ -131,9 +135,11 @@ void requireAdministrator(const Session& session)
 {
     const QString user = session.database.currentUserRecordID().recordName;
     if (!session.database.administratorRecordNames().contains(user)) {
-        throw Refusal{
-            QStringLiteral("The acting identity %1 is not an administrator (VISTREL_CLOUD_ADMIN_IDS)")
-                .arg(user)};
+        throw CommandRefusal{
+            QStringLiteral("Permission denied: the acting identity %1 is not an administrator "
+                           "(VISTREL_CLOUD_ADMIN_IDS)")
+                .arg(user),
+            CommandRefusal::permissionStatus};
     }
 }
 
@@ -184,7 +190,7 @@ QCoro::Task<QJsonObject> runTrendingCommand(Session& session, const QString& com
     if (name == "trending-ids") {
         const QString window = option(options(rest, {"window"}), "window").value_or("week");
         if (window != "week" && window != "month") {
-            throw Refusal{QStringLiteral("“%1” is not a window: give week or month").arg(window)};
+            throw CommandRefusal{QStringLiteral("“%1” is not a window: give week or month").arg(window)};
         }
         auto ranking =
             trending.trendingVistrelIDs(window == "month" ? TrendingWindow::month : TrendingWindow::week);
@@ -227,7 +233,8 @@ QCoro::Task<QJsonObject> runTrendingCommand(Session& session, const QString& com
         if (at) {
             moment = QDateTime::fromString(*at, Qt::ISODate);
             if (!moment.isValid()) {
-                throw Refusal{QStringLiteral("“%1” is not a date: give an ISO 8601 date and time").arg(*at)};
+                throw CommandRefusal{
+                    QStringLiteral("“%1” is not a date: give an ISO 8601 date and time").arg(*at)};
             }
         }
         auto reading = trending.fetchTrendingHistory(moment);
@@ -249,7 +256,7 @@ QCoro::Task<QJsonObject> runTrendingCommand(Session& session, const QString& com
         co_await migrating;
         co_return QJsonObject{{"finished", true}};
     }
-    throw Refusal{QString::fromLatin1(usage)};
+    throw CommandRefusal{usageText()};
 }
 
 QCoro::Task<QJsonObject> runCommand(Session& session, const QString& command, const QStringList& arguments)
@@ -332,7 +339,7 @@ QCoro::Task<QJsonObject> runCommand(Session& session, const QString& command, co
     if (name == "migrate-profiles") {
         const bool fromFile = rest.size() == 2 && rest[0] == "--file";
         if (!fromFile && (rest.size() != 1 || (rest[0] != "--all" && rest[0] != "--status"))) {
-            throw Refusal{QString::fromLatin1(usage)};
+            throw CommandRefusal{usageText()};
         }
         UserProfileBulkMigration migration(session.manager);
         migration.setCancellationToken(&session.token);
@@ -356,7 +363,7 @@ QCoro::Task<QJsonObject> runCommand(Session& session, const QString& command, co
     if (name == "backup") {
         const bool withAssets = rest.size() == 2 && rest[1] == "--assets";
         if (rest.size() != 1 && !withAssets) {
-            throw Refusal{QString::fromLatin1(usage)};
+            throw CommandRefusal{usageText()};
         }
         auto backingUp = session.backup.backupAllData(rest[0], withAssets);
         const QList<BackupService::BackupStats> stats = co_await backingUp;
@@ -382,6 +389,12 @@ QCoro::Task<QJsonObject> runCommand(Session& session, const QString& command, co
         session.recordsFailed = !result.differences.isEmpty();
         co_return result.toJson();
     }
+    if (CatalogCommands::handles(name)) {
+        const CatalogCommands::Context context{session.manager, session.cache, session.token,
+                                               [&session] { requireAdministrator(session); }};
+        auto running = CatalogCommands::run(context, name, rest);
+        co_return co_await running;
+    }
     auto running = runTrendingCommand(session, name, rest);
     co_return co_await running;
 }
@@ -402,7 +415,7 @@ int run(const QStringList& arguments)
         next += 2;
     }
     if (next >= arguments.size()) {
-        throw Refusal{QString::fromLatin1(usage)};
+        throw CommandRefusal{usageText()};
     }
     const QString command = arguments[next];
     const QStringList rest = arguments.mid(next + 1);
@@ -434,15 +447,23 @@ int run(const QStringList& arguments)
 
 } // namespace
 
+static void printToStandardError(const QString& line)
+{
+    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stderr);
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Standard output keeps the result alone, so that it always parses.
+    StandardOutput::setSink(printToStandardError);
+    AppLogger::setSink([](const AppLogger::Entry& entry) { printToStandardError(entry.line); });
     try {
         return run(app.arguments().mid(1));
-    } catch (const Refusal& refusal) {
+    } catch (const CommandRefusal& refusal) {
         std::fprintf(stderr, "vistrel-admin: %s\n", refusal.message.toLocal8Bit().constData());
         printJson({{"error", refusal.message}});
-        return exitRefused;
+        return refusal.status;
     } catch (const CancelledError& error) {
         printJson({{"error", error.localizedDescription()}, {"cancelled", true}});
         return exitCancelled;

@@ -13,9 +13,9 @@ namespace {
 
 struct Outcome {
     int status = -1;
-    QStringList lines;  // standard output
-    QJsonObject result; // its last line
-    QString errors;
+    QStringList lines;  // standard output: one JSON document
+    QJsonObject result; // that document
+    QString errors;     // the jobs' printed and logged lines, progress reports
 };
 
 class VistrelAdminCommandTest : public TemporaryFolderTest {
@@ -52,6 +52,7 @@ protected:
         outcome.status = process.exitCode();
         outcome.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         outcome.errors = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(outcome.lines.size(), 1) << outcome.lines.join('\n').toStdString();
         if (!outcome.lines.isEmpty()) {
             QJsonParseError error;
             outcome.result = QJsonDocument::fromJson(outcome.lines.last().toUtf8(), &error).object();
@@ -72,14 +73,15 @@ TEST_F(VistrelAdminCommandTest, WriteCommandsNeedAnAdministratorIdentity)
     EXPECT_EQ(who.result, QJsonObject({{"user", administrator_}, {"administrator", false}}));
 
     const Outcome refused = run({"popularity-update"});
-    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.result["error"].toString().startsWith("Permission denied"));
     EXPECT_TRUE(refused.result["error"].toString().contains(administrator_));
     EXPECT_FALSE(QFile::exists(path("cache/build-state.plist")));
 
     const Outcome updated = run({"popularity-update"}, "_someone," + administrator_);
     ASSERT_EQ(updated.status, 0) << updated.errors.toStdString();
-    EXPECT_EQ(updated.lines.first(), "📊 Starting popularity calculation...");
-    EXPECT_TRUE(updated.lines.contains("✅ Popularity calculation complete!"));
+    EXPECT_TRUE(updated.errors.contains("📊 Starting popularity calculation...\n"));
+    EXPECT_TRUE(updated.errors.contains("✅ Popularity calculation complete!\n"));
     EXPECT_EQ(updated.result["written"].toInt(), 2);
     EXPECT_TRUE(updated.errors.contains("  → Bootstrapping engagement aggregation..."));
     EXPECT_TRUE(QFile::exists(path("cache/build-state.plist")));
@@ -123,11 +125,11 @@ TEST_F(VistrelAdminCommandTest, MigrationAndUsersPopularityTellFailuresByStatus)
 {
     const QString users = writeFile("users.txt", "# legacy users\n_old\n_gone\n");
     const Outcome refused = run({"migrate-profiles", "--file", users});
-    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.status, 1);
 
     const Outcome migrated = run({"migrate-profiles", "--file", users}, administrator_);
     EXPECT_EQ(migrated.status, 1) << "one user has no legacy record";
-    EXPECT_TRUE(migrated.lines.contains("🔄 Migrating user _old:"));
+    EXPECT_TRUE(migrated.errors.contains("🔄 Migrating user _old:"));
     EXPECT_EQ(migrated.result["newlyMigrated"].toInt(), 1);
     EXPECT_EQ(migrated.result["failed"].toArray(), QJsonArray({"_gone"}));
 
@@ -137,7 +139,7 @@ TEST_F(VistrelAdminCommandTest, MigrationAndUsersPopularityTellFailuresByStatus)
 
     const Outcome scored = run({"users-popularity", users}, administrator_);
     ASSERT_EQ(scored.status, 0) << scored.errors.toStdString();
-    EXPECT_TRUE(scored.lines.contains("   - Top 5 scores: [3]"));
+    EXPECT_TRUE(scored.errors.contains("   - Top 5 scores: [3]"));
     EXPECT_EQ(scored.result["written"].toInt(), 1);
 
     const Outcome unreadable = run({"users-popularity", path("nothing.txt")}, administrator_);
@@ -199,8 +201,7 @@ TEST_F(VistrelAdminCommandTest, AnInterruptInTheSecondTypeKeepsWhatWasWritten)
     ::kill(pid_t(process.processId()), SIGINT);
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 130);
-    const QJsonObject result =
-        QJsonDocument::fromJson(process.readAllStandardOutput().trimmed().split('\n').last()).object();
+    const QJsonObject result = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
     EXPECT_EQ(result["cancelled"], true);
     const QJsonArray stats = result["stats"].toArray();
     ASSERT_EQ(stats.size(), 2);
@@ -223,11 +224,11 @@ TEST_F(VistrelAdminCommandTest, SnapshotsPeriodsAndTrending)
         legacy.setValue("score", CloudValue(qint64(4)));
         database.save(legacy);
     }
-    EXPECT_EQ(run({"snapshot"}).status, 2);
+    EXPECT_EQ(run({"snapshot"}).status, 1);
     const Outcome snapshot = run({"snapshot", "--period", "2026-03-08"}, administrator_);
     ASSERT_EQ(snapshot.status, 0) << snapshot.errors.toStdString();
     EXPECT_EQ(snapshot.result, QJsonObject({{"period", "2026-03-08"}, {"recordName", "period-2026-03-08"}}));
-    EXPECT_TRUE(snapshot.lines.contains("📸 Found 3 vistrels with stats"));
+    EXPECT_TRUE(snapshot.errors.contains("📸 Found 3 vistrels with stats"));
     EXPECT_TRUE(snapshot.errors.contains("  → Snapshot saved for 3 vistrels"));
 
     const Outcome periods = run({"periods"});
@@ -271,10 +272,10 @@ TEST_F(VistrelAdminCommandTest, SnapshotsPeriodsAndTrending)
                                                  "trending-history-2026-W07", "trending-history-2026-W06"})},
                            {"history", QJsonObject()}}));
 
-    EXPECT_EQ(run({"migrate-snapshots"}).status, 2);
+    EXPECT_EQ(run({"migrate-snapshots"}).status, 1);
     const Outcome migrated = run({"migrate-snapshots"}, administrator_);
     ASSERT_EQ(migrated.status, 0) << migrated.errors.toStdString();
-    EXPECT_TRUE(migrated.lines.contains("✅ Successfully migrated period: 2025-W01"));
+    EXPECT_TRUE(migrated.errors.contains("✅ Successfully migrated period: 2025-W01"));
 
     for (const QStringList& refused : QList<QStringList>{{"trending-ids", "--window", "year"},
                                                          {"trending", "--limit", "-1"},
