@@ -16,19 +16,6 @@ namespace {
 const QStringList commands{"catalog",     "search-index", "keywords", "categories",
                            "resolutions", "dashboard",    "cache"};
 
-// The sub-commands that write, refused for a plain identity before anything is read.
-bool writes(const QString& command, const QStringList& arguments)
-{
-    const QString verb = arguments.value(0);
-    if (command == "catalog") {
-        return verb == "rebuild" || verb == "rebuild-page";
-    }
-    if (command == "categories" || command == "resolutions") {
-        return verb == "save" || verb == "delete" || (command == "categories" && verb == "migrate");
-    }
-    return command == "search-index" || command == "keywords";
-}
-
 [[noreturn]] void refuseUsage()
 {
     throw CommandRefusal{CatalogCommands::usage()};
@@ -462,6 +449,18 @@ QString CatalogCommands::usage()
                           "  cache show");
 }
 
+bool CatalogCommands::isWrite(const QString& command, const QStringList& arguments)
+{
+    const QString verb = arguments.value(0);
+    if (command == "catalog") {
+        return verb == "rebuild" || verb == "rebuild-page";
+    }
+    if (command == "categories" || command == "resolutions") {
+        return verb == "save" || verb == "delete" || (command == "categories" && verb == "migrate");
+    }
+    return command == "search-index" || command == "keywords";
+}
+
 bool CatalogCommands::handles(const QString& command)
 {
     return commands.contains(command);
@@ -503,7 +502,7 @@ QCoro::Task<QJsonObject> CatalogCommands::run(const Context& context, const QStr
         co_return QJsonObject{{"tiers", statsJson(tierCounts, "tier")},
                               {"formats", statsJson(formatCounts, "format")}};
     }
-    if (writes(name, rest)) {
+    if (isWrite(name, rest)) {
         context.requireAdministrator();
     }
     CatalogAdminService service(context.manager, context.cache);

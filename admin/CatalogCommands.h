@@ -24,6 +24,8 @@ public:
 
     static QString usage();
     static bool handles(const QString& command);
+    // The sub-commands that write: refused for a plain identity before anything is read.
+    static bool isWrite(const QString& command, const QStringList& arguments);
     // Throws CommandRefusal for a bad command line; job failures as their errors.
     static QCoro::Task<QJsonObject> run(const Context& context, const QString& command,
                                         const QStringList& arguments);

@@ -438,6 +438,9 @@ int run(const QStringList& arguments)
     });
 
     Session session{manager, container.container().embeddedDatabase(), cache, token, backup};
+    if (CatalogCommands::isWrite(command, rest)) {
+        requireAdministrator(session);
+    }
     TaskWaiter::wait(manager.checkAvailability(1));
     // Sleeps until the database, a timer or an interrupt has something for the job.
     const QJsonObject result = TaskWaiter::wait(runCommand(session, command, rest));

@@ -205,6 +205,7 @@ TEST_F(CatalogCommandTest, APlainIdentityIsRefusedEveryWriteAndNothingChanges)
         EXPECT_EQ(refused.status, 1) << write.join(' ').toStdString();
         EXPECT_TRUE(refused.result["error"].toString().startsWith("Permission denied"))
             << write.join(' ').toStdString();
+        EXPECT_FALSE(refused.errors.contains("Account Status")) << "the database was asked first";
     }
     for (const QString type : {"Catalog", "CatalogPage", "ShelfSection", "SearchIndex", "Category"}) {
         EXPECT_TRUE(recordNames(type).isEmpty()) << type.toStdString();
