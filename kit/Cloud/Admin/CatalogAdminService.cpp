@@ -1427,7 +1427,7 @@ CatalogAdminService::rebuildSearchIndexIncrementally(const QDateTime& modifiedAf
     // A deleted record never shows up as modified: find the snapshots whose record is gone.
     QSet<QString> existing;
     auto naming = processAllRecords(VistrelRecord::recordType(), CloudPredicate::alwaysTrue(), QStringList{},
-                                    RecordBatch::defaultBatchSize, [&existing](const CloudRecord& record) {
+                                    CloudDatabase::maximumResults, [&existing](const CloudRecord& record) {
                                         existing.insert(record.recordID().recordName);
                                     });
     const qsizetype unnamed = co_await naming;
