@@ -164,9 +164,11 @@ TEST_F(SearchIndexTest, ASecondRunWhileOneHoldsTheLockFailsAtOnce)
 TEST_F(SearchIndexTest, DeltasAndDuplicateRecords)
 {
     // Three records for one keyword and one for a keyword that is about to drop to zero.
+    // Named so that the database returns them in this order.
+    int order = 0;
     for (const auto& [keyword, count] :
          QList<std::pair<QString, qint64>>{{"cozy", 4}, {"cozy", 9}, {"cozy", 1}, {"gone", 1}}) {
-        SearchIndexRecord record;
+        SearchIndexRecord record(QStringLiteral("index-%1").arg(++order));
         record.setKeyword(keyword);
         record.setCount(count);
         container_->embedded().save(record.record());
