@@ -520,7 +520,8 @@ QCoro::Task<QHash<QString, VistrelRecord>> CatalogAdminService::fetchVistrels(co
     for (qsizetype start = 0; start < wanted.size(); start += fetchBatchSize) {
         checkCancelled();
         const QList<CloudRecordID> batch = wanted.mid(start, fetchBatchSize);
-        auto fetching = manager_.database().fetch(batch);
+        // No asset files: a section needs the records, never their files.
+        auto fetching = manager_.database().fetch(batch, std::nullopt, CloudAssetDelivery::none());
         const QList<CloudRecordResult> results = co_await fetching;
         for (const CloudRecordResult& result : results) {
             if (const CloudRecord* record = std::get_if<CloudRecord>(&result.result)) {
