@@ -350,3 +350,24 @@ TEST_F(CatalogPageRebuildTest, APageWithNothingToShowFailsAndTheCatalogIsNotACat
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CatalogPageRebuildTest, ThePagesTrendingPoolKeepsTheExcludedButTheSectionDoesNot)
+{
+    awaitTask(service_->rebuildCatalog({}, false));
+    ASSERT_TRUE(trending_->lastPool);
+    EXPECT_FALSE(trending_->lastPool->contains("v-130")); // 3840 by 2160, tagged anime and girl
+    trending_->ranking.prepend("v-130");
+
+    logged_.clear();
+    awaitTask(service_->rebuildCatalogPage("discover_base", CloudRecordID{"main_discover_v2"}, false));
+    EXPECT_TRUE(trending_->lastPool->contains("v-130"));
+    EXPECT_TRUE(loggedInOrder({QStringLiteral("Restricting trending to %1 vistrels at 4K or higher")
+                                   .arg(trending_->lastPool->size())}));
+    EXPECT_EQ(loggedCount("(excluding anime girl)"), 0);
+    EXPECT_FALSE(names(ShelfSectionRecord(stored("discover_trending")).vistrels()).contains("v-130"));
+    EXPECT_TRUE(storedIfAny(TrendingCalculator::historyRecordName(clock_.now(), 0)));
+}
+
+} // namespace
