@@ -50,7 +50,7 @@ protected:
         media_.cached.insert(key, file);
         return file;
     }
-    // Ends a download; the waiting load resumes on a later turn of the event loop.
+    // Ends a download, then lets the loads it set off run.
     void finishDownload(const QString& key, const std::optional<QString>& path)
     {
         media_.finishDownload(key, path);
