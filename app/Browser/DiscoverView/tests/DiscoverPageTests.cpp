@@ -425,9 +425,7 @@ TEST_F(DiscoverNoHeroMediaTest, WithoutHeroMediaTheHeroShowsNeitherArtworkNorCli
     screenshot(QStringLiteral("discover-no-hero-media"), {{"hero", item(QStringLiteral("discoverHero"))}});
 }
 
-// Crashes (heap corruption, "malloc(): unaligned tcache chunk detected") once the player reports the
-// failed clip; off until that is mended.
-TEST_F(DiscoverTruncatedClipTest, DISABLED_AClipThatDoesNotPlayLeavesTheArtworkAndOneWarning)
+TEST_F(DiscoverTruncatedClipTest, AClipThatDoesNotPlayLeavesTheArtworkAndOneWarning)
 {
     open();
     ASSERT_TRUE(processEventsUntil(
