@@ -27,8 +27,12 @@ Item {
     readonly property bool windowShown: Window.window !== null && Window.window.visibility !== Window.Minimized
                                         && Window.window.visibility !== Window.Hidden
     readonly property bool appeared: visible && windowShown
-    readonly property var heroItemIDs: viewModel.heroItems.map(item => item.id)
-    readonly property string restoredHeroID: DiscoverViewRestorationStore.restoredHeroItemID(heroItemIDs)
+
+    // The hero page remembered among `items`, else "". Read from the items given, never through a
+    // property of its own: the hero is made on the change of the items, before such a property follows.
+    function restoredHeroID(items) {
+        return DiscoverViewRestorationStore.restoredHeroItemID(items.map(item => item.id))
+    }
 
     // The View menu's Refresh.
     function refresh() {
@@ -59,7 +63,7 @@ Item {
         id: scrollView
         anchors.fill: parent
         items: viewModel.heroItems
-        initialItemId: page.restoredHeroID !== "" ? page.restoredHeroID : undefined
+        initialItemId: page.restoredHeroID(viewModel.heroItems) || undefined
         title: ""
         configuration: pageState.heroConfiguration
         backgroundImage: item => (heroStore.imageRevision, heroStore.thumbnailSource(item.thumbnailId))
@@ -71,7 +75,7 @@ Item {
                 objectName: "discoverHero"
                 items: viewModel.heroItems
                 eyebrowTitle: viewModel.heroEyebrowTitle
-                initialItemID: page.restoredHeroID
+                initialItemID: page.restoredHeroID(viewModel.heroItems)
                 mediaStore: heroStore
                 appeared: page.appeared
                 downloadButton: page.downloadButton

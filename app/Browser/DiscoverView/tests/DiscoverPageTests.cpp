@@ -313,9 +313,7 @@ TEST_F(DiscoverPageTest, HoveringAShelfShowsItsChevronsAndLiftsTheCardUnderThePo
     screenshot(QStringLiteral("discover-promoted"), {{"shelf", row}});
 }
 
-// About one run in four the first click leaves the shelf where it was and its chevrons do not come back;
-// off until that is found.
-TEST_F(DiscoverPageTest, DISABLED_TwoClicksOnAShelfsRightChevronMoveItTwoCards)
+TEST_F(DiscoverPageTest, TwoClicksOnAShelfsRightChevronMoveItTwoCards)
 {
     QQuickItem* row = nullptr;
     QQuickItem* right = nullptr;
