@@ -11,6 +11,7 @@
 #include "VistrelWindowController.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -341,11 +342,7 @@ TEST_F(DiscoverPageTest, TwoClicksOnAShelfsRightChevronMoveItTwoCards)
     }
 }
 
-// The covered page pauses and resumes its clip without a reload, but the second page instance does not
-// show the remembered page's clip in time, and the process then crashes while the window's items are
-// destroyed (in ~QQuickItem under the shelves' promotion host; once also "malloc(): unaligned tcache
-// chunk detected"); off until that is found.
-TEST_F(DiscoverPageTest, DISABLED_ACoveringPagePausesTheClipAndTheLibraryAndBackRestoresTheHeroAndShelves)
+TEST_F(DiscoverPageTest, ACoveringPagePausesTheClipAndTheLibraryAndBackRestoresTheHeroAndShelves)
 {
     open();
     ASSERT_TRUE(processEventsUntil([&] { return clipIsShowing(); }, 20000));
@@ -359,8 +356,10 @@ TEST_F(DiscoverPageTest, DISABLED_ACoveringPagePausesTheClipAndTheLibraryAndBack
         return (right = item(QStringLiteral("shelfRight"))) != nullptr;
     }));
     QTest::mouseClick(&window(), Qt::LeftButton, {}, sceneRect(right).center().toPoint());
-    ASSERT_TRUE(processEventsUntil([&] { return row->property("contentX").toDouble() > 200; }));
-    const double shelfX = row->property("contentX").toDouble();
+    // Where the command's animation ends: the second card after the leading margin.
+    const double shelfX = 320 + 12 - 30;
+    ASSERT_TRUE(processEventsUntil([&] { return std::abs(row->property("contentX").toDouble() - shelfX) < 1; }))
+        << row->property("contentX").toDouble();
     auto* video = qobject_cast<VideoRenderItem*>(controller()->previewView());
 
     // A page pushed above Discover covers it: nothing decodes until it goes again.
@@ -368,9 +367,18 @@ TEST_F(DiscoverPageTest, DISABLED_ACoveringPagePausesTheClipAndTheLibraryAndBack
     const int loads = player->loadCount();
     delegate_->router().showDetail(QStringLiteral("/vistrels/newest"));
     ASSERT_TRUE(processEventsUntil([&] { return !video->isVisible() && player->player().isPaused(); }));
-    // A frame already on its way may still be drawn.
-    QTest::qWait(500);
-    const int frames = video->framesDrawn();
+    // A frame already on its way may still be drawn: the count has to hold for half a second first, which
+    // it never does while the hidden item goes on drawing.
+    int frames = video->framesDrawn();
+    QElapsedTimer unchanged;
+    unchanged.start();
+    ASSERT_TRUE(processEventsUntil([&] {
+        if (video->framesDrawn() != frames) {
+            frames = video->framesDrawn();
+            unchanged.restart();
+        }
+        return unchanged.elapsed() >= 500;
+    }));
     QTest::qWait(600);
     EXPECT_EQ(video->framesDrawn(), frames);
     ASSERT_TRUE(delegate_->router().pop());
