@@ -408,13 +408,13 @@ TEST_F(DiscoverPlainShelvesTest, PlainShelvesShowPlaceholdersWithTheirTitles)
     EXPECT_FALSE(findVisibleItems(root(), QStringLiteral("shelfPlaceholder")).isEmpty());
 }
 
-// The current page's artwork is sometimes refused by the thumbnail provider ("The thumbnail does not
-// decode") and the placeholder stays; off until that is found.
-TEST_F(DiscoverNoHeroPreviewTest, DISABLED_WithoutHeroPreviewsTheArtworkStaysWhileTheClipIsActive)
+TEST_F(DiscoverNoHeroPreviewTest, WithoutHeroPreviewsTheArtworkStaysWhileTheClipIsActive)
 {
     open();
     ASSERT_TRUE(processEventsUntil(
         [&] { return store() && !store()->property("activePreviewAssetID").toString().isEmpty(); }, 20000));
+    // The artwork comes once its file is read, and the clip never covers it.
+    ASSERT_TRUE(waitForHeroColour(red)) << heroCentreColour().name().toStdString();
     QTest::qWait(500);
     EXPECT_TRUE(near(heroCentreColour(), red)) << heroCentreColour().name().toStdString();
     screenshot(QStringLiteral("discover-no-hero-preview"), {{"hero", item(QStringLiteral("discoverHero"))}});
