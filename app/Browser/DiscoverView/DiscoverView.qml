@@ -62,6 +62,8 @@ Item {
     AtmosphericHeroScrollView {
         id: scrollView
         anchors.fill: parent
+        // Its atmosphere without artwork is a grey band: the empty state stands on the plain page.
+        visible: !viewModel.showsEmptyState
         items: viewModel.heroItems
         initialItemId: page.restoredHeroID(viewModel.heroItems) || undefined
         title: ""
@@ -193,5 +195,14 @@ Item {
                 }
             }
         }
+    }
+
+    EmptyStateView {
+        objectName: "discoverEmptyState"
+        anchors.fill: parent
+        visible: viewModel.showsEmptyState
+        icon: "square.stack.3d.up"
+        title: qsTr("No Vistrels Available")
+        message: qsTr("The catalog is empty for now. Check back later for new vistrels.")
     }
 }

@@ -443,11 +443,13 @@ TEST_F(DiscoverTruncatedClipTest, AClipThatDoesNotPlayLeavesTheArtworkAndOneWarn
     screenshot(QStringLiteral("discover-hero-artwork"), {{"hero", item(QStringLiteral("discoverHero"))}});
 }
 
-TEST_F(DiscoverEmptyTest, WithoutACatalogThePageShowsNoHeroAndNoShelves)
+TEST_F(DiscoverEmptyTest, WithoutACatalogThePageShowsItsEmptyStateInPlaceOfHeroAndShelves)
 {
     open();
-    QTest::qWait(1000);
+    ASSERT_TRUE(processEventsUntil([&] { return item(QStringLiteral("discoverEmptyState")) != nullptr; }));
     EXPECT_TRUE(sections().isEmpty());
     EXPECT_EQ(item(QStringLiteral("discoverHero")), nullptr);
-    screenshot(QStringLiteral("discover-empty"), {{"page", item(QStringLiteral("discoverPage"))}});
+    QTest::qWait(300);
+    screenshot(QStringLiteral("discover-empty"), {{"page", item(QStringLiteral("discoverPage"))},
+                                                  {"emptyState", item(QStringLiteral("discoverEmptyState"))}});
 }
