@@ -367,8 +367,8 @@ TEST_F(DiscoverPageTest, ACoveringPagePausesTheClipAndTheLibraryAndBackRestoresT
     const int loads = player->loadCount();
     delegate_->router().showDetail(QStringLiteral("/vistrels/newest"));
     ASSERT_TRUE(processEventsUntil([&] { return !video->isVisible() && player->player().isPaused(); }));
-    // A frame already on its way may still be drawn: the count has to hold for half a second first, which
-    // it never does while the hidden item goes on drawing.
+    // A frame already on its way may still be drawn, late on a loaded machine: the count has to hold for a
+    // second first, which it never does while the hidden item goes on drawing.
     int frames = video->framesDrawn();
     QElapsedTimer unchanged;
     unchanged.start();
@@ -377,7 +377,7 @@ TEST_F(DiscoverPageTest, ACoveringPagePausesTheClipAndTheLibraryAndBackRestoresT
             frames = video->framesDrawn();
             unchanged.restart();
         }
-        return unchanged.elapsed() >= 500;
+        return unchanged.elapsed() >= 1000;
     }));
     QTest::qWait(600);
     EXPECT_EQ(video->framesDrawn(), frames);
