@@ -104,6 +104,9 @@ void CardPromotionHost::setInteractionExclusionFrames(const QList<QRectF>& frame
 {
     if (interactionExclusionFrames_ != frames) {
         interactionExclusionFrames_ = frames;
+        if (layer_) {
+            layer_->updateInteractionExclusionFrames(frames);
+        }
         emit interactionExclusionFramesChanged();
     }
 }

@@ -68,6 +68,12 @@ void CardPromotionTrackingView::update(const State& state)
     }
 }
 
+void CardPromotionTrackingView::setInteractionExclusionFrames(const QList<QRectF>& frames)
+{
+    // Taken for the next press and move only: the hover is not worked out again from the cursor here.
+    state_.interactionExclusionFrames = frames;
+}
+
 void CardPromotionTrackingView::logUpdate(const State& next, bool framesChanged, bool activeChanged,
                                           bool enabledChanged)
 {

@@ -46,6 +46,8 @@ public:
 
     // The host's values of this pass; re-evaluates the hover where they changed what is under the pointer.
     void update(const State& state);
+    // The exclusion frames alone, at once; the next update() finds them unchanged.
+    void setInteractionExclusionFrames(const QList<QRectF>& frames);
 
     std::function<void(const Key& id, const std::optional<QPointF>& location)> onHoverChanged;
     std::function<void(const Key& id)> onTap;

@@ -25,6 +25,14 @@ CardPromotionUnifiedRenderedLayer::CardPromotionUnifiedRenderedLayer(CardPromoti
 
 CardPromotionUnifiedRenderedLayer::~CardPromotionUnifiedRenderedLayer() = default;
 
+void CardPromotionUnifiedRenderedLayer::updateInteractionExclusionFrames(const QList<QRectF>& frames)
+{
+    pass_.interactionExclusionFrames = frames;
+    if (trackingView_) {
+        trackingView_->setInteractionExclusionFrames(frames);
+    }
+}
+
 void CardPromotionUnifiedRenderedLayer::update(const Pass& pass)
 {
     pass_ = pass;

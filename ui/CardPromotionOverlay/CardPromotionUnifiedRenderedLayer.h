@@ -46,6 +46,9 @@ public:
     ~CardPromotionUnifiedRenderedLayer() override;
 
     void update(const Pass& pass);
+    // New exclusion frames take effect at once, not at the next pass: a press right after the controls
+    // they cover appear must not reach the card beneath.
+    void updateInteractionExclusionFrames(const QList<QRectF>& frames);
     // The promoted copy drawn for a card, if any; for tests.
     QQuickItem* promotedItem(const Key& id) const { return items_.value(id); }
     CardPromotionTrackingView* trackingView() const { return trackingView_; }

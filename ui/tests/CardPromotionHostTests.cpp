@@ -195,6 +195,19 @@ TEST_F(CardPromotionHostTest, NoItemBelowIsLeftPressedByATap)
     EXPECT_EQ(window.mouseGrabberItem(), nullptr);
 }
 
+TEST_F(CardPromotionHostTest, NewExclusionFramesHoldForAPressBeforeTheNextPass)
+{
+    host().setInteractionExclusionFrames({QRectF(0, 0, 100, 100)});
+    // A press right after controls over the card appeared, before the next frame.
+    scene.send(QEvent::MouseButtonPress, {50, 50}, Qt::LeftButton);
+    scene.send(QEvent::MouseButtonRelease, {50, 50}, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(root->property("taps").toList().isEmpty());
+    // Beside the frames a card still takes its tap.
+    click({130, 20}, {130, 20});
+    EXPECT_EQ(root->property("taps").toList(), QVariantList{QStringLiteral("card1")});
+}
+
 TEST_F(CardPromotionHostTest, ARightClickOpensTheCardsMenuOrPassesWhenTheMenuIsEmpty)
 {
     click({50, 50}, {50, 50}, Qt::RightButton);

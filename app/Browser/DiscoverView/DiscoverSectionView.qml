@@ -38,6 +38,11 @@ Item {
         controlsState.reportShelf(section.id, Qt.rect(origin.x, origin.y, row.width, row.height), false,
                                   shelfState.canNavigateLeft, shelfState.canNavigateRight)
     }
+    // The row's position that puts card `index` after the leading margin, within the row's bounds.
+    function leadingOffset(index) {
+        return Math.max(-row.leftMargin, Math.min(index * (shelfState.cardWidth + shelf.spacing) - row.leftMargin,
+                                                  row.contentWidth + row.rightMargin - row.width))
+    }
     function reportScroll() {
         const inset = row.leftMargin
         shelfState.reportScrollGeometry(row.contentX + inset, row.contentX + inset + row.width,
@@ -51,17 +56,18 @@ Item {
         isLargeStyle: shelf.isLargeStyle
         spacing: shelf.spacing
         horizontalContentPadding: shelf.horizontalContentPadding
-        Component.onCompleted: setInitialScrollID(shelf.restoredScrollID)
         onScrolledItemChange: id => shelf.scrolledItemChange(id)
         onCanNavigateLeftChanged: shelf.reportFrame()
         onCanNavigateRightChanged: shelf.reportFrame()
         onScrollRequested: (index, animated) => {
             if (animated) {
-                scroll.to = Math.max(-row.leftMargin, Math.min(index * (shelfState.cardWidth + shelf.spacing) - row.leftMargin,
-                                                               row.contentWidth + row.rightMargin - row.width))
+                scroll.to = shelf.leadingOffset(index)
                 scroll.restart()
             } else {
+                // Lays the row out around the card, which then stands after the leading margin, as
+                // a command leaves it.
                 row.positionViewAtIndex(index, ListView.Beginning)
+                row.contentX = shelf.leadingOffset(index)
             }
         }
     }
@@ -142,7 +148,9 @@ Item {
         onWidthChanged: shelfState.updateContainerWidth(width)
         onContentXChanged: shelf.reportScroll()
         onContentWidthChanged: shelf.reportScroll()
+        // One handler sets and restores the remembered card: the order of two would be the engine's.
         Component.onCompleted: {
+            shelfState.setInitialScrollID(shelf.restoredScrollID)
             shelfState.updateContainerWidth(width)
             shelfState.restoreInitialScroll()
             shelf.reportScroll()

@@ -27,8 +27,12 @@ Item {
     readonly property bool windowShown: Window.window !== null && Window.window.visibility !== Window.Minimized
                                         && Window.window.visibility !== Window.Hidden
     readonly property bool appeared: visible && windowShown
-    readonly property var heroItemIDs: viewModel.heroItems.map(item => item.id)
-    readonly property string restoredHeroID: DiscoverViewRestorationStore.restoredHeroItemID(heroItemIDs)
+
+    // The hero page remembered among `items`, else "". Read from the items given, never through a
+    // property of its own: the hero is made on the change of the items, before such a property follows.
+    function restoredHeroID(items) {
+        return DiscoverViewRestorationStore.restoredHeroItemID(items.map(item => item.id))
+    }
 
     // The View menu's Refresh.
     function refresh() {
@@ -58,8 +62,10 @@ Item {
     AtmosphericHeroScrollView {
         id: scrollView
         anchors.fill: parent
+        // Its atmosphere without artwork is a grey band: the empty state stands on the plain page.
+        visible: !viewModel.showsEmptyState
         items: viewModel.heroItems
-        initialItemId: page.restoredHeroID !== "" ? page.restoredHeroID : undefined
+        initialItemId: page.restoredHeroID(viewModel.heroItems) || undefined
         title: ""
         configuration: pageState.heroConfiguration
         backgroundImage: item => (heroStore.imageRevision, heroStore.thumbnailSource(item.thumbnailId))
@@ -71,7 +77,7 @@ Item {
                 objectName: "discoverHero"
                 items: viewModel.heroItems
                 eyebrowTitle: viewModel.heroEyebrowTitle
-                initialItemID: page.restoredHeroID
+                initialItemID: page.restoredHeroID(viewModel.heroItems)
                 mediaStore: heroStore
                 appeared: page.appeared
                 downloadButton: page.downloadButton
@@ -189,5 +195,14 @@ Item {
                 }
             }
         }
+    }
+
+    EmptyStateView {
+        objectName: "discoverEmptyState"
+        anchors.fill: parent
+        visible: viewModel.showsEmptyState
+        icon: "square.stack.3d.up"
+        title: qsTr("No Vistrels Available")
+        message: qsTr("The catalog is empty for now. Check back later for new vistrels.")
     }
 }

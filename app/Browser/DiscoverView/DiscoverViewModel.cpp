@@ -83,6 +83,10 @@ DiscoverViewModel::DiscoverViewModel(QObject* parent) : DiscoverViewModel(shared
 DiscoverViewModel::DiscoverViewModel(const Environment& environment, QObject* parent)
     : QObject(parent), environment_(environment), lastInterests_(interestStrings(environment.profileManager))
 {
+    for (auto change : {&DiscoverViewModel::sectionsChanged, &DiscoverViewModel::heroItemsChanged,
+                        &DiscoverViewModel::isLoadingChanged}) {
+        connect(this, change, this, &DiscoverViewModel::showsEmptyStateChanged);
+    }
     bindPublishers();
 }
 

@@ -29,6 +29,8 @@ class DiscoverViewModel : public QObject {
     Q_PROPERTY(QVariantList heroItems READ heroItemList NOTIFY heroItemsChanged)
     Q_PROPERTY(QString heroEyebrowTitle READ heroEyebrowTitleText NOTIFY heroEyebrowTitleChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    // Loaded, and nothing to show: no hero page and no shelf.
+    Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY showsEmptyStateChanged)
 
 public:
     // What the model needs of the application; the shell hands its own over at launch.
@@ -61,6 +63,10 @@ public:
     const QHash<QString, QString>& sectionToRouteMap() const { return sectionToRouteMap_; }
     bool isLoading() const { return isLoading_; }
     bool hasLoadedData() const { return hasLoadedData_; }
+    bool showsEmptyState() const
+    {
+        return hasLoadedData_ && !isLoading_ && sections_.isEmpty() && heroItems_.isEmpty();
+    }
     int decodedRecordCount() const { return int(decodedRecordCache_.size()); }
 
     Q_INVOKABLE void loadIfNeeded();
@@ -85,6 +91,7 @@ signals:
     void heroItemsChanged();
     void heroEyebrowTitleChanged();
     void isLoadingChanged();
+    void showsEmptyStateChanged();
 
 private:
     void bindPublishers();

@@ -197,6 +197,9 @@ TEST_F(BrowsePageModelServicesTest, SuggestionsFollowTheNewestTextAndSubmitsAreT
     search.pickSuggestion("forest");
     EXPECT_EQ(environment_.searches, (QList<std::pair<QString, bool>>{{"city", true}, {"forest", false}}));
     EXPECT_EQ(search.text(), "forest");
+    // The fetches still out sleep on timers that only this event loop fires: let them answer, or their
+    // frames outlive the test.
+    EXPECT_TRUE(processEventsUntil([&] { return environment_.answered == environment_.prefixes.size(); }));
 }
 
 class BrowsePageModelBeforeTheAccountCheckTest : public CloudServicesTest {};

@@ -27,7 +27,10 @@ DiscoverHeroPreviewPlaybackController::DiscoverHeroPreviewPlaybackController(QOb
     previewView_->setObjectName(QStringLiteral("heroPreviewView"));
     connect(player_.get(), &VideoPlayer::failed, this, [this](const QString& message) {
         if (currentAssetID_ && currentURL_) {
-            emit failed(*currentAssetID_, *currentURL_, message);
+            // Copies: a receiver that stops this controller clears the clip it is told about.
+            const QString assetID = *currentAssetID_;
+            const QString url = *currentURL_;
+            emit failed(assetID, url, message);
         }
     });
     attach();

@@ -11,6 +11,7 @@
 #include "VistrelWindowController.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -313,9 +314,7 @@ TEST_F(DiscoverPageTest, HoveringAShelfShowsItsChevronsAndLiftsTheCardUnderThePo
     screenshot(QStringLiteral("discover-promoted"), {{"shelf", row}});
 }
 
-// About one run in four the first click leaves the shelf where it was and its chevrons do not come back;
-// off until that is found.
-TEST_F(DiscoverPageTest, DISABLED_TwoClicksOnAShelfsRightChevronMoveItTwoCards)
+TEST_F(DiscoverPageTest, TwoClicksOnAShelfsRightChevronMoveItTwoCards)
 {
     QQuickItem* row = nullptr;
     QQuickItem* right = nullptr;
@@ -343,11 +342,7 @@ TEST_F(DiscoverPageTest, DISABLED_TwoClicksOnAShelfsRightChevronMoveItTwoCards)
     }
 }
 
-// The covered page pauses and resumes its clip without a reload, but the second page instance does not
-// show the remembered page's clip in time, and the process then crashes while the window's items are
-// destroyed (in ~QQuickItem under the shelves' promotion host; once also "malloc(): unaligned tcache
-// chunk detected"); off until that is found.
-TEST_F(DiscoverPageTest, DISABLED_ACoveringPagePausesTheClipAndTheLibraryAndBackRestoresTheHeroAndShelves)
+TEST_F(DiscoverPageTest, ACoveringPagePausesTheClipAndTheLibraryAndBackRestoresTheHeroAndShelves)
 {
     open();
     ASSERT_TRUE(processEventsUntil([&] { return clipIsShowing(); }, 20000));
@@ -361,8 +356,10 @@ TEST_F(DiscoverPageTest, DISABLED_ACoveringPagePausesTheClipAndTheLibraryAndBack
         return (right = item(QStringLiteral("shelfRight"))) != nullptr;
     }));
     QTest::mouseClick(&window(), Qt::LeftButton, {}, sceneRect(right).center().toPoint());
-    ASSERT_TRUE(processEventsUntil([&] { return row->property("contentX").toDouble() > 200; }));
-    const double shelfX = row->property("contentX").toDouble();
+    // Where the command's animation ends: the second card after the leading margin.
+    const double shelfX = 320 + 12 - 30;
+    ASSERT_TRUE(processEventsUntil([&] { return std::abs(row->property("contentX").toDouble() - shelfX) < 1; }))
+        << row->property("contentX").toDouble();
     auto* video = qobject_cast<VideoRenderItem*>(controller()->previewView());
 
     // A page pushed above Discover covers it: nothing decodes until it goes again.
@@ -370,9 +367,18 @@ TEST_F(DiscoverPageTest, DISABLED_ACoveringPagePausesTheClipAndTheLibraryAndBack
     const int loads = player->loadCount();
     delegate_->router().showDetail(QStringLiteral("/vistrels/newest"));
     ASSERT_TRUE(processEventsUntil([&] { return !video->isVisible() && player->player().isPaused(); }));
-    // A frame already on its way may still be drawn.
-    QTest::qWait(500);
-    const int frames = video->framesDrawn();
+    // A frame already on its way may still be drawn, late on a loaded machine: the count has to hold for a
+    // second first, which it never does while the hidden item goes on drawing.
+    int frames = video->framesDrawn();
+    QElapsedTimer unchanged;
+    unchanged.start();
+    ASSERT_TRUE(processEventsUntil([&] {
+        if (video->framesDrawn() != frames) {
+            frames = video->framesDrawn();
+            unchanged.restart();
+        }
+        return unchanged.elapsed() >= 1000;
+    }));
     QTest::qWait(600);
     EXPECT_EQ(video->framesDrawn(), frames);
     ASSERT_TRUE(delegate_->router().pop());
@@ -402,13 +408,13 @@ TEST_F(DiscoverPlainShelvesTest, PlainShelvesShowPlaceholdersWithTheirTitles)
     EXPECT_FALSE(findVisibleItems(root(), QStringLiteral("shelfPlaceholder")).isEmpty());
 }
 
-// The current page's artwork is sometimes refused by the thumbnail provider ("The thumbnail does not
-// decode") and the placeholder stays; off until that is found.
-TEST_F(DiscoverNoHeroPreviewTest, DISABLED_WithoutHeroPreviewsTheArtworkStaysWhileTheClipIsActive)
+TEST_F(DiscoverNoHeroPreviewTest, WithoutHeroPreviewsTheArtworkStaysWhileTheClipIsActive)
 {
     open();
     ASSERT_TRUE(processEventsUntil(
         [&] { return store() && !store()->property("activePreviewAssetID").toString().isEmpty(); }, 20000));
+    // The artwork comes once its file is read, and the clip never covers it.
+    ASSERT_TRUE(waitForHeroColour(red)) << heroCentreColour().name().toStdString();
     QTest::qWait(500);
     EXPECT_TRUE(near(heroCentreColour(), red)) << heroCentreColour().name().toStdString();
     screenshot(QStringLiteral("discover-no-hero-preview"), {{"hero", item(QStringLiteral("discoverHero"))}});
@@ -425,9 +431,7 @@ TEST_F(DiscoverNoHeroMediaTest, WithoutHeroMediaTheHeroShowsNeitherArtworkNorCli
     screenshot(QStringLiteral("discover-no-hero-media"), {{"hero", item(QStringLiteral("discoverHero"))}});
 }
 
-// Crashes (heap corruption, "malloc(): unaligned tcache chunk detected") once the player reports the
-// failed clip; off until that is mended.
-TEST_F(DiscoverTruncatedClipTest, DISABLED_AClipThatDoesNotPlayLeavesTheArtworkAndOneWarning)
+TEST_F(DiscoverTruncatedClipTest, AClipThatDoesNotPlayLeavesTheArtworkAndOneWarning)
 {
     open();
     ASSERT_TRUE(processEventsUntil(
@@ -439,11 +443,13 @@ TEST_F(DiscoverTruncatedClipTest, DISABLED_AClipThatDoesNotPlayLeavesTheArtworkA
     screenshot(QStringLiteral("discover-hero-artwork"), {{"hero", item(QStringLiteral("discoverHero"))}});
 }
 
-TEST_F(DiscoverEmptyTest, WithoutACatalogThePageShowsNoHeroAndNoShelves)
+TEST_F(DiscoverEmptyTest, WithoutACatalogThePageShowsItsEmptyStateInPlaceOfHeroAndShelves)
 {
     open();
-    QTest::qWait(1000);
+    ASSERT_TRUE(processEventsUntil([&] { return item(QStringLiteral("discoverEmptyState")) != nullptr; }));
     EXPECT_TRUE(sections().isEmpty());
     EXPECT_EQ(item(QStringLiteral("discoverHero")), nullptr);
-    screenshot(QStringLiteral("discover-empty"), {{"page", item(QStringLiteral("discoverPage"))}});
+    QTest::qWait(300);
+    screenshot(QStringLiteral("discover-empty"), {{"page", item(QStringLiteral("discoverPage"))},
+                                                  {"emptyState", item(QStringLiteral("discoverEmptyState"))}});
 }

@@ -189,10 +189,20 @@ TEST_F(DiscoverViewModelTest, ShowAllGoesThroughTheShellOnlyWithARoute)
 TEST_F(DiscoverViewModelTest, NoCatalogClearsEverything)
 {
     DiscoverViewModel model(environment_);
+    // Not before the first load, nor while it runs.
+    EXPECT_FALSE(model.showsEmptyState());
     model.loadIfNeeded();
+    EXPECT_FALSE(model.showsEmptyState());
     settle();
     EXPECT_FALSE(model.isLoading());
     EXPECT_TRUE(model.sections().isEmpty());
     EXPECT_TRUE(model.heroItems().isEmpty());
     EXPECT_FALSE(model.heroEyebrowTitle());
+    EXPECT_TRUE(model.showsEmptyState());
+    // A catalog that arrives later ends it.
+    QSignalSpy changes(&model, &DiscoverViewModel::showsEmptyStateChanged);
+    saveCatalog({{QStringLiteral("discover_trending"), cards("t", 12), {}}});
+    settle();
+    EXPECT_FALSE(model.showsEmptyState());
+    EXPECT_GE(changes.count(), 1);
 }

@@ -50,7 +50,7 @@ protected:
         media_.cached.insert(key, file);
         return file;
     }
-    // Ends a download; the waiting load resumes on a later turn of the event loop.
+    // Ends a download, then lets the loads it set off run.
     void finishDownload(const QString& key, const std::optional<QString>& path)
     {
         media_.finishDownload(key, path);
@@ -256,11 +256,12 @@ TEST_F(DiscoverHeroMediaStoreTest, AClipThatFailsIsForgottenWarnedOnceAndTriedAg
     auto store = makeStore();
     const QList<DiscoverHeroItem> items = pages(1);
     store->activate(items, std::nullopt);
-    const QString file = writeFile(QStringLiteral("p0.mov"), "not a movie");
-    finishDownload(QStringLiteral("standard:p0"), file);
+    // No copy of the path kept here: the store and the controller hold the only ones.
+    finishDownload(QStringLiteral("standard:p0"), writeFile(QStringLiteral("p0.mov"), "not a movie"));
     DiscoverHeroPreviewPlaybackController& controller = *store->previewPlaybackController();
     ASSERT_EQ(store->activePreviewAssetID(), QStringLiteral("standard:p0"));
-    emit controller.failed(QStringLiteral("standard:p0"), file, QStringLiteral("invalid data"));
+    // The player's report, as the controller passes it on to the store, which stops the controller.
+    emit controller.player().failed(QStringLiteral("invalid data"));
     EXPECT_FALSE(store->activePreviewAssetID());
     EXPECT_FALSE(store->previewURLs().contains(QStringLiteral("standard:p0")));
     EXPECT_FALSE(controller.currentAssetID());
