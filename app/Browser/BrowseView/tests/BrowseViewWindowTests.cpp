@@ -54,6 +54,13 @@ private:
 // The Browse page at 1600 × 1000 over the test's cloud, driven by real input events.
 class BrowseViewWindowTest : public CloudServicesTest {
 protected:
+    // What Qt printed while the page was made.
+    static QStringList& messages()
+    {
+        static QStringList printed;
+        return printed;
+    }
+
     void SetUp() override
     {
         signInAvailable();
@@ -98,18 +105,28 @@ protected:
     }
     void releaseQueries() { held_ = false; }
 
-    void open(const QString& routeId = QStringLiteral("browse"))
+    // The page as the route with these arguments opens it, over the filters stored.
+    void open(const BrowseEnvironment::Arguments& arguments = {}, const BrowseFilters& stored = {})
     {
         view_ = std::make_unique<QQuickView>();
         view_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         VistrelThumbnailStore::shared().installImageProvider(*view_->engine());
         view_->setResizeMode(QQuickView::SizeRootObjectToView);
         view_->resize(1600, 1000);
-        view_->setInitialProperties({{QStringLiteral("route"), QVariantMap{{QStringLiteral("id"), routeId}}},
-                                     {QStringLiteral("environment"),
-                                      QVariant::fromValue(static_cast<BrowseEnvironment*>(&environment_))}});
+        view_->setInitialProperties(
+            {{QStringLiteral("environment"),
+              QVariant::fromValue(static_cast<BrowseEnvironment*>(&environment_))},
+             {QStringLiteral("pageProperties"),
+              BrowsePageModel::properties(BrowsePageModel::setup(arguments, [&] { return stored; }))}});
+        // The page takes every property its route gives it: QML reports one it lacks on standard error.
+        messages().clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& message) { messages().append(message); });
         view_->setSource(QUrl::fromLocalFile(QStringLiteral(BROWSE_WINDOW)));
+        qInstallMessageHandler(previous);
         ASSERT_TRUE(view_->errors().isEmpty()) << view_->errors().first().toString().toStdString();
+        EXPECT_TRUE(messages().filter(QStringLiteral("Cannot assign")).isEmpty())
+            << messages().join(QLatin1Char('\n')).toStdString();
         view_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
         QQuickItem* page = view_->rootObject()->property("page").value<QQuickItem*>();
@@ -333,8 +350,7 @@ TEST_F(BrowseViewWindowTest, AChipReloadsAtOnceAndStoresAllSixSelections)
 
 TEST_F(BrowseViewWindowTest, ColourDotsComeInRawValueOrderAndAnEmptyCatalogShowsTheEmptyState)
 {
-    environment_.routeArguments = {.initialSortOption = BrowseSortOption::mostRecent};
-    open();
+    open({.initialSortOption = BrowseSortOption::mostRecent});
     ASSERT_TRUE(processEventsUntil([&] { return shows("emptyState") && !isLoading(); }));
     EXPECT_EQ(item("emptyState")->property("title").toString(), "No Vistrels Available");
     EXPECT_EQ(item("emptyState")->property("icon").toString(), "square.stack.3d.up");
@@ -350,8 +366,9 @@ TEST_F(BrowseViewWindowTest, ColourDotsComeInRawValueOrderAndAnEmptyCatalogShows
     EXPECT_EQ(item("summaryLabel")->property("text").toString(), "3 Colors, ");
     // Black, red, white, once the row is laid out and the dots have grown in.
     ASSERT_TRUE(processEventsUntil([&] {
-        return shows("dot black") && shows("dot red") && shows("dot white") && item("dot white")->scale() == 1 &&
-               rect("dot black").x() < rect("dot red").x() && rect("dot red").x() < rect("dot white").x();
+        return shows("dot black") && shows("dot red") && shows("dot white") &&
+               item("dot white")->scale() == 1 && rect("dot black").x() < rect("dot red").x() &&
+               rect("dot red").x() < rect("dot white").x();
     }));
     screenshot("filter-dots", {"summaryLabel", "dot black", "dot red", "dot white"});
     const QImage shot = view_->grabWindow();
