@@ -73,6 +73,7 @@ Item {
         payload: index => pageModel.card(index)
         promotionId: index => pageModel.card(index).id
         onTapped: payload => pageModel.openRecord(payload.id)
+        contextMenu: payload => cardMenus.menuFor(payload.id)
         sourceContent: Component {
             CardView {
                 property int index
@@ -97,6 +98,10 @@ Item {
                 hoverState: ({ isHovered: transformIsActive, location: hoverLocation })
             }
         }
+    }
+
+    VistrelPromotionContextMenu {
+        id: cardMenus
     }
 
     BusyIndicator {

@@ -1,5 +1,5 @@
 #include "BrowsePageModel.h"
-#include "CloudServicesTest.h"
+#include "CatalogTest.h"
 #include "EventWait.h"
 #include "QuickItemSearch.h"
 #include "ScreenshotRegions.h"
@@ -52,7 +52,8 @@ private:
 };
 
 // The Browse page at 1600 × 1000 over the test's cloud, driven by real input events.
-class BrowseViewWindowTest : public CloudServicesTest {
+// The page over a catalog manager (the card menus reach the shared one) on the embedded cloud.
+class BrowseViewWindowTest : public CatalogTest {
 protected:
     // What Qt printed while the page was made.
     static QStringList& messages()
@@ -63,7 +64,7 @@ protected:
 
     void SetUp() override
     {
-        signInAvailable();
+        manager();
         builder_->setMedia(CloudFixtureBuilder::generateMedia(
             path(QStringLiteral("media")), QStringLiteral(VISTREL_FIXTURES_DIR "/solid-red.mp4")));
         VistrelThumbnailStore::shared().setFileSource(&thumbnails_);
@@ -149,6 +150,22 @@ protected:
         return found && found->isVisible() && found->opacity() > 0;
     }
 
+    // A visible item with this text, as a menu entry is.
+    bool shownText(const QString& text) const
+    {
+        const std::function<bool(QQuickItem*)> search = [&](QQuickItem* item) {
+            if (!item->isVisible()) {
+                return false;
+            }
+            if (item->property("text").toString() == text && item->width() > 0) {
+                return true;
+            }
+            const QList<QQuickItem*> children = item->childItems();
+            return std::any_of(children.cbegin(), children.cend(), search);
+        };
+        return search(view_->contentItem());
+    }
+
     qsizetype loaded() const { return pageModel_->browseDataSource()->records().size(); }
     bool isLoading() const { return pageModel_->browseDataSource()->isLoading(); }
 
@@ -198,7 +215,7 @@ protected:
             std::count_if(all.cbegin(), all.cend(), [](const auto& one) { return one.name == "query"; }));
     }
 
-    ScriptedBrowseEnvironment environment_{manager_};
+    ScriptedBrowseEnvironment environment_{cloud_};
     ColouredThumbnails thumbnails_{makeFolder(QStringLiteral("thumbnails"))};
     std::unique_ptr<QQuickView> view_;
     BrowsePageModel* pageModel_ = nullptr;
@@ -257,6 +274,21 @@ TEST_F(BrowseViewWindowTest, TheGridLoadsAPageAtATimePromotesTheHoveredCardAndOp
     ASSERT_TRUE(processEventsUntil([&] { return loaded() == 120 && !isLoading(); }));
     EXPECT_EQ(queryCount(), before + 1);
     EXPECT_FALSE(shows("loadingPill"));
+}
+
+TEST_F(BrowseViewWindowTest, ARightClickOnACardOpensTheCatalogCardsMenu)
+{
+    seed(3);
+    open();
+    ASSERT_TRUE(processEventsUntil([&] { return shows("card v-002") && !isLoading(); }));
+    const QPointF centre = rect("card v-002").center();
+    hover(centre);
+    ASSERT_TRUE(processEventsUntil([&] { return shows("promoted v-002"); }));
+    QTest::mouseClick(view_.get(), Qt::RightButton, {}, centre.toPoint());
+    // Not in the library and no favourite: both entries, and the card took no tap.
+    ASSERT_TRUE(processEventsUntil([&] { return shownText("Download") && shownText("Favorite"); }));
+    EXPECT_TRUE(environment_.opened.isEmpty());
+    screenshot("card-menu", {"promoted v-002"});
 }
 
 TEST_F(BrowseViewWindowTest, SearchingShowsSuggestionsAndResults)
