@@ -7,6 +7,7 @@
 #include "VistrelThumbnailStore.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -192,6 +193,26 @@ protected:
         }
     }
 
+    // The search field's completion panel: a window of its own.
+    QQuickWindow* suggestionPanel() const
+    {
+        return item(QStringLiteral("searchField"))->property("panel").value<QQuickWindow*>();
+    }
+
+    // The suggestions the panel shows, in order.
+    QStringList shownSuggestions() const
+    {
+        QQuickWindow* panel = suggestionPanel();
+        QStringList shown;
+        if (panel && panel->isVisible()) {
+            for (QQuickItem* row : findVisibleItems(panel->contentItem(), QStringLiteral("suggestionRow"))) {
+                shown.append(row->property("modelData").toString());
+            }
+        }
+        return shown;
+    }
+
+    // The page with the completion panel drawn where it hangs over it.
     void screenshot(const QString& name, const QStringList& regions)
     {
         // Two frames, so what changed last is drawn.
@@ -200,12 +221,21 @@ protected:
             QSignalSpy swapped(view_.get(), &QQuickWindow::frameSwapped);
             ASSERT_TRUE(swapped.wait(5000));
         }
+        QImage shot = view_->grabWindow();
         QMap<QString, QRectF> described;
-        for (const QString& region : regions) {
-            described.insert(region, rect(region));
+        QQuickWindow* panel = suggestionPanel();
+        const QRectF panelFrame =
+            panel && panel->isVisible()
+                ? QRectF(panel->geometry()).translated(-QPointF(view_->mapToGlobal(QPoint(0, 0))))
+                : QRectF();
+        if (!panelFrame.isEmpty()) {
+            QPainter(&shot).drawImage(panelFrame.topLeft(), panel->grabWindow());
         }
-        ASSERT_TRUE(
-            saveScreenshot(screenshots, QStringLiteral("browse-") + name, view_->grabWindow(), described));
+        for (const QString& region : regions) {
+            described.insert(region,
+                             region == QLatin1String("searchCompletionPanel") ? panelFrame : rect(region));
+        }
+        ASSERT_TRUE(saveScreenshot(screenshots, QStringLiteral("browse-") + name, shot, described));
     }
 
     int queryCount() const
@@ -303,14 +333,19 @@ TEST_F(BrowseViewWindowTest, SearchingShowsSuggestionsAndResults)
     QTest::keyClick(view_.get(), Qt::Key_E);
     // The list follows the newest text.
     ASSERT_TRUE(processEventsUntil([&] {
-        return environment_.answered == 2 && shows("suggestion nebula") && !shows("suggestion night");
+        return environment_.answered == 2 && shownSuggestions() == QStringList{"neon", "nebula"};
     }));
     EXPECT_EQ(environment_.prefixes, (QStringList{"n", "ne"}));
-    screenshot("suggestions", {"searchField", "suggestion neon", "suggestion nebula"});
+    // The panel hangs under the field, as wide as it.
+    const QRectF field = rect("searchField");
+    const QRect hanging = suggestionPanel()->geometry();
+    EXPECT_EQ(hanging.width(), qRound(field.width()));
+    EXPECT_GT(hanging.top(), view_->mapToGlobal(field.bottomLeft().toPoint()).y());
+    screenshot("suggestions", {"searchField", "searchCompletionPanel"});
 
     QTest::keyClick(view_.get(), Qt::Key_Return);
     ASSERT_TRUE(processEventsUntil([&] { return title() == "Results for \"ne\"" && !isLoading(); }));
-    EXPECT_FALSE(shows("suggestion neon"));
+    EXPECT_TRUE(processEventsUntil([&] { return !suggestionPanel()->isVisible(); }));
     // "ne" is a prefix of the keyword of every fifth record.
     ASSERT_TRUE(processEventsUntil([&] { return shows("card v-025"); }));
     EXPECT_EQ(loaded(), 6);
@@ -331,6 +366,22 @@ TEST_F(BrowseViewWindowTest, SearchingShowsSuggestionsAndResults)
     EXPECT_EQ(item("emptyState")->property("title").toString(), "No Results Found");
     EXPECT_EQ(item("emptyState")->property("icon").toString(), "magnifyingglass");
     screenshot("search-empty", {"emptyState", "navigationTitle"});
+
+    // A clicked suggestion fills the field and is searched.
+    click("searchField");
+    QTest::keyClick(view_.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view_.get(), Qt::Key_N);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return shownSuggestions() == QStringList{"neon", "nebula", "night"};
+    }));
+    QQuickWindow* panel = suggestionPanel();
+    const QList<QQuickItem*> rows = findVisibleItems(panel->contentItem(), QStringLiteral("suggestionRow"));
+    QQuickItem* nebula = rows.at(1);
+    QTest::mouseClick(panel, Qt::LeftButton, {},
+                      nebula->mapToScene(QPointF(nebula->width() / 2, nebula->height() / 2)).toPoint());
+    ASSERT_TRUE(processEventsUntil([&] { return title() == "Results for \"nebula\"" && !isLoading(); }));
+    EXPECT_EQ(item("searchInput")->property("text").toString(), "nebula");
+    EXPECT_TRUE(processEventsUntil([&] { return !panel->isVisible(); }));
 }
 
 TEST_F(BrowseViewWindowTest, AChipReloadsAtOnceAndStoresAllSixSelections)
