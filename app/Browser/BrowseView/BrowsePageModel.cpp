@@ -384,7 +384,9 @@ void BrowsePageModel::apply(const BrowseFilters& filters)
 
 void BrowsePageModel::search(const QString& text)
 {
-    if (dataSource_) {
+    // The field submits whenever editing ends: a blank text while browsing changes nothing, so the grid
+    // keeps its records and scroll instead of loading its first page again.
+    if (dataSource_ && (dataSource_->hasSearchQuery() || !text.trimmed().isEmpty())) {
         dataSource_->search(text);
     }
 }

@@ -89,6 +89,7 @@ public:
     Q_INVOKABLE void clear(const QString& section);
     // A sort chip: reloads even when the order is the one shown.
     Q_INVOKABLE void chooseSort(const QString& raw);
+    // A blank text ends a search; while browsing it does nothing.
     Q_INVOKABLE void search(const QString& text);
     Q_INVOKABLE void openRecord(const QString& recordName);
     // The card of a loaded record: its "id" (record name), "title", "thumbnailId" and "previewId".

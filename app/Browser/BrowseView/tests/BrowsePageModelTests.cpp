@@ -150,6 +150,26 @@ TEST_F(BrowsePageModelServicesTest, EveryChipWritesAllSixSelectionsOnlyWhenFilte
     }
 }
 
+TEST_F(BrowsePageModelServicesTest, ABlankSearchEndsASearchAndLeavesBrowsingAlone)
+{
+    builder_->addVistrels(QStringLiteral("v"), 3);
+    auto model = makeModel({}, {});
+    BrowseDataSource& source = *model->browseDataSource();
+    awaitTask(source.loadInitial());
+    ASSERT_EQ(source.records().size(), 3);
+    model->search("  ");
+    EXPECT_FALSE(source.hasRunningLoads()) << "nothing reloads while browsing";
+    EXPECT_EQ(source.records().size(), 3);
+
+    model->search("zzz");
+    ASSERT_TRUE(processEventsUntil([&] { return !source.hasRunningLoads(); }));
+    EXPECT_TRUE(source.records().isEmpty());
+    model->search("");
+    EXPECT_FALSE(source.hasSearchQuery());
+    ASSERT_TRUE(processEventsUntil([&] { return !source.hasRunningLoads(); }));
+    EXPECT_EQ(source.records().size(), 3);
+}
+
 TEST_F(BrowsePageModelServicesTest, SuggestionsFollowTheNewestTextAndSubmitsAreTrimmed)
 {
     BrowserSearchModel search;

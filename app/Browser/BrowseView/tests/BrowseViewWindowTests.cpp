@@ -199,15 +199,25 @@ protected:
         return item(QStringLiteral("searchField"))->property("panel").value<QQuickWindow*>();
     }
 
-    // The suggestions the panel shows, in order.
-    QStringList shownSuggestions() const
+    // The rows the panel shows, top to bottom.
+    QList<QQuickItem*> suggestionRows() const
     {
         QQuickWindow* panel = suggestionPanel();
+        if (!panel || !panel->isVisible()) {
+            return {};
+        }
+        QList<QQuickItem*> rows = findVisibleItems(panel->contentItem(), QStringLiteral("suggestionRow"));
+        std::sort(rows.begin(), rows.end(), [](QQuickItem* a, QQuickItem* b) {
+            return a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y();
+        });
+        return rows;
+    }
+
+    QStringList shownSuggestions() const
+    {
         QStringList shown;
-        if (panel && panel->isVisible()) {
-            for (QQuickItem* row : findVisibleItems(panel->contentItem(), QStringLiteral("suggestionRow"))) {
-                shown.append(row->property("modelData").toString());
-            }
+        for (QQuickItem* row : suggestionRows()) {
+            shown.append(row->property("modelData").toString());
         }
         return shown;
     }
@@ -375,11 +385,11 @@ TEST_F(BrowseViewWindowTest, SearchingShowsSuggestionsAndResults)
         return shownSuggestions() == QStringList{"neon", "nebula", "night"};
     }));
     QQuickWindow* panel = suggestionPanel();
-    const QList<QQuickItem*> rows = findVisibleItems(panel->contentItem(), QStringLiteral("suggestionRow"));
-    QQuickItem* nebula = rows.at(1);
+    QQuickItem* nebula = suggestionRows().at(1);
     QTest::mouseClick(panel, Qt::LeftButton, {},
                       nebula->mapToScene(QPointF(nebula->width() / 2, nebula->height() / 2)).toPoint());
-    ASSERT_TRUE(processEventsUntil([&] { return title() == "Results for \"nebula\"" && !isLoading(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return title() == "Results for \"nebula\"" && !isLoading(); }))
+        << title().toStdString();
     EXPECT_EQ(item("searchInput")->property("text").toString(), "nebula");
     EXPECT_TRUE(processEventsUntil([&] { return !panel->isVisible(); }));
 }
