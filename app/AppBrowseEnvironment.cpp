@@ -26,50 +26,8 @@ AppBrowseEnvironment::AppBrowseEnvironment(AppServices& services, QObject* paren
 {
 }
 
-BrowseEnvironment::Arguments AppBrowseEnvironment::arguments(const BrowserRoute& route)
+BrowseFilters AppBrowseEnvironment::storedFilters(const Preferences& standard)
 {
-    Arguments arguments;
-    switch (route.kind()) {
-    case BrowserRoute::Kind::newest:
-        arguments.initialSortOption = BrowseSortOption::mostRecent;
-        break;
-    case BrowserRoute::Kind::search:
-        arguments.searchQuery = route.text();
-        break;
-    case BrowserRoute::Kind::browseCategory: {
-        QSet<VistrelCategory> categories;
-        if (const std::optional<VistrelCategory> category = BrowserRoute::category(route.text())) {
-            categories.insert(*category);
-        }
-        arguments.initialCategories = categories;
-        break;
-    }
-    case BrowserRoute::Kind::browseSectionQuery:
-        arguments.sectionQuery = *route.query();
-        break;
-    default:
-        break;
-    }
-    return arguments;
-}
-
-BrowseEnvironment::Arguments AppBrowseEnvironment::arguments(const QString& routeId) const
-{
-    const Router& router = services_.router();
-    if (router.currentBaseRoute().id() == routeId) {
-        return arguments(router.currentBaseRoute());
-    }
-    for (const BrowserRoute& route : router.browserRoute()) {
-        if (route.id() == routeId) {
-            return arguments(route);
-        }
-    }
-    return {};
-}
-
-BrowseFilters AppBrowseEnvironment::storedFilters() const
-{
-    const Preferences& standard = services_.standard();
     BrowseFilters filters;
     filters.categories = asSet(standard.get(AppSettings::browseSelectedCategories()));
     filters.resolutions = asSet(standard.get(AppSettings::browseSelectedResolutions()));

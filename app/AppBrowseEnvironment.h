@@ -1,24 +1,22 @@
 #pragma once
 
 #include "BrowseEnvironment.h"
-#include "BrowserRoute.h"
 #include "TrendingCalculator.h"
 
 class AppServices;
+class Preferences;
 
-// The Browse page's view of the application: the routes of the router, the standard preferences, the
-// shared cloud and its trending ranking, the catalog manager's search index and the analytics.
+// The Browse page's view of the application: the router, the standard preferences, the shared cloud and
+// its trending ranking, the catalog manager's search index and the analytics.
 class AppBrowseEnvironment : public BrowseEnvironment {
     Q_OBJECT
 
 public:
     explicit AppBrowseEnvironment(AppServices& services, QObject* parent = nullptr);
 
-    // The arguments the route with this identity opens the page with; none for another route.
-    static Arguments arguments(const BrowserRoute& route);
+    // The six selections as storeFilters() left them in `standard`.
+    static BrowseFilters storedFilters(const Preferences& standard);
 
-    Arguments arguments(const QString& routeId) const override;
-    BrowseFilters storedFilters() const override;
     void storeFilters(const BrowseFilters& filters) override;
     TagBlocking tagBlocking() const override;
     CloudKitManager& cloud() override;

@@ -1,29 +1,9 @@
 #include "BrowserDestination.h"
 
-#include "AppSettings.h"
+#include "AppBrowseEnvironment.h"
+#include "BrowsePageModel.h"
 
 namespace {
-
-template <typename E> QStringList rawValues(const std::set<E>& values)
-{
-    QStringList raw;
-    for (const E& value : values) {
-        raw.append(toRaw(value));
-    }
-    return raw;
-}
-
-// The Browse page's start: no filters, newest first, nothing persisted.
-QVariantMap cleanBrowse()
-{
-    return {{QStringLiteral("persistsFilters"), false},
-            {QStringLiteral("selectedCategories"), QStringList()},
-            {QStringLiteral("selectedResolutions"), QStringList()},
-            {QStringLiteral("selectedFormats"), QStringList()},
-            {QStringLiteral("selectedColors"), QStringList()},
-            {QStringLiteral("selectedMotionLevels"), QStringList()},
-            {QStringLiteral("sortOption"), toRaw(BrowseSortOption::mostRecent)}};
-}
 
 QVariantMap detail(const QList<VistrelRecord>& vistrels, const QString& selectedVistrelID)
 {
@@ -36,48 +16,46 @@ QVariantMap detail(const QList<VistrelRecord>& vistrels, const QString& selected
 
 } // namespace
 
+BrowseEnvironment::Arguments BrowserDestination::browseArguments(const BrowserRoute& route)
+{
+    BrowseEnvironment::Arguments arguments;
+    switch (route.kind()) {
+    case BrowserRoute::Kind::newest:
+        arguments.initialSortOption = BrowseSortOption::mostRecent;
+        break;
+    case BrowserRoute::Kind::search:
+        arguments.searchQuery = route.text();
+        break;
+    case BrowserRoute::Kind::browseCategory: {
+        QSet<VistrelCategory> categories;
+        if (const std::optional<VistrelCategory> category = BrowserRoute::category(route.text())) {
+            categories.insert(*category);
+        }
+        arguments.initialCategories = categories;
+        break;
+    }
+    case BrowserRoute::Kind::browseSectionQuery:
+        arguments.sectionQuery = *route.query();
+        break;
+    default:
+        break;
+    }
+    return arguments;
+}
+
 BrowserDestination BrowserDestination::page(const BrowserRoute& route, const Preferences& defaults)
 {
     const QString browsePage = QStringLiteral("page:") + BrowserRoute::browse().name();
     BrowserDestination made{QStringLiteral("page:") + route.name(), {}, route.id()};
     switch (route.kind()) {
     case BrowserRoute::Kind::browse:
-        made.properties = {
-            {QStringLiteral("persistsFilters"), true},
-            {QStringLiteral("selectedCategories"),
-             rawValues(defaults.get(AppSettings::browseSelectedCategories()))},
-            {QStringLiteral("selectedResolutions"),
-             rawValues(defaults.get(AppSettings::browseSelectedResolutions()))},
-            {QStringLiteral("selectedFormats"),
-             rawValues(defaults.get(AppSettings::browseSelectedFormats()))},
-            {QStringLiteral("selectedColors"), rawValues(defaults.get(AppSettings::browseSelectedColors()))},
-            {QStringLiteral("selectedMotionLevels"),
-             rawValues(defaults.get(AppSettings::browseSelectedMotionLevels()))},
-            {QStringLiteral("sortOption"), toRaw(defaults.get(AppSettings::browseSortOption()))}};
-        break;
     case BrowserRoute::Kind::newest:
-        made.component = browsePage;
-        made.properties = cleanBrowse();
-        break;
     case BrowserRoute::Kind::search:
-        made.component = browsePage;
-        made.properties = cleanBrowse();
-        // Empty text too: a search for nothing, not no search.
-        made.properties.insert(QStringLiteral("searchQuery"), route.text());
-        break;
-    case BrowserRoute::Kind::browseCategory: {
-        made.component = browsePage;
-        made.properties = cleanBrowse();
-        const std::optional<VistrelCategory> category = BrowserRoute::category(route.text());
-        made.properties.insert(QStringLiteral("selectedCategories"),
-                               category ? QStringList{toRaw(*category)} : QStringList());
-        break;
-    }
+    case BrowserRoute::Kind::browseCategory:
     case BrowserRoute::Kind::browseSectionQuery:
         made.component = browsePage;
-        made.properties = cleanBrowse();
-        made.properties.insert(QStringLiteral("sectionQuery"), route.query()->route());
-        made.properties.insert(QStringLiteral("selectedCategories"), route.query()->categoryIdentifiers);
+        made.properties = BrowsePageModel::properties(BrowsePageModel::setup(
+            browseArguments(route), [&defaults] { return AppBrowseEnvironment::storedFilters(defaults); }));
         break;
     case BrowserRoute::Kind::vistrelDetail: {
         const QString name = route.vistrel()->recordID().recordName;

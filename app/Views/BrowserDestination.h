@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BrowseEnvironment.h"
 #include "BrowserRoute.h"
 
 #include <QMetaType>
@@ -18,7 +19,11 @@ struct BrowserDestination {
     QVariantMap properties;
     QString identity;
 
-    // `defaults` holds the persisted Browse filters that only the `browse` route restores.
+    // `defaults` holds the persisted Browse filters that only the `browse` route restores. A Browse route's
+    // properties are the Browse page's first state (BrowsePageModel::properties).
     static BrowserDestination page(const BrowserRoute& route, const Preferences& defaults);
+    // What the Browse page is opened with for a route of the catalog: nothing for `browse`, the newest
+    // order, the searched text, the category or the section query; nothing for another route.
+    static BrowseEnvironment::Arguments browseArguments(const BrowserRoute& route);
     QVariantMap toVariantMap() const;
 };

@@ -1,5 +1,6 @@
 #include "AppBrowseEnvironment.h"
 #include "BrowsePageModel.h"
+#include "BrowserDestination.h"
 #include "PropertyList.h"
 #include "Router.h"
 #include "ShellServicesTest.h"
@@ -21,13 +22,12 @@ protected:
         return QFile::exists(file) ? PropertyList::readFile(file).toMap() : QVariantMap();
     }
 
-    // The page of the route the router shows, as the shell makes it.
+    // The page of the route, as the shell makes it.
     std::unique_ptr<BrowsePageModel> page(AppBrowseEnvironment& environment, const BrowserRoute& route)
     {
-        services().router().navigate(route);
         auto model = std::make_unique<BrowsePageModel>();
         model->setEnvironment(&environment);
-        model->setRouteId(route.id());
+        model->setInitialState(BrowserDestination::page(route, standard_).properties);
         model->componentComplete();
         return model;
     }
@@ -62,7 +62,7 @@ TEST_F(AppBrowseEnvironmentTest, OneChipOnTheBrowsePageStoresAllSixSelectionsAnd
     }
     BrowseFilters expected;
     expected.colors = {FilterColor::teal};
-    EXPECT_EQ(environment.storedFilters(), expected);
+    EXPECT_EQ(AppBrowseEnvironment::storedFilters(standard_), expected);
 
     // A new Browse page reads them back.
     browse->chooseSort("Most Popular (All Time)");
@@ -71,18 +71,4 @@ TEST_F(AppBrowseEnvironmentTest, OneChipOnTheBrowsePageStoresAllSixSelectionsAnd
     expected.sortOption = BrowseSortOption::mostPopular;
     EXPECT_EQ(reopened->filters(), expected);
     awaitLoads(*reopened);
-}
-
-TEST(AppBrowseEnvironment, RoutesOpenThePageWithTheirArguments)
-{
-    using Arguments = BrowseEnvironment::Arguments;
-    EXPECT_EQ(AppBrowseEnvironment::arguments(BrowserRoute::browse()).initialSortOption, std::nullopt);
-    EXPECT_EQ(AppBrowseEnvironment::arguments(BrowserRoute::newest()).initialSortOption,
-              BrowseSortOption::mostRecent);
-    EXPECT_EQ(AppBrowseEnvironment::arguments(BrowserRoute::search("neon")).searchQuery, "neon");
-    const Arguments anime = AppBrowseEnvironment::arguments(BrowserRoute::browseCategory("anime"));
-    EXPECT_EQ(anime.initialCategories, QSet<VistrelCategory>{VistrelCategory::anime});
-    // An identifier that names no category filters nothing, yet still sets the page's categories.
-    EXPECT_EQ(AppBrowseEnvironment::arguments(BrowserRoute::browseCategory("nothing")).initialCategories,
-              QSet<VistrelCategory>{});
 }

@@ -7,6 +7,8 @@
 #include "EventWait.h"
 #include "Fixtures.h"
 #include "Library.h"
+#include "PlaylistManager.h"
+#include "PlaylistServices.h"
 #include "PublishVistrelSheet.h"
 #include "QuickItemSearch.h"
 #include "Router.h"
@@ -82,7 +84,10 @@ protected:
     {
         delegate().applicationWillFinishLaunching();
         delegate().applicationDidFinishLaunching();
+        // The services follow no playlists in tests; the playlist pages show this manager's.
+        PlaylistServices::shared().playlistManager = &playlists_;
     }
+    ~AppNavigationViewTest() override { PlaylistServices::shared().playlistManager = nullptr; }
 
     VistrelWindow& window() { return *delegate_->windowController()->window(); }
 
@@ -92,6 +97,8 @@ protected:
         QTest::qWait(450);
         return window().grabWindow();
     }
+
+    PlaylistManager playlists_{suite_, players_, path(QStringLiteral("artwork"))};
 };
 
 } // namespace
@@ -120,6 +127,10 @@ TEST_F(AppNavigationViewTest, EachRouteShowsItsPageBesideTheSidebarWithThePlayer
         // Browse's variants share the Browse page.
         const QString page = BrowserDestination::page(*link.route, AppSettings::defaults()).component;
         EXPECT_EQ(findVisibleItem(window().contentItem(), "placeholder:" + page) != nullptr, !isRegistered);
+        if (link.route->name() == QLatin1String("playlists")) {
+            // With no playlist of the user's, the Favorites card stands alone.
+            EXPECT_NE(findVisibleItem(window().contentItem(), QStringLiteral("card:Favorites")), nullptr);
+        }
         const QColor sidebar = image.pixelColor(60, 300);
         const QColor detail = image.pixelColor(600, 300);
         EXPECT_NE(sidebar, detail);

@@ -13,16 +13,17 @@
 
 class CloudKitManager;
 
-// What the Browse page needs of the application around it: the arguments of the route it shows, the
-// stored filters and blocked tags, the cloud, the trending ranking, keyword suggestions, navigation and
-// analytics. The shell hands its implementation to the page.
+// What the Browse page needs of the application around it: the storage of its filters, the blocked tags, the
+// cloud, the trending ranking, keyword suggestions, navigation and analytics. The shell hands its
+// implementation to the page.
 class BrowseEnvironment : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("BrowseEnvironment is made by the application")
 
 public:
-    // How a route opens the page; absent values were not given.
+    // How a route opens the page (BrowsePageModel::setup makes its first state of them); absent values
+    // were not given.
     struct Arguments {
         std::optional<QString> searchQuery = {};
         std::optional<BrowseSectionQuery> sectionQuery = {};
@@ -33,8 +34,6 @@ public:
 
     using QObject::QObject;
 
-    virtual Arguments arguments(const QString& routeId) const = 0;
-    virtual BrowseFilters storedFilters() const = 0;
     // Writes all six selections.
     virtual void storeFilters(const BrowseFilters& filters) = 0;
     virtual TagBlocking tagBlocking() const = 0;

@@ -19,14 +19,38 @@ template <typename E> void toggled(QSet<E>& set, const QString& raw)
     }
 }
 
+// In declaration order, so that equal sets read alike.
 template <typename E> QStringList raws(const QSet<E>& set)
 {
     QStringList result;
-    for (const E value : set) {
-        result.append(toRaw(value));
+    for (const E value : allCases<E>()) {
+        if (set.contains(value)) {
+            result.append(toRaw(value));
+        }
     }
     return result;
 }
+
+template <typename E> QSet<E> fromRaws(const QVariant& raws)
+{
+    QSet<E> result;
+    for (const QString& raw : raws.toStringList()) {
+        if (const std::optional<E> value = fromRaw<E>(raw)) {
+            result.insert(*value);
+        }
+    }
+    return result;
+}
+
+const QString searchQueryKey = QStringLiteral("searchQuery");
+const QString sectionQueryKey = QStringLiteral("sectionQuery");
+const QString persistsFiltersKey = QStringLiteral("persistsFilters");
+const QString categoriesKey = QStringLiteral("selectedCategories");
+const QString resolutionsKey = QStringLiteral("selectedResolutions");
+const QString formatsKey = QStringLiteral("selectedFormats");
+const QString colorsKey = QStringLiteral("selectedColors");
+const QString motionLevelsKey = QStringLiteral("selectedMotionLevels");
+const QString sortOptionKey = QStringLiteral("sortOption");
 
 QVariantMap option(const QString& raw, const QString& title, const QString& tooltip = {})
 {
@@ -95,6 +119,43 @@ BrowsePageModel::Setup BrowsePageModel::setup(const BrowseEnvironment::Arguments
     return made;
 }
 
+QVariantMap BrowsePageModel::properties(const Setup& setup)
+{
+    QVariantMap made{{persistsFiltersKey, setup.persistsFilters},
+                     {categoriesKey, raws(setup.filters.categories)},
+                     {resolutionsKey, raws(setup.filters.resolutions)},
+                     {formatsKey, raws(setup.filters.formats)},
+                     {colorsKey, raws(setup.filters.colors)},
+                     {motionLevelsKey, raws(setup.filters.motionLevels)},
+                     {sortOptionKey, toRaw(setup.filters.sortOption)}};
+    if (setup.searchQuery) {
+        made.insert(searchQueryKey, *setup.searchQuery);
+    }
+    if (setup.sectionQuery) {
+        made.insert(sectionQueryKey, setup.sectionQuery->route());
+    }
+    return made;
+}
+
+BrowsePageModel::Setup BrowsePageModel::fromProperties(const QVariantMap& properties)
+{
+    Setup made;
+    // QML hands an absent search over as undefined or null: only a text, even an empty one, is a search.
+    if (const QVariant search = properties.value(searchQueryKey); search.typeId() == QMetaType::QString) {
+        made.searchQuery = search.toString();
+    }
+    made.sectionQuery = BrowseSectionQuery::fromRoute(properties.value(sectionQueryKey).toString());
+    made.persistsFilters = properties.value(persistsFiltersKey).toBool();
+    made.filters.categories = fromRaws<VistrelCategory>(properties.value(categoriesKey));
+    made.filters.resolutions = fromRaws<VistrelResolution>(properties.value(resolutionsKey));
+    made.filters.formats = fromRaws<VistrelFormat>(properties.value(formatsKey));
+    made.filters.colors = fromRaws<FilterColor>(properties.value(colorsKey));
+    made.filters.motionLevels = fromRaws<MotionLevel>(properties.value(motionLevelsKey));
+    made.filters.sortOption = fromRaw<BrowseSortOption>(properties.value(sortOptionKey).toString())
+                                  .value_or(BrowseSortOption::mostRecent);
+    return made;
+}
+
 QString BrowsePageModel::title(const std::optional<QString>& searchQuery,
                                const std::optional<BrowseSectionQuery>& sectionQuery,
                                const BrowseFilters& filters)
@@ -124,10 +185,11 @@ void BrowsePageModel::setEnvironment(BrowseEnvironment* environment)
     }
 }
 
-void BrowsePageModel::setRouteId(const QString& routeId)
+void BrowsePageModel::setInitialState(const QVariantMap& state)
 {
-    if (routeId_ != routeId) {
-        routeId_ = routeId;
+    // The data source lives as long as the page: later states change nothing.
+    if (!dataSource_) {
+        setup_ = fromProperties(state);
         start();
     }
 }
@@ -138,14 +200,13 @@ void BrowsePageModel::componentComplete()
     start();
 }
 
-// Once, when the page has its environment and route: the data source lives as long as the page.
+// Once, when the page has its environment and first state: the data source lives as long as the page.
 void BrowsePageModel::start()
 {
     if (!completed_ || !environment_ || dataSource_) {
         return;
     }
     BrowseEnvironment* environment = environment_;
-    setup_ = setup(environment->arguments(routeId_), [environment] { return environment->storedFilters(); });
     filters_ = setup_.filters;
     catalog_ = std::make_unique<CatalogService>(environment->cloud());
     dataSource_ = std::make_unique<BrowseDataSource>(
@@ -323,7 +384,9 @@ void BrowsePageModel::apply(const BrowseFilters& filters)
 
 void BrowsePageModel::search(const QString& text)
 {
-    if (dataSource_) {
+    // The field submits whenever editing ends: a blank text while browsing changes nothing, so the grid
+    // keeps its records and scroll instead of loading its first page again.
+    if (dataSource_ && (dataSource_->hasSearchQuery() || !text.trimmed().isEmpty())) {
         dataSource_->search(text);
     }
 }

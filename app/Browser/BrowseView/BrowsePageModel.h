@@ -8,7 +8,7 @@
 #include <QVariantList>
 #include <memory>
 
-// The Browse page's state over its data source: what the route asks for, the six selections and their
+// The Browse page's state over its data source: what its route starts it with, the six selections and their
 // storage, the title, the empty-state texts, the loading overlay and the filter button's label. The
 // selections change through toggle(), clear() and chooseSort(), each of which stores all six (when the
 // page persists its filters) and reloads the data source.
@@ -17,7 +17,8 @@ class BrowsePageModel : public QObject, public QQmlParserStatus {
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(BrowseEnvironment* environment READ environment WRITE setEnvironment NOTIFY setUp)
-    Q_PROPERTY(QString routeId READ routeId WRITE setRouteId NOTIFY setUp)
+    // The page's first state as properties() writes it; read once, when the page has its environment.
+    Q_PROPERTY(QVariantMap initialState READ initialState WRITE setInitialState NOTIFY setUp)
     Q_PROPERTY(PaginatedDataSource* dataSource READ dataSource NOTIFY setUp)
     Q_PROPERTY(QString initialSearchText READ initialSearchText NOTIFY setUp)
     Q_PROPERTY(bool persistsFilters READ persistsFilters NOTIFY setUp)
@@ -38,10 +39,10 @@ public:
     Q_ENUM(LoadingOverlay)
 
     struct Setup {
-        std::optional<QString> searchQuery;
-        std::optional<BrowseSectionQuery> sectionQuery;
+        std::optional<QString> searchQuery = {};
+        std::optional<BrowseSectionQuery> sectionQuery = {};
         bool persistsFilters = false;
-        BrowseFilters filters;
+        BrowseFilters filters = {};
     };
 
     explicit BrowsePageModel(QObject* parent = nullptr);
@@ -50,6 +51,12 @@ public:
     // The page's first state for a route's arguments; `stored` is read only when filters persist.
     static Setup setup(const BrowseEnvironment::Arguments& arguments,
                        const std::function<BrowseFilters()>& stored);
+    // The first state as the page's properties: "searchQuery" (only when given, even empty), "sectionQuery"
+    // (its route, only when given), "persistsFilters", the five "selected…" lists of raw values in
+    // declaration order, and "sortOption"'s raw value.
+    static QVariantMap properties(const Setup& setup);
+    // Reads them back; what is missing or unknown is left at its start.
+    static Setup fromProperties(const QVariantMap& properties);
     // "Results for \"…\"" while a search text is set (even a blank one), else the section's own title,
     // else "Browse " and the filter summary.
     static QString title(const std::optional<QString>& searchQuery,
@@ -58,8 +65,8 @@ public:
 
     BrowseEnvironment* environment() const { return environment_; }
     void setEnvironment(BrowseEnvironment* environment);
-    QString routeId() const { return routeId_; }
-    void setRouteId(const QString& routeId);
+    QVariantMap initialState() const { return properties(setup_); }
+    void setInitialState(const QVariantMap& state);
     PaginatedDataSource* dataSource() const { return dataSource_.get(); }
     BrowseDataSource* browseDataSource() const { return dataSource_.get(); }
     const BrowseFilters& filters() const { return filters_; }
@@ -82,6 +89,7 @@ public:
     Q_INVOKABLE void clear(const QString& section);
     // A sort chip: reloads even when the order is the one shown.
     Q_INVOKABLE void chooseSort(const QString& raw);
+    // A blank text ends a search; while browsing it does nothing.
     Q_INVOKABLE void search(const QString& text);
     Q_INVOKABLE void openRecord(const QString& recordName);
     // The card of a loaded record: its "id" (record name), "title", "thumbnailId" and "previewId".
@@ -100,7 +108,6 @@ private:
     void apply(const BrowseFilters& filters);
 
     QPointer<BrowseEnvironment> environment_;
-    QString routeId_;
     bool completed_ = false;
     Setup setup_;
     BrowseFilters filters_;

@@ -9,9 +9,19 @@ import Vistrel.Views
 Item {
     id: page
 
-    required property var route
+    property var route
     property var router: null
     property BrowseEnvironment environment: null
+    // The first state the route gives the page (BrowsePageModel.properties), read once.
+    property var searchQuery: undefined
+    property string sectionQuery
+    property bool persistsFilters: false
+    property var selectedCategories: []
+    property var selectedResolutions: []
+    property var selectedFormats: []
+    property var selectedColors: []
+    property var selectedMotionLevels: []
+    property string sortOption
     readonly property string navigationTitle: pageModel.navigationTitle
     readonly property alias pageModel: pageModel
     readonly property alias grid: grid
@@ -20,7 +30,17 @@ Item {
     BrowsePageModel {
         id: pageModel
         environment: page.environment
-        routeId: page.route.id
+        initialState: ({
+            searchQuery: page.searchQuery,
+            sectionQuery: page.sectionQuery,
+            persistsFilters: page.persistsFilters,
+            selectedCategories: page.selectedCategories,
+            selectedResolutions: page.selectedResolutions,
+            selectedFormats: page.selectedFormats,
+            selectedColors: page.selectedColors,
+            selectedMotionLevels: page.selectedMotionLevels,
+            sortOption: page.sortOption
+        })
     }
 
     BrowserSearchModel {
@@ -53,6 +73,7 @@ Item {
         payload: index => pageModel.card(index)
         promotionId: index => pageModel.card(index).id
         onTapped: payload => pageModel.openRecord(payload.id)
+        contextMenu: payload => cardMenus.menuFor(payload.id)
         sourceContent: Component {
             CardView {
                 property int index
@@ -77,6 +98,10 @@ Item {
                 hoverState: ({ isHovered: transformIsActive, location: hoverLocation })
             }
         }
+    }
+
+    VistrelPromotionContextMenu {
+        id: cardMenus
     }
 
     BusyIndicator {

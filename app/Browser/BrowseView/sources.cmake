@@ -32,7 +32,8 @@ target_include_directories(BrowseViewTests PRIVATE "${CMAKE_SOURCE_DIR}/kit/Clou
 
 vistrel_test(BrowseViewDisplayTests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/BrowseViewWindowTests.cpp
-    LIBS VistrelAppViews VistrelAppViewsplugin VistrelUIplugin VistrelCloudFixtures Qt6::Test
+    LIBS VistrelAppViews VistrelAppViewsplugin VistrelUIplugin VistrelCloudFixtures VistrelAppServicesTestSupport
+         Qt6::Test
     DISPLAY)
 target_include_directories(BrowseViewDisplayTests PRIVATE "${CMAKE_SOURCE_DIR}/kit/Cloud/Shared/tests")
 target_compile_definitions(BrowseViewDisplayTests PRIVATE

@@ -13,6 +13,7 @@ FocusScope {
 
     required property SearchFieldModel model
     property bool allowsEmptySubmit: false
+    property string placeholderText: "Search"
     // What lies behind the box, for its additive blend; none draws the box over it plainly.
     property Item backdrop: null
     readonly property alias controller: controller
@@ -106,7 +107,7 @@ FocusScope {
         Text {
             anchors.fill: parent
             verticalAlignment: Text.AlignVCenter
-            text: "Search"
+            text: field.placeholderText
             textFormat: Text.PlainText
             font: input.font
             color: Core.Palette.secondaryLabel

@@ -1,4 +1,6 @@
+#include "AppBrowseEnvironment.h"
 #include "AppSettings.h"
+#include "BrowsePageModel.h"
 #include "BrowserDestination.h"
 #include "TemporaryFolderTest.h"
 
@@ -159,6 +161,66 @@ TEST_F(BrowserDestinationTest, theBrowseRoutesStartTheBrowsePageAsTheirRouteSays
     EXPECT_EQ(
         page(BrowserRoute::userProfile(QStringLiteral("_bob"))).properties.value(QStringLiteral("userId")),
         QVariant(QStringLiteral("_bob")));
+}
+
+TEST_F(BrowserDestinationTest, theBrowsePageReadsBackWhatItsRouteGivesAndTitlesItselfFromIt)
+{
+    defaults_.set(AppSettings::browseSelectedCategories(), std::set<VistrelCategory>{VistrelCategory::music});
+    defaults_.set(AppSettings::browseSelectedColors(), std::set<FilterColor>{FilterColor::teal});
+    defaults_.set(AppSettings::browseSortOption(), BrowseSortOption::popularThisWeek);
+    const BrowseSectionQuery gaming({QStringLiteral("gaming")}, {QStringLiteral("neon city")});
+    const BrowseSectionQuery sorted({}, {}, BrowseSectionQuery::Sort::mostRecent);
+    const struct {
+        const char* name;
+        BrowserRoute route;
+        const char* title;
+        std::optional<BrowseSectionQuery> section;
+    } cases[] = {
+        {"browse", BrowserRoute::browse(), "Browse Music, Teal", std::nullopt},
+        // No section and no search: the title is built from the (empty) filters.
+        {"newest", BrowserRoute::newest(), "Browse All Vistrels", std::nullopt},
+        {"search", BrowserRoute::search(QStringLiteral("deep space")), "Results for \"deep space\"",
+         std::nullopt},
+        {"empty search", BrowserRoute::search(QString()), "Results for \"\"", std::nullopt},
+        {"category", BrowserRoute::browseCategory(QStringLiteral("anime")), "Browse Anime", std::nullopt},
+        {"section", BrowserRoute::browseSectionQuery(gaming), "Browse Gaming", gaming},
+        {"sorted section", BrowserRoute::browseSectionQuery(sorted), "Newest", sorted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BrowseEnvironment::Arguments arguments = BrowserDestination::browseArguments(c.route);
+        const BrowsePageModel::Setup made =
+            BrowsePageModel::setup(arguments, [&] { return AppBrowseEnvironment::storedFilters(defaults_); });
+        const BrowsePageModel::Setup read = BrowsePageModel::fromProperties(page(c.route).properties);
+        EXPECT_EQ(read.searchQuery, made.searchQuery);
+        EXPECT_EQ(read.sectionQuery, c.section);
+        EXPECT_EQ(read.persistsFilters, made.persistsFilters);
+        EXPECT_EQ(read.filters, made.filters);
+        EXPECT_EQ(BrowsePageModel::title(read.searchQuery, read.sectionQuery, read.filters), c.title);
+    }
+    // A property that is missing or names nothing starts empty.
+    const BrowsePageModel::Setup unknown =
+        BrowsePageModel::fromProperties({{QStringLiteral("selectedCategories"),
+                                          QStringList{QStringLiteral("ocean"), QStringLiteral("anime")}},
+                                         {QStringLiteral("sortOption"), QStringLiteral("sideways")},
+                                         {QStringLiteral("searchQuery"), QVariant()}});
+    EXPECT_EQ(unknown.filters.categories, QSet<VistrelCategory>{VistrelCategory::anime});
+    EXPECT_EQ(unknown.filters.sortOption, BrowseSortOption::mostRecent);
+    EXPECT_EQ(unknown.searchQuery, std::nullopt);
+}
+
+TEST(BrowserDestination, catalogRoutesOpenTheBrowsePageWithTheirArguments)
+{
+    using Arguments = BrowseEnvironment::Arguments;
+    EXPECT_EQ(BrowserDestination::browseArguments(BrowserRoute::browse()).initialSortOption, std::nullopt);
+    EXPECT_EQ(BrowserDestination::browseArguments(BrowserRoute::newest()).initialSortOption,
+              BrowseSortOption::mostRecent);
+    EXPECT_EQ(BrowserDestination::browseArguments(BrowserRoute::search("neon")).searchQuery, "neon");
+    const Arguments anime = BrowserDestination::browseArguments(BrowserRoute::browseCategory("anime"));
+    EXPECT_EQ(anime.initialCategories, QSet<VistrelCategory>{VistrelCategory::anime});
+    // An identifier that names no category filters nothing, yet still sets the page's categories.
+    EXPECT_EQ(BrowserDestination::browseArguments(BrowserRoute::browseCategory("nothing")).initialCategories,
+              QSet<VistrelCategory>{});
 }
 
 } // namespace

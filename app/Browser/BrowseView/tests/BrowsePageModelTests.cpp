@@ -107,11 +107,14 @@ class BrowsePageModelServicesTest : public CloudServicesTest {
 protected:
     void SetUp() override { signInAvailable(); }
 
-    std::unique_ptr<BrowsePageModel> makeModel()
+    // The page as a route with these arguments opens it over `stored`.
+    std::unique_ptr<BrowsePageModel> makeModel(const BrowseEnvironment::Arguments& arguments,
+                                               const BrowseFilters& stored)
     {
         auto model = std::make_unique<BrowsePageModel>();
         model->setEnvironment(&environment_);
-        model->setRouteId("browse");
+        model->setInitialState(
+            BrowsePageModel::properties(BrowsePageModel::setup(arguments, [&] { return stored; })));
         model->componentComplete();
         return model;
     }
@@ -121,8 +124,7 @@ protected:
 
 TEST_F(BrowsePageModelServicesTest, EveryChipWritesAllSixSelectionsOnlyWhenFiltersPersist)
 {
-    environment_.stored = storedChoice();
-    auto persisting = makeModel();
+    auto persisting = makeModel({}, storedChoice());
     persisting->toggle("categories", "sci-fi");
     persisting->chooseSort("Most Popular (All Time)");
     persisting->clear("colors");
@@ -137,8 +139,7 @@ TEST_F(BrowsePageModelServicesTest, EveryChipWritesAllSixSelectionsOnlyWhenFilte
     EXPECT_EQ(persisting->summaryLine(), "2 Categories, 4K, Ultrawide, Slow");
 
     environment_.writes.clear();
-    environment_.routeArguments = {.initialSortOption = BrowseSortOption::mostRecent};
-    auto newest = makeModel();
+    auto newest = makeModel({.initialSortOption = BrowseSortOption::mostRecent}, storedChoice());
     newest->toggle("colors", "red");
     newest->toggle("formats", "Standard");
     EXPECT_TRUE(environment_.writes.isEmpty());
@@ -147,6 +148,26 @@ TEST_F(BrowsePageModelServicesTest, EveryChipWritesAllSixSelectionsOnlyWhenFilte
     for (BrowsePageModel* model : {persisting.get(), newest.get()}) {
         EXPECT_TRUE(processEventsUntil([&] { return !model->browseDataSource()->hasRunningLoads(); }));
     }
+}
+
+TEST_F(BrowsePageModelServicesTest, ABlankSearchEndsASearchAndLeavesBrowsingAlone)
+{
+    builder_->addVistrels(QStringLiteral("v"), 3);
+    auto model = makeModel({}, {});
+    BrowseDataSource& source = *model->browseDataSource();
+    awaitTask(source.loadInitial());
+    ASSERT_EQ(source.records().size(), 3);
+    model->search("  ");
+    EXPECT_FALSE(source.hasRunningLoads()) << "nothing reloads while browsing";
+    EXPECT_EQ(source.records().size(), 3);
+
+    model->search("zzz");
+    ASSERT_TRUE(processEventsUntil([&] { return !source.hasRunningLoads(); }));
+    EXPECT_TRUE(source.records().isEmpty());
+    model->search("");
+    EXPECT_FALSE(source.hasSearchQuery());
+    ASSERT_TRUE(processEventsUntil([&] { return !source.hasRunningLoads(); }));
+    EXPECT_EQ(source.records().size(), 3);
 }
 
 TEST_F(BrowsePageModelServicesTest, SuggestionsFollowTheNewestTextAndSubmitsAreTrimmed)
@@ -212,7 +233,7 @@ TEST_F(BrowsePageModelBeforeTheAccountCheckTest, TheFirstLoadWaitsForTheCloudsAc
     ScriptedBrowseEnvironment environment(manager_);
     BrowsePageModel model;
     model.setEnvironment(&environment);
-    model.setRouteId(QStringLiteral("browse"));
+    model.setInitialState(BrowsePageModel::properties({.persistsFilters = true}));
     model.componentComplete();
     ASSERT_FALSE(manager_.isAvailable());
     awaitTask(model.browseDataSource()->loadInitial());

@@ -1,5 +1,5 @@
 #include "BrowsePageModel.h"
-#include "CloudServicesTest.h"
+#include "CatalogTest.h"
 #include "EventWait.h"
 #include "QuickItemSearch.h"
 #include "ScreenshotRegions.h"
@@ -7,6 +7,7 @@
 #include "VistrelThumbnailStore.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -52,11 +53,19 @@ private:
 };
 
 // The Browse page at 1600 × 1000 over the test's cloud, driven by real input events.
-class BrowseViewWindowTest : public CloudServicesTest {
+// The page over a catalog manager (the card menus reach the shared one) on the embedded cloud.
+class BrowseViewWindowTest : public CatalogTest {
 protected:
+    // What Qt printed while the page was made.
+    static QStringList& messages()
+    {
+        static QStringList printed;
+        return printed;
+    }
+
     void SetUp() override
     {
-        signInAvailable();
+        manager();
         builder_->setMedia(CloudFixtureBuilder::generateMedia(
             path(QStringLiteral("media")), QStringLiteral(VISTREL_FIXTURES_DIR "/solid-red.mp4")));
         VistrelThumbnailStore::shared().setFileSource(&thumbnails_);
@@ -98,18 +107,28 @@ protected:
     }
     void releaseQueries() { held_ = false; }
 
-    void open(const QString& routeId = QStringLiteral("browse"))
+    // The page as the route with these arguments opens it, over the filters stored.
+    void open(const BrowseEnvironment::Arguments& arguments = {}, const BrowseFilters& stored = {})
     {
         view_ = std::make_unique<QQuickView>();
         view_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         VistrelThumbnailStore::shared().installImageProvider(*view_->engine());
         view_->setResizeMode(QQuickView::SizeRootObjectToView);
         view_->resize(1600, 1000);
-        view_->setInitialProperties({{QStringLiteral("route"), QVariantMap{{QStringLiteral("id"), routeId}}},
-                                     {QStringLiteral("environment"),
-                                      QVariant::fromValue(static_cast<BrowseEnvironment*>(&environment_))}});
+        view_->setInitialProperties(
+            {{QStringLiteral("environment"),
+              QVariant::fromValue(static_cast<BrowseEnvironment*>(&environment_))},
+             {QStringLiteral("pageProperties"),
+              BrowsePageModel::properties(BrowsePageModel::setup(arguments, [&] { return stored; }))}});
+        // The page takes every property its route gives it: QML reports one it lacks on standard error.
+        messages().clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& message) { messages().append(message); });
         view_->setSource(QUrl::fromLocalFile(QStringLiteral(BROWSE_WINDOW)));
+        qInstallMessageHandler(previous);
         ASSERT_TRUE(view_->errors().isEmpty()) << view_->errors().first().toString().toStdString();
+        EXPECT_TRUE(messages().filter(QStringLiteral("Cannot assign")).isEmpty())
+            << messages().join(QLatin1Char('\n')).toStdString();
         view_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
         QQuickItem* page = view_->rootObject()->property("page").value<QQuickItem*>();
@@ -130,6 +149,22 @@ protected:
     {
         QQuickItem* found = item(name);
         return found && found->isVisible() && found->opacity() > 0;
+    }
+
+    // A visible item with this text, as a menu entry is.
+    bool shownText(const QString& text) const
+    {
+        const std::function<bool(QQuickItem*)> search = [&](QQuickItem* item) {
+            if (!item->isVisible()) {
+                return false;
+            }
+            if (item->property("text").toString() == text && item->width() > 0) {
+                return true;
+            }
+            const QList<QQuickItem*> children = item->childItems();
+            return std::any_of(children.cbegin(), children.cend(), search);
+        };
+        return search(view_->contentItem());
     }
 
     qsizetype loaded() const { return pageModel_->browseDataSource()->records().size(); }
@@ -158,6 +193,36 @@ protected:
         }
     }
 
+    // The search field's completion panel: a window of its own.
+    QQuickWindow* suggestionPanel() const
+    {
+        return item(QStringLiteral("searchField"))->property("panel").value<QQuickWindow*>();
+    }
+
+    // The rows the panel shows, top to bottom.
+    QList<QQuickItem*> suggestionRows() const
+    {
+        QQuickWindow* panel = suggestionPanel();
+        if (!panel || !panel->isVisible()) {
+            return {};
+        }
+        QList<QQuickItem*> rows = findVisibleItems(panel->contentItem(), QStringLiteral("suggestionRow"));
+        std::sort(rows.begin(), rows.end(), [](QQuickItem* a, QQuickItem* b) {
+            return a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y();
+        });
+        return rows;
+    }
+
+    QStringList shownSuggestions() const
+    {
+        QStringList shown;
+        for (QQuickItem* row : suggestionRows()) {
+            shown.append(row->property("modelData").toString());
+        }
+        return shown;
+    }
+
+    // The page with the completion panel drawn where it hangs over it.
     void screenshot(const QString& name, const QStringList& regions)
     {
         // Two frames, so what changed last is drawn.
@@ -166,12 +231,21 @@ protected:
             QSignalSpy swapped(view_.get(), &QQuickWindow::frameSwapped);
             ASSERT_TRUE(swapped.wait(5000));
         }
+        QImage shot = view_->grabWindow();
         QMap<QString, QRectF> described;
-        for (const QString& region : regions) {
-            described.insert(region, rect(region));
+        QQuickWindow* panel = suggestionPanel();
+        const QRectF panelFrame =
+            panel && panel->isVisible()
+                ? QRectF(panel->geometry()).translated(-QPointF(view_->mapToGlobal(QPoint(0, 0))))
+                : QRectF();
+        if (!panelFrame.isEmpty()) {
+            QPainter(&shot).drawImage(panelFrame.topLeft(), panel->grabWindow());
         }
-        ASSERT_TRUE(
-            saveScreenshot(screenshots, QStringLiteral("browse-") + name, view_->grabWindow(), described));
+        for (const QString& region : regions) {
+            described.insert(region,
+                             region == QLatin1String("searchCompletionPanel") ? panelFrame : rect(region));
+        }
+        ASSERT_TRUE(saveScreenshot(screenshots, QStringLiteral("browse-") + name, shot, described));
     }
 
     int queryCount() const
@@ -181,7 +255,7 @@ protected:
             std::count_if(all.cbegin(), all.cend(), [](const auto& one) { return one.name == "query"; }));
     }
 
-    ScriptedBrowseEnvironment environment_{manager_};
+    ScriptedBrowseEnvironment environment_{cloud_};
     ColouredThumbnails thumbnails_{makeFolder(QStringLiteral("thumbnails"))};
     std::unique_ptr<QQuickView> view_;
     BrowsePageModel* pageModel_ = nullptr;
@@ -242,6 +316,21 @@ TEST_F(BrowseViewWindowTest, TheGridLoadsAPageAtATimePromotesTheHoveredCardAndOp
     EXPECT_FALSE(shows("loadingPill"));
 }
 
+TEST_F(BrowseViewWindowTest, ARightClickOnACardOpensTheCatalogCardsMenu)
+{
+    seed(3);
+    open();
+    ASSERT_TRUE(processEventsUntil([&] { return shows("card v-002") && !isLoading(); }));
+    const QPointF centre = rect("card v-002").center();
+    hover(centre);
+    ASSERT_TRUE(processEventsUntil([&] { return shows("promoted v-002"); }));
+    QTest::mouseClick(view_.get(), Qt::RightButton, {}, centre.toPoint());
+    // Not in the library and no favourite: both entries, and the card took no tap.
+    ASSERT_TRUE(processEventsUntil([&] { return shownText("Download") && shownText("Favorite"); }));
+    EXPECT_TRUE(environment_.opened.isEmpty());
+    screenshot("card-menu", {"promoted v-002"});
+}
+
 TEST_F(BrowseViewWindowTest, SearchingShowsSuggestionsAndResults)
 {
     seed(30);
@@ -254,14 +343,19 @@ TEST_F(BrowseViewWindowTest, SearchingShowsSuggestionsAndResults)
     QTest::keyClick(view_.get(), Qt::Key_E);
     // The list follows the newest text.
     ASSERT_TRUE(processEventsUntil([&] {
-        return environment_.answered == 2 && shows("suggestion nebula") && !shows("suggestion night");
+        return environment_.answered == 2 && shownSuggestions() == QStringList{"neon", "nebula"};
     }));
     EXPECT_EQ(environment_.prefixes, (QStringList{"n", "ne"}));
-    screenshot("suggestions", {"searchField", "suggestion neon", "suggestion nebula"});
+    // The panel hangs under the field, as wide as it.
+    const QRectF field = rect("searchField");
+    const QRect hanging = suggestionPanel()->geometry();
+    EXPECT_EQ(hanging.width(), qRound(field.width()));
+    EXPECT_GT(hanging.top(), view_->mapToGlobal(field.bottomLeft().toPoint()).y());
+    screenshot("suggestions", {"searchField", "searchCompletionPanel"});
 
     QTest::keyClick(view_.get(), Qt::Key_Return);
     ASSERT_TRUE(processEventsUntil([&] { return title() == "Results for \"ne\"" && !isLoading(); }));
-    EXPECT_FALSE(shows("suggestion neon"));
+    EXPECT_TRUE(processEventsUntil([&] { return !suggestionPanel()->isVisible(); }));
     // "ne" is a prefix of the keyword of every fifth record.
     ASSERT_TRUE(processEventsUntil([&] { return shows("card v-025"); }));
     EXPECT_EQ(loaded(), 6);
@@ -282,6 +376,22 @@ TEST_F(BrowseViewWindowTest, SearchingShowsSuggestionsAndResults)
     EXPECT_EQ(item("emptyState")->property("title").toString(), "No Results Found");
     EXPECT_EQ(item("emptyState")->property("icon").toString(), "magnifyingglass");
     screenshot("search-empty", {"emptyState", "navigationTitle"});
+
+    // A clicked suggestion fills the field and is searched.
+    click("searchField");
+    QTest::keyClick(view_.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view_.get(), Qt::Key_N);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return shownSuggestions() == QStringList{"neon", "nebula", "night"};
+    }));
+    QQuickWindow* panel = suggestionPanel();
+    QQuickItem* nebula = suggestionRows().at(1);
+    QTest::mouseClick(panel, Qt::LeftButton, {},
+                      nebula->mapToScene(QPointF(nebula->width() / 2, nebula->height() / 2)).toPoint());
+    ASSERT_TRUE(processEventsUntil([&] { return title() == "Results for \"nebula\"" && !isLoading(); }))
+        << title().toStdString();
+    EXPECT_EQ(item("searchInput")->property("text").toString(), "nebula");
+    EXPECT_TRUE(processEventsUntil([&] { return !panel->isVisible(); }));
 }
 
 TEST_F(BrowseViewWindowTest, AChipReloadsAtOnceAndStoresAllSixSelections)
@@ -333,8 +443,7 @@ TEST_F(BrowseViewWindowTest, AChipReloadsAtOnceAndStoresAllSixSelections)
 
 TEST_F(BrowseViewWindowTest, ColourDotsComeInRawValueOrderAndAnEmptyCatalogShowsTheEmptyState)
 {
-    environment_.routeArguments = {.initialSortOption = BrowseSortOption::mostRecent};
-    open();
+    open({.initialSortOption = BrowseSortOption::mostRecent});
     ASSERT_TRUE(processEventsUntil([&] { return shows("emptyState") && !isLoading(); }));
     EXPECT_EQ(item("emptyState")->property("title").toString(), "No Vistrels Available");
     EXPECT_EQ(item("emptyState")->property("icon").toString(), "square.stack.3d.up");
@@ -350,8 +459,9 @@ TEST_F(BrowseViewWindowTest, ColourDotsComeInRawValueOrderAndAnEmptyCatalogShows
     EXPECT_EQ(item("summaryLabel")->property("text").toString(), "3 Colors, ");
     // Black, red, white, once the row is laid out and the dots have grown in.
     ASSERT_TRUE(processEventsUntil([&] {
-        return shows("dot black") && shows("dot red") && shows("dot white") && item("dot white")->scale() == 1 &&
-               rect("dot black").x() < rect("dot red").x() && rect("dot red").x() < rect("dot white").x();
+        return shows("dot black") && shows("dot red") && shows("dot white") &&
+               item("dot white")->scale() == 1 && rect("dot black").x() < rect("dot red").x() &&
+               rect("dot red").x() < rect("dot white").x();
     }));
     screenshot("filter-dots", {"summaryLabel", "dot black", "dot red", "dot white"});
     const QImage shot = view_->grabWindow();

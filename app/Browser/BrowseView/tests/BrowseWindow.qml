@@ -3,13 +3,14 @@ import Norvane.Core as Core
 import Vistrel.Views
 
 // The Browse page in a window of its own: a titlebar band with the page's title and toolbar items, the
-// page under it, as the shell lays them out.
+// page under it, as the shell lays them out. The page is made as the shell makes it, with the
+// properties its route gives it.
 Rectangle {
     id: root
 
-    required property var route
     required property BrowseEnvironment environment
-    readonly property alias page: page
+    property var pageProperties: ({})
+    readonly property Item page: loader.item
 
     color: Core.Palette.isDark ? "#1e1e1e" : "#f6f6f6"
 
@@ -26,7 +27,7 @@ Rectangle {
             objectName: "navigationTitle"
             x: 20
             anchors.verticalCenter: parent.verticalCenter
-            text: page.navigationTitle
+            text: root.page ? root.page.navigationTitle : ""
             textFormat: Text.PlainText
             font.pixelSize: 15
             font.bold: true
@@ -35,14 +36,14 @@ Rectangle {
 
         Loader {
             anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
-            sourceComponent: page.toolbarItems
+            sourceComponent: root.page ? root.page.toolbarItems : null
         }
     }
 
-    BrowseView {
-        id: page
+    Loader {
+        id: loader
         anchors { left: parent.left; right: parent.right; top: band.bottom; bottom: parent.bottom }
-        route: root.route
-        environment: root.environment
+        Component.onCompleted: setSource("qrc:/qt/qml/Vistrel/Views/BrowseView.qml",
+                                         Object.assign({ environment: root.environment }, root.pageProperties))
     }
 }

@@ -32,8 +32,6 @@ class ScriptedBrowseEnvironment : public BrowseEnvironment {
 public:
     explicit ScriptedBrowseEnvironment(CloudKitManager& cloud) : cloud_(cloud) {}
 
-    Arguments arguments(const QString&) const override { return routeArguments; }
-    BrowseFilters storedFilters() const override { return stored; }
     void storeFilters(const BrowseFilters& filters) override { writes.append(filters); }
     TagBlocking tagBlocking() const override { return {}; }
     CloudKitManager& cloud() override { return cloud_; }
@@ -61,8 +59,6 @@ public:
     }
     void searched(const QString&) override {}
 
-    Arguments routeArguments;
-    BrowseFilters stored;
     QMap<QString, int> delays;
     QMap<QString, QStringList> answers;
     ScriptedTrendingSource trendingSource;
