@@ -167,6 +167,11 @@ void AppDelegate::applicationDidFinishLaunching()
     registerLibraryView();
     registerPlaylistViews();
     registerDiscoverPage();
+    // Both detail routes make the one detail page.
+    ViewRegistry::shared()->registerView(
+        QStringLiteral("page:") + BrowserRoute::vistrelDetail(VistrelRecord(QString())).name(),
+        QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/VistrelDetailView.qml")),
+        {{QStringLiteral("services"), QVariant::fromValue(services_)}});
     sidebar_ = std::make_unique<SidebarMenuModel>(services_->router(), Updater::shared(),
                                                   services_->profileManager(), services_->standard());
     ViewRegistry::shared()->registerView(QStringLiteral("SidebarMenu"),
