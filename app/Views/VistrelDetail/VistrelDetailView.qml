@@ -88,10 +88,11 @@ Item {
                     mediaStore: heroStore
                 }
             }
+            // Made anew for each current vistrel by the page's model, kept while it stays current.
             content: Component {
-                Item {
+                RelatedVistrelsView {
                     property var context
-                    implicitHeight: 0
+                    viewModel: page.viewModel.relatedModel
                 }
             }
         }

@@ -2,6 +2,9 @@
 
 #include "AppServices.h"
 #include "BrowserDestination.h"
+#include "CloudKitManager.h"
+#include "RelatedVistrelsViewModel.h"
+#include "Router.h"
 #include "VistrelDetailHeroOverlayModel.h"
 #include "VistrelEvent.h"
 
@@ -17,6 +20,8 @@ VistrelDetailViewModel::VistrelDetailViewModel(const QList<VistrelRecord>& vistr
 {
     build(vistrels, selectedVistrelID);
 }
+
+VistrelDetailViewModel::~VistrelDetailViewModel() = default;
 
 void VistrelDetailViewModel::build(const QList<VistrelRecord>& vistrels,
                                    const std::optional<QString>& selectedVistrelID)
@@ -171,4 +176,24 @@ VistrelDetailHeroOverlayModel* VistrelDetailViewModel::overlayModel(const QStrin
     made->setVistrel(*record);
     overlays_.insert(id, made);
     return made;
+}
+
+RelatedVistrelsViewModel* VistrelDetailViewModel::relatedModel()
+{
+    const std::optional<VistrelRecord> record = currentRecord();
+    if (!record) {
+        related_.reset();
+        return nullptr;
+    }
+    if (!related_ || related_->vistrel().recordID() != record->recordID()) {
+        RelatedVistrelsViewModel::Environment environment;
+        if (services_) {
+            environment.database = &services_->cloud().database();
+            Router* router = &services_->router();
+            environment.replaceLast = [router](const BrowserRoute& route) { router->replaceLast(route); };
+        }
+        related_ = std::make_unique<RelatedVistrelsViewModel>(environment, *record, otherCatalogItems());
+        QQmlEngine::setObjectOwnership(related_.get(), QQmlEngine::CppOwnership);
+    }
+    return related_.get();
 }

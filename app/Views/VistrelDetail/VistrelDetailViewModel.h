@@ -20,6 +20,7 @@
 // distinct record (the first of each record name wins), the page in view, its title, and the
 // "vistrel_viewed" event, sent once per vistrel in the page's life. Main thread.
 class AppServices;
+class RelatedVistrelsViewModel;
 class VistrelDetailHeroOverlayModel;
 
 class VistrelDetailViewModel : public QObject, public QQmlParserStatus {
@@ -41,11 +42,15 @@ class VistrelDetailViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY currentVistrelIDChanged)
     Q_PROPERTY(QStringList heroMediaKeys READ heroMediaKeys NOTIFY itemsChanged)
     Q_PROPERTY(AtmosphericHeroScrollConfiguration heroConfiguration READ heroConfiguration CONSTANT)
+    // The related section of the current record, made anew when the current record changes; null
+    // without a current record.
+    Q_PROPERTY(RelatedVistrelsViewModel* relatedModel READ relatedModel NOTIFY currentVistrelIDChanged)
 
 public:
     explicit VistrelDetailViewModel(QObject* parent = nullptr);
     VistrelDetailViewModel(const QList<VistrelRecord>& vistrels, const std::optional<QString>& selectedVistrelID,
                            QObject* parent = nullptr);
+    ~VistrelDetailViewModel() override;
 
     const QList<DiscoverHeroItem>& items() const { return items_; }
     const QHash<QString, VistrelRecord>& recordsByID() const { return recordsByID_; }
@@ -72,6 +77,7 @@ public:
     // The overlay of a hero page, made on first use and kept with the page, so that paging away and back
     // loads nothing again; nothing for an id without a record.
     Q_INVOKABLE VistrelDetailHeroOverlayModel* overlayModel(const QString& id);
+    RelatedVistrelsViewModel* relatedModel();
 
     void classBegin() override {}
     void componentComplete() override;
@@ -98,4 +104,5 @@ private:
     QSet<QString> trackedVistrelIDs_;
     QPointer<AppServices> services_;
     QHash<QString, VistrelDetailHeroOverlayModel*> overlays_;
+    std::unique_ptr<RelatedVistrelsViewModel> related_;
 };

@@ -4,6 +4,7 @@ target_sources(VistrelShell PRIVATE
     Views/VistrelDetail/FavoriteButtonModel.cpp Views/VistrelDetail/FavoriteButtonModel.h
     Views/VistrelDetail/AvatarImageUrl.cpp Views/VistrelDetail/AvatarImageUrl.h
     Views/VistrelDetail/PreviewPlayerModel.cpp Views/VistrelDetail/PreviewPlayerModel.h
+    Views/VistrelDetail/RelatedVistrelsViewModel.cpp Views/VistrelDetail/RelatedVistrelsViewModel.h
     Views/VistrelDetail/VistrelDetailHeroOverlayModel.cpp Views/VistrelDetail/VistrelDetailHeroOverlayModel.h
     Views/VistrelDetail/VistrelDetailViewModel.cpp Views/VistrelDetail/VistrelDetailViewModel.h)
 target_include_directories(VistrelShell PUBLIC "${CMAKE_CURRENT_LIST_DIR}")
@@ -14,6 +15,7 @@ set(detail_views
     Views/VistrelDetail/FavoriteButton.qml
     Views/VistrelDetail/IndeterminateProgressView.qml
     Views/VistrelDetail/PreviewPlayer.qml
+    Views/VistrelDetail/RelatedVistrelsView.qml
     Views/VistrelDetail/VistrelDetailHeroOverlayView.qml
     Views/VistrelDetail/VistrelDetailHeroView.qml
     Views/VistrelDetail/VistrelDetailView.qml)
@@ -51,3 +53,7 @@ target_compile_definitions(VistrelDetailPageTests PRIVATE
     VISTREL_SCREENSHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots"
     VISTREL_MAIN_BUNDLE="${VISTREL_BUNDLES_DIR}/Vistrel.app")
 add_dependencies(VistrelDetailPageTests vistrel_default_vistrel)
+
+vistrel_test(VistrelRelatedVistrelsTests
+    SOURCES Views/VistrelDetail/tests/RelatedVistrelsViewModelTests.cpp
+    LIBS VistrelShell VistrelAppServicesTestSupport Qt6::Test)

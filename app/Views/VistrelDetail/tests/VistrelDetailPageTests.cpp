@@ -6,6 +6,8 @@
 #include "VistrelDetailViewModel.h"
 
 #include <QtQml/qqmlextensionplugin.h>
+#include <atomic>
+#include <thread>
 #include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(Vistrel_AppPlugin)
@@ -336,4 +338,71 @@ TEST_F(VistrelDetailPageTest, NoVistrelsShowTheEmptyState)
     }
     QTest::qWait(200);
     screenshot(QStringLiteral("detail-empty"), page, {"detailEmptyState"});
+}
+
+TEST_F(VistrelDetailPageTest, TheRelatedSectionLoadsThenShowsItsCardsAndATapReplacesThePage)
+{
+    for (const char* name : {"ember", "fjord", "glacier", "harbor"}) {
+        CloudFixtureBuilder::Vistrel related;
+        related.name = QString::fromUtf8(name);
+        related.title = QStringLiteral("Ridge ") + QString::fromUtf8(name);
+        related.keywords = {QStringLiteral("ridge")};
+        builder_.addVistrel(related);
+    }
+    VistrelRecord current = aurora_;
+    current.setKeywords({QStringLiteral("Ridge")});
+    // The keyword queries wait until the loading state is on record.
+    const auto held = std::make_shared<std::atomic<bool>>(true);
+    container_->faults().setBeforeCall([held](const QString& name) {
+        while (name == QLatin1String("query") && *held) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    // Whatever happens below, the queries go on.
+    const std::unique_ptr<void, std::function<void(void*)>> release(held.get(), [held](void*) { *held = false; });
+    services().router().push(BrowserRoute::vistrelDetail(current));
+    QQuickItem* page = makePage({current}, QStringLiteral("aurora"));
+    ASSERT_TRUE(page);
+    QObject* scroller = findItem(page, QStringLiteral("detailScrollView"))->property("scrollView").value<QObject*>();
+    QQuickItem* loading = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (loading = findItem(page, QStringLiteral("relatedLoading"))) && loading->isVisible(); }, 20000));
+    scroller->setProperty("contentY", 420);
+    QTest::qWait(400);
+    screenshot(QStringLiteral("detail-related-loading"), page, {"relatedHeading", "relatedLoading"});
+
+    EXPECT_TRUE(loading->isVisible());
+    EXPECT_TRUE(findItems(page, QStringLiteral("relatedCard")).isEmpty());
+    *held = false;
+    QList<QQuickItem*> cards;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            cards = findItems(page, QStringLiteral("relatedCard"));
+            return cards.size() == 4 && !loading->isVisible();
+        },
+        30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QQuickItem* card : cards) {
+                if (card->property("thumbnail").toUrl().isEmpty() || !card->property("settled").toBool()) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        30000));
+    scroller->setProperty("contentY", 420);
+    QTest::mouseMove(&view_, QPoint(4, 4));
+    QTest::qWait(800);
+    screenshot(QStringLiteral("detail-related"), page, {"relatedHeading", "relatedGrid"});
+
+    // A real click on a card puts its page in place of this one.
+    click(cards.first());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<BrowserRoute> path = services().router().browserRoute();
+            return path.size() == 1 && path.first().kind() == BrowserRoute::Kind::vistrelDetailSequence;
+        },
+        20000));
+    EXPECT_EQ(services().router().browserRoute().first().sequence()->vistrels.size(), 4);
 }
