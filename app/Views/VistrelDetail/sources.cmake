@@ -31,6 +31,7 @@ vistrel_test(VistrelDetailViewsTests
     LIBS VistrelShell VistrelShellplugin VistrelAppServicesTestSupport Qt6::Test
     DISPLAY)
 target_include_directories(VistrelDetailViewsTests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+target_compile_definitions(VistrelDetailViewsTests PRIVATE VISTREL_SCREENSHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots")
 
 vistrel_test(VistrelDownloadButtonTests
     SOURCES Views/VistrelDetail/tests/DownloadButtonTests.cpp
