@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Norvane.Core as Core
 import Vistrel.App
 import Vistrel.UI
 import Vistrel.Views
@@ -30,7 +31,7 @@ Column {
         text: qsTr("Related Vistrels")
         font.pixelSize: 22
         font.bold: true
-        color: "white"
+        color: Core.Palette.label
     }
 
     Item {

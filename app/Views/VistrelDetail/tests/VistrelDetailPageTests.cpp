@@ -1,3 +1,4 @@
+#include "Appearance.h"
 #include "CloudRecordArchive.h"
 #include "DetailWindowTest.h"
 #include "QuickItemFactory.h"
@@ -318,8 +319,25 @@ TEST_F(VistrelDetailPageTest, ThePageShowsTheSelectedVistrelAndTracksItOnce)
             20000))
             << id.toStdString();
     }
-    screenshot(QStringLiteral("detail-page"), page,
-               {"detailTitle", "facts", "detailDownloadButton", "detailFavoriteButton", "authorSection"});
+    const QStringList regions{"detailTitle", "facts", "detailDownloadButton", "detailFavoriteButton", "authorSection"};
+    // Light, then dark: the atmosphere's base colour follows the appearance.
+    Appearance::shared().forceDark(false);
+    QTest::qWait(300);
+    screenshot(QStringLiteral("detail-page"), page, regions);
+    Appearance::shared().forceDark(true);
+    QTest::qWait(300);
+    screenshot(QStringLiteral("detail-page-dark"), page, regions);
+    // Below the hero, where the related section stands on the page's base colour.
+    QObject* scroller = findItem(page, QStringLiteral("detailScrollView"))->property("scrollView").value<QObject*>();
+    scroller->setProperty("contentY", 600);
+    QTest::qWait(300);
+    const QColor darkBase = screenshot(QStringLiteral("detail-related-dark"), page, {"relatedHeading"}).pixelColor(640, 795);
+    Appearance::shared().forceDark(false);
+    QTest::qWait(300);
+    const QColor lightBase = screenshot(QStringLiteral("detail-related-light"), page, {"relatedHeading"}).pixelColor(640, 795);
+    Appearance::shared().forceDark(std::nullopt);
+    EXPECT_GT(lightBase.lightness(), darkBase.lightness() + 60) << lightBase.name().toStdString() << " "
+                                                               << darkBase.name().toStdString();
 }
 
 TEST_F(VistrelDetailPageTest, NoVistrelsShowTheEmptyState)
