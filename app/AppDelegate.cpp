@@ -167,6 +167,11 @@ void AppDelegate::applicationDidFinishLaunching()
     registerLibraryView();
     registerPlaylistViews();
     registerDiscoverPage();
+    // Both detail routes make the one detail page.
+    ViewRegistry::shared()->registerView(
+        QStringLiteral("page:") + BrowserRoute::vistrelDetail(VistrelRecord(QString())).name(),
+        QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/VistrelDetailView.qml")),
+        {{QStringLiteral("services"), QVariant::fromValue(services_)}});
     sidebar_ = std::make_unique<SidebarMenuModel>(services_->router(), Updater::shared(),
                                                   services_->profileManager(), services_->standard());
     ViewRegistry::shared()->registerView(QStringLiteral("SidebarMenu"),
@@ -452,14 +457,28 @@ void AppDelegate::open(const DeepLink& link)
         router.push(*link.route);
         break;
     case DeepLink::Action::fetchVistrel:
-        AppLogger::error(
-            QStringLiteral("Vistrel %1 cannot be opened: the catalog is not available").arg(link.payload));
+        openVistrel(link.payload);
         break;
     case DeepLink::Action::showDetail:
         router.showDetail(link.payload);
         break;
     }
     activate();
+}
+
+QCoro::Task<> AppDelegate::openVistrel(const QString& recordName)
+{
+    const QPointer<AppDelegate> self(this);
+    const QString name = recordName;
+    try {
+        QCoro::Task<VistrelRecord> fetching = fetchVistrelRecord(name);
+        const VistrelRecord vistrel = co_await fetching;
+        if (self) {
+            self->services_->router().push(BrowserRoute::vistrelDetail(vistrel));
+        }
+    } catch (const std::exception& error) {
+        AppLogger::error(QStringLiteral("Vistrel %1 cannot be opened: ").arg(name) + AlertPresenter::message(error));
+    }
 }
 
 void AppDelegate::createNewVistrel()

@@ -62,6 +62,8 @@ public:
     // Waits for the cloud manager's first account check; migrates the profile when the account is
     // usable, else explains in an alert.
     QCoro::Task<> checkiCloudStatus();
+    // A vistrel link: the record from the public database, then its detail page.
+    QCoro::Task<> openVistrel(const QString& recordName);
     QCoro::Task<> showiCloudAlert(int status);
     static Alert iCloudAlert(int status);
     static QUrl accountSettingsUrl();

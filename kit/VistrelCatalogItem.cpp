@@ -12,6 +12,17 @@ VistrelCatalogItem::VistrelCatalogItem(QString vistrelId, QString title, QString
 {
 }
 
+VistrelCatalogItem::VistrelCatalogItem(const VistrelRecord& record)
+    : vistrelId(record.recordID().recordName),
+      thumbnailId(record.thumbnail() ? record.thumbnail()->recordID.recordName : QString()),
+      title(record.title().value_or(QString())), version(record.version()),
+      recordData(CloudRecordArchive::archive(record.record()))
+{
+    if (const std::optional<CloudReference> preview = record.preview()) {
+        previewId = preview->recordID.recordName;
+    }
+}
+
 QJsonObject VistrelCatalogItem::toJson() const
 {
     QJsonObject object{

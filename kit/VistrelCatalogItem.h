@@ -13,6 +13,8 @@ struct VistrelCatalogItem {
     VistrelCatalogItem(QString vistrelId, QString title, QString thumbnailId, qint64 version,
                        std::optional<QString> previewId = std::nullopt,
                        std::optional<QByteArray> recordData = std::nullopt);
+    // Every field from the record, its whole cloud record archived in `recordData`.
+    explicit VistrelCatalogItem(const VistrelRecord& record);
 
     QString vistrelId;   // record name of the vistrel record
     QString thumbnailId; // record name of its "thumbnail" target

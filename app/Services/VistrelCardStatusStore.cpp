@@ -67,10 +67,12 @@ void VistrelCardStatusStore::refreshDownloadedIDs()
     QSet<QString> identifiers;
     try {
         if (context_) {
-            for (const Vistrel* vistrel : context_->fetch<Vistrel>()) {
-                for (const std::optional<QString>& value : {vistrel->recordID(), vistrel->identifier()}) {
-                    if (value && !value->isEmpty()) {
-                        identifiers.insert(*value);
+            // Two columns, not 10,000 objects: unsaved changes are still seen.
+            for (const QVariantList& values : context_->fetchValues(
+                     FetchRequest::of(Vistrel::entityName()), {QStringLiteral("recordID"), QStringLiteral("identifier")})) {
+                for (const QVariant& value : values) {
+                    if (const QString text = value.toString(); !text.isEmpty()) {
+                        identifiers.insert(text);
                     }
                 }
             }

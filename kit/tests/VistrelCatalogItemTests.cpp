@@ -80,6 +80,24 @@ TEST(VistrelCatalogItem, TheArchiveGivesBackTheWholeVistrelRecord)
     EXPECT_FALSE(*item.vistrelRecord() == *first);
 }
 
+TEST(VistrelCatalogItem, MadeFromARecordItCarriesItsFieldsAndTheWholeRecord)
+{
+    const VistrelCatalogItem item(sampleVistrel());
+    EXPECT_EQ(item, VistrelCatalogItem("V-1", "Neon Rain", "T-1", 3, QStringLiteral("P-1"),
+                                       CloudRecordArchive::archive(sampleVistrel().record())));
+    EXPECT_EQ(item.vistrelRecord()->width(), 3840);
+
+    // Without title, thumbnail, preview or version: an empty title and thumbnail, no preview, version 1.
+    const VistrelCatalogItem bare{VistrelRecord(QStringLiteral("V-2"))};
+    EXPECT_EQ(bare.vistrelId, "V-2");
+    EXPECT_EQ(bare.title, "");
+    EXPECT_EQ(bare.thumbnailId, "");
+    EXPECT_EQ(bare.previewId, std::nullopt);
+    EXPECT_EQ(bare.version, 1);
+    ASSERT_TRUE(bare.recordData);
+    EXPECT_EQ(bare.vistrelRecord()->recordID().recordName, "V-2");
+}
+
 TEST(VistrelCatalogItem, AnUnreadableArchivePrintsWhyAndGivesNothing)
 {
     const QVariantMap otherRoot{

@@ -386,6 +386,39 @@ QList<ManagedObject*> ManagedObjectContext::fetch(const FetchRequest& request)
     return results.mid(from, count);
 }
 
+QList<QVariantList> ManagedObjectContext::fetchValues(const FetchRequest& request, const QStringList& keys)
+{
+    const EntityDescription& entity = requireEntity(request.entityName);
+    validateRequest(request, entity);
+    QList<QVariantList> rows;
+    if (hasPendingChanges(entity, request.includesSubentities)) {
+        for (const ManagedObject* object : fetch(request)) {
+            QVariantList values;
+            for (const QString& key : keys) {
+                values.append(object->value(key));
+            }
+            rows.append(values);
+        }
+        return rows;
+    }
+    QList<AttributeType> types;
+    for (const QString& key : keys) {
+        const int index = entity.indexOfAttribute(key);
+        if (index < 0) {
+            throw StoreError(StoreError::Code::invalidFetch,
+                             QStringLiteral("%1 has no attribute %2.").arg(entity.name, key));
+        }
+        types.append(entity.allAttributes[index].type);
+    }
+    rows = store_->fetchAttributeValues(request, keys);
+    for (QVariantList& values : rows) {
+        for (qsizetype column = 0; column < values.size(); ++column) {
+            values[column] = values[column].isNull() ? QVariant() : StoreValues::toNatural(types[column], values[column]);
+        }
+    }
+    return rows;
+}
+
 qint64 ManagedObjectContext::count(const FetchRequest& request)
 {
     const EntityDescription& entity = requireEntity(request.entityName);

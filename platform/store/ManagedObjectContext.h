@@ -53,6 +53,9 @@ public:
         return typed;
     }
     QList<ManagedObject*> fetch(const FetchRequest& request);
+    // The natural values of the named attributes of each object fetch() would give, in its order, without
+    // making the objects while the entity has no unsaved changes.
+    QList<QVariantList> fetchValues(const FetchRequest& request, const QStringList& keys);
     qint64 count(const FetchRequest& request);
 
     bool hasChanges() const;

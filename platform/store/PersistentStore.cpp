@@ -441,12 +441,11 @@ QString PersistentStore::where(const FetchRequest& request, const Layout& layout
     return clause;
 }
 
-QList<PersistentStore::Row> PersistentStore::fetchRows(const FetchRequest& request, bool paged)
+QString PersistentStore::selectSql(const FetchRequest& request, const QString& selectList, bool paged,
+                                   QVariantList& bindings) const
 {
-    const EntityDescription* entity = entitiesByName_.value(request.entityName);
-    const Layout& entityLayout = layout(*entity);
-    QVariantList bindings;
-    QString sql = QStringLiteral("SELECT ") + entityLayout.table->selectList + QStringLiteral(" FROM ") +
+    const Layout& entityLayout = layout(*entitiesByName_.value(request.entityName));
+    QString sql = QStringLiteral("SELECT ") + selectList + QStringLiteral(" FROM ") +
                   quotedName(entityLayout.table->name) + QStringLiteral(" t") +
                   where(request, entityLayout, bindings);
     QStringList order;
@@ -461,11 +460,40 @@ QList<PersistentStore::Row> PersistentStore::fetchRows(const FetchRequest& reque
         bindings.append(request.fetchLimit > 0 ? qint64(request.fetchLimit) : qint64(-1));
         bindings.append(qint64(request.fetchOffset));
     }
-    QSqlQuery& query = prepared(sql);
+    return sql;
+}
+
+QList<PersistentStore::Row> PersistentStore::fetchRows(const FetchRequest& request, bool paged)
+{
+    const EntityDescription* entity = entitiesByName_.value(request.entityName);
+    QVariantList bindings;
+    QSqlQuery& query = prepared(selectSql(request, layout(*entity).table->selectList, paged, bindings));
     run(query, bindings);
     QList<Row> rows;
     while (query.next()) {
         rows.append(readRow(query));
+    }
+    query.finish();
+    return rows;
+}
+
+QList<QVariantList> PersistentStore::fetchAttributeValues(const FetchRequest& request, const QStringList& keys)
+{
+    QStringList columns;
+    for (const QString& key : keys) {
+        columns.append(QStringLiteral("t.") + quotedName(key));
+    }
+    QVariantList bindings;
+    QSqlQuery& query = prepared(selectSql(request, columns.join(QLatin1Char(',')), true, bindings));
+    run(query, bindings);
+    QList<QVariantList> rows;
+    while (query.next()) {
+        QVariantList values;
+        values.reserve(keys.size());
+        for (int column = 0; column < keys.size(); ++column) {
+            values.append(query.value(column));
+        }
+        rows.append(values);
     }
     query.finish();
     return rows;

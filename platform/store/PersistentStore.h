@@ -33,6 +33,9 @@ public:
     QString path() const { return path_; }
 
     QList<Row> fetchRows(const FetchRequest& request, bool paged);
+    // The stored forms of the named attributes (the caller checked them) of each matching row, in fetch
+    // order.
+    QList<QVariantList> fetchAttributeValues(const FetchRequest& request, const QStringList& keys);
     qint64 countRows(const FetchRequest& request);
     QList<Row> rowsWithIds(const EntityDescription& root, const QList<qint64>& ids);
     // The related row IDs of each owner, in order for an ordered relationship.
@@ -78,6 +81,9 @@ private:
     QStringList tableDefinitions(const EntityDescription& root) const;
     QString joinTableName(const EntityDescription& entity, int relationship) const;
     QString where(const FetchRequest& request, const Layout& layout, QVariantList& bindings) const;
+    // SELECT of `selectList` for the request's rows, sorted, then by row; `paged` adds its limit and offset.
+    QString selectSql(const FetchRequest& request, const QString& selectList, bool paged,
+                      QVariantList& bindings) const;
     QSqlQuery& prepared(const QString& sql);
     void run(QSqlQuery& query, const QVariantList& bindings);
     void exec(const QString& sql);

@@ -1,13 +1,13 @@
 #include "SidebarMenuModel.h"
 
 #include "AppSettings.h"
+#include "AvatarImageUrl.h"
 #include "BrowserRoute.h"
 #include "ProfileManager.h"
 #include "ProfileTier.h"
 #include "Router.h"
 #include "Updater.h"
 
-#include <QBuffer>
 #include <QImage>
 
 namespace {
@@ -142,13 +142,6 @@ QCoro::Task<> SidebarMenuModel::loadAvatar(const QString& key)
     if (!self || self->avatarKey_ != wanted) {
         co_return;
     }
-    QUrl url;
-    if (image && !image->isNull()) {
-        QBuffer png;
-        png.open(QIODevice::WriteOnly);
-        image->save(&png, "PNG");
-        url = QUrl(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.data().toBase64()));
-    }
-    self->avatar_ = url;
+    self->avatar_ = avatarImageUrl(image);
     emit self->avatarChanged();
 }

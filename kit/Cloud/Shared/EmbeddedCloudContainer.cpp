@@ -18,6 +18,8 @@ EmbeddedCloudContainer::EmbeddedCloudContainer(QString identifier, QString folde
 {
 }
 
+EmbeddedCloudContainer::~EmbeddedCloudContainer() = default;
+
 std::optional<QString> EmbeddedCloudContainer::containerIdentifier() const
 {
     return container_.containerIdentifier();
@@ -25,7 +27,26 @@ std::optional<QString> EmbeddedCloudContainer::containerIdentifier() const
 
 CloudDatabase& EmbeddedCloudContainer::publicCloudDatabase()
 {
-    return database();
+    SqliteCloudDatabase& embedded = database();
+    const std::optional<std::chrono::milliseconds> delay = answerDelay();
+    if (!delay) {
+        return embedded;
+    }
+    std::call_once(delayApplied_, [&] {
+        delayed_ = std::make_unique<FaultInjectingCloudDatabase>(embedded);
+        delayed_->setDelay(*delay);
+    });
+    return *delayed_;
+}
+
+std::optional<std::chrono::milliseconds> EmbeddedCloudContainer::answerDelay()
+{
+    bool isNumber = false;
+    const qint64 milliseconds = qEnvironmentVariable("VISTREL_CLOUD_DELAY_MS").trimmed().toLongLong(&isNumber);
+    if (!isNumber || milliseconds <= 0) {
+        return std::nullopt;
+    }
+    return std::chrono::milliseconds(milliseconds);
 }
 
 CloudAccountStatus EmbeddedCloudContainer::accountStatus()

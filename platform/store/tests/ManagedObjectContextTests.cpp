@@ -94,6 +94,64 @@ TEST_F(ManagedObjectContextTest, attributesRoundTripThroughTheFileWithMillisecon
     EXPECT_EQ(context->fetch<Author>().first(), context->fetch<Author>().first());
 }
 
+TEST_F(ManagedObjectContextTest, aFetchOfValuesGivesWhatItsObjectsHoldSavedOrNot)
+{
+    const QStringList keys{QStringLiteral("name"), QStringLiteral("age"), QStringLiteral("rating"),
+                           QStringLiteral("born"), QStringLiteral("photo")};
+    auto context = open();
+    const auto objectValues = [&](const FetchRequest& request) {
+        QList<QVariantList> rows;
+        for (const ManagedObject* object : context->fetch(request)) {
+            QVariantList values;
+            for (const QString& key : keys) {
+                values.append(object->value(key));
+            }
+            rows.append(values);
+        }
+        return rows;
+    };
+    Author* ada = context->insert<Author>();
+    ada->setName(QStringLiteral("Ada"));
+    ada->setInt64Value(QStringLiteral("age"), 36);
+    ada->setDoubleValue(QStringLiteral("rating"), 4.5);
+    ada->setDateValue(QStringLiteral("born"), QDateTime::fromMSecsSinceEpoch(1714564800123, Qt::UTC));
+    ada->setDataValue(QStringLiteral("photo"), QByteArray("\x00\x01", 2));
+    context->insert<Author>(); // nothing set
+    Author* bea = context->insert<Author>();
+    bea->setName(QStringLiteral("Bea"));
+    context->save();
+    const FetchRequest byName =
+        FetchRequest::of(QStringLiteral("Author"), std::nullopt, {{QStringLiteral("name"), true}});
+    const QList<QVariantList> saved = context->fetchValues(byName, keys);
+    ASSERT_EQ(saved.size(), 3);
+    EXPECT_EQ(saved, objectValues(byName));
+    EXPECT_EQ(saved[1][0], QStringLiteral("Ada"));
+    EXPECT_EQ(saved[1][3].toDateTime(), QDateTime::fromMSecsSinceEpoch(1714564800123, Qt::UTC));
+
+    FetchRequest page = byName;
+    page.fetchLimit = 1;
+    page.fetchOffset = 2;
+    EXPECT_EQ(context->fetchValues(page, keys), objectValues(page));
+    EXPECT_EQ(context->fetchValues(page, {QStringLiteral("name")}), (QList<QVariantList>{{QStringLiteral("Bea")}}));
+
+    // Unsaved changes count, as in a fetch of objects.
+    context->insert<Author>()->setName(QStringLiteral("Cy"));
+    bea->setInt64Value(QStringLiteral("age"), 20);
+    context->deleteObject(ada);
+    const QList<QVariantList> pending = context->fetchValues(byName, keys);
+    EXPECT_EQ(pending, objectValues(byName));
+    ASSERT_EQ(pending.size(), 3);
+    EXPECT_EQ(pending[1][1], 20);
+    EXPECT_EQ(pending[2][0], QStringLiteral("Cy"));
+
+    try {
+        context->fetchValues(byName, {QStringLiteral("nickname")});
+        ADD_FAILURE() << "an unknown key was fetched";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(error.code(), int(StoreError::Code::invalidFetch));
+    }
+}
+
 TEST_F(ManagedObjectContextTest, orderedAndManyToManyRelationshipsKeepOrderAndInversesAcrossReopen)
 {
     {

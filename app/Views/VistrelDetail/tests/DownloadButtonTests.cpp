@@ -1,5 +1,5 @@
 #include "CatalogManager.h"
-#include "CloudFixtureBuilder.h"
+#include "DetailWindowTest.h"
 #include "DownloadManager.h"
 #include "DownloadVistrelButtonModel.h"
 #include "Fixtures.h"
@@ -29,26 +29,15 @@ namespace {
 
 // The download button in a real window over the application's services on the embedded cloud, which
 // publishes the vistrel "aurora" with its media.
-class DownloadButtonTest : public ShellServicesTest {
+class DownloadButtonTest : public DetailWindowTest {
 protected:
     DownloadButtonTest()
     {
-        CloudFixtureBuilder builder(container_->embedded());
-        builder.setMedia(CloudFixtureBuilder::generateMedia(path(QStringLiteral("media")),
-                                                            Fixtures::path(QStringLiteral("h264.mp4"))));
         CloudFixtureBuilder::Vistrel aurora;
         aurora.name = QStringLiteral("aurora");
         aurora.title = QStringLiteral("Aurora Ridge");
-        builder.addVistrel(aurora);
-        awaitStartUp();
-        view_.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view_.setResizeMode(QQuickView::SizeRootObjectToView);
-        view_.setColor(QColor(40, 40, 48));
-        view_.resize(260, 80);
-        view_.setSource(QUrl(QStringLiteral("data:text/plain,import QtQuick%0AItem {}")));
-        view_.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view_));
-        QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
+        builder_.addVistrel(aurora);
+        showWindow(QSize(260, 80), QColor(40, 40, 48));
     }
 
     DownloadVistrelButtonModel* make(qint64 catalogVersion = 1)
@@ -92,35 +81,14 @@ protected:
         return findItem(button_.get(), QString::fromUtf8(name))->isVisible();
     }
 
-    void click()
-    {
-        const QPointF centre = button_->mapToScene(QPointF(button_->width() / 2, button_->height() / 2));
-        QTest::mouseClick(&view_, Qt::LeftButton, {}, centre.toPoint());
-    }
+    void click() { DetailWindowTest::click(button_.get()); }
 
     // Saves the window and the button's key regions under `name`.
     QImage screenshot(const QString& name)
     {
-        const QImage image = view_.grabWindow();
-        image.save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/%1.png").arg(name));
-        QJsonObject regions;
-        for (const char* key : {"symbol", "ring", "spinner", "label"}) {
-            QQuickItem* item = findItem(button_.get(), QString::fromUtf8(key));
-            const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-            regions.insert(QString::fromUtf8(key), QJsonObject{{"x", box.x()},
-                                                               {"y", box.y()},
-                                                               {"width", box.width()},
-                                                               {"height", box.height()},
-                                                               {"visible", item->isVisible()}});
-        }
-        QFile out(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/%1.json").arg(name));
-        if (out.open(QIODevice::WriteOnly)) {
-            out.write(QJsonDocument(regions).toJson());
-        }
-        return image;
+        return DetailWindowTest::screenshot(name, button_.get(), {"symbol", "ring", "spinner", "label"});
     }
 
-    QQuickView view_;
     std::unique_ptr<QQuickItem> button_;
 };
 

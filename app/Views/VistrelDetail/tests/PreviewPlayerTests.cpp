@@ -111,4 +111,38 @@ TEST_F(PreviewPlayerTest, theViewHandsItsClipToItsRenderItem)
     EXPECT_EQ(video->player()->file(), clip("clip-a"));
 }
 
+TEST_F(PreviewPlayerTest, theClipsFramesAreDrawnInTheView)
+{
+    CloudRecord blue(QStringLiteral("Asset"), CloudRecordID{QStringLiteral("clip-blue")});
+    blue.setValue(QStringLiteral("resource"), CloudAsset::fromLocalFile(Fixtures::path(QStringLiteral("solid-blue.mp4"))));
+    save({blue});
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setColor(QColor(40, 40, 40));
+    view.resize(360, 220);
+    view.setSource(QUrl(QStringLiteral("data:text/plain,import QtQuick%0AItem {}")));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    std::unique_ptr<QQuickItem> player(makeQuickItem(
+        *view.engine(), "import QtQuick\nimport Vistrel.App\nPreviewPlayer { x: 20; y: 20; width: 320; height: 180 }",
+        {{QStringLiteral("manager"), QVariant::fromValue(&previews_)},
+         {QStringLiteral("recordID"), QStringLiteral("clip-blue")}},
+        view.rootObject()));
+    ASSERT_TRUE(player);
+    // The clip's blue fills the item, to its corners; around it the window stays as it was.
+    const auto isBlue = [](QRgb pixel) { return qBlue(pixel) > 180 && qRed(pixel) < 60 && qGreen(pixel) < 60; };
+    QImage frame;
+    const bool drawn = processEventsUntil(
+        [&] {
+            frame = view.grabWindow();
+            return isBlue(frame.pixel(180, 110)) && isBlue(frame.pixel(22, 22)) && isBlue(frame.pixel(337, 197));
+        },
+        20000);
+    frame.save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/preview-player.png"));
+    ASSERT_TRUE(drawn) << "centre " << std::hex << frame.pixel(180, 110);
+    EXPECT_EQ(frame.pixelColor(10, 10), QColor(40, 40, 40));
+    EXPECT_EQ(frame.pixelColor(350, 210), QColor(40, 40, 40));
+}
+
 } // namespace

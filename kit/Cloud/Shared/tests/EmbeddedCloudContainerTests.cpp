@@ -1,9 +1,12 @@
 #include "CloudError.h"
 #include "CloudRecord.h"
 #include "EmbeddedCloudContainer.h"
+#include "EnvironmentOverride.h"
+#include "FaultInjectingCloudDatabase.h"
 #include "SqliteCloudDatabase.h"
 #include "TemporaryFolderTest.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,4 +47,41 @@ TEST_F(EmbeddedCloudContainerTest, OnlyAnAdministratorCreatesTheCatalogAndItsSta
     embedded.setAdministratorRecordNames({embedded.currentUserRecordID().recordName});
     EXPECT_EQ(saveError(database, QStringLiteral("PeriodStats"), QStringLiteral("period-2024-01-01")),
               std::nullopt);
+}
+
+TEST_F(EmbeddedCloudContainerTest, TheDeveloperDelayIsAWholeNumberOfMillisecondsAboveZero)
+{
+    const struct {
+        const char* value;
+        std::optional<std::chrono::milliseconds> delay;
+    } cases[] = {
+        {"1500", std::chrono::milliseconds(1500)}, {" 40 ", std::chrono::milliseconds(40)},
+        {"0", std::nullopt},   {"-3", std::nullopt}, {"1.5", std::nullopt}, {"soon", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const EnvironmentOverride environment("VISTREL_CLOUD_DELAY_MS", c.value);
+        EXPECT_EQ(EmbeddedCloudContainer::answerDelay(), c.delay) << c.value;
+    }
+}
+
+TEST_F(EmbeddedCloudContainerTest, WithTheDeveloperDelayEveryAnswerWaitsBehindTheFaultWrapper)
+{
+    {
+        EmbeddedCloudContainer plain(CloudContainer::defaultIdentifier(), path(QStringLiteral("cloud")));
+        EXPECT_EQ(dynamic_cast<FaultInjectingCloudDatabase*>(&plain.publicCloudDatabase()), nullptr);
+    }
+    const EnvironmentOverride environment("VISTREL_CLOUD_DELAY_MS", "300");
+    EmbeddedCloudContainer container(CloudContainer::defaultIdentifier(), path(QStringLiteral("cloud")));
+    CloudDatabase& database = container.publicCloudDatabase();
+    ASSERT_NE(dynamic_cast<FaultInjectingCloudDatabase*>(&database), nullptr);
+    EXPECT_EQ(&container.publicCloudDatabase(), &database);
+    database.save(CloudRecord(QStringLiteral("Submission"), CloudRecordID{QStringLiteral("late")}));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(database.fetch(CloudRecordID{QStringLiteral("late")}).recordID().recordName, "late");
+    EXPECT_GE(timer.elapsed(), 300);
+    // The roles still hold behind the wrapper.
+    EXPECT_EQ(saveError(database, QStringLiteral("PeriodStats"), QStringLiteral("period-2099-01-01")),
+              CloudError::Code::permissionFailure);
 }

@@ -1,0 +1,426 @@
+#include "Appearance.h"
+#include "CloudRecordArchive.h"
+#include "DetailWindowTest.h"
+#include "QuickItemFactory.h"
+#include "Router.h"
+#include "VistrelDetailHeroOverlayModel.h"
+#include "VistrelDetailViewModel.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <atomic>
+#include <thread>
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Vistrel_AppPlugin)
+
+namespace {
+
+using AuthorState = VistrelDetailHeroOverlayModel::AuthorState;
+
+VistrelRecord sized(qint64 width, qint64 height)
+{
+    VistrelRecord record{QStringLiteral("v")};
+    record.setWidth(width);
+    record.setHeight(height);
+    return record;
+}
+
+// Every item under `root` with that object name.
+QList<QQuickItem*> findItems(QQuickItem* root, const QString& name)
+{
+    QList<QQuickItem*> found;
+    for (QQuickItem* child : root->childItems()) {
+        if (child->objectName() == name) {
+            found.append(child);
+        }
+        found.append(findItems(child, name));
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(VistrelDetailHeroOverlay, FactsNameTheResolutionTierFromTheShorterSide)
+{
+    const struct {
+        qint64 width;
+        qint64 height;
+        const char* fact;
+    } cases[] = {
+        {1920, 1080, "HD (1920 × 1080)"},  {1080, 1920, "HD (1080 × 1920)"},  {1439, 2560, "HD (1439 × 2560)"},
+        {2560, 1440, "QHD (2560 × 1440)"}, {3840, 2160, "4K (3840 × 2160)"},  {5120, 2880, "5K+ (5120 × 2880)"},
+        {1280, 719, "1280 × 719"},         {1280, 600, "1280 × 600"},        {12000, 12000, "5K+ (12000 × 12000)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VistrelDetailHeroOverlayModel::factItems(sized(c.width, c.height)),
+                  QStringList{QString::fromUtf8(c.fact)})
+            << c.width << "x" << c.height;
+    }
+}
+
+TEST(VistrelDetailHeroOverlay, EachFactOnlyWhenTheRecordHasIt)
+{
+    VistrelRecord record = sized(0, 1080);
+    EXPECT_EQ(VistrelDetailHeroOverlayModel::factItems(record), QStringList());
+    record.setFileSize(48'200'000);
+    record.setDuration(75);
+    // No resolution without both sides; size and duration still follow.
+    EXPECT_EQ(VistrelDetailHeroOverlayModel::factItems(record), (QStringList{"48.2 MB", "01:15"}));
+    record.setDuration(0);
+    record.setWidth(1920);
+    EXPECT_EQ(VistrelDetailHeroOverlayModel::factItems(record), (QStringList{"HD (1920 × 1080)", "48.2 MB"}));
+}
+
+TEST(VistrelDetailHeroOverlay, OnlyWebAddressesWithAHostGetALinkButton)
+{
+    const struct {
+        const char* name;
+        std::optional<QString> text;
+        std::optional<QUrl> url;
+    } cases[] = {
+        {"trimmed https", QStringLiteral("  https://example.org/aurora\n"), QUrl("https://example.org/aurora")},
+        {"http", QStringLiteral("http://example.org"), QUrl("http://example.org")},
+        {"upper-case scheme", QStringLiteral("HTTPS://example.org"), QUrl("HTTPS://example.org")},
+        {"none", std::nullopt, std::nullopt},
+        {"blank", QStringLiteral(" \n\t "), std::nullopt},
+        {"ftp", QStringLiteral("ftp://example.org/file"), std::nullopt},
+        {"javascript", QStringLiteral("javascript:alert(1)"), std::nullopt},
+        {"file", QStringLiteral("file:///etc/passwd"), std::nullopt},
+        {"no host", QStringLiteral("https:///path"), std::nullopt},
+        {"no scheme", QStringLiteral("example.org"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VistrelDetailHeroOverlayModel::linkURL(c.text), c.url) << c.name;
+    }
+}
+
+TEST(VistrelDetailHeroOverlay, OnlyAPublicProfileWithANameShowsIt)
+{
+    const struct {
+        const char* name;
+        bool isPublic;
+        std::optional<QString> displayName;
+        const char* shown;
+    } cases[] = {
+        {"public", true, QStringLiteral("Alice"), "Alice"},
+        {"private", false, QStringLiteral("Alice"), "Vistrel User"},
+        {"public, empty name", true, QString(), "Vistrel User"},
+        {"public, no name", true, std::nullopt, "Vistrel User"},
+    };
+    for (const auto& c : cases) {
+        UserProfileRecord profile{QStringLiteral("profile-_alice")};
+        profile.setIsPublic(c.isPublic);
+        profile.setDisplayName(c.displayName);
+        EXPECT_EQ(VistrelDetailHeroOverlayModel::authorName(profile), c.shown) << c.name;
+    }
+}
+
+namespace {
+
+// The detail page and its overlays in a real window over the application's services on the embedded
+// cloud, which publishes "aurora" (titled "Aurora Ridge", with media) and the public profile of "_alice".
+class VistrelDetailPageTest : public DetailWindowTest {
+protected:
+    VistrelDetailPageTest()
+    {
+        CloudFixtureBuilder::Vistrel aurora;
+        aurora.name = QStringLiteral("aurora");
+        aurora.title = QStringLiteral("Aurora Ridge");
+        aurora_ = withAuthor(builder_.addVistrel(aurora), QStringLiteral("_alice"));
+        CloudFixtureBuilder::Vistrel cove;
+        cove.name = QStringLiteral("cove");
+        cove.title = QStringLiteral("Quiet Cove");
+        cove_ = builder_.addVistrel(cove);
+        builder_.addProfile(QStringLiteral("_alice"), QStringLiteral("Alice"), true);
+        showWindow(QSize(1280, 800), Qt::black);
+    }
+
+    // The published vistrel with its author, saved by its curator.
+    VistrelRecord withAuthor(VistrelRecord published, const QString& author)
+    {
+        SqliteCloudDatabase& database = container_->embedded();
+        const QString previous = database.currentUserRecordID().recordName;
+        database.setCurrentUserRecordName(CloudFixtureBuilder::curatorRecordName());
+        published.setAuthor(CloudReference{CloudRecordID{author}});
+        const VistrelRecord saved(database.save(published.record()));
+        database.setCurrentUserRecordName(previous);
+        return saved;
+    }
+
+    // The page's copy of a published vistrel, as a shelf holds it: the title it had then.
+    static VistrelRecord pageCopy(const VistrelRecord& published, const QString& title)
+    {
+        VistrelRecord copy(CloudRecordArchive::unarchive(CloudRecordArchive::archive(published.record())));
+        copy.setTitle(title);
+        return copy;
+    }
+
+    QQuickItem* makeOverlay(const VistrelRecord& vistrel)
+    {
+        auto model = std::make_unique<VistrelDetailHeroOverlayModel>();
+        model->setServices(&services());
+        model->setVistrel(vistrel);
+        QQuickItem* item = makeQuickItem(
+            *view_.engine(), "import QtQuick\nimport Vistrel.App\nVistrelDetailHeroOverlayView {}",
+            {{QStringLiteral("model"), QVariant::fromValue(model.get())}}, view_.rootObject());
+        item->setSize(QSizeF(1280, 600));
+        shown_.reset(item);
+        overlayModel_ = std::move(model);
+        return item;
+    }
+
+    QQuickItem* makePage(const QList<VistrelRecord>& vistrels, const QString& selected)
+    {
+        QVariantList records;
+        for (const VistrelRecord& vistrel : vistrels) {
+            records.append(QVariant::fromValue(vistrel));
+        }
+        QQuickItem* item =
+            makeQuickItem(*view_.engine(), "import QtQuick\nimport Vistrel.App\nVistrelDetailView {}",
+                          {{QStringLiteral("services"), QVariant::fromValue(&services())},
+                           {QStringLiteral("vistrels"), records},
+                           {QStringLiteral("selectedVistrelID"), selected}},
+                          view_.rootObject());
+        if (item) {
+            item->setSize(QSizeF(view_.width(), view_.height()));
+        }
+        shown_.reset(item);
+        return item;
+    }
+
+    static VistrelDetailHeroOverlayModel* modelOf(QQuickItem* overlay)
+    {
+        return overlay->property("model").value<VistrelDetailHeroOverlayModel*>();
+    }
+
+    VistrelRecord aurora_{QStringLiteral("aurora")};
+    VistrelRecord cove_{QStringLiteral("cove")};
+    std::unique_ptr<VistrelDetailHeroOverlayModel> overlayModel_;
+    std::unique_ptr<QQuickItem> shown_;
+};
+
+} // namespace
+
+TEST_F(VistrelDetailPageTest, TheFreshRecordReplacesThePagesCopyAndThePublicAuthorShows)
+{
+    // Before its first appearance the overlay shows the page's copy and waits for the author.
+    VistrelDetailHeroOverlayModel unshown;
+    unshown.setServices(&services());
+    unshown.setVistrel(pageCopy(aurora_, QStringLiteral("Stale Title")));
+    EXPECT_EQ(unshown.title(), "Stale Title");
+    EXPECT_EQ(unshown.authorState(), AuthorState::Loading);
+    EXPECT_FALSE(unshown.hasLoadedPageData());
+
+    QQuickItem* overlay = makeOverlay(pageCopy(aurora_, QStringLiteral("Stale Title")));
+    VistrelDetailHeroOverlayModel* model = modelOf(overlay);
+    ASSERT_TRUE(model);
+    EXPECT_TRUE(model->hasLoadedPageData());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->title() == "Aurora Ridge"; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->authorState() == AuthorState::Loaded; }, 20000));
+    EXPECT_EQ(model->authorName(), "Alice");
+    EXPECT_EQ(findItem(overlay, QStringLiteral("detailTitle"))->property("text").toString(), "Aurora Ridge");
+    QQuickItem* chip = findItem(overlay, QStringLiteral("authorChip"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chip->isVisible() && chip->opacity() == 1; }, 20000));
+    EXPECT_EQ(findItem(overlay, QStringLiteral("detailDownloadButton"))->property("vistrelId").toString(),
+              "aurora");
+
+    // The chip opens the author's profile page and records the page view.
+    click(chip);
+    ASSERT_EQ(services().router().browserRoute().size(), 1);
+    EXPECT_EQ(services().router().browserRoute().first(), BrowserRoute::userProfile(QStringLiteral("_alice")));
+    bool tracked = false;
+    for (const RecordingAnalyticsClient::Call& call : events()) {
+        tracked = tracked || (call.eventType == "page_viewed" &&
+                              call.properties.value_or(QVariantMap()).value("page") == "user_profile");
+    }
+    EXPECT_TRUE(tracked);
+}
+
+TEST_F(VistrelDetailPageTest, AnAuthorWithoutAProfileIsALegacyUserAndTheLoadsRunOnce)
+{
+    testing::internal::CaptureStdout();
+    QQuickItem* overlay = makeOverlay(withAuthor(aurora_, QStringLiteral("_bob")));
+    VistrelDetailHeroOverlayModel* model = modelOf(overlay);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->authorState() == AuthorState::Failed; }, 20000));
+    const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_EQ(out.count(QStringLiteral("Failed to load author profile: ")), 1) << out.toStdString();
+    QQuickItem* legacy = findItem(overlay, QStringLiteral("legacyUser"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return legacy->isVisible() && legacy->opacity() == 1; }, 20000));
+    EXPECT_EQ(legacy->property("text").toString(), "Legacy User");
+
+    // Appearing again starts nothing.
+    testing::internal::CaptureStdout();
+    model->appear();
+    QTest::qWait(50);
+    EXPECT_EQ(QString::fromStdString(testing::internal::GetCapturedStdout()), "");
+    EXPECT_EQ(model->authorState(), AuthorState::Failed);
+}
+
+TEST_F(VistrelDetailPageTest, TheLinkButtonOpensTheTrimmedAddressOnly)
+{
+    VistrelRecord linked = aurora_;
+    linked.setLinkURL(QStringLiteral("  https://example.org/aurora \n"));
+    QQuickItem* overlay = makeOverlay(linked);
+    VistrelDetailHeroOverlayModel* model = modelOf(overlay);
+    QList<QUrl> opened;
+    model->setLinkOpener([&](const QUrl& url) { opened.append(url); });
+    QQuickItem* button = findItem(overlay, QStringLiteral("linkButton"));
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_EQ(model->linkTitle(), "Link");
+    click(button);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/aurora"))});
+
+    VistrelRecord unsafe = aurora_;
+    unsafe.setLinkURL(QStringLiteral("javascript:alert(1)"));
+    EXPECT_FALSE(findItem(makeOverlay(unsafe), QStringLiteral("linkButton"))->isVisible());
+}
+
+TEST_F(VistrelDetailPageTest, ThePageShowsTheSelectedVistrelAndTracksItOnce)
+{
+    QQuickItem* page = makePage({aurora_, cove_, aurora_}, QStringLiteral("cove"));
+    ASSERT_TRUE(page);
+    auto* model = page->property("viewModel").value<VistrelDetailViewModel*>();
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->items().size(), 2);
+    EXPECT_EQ(page->property("navigationTitle").toString(), "Quiet Cove");
+    QQuickItem* overlay = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QQuickItem* candidate : findItems(page, QStringLiteral("detailOverlay"))) {
+                if (modelOf(candidate)->vistrelId() == "cove" && candidate->isVisible()) {
+                    overlay = candidate;
+                }
+            }
+            return overlay != nullptr;
+        },
+        20000));
+    // The carousel settles on the selected page and stays there.
+    QQuickItem* hero = findItem(page, QStringLiteral("detailHero"));
+    ASSERT_TRUE(hero);
+    QObject* carousel = hero->property("carousel").value<QObject*>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return carousel->property("model").value<QObject*>()->property("currentIndex") == 1; }, 20000));
+    QTest::qWait(500);
+    EXPECT_EQ(page->property("navigationTitle").toString(), "Quiet Cove");
+    QStringList viewed;
+    for (const RecordingAnalyticsClient::Call& call : events()) {
+        if (call.eventType == "vistrel_viewed") {
+            viewed.append(call.properties.value_or(QVariantMap()).value("vistrel_id").toString());
+        }
+    }
+    EXPECT_EQ(viewed, QStringList{"cove"});
+    // Each overlay slot shows the page it holds now, not the one it was made for.
+    const QHash<QString, QString> titles{{"aurora", "Aurora Ridge"}, {"cove", "Quiet Cove"}};
+    for (QQuickItem* shown : findItems(page, QStringLiteral("detailOverlay"))) {
+        const QString id = modelOf(shown)->vistrelId();
+        ASSERT_TRUE(titles.contains(id)) << id.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return findItem(shown, QStringLiteral("detailTitle"))->property("text") == titles.value(id); },
+            20000))
+            << id.toStdString();
+    }
+    const QStringList regions{"detailTitle", "facts", "detailDownloadButton", "detailFavoriteButton", "authorSection"};
+    // Light, then dark: the atmosphere's base colour follows the appearance.
+    Appearance::shared().forceDark(false);
+    QTest::qWait(300);
+    screenshot(QStringLiteral("detail-page"), page, regions);
+    Appearance::shared().forceDark(true);
+    QTest::qWait(300);
+    screenshot(QStringLiteral("detail-page-dark"), page, regions);
+    // Below the hero, where the related section stands on the page's base colour.
+    QObject* scroller = findItem(page, QStringLiteral("detailScrollView"))->property("scrollView").value<QObject*>();
+    scroller->setProperty("contentY", 600);
+    QTest::qWait(300);
+    const QColor darkBase = screenshot(QStringLiteral("detail-related-dark"), page, {"relatedHeading"}).pixelColor(640, 795);
+    Appearance::shared().forceDark(false);
+    QTest::qWait(300);
+    const QColor lightBase = screenshot(QStringLiteral("detail-related-light"), page, {"relatedHeading"}).pixelColor(640, 795);
+    Appearance::shared().forceDark(std::nullopt);
+    EXPECT_GT(lightBase.lightness(), darkBase.lightness() + 60) << lightBase.name().toStdString() << " "
+                                                               << darkBase.name().toStdString();
+}
+
+TEST_F(VistrelDetailPageTest, NoVistrelsShowTheEmptyState)
+{
+    QQuickItem* page = makePage({}, QString());
+    ASSERT_TRUE(page);
+    QQuickItem* empty = findItem(page, QStringLiteral("detailEmptyState"));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->property("title").toString(), "Vistrel Not Available");
+    EXPECT_EQ(empty->property("message").toString(), "This vistrel could not be loaded.");
+    EXPECT_EQ(empty->property("actionTitle").toString(), "");
+    EXPECT_EQ(page->property("navigationTitle").toString(), "Vistrel");
+    for (const RecordingAnalyticsClient::Call& call : events()) {
+        EXPECT_NE(call.eventType, "vistrel_viewed");
+    }
+    QTest::qWait(200);
+    screenshot(QStringLiteral("detail-empty"), page, {"detailEmptyState"});
+}
+
+TEST_F(VistrelDetailPageTest, TheRelatedSectionLoadsThenShowsItsCardsAndATapReplacesThePage)
+{
+    for (const char* name : {"ember", "fjord", "glacier", "harbor"}) {
+        CloudFixtureBuilder::Vistrel related;
+        related.name = QString::fromUtf8(name);
+        related.title = QStringLiteral("Ridge ") + QString::fromUtf8(name);
+        related.keywords = {QStringLiteral("ridge")};
+        builder_.addVistrel(related);
+    }
+    VistrelRecord current = aurora_;
+    current.setKeywords({QStringLiteral("Ridge")});
+    // The keyword queries wait until the loading state is on record.
+    const auto held = std::make_shared<std::atomic<bool>>(true);
+    container_->faults().setBeforeCall([held](const QString& name) {
+        while (name == QLatin1String("query") && *held) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    // Whatever happens below, the queries go on.
+    const std::unique_ptr<void, std::function<void(void*)>> release(held.get(), [held](void*) { *held = false; });
+    services().router().push(BrowserRoute::vistrelDetail(current));
+    QQuickItem* page = makePage({current}, QStringLiteral("aurora"));
+    ASSERT_TRUE(page);
+    QObject* scroller = findItem(page, QStringLiteral("detailScrollView"))->property("scrollView").value<QObject*>();
+    QQuickItem* loading = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (loading = findItem(page, QStringLiteral("relatedLoading"))) && loading->isVisible(); }, 20000));
+    scroller->setProperty("contentY", 420);
+    QTest::qWait(400);
+    screenshot(QStringLiteral("detail-related-loading"), page, {"relatedHeading", "relatedLoading"});
+
+    EXPECT_TRUE(loading->isVisible());
+    EXPECT_TRUE(findItems(page, QStringLiteral("relatedCard")).isEmpty());
+    *held = false;
+    QList<QQuickItem*> cards;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            cards = findItems(page, QStringLiteral("relatedCard"));
+            return cards.size() == 4 && !loading->isVisible();
+        },
+        30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QQuickItem* card : cards) {
+                if (card->property("thumbnail").toUrl().isEmpty() || !card->property("settled").toBool()) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        30000));
+    scroller->setProperty("contentY", 420);
+    QTest::mouseMove(&view_, QPoint(4, 4));
+    QTest::qWait(800);
+    screenshot(QStringLiteral("detail-related"), page, {"relatedHeading", "relatedGrid"});
+
+    // A real click on a card puts its page in place of this one.
+    click(cards.first());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<BrowserRoute> path = services().router().browserRoute();
+            return path.size() == 1 && path.first().kind() == BrowserRoute::Kind::vistrelDetailSequence;
+        },
+        20000));
+    EXPECT_EQ(services().router().browserRoute().first().sequence()->vistrels.size(), 4);
+}
