@@ -26,6 +26,9 @@
 #include "LibraryServices.h"
 #include "Library.h"
 #include "NoticeManager.h"
+#include "OnboardingFlowModel.h"
+#include "OnboardingManager.h"
+#include "ProfileManager.h"
 #include "PublishVistrelSheet.h"
 #include "PlaylistServices.h"
 #include "Router.h"
@@ -176,6 +179,7 @@ void AppDelegate::applicationDidFinishLaunching()
                                                        &NoticeManager::shared());
     registerPublishForm();
     navigation_->setOnboardingCompletion([this] { services_->completeOnboarding(); });
+    registerOnboardingFlow();
     windowController_ =
         std::make_unique<VistrelWindowController>(services_->router(), services_->standard(), &engine_);
     VistrelWindow* window = windowController_->window();
@@ -219,6 +223,23 @@ void AppDelegate::registerEditorViews()
     registry.registerView(QStringLiteral("page:") + BrowserRoute::editor().name(),
                           QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/EditorView.qml")),
                           {{QStringLiteral("vistrelEditor"), QVariant::fromValue(&editor)}});
+}
+
+void AppDelegate::registerOnboardingFlow()
+{
+    OnboardingManager& manager = services_->onboardingManager();
+    if (std::optional<OnboardingManager::Flow> forced; OnboardingManager::flowNamed(launch_.onboarding, forced)) {
+        manager.force(forced);
+    }
+    onboardingFlow_ = std::make_unique<OnboardingFlowModel>(manager, services_->profileManager());
+    ViewRegistry::shared()->registerView(
+        QStringLiteral("VistrelOnboardingFlow"),
+        QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/VistrelOnboardingFlow.qml")),
+        {{QStringLiteral("flowModel"), QVariant::fromValue<QObject*>(onboardingFlow_.get())}});
+    AppNavigationModel* navigation = navigation_.get();
+    navigation->setShowOnboarding(manager.showOnboarding());
+    connect(&manager, &OnboardingManager::showOnboardingChanged, navigation,
+            [navigation, &manager] { navigation->setShowOnboarding(manager.showOnboarding()); });
 }
 
 void AppDelegate::registerPublishForm()

@@ -14,6 +14,7 @@
 class AlertUpdateUserDriver;
 class AppNavigationModel;
 class AppServices;
+class OnboardingFlowModel;
 class PublishVistrelSheet;
 class Router;
 class SidebarMenuModel;
@@ -41,6 +42,9 @@ public:
         std::function<void(AppServices&)> configureFeedback;
         // The view library's discover diagnostics switch behind "Extra Debug Logging".
         HelpMenuActions::DiagnosticsSwitch diagnostics;
+        // The developer switch --onboarding: a form of OnboardingManager::flowNamed() shown for this run
+        // alone; empty follows the onboarding manager.
+        QString onboarding;
     };
 
     // The system's steps; `arguments` are the program's, which choose the backend of the notices.
@@ -84,6 +88,8 @@ private:
     void registerEditorViews();
     // The publish form over the window while the router holds a vistrel to publish.
     void registerPublishForm();
+    // The onboarding overlay's flow over the onboarding manager, which the window's overlay follows.
+    void registerOnboardingFlow();
     void registerBrowseViews();
     // The Library page, over the services' library, favourites, playlists and players.
     void registerLibraryView();
@@ -101,6 +107,7 @@ private:
     std::unique_ptr<AlertUpdateUserDriver> updateDriver_;
     std::unique_ptr<SidebarMenuModel> sidebar_;
     std::unique_ptr<AppNavigationModel> navigation_;
+    std::unique_ptr<OnboardingFlowModel> onboardingFlow_;
     std::unique_ptr<PublishVistrelSheet> publishSheet_;
     std::unique_ptr<VistrelWindowController> windowController_;
     bool extraDebugLoggingShown_ = false;
