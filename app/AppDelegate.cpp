@@ -8,6 +8,7 @@
 #include "Analytics.h"
 #include "AppEditorDialogs.h"
 #include "AppLogger.h"
+#include "AerialEnvironment.h"
 #include "AppNavigationModel.h"
 #include "AppServices.h"
 #include "AppSettings.h"
@@ -16,6 +17,7 @@
 #include "AppSettings.h"
 #include "CatalogManager.h"
 #include "ClientManager.h"
+#include "Clock.h"
 #include "CloudKitManager.h"
 #include "DataStore.h"
 #include "Diagnostics.h"
@@ -29,6 +31,8 @@
 #include "OnboardingFlowModel.h"
 #include "OnboardingManager.h"
 #include "ProfileManager.h"
+#include "SettingsEnvironment.h"
+#include "SettingsViewModel.h"
 #include "PublishVistrelSheet.h"
 #include "PlaylistServices.h"
 #include "Router.h"
@@ -180,6 +184,7 @@ void AppDelegate::applicationDidFinishLaunching()
     registerPublishForm();
     navigation_->setOnboardingCompletion([this] { services_->completeOnboarding(); });
     registerOnboardingFlow();
+    registerSettingsPage();
     windowController_ =
         std::make_unique<VistrelWindowController>(services_->router(), services_->standard(), &engine_);
     VistrelWindow* window = windowController_->window();
@@ -240,6 +245,14 @@ void AppDelegate::registerOnboardingFlow()
     navigation->setShowOnboarding(manager.showOnboarding());
     connect(&manager, &OnboardingManager::showOnboardingChanged, navigation,
             [navigation, &manager] { navigation->setShowOnboarding(manager.showOnboarding()); });
+}
+
+void AppDelegate::registerSettingsPage()
+{
+    SettingsEnvironment::set({services_, launch_.suite ? launch_.suite : &SharedSettings::suite(), &Clock::system(),
+                              SettingsViewModel::sharedAerialManagers(), AerialEnvironment::emulatedSystemMajorVersion()});
+    ViewRegistry::shared()->registerView(QStringLiteral("page:") + BrowserRoute::settings().name(),
+                                         QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/SettingsView.qml")));
 }
 
 void AppDelegate::registerPublishForm()

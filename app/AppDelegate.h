@@ -14,6 +14,7 @@
 class AlertUpdateUserDriver;
 class AppNavigationModel;
 class AppServices;
+class Preferences;
 class OnboardingFlowModel;
 class PublishVistrelSheet;
 class Router;
@@ -45,6 +46,8 @@ public:
         // The developer switch --onboarding: a form of OnboardingManager::flowNamed() shown for this run
         // alone; empty follows the onboarding manager.
         QString onboarding;
+        // The app-group suite the pages edit; the shared one unless set.
+        Preferences* suite = nullptr;
     };
 
     // The system's steps; `arguments` are the program's, which choose the backend of the notices.
@@ -90,6 +93,8 @@ private:
     void registerPublishForm();
     // The onboarding overlay's flow over the onboarding manager, which the window's overlay follows.
     void registerOnboardingFlow();
+    // The Settings page over the services, the suite and the shared aerial stores.
+    void registerSettingsPage();
     void registerBrowseViews();
     // The Library page, over the services' library, favourites, playlists and players.
     void registerLibraryView();

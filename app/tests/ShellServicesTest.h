@@ -97,6 +97,7 @@ protected:
             launch.diagnostics = {[this] { return diagnosticsSwitch_; },
                                   [this](bool enabled) { diagnosticsSwitch_ = enabled; }};
             launch.onboarding = onboardingForm_;
+            launch.suite = &suite_;
             delegate_ = std::make_unique<AppDelegate>(std::move(launch), opener_);
         }
         return *delegate_;

@@ -49,3 +49,8 @@ inline QQuickItem* findVisibleText(QQuickItem* root, const QString& text)
     }
     return nullptr;
 }
+// The item's bounds in the window's coordinates.
+inline QRectF boundsInScene(const QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}

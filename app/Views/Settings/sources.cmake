@@ -13,3 +13,26 @@ vistrel_test(VistrelSettingsTests
 target_compile_definitions(VistrelSettingsTests PRIVATE VISTREL_MAIN_BUNDLE="${VISTREL_BUNDLES_DIR}/Vistrel.app")
 target_include_directories(VistrelSettingsTests PRIVATE "${PROJECT_SOURCE_DIR}/app/tests")
 add_dependencies(VistrelSettingsTests vistrel_default_vistrel)
+set(settings_views
+    Views/Settings/BlockedTagChip.qml
+    Views/Settings/BlockedTagsSettingsSection.qml
+    Views/Settings/MaterialGroupBox.qml
+    Views/Settings/SettingsSwitchRow.qml
+    Views/Settings/SettingsView.qml
+    Views/Settings/StylePreferencesSettingsSection.qml)
+foreach(file IN LISTS settings_views)
+    get_filename_component(name "${file}" NAME)
+    set_source_files_properties("${file}" PROPERTIES QT_RESOURCE_ALIAS "${name}")
+endforeach()
+qt_target_qml_sources(VistrelShell QML_FILES ${settings_views})
+
+vistrel_test(VistrelSettingsDisplayTests
+    SOURCES Views/Settings/tests/SettingsViewTests.cpp
+    LIBS VistrelShell VistrelShellplugin VistrelEditorQml VistrelEditorQmlplugin NorvaneProductQml
+         NorvaneProductQmlplugin VistrelAppViewsplugin VistrelAppServicesTestSupport Qt6::Test
+    DISPLAY)
+target_compile_definitions(VistrelSettingsDisplayTests PRIVATE
+    VISTREL_SCREENSHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots"
+    VISTREL_MAIN_BUNDLE="${VISTREL_BUNDLES_DIR}/Vistrel.app")
+target_include_directories(VistrelSettingsDisplayTests PRIVATE "${PROJECT_SOURCE_DIR}/app/tests")
+add_dependencies(VistrelSettingsDisplayTests vistrel_default_vistrel)

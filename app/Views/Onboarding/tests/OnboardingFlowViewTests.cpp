@@ -22,11 +22,6 @@ Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
 
 namespace {
 
-QRectF sceneRect(QQuickItem* item)
-{
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-}
-
 // The window with the onboarding overlay as the onboarding manager decides it, on the first run unless
 // a test stores otherwise; pages are found by their index in the container.
 class OnboardingFlowViewTest : public ShellServicesTest {
@@ -105,7 +100,7 @@ TEST_F(OnboardingFlowViewTest, AFreshHomeGoesThroughTheTourAndSavesThreeStyles)
     const QImage welcome = settled();
     QQuickItem* glow = findItem(page(0), QStringLiteral("glow"));
     ASSERT_NE(glow, nullptr);
-    save("onboarding-welcome", welcome, {{"page", sceneRect(page(0))}, {"glow", sceneRect(glow)}});
+    save("onboarding-welcome", welcome, {{"page", boundsInScene(page(0))}, {"glow", boundsInScene(glow)}});
 
     advance(0, "Get Started");
     QQuickItem* continueButton = button(1, "Continue");
@@ -116,8 +111,8 @@ TEST_F(OnboardingFlowViewTest, AFreshHomeGoesThroughTheTourAndSavesThreeStyles)
     EXPECT_EQ(message->property("text").toString(), QStringLiteral("Choose 3 more to continue"));
     EXPECT_DOUBLE_EQ(message->opacity(), 1);
     const QImage empty = settled();
-    save("onboarding-styles-empty", empty, {{"chips", sceneRect(findItem(page(1), "styleChips"))}});
-    EXPECT_EQ(accentPixels(empty, sceneRect(findItem(page(1), "styleChips"))), 0);
+    save("onboarding-styles-empty", empty, {{"chips", boundsInScene(findItem(page(1), "styleChips"))}});
+    EXPECT_EQ(accentPixels(empty, boundsInScene(findItem(page(1), "styleChips"))), 0);
 
     for (const char* raw : {"cute", "anime", "nature"}) {
         click(chip(1, raw));
@@ -129,18 +124,18 @@ TEST_F(OnboardingFlowViewTest, AFreshHomeGoesThroughTheTourAndSavesThreeStyles)
     EXPECT_DOUBLE_EQ(message->opacity(), 0);
     const QImage three = settled();
     save("onboarding-styles-three", three,
-         {{"cute", sceneRect(chip(1, "cute"))}, {"gaming", sceneRect(chip(1, "gaming"))},
-          {"continue", sceneRect(continueButton)}});
-    EXPECT_GT(accentPixels(three, sceneRect(chip(1, "cute"))), 100);
-    EXPECT_EQ(accentPixels(three, sceneRect(chip(1, "gaming"))), 0);
+         {{"cute", boundsInScene(chip(1, "cute"))}, {"gaming", boundsInScene(chip(1, "gaming"))},
+          {"continue", boundsInScene(continueButton)}});
+    EXPECT_GT(accentPixels(three, boundsInScene(chip(1, "cute"))), 100);
+    EXPECT_EQ(accentPixels(three, boundsInScene(chip(1, "gaming"))), 0);
     EXPECT_TRUE(standard_.get(AppSettings::interests()).empty()) << "nothing is stored before the end";
 
     advance(1, "Continue");
-    save("onboarding-community", settled(), {{"page", sceneRect(page(2))}});
+    save("onboarding-community", settled(), {{"page", boundsInScene(page(2))}});
     advance(2, "Continue");
     QQuickItem* start = button(3, "Start Using Vistrel");
     ASSERT_NE(start, nullptr);
-    save("onboarding-lockscreen", settled(), {{"page", sceneRect(page(3))}, {"start", sceneRect(start)}});
+    save("onboarding-lockscreen", settled(), {{"page", boundsInScene(page(3))}, {"start", boundsInScene(start)}});
     click(start);
 
     ASSERT_TRUE(processEventsUntil([&] { return !delegate_->navigation()->showOnboarding(); }));
@@ -188,7 +183,7 @@ TEST_F(OnboardingFlowViewTest, EndingTheTourWithTwoStylesAsksForThemAtOnce)
     EXPECT_FALSE(save->isEnabled());
     const QImage image = settled();
     this->save("onboarding-interest-selection", image,
-               {{"page", sceneRect(page(0))}, {"save", sceneRect(save)}});
+               {{"page", boundsInScene(page(0))}, {"save", boundsInScene(save)}});
     click(chip(0, "nature"));
     ASSERT_TRUE(processEventsUntil([&] { return save->isEnabled(); }));
     click(save);
@@ -203,7 +198,7 @@ TEST_F(OnboardingFlowViewTest, TheGlowShowsOnlyOnTheCurrentPageInEitherAppearanc
     launch();
     ASSERT_TRUE(processEventsUntil([&] { return button(0, "Get Started") != nullptr; }));
     QQuickItem* mock = findItem(page(0), QStringLiteral("glow"))->parentItem();
-    const QRectF area = sceneRect(mock);
+    const QRectF area = boundsInScene(mock);
     const QImage dark = settled();
     save("onboarding-welcome-dark", dark, {{"mock", area}});
     QQuickItem* blur = findItem(mock, QStringLiteral("glowBlur"));
@@ -216,7 +211,7 @@ TEST_F(OnboardingFlowViewTest, TheGlowShowsOnlyOnTheCurrentPageInEitherAppearanc
     page(0)->setX(page(1)->x());
     page(1)->setVisible(false);
     const QImage notCurrent = settled();
-    save("onboarding-welcome-not-current", notCurrent, {{"mock", sceneRect(mock)}});
+    save("onboarding-welcome-not-current", notCurrent, {{"mock", boundsInScene(mock)}});
     page(1)->setVisible(true);
 }
 
