@@ -8,6 +8,7 @@
 #include "Analytics.h"
 #include "AppEditorDialogs.h"
 #include "AppLogger.h"
+#include "AerialEnvironment.h"
 #include "AppNavigationModel.h"
 #include "AppServices.h"
 #include "AppSettings.h"
@@ -16,6 +17,7 @@
 #include "AppSettings.h"
 #include "CatalogManager.h"
 #include "ClientManager.h"
+#include "Clock.h"
 #include "CloudKitManager.h"
 #include "DataStore.h"
 #include "Diagnostics.h"
@@ -26,6 +28,11 @@
 #include "LibraryServices.h"
 #include "Library.h"
 #include "NoticeManager.h"
+#include "OnboardingFlowModel.h"
+#include "OnboardingManager.h"
+#include "ProfileManager.h"
+#include "SettingsEnvironment.h"
+#include "SettingsViewModel.h"
 #include "PublishVistrelSheet.h"
 #include "PlaylistServices.h"
 #include "Router.h"
@@ -181,6 +188,8 @@ void AppDelegate::applicationDidFinishLaunching()
                                                        &NoticeManager::shared());
     registerPublishForm();
     navigation_->setOnboardingCompletion([this] { services_->completeOnboarding(); });
+    registerOnboardingFlow();
+    registerSettingsPage();
     windowController_ =
         std::make_unique<VistrelWindowController>(services_->router(), services_->standard(), &engine_);
     VistrelWindow* window = windowController_->window();
@@ -224,6 +233,31 @@ void AppDelegate::registerEditorViews()
     registry.registerView(QStringLiteral("page:") + BrowserRoute::editor().name(),
                           QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/EditorView.qml")),
                           {{QStringLiteral("vistrelEditor"), QVariant::fromValue(&editor)}});
+}
+
+void AppDelegate::registerOnboardingFlow()
+{
+    OnboardingManager& manager = services_->onboardingManager();
+    if (std::optional<OnboardingManager::Flow> forced; OnboardingManager::flowNamed(launch_.onboarding, forced)) {
+        manager.force(forced);
+    }
+    onboardingFlow_ = std::make_unique<OnboardingFlowModel>(manager, services_->profileManager());
+    ViewRegistry::shared()->registerView(
+        QStringLiteral("VistrelOnboardingFlow"),
+        QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/VistrelOnboardingFlow.qml")),
+        {{QStringLiteral("flowModel"), QVariant::fromValue<QObject*>(onboardingFlow_.get())}});
+    AppNavigationModel* navigation = navigation_.get();
+    navigation->setShowOnboarding(manager.showOnboarding());
+    connect(&manager, &OnboardingManager::showOnboardingChanged, navigation,
+            [navigation, &manager] { navigation->setShowOnboarding(manager.showOnboarding()); });
+}
+
+void AppDelegate::registerSettingsPage()
+{
+    SettingsEnvironment::set({services_, launch_.suite ? launch_.suite : &SharedSettings::suite(), &Clock::system(),
+                              SettingsViewModel::sharedAerialManagers(), AerialEnvironment::emulatedSystemMajorVersion()});
+    ViewRegistry::shared()->registerView(QStringLiteral("page:") + BrowserRoute::settings().name(),
+                                         QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/SettingsView.qml")));
 }
 
 void AppDelegate::registerPublishForm()

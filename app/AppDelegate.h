@@ -14,6 +14,8 @@
 class AlertUpdateUserDriver;
 class AppNavigationModel;
 class AppServices;
+class Preferences;
+class OnboardingFlowModel;
 class PublishVistrelSheet;
 class Router;
 class SidebarMenuModel;
@@ -41,6 +43,11 @@ public:
         std::function<void(AppServices&)> configureFeedback;
         // The view library's discover diagnostics switch behind "Extra Debug Logging".
         HelpMenuActions::DiagnosticsSwitch diagnostics;
+        // The developer switch --onboarding: a form of OnboardingManager::flowNamed() shown for this run
+        // alone; empty follows the onboarding manager.
+        QString onboarding;
+        // The app-group suite the pages edit; the shared one unless set.
+        Preferences* suite = nullptr;
     };
 
     // The system's steps; `arguments` are the program's, which choose the backend of the notices.
@@ -86,6 +93,10 @@ private:
     void registerEditorViews();
     // The publish form over the window while the router holds a vistrel to publish.
     void registerPublishForm();
+    // The onboarding overlay's flow over the onboarding manager, which the window's overlay follows.
+    void registerOnboardingFlow();
+    // The Settings page over the services, the suite and the shared aerial stores.
+    void registerSettingsPage();
     void registerBrowseViews();
     // The Library page, over the services' library, favourites, playlists and players.
     void registerLibraryView();
@@ -103,6 +114,7 @@ private:
     std::unique_ptr<AlertUpdateUserDriver> updateDriver_;
     std::unique_ptr<SidebarMenuModel> sidebar_;
     std::unique_ptr<AppNavigationModel> navigation_;
+    std::unique_ptr<OnboardingFlowModel> onboardingFlow_;
     std::unique_ptr<PublishVistrelSheet> publishSheet_;
     std::unique_ptr<VistrelWindowController> windowController_;
     bool extraDebugLoggingShown_ = false;

@@ -179,7 +179,7 @@ Item {
         sourceComponent: RegisteredView {
             name: "VistrelOnboardingFlow"
             placeholderShown: false
-            properties: ({ onCompleted: () => root.navigation.completeOnboarding() })
+            properties: ({ completion: () => root.navigation.completeOnboarding() })
         }
     }
 

@@ -2,6 +2,7 @@
 #include "AppLogger.h"
 #include "Bundle.h"
 #include "DeepLink.h"
+#include "OnboardingManager.h"
 #include "Preferences.h"
 #include "SingleInstance.h"
 #include "UpdateInstaller.h"
@@ -62,7 +63,11 @@ int main(int argc, char** argv)
     const QCommandLineOption collectDiagnostics(QStringLiteral("collect-diagnostics"),
                                                 QStringLiteral("Write the wallpaper diagnostics archive."),
                                                 QStringLiteral("OUT.zip"));
-    parser.addOptions({openRoute, describeLink, afterUpdate, collectDiagnostics});
+    // For reviewers: one form of the onboarding for this run, whatever is stored; nothing is written.
+    const QCommandLineOption onboarding(QStringLiteral("onboarding"),
+                                        QStringLiteral("Show the onboarding as first-run, interest-selection or none."),
+                                        QStringLiteral("FORM"));
+    parser.addOptions({openRoute, describeLink, afterUpdate, collectDiagnostics, onboarding});
     parser.addPositionalArgument(QStringLiteral("links"), QStringLiteral("vistrel:// links to open."),
                                  QStringLiteral("[links...]"));
     parser.process(application);
@@ -101,14 +106,21 @@ int main(int argc, char** argv)
         }
     }
 
+    if (std::optional<OnboardingManager::Flow> form;
+        parser.isSet(onboarding) && !OnboardingManager::flowNamed(parser.value(onboarding), form)) {
+        printLine(QStringLiteral("--onboarding takes first-run, interest-selection or none."), stderr);
+        return 2;
+    }
+
     SingleInstance instance;
     if (!instance.claim()) {
         return SingleInstance::forward(links);
     }
 
     // The application holds its delegate for the life of the process.
-    static AppDelegate* delegate =
-        new AppDelegate(AppDelegate::applicationLaunch(QCoreApplication::arguments()), UrlOpener::shared());
+    AppDelegate::Launch launch = AppDelegate::applicationLaunch(QCoreApplication::arguments());
+    launch.onboarding = parser.value(onboarding);
+    static AppDelegate* delegate = new AppDelegate(std::move(launch), UrlOpener::shared());
     QObject::connect(&instance, &SingleInstance::activateRequested, delegate, &AppDelegate::activate);
     QObject::connect(&instance, &SingleInstance::openRequested, delegate, &AppDelegate::openUrls);
     delegate->applicationWillFinishLaunching();

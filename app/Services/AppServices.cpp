@@ -15,6 +15,7 @@
 #include "HeifImageFormat.h"
 #include "Library.h"
 #include "NoticeManager.h"
+#include "OnboardingManager.h"
 #include "PlayerManager.h"
 #include "PlaylistManager.h"
 #include "ProfileManager.h"
@@ -118,8 +119,14 @@ AppServices::AppServices(Dependencies dependencies, QObject* parent)
     if (dependencies.makeClientManager) {
         clientManager_ = dependencies.makeClientManager();
     }
-    // The player manager exists from here on; the onboarding manager joins here, then the playlists,
-    // their Favorites following the profile's favourites.
+    onboardingManager_ = std::make_unique<OnboardingManager>(standard_);
+    OnboardingManager* onboarding = onboardingManager_.get();
+    evaluateOnboarding_ = [onboarding](const QSet<VistrelInterest>& interests) {
+        onboarding->evaluateOnboarding(interests);
+    };
+    completeOnboarding_ = [onboarding] { onboarding->completeOnboarding(); };
+    // The player manager exists from here on; then the playlists, their Favorites following the
+    // profile's favourites.
     playlistManager_ = dependencies.playlistManager;
     if (playlistManager_) {
         playlistManager_->setLibrary(library_.get());
@@ -229,6 +236,15 @@ void AppServices::evaluateOnboarding(const QSet<VistrelInterest>& interests) con
     }
 }
 
+void AppServices::evaluateKnownInterests()
+{
+    evaluateOnboarding(profileManager_->interests());
+    if (!interestsKnown_) {
+        interestsKnown_ = true;
+        emit interestsKnownChanged();
+    }
+}
+
 void AppServices::windowDrawn()
 {
     if (!firstFrameDrawn_) {
@@ -273,7 +289,7 @@ QCoro::Task<> AppServices::runUserDataTask()
     if (!cloud_.isAvailable()) {
         AppLogger::warning(QStringLiteral("AppServices: CloudKit not available, skipping user data load"));
         profileManager_->setInterests(toSet(standard_.get(AppSettings::interests())));
-        evaluateOnboarding(profileManager_->interests());
+        evaluateKnownInterests();
     } else {
         AppLogger::info(QStringLiteral("AppServices: CloudKit available, loading user data..."));
         try {
@@ -311,7 +327,7 @@ QCoro::Task<> AppServices::runUserDataTask()
         if (!self) {
             co_return;
         }
-        evaluateOnboarding(profileManager_->interests());
+        evaluateKnownInterests();
     }
     userDataTaskFinished_ = true;
     emit userDataTaskDone();

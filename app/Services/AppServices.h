@@ -20,6 +20,7 @@ class ClientManager;
 class CloudKitManager;
 class EditorDialogs;
 class Library;
+class OnboardingManager;
 class PlayerManager;
 class PlaylistManager;
 class PreviewClipEncoder;
@@ -40,11 +41,12 @@ struct VistrelDraft;
 // installs the default vistrel and plays it when nothing else is set up to play, the other waits for
 // the cloud account check and loads the user's cloud data. Main thread.
 //
-// Services that other parts of the application bring later (the onboarding manager, the feedback
-// board) join at their place in the order; until then the container calls them through the hooks
-// below, which do nothing when unset.
+// The onboarding manager is made after the client manager and is reached through the onboarding hooks
+// below, which a test may replace; the feedback board, which other parts bring, joins through its hook,
+// which does nothing when unset.
 class AppServices : public QObject {
     Q_OBJECT
+    Q_PROPERTY(bool interestsKnown READ interestsKnown NOTIFY interestsKnownChanged)
 
 public:
     struct Dependencies {
@@ -97,6 +99,11 @@ public:
     UserProfileMigration& migration() const { return migration_; }
     UserAlerts& alerts() const { return alerts_; }
     Preferences& standard() const { return standard_; }
+    OnboardingManager& onboardingManager() const { return *onboardingManager_; }
+    // The start-up task has settled the user's interests (the stored set without an account, the
+    // profile's after it loaded) and evaluated the onboarding with them; editors of the interests wait
+    // for it, so an edit never starts from a set that is not yet known.
+    bool interestsKnown() const { return interestsKnown_; }
 
     // Where the onboarding manager decides from the interests whether onboarding shows.
     void setOnboardingEvaluation(std::function<void(const QSet<VistrelInterest>&)> evaluate);
@@ -137,6 +144,7 @@ signals:
     void firstFrameDrawn();
     void defaultVistrelTaskDone();
     void userDataTaskDone();
+    void interestsKnownChanged();
 
 private:
     static std::unique_ptr<DataStore> openDataStore(const Dependencies& dependencies, UserAlerts& alerts);
@@ -145,6 +153,8 @@ private:
     // Task B: the account check, then the user's cloud data.
     QCoro::Task<> runUserDataTask();
     void evaluateOnboarding(const QSet<VistrelInterest>& interests) const;
+    // The start-up evaluation, after which the interests are known.
+    void evaluateKnownInterests();
     // The editor's side of the library, publishing and the status toast.
     EditorHandOff::Dependencies editorHandOffDependencies();
     void showEditorStatus(const EditorHandOff::Status& status);
@@ -166,6 +176,7 @@ private:
     std::unique_ptr<CatalogManager> catalogManager_;
     std::unique_ptr<Router> router_;
     std::unique_ptr<ClientManager> clientManager_;
+    std::unique_ptr<OnboardingManager> onboardingManager_;
     PlaylistManager* playlistManager_ = nullptr;
     std::unique_ptr<PreviewClipEncoder> clipEncoder_;
     std::unique_ptr<PublishController> publishController_;
@@ -176,4 +187,5 @@ private:
     bool firstFrameDrawn_ = false;
     bool defaultVistrelTaskFinished_ = false;
     bool userDataTaskFinished_ = false;
+    bool interestsKnown_ = false;
 };

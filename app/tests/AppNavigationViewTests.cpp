@@ -121,12 +121,10 @@ TEST_F(AppNavigationViewTest, EachRouteShowsItsPageBesideTheSidebarWithThePlayer
         const QImage image = settledImage();
         image.save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-%1.png").arg(QString::fromUtf8(route)));
 
-        // Every case but Settings has its page; Settings comes with its own issue.
         const bool isEditor = link.route->name() == QLatin1String("editor");
-        const bool isRegistered = link.route->name() != QLatin1String("settings");
         // Browse's variants share the Browse page.
         const QString page = BrowserDestination::page(*link.route, AppSettings::defaults()).component;
-        EXPECT_EQ(findVisibleItem(window().contentItem(), "placeholder:" + page) != nullptr, !isRegistered);
+        EXPECT_EQ(findVisibleItem(window().contentItem(), "placeholder:" + page), nullptr) << "every route has its page";
         if (link.route->name() == QLatin1String("playlists")) {
             // With no playlist of the user's, the Favorites card stands alone.
             EXPECT_NE(findVisibleItem(window().contentItem(), QStringLiteral("card:Favorites")), nullptr);

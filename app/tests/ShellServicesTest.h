@@ -96,6 +96,8 @@ protected:
             launch.checkForNotices = [](AppServices&) {};
             launch.diagnostics = {[this] { return diagnosticsSwitch_; },
                                   [this](bool enabled) { diagnosticsSwitch_ = enabled; }};
+            launch.onboarding = onboardingForm_;
+            launch.suite = &suite_;
             delegate_ = std::make_unique<AppDelegate>(std::move(launch), opener_);
         }
         return *delegate_;
@@ -122,6 +124,8 @@ protected:
     bool presentsAlerts_ = false;
     int updateChecks_ = 0;
     bool diagnosticsSwitch_ = false;
+    // The window tests see no onboarding overlay unless they ask for one ("" follows the manager).
+    QString onboardingForm_ = QStringLiteral("none");
     std::unique_ptr<AppServices> services_;
     std::unique_ptr<AppDelegate> delegate_;
 

@@ -1,0 +1,218 @@
+#include "AppNavigationModel.h"
+#include "Appearance.h"
+#include "OnboardingManager.h"
+#include "ProfileManager.h"
+#include "QuickItemSearch.h"
+#include "ScreenshotRegions.h"
+#include "ShellServicesTest.h"
+#include "VistrelWindowController.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_EditorPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_MediaPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_DiscoverHeroPlugin)
+Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
+
+namespace {
+
+// The window with the onboarding overlay as the onboarding manager decides it, on the first run unless
+// a test stores otherwise; pages are found by their index in the container.
+class OnboardingFlowViewTest : public ShellServicesTest {
+protected:
+    OnboardingFlowViewTest() { onboardingForm_.clear(); }
+    ~OnboardingFlowViewTest() override { Appearance::shared().forceDark(std::nullopt); }
+
+    void launch()
+    {
+        delegate().applicationWillFinishLaunching();
+        delegate().applicationDidFinishLaunching();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+        ASSERT_TRUE(processEventsUntil([&] { return services().interestsKnown(); }));
+    }
+    QQuickWindow& window() { return *delegate_->windowController()->window(); }
+    QQuickItem* page(int index)
+    {
+        return findItem(window().contentItem(), QStringLiteral("onboardingPage") + QString::number(index));
+    }
+    int currentPage()
+    {
+        QQuickItem* flow = findVisibleItem(window().contentItem(), QStringLiteral("onboardingFlow"));
+        return flow ? flow->property("model").value<QObject*>()->property("currentPage").toInt() : -1;
+    }
+    // The primary button of a page, by its title.
+    QQuickItem* button(int index, const QString& title) { return findVisibleText(page(index), title); }
+    void click(QQuickItem* item)
+    {
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(&window(), Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+    // Presses a page's button and waits for the next page to be in place.
+    void advance(int index, const QString& title)
+    {
+        click(button(index, title));
+        ASSERT_TRUE(processEventsUntil([&] { return currentPage() == index + 1; }));
+        QTest::qWait(500);
+    }
+    QImage settled()
+    {
+        QTest::qWait(700);
+        return window().grabWindow();
+    }
+    void save(const QString& name, const QImage& image, const QMap<QString, QRectF>& regions)
+    {
+        EXPECT_TRUE(saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), name, image, regions));
+    }
+    QQuickItem* chip(int index, const char* raw)
+    {
+        return findItem(page(index), QStringLiteral("styleChip:") + QLatin1String(raw));
+    }
+    // Pixels of the accent colour in `rect` of `image`.
+    static int accentPixels(const QImage& image, const QRectF& rect)
+    {
+        const QColor accent = QColor(0, 122, 255);
+        int count = 0;
+        for (int y = int(rect.top()); y < int(rect.bottom()); ++y) {
+            for (int x = int(rect.left()); x < int(rect.right()); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                count += std::abs(pixel.red() - accent.red()) < 40 && std::abs(pixel.green() - accent.green()) < 40 &&
+                                 std::abs(pixel.blue() - accent.blue()) < 40
+                             ? 1
+                             : 0;
+            }
+        }
+        return count;
+    }
+};
+
+TEST_F(OnboardingFlowViewTest, AFreshHomeGoesThroughTheTourAndSavesThreeStyles)
+{
+    launch();
+    ASSERT_TRUE(processEventsUntil([&] { return page(0) != nullptr && button(0, "Get Started"); }));
+    QTest::qWait(800);
+    const QImage welcome = settled();
+    QQuickItem* glow = findItem(page(0), QStringLiteral("glow"));
+    ASSERT_NE(glow, nullptr);
+    save("onboarding-welcome", welcome, {{"page", boundsInScene(page(0))}, {"glow", boundsInScene(glow)}});
+
+    advance(0, "Get Started");
+    QQuickItem* continueButton = button(1, "Continue");
+    ASSERT_NE(continueButton, nullptr);
+    EXPECT_FALSE(continueButton->isEnabled());
+    QQuickItem* message = findItem(page(1), QStringLiteral("validationRow"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->property("text").toString(), QStringLiteral("Choose 3 more to continue"));
+    EXPECT_DOUBLE_EQ(message->opacity(), 1);
+    const QImage empty = settled();
+    save("onboarding-styles-empty", empty, {{"chips", boundsInScene(findItem(page(1), "styleChips"))}});
+    EXPECT_EQ(accentPixels(empty, boundsInScene(findItem(page(1), "styleChips"))), 0);
+
+    for (const char* raw : {"cute", "anime", "nature"}) {
+        click(chip(1, raw));
+    }
+    const QSet<VistrelInterest> chosen{VistrelInterest::cute, VistrelInterest::anime, VistrelInterest::nature};
+    EXPECT_EQ(services().profileManager().interests(), chosen);
+    ASSERT_TRUE(processEventsUntil([&] { return continueButton->isEnabled(); }));
+    EXPECT_TRUE(message->isVisible()) << "the message's space stays";
+    EXPECT_DOUBLE_EQ(message->opacity(), 0);
+    const QImage three = settled();
+    save("onboarding-styles-three", three,
+         {{"cute", boundsInScene(chip(1, "cute"))}, {"gaming", boundsInScene(chip(1, "gaming"))},
+          {"continue", boundsInScene(continueButton)}});
+    EXPECT_GT(accentPixels(three, boundsInScene(chip(1, "cute"))), 100);
+    EXPECT_EQ(accentPixels(three, boundsInScene(chip(1, "gaming"))), 0);
+    EXPECT_TRUE(standard_.get(AppSettings::interests()).empty()) << "nothing is stored before the end";
+
+    advance(1, "Continue");
+    save("onboarding-community", settled(), {{"page", boundsInScene(page(2))}});
+    advance(2, "Continue");
+    QQuickItem* start = button(3, "Start Using Vistrel");
+    ASSERT_NE(start, nullptr);
+    save("onboarding-lockscreen", settled(), {{"page", boundsInScene(page(3))}, {"start", boundsInScene(start)}});
+    click(start);
+
+    ASSERT_TRUE(processEventsUntil([&] { return !delegate_->navigation()->showOnboarding(); }));
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return findVisibleItem(window().contentItem(), QStringLiteral("onboardingFlow")) == nullptr; }));
+    EXPECT_EQ(standard_.get(AppSettings::onboardingCompleted()), 3);
+    EXPECT_EQ(standard_.get(AppSettings::interests()),
+              (std::set<VistrelInterest>{VistrelInterest::cute, VistrelInterest::anime, VistrelInterest::nature}));
+    EXPECT_TRUE(processEventsUntil([&] { return !standard_.get(AppSettings::pendingInterestsSync()); }));
+}
+
+TEST_F(OnboardingFlowViewTest, TheBulkActionSelectsAllAndClears)
+{
+    launch();
+    ASSERT_TRUE(processEventsUntil([&] { return button(0, "Get Started") != nullptr; }));
+    advance(0, "Get Started");
+    QQuickItem* bulk = findItem(page(1), QStringLiteral("bulkSelection"));
+    ASSERT_NE(bulk, nullptr);
+    EXPECT_EQ(bulk->property("text").toString(), QStringLiteral("Select all"));
+    click(bulk);
+    EXPECT_EQ(services().profileManager().interests().size(), 8);
+    EXPECT_TRUE(processEventsUntil([&] { return button(1, "Continue")->isEnabled(); }));
+    EXPECT_EQ(bulk->property("text").toString(), QStringLiteral("Clear"));
+    click(bulk);
+    EXPECT_TRUE(services().profileManager().interests().isEmpty());
+    EXPECT_TRUE(processEventsUntil([&] { return !button(1, "Continue")->isEnabled(); }));
+    EXPECT_EQ(findItem(page(1), QStringLiteral("validationRow"))->property("text").toString(),
+              QStringLiteral("Choose 3 more to continue"));
+}
+
+TEST_F(OnboardingFlowViewTest, EndingTheTourWithTwoStylesAsksForThemAtOnce)
+{
+    launch();
+    ASSERT_TRUE(processEventsUntil([&] { return button(0, "Get Started") != nullptr; }));
+    advance(0, "Get Started");
+    click(chip(1, "cute"));
+    click(chip(1, "gaming"));
+    // The overlay's end, as its dismissal would bring it.
+    delegate_->navigation()->completeOnboarding();
+    EXPECT_EQ(standard_.get(AppSettings::onboardingCompleted()), 3);
+    ASSERT_TRUE(delegate_->navigation()->showOnboarding());
+    EXPECT_EQ(services().onboardingManager().activeFlow(), OnboardingManager::Flow::interestSelectionRequired);
+    ASSERT_TRUE(processEventsUntil([&] { return page(0) && button(0, "Save Styles") && !page(1); }));
+    QQuickItem* save = button(0, "Save Styles");
+    EXPECT_FALSE(save->isEnabled());
+    const QImage image = settled();
+    this->save("onboarding-interest-selection", image,
+               {{"page", boundsInScene(page(0))}, {"save", boundsInScene(save)}});
+    click(chip(0, "nature"));
+    ASSERT_TRUE(processEventsUntil([&] { return save->isEnabled(); }));
+    click(save);
+    ASSERT_TRUE(processEventsUntil([&] { return !delegate_->navigation()->showOnboarding(); }));
+    EXPECT_EQ(standard_.get(AppSettings::interests()).size(), 3u);
+    EXPECT_TRUE(processEventsUntil([&] { return !standard_.get(AppSettings::pendingInterestsSync()); }));
+}
+
+TEST_F(OnboardingFlowViewTest, TheGlowShowsOnlyOnTheCurrentPageInEitherAppearance)
+{
+    Appearance::shared().forceDark(true);
+    launch();
+    ASSERT_TRUE(processEventsUntil([&] { return button(0, "Get Started") != nullptr; }));
+    QQuickItem* mock = findItem(page(0), QStringLiteral("glow"))->parentItem();
+    const QRectF area = boundsInScene(mock);
+    const QImage dark = settled();
+    save("onboarding-welcome-dark", dark, {{"mock", area}});
+    QQuickItem* blur = findItem(mock, QStringLiteral("glowBlur"));
+    ASSERT_NE(blur, nullptr);
+    EXPECT_DOUBLE_EQ(blur->opacity(), 1);
+
+    advance(0, "Get Started");
+    EXPECT_DOUBLE_EQ(blur->opacity(), 0);
+    // The welcome page slid out; put it back in view without making it current, to see it.
+    page(0)->setX(page(1)->x());
+    page(1)->setVisible(false);
+    const QImage notCurrent = settled();
+    save("onboarding-welcome-not-current", notCurrent, {{"mock", boundsInScene(mock)}});
+    page(1)->setVisible(true);
+}
+
+} // namespace

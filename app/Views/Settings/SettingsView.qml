@@ -1,0 +1,202 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Norvane.Core
+import Norvane.Core as Core
+import Vistrel.UI
+import Vistrel.App
+
+// The Settings page: Lock Screen support with its explanation, the background item's approval while it
+// is awaited in legacy mode, blocked tags, the styles that personalise Discover and the privacy switches.
+NavigationScrollView {
+    id: page
+
+    // Given to every page; this one needs neither.
+    property var route
+    property var router
+
+    title: qsTr("Settings")
+    titleThreshold: 46
+
+    SettingsViewModel {
+        id: settings
+    }
+
+    Item {
+        width: page.width
+        height: content.implicitHeight + 20 + 20
+
+        ColumnLayout {
+            id: content
+            objectName: "settingsContent"
+            y: 20
+            width: Math.min(680, page.width - 40)
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 4
+
+            Text {
+                Layout.fillWidth: true
+                Layout.bottomMargin: 8
+                text: qsTr("Settings")
+                font.pixelSize: TextStyles.title2
+                font.weight: Font.DemiBold
+                color: Core.Palette.label
+            }
+
+            MaterialGroupBox {
+                objectName: "lockScreenGroup"
+                Layout.fillWidth: true
+
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 8
+
+                    SettingsSwitchRow {
+                        Layout.fillWidth: true
+                        text: qsTr("Enable Lock Screen Support")
+                        checked: settings.enableAerialCreation
+                        onToggled: on => settings.enableAerialCreation = on
+                    }
+                    Rectangle {
+                        visible: settings.enableAerialCreation
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 1
+                        color: CardColors.separator
+                    }
+                    RowLayout {
+                        objectName: "customWallpapersRow"
+                        visible: settings.enableAerialCreation
+                        Layout.fillWidth: true
+                        Layout.topMargin: 4
+                        Layout.bottomMargin: 4
+
+                        Text {
+                            Layout.fillWidth: true
+                            text: qsTr("Custom System Wallpapers")
+                            font.pixelSize: 13
+                            color: Core.Palette.label
+                        }
+                        AbstractButton {
+                            id: infoButton
+                            objectName: "wallpaperInfo"
+                            implicitWidth: infoRow.implicitWidth
+                            implicitHeight: infoRow.implicitHeight
+                            onClicked: info.opened ? info.close() : info.open()
+                            contentItem: Row {
+                                id: infoRow
+                                spacing: 4
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: qsTr("Enabled")
+                                    font.pixelSize: 12
+                                    color: Core.Palette.secondaryLabel
+                                }
+                                SymbolImage {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: "questionmark.circle"
+                                    pointSize: 14
+                                    width: 16
+                                    height: 16
+                                    color: Core.Palette.secondaryLabel
+                                }
+                            }
+
+                            Popup {
+                                id: info
+                                objectName: "wallpaperInfoPopover"
+                                x: infoButton.width + 8
+                                y: (infoButton.height - height) / 2
+                                width: 300
+                                padding: 16
+                                closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+                                background: Rectangle {
+                                    radius: 10
+                                    color: Core.Palette.isDark ? "#2a2a2a" : "#fbfbfb"
+                                    border.width: 0.5
+                                    border.color: CardColors.separator
+                                }
+                                contentItem: Column {
+                                    spacing: 8
+                                    Text {
+                                        text: qsTr("Custom System Wallpapers")
+                                        font.pixelSize: TextStyles.headline
+                                        font.bold: true
+                                        color: Core.Palette.label
+                                    }
+                                    Text {
+                                        width: 300 - 32
+                                        text: qsTr("Vistrel's custom wallpapers are currently added to System Settings. To remove them, disable Lock Screen Support above.")
+                                        wrapMode: Text.Wrap
+                                        font.pixelSize: TextStyles.body
+                                        color: Core.Palette.label
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            Text {
+                Layout.fillWidth: true
+                Layout.leftMargin: 4
+                Layout.rightMargin: 4
+                text: qsTr("Allow Vistrel wallpapers to play on the Lock Screen. If disabled, the Lock Screen will display a static image instead.") + "\n\n" + qsTr("Enabling this setting may cause your desktop to temporarily go black when changing Vistrel wallpapers. If the Vistrel wallpaper still does not play on the Lock Screen, try rebooting your Mac.")
+                wrapMode: Text.Wrap
+                font.pixelSize: 10
+                color: Core.Palette.secondaryLabel
+            }
+            Item { Layout.preferredHeight: 8 }
+
+            BlockedTagsSettingsSection {
+                Layout.fillWidth: true
+            }
+            Text {
+                objectName: "tagDescription"
+                visible: settings.enableTagBlocking
+                Layout.fillWidth: true
+                Layout.leftMargin: 4
+                Layout.rightMargin: 4
+                text: qsTr("Vistrels containing any of these tags will be hidden across Browse, Search, and Featured.")
+                wrapMode: Text.Wrap
+                font.pixelSize: 10
+                color: Core.Palette.secondaryLabel
+            }
+            Item { Layout.preferredHeight: 8 }
+
+            StylePreferencesSettingsSection {
+                Layout.fillWidth: true
+            }
+            Item { Layout.preferredHeight: 8 }
+
+            MaterialGroupBox {
+                objectName: "privacyGroup"
+                Layout.fillWidth: true
+
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 8
+
+                    Text {
+                        text: qsTr("Privacy")
+                        font.pixelSize: 13
+                        font.weight: Font.DemiBold
+                        color: Core.Palette.label
+                    }
+                    SettingsSwitchRow {
+                        Layout.fillWidth: true
+                        text: qsTr("Share usage analytics")
+                        checked: settings.shareUsageAnalytics
+                        onToggled: on => settings.shareUsageAnalytics = on
+                    }
+                    SettingsSwitchRow {
+                        Layout.fillWidth: true
+                        text: qsTr("Send crash reports")
+                        checked: settings.sendCrashReports
+                        onToggled: on => settings.sendCrashReports = on
+                    }
+                }
+            }
+        }
+    }
+}

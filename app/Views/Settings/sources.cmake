@@ -1,0 +1,38 @@
+# The Settings page: Lock Screen support, the background item's approval, blocked tags, the styles that
+# personalise Discover and the privacy switches.
+target_sources(VistrelShell PRIVATE
+    Views/Settings/BlockedTagsModel.cpp Views/Settings/BlockedTagsModel.h
+    Views/Settings/SettingsEnvironment.cpp Views/Settings/SettingsEnvironment.h
+    Views/Settings/SettingsViewModel.cpp Views/Settings/SettingsViewModel.h
+    Views/Settings/StylePreferencesModel.cpp Views/Settings/StylePreferencesModel.h)
+target_include_directories(VistrelShell PUBLIC "${CMAKE_CURRENT_LIST_DIR}")
+
+vistrel_test(VistrelSettingsTests
+    SOURCES Views/Settings/tests/SettingsModelsTests.cpp
+    LIBS VistrelShell VistrelAppServicesTestSupport Qt6::Test)
+target_compile_definitions(VistrelSettingsTests PRIVATE VISTREL_MAIN_BUNDLE="${VISTREL_BUNDLES_DIR}/Vistrel.app")
+target_include_directories(VistrelSettingsTests PRIVATE "${PROJECT_SOURCE_DIR}/app/tests")
+add_dependencies(VistrelSettingsTests vistrel_default_vistrel)
+set(settings_views
+    Views/Settings/BlockedTagChip.qml
+    Views/Settings/BlockedTagsSettingsSection.qml
+    Views/Settings/MaterialGroupBox.qml
+    Views/Settings/SettingsSwitchRow.qml
+    Views/Settings/SettingsView.qml
+    Views/Settings/StylePreferencesSettingsSection.qml)
+foreach(file IN LISTS settings_views)
+    get_filename_component(name "${file}" NAME)
+    set_source_files_properties("${file}" PROPERTIES QT_RESOURCE_ALIAS "${name}")
+endforeach()
+qt_target_qml_sources(VistrelShell QML_FILES ${settings_views})
+
+vistrel_test(VistrelSettingsDisplayTests
+    SOURCES Views/Settings/tests/SettingsViewTests.cpp
+    LIBS VistrelShell VistrelShellplugin VistrelEditorQml VistrelEditorQmlplugin NorvaneProductQml
+         NorvaneProductQmlplugin VistrelAppViewsplugin VistrelAppServicesTestSupport Qt6::Test
+    DISPLAY)
+target_compile_definitions(VistrelSettingsDisplayTests PRIVATE
+    VISTREL_SCREENSHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots"
+    VISTREL_MAIN_BUNDLE="${VISTREL_BUNDLES_DIR}/Vistrel.app")
+target_include_directories(VistrelSettingsDisplayTests PRIVATE "${PROJECT_SOURCE_DIR}/app/tests")
+add_dependencies(VistrelSettingsDisplayTests vistrel_default_vistrel)

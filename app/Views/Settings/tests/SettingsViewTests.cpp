@@ -1,0 +1,123 @@
+#include "Analytics.h"
+#include "AppSettings.h"
+#include "Appearance.h"
+#include "BrowserRoute.h"
+#include "DeepLink.h"
+#include "QuickItemSearch.h"
+#include "ScreenshotRegions.h"
+#include "SharedSettings.h"
+#include "ShellServicesTest.h"
+#include "VistrelWindowController.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_EditorPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_MediaPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_DiscoverHeroPlugin)
+Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
+
+namespace {
+
+// The Settings page in the application's window, opened by its route.
+class SettingsViewTest : public ShellServicesTest {
+protected:
+    SettingsViewTest() { SharedSettings::registerDefaults(suite_); }
+    ~SettingsViewTest() override { Appearance::shared().forceDark(std::nullopt); }
+
+    void open()
+    {
+        delegate().applicationWillFinishLaunching();
+        delegate().applicationDidFinishLaunching();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+        delegate_->open(DeepLink::fromRoute(QStringLiteral("settings")));
+        ASSERT_TRUE(processEventsUntil([&] { return item("settingsContent") != nullptr; }));
+        QTest::qWait(500);
+    }
+    QQuickWindow& window() { return *delegate_->windowController()->window(); }
+    QQuickItem* item(const QString& name) { return findVisibleItem(window().contentItem(), name); }
+    QQuickItem* text(const QString& shown) { return findVisibleText(window().contentItem(), shown); }
+    void click(QQuickItem* target)
+    {
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(&window(), Qt::LeftButton, {},
+                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    }
+    void save(const QString& name, const QMap<QString, QRectF>& regions)
+    {
+        QTest::qWait(400);
+        EXPECT_TRUE(saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), name, window().grabWindow(), regions));
+    }
+};
+
+TEST_F(SettingsViewTest, TheGroupsShowInOrderAndTheSwitchRemovesTheSystemWallpapers)
+{
+    open();
+    QQuickItem* lockScreen = item("lockScreenGroup");
+    ASSERT_NE(lockScreen, nullptr);
+    ASSERT_NE(item("customWallpapersRow"), nullptr);
+    QQuickItem* privacy = item("privacyGroup");
+    ASSERT_NE(privacy, nullptr);
+    EXPECT_LT(boundsInScene(lockScreen).top(), boundsInScene(text("Hide content with specific tags")).top());
+    EXPECT_LT(boundsInScene(text("Hide content with specific tags")).top(), boundsInScene(text("Personalize Discover")).top());
+    EXPECT_LT(boundsInScene(text("Personalize Discover")).top(), boundsInScene(text("Share usage analytics")).top());
+    EXPECT_EQ(item("backgroundItemStep"), nullptr);
+    save("settings-modern", {{"lockScreen", boundsInScene(lockScreen)}});
+
+    click(item("wallpaperInfo"));
+    ASSERT_TRUE(processEventsUntil([&] { return item("wallpaperInfoPopover") || text("Custom System Wallpapers") ; }));
+    save("settings-popover", {{"button", boundsInScene(item("wallpaperInfo"))}});
+    QTest::keyClick(&window(), Qt::Key_Escape);
+
+    click(item("switch:Enable Lock Screen Support"));
+    EXPECT_FALSE(suite_.get(SharedSettings::enableAerialCreation()));
+    ASSERT_TRUE(processEventsUntil([&] { return item("customWallpapersRow") == nullptr; }));
+    save("settings-off", {{"lockScreen", boundsInScene(lockScreen)}});
+}
+
+TEST_F(SettingsViewTest, ATagTypedWithReturnBecomesAChipAndItsCrossRemovesIt)
+{
+    standard_.set(AppSettings::enableTagBlocking(), true);
+    open();
+    ASSERT_NE(item("tagDescription"), nullptr);
+    QQuickItem* field = item("newTag");
+    ASSERT_NE(field, nullptr);
+    click(field);
+    for (const char key : std::string("  Rainy Day ")) {
+        QTest::keyClick(&window(), key);
+    }
+    QTest::keyClick(&window(), Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return standard_.get(AppSettings::blockedTags()).contains(QStringLiteral("rainy day")); }));
+    EXPECT_EQ(field->property("text").toString(), QString());
+    field->setProperty("text", QStringLiteral("<b>x</b>"));
+    click(item("addTag"));
+    ASSERT_TRUE(processEventsUntil([&] { return text("<b>x</b>") != nullptr; }));
+    EXPECT_EQ(text("<b>x</b>")->property("textFormat").toInt(), int(Qt::PlainText));
+    save("settings-tags", {{"chips", boundsInScene(item("tagChips"))}});
+
+    QList<QQuickItem*> chips = findVisibleItems(window().contentItem(), QStringLiteral("tagChip"));
+    ASSERT_EQ(chips.size(), 3);
+    click(findItem(chips.first(), QStringLiteral("removeTag")));
+    ASSERT_TRUE(processEventsUntil([&] { return standard_.get(AppSettings::blockedTags()).size() == 2; }));
+    EXPECT_FALSE(standard_.get(AppSettings::blockedTags()).contains(QStringLiteral("<b>x</b>")));
+}
+
+TEST_F(SettingsViewTest, PrivacyAndDarkAppearance)
+{
+    Appearance::shared().forceDark(true);
+    open();
+    QQuickItem* privacy = item("privacyGroup");
+    ASSERT_NE(privacy, nullptr);
+    click(item("switch:Share usage analytics"));
+    ASSERT_TRUE(processEventsUntil([&] { return suite_.get(Analytics::optOut()); }));
+    save("settings-dark", {{"privacy", boundsInScene(privacy)}});
+    save("settings-privacy", {{"privacy", boundsInScene(privacy)}});
+}
+
+} // namespace
