@@ -3,7 +3,18 @@
 #include "Clock.h"
 #include "FeedbackManager.h"
 
+#include <QDesktopServices>
 #include <QPointer>
+
+namespace {
+
+FeedbackBoardModel::UrlOpener& urlOpener()
+{
+    static FeedbackBoardModel::UrlOpener opener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    return opener;
+}
+
+} // namespace
 
 FeedbackBoardModel::FeedbackBoardModel(QObject* parent)
     : FeedbackBoardModel(FeedbackManager::shared(), Clock::system(), parent)
@@ -31,6 +42,16 @@ QUrl FeedbackBoardModel::communityUrl()
 {
     return QUrl(QStringLiteral(VISTREL_WEBSITE_URL) +
                 QStringLiteral("/discord?utm_source=app&utm_medium=in_app&utm_campaign=feedback"));
+}
+
+void FeedbackBoardModel::setUrlOpener(UrlOpener opener)
+{
+    urlOpener() = std::move(opener);
+}
+
+void FeedbackBoardModel::openCommunityPage() const
+{
+    urlOpener()(communityUrl());
 }
 
 QString FeedbackBoardModel::openTopicId() const

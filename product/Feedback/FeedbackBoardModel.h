@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 class Clock;
@@ -27,6 +28,7 @@ public:
     Q_ENUM(OverlayMode)
 
     static constexpr qint64 pollIntervalMilliseconds = 5000;
+    using UrlOpener = std::function<void(const QUrl&)>;
 
     // Follows FeedbackManager::shared() on the system clock.
     explicit FeedbackBoardModel(QObject* parent = nullptr);
@@ -37,6 +39,8 @@ public:
     Q_INVOKABLE static QString defaultTitle(const QString& productName);
     Q_INVOKABLE static QStringList defaultDescription();
     static QUrl communityUrl();
+    // How every board opens the community page; the desktop's browser until the host sets its own.
+    static void setUrlOpener(UrlOpener opener);
 
     OverlayMode overlayMode() const { return overlayMode_; }
     FeedbackTopic overlayTopic() const { return overlayTopic_; }
@@ -55,6 +59,8 @@ public:
     Q_INVOKABLE void dismissOverlay();
     // A row reports whether it counts as hovered; false clears the hover whichever row held it.
     Q_INVOKABLE void setRowHovered(const QString& topicId, bool hovered);
+    // The "Discord" button: hands the community page to the opener, whatever becomes of it.
+    Q_INVOKABLE void openCommunityPage() const;
 
 signals:
     void overlayModeChanged();

@@ -25,7 +25,7 @@ public:
     const QList<QVariantMap>& rows() const { return rows_; }
     QStringList ids() const;
     // The row of that id, or -1.
-    int indexOf(const QString& id) const;
+    Q_INVOKABLE int indexOf(const QString& id) const;
     Q_INVOKABLE QVariantMap get(int row) const;
 
 signals:

@@ -36,3 +36,17 @@ inline QQuickItem* findVisibleItem(QQuickItem* root, const QString& name)
     const QList<QQuickItem*> found = findVisibleItems(root, name);
     return found.isEmpty() ? nullptr : found.first();
 }
+
+// A shown item of some width whose `text` is `text`.
+inline QQuickItem* findVisibleText(QQuickItem* item, const QString& text)
+{
+    if (item->isVisible() && item->property("text").toString() == text && item->width() > 0) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findVisibleText(child, text)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
