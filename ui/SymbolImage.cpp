@@ -126,7 +126,7 @@ const QHash<QString, QString>& symbolTable()
         {"suit.diamond.fill", "emoji-symbols-symbolic"},
         {"text.bubble", "mail-message-new-symbolic"},
         {"timer", "preferences-system-time-symbolic"},
-        {"tray", "mail-folder-inbox"},
+        {"tray", "folder-mail"},
         {"trash", "user-trash-symbolic"},
         {"video", "camera-video-symbolic"},
         {"video.badge.plus", "list-add-symbolic"},

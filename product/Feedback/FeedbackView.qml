@@ -88,8 +88,12 @@ Item {
                 id: auroraGroup
                 anchors.fill: parent
                 visible: false
+                clip: true
+                // Square, so its bands (turned a quarter) reach both sides of a wide band.
                 AuroraView {
-                    anchors.fill: parent
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.max(parent.width, parent.height)
+                    height: width
                     opacity: 0.35
                     spots: board.colors
                     speed: 0.1
