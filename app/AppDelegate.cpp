@@ -22,6 +22,7 @@
 #include "DataStore.h"
 #include "Diagnostics.h"
 #include "DiscoverViewModel.h"
+#include "FeedbackBoardModel.h"
 #include "FeedbackManager.h"
 #include "FeedbackManagerConfig.h"
 #include "HUDEnvironment.h"
@@ -154,6 +155,7 @@ void AppDelegate::applicationDidFinishLaunching()
                                                   launch_.checkForUpdates, launch_.diagnostics);
     opener_.setLinkHandler([this](const QUrl& url) { openUrls({url.toString()}); });
     NoticeManager::shared().setUrlOpener([this](const QUrl& url) { opener_.open(url); });
+    FeedbackBoardModel::setUrlOpener([this](const QUrl& url) { opener_.open(url); });
     NoticeManager::shared().setUpdateCheck(launch_.checkForUpdates);
 
     services_->installImageProviders(engine_);

@@ -33,6 +33,12 @@ void Palette::rebuild()
         {&PaletteColors::midLabel, &Palette::midLabelChanged},
         {&PaletteColors::midSecondaryLabel, &Palette::midSecondaryLabelChanged},
         {&PaletteColors::systemBlue, &Palette::systemBlueChanged},
+        {&PaletteColors::tertiaryLabel, &Palette::tertiaryLabelChanged},
+        {&PaletteColors::systemOrange, &Palette::systemOrangeChanged},
+        {&PaletteColors::systemGreen, &Palette::systemGreenChanged},
+        {&PaletteColors::systemRed, &Palette::systemRedChanged},
+        {&PaletteColors::systemPurple, &Palette::systemPurpleChanged},
+        {&PaletteColors::systemGray, &Palette::systemGrayChanged},
     };
     const PaletteColors colors = PaletteColors::forAppearance(appearance_.name(), appearance_.accentColor());
     QList<void (Palette::*)()> changed;

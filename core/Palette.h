@@ -26,6 +26,12 @@ class Palette : public QObject {
     Q_PROPERTY(QColor midLabel READ midLabel NOTIFY midLabelChanged)
     Q_PROPERTY(QColor midSecondaryLabel READ midSecondaryLabel NOTIFY midSecondaryLabelChanged)
     Q_PROPERTY(QColor systemBlue READ systemBlue NOTIFY systemBlueChanged)
+    Q_PROPERTY(QColor tertiaryLabel READ tertiaryLabel NOTIFY tertiaryLabelChanged)
+    Q_PROPERTY(QColor systemOrange READ systemOrange NOTIFY systemOrangeChanged)
+    Q_PROPERTY(QColor systemGreen READ systemGreen NOTIFY systemGreenChanged)
+    Q_PROPERTY(QColor systemRed READ systemRed NOTIFY systemRedChanged)
+    Q_PROPERTY(QColor systemPurple READ systemPurple NOTIFY systemPurpleChanged)
+    Q_PROPERTY(QColor systemGray READ systemGray NOTIFY systemGrayChanged)
     Q_PROPERTY(bool isDark READ isDark NOTIFY isDarkChanged)
     Q_PROPERTY(bool isDarkAqua READ isDarkAqua NOTIFY isDarkChanged)
 
@@ -44,6 +50,12 @@ public:
     QColor midLabel() const { return colors_.midLabel; }
     QColor midSecondaryLabel() const { return colors_.midSecondaryLabel; }
     QColor systemBlue() const { return colors_.systemBlue; }
+    QColor tertiaryLabel() const { return colors_.tertiaryLabel; }
+    QColor systemOrange() const { return colors_.systemOrange; }
+    QColor systemGreen() const { return colors_.systemGreen; }
+    QColor systemRed() const { return colors_.systemRed; }
+    QColor systemPurple() const { return colors_.systemPurple; }
+    QColor systemGray() const { return colors_.systemGray; }
     bool isDark() const { return appearance_.isDark(); }
     bool isDarkAqua() const { return Appearance::isDarkAqua(appearance_.name()); }
 
@@ -61,6 +73,12 @@ signals:
     void midLabelChanged();
     void midSecondaryLabelChanged();
     void systemBlueChanged();
+    void tertiaryLabelChanged();
+    void systemOrangeChanged();
+    void systemGreenChanged();
+    void systemRedChanged();
+    void systemPurpleChanged();
+    void systemGrayChanged();
     void isDarkChanged();
 
 private:

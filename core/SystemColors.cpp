@@ -26,10 +26,12 @@ SystemColors SystemColors::forAppearance(Appearance::Name name, const std::optio
     // One table: light, then dark.
     static const SystemColors light{black(0.85),         black(0.5),          black(0.26),
                                     QColor(0, 122, 255), QColor(255, 59, 48), black(0.25),
-                                    QColor(0, 122, 255)};
+                                    QColor(0, 122, 255), QColor(255, 149, 0), QColor(40, 205, 65),
+                                    QColor(175, 82, 222), QColor(142, 142, 147)};
     static const SystemColors dark{white(0.85),          white(0.55),         white(0.25),
                                    QColor(10, 132, 255), QColor(255, 69, 58), white(0.25),
-                                   QColor(10, 132, 255)};
+                                   QColor(10, 132, 255), QColor(255, 159, 10), QColor(50, 215, 75),
+                                   QColor(191, 90, 242), QColor(152, 152, 157)};
     SystemColors colors = isDark(name) ? dark : light;
     if (accent) {
         colors.controlAccent = *accent;
@@ -57,5 +59,11 @@ PaletteColors PaletteColors::forAppearance(Appearance::Name name, const std::opt
         blended(system.label, 0.5, system.secondaryLabel),
         blended(system.secondaryLabel, 0.5, system.tertiaryLabel),
         system.systemBlue,
+        system.tertiaryLabel,
+        system.systemOrange,
+        system.systemGreen,
+        system.systemRed,
+        system.systemPurple,
+        system.systemGray,
     };
 }

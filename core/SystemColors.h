@@ -14,6 +14,10 @@ struct SystemColors {
     QColor systemRed;
     QColor disabledControlText;
     QColor systemBlue;
+    QColor systemOrange;
+    QColor systemGreen;
+    QColor systemPurple;
+    QColor systemGray;
 
     // The table for an appearance; the desktop's accent replaces the table's where it offers one.
     static SystemColors forAppearance(Appearance::Name name,
@@ -33,6 +37,12 @@ struct PaletteColors {
     QColor midLabel;
     QColor midSecondaryLabel;
     QColor systemBlue; // the standard blue, whatever the accent
+    QColor tertiaryLabel;
+    QColor systemOrange;
+    QColor systemGreen;
+    QColor systemRed;
+    QColor systemPurple;
+    QColor systemGray;
 
     bool operator==(const PaletteColors&) const = default;
 

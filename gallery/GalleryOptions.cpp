@@ -155,5 +155,10 @@ std::optional<GalleryOptions> GalleryOptions::parse(const QStringList& arguments
 
 QString GalleryOptions::componentName(const QString& page)
 {
-    return page.left(1).toUpper() + page.mid(1) + QStringLiteral("Page");
+    // "feedback-item-rows" is FeedbackItemRowsPage.
+    QString name;
+    for (const QString& part : page.split(QLatin1Char('-'), Qt::SkipEmptyParts)) {
+        name += part.left(1).toUpper() + part.mid(1);
+    }
+    return name + QStringLiteral("Page");
 }

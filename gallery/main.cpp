@@ -5,6 +5,7 @@
 #include "GalleryOptions.h"
 #include "HeifImageFormat.h"
 #include "NewDiscoverContent.h"
+#include "FeedbackManager.h"
 #include "Notice.h"
 #include "StatusOverlay.h"
 #include "SymbolImage.h"
@@ -85,9 +86,13 @@ const QList<std::pair<QString, QStringList>> viewLibraryPages{
     {QStringLiteral("gradient"), {QStringLiteral("rest")}},
 };
 
+// The feedback board's pages, over the board of feedbackBoard().
+const QStringList feedbackPages{QStringLiteral("feedback-list"), QStringLiteral("feedback-item-rows"),
+                                QStringLiteral("feedback-badges"), QStringLiteral("create-feedback")};
+
 QStringList allPages()
 {
-    QStringList pages = toolkitPages;
+    QStringList pages = toolkitPages + feedbackPages;
     for (const auto& [page, variants] : viewLibraryPages) {
         pages.append(page);
     }
@@ -102,6 +107,33 @@ QStringList variantsOf(const QString& page)
         }
     }
     return {};
+}
+
+// Topics in every status and the voted item of the item rows page; the manager stays unconfigured, so
+// nothing is fetched over it.
+FeedbackState feedbackBoard()
+{
+    const QDateTime day(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
+    const auto topic = [&](const char* id, const char* title, const char* summary, FeedbackStatus status,
+                           std::optional<FeedbackCategory> category, qint64 items, qint64 votes) {
+        return FeedbackTopic(QString::fromLatin1(id), QStringLiteral("vistrel"), QString::fromLatin1(title),
+                             QString::fromLatin1(summary), status, category, items, votes, day, day, day,
+                             std::nullopt);
+    };
+    FeedbackState state;
+    state.topics = {
+        topic("topic-dark", "Dark menu bar icon", "A monochrome icon that follows the menu bar.",
+              FeedbackStatus::open, FeedbackCategory::feature, 2, 12),
+        topic("topic-shuffle", "Shuffle across displays", "", FeedbackStatus::open, std::nullopt, 1, 5),
+        topic("topic-sleep", "Wallpaper stops after sleep", "Playback does not resume after waking.",
+              FeedbackStatus::open, FeedbackCategory::bug, 0, 3),
+        topic("topic-hdr", "HDR wallpapers", "Play HDR videos on screens that support them.",
+              FeedbackStatus::completed, FeedbackCategory::feature, 1, 20),
+        topic("topic-new", "Crash when removing a playlist", "The app quits when I delete the last playlist.",
+              FeedbackStatus::pending, FeedbackCategory::bug, 1, 0)};
+    state.votedTopicIds = {QStringLiteral("topic-dark")};
+    state.votedItemIds = {QStringLiteral("item-voted")};
+    return state;
 }
 
 // The fixture images made at build time, by name.
@@ -295,6 +327,9 @@ int main(int argc, char** argv)
     // The About pages' website and links: reported, never opened.
     AboutWindowController::shared().setUrlOpener(
         [&eventLog](const QUrl& url) { eventLog.report(QStringLiteral("open ") + url.toString()); });
+    if (feedbackPages.contains(options->page)) {
+        FeedbackManager::shared().setState(feedbackBoard());
+    }
     if (options->page == QLatin1String("symbols")) {
         view.setInitialProperties({{QStringLiteral("symbolNames"), SymbolImage::knownSymbolNames()}});
     }

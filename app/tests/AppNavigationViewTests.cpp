@@ -40,20 +40,6 @@ Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
 
 namespace {
 
-// A visible item whose `text` is `text`.
-QQuickItem* findText(QQuickItem* item, const QString& text)
-{
-    if (item->isVisible() && item->property("text").toString() == text && item->width() > 0) {
-        return item;
-    }
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findText(child, text)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 void click(QQuickWindow& window, QQuickItem& item)
 {
     QTest::mouseClick(&window, Qt::LeftButton, {},
@@ -175,7 +161,7 @@ TEST_F(AppNavigationViewTest, TheEditorRouteShowsTheEditorsViewsWithItsInspector
     QQuickItem* create = findVisibleItem(root, QStringLiteral("createButton"));
     ASSERT_NE(create, nullptr);
     EXPECT_FALSE(create->isEnabled()) << "nothing loaded";
-    EXPECT_NE(findText(root, QStringLiteral("Browse")), nullptr);
+    EXPECT_NE(findVisibleText(root, QStringLiteral("Browse")), nullptr);
 
     // The page goes once the stack's deferred deletion has run, as the application's loop runs it.
     delegate_->open(DeepLink::fromRoute(QStringLiteral("discover")));
@@ -197,11 +183,11 @@ TEST_F(AppNavigationViewTest, TheEditorsChooserOpensOverTheWindowAndEscapeCancel
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     QCoro::Task<std::optional<QString>> choosing = AppEditorDialogs::shared().chooseVideoFile();
-    ASSERT_TRUE(processEventsUntil([&] { return findText(window().contentItem(), "Select Video File"); }));
+    ASSERT_TRUE(processEventsUntil([&] { return findVisibleText(window().contentItem(), "Select Video File"); }));
     window().grabWindow().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-editor-chooser.png"));
     QTest::keyClick(&window(), Qt::Key_Escape);
     EXPECT_EQ(awaitTask(std::move(choosing)), std::nullopt);
-    EXPECT_EQ(findText(window().contentItem(), "Select Video File"), nullptr);
+    EXPECT_EQ(findVisibleText(window().contentItem(), "Select Video File"), nullptr);
 }
 
 TEST_F(AppNavigationViewTest, KeysAndTheBackButtonReachTheRouter)
@@ -326,7 +312,7 @@ TEST_F(AppNavigationViewTest, ThePublishFormShowsTheRoutersVistrelOverTheWindowU
     EXPECT_EQ(title->property("text").toString(), QStringLiteral("Dawn"));
     EXPECT_EQ(findItem(root, QStringLiteral("tagsField"))->property("text").toString(),
               QStringLiteral("sky,sea"));
-    EXPECT_NE(findText(root, QStringLiteral("Sci-Fi")), nullptr);
+    EXPECT_NE(findVisibleText(root, QStringLiteral("Sci-Fi")), nullptr);
     QQuickItem* card = findItem(root, QStringLiteral("card"));
     QQuickItem* form = findItem(root, QStringLiteral("publishForm"));
     ASSERT_NE(card, nullptr);
@@ -415,34 +401,34 @@ TEST_F(ShellServicesTest, TheAccountAlertTheDebugLoggingAlertAndTheFileMenuAsSho
     QSignalSpy finished(&delegate(), &AppDelegate::iCloudCheckFinished);
 
     ASSERT_TRUE(processEventsUntil([&] {
-        return findText(window.contentItem(), QStringLiteral("iCloud Not Available")) &&
-               findText(window.contentItem(), QStringLiteral("OK"));
+        return findVisibleText(window.contentItem(), QStringLiteral("iCloud Not Available")) &&
+               findVisibleText(window.contentItem(), QStringLiteral("OK"));
     }));
-    EXPECT_NE(findText(window.contentItem(), QStringLiteral("Open System Preferences")), nullptr);
+    EXPECT_NE(findVisibleText(window.contentItem(), QStringLiteral("Open System Preferences")), nullptr);
     QTest::qWait(400);
     window.grabWindow().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-icloud-alert.png"));
-    click(window, *findText(window.contentItem(), QStringLiteral("OK")));
+    click(window, *findVisibleText(window.contentItem(), QStringLiteral("OK")));
     ASSERT_TRUE(finished.count() > 0 || finished.wait(5000));
 
     delegate().menuManager().trigger(QStringLiteral("toggleExtraDebugLogging"));
     ASSERT_TRUE(processEventsUntil([&] {
-        return findText(window.contentItem(), QStringLiteral("Extra Debug Logging Enabled")) &&
-               findText(window.contentItem(), QStringLiteral("OK"));
+        return findVisibleText(window.contentItem(), QStringLiteral("Extra Debug Logging Enabled")) &&
+               findVisibleText(window.contentItem(), QStringLiteral("OK"));
     }));
     EXPECT_TRUE(diagnosticsSwitch_);
     QTest::qWait(400);
     window.grabWindow().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-debug-logging-alert.png"));
-    click(window, *findText(window.contentItem(), QStringLiteral("OK")));
+    click(window, *findVisibleText(window.contentItem(), QStringLiteral("OK")));
     ASSERT_TRUE(processEventsUntil([&] { return !AlertPresenter::shared()->isShowing(); }));
 
-    QQuickItem* file = findText(window.contentItem(), QStringLiteral("File"));
+    QQuickItem* file = findVisibleText(window.contentItem(), QStringLiteral("File"));
     ASSERT_NE(file, nullptr);
     click(window, *file);
     ASSERT_TRUE(processEventsUntil(
-        [&] { return findText(window.contentItem(), QStringLiteral("Create New Vistrel")); }));
+        [&] { return findVisibleText(window.contentItem(), QStringLiteral("Create New Vistrel")); }));
     QTest::qWait(300);
     window.grabWindow().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-file-menu.png"));
-    click(window, *findText(window.contentItem(), QStringLiteral("Create New Vistrel")));
+    click(window, *findVisibleText(window.contentItem(), QStringLiteral("Create New Vistrel")));
     EXPECT_TRUE(
         processEventsUntil([&] { return delegate().router().currentBaseRoute() == BrowserRoute::editor(); }));
 }

@@ -1,4 +1,5 @@
 #include "GalleryShot.h"
+#include "SystemColors.h"
 #include "ScreenshotRegions.h"
 
 #include <QDir>
@@ -327,6 +328,88 @@ TEST(ProductScreenshots, FeatureRowsAndTheOnboardingOverlay)
     EXPECT_GT(blue, 3) << "the card's primary button";
     saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), QStringLiteral("onboarding-overlay"), overlay,
                    {{QStringLiteral("card"), QRectF(160, 30, 480, 540)}});
+}
+
+} // namespace
+
+namespace {
+
+// The runs of pixels that differ from `background` along row `y`, merged over gaps of up to 8 pixels.
+QList<std::pair<int, int>> runsAlong(const QImage& image, int y, const QColor& background)
+{
+    QList<std::pair<int, int>> runs;
+    for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        const bool differs = std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                                 std::abs(c.blue() - background.blue()) > 6;
+        if (!differs) {
+            continue;
+        }
+        if (!runs.isEmpty() && x - runs.last().second <= 8) {
+            runs.last().second = x;
+        } else {
+            runs.append({x, x});
+        }
+    }
+    return runs;
+}
+
+QColor over(const QColor& background, const QColor& color, double alpha)
+{
+    return QColor::fromRgbF(float(background.redF() * (1 - alpha) + color.redF() * alpha),
+                            float(background.greenF() * (1 - alpha) + color.greenF() * alpha),
+                            float(background.blueF() * (1 - alpha) + color.blueF() * alpha));
+}
+
+TEST(ProductScreenshots, EachBadgeLiesOnItsOwnColourAtFifteenPercent)
+{
+    const QImage shot = shoot(QStringLiteral("feedback-badges"), QStringLiteral("feedback-badges"));
+    ASSERT_EQ(shot.size(), QSize(420, 120));
+    const QColor background = shot.pixelColor(4, 4);
+    const PaletteColors colors = PaletteColors::forAppearance(Appearance::Name::aqua);
+    const QList<std::pair<int, QList<QColor>>> rows{
+        {44, {colors.systemOrange, colors.systemBlue, colors.systemGreen, colors.systemRed}},
+        {76, {colors.systemOrange, colors.systemPurple, colors.systemGray}}};
+    QMap<QString, QRectF> regions;
+    for (const auto& [y, tints] : rows) {
+        const QList<std::pair<int, int>> runs = runsAlong(shot, y, background);
+        ASSERT_EQ(runs.size(), tints.size()) << "badges along " << y;
+        for (int index = 0; index < runs.size(); ++index) {
+            const QColor fill = shot.pixelColor(runs.at(index).first + 2, y);
+            const QColor expected = over(background, tints.at(index), 0.15);
+            EXPECT_LE(std::abs(fill.red() - expected.red()), 3) << y << " badge " << index;
+            EXPECT_LE(std::abs(fill.green() - expected.green()), 3) << y << " badge " << index;
+            EXPECT_LE(std::abs(fill.blue() - expected.blue()), 3) << y << " badge " << index;
+            regions.insert(QStringLiteral("badge %1 %2").arg(y).arg(index),
+                           QRectF(runs.at(index).first, y - 8, runs.at(index).second - runs.at(index).first, 16));
+        }
+    }
+    saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), QStringLiteral("feedback-badges"), shot, regions);
+}
+
+TEST(ProductScreenshots, TheTopicListAndItemRowsShowTheirBoard)
+{
+    const QImage list = shoot(QStringLiteral("feedback-list"), QStringLiteral("feedback-list"));
+    ASSERT_EQ(list.size(), QSize(600, 560));
+    // Three active cards: down the cards' left edge, each card's top and bottom border.
+    const QColor page = list.pixelColor(300, 540);
+    int borders = 0;
+    bool inCard = false;
+    for (int y = 90; y < 540; ++y) {
+        const QColor edge = list.pixelColor(17, y);
+        const bool border = std::abs(edge.red() - page.red()) > 12;
+        borders += border && !inCard ? 1 : 0;
+        inCard = border;
+    }
+    EXPECT_EQ(borders, 2 * 3);
+    saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), QStringLiteral("feedback-list"), list,
+                   {{QStringLiteral("rows"), QRectF(16, 90, 568, 270)}});
+    const QImage rows = shoot(QStringLiteral("feedback-item-rows"), QStringLiteral("feedback-item-rows"));
+    ASSERT_EQ(rows.size(), QSize(560, 420));
+    saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), QStringLiteral("feedback-item-rows"), rows,
+                   {{QStringLiteral("rows"), QRectF(20, 20, 520, 340)}});
+    const QImage sheet = shoot(QStringLiteral("create-feedback"), QStringLiteral("create-feedback"));
+    EXPECT_FALSE(sheet.isNull());
 }
 
 } // namespace

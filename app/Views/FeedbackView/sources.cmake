@@ -9,7 +9,8 @@ qt_add_resources(VistrelAppViews vistrel_named_colors
 
 vistrel_test(VistrelFeedbackViewTests
     SOURCES FeedbackView/tests/FeedbackViewTests.cpp
-    LIBS VistrelAppViews VistrelAppViewsplugin Qt6::Test
+    LIBS VistrelAppViews VistrelAppViewsplugin NorvaneProductQml NorvaneProductQmlplugin VistrelBackendStandIn
+        Qt6::Test
     DISPLAY)
 target_compile_definitions(VistrelFeedbackViewTests PRIVATE
     VISTREL_SCREENSHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots")

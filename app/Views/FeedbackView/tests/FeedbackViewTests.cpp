@@ -1,9 +1,18 @@
 #include "Appearance.h"
+#include "BackendStandIn.h"
 #include "EventWait.h"
+#include "FeedbackBoardStandIn.h"
+#include "FeedbackManager.h"
+#include "Palette.h"
+#include "Preferences.h"
 #include "QuickItemSearch.h"
 #include "ScreenshotRegions.h"
+#include "StandardPreferences.h"
+#include "TemporaryFolderTest.h"
 #include "VistrelColors.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -13,6 +22,7 @@
 #include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
+Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
 
 namespace {
 
@@ -29,44 +39,408 @@ TEST(VistrelColors, FeedbackTakesBlueAndTealLightAndFourColoursDark)
                              named("Vistrel Teal")}));
 }
 
-// The page follows the appearance as it switches, without being made again.
-TEST(FeedbackView, ShowsTwoAccentsLightAndFourDark)
-{
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/FeedbackView.qml")));
-    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-    Appearance::shared().forceDark(false);
-    std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem*>(component.create()));
-    ASSERT_TRUE(page);
-    QQuickWindow window;
-    page->setSize(QSizeF(640, 420));
-    page->setParentItem(window.contentItem());
-    window.resize(640, 420);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QQuickItem* accents = findItem(page.get(), QStringLiteral("feedbackAccents"));
-    ASSERT_TRUE(accents);
-    const auto shown = [&] {
-        int count = 0;
-        for (QQuickItem* child : accents->childItems()) {
-            count += child->objectName() == QLatin1String("accent") ? 1 : 0;
-        }
-        return count;
-    };
-    EXPECT_EQ(page->property("navigationTitle").toString(), QStringLiteral("Feedback"));
-    for (const auto& [dark, name, count] :
-         {std::tuple{false, "feedback-light", 2}, std::tuple{true, "feedback-dark", 4}}) {
-        Appearance::shared().forceDark(dark);
-        ASSERT_TRUE(processEventsUntil([&] { return shown() == count; }, 5000)) << name;
-        const QImage shot = window.grabWindow();
-        const QRectF region = accents->mapRectToScene(QRectF(0, 0, accents->width(), accents->height()));
-        ASSERT_TRUE(saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), QString::fromLatin1(name), shot,
-                                   {{QStringLiteral("accents"), region}}));
-        const QColor first = shot.pixelColor(QPoint(int(region.left()) + 28, int(region.top()) + 28));
-        EXPECT_EQ(first, VistrelColors::feedbackColors(dark).first()) << name;
+// The page as the shell shows it: its toolbar items in a band above it.
+constexpr char pageSource[] = R"(
+import QtQuick
+import Norvane.Core as Core
+import Vistrel.Views
+Rectangle {
+    width: 1000
+    height: 760
+    color: Core.Palette.isDark ? "#1e1e1e" : "#f6f6f6"
+    Loader {
+        objectName: "toolbar"
+        anchors { right: parent.right; rightMargin: 12; top: parent.top; topMargin: 10 }
+        sourceComponent: page.toolbarItems
     }
-    Appearance::shared().forceDark(std::nullopt);
+    FeedbackView {
+        id: page
+        objectName: "page"
+        anchors { fill: parent; topMargin: 52 }
+    }
+}
+)";
+
+int channelDistance(const QColor& a, const QColor& b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+class FeedbackBoardWindowTest : public TemporaryFolderTest {
+protected:
+    FeedbackBoardWindowTest()
+    {
+        EXPECT_TRUE(standIn_.listen());
+        standardPreferences().setValue(backendBaseURLKey(Api::local), standIn_.baseURL());
+        FeedbackManager& manager = FeedbackManager::shared();
+        manager.setDeviceIdentifier([] { return std::optional<QString>("DEVICE-ID"); });
+        manager.setLogExporter([](const QString&, int, int, bool) -> QCoro::Task<QStringList> {
+            co_return QStringList{QStringLiteral("log line in ") + QDir::homePath()};
+        });
+        manager.configure(FeedbackManagerConfig::application(
+            Api::local, {[]() -> QCoro::Task<std::optional<FeedbackUploadAttachment>> {
+                co_return FeedbackUploadAttachment("diagnostics.txt", "text/plain",
+                                                   "home " + QDir::homePath().toUtf8());
+            }}));
+        engine_.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        Appearance::shared().forceDark(false);
+    }
+    ~FeedbackBoardWindowTest() override { Appearance::shared().forceDark(std::nullopt); }
+
+    void show()
+    {
+        QQmlComponent component(&engine_);
+        component.setData(pageSource, QUrl::fromLocalFile(path(QStringLiteral("FeedbackPage.qml"))));
+        ASSERT_TRUE(processEventsUntil([&] { return !component.isLoading(); }));
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+        root_.reset(qobject_cast<QQuickItem*>(component.create()));
+        ASSERT_TRUE(root_);
+        root_->setParentItem(window_.contentItem());
+        window_.resize(1000, 760);
+        window_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+        board_ = findItem(root_.get(), QStringLiteral("feedbackBoard"));
+        ASSERT_TRUE(board_);
+        model_ = board_->property("model").value<QObject*>();
+        ASSERT_TRUE(model_);
+    }
+    QList<QQuickItem*> rows() const { return findVisibleItems(root_.get(), QStringLiteral("topicRow")); }
+    bool rowsShown(int count)
+    {
+        return processEventsUntil([&] { return rows().size() == count; }, 15000);
+    }
+    int overlayMode() const { return model_->property("overlayMode").toInt(); }
+    // Popups live in the window's overlay, beside the page.
+    QQuickItem* visible(const char* name) const
+    {
+        return findVisibleItem(window_.contentItem(), QString::fromLatin1(name));
+    }
+    QRectF sceneRect(QQuickItem* item) const { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+    void click(QQuickItem* item, QPointF at = {-1, -1})
+    {
+        const QPointF local = at.x() < 0 ? QPointF(item->width() / 2, item->height() / 2) : at;
+        QTest::mouseClick(&window_, Qt::LeftButton, {}, item->mapToScene(local).toPoint());
+    }
+    // Waits until the card's spring has settled.
+    bool cardSettled()
+    {
+        return processEventsUntil([&] {
+            QObject* spring = root_->findChild<QObject*>(QStringLiteral("cardSpring"));
+            return spring && !spring->property("running").toBool() &&
+                   (spring->property("value").toDouble() == spring->property("target").toDouble());
+        });
+    }
+    QQuickItem* toolbarButton(const char* name) const
+    {
+        return findVisibleItem(findItem(root_.get(), QStringLiteral("toolbar")), QString::fromLatin1(name));
+    }
+    // Until the layer's fade and the rows' transitions have ended: frames are slow on a software
+    // renderer, and animations advance by frame.
+    bool settled()
+    {
+        QList<qreal> before;
+        return processEventsUntil([&] {
+            QQuickItem* overlay = findItem(root_.get(), QStringLiteral("feedbackOverlay"));
+            QList<qreal> now;
+            for (QQuickItem* row : rows()) {
+                now.append(row->y());
+                now.append(row->opacity());
+            }
+            const bool still = now == before && (overlay->opacity() == 0 || overlay->opacity() == 1);
+            before = now;
+            QTest::qWait(150);
+            return still;
+        }, 30000);
+    }
+    void shoot(const QString& name, const QMap<QString, QRectF>& regions = {})
+    {
+        ASSERT_TRUE(settled());
+        QTest::qWait(200);
+        ASSERT_TRUE(saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), name, window_.grabWindow(), regions));
+    }
+
+    BackendStandIn standIn_;
+    QQmlEngine engine_;
+    QQuickWindow window_;
+    std::unique_ptr<QQuickItem> root_;
+    QQuickItem* board_ = nullptr;
+    QObject* model_ = nullptr;
+};
+
+TEST_F(FeedbackBoardWindowTest, TheBoardShowsItsTopicsOverTheBandInBothAppearances)
+{
+    standIn_.feedback().seedDemo();
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_TRUE(rowsShown(3));
+    EXPECT_EQ(board_->property("navigationTitle").toString(), "Feedback");
+    const PaletteColors& colors = Palette::create(nullptr, nullptr)->colors();
+    for (const bool dark : {false, true}) {
+        const QString name = dark ? "feedback-board-dark" : "feedback-board-light";
+        Appearance::shared().forceDark(dark);
+        QTest::qWait(300);
+        ASSERT_TRUE(settled());
+        const QImage shot = window_.grabWindow();
+        QQuickItem* headline = findItem(root_.get(), QStringLiteral("headline"));
+        ASSERT_TRUE(headline);
+        QMap<QString, QRectF> regions{{"headline", sceneRect(headline)}, {"band", sceneRect(findItem(root_.get(), "feedbackBand"))}};
+        // Badge backgrounds are their text colour at 0.15: blue under ACTIVE, orange under PENDING and BUG.
+        for (QQuickItem* badge : findVisibleItems(root_.get(), QStringLiteral("statusBadge")) +
+                                     findVisibleItems(root_.get(), QStringLiteral("categoryBadge"))) {
+            const QRectF area = sceneRect(badge);
+            const QColor fill = shot.pixelColor(QPoint(int(area.left()) + 2, int(area.center().y())));
+            const QString label = badge->property("label").toString();
+            regions.insert("badge " + label, area);
+            if (label == "ACTIVE") {
+                EXPECT_GT(fill.blue(), fill.red() + 8) << name.toStdString();
+            } else if (label == "PENDING" || label == "BUG") {
+                EXPECT_GT(fill.red(), fill.blue() + 8) << label.toStdString() << " " << name.toStdString();
+            }
+        }
+        // The headline's colour changes from left to right: the primary colour at its start, the
+        // accents towards its end.
+        const QRectF head = sceneRect(headline);
+        const QColor behind = shot.pixelColor(int(head.right()) - 2, int(head.top()) + 2);
+        QList<QPoint> glyphs;
+        for (int y = int(head.top()); y < int(head.top()) + 44; ++y) {
+            for (int x = int(head.left()); x < int(head.right()); ++x) {
+                if (channelDistance(shot.pixelColor(x, y), behind) > 60) {
+                    glyphs.append(QPoint(x, y));
+                }
+            }
+        }
+        ASSERT_FALSE(glyphs.isEmpty());
+        int minX = glyphs.first().x(), maxX = minX;
+        for (const QPoint& glyph : glyphs) {
+            minX = std::min(minX, glyph.x());
+            maxX = std::max(maxX, glyph.x());
+        }
+        const auto saturation = [&](bool leading) {
+            int most = 0;
+            for (const QPoint& glyph : glyphs) {
+                const bool inside = leading ? glyph.x() < minX + (maxX - minX) / 6 : glyph.x() > maxX - (maxX - minX) / 6;
+                if (inside) {
+                    const QColor pixel = shot.pixelColor(glyph);
+                    most = std::max(most, std::max({pixel.red(), pixel.green(), pixel.blue()}) -
+                                              std::min({pixel.red(), pixel.green(), pixel.blue()}));
+                }
+            }
+            return most;
+        };
+        EXPECT_GT(saturation(false), saturation(true) + 40) << name.toStdString();
+        // The band is strongest at its top, weaker at 600 px and gone below 650, at the page's edge.
+        const int top = 52;
+        const QColor background = shot.pixelColor(4, top + 700);
+        const int atTop = channelDistance(shot.pixelColor(4, top + 8), background);
+        const int at600 = channelDistance(shot.pixelColor(4, top + 600), background);
+        EXPECT_GT(atTop, at600) << name.toStdString();
+        EXPECT_LE(channelDistance(shot.pixelColor(4, top + 660), background), 2) << name.toStdString();
+        ASSERT_TRUE(saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), name, shot, regions));
+    }
+    Q_UNUSED(colors);
+}
+
+TEST_F(FeedbackBoardWindowTest, ARowGrowsIntoItsDetailWhichTheDimCloses)
+{
+    standIn_.feedback().seedDemo();
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_TRUE(rowsShown(3));
+    QQuickItem* row = rows().first();
+    const QRectF rowFrame = sceneRect(row);
+    click(row, QPointF(row->width() / 2, 10));
+    QQuickItem* card = findItem(root_.get(), QStringLiteral("overlayCard"));
+    ASSERT_TRUE(card);
+    // The card is seen on its way from the row's frame to its own.
+    EXPECT_TRUE(processEventsUntil([&] {
+        const QRectF now = sceneRect(card);
+        return card->isVisible() && now.width() < rowFrame.width() - 20 && now.width() > 540;
+    }, 5000));
+    ASSERT_TRUE(cardSettled());
+    const QRectF placed = sceneRect(card);
+    EXPECT_EQ(placed.width(), 520);
+    EXPECT_EQ(row->opacity(), 0);
+    QQuickItem* detailCount = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        detailCount = visible("detailRequestCount");
+        return detailCount && detailCount->property("text").toString() == "2 requests";
+    }));
+    shoot("feedback-board-detail", {{"card", placed}, {"row", rowFrame}});
+    // A click on the card keeps it; one on the dimmed board closes it.
+    click(card, QPointF(card->width() / 2, card->height() - 80));
+    QTest::qWait(100);
+    EXPECT_EQ(overlayMode(), 1);
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, QPoint(20, 700));
+    EXPECT_TRUE(processEventsUntil([&] { return overlayMode() == 0; }));
+    EXPECT_TRUE(processEventsUntil([&] { return row->opacity() == 1; }));
+}
+
+TEST_F(FeedbackBoardWindowTest, EscapeInTheSheetsFieldClosesTheOverlayButNotFromAnotherWindow)
+{
+    standIn_.feedback().seedDemo();
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_TRUE(rowsShown(3));
+    click(toolbarButton("submitButton"));
+    QQuickItem* field = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (field = visible("titleField")) != nullptr; }));
+    ASSERT_TRUE(cardSettled());
+    QTest::qWait(300);
+    shoot("feedback-board-create-feature");
+    field->forceActiveFocus();
+    for (const Qt::Key key : {Qt::Key_I, Qt::Key_D, Qt::Key_E, Qt::Key_A}) {
+        QTest::keyClick(&window_, key);
+    }
+    EXPECT_EQ(field->property("text").toString().toLower(), "idea");
+
+    QQuickWindow about;
+    about.resize(200, 100);
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    QTest::keyClick(&about, Qt::Key_Escape);
+    EXPECT_EQ(overlayMode(), 2);
+
+    window_.requestActivate();
+    QTest::keyClick(&window_, Qt::Key_Escape);
+    EXPECT_TRUE(processEventsUntil([&] { return overlayMode() == 0; }));
+}
+
+TEST_F(FeedbackBoardWindowTest, PastedTitlesKeepAThousandAndReturnSubmitsOnlyWhenEnabled)
+{
+    ASSERT_NO_FATAL_FAILURE(show());
+    click(toolbarButton("submitButton"));
+    QQuickItem* field = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (field = visible("titleField")) != nullptr; }));
+    ASSERT_TRUE(cardSettled());
+    field->forceActiveFocus();
+    QTest::keyClick(&window_, Qt::Key_Return);
+    QTest::qWait(200);
+    EXPECT_EQ(standIn_.requests().size(), 1);
+    QGuiApplication::clipboard()->setText(QString(1500, 'x'));
+    QTest::keyClick(&window_, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(processEventsUntil([&] { return field->property("text").toString().size() == 1000; }));
+    QTest::keyClick(&window_, Qt::Key_Return);
+    EXPECT_TRUE(processEventsUntil([&] { return overlayMode() == 0; }));
+    EXPECT_EQ(standIn_.feedback().items().last().title, QString(1000, 'x'));
+}
+
+TEST_F(FeedbackBoardWindowTest, SubmitOverADetailReplacesItWithTheSheet)
+{
+    standIn_.feedback().seedDemo();
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_TRUE(rowsShown(3));
+    QQuickItem* row = rows().first();
+    click(row, QPointF(row->width() / 2, 10));
+    ASSERT_TRUE(processEventsUntil([&] { return visible("topicDetail") != nullptr; }));
+    click(toolbarButton("submitButton"));
+    ASSERT_TRUE(processEventsUntil([&] { return visible("createFeedback") != nullptr; }));
+    EXPECT_EQ(visible("topicDetail"), nullptr);
+    EXPECT_TRUE(processEventsUntil([&] { return row->opacity() == 1; }));
+}
+
+TEST_F(FeedbackBoardWindowTest, LoadingEmptyAndCompletedLists)
+{
+    BackendStandIn::Reply held{200, R"({"topics":[]})"};
+    held.held = true;
+    standIn_.setReply("listFeedbackTopics", held);
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_TRUE(processEventsUntil([&] { return visible("loadingIndicator") != nullptr; }));
+    shoot("feedback-board-loading");
+    ASSERT_TRUE(processEventsUntil([&] { return standIn_.requests().size() == 1; }));
+    standIn_.releaseHeld();
+    ASSERT_TRUE(processEventsUntil([&] { return visible("emptyState") != nullptr; }));
+    shoot("feedback-board-empty");
+}
+
+TEST_F(FeedbackBoardWindowTest, TheCompleteSegmentShowsCompletedTopics)
+{
+    standIn_.feedback().seedDemo();
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_TRUE(rowsShown(3));
+    QQuickItem* complete = findVisibleText(findItem(root_.get(), QStringLiteral("toolbar")), QStringLiteral("Complete"));
+    ASSERT_TRUE(complete);
+    click(complete);
+    QTest::qWait(1000);
+    shoot("feedback-board-completed");
+    ASSERT_TRUE(rowsShown(1));
+    EXPECT_EQ(findVisibleItem(rows().first(), "statusBadge")->property("label").toString(), "COMPLETED");
+    QTest::qWait(500);
+    shoot("feedback-board-completed");
+}
+
+TEST_F(FeedbackBoardWindowTest, ABugReportGoesWithItsFilesAndHeadsTheBoardUntilFiled)
+{
+    standIn_.feedback().seedDemo();
+    standIn_.feedback().setFilePendingAfter(3000);
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_TRUE(rowsShown(3));
+    click(toolbarButton("submitButton"));
+    QQuickItem* sheet = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (sheet = visible("createFeedback")) != nullptr; }));
+    QObject* form = sheet->property("model").value<QObject*>();
+    form->setProperty("isBug", true);
+    form->setProperty("title", "Playback stutters");
+    form->setProperty("descriptionText", "After switching spaces.");
+    const QList<QUrl> files{QUrl::fromLocalFile(writeFile("first.txt", "one")),
+                            QUrl::fromLocalFile(writeFile("second.log", "two"))};
+    QMetaObject::invokeMethod(form, "chooseAttachments", Q_ARG(QList<QUrl>, files));
+    ASSERT_TRUE(cardSettled());
+    QTest::qWait(300);
+    shoot("feedback-board-create-bug");
+    click(visible("reviewAutomatic"));
+    ASSERT_TRUE(processEventsUntil([&] {
+        QQuickItem* text = visible("reviewText");
+        return text && text->property("text").toString().contains("diagnostics.txt");
+    }, 20000));
+    QTest::qWait(300);
+    shoot("feedback-board-review");
+    click(visible("reviewDone"));
+    ASSERT_TRUE(processEventsUntil([&] { return visible("reviewText") == nullptr; }));
+
+    click(visible("sheetSubmit"));
+    ASSERT_TRUE(processEventsUntil([&] { return overlayMode() == 0; }));
+    const QList<FeedbackItem> items = standIn_.feedback().items();
+    const QList<FeedbackUploadAttachment> sent = standIn_.feedback().attachments(items.last().id);
+    ASSERT_EQ(sent.size(), 4);
+    EXPECT_EQ(sent.at(0).filename, "first.txt");
+    EXPECT_EQ(sent.at(1).filename, "second.log");
+    EXPECT_TRUE(sent.at(2).filename.startsWith("logs-"));
+    EXPECT_EQ(sent.at(3).filename, "diagnostics.txt");
+    for (const BackendStandIn::Request& request : standIn_.requests()) {
+        EXPECT_FALSE(request.raw.contains(QDir::homePath().toUtf8()));
+        EXPECT_FALSE(request.raw.contains(qgetenv("USER")) && !qgetenv("USER").isEmpty());
+    }
+    // The report shows on the board as a pending placeholder, polled until the backend files it.
+    const auto reportRow = [&]() -> QQuickItem* {
+        for (QQuickItem* shown : rows()) {
+            if (findItem(shown, "topicTitle")->property("text") == "Playback stutters") {
+                return shown;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return reportRow() != nullptr; }));
+    EXPECT_EQ(findItem(reportRow(), "statusBadge")->property("label").toString(), "PENDING");
+    EXPECT_TRUE(model_->property("isPolling").toBool());
+    ASSERT_TRUE(processEventsUntil([&] {
+        QQuickItem* shown = reportRow();
+        return shown && findItem(shown, "statusBadge")->property("label").toString() == "ACTIVE";
+    }, 30000));
+}
+
+TEST_F(FeedbackBoardWindowTest, AFailedReportShowsItsErrorOnTheSheet)
+{
+    standIn_.setReply("createFeedback", {500, "busy"});
+    ASSERT_NO_FATAL_FAILURE(show());
+    click(toolbarButton("submitButton"));
+    QQuickItem* sheet = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (sheet = visible("createFeedback")) != nullptr; }));
+    QObject* form = sheet->property("model").value<QObject*>();
+    form->setProperty("title", "An idea");
+    click(visible("sheetSubmit"));
+    ASSERT_TRUE(processEventsUntil([&] { return visible("submitError") != nullptr; }));
+    EXPECT_EQ(visible("submitError")->property("text").toString(), "Server error: 500 - busy");
+    EXPECT_EQ(overlayMode(), 2);
+    ASSERT_TRUE(cardSettled());
+    QTest::qWait(300);
+    shoot("feedback-board-create-error");
 }
 
 } // namespace
