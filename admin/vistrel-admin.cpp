@@ -11,6 +11,7 @@
 #include "EmbeddedCloudContainer.h"
 #include "ErrorText.h"
 #include "InterruptNotifier.h"
+#include "ModerationCommands.h"
 #include "PopularityCalculator.h"
 #include "SimpleError.h"
 #include "SqliteCloudDatabase.h"
@@ -51,7 +52,11 @@ const char* const usage = "usage: vistrel-admin [--db DIR] [--cache-dir DIR] COM
                           "  popular [--limit N]\n"
                           "  resolve-periods\n"
                           "  trending-history [--at DATE]\n"
-                          "  migrate-snapshots";
+                          "  migrate-snapshots\n"
+                          "  submissions list [--status S] [--modified-after ISO] [--all]\n"
+                          "  submissions approve ID… [--motion-level L] [--quality-score N]\n"
+                          "  submissions unapprove ID | reject --reason R ID… | delete ID [--with-vistrel]\n"
+                          "  colors compute [--force] ID…";
 
 // The shelf size the catalog rebuild asks for.
 constexpr int defaultTrendingLimit = 40;
@@ -381,6 +386,16 @@ QCoro::Task<QJsonObject> runCommand(Session& session, const QString& command, co
         const BackupVerifier::Result result = co_await verifying;
         session.recordsFailed = !result.differences.isEmpty();
         co_return result.toJson();
+    }
+    if (ModerationCommands::handles(name)) {
+        try {
+            auto moderating = ModerationCommands::run(session.manager, name, rest, session.token, reportProgress);
+            const ModerationCommands::Result result = co_await moderating;
+            session.recordsFailed = result.recordsFailed;
+            co_return result.json;
+        } catch (const ModerationCommands::Refusal& refusal) {
+            throw Refusal{refusal.message};
+        }
     }
     auto running = runTrendingCommand(session, name, rest);
     co_return co_await running;

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <qcoro/qcorotimer.h>
 #include <QUrl>
 #include <cmath>
 
@@ -700,13 +701,13 @@ QCoro::Task<> ModerationService::drainSubmissionCounts()
         co_await updating;
     }
     countDrainRunning_ = false;
-    backgroundDrainEnded();
 }
 
-void ModerationService::backgroundDrainEnded()
+QCoro::Task<> ModerationService::waitForBackgroundWork()
 {
-    if (!hasBackgroundWork()) {
-        emit backgroundWorkFinished();
+    while (hasBackgroundWork()) {
+        auto turn = QCoro::sleepFor(std::chrono::milliseconds(20));
+        co_await turn;
     }
 }
 
@@ -756,10 +757,12 @@ QCoro::Task<> ModerationService::updateSubmissionCount(const CloudRecordID& auth
                 AppLogger::info(
                     QStringLiteral("Updated submission count for user: %1 → %2").arg(old).arg(total));
             }
+            emit submissionCountFinished(authorID.recordName, total, QString());
             break;
         }
     } catch (const std::exception& error) {
         AppLogger::warning(QStringLiteral("Failed to update submission count: ") + errorText(error));
+        emit submissionCountFinished(authorID.recordName, 0, errorText(error));
     }
 }
 
@@ -828,7 +831,6 @@ QCoro::Task<> ModerationService::drainVistrelColors()
         co_await updating;
     }
     colorDrainRunning_ = false;
-    backgroundDrainEnded();
 }
 
 QCoro::Task<> ModerationService::updateVistrelColorsIfNeeded(const CloudRecordID& vistrelID,
@@ -839,21 +841,23 @@ QCoro::Task<> ModerationService::updateVistrelColorsIfNeeded(const CloudRecordID
     try {
         auto computing = dominantColorNames(thumbnail);
         const std::optional<QStringList> names = co_await computing;
-        if (!names) {
-            co_return;
+        QStringList written;
+        if (names) {
+            auto fetching = manager_.database().fetch(id);
+            const CloudRecord fetched = co_await fetching;
+            VistrelRecord vistrel(fetched);
+            if (vistrel.colors().isEmpty()) {
+                vistrel.setColors(*names);
+                auto saving = manager_.database().save(vistrel.record());
+                co_await saving;
+                written = *names;
+            }
         }
-        auto fetching = manager_.database().fetch(id);
-        const CloudRecord fetched = co_await fetching;
-        VistrelRecord vistrel(fetched);
-        if (!vistrel.colors().isEmpty()) {
-            co_return;
-        }
-        vistrel.setColors(*names);
-        auto saving = manager_.database().save(vistrel.record());
-        co_await saving;
+        emit vistrelColorsFinished(id.recordName, written, QString());
     } catch (const std::exception& error) {
-        AppLogger::error(QStringLiteral("Failed to update vistrel colors: ") +
-                         CloudKitError::from(error).localizedDescription());
+        const QString description = CloudKitError::from(error).localizedDescription();
+        AppLogger::error(QStringLiteral("Failed to update vistrel colors: ") + description);
+        emit vistrelColorsFinished(id.recordName, {}, description);
     }
 }
 

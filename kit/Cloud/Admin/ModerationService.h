@@ -89,6 +89,8 @@ public:
 
     // Whether either queue still has work queued or running.
     bool hasBackgroundWork() const { return countDrainRunning_ || colorDrainRunning_; }
+    // Returns once both queues are empty and idle.
+    QCoro::Task<> waitForBackgroundWork();
 
     // Lower-cased, single-blank tags without empty or repeated ones; "anime" and "girl" become one
     // "anime girl" where the vistrel is anime and shows a girl.
@@ -100,8 +102,10 @@ public:
 
 signals:
     void isLoadingChanged(bool isLoading);
-    // Both queues ran dry.
-    void backgroundWorkFinished();
+    // A queued recount ended: the count written, or the error that stopped it.
+    void submissionCountFinished(const QString& authorRecordName, qint64 count, const QString& error);
+    // A queued colour update ended: the colours written (none when there was nothing to write), or the error.
+    void vistrelColorsFinished(const QString& vistrelRecordName, const QStringList& colors, const QString& error);
 
 private:
     struct PendingVistrelColorUpdate {
@@ -120,7 +124,6 @@ private:
                               QList<std::optional<VistrelRecord>>* outcomes);
     QCoro::Task<> drainSubmissionCounts();
     QCoro::Task<> drainVistrelColors();
-    void backgroundDrainEnded();
 
     CloudKitManager& manager_;
     QList<CategoryRecord> categories_;
