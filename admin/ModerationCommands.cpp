@@ -274,7 +274,8 @@ ModerationCommands::run(CloudKitManager& manager, const QString& command, const 
     const QString name = command;
     const QStringList rest = arguments;
     const std::function<void(const QString&)> progress = report;
-    ModerationService service(manager);
+    AdminReviewMediaCache cache;
+    ModerationService service(manager, cache);
     service.setCancellationToken(&token);
     if (name == "submissions") {
         auto running = runSubmissions(service, rest);

@@ -2,14 +2,17 @@
 
 #include "AppLogger.h"
 #include "AsyncRecordBatch.h"
+#include "BackgroundWork.h"
 #include "CloudKitError.h"
 #include "DominantColorExtractor.h"
 #include "ErrorText.h"
+#include "FileError.h"
 #include "LoadingScope.h"
 #include "MotionLevel.h"
 #include "SimpleError.h"
 #include "StandardOutput.h"
 #include "UserProfileRecord.h"
+#include "VideoEncryption.h"
 #include "VistrelMetadataRules.h"
 #include "VistrelResolution.h"
 
@@ -17,9 +20,9 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <qcoro/qcorotimer.h>
 #include <QUrl>
 #include <cmath>
+#include <qcoro/qcorotimer.h>
 
 #include <QSet>
 #include <QStringView>
@@ -244,12 +247,13 @@ QStringList ModerationService::extractKeywords(const QString& title, const QStri
 
 ModerationService& ModerationService::shared()
 {
-    static ModerationService* service = new ModerationService(CloudKitManager::shared());
+    static ModerationService* service =
+        new ModerationService(CloudKitManager::shared(), AdminReviewMediaCache::shared());
     return *service;
 }
 
-ModerationService::ModerationService(CloudKitManager& manager, QObject* parent)
-    : QObject(parent), manager_(manager)
+ModerationService::ModerationService(CloudKitManager& manager, AdminReviewMediaCache& cache, QObject* parent)
+    : QObject(parent), manager_(manager), cache_(cache)
 {
 }
 
@@ -861,44 +865,161 @@ QCoro::Task<> ModerationService::updateVistrelColorsIfNeeded(const CloudRecordID
     }
 }
 
-QCoro::Task<QByteArray> ModerationService::thumbnailImageData(const CloudReference& thumbnail)
+AdminReviewMediaCache::Fetch ModerationService::assetDownload(const CloudRecordID& recordID,
+                                                              const QString& field,
+                                                              const FractionProgress& onProgress)
+{
+    auto folder = std::make_shared<QTemporaryDir>();
+    return [this, recordID, field, onProgress, folder]() -> QCoro::Task<QString> {
+        const CloudRecordID id = recordID;
+        const QString key = field;
+        const FractionProgress progress = onProgress;
+        const std::shared_ptr<QTemporaryDir> into = folder;
+        if (!into->isValid()) {
+            throw FileError(FileError::Operation::create, into->path(), into->errorString());
+        }
+        auto fetching = manager_.database().fetch(QList<CloudRecordID>{id}, QStringList{key},
+                                                  CloudAssetDelivery::into(into->path()));
+        const QList<CloudRecordResult> results = co_await fetching;
+        for (const CloudRecordResult& result : results) {
+            if (result.recordID != id) {
+                continue;
+            }
+            if (const CloudError* error = std::get_if<CloudError>(&result.result)) {
+                throw *error;
+            }
+            const std::optional<CloudAsset> asset = std::get<CloudRecord>(result.result).get<CloudAsset>(key);
+            if (asset && !asset->fileURL.isEmpty()) {
+                if (progress) {
+                    progress(1.0);
+                }
+                const QUrl url(asset->fileURL);
+                co_return url.isLocalFile() ? url.toLocalFile() : asset->fileURL;
+            }
+        }
+        throw CloudKitError(CloudKitError::Case::invalidAsset);
+    };
+}
+
+QCoro::Task<QString> ModerationService::thumbnailFile(const CloudReference& thumbnail)
 {
     const CloudRecordID id = thumbnail.recordID;
+    auto getting = cache_.fileURL(id, AdminReviewMediaCache::AssetKind::thumbnail, QStringLiteral("img"),
+                                  assetDownload(id, QStringLiteral("image"), {}));
+    co_return co_await getting;
+}
+
+QCoro::Task<QByteArray> ModerationService::thumbnailImageData(const CloudReference& thumbnail)
+{
+    const CloudReference reference = thumbnail;
     requireAccount();
     try {
-        QTemporaryDir folder;
-        if (!folder.isValid()) {
-            throw SimpleError(QStringLiteral("Could not make a folder for the thumbnail: ") +
-                              folder.errorString());
-        }
-        auto fetching =
-            manager_.database().fetch(QList<CloudRecordID>{id}, QStringList{QStringLiteral("image")},
-                                      CloudAssetDelivery::into(folder.path()));
-        const QList<CloudRecordResult> results = co_await fetching;
-        if (results.isEmpty()) {
-            throw CloudKitError(CloudKitError::Case::recordNotFound);
-        }
-        if (const CloudError* error = std::get_if<CloudError>(&results.first().result)) {
-            throw *error;
-        }
-        const std::optional<CloudAsset> image =
-            std::get<CloudRecord>(results.first().result).get<CloudAsset>(QStringLiteral("image"));
-        if (!image) {
-            throw CloudKitError(CloudKitError::Case::invalidAsset);
-        }
-        const QUrl url(image->fileURL);
-        QFile file(url.isLocalFile() ? url.toLocalFile() : image->fileURL);
+        auto getting = thumbnailFile(reference);
+        const QString path = co_await getting;
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            throw CloudKitError(CloudKitError::Case::invalidAsset);
+            throw FileError(FileError::Operation::read, path, file.errorString());
         }
         if (file.size() > maximumThumbnailBytes) {
-            throw SimpleError(
-                QStringLiteral("The thumbnail is larger than %1 MiB").arg(maximumThumbnailBytes >> 20));
+            throw FileError(
+                FileError::Operation::read, path,
+                QStringLiteral("the picture is larger than %1 MiB").arg(maximumThumbnailBytes >> 20));
         }
         co_return file.readAll();
     } catch (const std::exception& error) {
         throw CloudKitError::from(error);
     }
+}
+
+QCoro::Task<QString> ModerationService::previewVideoURL(const CloudReference& asset,
+                                                        const FractionProgress& onProgress)
+{
+    const CloudRecordID id = asset.recordID;
+    requireAccount();
+    auto getting = cache_.fileURL(id, AdminReviewMediaCache::AssetKind::preview, QStringLiteral("mov"),
+                                  assetDownload(id, QStringLiteral("resource"), onProgress));
+    co_return co_await getting;
+}
+
+QCoro::Task<QString> ModerationService::submissionVideoURL(const SubmissionRecord& submission,
+                                                           const FractionProgress& onProgress)
+{
+    const SubmissionRecord record = submission;
+    const std::optional<CloudReference> asset = record.asset();
+    if (!asset) {
+        throw CloudKitError(CloudKitError::Case::invalidAsset);
+    }
+    try {
+        requireAccount();
+        const CloudRecordID assetID = asset->recordID;
+        auto downloading =
+            cache_.fileURL(assetID, AdminReviewMediaCache::AssetKind::submissionVideo, QStringLiteral("mov"),
+                           assetDownload(assetID, QStringLiteral("resource"), onProgress));
+        const QString stored = co_await downloading;
+        if (!VideoEncryption::isScrambled(record.appVersion())) {
+            co_return stored;
+        }
+        const QString checksum = record.checksum();
+        if (checksum.isEmpty()) {
+            throw CloudKitError(CloudKitError::Case::invalidAsset);
+        }
+        auto unscrambling = cache_.fileURL(
+            AdminReviewMediaCache::cacheKey(assetID) + QLatin1Char('-') + checksum,
+            AdminReviewMediaCache::AssetKind::decryptedSubmissionVideo, QStringLiteral("mov"),
+            AdminReviewMediaCache::Writer([stored, checksum](const QString& path) -> QCoro::Task<> {
+                const QString destination = path;
+                auto decrypting = inBackground([stored, destination, checksum] {
+                    VideoEncryption::decryptFile(stored, destination, checksum);
+                });
+                co_await decrypting;
+            }));
+        co_return co_await unscrambling;
+    } catch (const std::exception& error) {
+        throw CloudKitError::from(error);
+    }
+}
+
+QCoro::Task<QString> ModerationService::exportSubmissionVideo(const SubmissionRecord& submission,
+                                                              const FractionProgress& onProgress)
+{
+    const SubmissionRecord record = submission;
+    auto getting = submissionVideoURL(record, onProgress);
+    const QString video = co_await getting;
+    const QString name = record.recordID().recordName + QStringLiteral(".mov");
+    auto copying =
+        inBackground([video, name] { return AdminReviewMediaCache::makeTemporaryCopy(video, name); });
+    co_return co_await copying;
+}
+
+QCoro::Task<CloudRecordID> ModerationService::saveMedia(const QString& recordType, const QString& field,
+                                                        const QString& file)
+{
+    const QString type = recordType;
+    const QString key = field;
+    const QString path = file;
+    requireAccount();
+    try {
+        CloudRecord record(type);
+        record.setValue(key, CloudAsset::fromLocalFile(path));
+        auto writing = manager_.database().modify({record}, {});
+        const CloudModifyResult written = co_await writing;
+        throwIfFailed(written);
+        co_return record.recordID();
+    } catch (const std::exception& error) {
+        throw CloudKitError::from(error);
+    }
+}
+
+QCoro::Task<CloudRecordID> ModerationService::saveVideo(const QString& file)
+{
+    auto saving = saveMedia(QStringLiteral("Video"), QStringLiteral("file"), file);
+    co_return co_await saving;
+}
+
+QCoro::Task<CloudRecordID> ModerationService::saveThumbnail(const QString& file)
+{
+    auto saving = saveMedia(QStringLiteral("Thumbnail"), QStringLiteral("image"), file);
+    co_return co_await saving;
 }
 
 QCoro::Task<std::optional<QStringList>> ModerationService::dominantColorNames(const CloudReference& thumbnail)

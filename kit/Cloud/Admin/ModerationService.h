@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AdminReviewMediaCache.h"
 #include "CancellationToken.h"
 #include "CategoryRecord.h"
 #include "CloudKitManager.h"
@@ -38,6 +39,7 @@ public:
         QList<std::pair<QString, QString>> failed;
     };
     using Progress = std::function<void(const QString&)>;
+    using FractionProgress = std::function<void(double)>;
 
     static constexpr int rejectionWriteSize = 400;
     static constexpr int colorBatchSize = 50;
@@ -48,7 +50,8 @@ public:
 
     // The process's service over the shared cloud manager.
     static ModerationService& shared();
-    explicit ModerationService(CloudKitManager& manager, QObject* parent = nullptr);
+    // Media under review go through `cache`.
+    ModerationService(CloudKitManager& manager, AdminReviewMediaCache& cache, QObject* parent = nullptr);
 
     bool isLoading() const { return isLoading_; }
     // Checked between the colour job's batches.
@@ -79,6 +82,18 @@ public:
     void enqueueVistrelColorUpdate(const CloudRecordID& vistrelID, const CloudReference& thumbnailRef);
     QCoro::Task<> updateVistrelColorsIfNeeded(const CloudRecordID& vistrelID,
                                               const CloudReference& thumbnailRef);
+    // A playable local file of the submission's video: the stored file, unscrambled into a second cache
+    // entry when its format version says it is scrambled. Streams; never holds the video in memory.
+    QCoro::Task<QString> submissionVideoURL(const SubmissionRecord& submission,
+                                            const FractionProgress& onProgress);
+    // A copy of that file named "<submission>.mov" in a new private folder.
+    QCoro::Task<QString> exportSubmissionVideo(const SubmissionRecord& submission,
+                                               const FractionProgress& onProgress);
+    // A new "Video" or "Thumbnail" record holding the file; returns its ID.
+    QCoro::Task<CloudRecordID> saveVideo(const QString& file);
+    QCoro::Task<CloudRecordID> saveThumbnail(const QString& file);
+    // The cached local file of the preview clip an Asset record holds.
+    QCoro::Task<QString> previewVideoURL(const CloudReference& asset, const FractionProgress& onProgress);
     // The thumbnail's bytes; a picture over maximumThumbnailBytes is refused before it is read.
     QCoro::Task<QByteArray> thumbnailImageData(const CloudReference& thumbnail);
     // Nothing when the bytes are no image or hold no colour.
@@ -105,7 +120,8 @@ signals:
     // A queued recount ended: the count written, or the error that stopped it.
     void submissionCountFinished(const QString& authorRecordName, qint64 count, const QString& error);
     // A queued colour update ended: the colours written (none when there was nothing to write), or the error.
-    void vistrelColorsFinished(const QString& vistrelRecordName, const QStringList& colors, const QString& error);
+    void vistrelColorsFinished(const QString& vistrelRecordName, const QStringList& colors,
+                               const QString& error);
 
 private:
     struct PendingVistrelColorUpdate {
@@ -116,6 +132,13 @@ private:
     void setLoading(bool loading);
     void requireAccount() const;
     QCoro::Task<SubmissionRecord> fetchSubmission(const QString& id);
+    // The download step of a cache entry: the record's asset under `field`, copied by the database into a
+    // folder that lives as long as the step.
+    AdminReviewMediaCache::Fetch assetDownload(const CloudRecordID& recordID, const QString& field,
+                                               const FractionProgress& onProgress);
+    QCoro::Task<QString> thumbnailFile(const CloudReference& thumbnail);
+    QCoro::Task<CloudRecordID> saveMedia(const QString& recordType, const QString& field,
+                                         const QString& file);
     QCoro::Task<std::optional<CloudRecordID>> publishedRecordID(const SubmissionRecord& submission);
     QCoro::Task<std::optional<VistrelRecord>> colorUpdateFor(const CloudRecordID& vistrelID,
                                                              bool forceOverwrite);
@@ -126,6 +149,7 @@ private:
     QCoro::Task<> drainVistrelColors();
 
     CloudKitManager& manager_;
+    AdminReviewMediaCache& cache_;
     QList<CategoryRecord> categories_;
     QSet<CloudRecordID> pendingSubmissionCountAuthorIDs_;
     bool countDrainRunning_ = false;

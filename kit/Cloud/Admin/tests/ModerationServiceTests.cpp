@@ -690,8 +690,9 @@ TEST_F(ColorTest, BatchJobAnnouncesBatchesAndSavesWhatItComputed)
     EXPECT_EQ(reports_, QStringList({"Processing batch 1 of 2...", "Processing batch 2 of 2..."}));
 
     // Forced: recomputed and overwritten.
-    CloudRecord repainted = stored("t3");
-    repainted.setValue("image", CloudAsset::fromLocalFile(pictureFile("t3-new", Qt::blue)));
+    CloudRecord repainted = stored("v3");
+    repainted.setValue("thumbnail",
+                       addThumbnail(CloudFixtureBuilder::curatorRecordName(), "t3-blue", Qt::blue));
     container_->embedded().save(repainted);
     EXPECT_EQ(awaitTask(service_.calculateDominantColors({ids[3]}, true, {})), 1);
     EXPECT_EQ(VistrelRecord(stored("v3")).colors(), QStringList({"blue"}));

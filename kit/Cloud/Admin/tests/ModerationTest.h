@@ -143,6 +143,7 @@ protected:
         return CloudKitError::Case::duplicateRecord;
     }
 
-    ModerationService service_{manager_};
+    AdminReviewMediaCache reviewCache_{path(QStringLiteral("review-cache"))};
+    ModerationService service_{manager_, reviewCache_};
     QString lastError_;
 };
