@@ -1,10 +1,15 @@
 #include "ModerationCommands.h"
 
+#include "CloudKitError.h"
 #include "ErrorText.h"
+#include "FileError.h"
 #include "ModerationService.h"
 #include "MotionLevel.h"
+#include "SaveFileCommit.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QSaveFile>
 #include <limits>
 
 namespace {
@@ -249,6 +254,79 @@ QCoro::Task<ModerationCommands::Result> runSubmissions(ModerationService& servic
     throw Refusal{QString::fromLatin1(ModerationCommands::usage())};
 }
 
+QCoro::Task<CloudRecord> fetchRecord(CloudKitManager& manager, const QString& name)
+{
+    try {
+        auto fetching = manager.database().fetch(CloudRecordID{name});
+        co_return co_await fetching;
+    } catch (const std::exception& error) {
+        throw CloudKitError::from(error);
+    }
+}
+
+// The record's reference under `field`, or the error that it has none.
+CloudReference mediaReference(const CloudRecord& record, const QString& field)
+{
+    if (const std::optional<CloudReference> reference = record.get<CloudReference>(field)) {
+        return *reference;
+    }
+    throw CloudKitError(CloudKitError::Case::invalidAsset);
+}
+
+QCoro::Task<ModerationCommands::Result> runMedia(CloudKitManager& manager, ModerationService& service,
+                                                 const QStringList& arguments)
+{
+    const QStringList all = arguments;
+    if (all.isEmpty()) {
+        throw Refusal{QString::fromLatin1(ModerationCommands::usage())};
+    }
+    const QString action = all.first();
+    const Arguments parsed = parse(all.mid(1), {}, action == "video" ? QStringList{"export"} : QStringList{});
+    if (action == "video") {
+        expectCount(parsed, 1, 1);
+        auto fetching = fetchRecord(manager, parsed.positional.first());
+        const SubmissionRecord submission(co_await fetching);
+        const bool exporting = parsed.flags.contains("export");
+        auto getting = exporting ? service.exportSubmissionVideo(submission, {})
+                                 : service.submissionVideoURL(submission, {});
+        const QString file = co_await getting;
+        co_return ModerationCommands::Result{{{"file", file}, {"exported", exporting}}, false};
+    }
+    if (action == "thumbnail") {
+        expectCount(parsed, 2, 2);
+        auto fetching = fetchRecord(manager, parsed.positional.first());
+        const CloudRecord record = co_await fetching;
+        auto reading = service.thumbnailImageData(mediaReference(record, QStringLiteral("thumbnail")));
+        const QByteArray bytes = co_await reading;
+        const QString out = QFileInfo(parsed.positional[1]).absoluteFilePath();
+        QSaveFile file(out);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !commitSaveFile(file)) {
+            throw FileError(FileError::Operation::write, out, file.errorString());
+        }
+        co_return ModerationCommands::Result{{{"file", out}, {"bytes", bytes.size()}}, false};
+    }
+    if (action == "preview") {
+        expectCount(parsed, 1, 1);
+        auto fetching = fetchRecord(manager, parsed.positional.first());
+        const CloudRecord record = co_await fetching;
+        auto getting = service.previewVideoURL(mediaReference(record, QStringLiteral("preview")), {});
+        const QString file = co_await getting;
+        co_return ModerationCommands::Result{{{"file", file}}, false};
+    }
+    if (action == "upload-video" || action == "upload-thumbnail") {
+        expectCount(parsed, 1, 1);
+        const QFileInfo file(parsed.positional.first());
+        if (!file.isFile()) {
+            throw Refusal{QStringLiteral("“%1” is not a file").arg(parsed.positional.first())};
+        }
+        auto saving = action == "upload-video" ? service.saveVideo(file.absoluteFilePath())
+                                               : service.saveThumbnail(file.absoluteFilePath());
+        const CloudRecordID id = co_await saving;
+        co_return ModerationCommands::Result{{{"recordName", id.recordName}}, false};
+    }
+    throw Refusal{QString::fromLatin1(ModerationCommands::usage())};
+}
+
 } // namespace
 
 const char* ModerationCommands::usage()
@@ -259,12 +337,14 @@ const char* ModerationCommands::usage()
            "  submissions unapprove ID\n"
            "  submissions reject --reason R ID…\n"
            "  submissions delete ID [--with-vistrel]\n"
-           "  colors compute [--force] ID…";
+           "  colors compute [--force] ID…\n"
+           "  media video ID [--export] | thumbnail ID OUT | preview ID | upload-video FILE | "
+           "upload-thumbnail FILE";
 }
 
 bool ModerationCommands::handles(const QString& command)
 {
-    return command == "submissions" || command == "colors";
+    return command == "submissions" || command == "colors" || command == "media";
 }
 
 QCoro::Task<ModerationCommands::Result>
@@ -279,6 +359,10 @@ ModerationCommands::run(CloudKitManager& manager, const QString& command, const 
     service.setCancellationToken(&token);
     if (name == "submissions") {
         auto running = runSubmissions(service, rest);
+        co_return co_await running;
+    }
+    if (name == "media") {
+        auto running = runMedia(manager, service, rest);
         co_return co_await running;
     }
     if (rest.isEmpty() || rest.first() != "compute") {

@@ -56,7 +56,9 @@ const char* const usage = "usage: vistrel-admin [--db DIR] [--cache-dir DIR] COM
                           "  submissions list [--status S] [--modified-after ISO] [--all]\n"
                           "  submissions approve ID… [--motion-level L] [--quality-score N]\n"
                           "  submissions unapprove ID | reject --reason R ID… | delete ID [--with-vistrel]\n"
-                          "  colors compute [--force] ID…";
+                          "  colors compute [--force] ID…\n"
+                          "  media video ID [--export] | thumbnail ID OUT | preview ID | upload-video FILE\n"
+                          "  media upload-thumbnail FILE";
 
 // The shelf size the catalog rebuild asks for.
 constexpr int defaultTrendingLimit = 40;

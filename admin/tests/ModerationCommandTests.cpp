@@ -4,6 +4,8 @@
 #include "TemporaryFolderTest.h"
 #include "ThumbnailRecord.h"
 
+#include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -159,6 +161,57 @@ TEST_F(ModerationCommandTest, RefusesBadArgumentsAndAPlainIdentity)
          RecordBatch::fetchAllRecords(database, CloudQuery{"Vistrel", CloudPredicate::alwaysTrue(), {}})) {
         EXPECT_FALSE(vistrel.value("submission").has_value()) << vistrel.recordID().recordName.toStdString();
     }
+}
+
+TEST_F(ModerationCommandTest, HandsOutAndUploadsMedia)
+{
+    {
+        SqliteCloudDatabase database(path("db"));
+        database.setCurrentUserRecordName("_demo-public");
+        CloudRecord asset("Asset", CloudRecordID{"demo-submission-pending-asset"});
+        asset.setValue("resource", CloudAsset::fromLocalFile(Fixtures::path("h264.mp4")));
+        database.save(asset);
+        CloudRecord submission = database.fetch(CloudRecordID{"demo-submission-pending"});
+        submission.setValue("asset", CloudReference{asset.recordID()});
+        submission.setValue("appVersion", QStringLiteral("2"));
+        database.save(submission);
+    }
+    QFile fixture(Fixtures::path("h264.mp4"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray movie = fixture.readAll();
+    const auto contents = [](const QString& file) {
+        QFile opened(file);
+        return opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray();
+    };
+
+    const Outcome video = run({"media", "video", "demo-submission-pending"});
+    ASSERT_EQ(video.status, 0) << video.errors.toStdString();
+    EXPECT_EQ(contents(video.result["file"].toString()), movie);
+    const Outcome exported = run({"media", "video", "demo-submission-pending", "--export"});
+    ASSERT_EQ(exported.status, 0) << exported.errors.toStdString();
+    EXPECT_EQ(QFileInfo(exported.result["file"].toString()).fileName(), "demo-submission-pending.mov");
+    EXPECT_EQ(contents(exported.result["file"].toString()), movie);
+    QDir(QFileInfo(exported.result["file"].toString()).path()).removeRecursively();
+
+    const Outcome thumbnail = run({"media", "thumbnail", "demo-submission-pending", path("out/thumb.img")});
+    EXPECT_EQ(thumbnail.status, 1); // no folder "out" to write into
+    QDir().mkpath(path("out"));
+    const Outcome written = run({"media", "thumbnail", "demo-submission-pending", path("out/thumb.img")});
+    ASSERT_EQ(written.status, 0) << written.errors.toStdString();
+    EXPECT_FALSE(QImage(path("out/thumb.img")).isNull());
+
+    const Outcome preview = run({"media", "preview", "aurora-ridge"});
+    ASSERT_EQ(preview.status, 0) << preview.errors.toStdString();
+    EXPECT_GT(QFileInfo(preview.result["file"].toString()).size(), 0);
+    EXPECT_EQ(run({"media", "preview", "demo-submission-pending"}).result["error"], "Invalid asset or file");
+
+    const Outcome uploaded = run({"media", "upload-thumbnail", path("out/thumb.img")});
+    ASSERT_EQ(uploaded.status, 0) << uploaded.errors.toStdString();
+    EXPECT_EQ(stored(uploaded.result["recordName"].toString()).recordType(), "Thumbnail");
+    const Outcome uploadedVideo = run({"media", "upload-video", Fixtures::path("h264.mp4")});
+    ASSERT_EQ(uploadedVideo.status, 0) << uploadedVideo.errors.toStdString();
+    EXPECT_EQ(stored(uploadedVideo.result["recordName"].toString()).recordType(), "Video");
+    EXPECT_EQ(run({"media", "upload-video", path("missing.mov")}).status, 2);
 }
 
 TEST_F(ModerationCommandTest, AnInterruptStopsTheColourJobAfterWholeBatches)
