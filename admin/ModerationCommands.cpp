@@ -1,15 +1,19 @@
 #include "ModerationCommands.h"
 
+#include "AIReviewSettings.h"
 #include "CloudKitError.h"
 #include "ErrorText.h"
 #include "FileError.h"
 #include "ModerationService.h"
 #include "MotionLevel.h"
+#include "Preferences.h"
 #include "SaveFileCommit.h"
+#include "SimpleError.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QSaveFile>
+#include <QTextStream>
 #include <limits>
 
 namespace {
@@ -327,6 +331,25 @@ QCoro::Task<ModerationCommands::Result> runMedia(CloudKitManager& manager, Moder
     throw Refusal{QString::fromLatin1(ModerationCommands::usage())};
 }
 
+ModerationCommands::Result runAISettings(const QStringList& arguments)
+{
+    AIReviewSettings settings(Preferences::forDomain(AIReviewSettings::domain));
+    try {
+        if (arguments.size() == 3 && arguments[0] == "set") {
+            settings.set(arguments[1], arguments[2]);
+        } else if (arguments.size() == 2 && arguments[0] == "set-key") {
+            AIReviewSettings::keyName(arguments[1]);
+            // The key comes on standard input, never on the command line where others could read it.
+            settings.setKey(arguments[1], QTextStream(stdin).readLine());
+        } else if (arguments != QStringList{"settings"}) {
+            throw Refusal{QString::fromLatin1(ModerationCommands::usage())};
+        }
+    } catch (const SimpleError& error) {
+        throw Refusal{error.message()};
+    }
+    return {settings.redacted(), false};
+}
+
 } // namespace
 
 const char* ModerationCommands::usage()
@@ -339,12 +362,13 @@ const char* ModerationCommands::usage()
            "  submissions delete ID [--with-vistrel]\n"
            "  colors compute [--force] ID…\n"
            "  media video ID [--export] | thumbnail ID OUT | preview ID | upload-video FILE | "
-           "upload-thumbnail FILE";
+           "upload-thumbnail FILE\n"
+           "  ai set NAME VALUE | set-key vision|gemini (the key on standard input) | settings";
 }
 
 bool ModerationCommands::handles(const QString& command)
 {
-    return command == "submissions" || command == "colors" || command == "media";
+    return command == "submissions" || command == "colors" || command == "media" || command == "ai";
 }
 
 QCoro::Task<ModerationCommands::Result>
@@ -360,6 +384,9 @@ ModerationCommands::run(CloudKitManager& manager, const QString& command, const 
     if (name == "submissions") {
         auto running = runSubmissions(service, rest);
         co_return co_await running;
+    }
+    if (name == "ai") {
+        co_return runAISettings(rest);
     }
     if (name == "media") {
         auto running = runMedia(manager, service, rest);

@@ -58,7 +58,8 @@ const char* const usage = "usage: vistrel-admin [--db DIR] [--cache-dir DIR] COM
                           "  submissions unapprove ID | reject --reason R ID… | delete ID [--with-vistrel]\n"
                           "  colors compute [--force] ID…\n"
                           "  media video ID [--export] | thumbnail ID OUT | preview ID | upload-video FILE\n"
-                          "  media upload-thumbnail FILE";
+                          "  media upload-thumbnail FILE\n"
+                          "  ai set NAME VALUE | set-key vision|gemini (key on stdin) | settings";
 
 // The shelf size the catalog rebuild asks for.
 constexpr int defaultTrendingLimit = 40;

@@ -214,6 +214,47 @@ TEST_F(ModerationCommandTest, HandsOutAndUploadsMedia)
     EXPECT_EQ(run({"media", "upload-video", path("missing.mov")}).status, 2);
 }
 
+TEST_F(ModerationCommandTest, AISettingsKeepKeysPrivate)
+{
+    const Outcome defaults = run({"ai", "settings"});
+    ASSERT_EQ(defaults.status, 0) << defaults.errors.toStdString();
+    EXPECT_EQ(defaults.result["ai.googleVisionKey"], "not set");
+    EXPECT_TRUE(defaults.result["ai.visionEndpoint"].toString().startsWith("https://"));
+
+    ASSERT_EQ(run({"ai", "set", "ai.visionEndpoint", "http://127.0.0.1:8123/v1/images:annotate"}).status, 0);
+    ASSERT_EQ(run({"ai", "set", "ai.testAllowedEndpoints", "127.0.0.1:8123"}).status, 0);
+    for (const QStringList& refused :
+         QList<QStringList>{{"ai", "set", "ai.visionEndpoint", "file:///etc/passwd"},
+                            {"ai", "set", "ai.somethingElse", "x"},
+                            {"ai", "set", "ai.testAllowedEndpoints", "127.0.0.1"},
+                            {"ai", "set-key", "maps"},
+                            {"ai"}}) {
+        EXPECT_EQ(run(refused).status, 2) << refused.join(' ').toStdString();
+    }
+
+    const QByteArray key = "AIzaTEST-secret-0123456789";
+    QProcess process;
+    process.setProcessEnvironment(environment(true));
+    process.start(QStringLiteral(VISTREL_ADMIN_PATH), {"--db", path("db"), "ai", "set-key", "vision"});
+    process.write(key + "\n");
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0);
+    const QByteArray printed = process.readAllStandardOutput() + process.readAllStandardError();
+    EXPECT_FALSE(printed.contains(key));
+
+    const Outcome after = run({"ai", "settings"});
+    EXPECT_EQ(after.result["ai.googleVisionKey"], "set");
+    EXPECT_EQ(after.result["ai.geminiKey"], "not set");
+    EXPECT_EQ(after.result["ai.visionEndpoint"], "http://127.0.0.1:8123/v1/images:annotate");
+    EXPECT_EQ(after.result["ai.testAllowedEndpoints"], QJsonArray({"127.0.0.1:8123"}));
+    EXPECT_FALSE(QJsonDocument(after.result).toJson().contains(key));
+    const QString file = qEnvironmentVariable("XDG_CONFIG_HOME") + "/vistrel/com.norvane.vistrel-admin.plist";
+    ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
+    EXPECT_EQ(QFile::permissions(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
 TEST_F(ModerationCommandTest, AnInterruptStopsTheColourJobAfterWholeBatches)
 {
     QStringList ids;
