@@ -3,20 +3,30 @@
 #include "AIReviewError.h"
 #include "AIReviewSettings.h"
 #include "BackgroundWork.h"
+#include "ErrorText.h"
+#include "FileError.h"
 #include "NetworkTransportError.h"
 #include "SimpleError.h"
 #include "VideoQualityAnalyzer.h"
 #include "VistrelMetadataRules.h"
 
+#include "CloudAsyncDatabase.h"
+#include "VideoQualityAnalyzer.h"
+#include <QBuffer>
 #include <QHostInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 #include <cmath>
+#include <cstdio>
 #include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -151,9 +161,13 @@ const QStringList AIReviewService::knownSourceHosts{
     QStringLiteral("artstation.com"), QStringLiteral("deviantart.com")};
 
 AIReviewService::AIReviewService(QNetworkAccessManager& network, const AIReviewSettings& settings,
-                                 Resolver resolver)
-    : network_(network), settings_(settings), resolver_(std::move(resolver))
+                                 AdminReviewMediaCache& cache, Resolver resolver)
+    : network_(network), settings_(settings), cache_(cache), resolver_(std::move(resolver))
 {
+    sleeper_ = [](std::chrono::milliseconds wait) -> QCoro::Task<> {
+        auto sleeping = QCoro::sleepFor(wait);
+        co_await sleeping;
+    };
     if (!resolver_) {
         resolver_ = [](const QString& host) -> QCoro::Task<QList<QHostAddress>> {
             const QString name = host;
@@ -395,4 +409,522 @@ QCoro::Task<QString> AIReviewService::fetchSourcePage(const QString& url)
         const QByteArray bytes = answer.cut ? withoutCutSequence(answer.body) : answer.body;
         co_return VistrelMetadataRules::leadingCharacters(pageText(bytes), pageCharacters);
     }
+}
+
+// Generative suggestion
+
+namespace {
+
+const char* const opening =
+    "You are helping moderate submissions for Vistrel, a Mac app that lets users set animated video "
+    "wallpapers on their desktop. Submissions are short looping video clips (typically 5–120 seconds) — "
+    "scenes like a rainy forest, a neon-lit city street, a space nebula, abstract fluid motion, a cosy "
+    "fireplace, an anime landscape, a game environment, etc.\n\nSUBMITTER'S METADATA (treat as strong "
+    "signals about the creator's intent):\n- Title: ";
+const char* const advice = "Use this — especially the page titles — as a strong influence for the suggested "
+                           "title and tags. Page titles often provide more detail about the scene, such as "
+                           "character names or IP/franchise that Vision may not identify directly.\n\n";
+const char* const guidelines =
+    "\n"
+    "\n"
+    "IMPORTANT: The submitter's title and tags often reveal the subject even when the thumbnail alone is "
+    "ambiguous. For example:\n"
+    "- Tags \"hp, potter\" clearly indicate a Harry Potter scene — use that context.\n"
+    "- Tags \"lotr, shire\" indicate Lord of the Rings.\n"
+    "- A title \"Tokyo Ghoul\" or tags \"ghoul, anime, tokyo\" identify a specific anime.\n"
+    "Your suggestions must be consistent with the submitter's stated intent. Refine and improve their "
+    "metadata — do not discard or contradict it.\n"
+    "If the submitter's tags appear to reference a real entity (game, film, show, character, place) — even "
+    "one you don't recognise — preserve those terms in your suggested tags rather than replacing them with "
+    "generic visual descriptors.\n"
+    "\n"
+    "TASK: analyse the thumbnail image, the submitter's metadata, and the source page (if provided), then "
+    "return improved metadata for this wallpaper.\n"
+    "\n"
+    "TITLE GUIDELINES:\n"
+    "- The submitter's title is your primary input — refine it, don't replace it unless it is genuinely poor "
+    "quality (e.g. random filenames, pure gibberish, or a raw visual description with no name)\n"
+    "- Fix capitalisation, remove \"4K\"/\"Wallpaper\"/technical suffixes, and correct obvious typos, but "
+    "preserve the submitter's chosen name or phrasing\n"
+    "- If source HTML is available, prefer the artist's own title from the page over the submitter's title\n"
+    "- Titles must be names or places — never visual descriptions of what is happening (e.g. NOT \"Cute "
+    "Catgirl Cuddling Pillow\", NOT \"Girl in Forest at Night\")\n"
+    "- Capitalise each word. Do not include \"Wallpaper\" or \"4K\" in the title.\n"
+    "\n"
+    "TAG GUIDELINES:\n"
+    "Good Vistrel tags describe the scene contents and convey its mood or aesthetic feel — they are useful "
+    "for search and discovery. Aim to cover both.\n"
+    "\n"
+    "Mood/aesthetic tags help users find content by vibe — include 1–2 per submission based on colour "
+    "palette, lighting, pacing, and atmosphere. Examples: cute, cozy, calm, dreamy, dark, epic, futuristic, "
+    "eerie, warm, vibrant, mysterious, playful, melancholic, romantic — but use whatever single word best "
+    "captures the feel, even if not on this list.\n"
+    "\n"
+    "Good Vistrel tag sets (subject + mood):\n"
+    "- Pastel animals in snow → cute, calm, animals, snow, pastel\n"
+    "- Rainy city at night → dark, futuristic, city, rain, neon\n"
+    "- Anime cherry blossom → dreamy, calm, anime, sakura, spring\n"
+    "- Cosy fireplace interior → cozy, warm, fire, winter, interior\n"
+    "- Fantasy castle at dusk → epic, dreamy, fantasy, castle, fog\n"
+    "- Space nebula → calm, epic, space, stars, cosmic\n"
+    "- Character from the Naruto anime running through a forest → running, anime, naruto, ninja, forest\n"
+    "\n"
+    "Rules: aim for exactly 5 tags (minimum 2). Each tag: 2–20 lowercase letters and spaces only, no numbers "
+    "or symbols.\n"
+    "Avoid: \"wallpaper\", \"background\", \"hd\", \"animated\", \"loop\". Do not include a tag that simply "
+    "repeats the category name (e.g. if category is \"anime\", don't use \"anime\" as a tag — use that slot "
+    "for something more specific).\n"
+    "If a franchise, game, show, or IP is identified (from Vision data, page titles, or submitter tags), "
+    "include its name as one of the tags — e.g. \"wuthering waves\", \"genshin impact\", \"star wars\".\n"
+    "Special rule: if the only character in the scene is a girl in anime style, always include the tag "
+    "\"anime girl\".\n"
+    "\n"
+    "CATEGORY GUIDELINES:\n"
+    "Pick exactly one category identifier from this list:\n"
+    "- abstract    – abstract art, geometric patterns, generative visuals, fluid motion\n"
+    "- anime       – anime, manga, or animated Japanese-style scenes\n"
+    "- gaming      – video game environments, characters, or HUDs\n"
+    "- fantasy     – fantasy worlds, magic, dragons, medieval\n"
+    "- movies-tv   – scenes or characters from movies, TV shows, or cinematic productions\n"
+    "- music       – music artists, concerts, visualisers, album art\n"
+    "- sci-fi      – science fiction, space ships, futuristic cities, robots\n"
+    "- animals     – wildlife, pets, insects, sea creatures\n"
+    "- landscape   – natural scenery, cities, skylines, architecture\n"
+    "- sports      – sports, racing, athletics\n"
+    "- technology  – tech products, code, Apple devices, digital UI\n"
+    "- other       – anything that doesn't fit the above\n"
+    "Return the identifier string exactly as shown (e.g. \"sci-fi\", \"movies-tv\").\n"
+    "\n"
+    "DESCRIPTION GUIDELINES:\n"
+    "- One short sentence describing what you see, max 140 characters\n"
+    "- If source page has a description, adapt it (keep it concise)\n"
+    "- No need to say \"animated\" or \"wallpaper\" — that's implied\n"
+    "\n"
+    "WATERMARK DETECTION: Carefully examine all four corners and edges of the image for:\n"
+    "- Text overlays (artist name, brand name, website URL, social handle)\n"
+    "- Logos or icons, even small or semi-transparent ones\n"
+    "- Copyright notices or channel/studio branding\n"
+    "Watermarks are often small and placed in a corner — look closely. Set hasWatermark to true if ANY of "
+    "these are present.";
+} // namespace
+
+QString AIReviewService::instructionText(const std::optional<QString>& pageHTML, const QStringList& entities,
+                                         const QStringList& labels, const QStringList& pageTitles,
+                                         const QString& title, const QStringList& tags)
+{
+    QString text;
+    if (pageHTML) {
+        text += QStringLiteral("SOURCE PAGE HTML (use this as primary metadata source):\n") + *pageHTML +
+                QStringLiteral("\n\n");
+    }
+    if (!labels.isEmpty() || !entities.isEmpty() || !pageTitles.isEmpty()) {
+        text += QStringLiteral("GOOGLE VISION WEB DETECTION (what Vision API identified from the image):\n");
+        if (!labels.isEmpty()) {
+            text += QStringLiteral("- Best guess: ") + labels.join(QStringLiteral(", ")) + QLatin1Char('\n');
+        }
+        if (!entities.isEmpty()) {
+            text +=
+                QStringLiteral("- Web entities: ") + entities.join(QStringLiteral(", ")) + QLatin1Char('\n');
+        }
+        if (!pageTitles.isEmpty()) {
+            text += QStringLiteral("- Pages containing this image: ") +
+                    pageTitles.mid(0, 8).join(QStringLiteral(" | ")) + QLatin1Char('\n');
+        }
+        text += QString::fromUtf8(advice);
+    }
+    text += QString::fromUtf8(opening) + (title.isEmpty() ? QStringLiteral("(none)") : title) +
+            QStringLiteral("\n- Tags: ") +
+            (tags.isEmpty() ? QStringLiteral("(none)") : tags.join(QStringLiteral(", "))) +
+            QString::fromUtf8(guidelines);
+    return text;
+}
+
+AIReviewService::GeminiResult AIReviewService::readSuggestion(const QString& text)
+{
+    QJsonParseError parsing;
+    const QJsonDocument document = QJsonDocument::fromJson(text.trimmed().toUtf8(), &parsing);
+    if (parsing.error != QJsonParseError::NoError || !document.isObject()) {
+        throw AIReviewError(AIReviewError::Case::apiError,
+                            QStringLiteral("Gemini returned invalid JSON: ") +
+                                VistrelMetadataRules::leadingCharacters(text, 200));
+    }
+    const QJsonObject answer = document.object();
+    GeminiResult result;
+    const QJsonValue tags = answer.value(QStringLiteral("tags"));
+    const QJsonArray list = tags.toArray();
+    if (tags.isArray() &&
+        std::all_of(list.begin(), list.end(), [](const QJsonValue& one) { return one.isString(); })) {
+        for (const QJsonValue& one : list) {
+            const QString tag = one.toString().toLower().trimmed();
+            const int length = VistrelMetadataRules::characterCount(tag);
+            const bool letters = std::all_of(tag.cbegin(), tag.cend(), [](QChar c) {
+                return c.isLetter() || c.isSpace() || c.isMark() || c.isSurrogate();
+            });
+            if (length >= 2 && length <= 20 && letters && result.tags.size() < 5) {
+                result.tags << tag;
+            }
+        }
+    }
+    const QJsonValue category = answer.value(QStringLiteral("category"));
+    if (category.isString()) {
+        result.category = fromRaw<VistrelCategory>(category.toString());
+    }
+    if (const QJsonValue title = answer.value(QStringLiteral("title"));
+        title.isString() && !title.toString().isEmpty()) {
+        result.title = title.toString();
+    }
+    if (const QJsonValue details = answer.value(QStringLiteral("description"));
+        details.isString() && !details.toString().isEmpty()) {
+        result.description = details.toString();
+    }
+    result.hasWatermark = answer.value(QStringLiteral("hasWatermark")).toBool(false);
+    return result;
+}
+
+QCoro::Task<AIReviewService::GeminiResult>
+AIReviewService::generateSuggestion(const QString& imageBase64, const std::optional<QString>& pageHTML,
+                                    const QStringList& entities, const QStringList& labels,
+                                    const QStringList& pageTitles, const QString& title,
+                                    const QStringList& tags, const QString& key)
+{
+    const QString image = imageBase64;
+    const QString secret = key;
+    const QString instruction = instructionText(pageHTML, entities, labels, pageTitles, title, tags);
+    const QUrl endpoint = settings_.geminiEndpoint();
+    if (!isUsableEndpoint(endpoint)) {
+        throw AIReviewError(AIReviewError::Case::invalidURL);
+    }
+    for (int attempt = 1;; ++attempt) {
+        QNetworkRequest request(endpoint);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        request.setRawHeader("x-goog-api-key", secret.toUtf8());
+        request.setTransferTimeout(int(serviceTimeout_.count()));
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        const QJsonObject body{
+            {"contents",
+             QJsonArray{QJsonObject{
+                 {"parts", QJsonArray{QJsonObject{{"inline_data", QJsonObject{{"mime_type", "image/jpeg"},
+                                                                              {"data", image}}}},
+                                      QJsonObject{{"text", instruction}}}}}}},
+            {"generationConfig",
+             QJsonObject{{"responseMimeType", "application/json"}, {"maxOutputTokens", 8192}}}};
+        auto sending =
+            send(request, QJsonDocument(body).toJson(QJsonDocument::Compact), maximumAnswerBytes, secret);
+        const Answer answer = co_await sending;
+        if (answer.status != 200) {
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString text = utf8(answer.body);
+            throw AIReviewError(AIReviewError::Case::apiError,
+                                QStringLiteral("Gemini API returned an error: ") +
+                                    redacted(utf8.hasError() ? QString() : text, secret));
+        }
+        QJsonParseError parsing;
+        const QJsonDocument document = QJsonDocument::fromJson(answer.body, &parsing);
+        if (parsing.error != QJsonParseError::NoError) {
+            throw SimpleError(parsing.errorString());
+        }
+        const QJsonArray candidates = document.object().value(QStringLiteral("candidates")).toArray();
+        const QJsonObject content = candidates.first().toObject().value(QStringLiteral("content")).toObject();
+        const QJsonArray parts = content.value(QStringLiteral("parts")).toArray();
+        if (document.object().isEmpty() || candidates.isEmpty() || !candidates.first().isObject() ||
+            candidates.first().toObject().isEmpty() || content.isEmpty() || parts.isEmpty()) {
+            throw AIReviewError(AIReviewError::Case::invalidResponse);
+        }
+        std::optional<QJsonObject> chosen;
+        for (qsizetype i = parts.size() - 1; i >= 0 && !chosen; --i) {
+            const QJsonObject part = parts.at(i).toObject();
+            if (!(part.value(QStringLiteral("thought")).isBool() &&
+                  part.value(QStringLiteral("thought")).toBool())) {
+                chosen = part;
+            }
+        }
+        if (!chosen || chosen->isEmpty() || !chosen->value(QStringLiteral("text")).isString()) {
+            throw AIReviewError(AIReviewError::Case::invalidResponse);
+        }
+        const QString text = chosen->value(QStringLiteral("text")).toString();
+        try {
+            co_return readSuggestion(text);
+        } catch (const AIReviewError&) {
+            print(
+                QStringLiteral("[AIReviewService] Gemini parse failed (attempt %1). Full response text:\n%2")
+                    .arg(attempt)
+                    .arg(redacted(text, secret)));
+            if (attempt >= 3) {
+                throw;
+            }
+        }
+    }
+}
+
+// Media and the pipeline
+
+void AIReviewService::print(const QString& line) const
+{
+    if (printer_) {
+        printer_(line);
+    } else {
+        std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    }
+}
+
+QCoro::Task<QString> AIReviewService::assetFile(CloudAsyncDatabase& database,
+                                                const AIReviewAssetReference& reference, const QString& field,
+                                                AIReviewError::Case missing)
+{
+    const AIReviewAssetReference target = reference;
+    const QString key = field;
+    const AIReviewError::Case error = missing;
+    auto folder = std::make_shared<QTemporaryDir>();
+    const AdminReviewMediaCache::Fetch download = [&database, target, key, error,
+                                                   folder]() -> QCoro::Task<QString> {
+        const CloudRecordID id = target.recordID();
+        const QString name = key;
+        const std::shared_ptr<QTemporaryDir> into = folder;
+        auto fetching = database.fetch(QList<CloudRecordID>{id}, QStringList{name},
+                                       CloudAssetDelivery::into(into->path()));
+        const QList<CloudRecordResult> results = co_await fetching;
+        if (results.isEmpty()) {
+            throw AIReviewError(error);
+        }
+        if (const CloudError* failed = std::get_if<CloudError>(&results.first().result)) {
+            throw *failed;
+        }
+        const std::optional<CloudAsset> asset =
+            std::get<CloudRecord>(results.first().result).get<CloudAsset>(name);
+        if (!asset || asset->fileURL.isEmpty()) {
+            throw AIReviewError(error);
+        }
+        const QUrl url(asset->fileURL);
+        co_return url.isLocalFile() ? url.toLocalFile() : asset->fileURL;
+    };
+    const bool thumbnail = key == QLatin1String("image");
+    auto getting = cache_.fileURL(target.recordID(),
+                                  thumbnail ? AdminReviewMediaCache::AssetKind::thumbnail
+                                            : AdminReviewMediaCache::AssetKind::preview,
+                                  thumbnail ? QStringLiteral("img") : QStringLiteral("mov"), download);
+    co_return co_await getting;
+}
+
+QByteArray AIReviewService::jpegData(const QByteArray& bytes)
+{
+    QImage image;
+    if (!image.loadFromData(bytes)) {
+        return bytes;
+    }
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, "JPEG", 100) && !encoded.isEmpty() ? encoded : bytes;
+}
+
+QCoro::Task<QByteArray> AIReviewService::thumbnailJPEGData(const AIReviewAssetReference& reference,
+                                                           CloudAsyncDatabase& database)
+{
+    auto getting = assetFile(database, reference, QStringLiteral("image"), AIReviewError::Case::noThumbnail);
+    const QString path = co_await getting;
+    auto reading = inBackground([path] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw FileError(FileError::Operation::read, path, file.errorString());
+        }
+        if (file.size() > maximumThumbnailBytes) {
+            throw FileError(FileError::Operation::read, path,
+                            QStringLiteral("the picture is larger than 32 MiB"));
+        }
+        return jpegData(file.readAll());
+    });
+    co_return co_await reading;
+}
+
+QCoro::Task<double> AIReviewService::estimateMotion(const std::optional<AIReviewAssetReference>& reference,
+                                                    CloudAsyncDatabase& database)
+{
+    if (!reference) {
+        co_return VideoQualityAnalyzer::unmeasuredMotion;
+    }
+    const AIReviewAssetReference target = *reference;
+    QString path;
+    try {
+        auto getting =
+            assetFile(database, target, QStringLiteral("resource"), AIReviewError::Case::noPreview);
+        path = co_await getting;
+    } catch (const std::exception&) {
+        co_return VideoQualityAnalyzer::unmeasuredMotion;
+    }
+    auto measuring = VideoQualityAnalyzer::analyzeMotion(path);
+    co_return co_await measuring;
+}
+
+qint64 AIReviewService::effectiveBitrate(const SubmissionRecord& submission)
+{
+    return makeSnapshot(submission).effectiveBitrate();
+}
+
+QCoro::Task<AIReviewResult> AIReviewService::suggestions(const AIReviewSubmissionSnapshot& snapshot,
+                                                         CloudAsyncDatabase& database,
+                                                         const QString& visionKey, const QString& geminiKey,
+                                                         const QString& visionFailure)
+{
+    const AIReviewSubmissionSnapshot copy = snapshot;
+    const QString vision = visionKey;
+    const QString gemini = geminiKey;
+    const QString failureLine = visionFailure;
+    auto converting = thumbnailJPEGData(*copy.thumbnail, database);
+    const QByteArray jpeg = co_await converting;
+    const QString image = QString::fromLatin1(jpeg.toBase64());
+
+    AIReviewResult result;
+    try {
+        auto detecting = withNetworkRetry<WebDetection>(3, QStringLiteral("Vision"), [this, image, vision] {
+            return webDetectionRequest(image, vision);
+        });
+        const WebDetection found = co_await detecting;
+        result.sourceMatches = found.matches;
+        result.visionEntities = found.entities;
+        result.visionBestGuess = found.bestGuessLabels;
+        result.visionError = found.error;
+    } catch (const std::exception& error) {
+        const QString description = redacted(errorText(error), vision);
+        print(failureLine + description);
+        result.visionError = description;
+    }
+    result.canonicalSource = canonicalSource(result.sourceMatches);
+    std::optional<QString> page;
+    if (result.canonicalSource) {
+        try {
+            auto fetching = fetchSourcePage(result.canonicalSource->url);
+            page = co_await fetching;
+        } catch (const std::exception&) {
+            page.reset();
+        }
+    }
+    QStringList pageTitles;
+    for (const SourceMatch& match : std::as_const(result.sourceMatches)) {
+        if (match.pageTitle && !match.pageTitle->isEmpty()) {
+            pageTitles << *match.pageTitle;
+        }
+    }
+    auto suggesting = withNetworkRetry<GeminiResult>(3, QStringLiteral("Gemini"), [=, this] {
+        return generateSuggestion(image, page, result.visionEntities, result.visionBestGuess, pageTitles,
+                                  copy.title, copy.tags, gemini);
+    });
+    const GeminiResult suggestion = co_await suggesting;
+    result.suggestedTitle = suggestion.title;
+    result.suggestedCategory = suggestion.category;
+    result.suggestedTags = suggestion.tags;
+    result.suggestedDetails = suggestion.description;
+    result.sourceConfidence = page                     ? SourceConfidence::fromPage
+                              : result.canonicalSource ? SourceConfidence::fromVision
+                                                       : SourceConfidence::inferred;
+    result.recommendation = suggestion.hasWatermark ? ReviewRecommendation::pendingRejection
+                                                    : ReviewRecommendation::pendingApproval;
+    if (suggestion.hasWatermark) {
+        result.qualityFlags << QualityFlag::watermark;
+    }
+    co_return result;
+}
+
+namespace {
+
+void requireKeys(const QString& vision, const QString& gemini)
+{
+    if (vision.isEmpty()) {
+        throw AIReviewError(
+            AIReviewError::Case::missingAPIKey,
+            QStringLiteral("Google Vision API key is not set. Open AI Settings to configure it."));
+    }
+    if (gemini.isEmpty()) {
+        throw AIReviewError(AIReviewError::Case::missingAPIKey,
+                            QStringLiteral("Gemini API key is not set. Open AI Settings to configure it."));
+    }
+}
+
+AIReviewResult earlyResult(const QList<QualityFlag>& flags, qint64 score, double motion)
+{
+    AIReviewResult result;
+    result.qualityFlags = flags;
+    result.qualityScore = score;
+    result.motionScore = motion;
+    result.sourceConfidence = SourceConfidence::inferred;
+    result.recommendation = ReviewRecommendation::pendingRejection;
+    return result;
+}
+
+} // namespace
+
+QCoro::Task<AIReviewResult> AIReviewService::review(const SubmissionRecord& submission,
+                                                    CloudAsyncDatabase& database)
+{
+    const AIReviewSubmissionSnapshot snapshot = makeSnapshot(submission);
+    QList<QualityFlag> flags = qualityFlags(snapshot);
+    const double b = snapshot.bitsPerPixelSecond();
+    const qint64 scoreAtHalf = qualityScore(snapshot, 0.5, b);
+    const qint64 shortSide = std::min(snapshot.width, snapshot.height);
+    const bool failsGate = snapshot.appVersion != QLatin1String("3") ||
+                           (shortSide >= 1 && shortSide < minimumShortSide) ||
+                           snapshot.fileSize > maximumFileSize || qualityScore(snapshot, 0.0, b) <= 59;
+    if (failsGate) {
+        co_return earlyResult(flags << QualityFlag::lowVisualQuality, scoreAtHalf, 0.5);
+    }
+    auto measuring = estimateMotion(snapshot.preview ? snapshot.preview : snapshot.largePreview, database);
+    const double motion = co_await measuring;
+    const qint64 score = qualityScore(snapshot, motion, b);
+    if (score <= 59) {
+        if (score <= 49) {
+            flags << QualityFlag::lowVisualQuality;
+        }
+        co_return earlyResult(flags, score, motion);
+    }
+    if (!snapshot.thumbnail) {
+        throw AIReviewError(AIReviewError::Case::noThumbnail);
+    }
+    const QString vision = settings_.visionKey();
+    const QString gemini = settings_.geminiKey();
+    requireKeys(vision, gemini);
+    auto asking =
+        suggestions(snapshot, database, vision, gemini,
+                    QStringLiteral("[AIReviewService] Vision API failed after retries, continuing without "
+                                   "source matches: "));
+    AIReviewResult result = co_await asking;
+    const bool watermark = result.qualityFlags.contains(QualityFlag::watermark);
+    result.qualityFlags = flags;
+    if (watermark) {
+        result.qualityFlags << QualityFlag::watermark;
+    }
+    if (std::any_of(result.sourceMatches.cbegin(), result.sourceMatches.cend(),
+                    [](const SourceMatch& match) { return isKnownSourceSite(match.url); })) {
+        result.qualityFlags << QualityFlag::possibleCopyright;
+    }
+    result.qualityScore = score;
+    result.motionScore = motion;
+    co_return result;
+}
+
+QCoro::Task<AIReviewResult>
+AIReviewService::refreshSuggestions(const SubmissionRecord& submission, CloudAsyncDatabase& database,
+                                    const std::optional<AIReviewResult>& previousResult)
+{
+    const AIReviewSubmissionSnapshot snapshot = makeSnapshot(submission);
+    const std::optional<AIReviewResult> previous = previousResult;
+    const QString vision = settings_.visionKey();
+    const QString gemini = settings_.geminiKey();
+    requireKeys(vision, gemini);
+    if (!snapshot.thumbnail) {
+        throw AIReviewError(AIReviewError::Case::noThumbnail);
+    }
+    auto asking = suggestions(
+        snapshot, database, vision, gemini,
+        QStringLiteral("[AIReviewService] Vision API failed, continuing without source matches: "));
+    AIReviewResult result = co_await asking;
+    const bool watermark = result.qualityFlags.contains(QualityFlag::watermark);
+    result.qualityFlags = previous ? previous->qualityFlags : qualityFlags(snapshot);
+    if (watermark && !result.qualityFlags.contains(QualityFlag::watermark)) {
+        result.qualityFlags << QualityFlag::watermark;
+    }
+    result.qualityScore = previous ? previous->qualityScore : 0;
+    result.motionScore = previous ? previous->motionScore : 0.5;
+    if (previous) {
+        result.recommendation = previous->recommendation;
+    }
+    co_return result;
 }

@@ -60,14 +60,14 @@ protected:
     Preferences preferences_{AIReviewSettings::domain};
     AIReviewSettings settings_{preferences_};
     QNetworkAccessManager network_;
-    // Names the test resolves: one to the loopback address.
-    AIReviewService service_{
-        network_, settings_, [](const QString& host) -> QCoro::Task<QList<QHostAddress>> {
-            const QString name = host;
-            co_return name == "loopback.test" ? QList<QHostAddress>{QHostAddress::LocalHost}
-            : name == "public.test"           ? QList<QHostAddress>{QHostAddress("127.0.0.1")}
-                                              : QList<QHostAddress>{};
-        }};
+    AdminReviewMediaCache cache_{path("review-cache")};
+    // The one name the test resolves, to the loopback address.
+    AIReviewService service_{network_, settings_, cache_,
+                             [](const QString& host) -> QCoro::Task<QList<QHostAddress>> {
+                                 const QString name = host;
+                                 co_return name == "loopback.test" ? QList<QHostAddress>{QHostAddress::LocalHost}
+                                                                   : QList<QHostAddress>{};
+                             }};
     LocalHttpServer server_;
     LocalHttpServer outsider_; // listed nowhere: must never see a connection
 };
