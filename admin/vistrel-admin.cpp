@@ -14,6 +14,7 @@
 #include "EmbeddedCloudContainer.h"
 #include "ErrorText.h"
 #include "InterruptNotifier.h"
+#include "ModerationCommands.h"
 #include "PopularityCalculator.h"
 #include "SimpleError.h"
 #include "SqliteCloudDatabase.h"
@@ -54,7 +55,14 @@ const char* const usage = "usage: vistrel-admin [--db DIR] [--cache-dir DIR] COM
                           "  popular [--limit N]\n"
                           "  resolve-periods\n"
                           "  trending-history [--at DATE]\n"
-                          "  migrate-snapshots\n";
+                          "  migrate-snapshots\n"
+                          "  submissions list [--status S] [--modified-after ISO] [--all]\n"
+                          "  submissions approve ID… [--motion-level L] [--quality-score N]\n"
+                          "  submissions unapprove ID | reject --reason R ID… | delete ID [--with-vistrel]\n"
+                          "  colors compute [--force] ID…\n"
+                          "  media video ID [--export] | thumbnail ID OUT | preview ID | upload-video FILE\n"
+                          "  media upload-thumbnail FILE\n"
+                          "  ai set NAME VALUE | set-key vision|gemini (key on stdin) | settings\n";
 
 // The shelf size the catalog rebuild asks for.
 constexpr int defaultTrendingLimit = 40;
@@ -394,6 +402,16 @@ QCoro::Task<QJsonObject> runCommand(Session& session, const QString& command, co
                                                [&session] { requireAdministrator(session); }};
         auto running = CatalogCommands::run(context, name, rest);
         co_return co_await running;
+    }
+    if (ModerationCommands::handles(name)) {
+        try {
+            auto moderating = ModerationCommands::run(session.manager, name, rest, session.token, reportProgress);
+            const ModerationCommands::Result result = co_await moderating;
+            session.recordsFailed = result.recordsFailed;
+            co_return result.json;
+        } catch (const ModerationCommands::Refusal& refusal) {
+            throw CommandRefusal{refusal.message};
+        }
     }
     auto running = runTrendingCommand(session, name, rest);
     co_return co_await running;

@@ -630,9 +630,25 @@ QStringList CloudFixtureBuilder::seedDemo(const QList<Media>& media)
     const QString checksum = FileChecksum::sha256(media.first().video).value_or(QString());
     QList<CloudRecord> submissions;
     for (const SubmissionStatus status : allCases<SubmissionStatus>()) {
-        submissions.append(submissionRecord(
-            SubmissionRecord(QStringLiteral("demo-submission-") + toRaw(status)),
-            QStringLiteral("_demo-public"), status, QStringLiteral("%1-%2").arg(checksum, toRaw(status))));
+        SubmissionRecord submission(QStringLiteral("demo-submission-") + toRaw(status));
+        // The pending one is whole, so a fresh demo can be reviewed and approved.
+        if (status == SubmissionStatus::pending) {
+            CloudRecord thumbnail(ThumbnailRecord::recordType(),
+                                  CloudRecordID{submission.recordID().recordName + QStringLiteral("-thumbnail")});
+            thumbnail.setValue(QStringLiteral("image"), CloudAsset::fromLocalFile(media.first().thumbnail));
+            submissions.append(thumbnail);
+            submission.setThumbnail(CloudReference{thumbnail.recordID()});
+            submission.setAppVersion(QStringLiteral("3"));
+            submission.setWidth(1920);
+            submission.setHeight(1080);
+            submission.setBitrate(12'000'000);
+            submission.setDuration(10);
+            submission.setType(QStringLiteral("video"));
+            submission.setCategoryIdentifier(QStringLiteral("landscape"));
+            submission.setTags({QStringLiteral("Aurora"), QStringLiteral("Night Sky")});
+        }
+        submissions.append(submissionRecord(submission, QStringLiteral("_demo-public"), status,
+                                            QStringLiteral("%1-%2").arg(checksum, toRaw(status))));
     }
     saveAtomically(QStringLiteral("_demo-public"), submissions);
     return names;

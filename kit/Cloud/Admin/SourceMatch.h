@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+// A web page on which a submission's picture was found.
+struct SourceMatch {
+    QUuid id = QUuid::createUuid();
+    QString url;
+    std::optional<QString> title;
+    std::optional<QString> pageTitle;
+};
