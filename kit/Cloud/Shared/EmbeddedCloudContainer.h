@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CloudContainer.h"
+#include "CloudFieldReadRule.h"
 #include "CloudContainerInterface.h"
 
 #include <QStringList>
@@ -8,7 +9,8 @@
 
 // The embedded container of platform/cloud behind the services' container interface. Its user is the
 // acting user of the embedded database, which refuses anyone but an administrator the record types
-// that steer what every user is shown (administratorCreatedRecordTypes()).
+// that steer what every user is shown (administratorCreatedRecordTypes()), and which stores in the database
+// the rules that withhold private fields from other readers (fieldReadRules()).
 class EmbeddedCloudContainer : public CloudContainerInterface {
 public:
     explicit EmbeddedCloudContainer(QString identifier = CloudContainer::defaultIdentifier());
@@ -24,6 +26,8 @@ public:
     // The catalog's structure and the statistics behind its trending shelves: anyone could otherwise
     // save a future period or a page and steer what every user is shown.
     static QStringList administratorCreatedRecordTypes();
+    // A private profile shows other users only that it is private and whose it is.
+    static QList<CloudFieldReadRule> fieldReadRules();
 
 private:
     SqliteCloudDatabase& database();
