@@ -1,8 +1,15 @@
 # The profile page: its tiers, avatar geometry, loading, statistics, editing and data sources.
 target_sources(VistrelAppViews PRIVATE
+    Profile/CachedProfileData.cpp Profile/CachedProfileData.h
+    Profile/ProfileStatistics.cpp Profile/ProfileStatistics.h
     Profile/ProfileTier.cpp Profile/ProfileTier.h
-    Profile/TieredAvatarGeometry.cpp Profile/TieredAvatarGeometry.h)
+    Profile/StatsPeriodCache.cpp Profile/StatsPeriodCache.h
+    Profile/TieredAvatarGeometry.cpp Profile/TieredAvatarGeometry.h
+    Profile/UserProfileViewError.h)
 target_include_directories(VistrelAppViews PUBLIC "${CMAKE_CURRENT_LIST_DIR}")
 vistrel_test(VistrelProfileTierTests
     SOURCES Profile/tests/ProfileTierTests.cpp Profile/tests/TieredAvatarGeometryTests.cpp
     LIBS VistrelAppViews Qt6::Test)
+vistrel_test(VistrelProfileModelTests
+    SOURCES Profile/tests/CachedProfileDataTests.cpp Profile/tests/ProfileStatisticsTests.cpp
+    LIBS VistrelAppViews)
