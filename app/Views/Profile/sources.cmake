@@ -4,12 +4,19 @@ target_sources(VistrelAppViews PRIVATE
     Profile/ProfileStatistics.cpp Profile/ProfileStatistics.h
     Profile/ProfileTier.cpp Profile/ProfileTier.h
     Profile/StatsPeriodCache.cpp Profile/StatsPeriodCache.h
+    Profile/SubmissionRecordList.cpp Profile/SubmissionRecordList.h
     Profile/TieredAvatarGeometry.cpp Profile/TieredAvatarGeometry.h
-    Profile/UserProfileViewError.h)
+    Profile/UserFavoritesDataSource.cpp Profile/UserFavoritesDataSource.h
+    Profile/UserProfileDataSource.cpp Profile/UserProfileDataSource.h
+    Profile/UserProfileViewError.h
+    Profile/UserUploadsDataSource.cpp Profile/UserUploadsDataSource.h)
 target_include_directories(VistrelAppViews PUBLIC "${CMAKE_CURRENT_LIST_DIR}")
 vistrel_test(VistrelProfileTierTests
     SOURCES Profile/tests/ProfileTierTests.cpp Profile/tests/TieredAvatarGeometryTests.cpp
     LIBS VistrelAppViews Qt6::Test)
 vistrel_test(VistrelProfileModelTests
-    SOURCES Profile/tests/CachedProfileDataTests.cpp Profile/tests/ProfileStatisticsTests.cpp
+    SOURCES
+        Profile/tests/CachedProfileDataTests.cpp
+        Profile/tests/ProfileDataSourcesTests.cpp
+        Profile/tests/ProfileStatisticsTests.cpp
     LIBS VistrelAppViews)
