@@ -1,6 +1,8 @@
 # The profile page: its tiers, avatar geometry, loading, statistics, editing and data sources.
 target_sources(VistrelAppViews PRIVATE
     Profile/CachedProfileData.cpp Profile/CachedProfileData.h
+    Profile/EditProfileModel.cpp Profile/EditProfileModel.h
+    Profile/ProfileLoader.cpp Profile/ProfileLoader.h
     Profile/ProfileStatistics.cpp Profile/ProfileStatistics.h
     Profile/ProfileTier.cpp Profile/ProfileTier.h
     Profile/StatsPeriodCache.cpp Profile/StatsPeriodCache.h
@@ -17,6 +19,8 @@ vistrel_test(VistrelProfileTierTests
 vistrel_test(VistrelProfileModelTests
     SOURCES
         Profile/tests/CachedProfileDataTests.cpp
+        Profile/tests/EditProfileModelTests.cpp
         Profile/tests/ProfileDataSourcesTests.cpp
         Profile/tests/ProfileStatisticsTests.cpp
-    LIBS VistrelAppViews)
+    LIBS VistrelAppViews Qt6::Test)
+target_include_directories(VistrelProfileModelTests PRIVATE "${PROJECT_SOURCE_DIR}/app/tests")

@@ -32,6 +32,10 @@ protected:
     {
         PeriodStatsRecord record(QStringLiteral("period-") + identifier);
         record.setStats(stats);
+        // Each period its own creation millisecond, so that the newest is the last saved.
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        while (QDateTime::currentMSecsSinceEpoch() == before) {
+        }
         database_.save(record.record());
     }
 
