@@ -10,6 +10,7 @@ target_sources(VistrelAppViews PRIVATE
     Profile/TieredAvatarGeometry.cpp Profile/TieredAvatarGeometry.h
     Profile/UserFavoritesDataSource.cpp Profile/UserFavoritesDataSource.h
     Profile/UserProfileDataSource.cpp Profile/UserProfileDataSource.h
+    Profile/UserProfileViewModel.cpp Profile/UserProfileViewModel.h
     Profile/UserProfileViewError.h
     Profile/UserUploadsDataSource.cpp Profile/UserUploadsDataSource.h)
 target_include_directories(VistrelAppViews PUBLIC "${CMAKE_CURRENT_LIST_DIR}")
@@ -24,3 +25,7 @@ vistrel_test(VistrelProfileModelTests
         Profile/tests/ProfileStatisticsTests.cpp
     LIBS VistrelAppViews Qt6::Test)
 target_include_directories(VistrelProfileModelTests PRIVATE "${PROJECT_SOURCE_DIR}/app/tests")
+vistrel_test(VistrelProfilePageModelTests
+    SOURCES Profile/tests/UserProfileViewModelTests.cpp
+    LIBS VistrelAppViews VistrelCloudFixtures)
+target_include_directories(VistrelProfilePageModelTests PRIVATE "${PROJECT_SOURCE_DIR}/kit/Cloud/Shared/tests")
