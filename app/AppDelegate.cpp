@@ -34,6 +34,7 @@
 #include "StatusOverlay.h"
 #include "Updater.h"
 #include "UrlOpener.h"
+#include "ProfilePages.h"
 #include "UserProfileMigration.h"
 #include "ViewRegistry.h"
 #include "VistrelDetailSequence.h"
@@ -166,6 +167,7 @@ void AppDelegate::applicationDidFinishLaunching()
     registerBrowseViews();
     registerLibraryView();
     registerPlaylistViews();
+    registerProfilePage();
     registerDiscoverPage();
     sidebar_ = std::make_unique<SidebarMenuModel>(services_->router(), Updater::shared(),
                                                   services_->profileManager(), services_->standard());
@@ -306,6 +308,21 @@ void AppDelegate::registerPlaylistViews()
     page(BrowserRoute::playlists(), "PlaylistsView.qml");
     page(BrowserRoute::playlistDetail({}), "PlaylistDetailView.qml");
     page(BrowserRoute::feedback(), "FeedbackView.qml");
+}
+
+void AppDelegate::registerProfilePage()
+{
+    AppServices& services = *services_;
+    Preferences& standard = services.standard();
+    Router& router = services.router();
+    ProfilePages::install(UserProfileViewModel::Services{
+        services.profileManager(), services.cloud().database(), services.submissionService(), standard,
+        StatsPeriodCache::shared(), ProfileLoader::defaultAvatarFolder(),
+        [&standard](qint64 points) { standard.set(AppSettings::profilePoints(), points); },
+        [&cloud = services.cloud()] { return cloud.waitForInitialCheck(); },
+        [&router](const VistrelRecord& vistrel) { router.push(BrowserRoute::vistrelDetail(vistrel)); }});
+    ViewRegistry::shared()->registerView(QStringLiteral("page:") + BrowserRoute::userProfile({}).name(),
+                                         QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/UserProfileView.qml")));
 }
 
 void AppDelegate::registerDiscoverPage()

@@ -2,6 +2,7 @@
 
 #include "Analytics.h"
 #include "ErrorDescriptions.h"
+#include "ImageDataUrl.h"
 #include "ProfileManager.h"
 #include "StandardOutput.h"
 #include "UserProfileRecord.h"
@@ -64,6 +65,11 @@ QString EditProfileModel::normalizedWebsite(const QString& text)
         return trimmed;
     }
     return QStringLiteral("https://") + trimmed;
+}
+
+QString EditProfileModel::avatarSource() const
+{
+    return imageDataUrl(avatarImage_);
 }
 
 void EditProfileModel::setDisplayName(const QString& name)

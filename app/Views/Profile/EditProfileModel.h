@@ -26,6 +26,7 @@ class EditProfileModel : public QObject {
     Q_PROPERTY(int bioLength READ bioLength NOTIFY bioChanged)
     Q_PROPERTY(QString websiteError READ websiteError NOTIFY websiteChanged)
     Q_PROPERTY(bool hasAvatar READ hasAvatar NOTIFY avatarChanged)
+    Q_PROPERTY(QString avatarSource READ avatarSource NOTIFY avatarChanged)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
     Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged)
@@ -59,6 +60,7 @@ public:
     QString websiteError() const;
     QImage avatarImage() const { return avatarImage_; }
     bool hasAvatar() const { return !avatarImage_.isNull(); }
+    QString avatarSource() const;
     bool isSaving() const { return isSaving_; }
     bool canSave() const { return !isSaving_ && websiteError().isEmpty(); }
     QString saveError() const { return saveError_; }

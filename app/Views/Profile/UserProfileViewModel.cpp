@@ -6,6 +6,8 @@
 #include "ProfileManager.h"
 #include "ProfileTier.h"
 
+#include "ImageDataUrl.h"
+
 #include <qcoro/qcorofuture.h>
 
 UserProfileViewModel::UserProfileViewModel(Services services, QString userId, QObject* parent)
@@ -127,6 +129,50 @@ void UserProfileViewModel::openEditor()
     setEditingProfile(true);
 }
 
+QVariantMap UserProfileViewModel::card(int tab, int index) const
+{
+    const QList<VistrelRecord>& records =
+        tab == favorites ? favoritesDataSource_->records() : dataSource_->records();
+    if (index < 0 || index >= records.size()) {
+        return {};
+    }
+    const VistrelRecord& record = records[index];
+    const auto name = [](const std::optional<CloudReference>& reference) {
+        return reference ? reference->recordID.recordName : QString();
+    };
+    return {{QStringLiteral("id"), record.recordID().recordName},
+            {QStringLiteral("title"), record.title().value_or(QString())},
+            {QStringLiteral("thumbnailId"), name(record.thumbnail())},
+            {QStringLiteral("previewId"), name(record.preview())}};
+}
+
+void UserProfileViewModel::openRecord(int tab, const QString& id)
+{
+    const QList<VistrelRecord>& records =
+        tab == favorites ? favoritesDataSource_->records() : dataSource_->records();
+    for (const VistrelRecord& record : records) {
+        if (record.recordID().recordName == id && services_.openVistrel) {
+            services_.openVistrel(record);
+            return;
+        }
+    }
+}
+
+QList<QColor> UserProfileViewModel::tierColors(const QString& list) const
+{
+    const ProfileTier::Tier current = ProfileTier::tier(statistics_.points);
+    if (list == QLatin1String("accent")) {
+        return ProfileTier::accentColors(current);
+    }
+    if (list == QLatin1String("aurora")) {
+        return ProfileTier::auroraColors(current);
+    }
+    if (list == QLatin1String("ring")) {
+        return ProfileTier::ringColors(current);
+    }
+    return ProfileTier::colors(current);
+}
+
 void UserProfileViewModel::loadFavorites()
 {
     if (profile_) {
@@ -158,6 +204,7 @@ void UserProfileViewModel::setProfile(const UserProfileRecord& profile)
 void UserProfileViewModel::setAvatar(const QImage& image)
 {
     avatarImage_ = image;
+    avatarSource_ = imageDataUrl(image);
     emit avatarChanged();
 }
 
@@ -230,6 +277,12 @@ QCoro::Task<> UserProfileViewModel::loadProfileAndWait()
 QCoro::Task<> UserProfileViewModel::fetch()
 {
     const QPointer<UserProfileViewModel> self(this);
+    if (services_.accountChecked) {
+        co_await services_.accountChecked();
+        if (!self) {
+            co_return;
+        }
+    }
     std::optional<UserProfileRecord> fetched;
     try {
         fetched = co_await services_.profiles.fetchProfile(userId_);

@@ -35,6 +35,8 @@ class UserProfileViewModel : public QObject {
     Q_PROPERTY(QString bio READ bio NOTIFY profileChanged)
     Q_PROPERTY(qint64 submissionCount READ submissionCount NOTIFY profileChanged)
     Q_PROPERTY(bool hasAvatar READ hasAvatar NOTIFY avatarChanged)
+    // The shown picture for an Image, or empty for the placeholder.
+    Q_PROPERTY(QString avatarSource READ avatarSource NOTIFY avatarChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
     Q_PROPERTY(bool isLoadingStats READ isLoadingStats NOTIFY loadingChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
@@ -75,6 +77,11 @@ public:
         QString avatarFolder;
         // Stores the signed-in user's points for the sidebar.
         std::function<void(qint64 points)> storeOwnPoints;
+        // Awaited before each fetch: the cloud's first account check, without which a page opened at
+        // launch would fail at once.
+        std::function<QCoro::Task<>()> accountChecked = {};
+        // Pushes a vistrel's detail page.
+        std::function<void(const VistrelRecord& vistrel)> openVistrel = {};
     };
 
     UserProfileViewModel(Services services, QString userId, QObject* parent = nullptr);
@@ -91,6 +98,7 @@ public:
     qint64 submissionCount() const { return profile_ ? profile_->submissionCount() : 0; }
     QImage avatarImage() const { return avatarImage_; }
     bool hasAvatar() const { return !avatarImage_.isNull(); }
+    QString avatarSource() const { return isPublic() ? avatarSource_ : QString(); }
     bool isLoading() const { return isLoading_; }
     bool isLoadingStats() const { return isLoadingStats_; }
     QString error() const { return error_; }
@@ -129,6 +137,11 @@ public:
     Q_INVOKABLE void loadFavorites();
     Q_INVOKABLE void loadUploads();
     Q_INVOKABLE void openEditor();
+    // A card of the submissions or favourites grid: id, title, thumbnailId, previewId.
+    Q_INVOKABLE QVariantMap card(int tab, int index) const;
+    Q_INVOKABLE void openRecord(int tab, const QString& id);
+    // Colours for the views: the tier's lists by name ("colors", "accent", "aurora", "ring").
+    Q_INVOKABLE QList<QColor> tierColors(const QString& list) const;
 
 signals:
     void profileChanged();
@@ -156,6 +169,7 @@ private:
     ProfileStatistics calculator_;
     std::optional<UserProfileRecord> profile_;
     QImage avatarImage_;
+    QString avatarSource_;
     bool fetchedAvatarShown_ = false;
     bool fetchedThisVisit_ = false;
     bool isLoading_ = true;
