@@ -30,7 +30,10 @@ vistrel_qml_views(VistrelAppViews
 set_source_files_properties(Profile/avatar-large.svg PROPERTIES QT_RESOURCE_ALIAS avatar-large.svg)
 qt_target_qml_sources(VistrelAppViews RESOURCES Profile/avatar-large.svg)
 vistrel_test(VistrelProfileTierTests
-    SOURCES Profile/tests/ProfileTierTests.cpp Profile/tests/TieredAvatarGeometryTests.cpp
+    SOURCES
+        Profile/tests/ProfileTierTests.cpp
+        Profile/tests/SubmissionBadgeTests.cpp
+        Profile/tests/TieredAvatarGeometryTests.cpp
     LIBS VistrelAppViews Qt6::Test)
 vistrel_test(VistrelProfileModelTests
     SOURCES

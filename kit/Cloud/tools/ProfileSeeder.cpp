@@ -2,6 +2,7 @@
 
 #include "CloudFixtureBuilder.h"
 #include "PeriodStatsRecord.h"
+#include "RejectionReason.h"
 #include "SimpleError.h"
 #include "SqliteCloudDatabase.h"
 #include "SubmissionRecord.h"
@@ -179,7 +180,8 @@ QJsonObject ProfileSeeder::seed()
         std::optional<QString> reason;
     } kinds[] = {{toRaw(SubmissionStatus::pending), std::nullopt},
                  {toRaw(SubmissionStatus::approved), std::nullopt},
-                 {toRaw(SubmissionStatus::rejected), QStringLiteral("The loop has a visible seam")},
+                 {toRaw(SubmissionStatus::rejected), toRaw(RejectionReason::fileQuality)},
+                 {toRaw(SubmissionStatus::approved), toRaw(RejectionReason::duplicate)},
                  {toRaw(SubmissionStatus::rejected), std::nullopt},
                  {toRaw(SubmissionStatus::cancelled), std::nullopt},
                  {QStringLiteral("unknownStatus"), std::nullopt}};
