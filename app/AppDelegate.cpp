@@ -42,6 +42,7 @@
 #include "StatusOverlay.h"
 #include "Updater.h"
 #include "UrlOpener.h"
+#include "ProfilePages.h"
 #include "UserProfileMigration.h"
 #include "ViewRegistry.h"
 #include "VistrelDetailSequence.h"
@@ -175,6 +176,7 @@ void AppDelegate::applicationDidFinishLaunching()
     registerBrowseViews();
     registerLibraryView();
     registerPlaylistViews();
+    registerProfilePage();
     registerDiscoverPage();
     // Both detail routes make the one detail page.
     ViewRegistry::shared()->registerView(
@@ -347,6 +349,21 @@ void AppDelegate::registerPlaylistViews()
     page(BrowserRoute::playlists(), "PlaylistsView.qml");
     page(BrowserRoute::playlistDetail({}), "PlaylistDetailView.qml");
     page(BrowserRoute::feedback(), "FeedbackView.qml");
+}
+
+void AppDelegate::registerProfilePage()
+{
+    AppServices& services = *services_;
+    Preferences& standard = services.standard();
+    Router& router = services.router();
+    ProfilePages::install(UserProfileViewModel::Services{
+        services.profileManager(), services.cloud().database(), services.submissionService(), standard,
+        StatsPeriodCache::shared(), ProfileLoader::defaultAvatarFolder(),
+        [&standard](qint64 points) { standard.set(AppSettings::profilePoints(), points); },
+        [&cloud = services.cloud()] { return cloud.waitForInitialCheck(); },
+        [&router](const VistrelRecord& vistrel) { router.push(BrowserRoute::vistrelDetail(vistrel)); }});
+    ViewRegistry::shared()->registerView(QStringLiteral("page:") + BrowserRoute::userProfile({}).name(),
+                                         QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/UserProfileView.qml")));
 }
 
 void AppDelegate::registerDiscoverPage()

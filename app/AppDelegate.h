@@ -101,6 +101,7 @@ private:
     // The Library page, over the services' library, favourites, playlists and players.
     void registerLibraryView();
     void registerPlaylistViews();
+    void registerProfilePage();
     void registerDiscoverPage();
     // Sends an editing action (undo, copy, ...) to the item that has the keyboard focus.
     void sendToFocusItem(const char* method);

@@ -42,6 +42,10 @@ CREATE TABLE IF NOT EXISTS fields (
     extra,
     PRIMARY KEY (record, key, position)) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS fields_by_value ON fields (key, value, kind);
+CREATE TABLE IF NOT EXISTS field_read_rules (
+    type TEXT PRIMARY KEY,
+    gate TEXT NOT NULL,
+    open TEXT NOT NULL) WITHOUT ROWID;
 )sql";
 
 CloudError invalid(const QString& message)
@@ -206,6 +210,63 @@ struct SqliteCloudDatabase::Impl {
         return creator == currentUser || administrators.contains(currentUser);
     }
 
+    // Read from the file on every read, so that a rule declared by another process applies at once.
+    QHash<QString, CloudFieldReadRule> readRules()
+    {
+        QHash<QString, CloudFieldReadRule> rules;
+        SqliteStatement select(*connection, QStringLiteral("SELECT type, gate, open FROM field_read_rules"));
+        while (select.step()) {
+            const QString type = select.columnText(0);
+            rules.insert(type, CloudFieldReadRule{type, select.columnText(1),
+                                                  select.columnText(2).split(QLatin1Char(','), Qt::SkipEmptyParts)});
+        }
+        return rules;
+    }
+
+    // Nothing where the acting user reads every field of the type.
+    std::optional<SqliteCloudQueryCompiler::ReadRestriction> restriction(const CloudFieldReadRule& rule) const
+    {
+        if (administrators.contains(currentUser)) {
+            return std::nullopt;
+        }
+        return SqliteCloudQueryCompiler::ReadRestriction{rule, currentUser};
+    }
+
+    std::optional<SqliteCloudQueryCompiler::ReadRestriction> restriction(const QString& recordType)
+    {
+        const QHash<QString, CloudFieldReadRule> rules = readRules();
+        const auto rule = rules.constFind(recordType);
+        return rule == rules.cend() ? std::nullopt : restriction(*rule);
+    }
+
+    // The IDs among `stored` whose withheld fields the acting user may not read, with their rules.
+    QHash<qint64, CloudFieldReadRule> withheld(const QList<StoredRecord>& stored)
+    {
+        QHash<qint64, CloudFieldReadRule> result;
+        const QHash<QString, CloudFieldReadRule> rules = readRules();
+        if (rules.isEmpty()) {
+            return result;
+        }
+        for (const StoredRecord& one : stored) {
+            const auto rule = rules.constFind(one.type);
+            if (rule == rules.cend() || result.contains(one.id)) {
+                continue;
+            }
+            const std::optional<SqliteCloudQueryCompiler::ReadRestriction> held = restriction(*rule);
+            if (!held) {
+                continue;
+            }
+            const SqliteCloudQueryCompiler::Statement readable = SqliteCloudQueryCompiler::readable(*held);
+            SqliteStatement select(*connection, QStringLiteral("SELECT %1 FROM records r WHERE r.id = ?")
+                                                    .arg(readable.sql));
+            select.bind(select.bindAll(readable.bindings), one.id);
+            if (select.step() && select.columnInt(0) == 0) {
+                result.insert(one.id, *rule);
+            }
+        }
+        return result;
+    }
+
     std::optional<StoredRecord> find(const CloudRecordID& recordID)
     {
         SqliteStatement select(
@@ -242,6 +303,7 @@ struct SqliteCloudDatabase::Impl {
         if (stored.isEmpty() || (desiredKeys && desiredKeys->isEmpty())) {
             return results;
         }
+        const QHash<qint64, CloudFieldReadRule> withheldRules = withheld(stored);
         QString sql = QStringLiteral(
                           "SELECT record, key, position, kind, value, extra FROM fields WHERE record IN (%1)")
                           .arg(QStringList(indexesOfId.size(), QStringLiteral("?")).join(QLatin1Char(',')));
@@ -266,6 +328,11 @@ struct SqliteCloudDatabase::Impl {
         QList<SqliteCloudFieldCodec::Row> rows;
         const auto flush = [&] {
             if (rows.isEmpty()) {
+                return;
+            }
+            const auto rule = withheldRules.constFind(currentId);
+            if (rule != withheldRules.cend() && rule->withholds(currentKey)) {
+                rows.clear();
                 return;
             }
             for (qsizetype index : indexesOfId.value(currentId)) {
@@ -533,7 +600,8 @@ struct SqliteCloudDatabase::Impl {
             const std::lock_guard lock(mutex);
             Transaction transaction(*connection, false);
             const SqliteCloudQueryCompiler::Statement sql =
-                SqliteCloudQueryCompiler::page(query, after, limit + 1, drivingTerm(query));
+                SqliteCloudQueryCompiler::page(query, after, limit + 1, drivingTerm(query),
+                                               restriction(query.recordType));
             SqliteStatement select(*connection, sql.sql);
             select.bindAll(sql.bindings);
             while (select.step()) {
@@ -639,6 +707,29 @@ void SqliteCloudDatabase::setAdministratorCreatedRecordTypes(const QStringList& 
 {
     const std::lock_guard lock(d->mutex);
     d->administratorCreatedTypes = recordTypes;
+}
+
+void SqliteCloudDatabase::declareFieldReadRule(const CloudFieldReadRule& rule)
+{
+    SqliteCloudQueryCompiler::checkName(rule.recordType, QStringLiteral("record type"));
+    SqliteCloudQueryCompiler::checkName(rule.gateKey, QStringLiteral("field"));
+    for (const QString& key : rule.openKeys) {
+        SqliteCloudQueryCompiler::checkName(key, QStringLiteral("field"));
+    }
+    const std::lock_guard lock(d->mutex);
+    SqliteStatement insert(*d->connection,
+                           QStringLiteral("INSERT OR REPLACE INTO field_read_rules (type, gate, open) VALUES (?, ?, ?)"));
+    insert.bindAll({rule.recordType, rule.gateKey, rule.openKeys.join(QLatin1Char(','))});
+    insert.run();
+}
+
+QList<CloudFieldReadRule> SqliteCloudDatabase::fieldReadRules() const
+{
+    const std::lock_guard lock(d->mutex);
+    QList<CloudFieldReadRule> rules = d->readRules().values();
+    std::sort(rules.begin(), rules.end(),
+              [](const CloudFieldReadRule& a, const CloudFieldReadRule& b) { return a.recordType < b.recordType; });
+    return rules;
 }
 
 CloudRecord SqliteCloudDatabase::fetch(const CloudRecordID& recordID)

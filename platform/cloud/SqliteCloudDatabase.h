@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CloudDatabase.h"
+#include "CloudFieldReadRule.h"
 
 #include <QStringList>
 #include <memory>
@@ -12,7 +13,7 @@
 // Security roles: anyone reads; a record is changed or deleted only by its creator or by an administrator.
 // The creator and last modifier are the acting user, stamped here, never taken from the record; only an
 // administrator may create a record that names another user as its creator, or a record of a type
-// reserved to administrators.
+// reserved to administrators. Field read rules, stored in the file, withhold fields from other readers.
 class SqliteCloudDatabase : public CloudDatabase {
 public:
     // Field data of one record, assets excluded, beyond which a save is limitExceeded.
@@ -40,6 +41,11 @@ public:
     // still changes what it made. None unless set.
     QStringList administratorCreatedRecordTypes() const;
     void setAdministratorCreatedRecordTypes(const QStringList& recordTypes);
+
+    // Stores the rule of its record type in the file, replacing an earlier one, for every program that
+    // opens it; names are checked as field names.
+    void declareFieldReadRule(const CloudFieldReadRule& rule);
+    QList<CloudFieldReadRule> fieldReadRules() const; // by record type
 
     CloudRecord fetch(const CloudRecordID& recordID) override;
     QList<CloudRecordResult> fetch(const QList<CloudRecordID>& recordIDs,

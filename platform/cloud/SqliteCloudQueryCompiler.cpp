@@ -153,6 +153,18 @@ void SqliteCloudQueryCompiler::validate(const CloudQuery& query)
     }
 }
 
+SqliteCloudQueryCompiler::Statement SqliteCloudQueryCompiler::readable(const ReadRestriction& restriction)
+{
+    // Readable unless the gate holds something other than a non-zero number.
+    Statement out;
+    out.sql = QStringLiteral("(r.creator = ? OR NOT EXISTS (SELECT 1 FROM fields g WHERE g.record = r.id "
+                             "AND g.key = ? AND g.position = -1 AND NOT (g.kind IN (%1, %2) AND g.value <> 0)))")
+                  .arg(int(SqliteCloudFieldCodec::int64))
+                  .arg(int(SqliteCloudFieldCodec::real));
+    out.bindings << restriction.reader << restriction.rule.gateKey;
+    return out;
+}
+
 SqliteCloudQueryCompiler::Term SqliteCloudQueryCompiler::fieldTerm(const CloudPredicate& predicate)
 {
     using Kind = CloudPredicate::Kind;
@@ -239,7 +251,8 @@ QList<SqliteCloudQueryCompiler::Term> SqliteCloudQueryCompiler::drivingTerms(con
     return terms;
 }
 
-void SqliteCloudQueryCompiler::appendPredicate(const CloudPredicate& predicate, Statement& out)
+void SqliteCloudQueryCompiler::appendPredicate(const CloudPredicate& predicate, Statement& out,
+                                               const std::optional<ReadRestriction>& restriction)
 {
     using Kind = CloudPredicate::Kind;
     const QString& key = predicate.key();
@@ -255,7 +268,7 @@ void SqliteCloudQueryCompiler::appendPredicate(const CloudPredicate& predicate, 
         bool first = true;
         for (const CloudPredicate& sub : predicate.subpredicates()) {
             out.sql += first ? QStringLiteral("(") : QStringLiteral(" AND (");
-            appendPredicate(sub, out);
+            appendPredicate(sub, out, restriction);
             out.sql += QLatin1Char(')');
             first = false;
         }
@@ -289,15 +302,22 @@ void SqliteCloudQueryCompiler::appendPredicate(const CloudPredicate& predicate, 
     const bool negated =
         predicate.kind() == Kind::comparison && predicate.op() == CloudPredicate::Operator::notEqual;
     const Term term = fieldTerm(predicate);
-    out.sql += QStringLiteral("%1EXISTS (SELECT 1 FROM fields f WHERE f.record = r.id AND %2)")
+    out.sql += QStringLiteral("%1EXISTS (SELECT 1 FROM fields f WHERE f.record = r.id AND %2")
                    .arg(negated ? QStringLiteral("NOT ") : QString(), term.condition.sql);
     out.bindings << term.condition.bindings;
+    if (restriction && restriction->rule.withholds(key)) {
+        const Statement gate = readable(*restriction);
+        out.sql += QStringLiteral(" AND ") + gate.sql;
+        out.bindings << gate.bindings;
+    }
+    out.sql += QLatin1Char(')');
 }
 
 SqliteCloudQueryCompiler::Statement
 SqliteCloudQueryCompiler::page(const CloudQuery& query,
                                const std::optional<CloudQueryCursorCodec::Position>& after, int limit,
-                               const std::optional<Term>& driver)
+                               const std::optional<Term>& driver,
+                               const std::optional<ReadRestriction>& restriction)
 {
     Statement out;
     QString from = QStringLiteral(" FROM records r");
@@ -319,6 +339,12 @@ SqliteCloudQueryCompiler::page(const CloudQuery& query,
                          " LEFT JOIN fields s%1 ON s%1.record = r.id AND s%1.key = ? AND s%1.position = -1")
                          .arg(i);
             out.bindings << key;
+            if (restriction && restriction->rule.withholds(key)) {
+                // A withheld sort value is missing, so the order tells nothing about it.
+                const Statement gate = readable(*restriction);
+                joins += QStringLiteral(" AND ") + gate.sql;
+                out.bindings << gate.bindings;
+            }
             sortExpressions << QStringLiteral("s%1.value").arg(i);
         }
     }
@@ -329,7 +355,7 @@ SqliteCloudQueryCompiler::page(const CloudQuery& query,
     }
     out.sql += from + joins + QStringLiteral(" WHERE r.type = ? AND r.zone = ? AND (");
     out.bindings << query.recordType << CloudRecordID::defaultZoneName();
-    appendPredicate(query.predicate, out);
+    appendPredicate(query.predicate, out, restriction);
     out.sql += QLatin1Char(')');
 
     if (after) {

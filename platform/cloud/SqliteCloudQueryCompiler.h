@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CloudFieldReadRule.h"
 #include "CloudQuery.h"
 #include "CloudQueryCursorCodec.h"
 #include "SqliteStatement.h"
@@ -27,6 +28,14 @@ public:
     // Checks every name and value of the query; invalidArguments on the first fault.
     static void validate(const CloudQuery& query);
 
+    // A reader held to a record type's read rule.
+    struct ReadRestriction {
+        CloudFieldReadRule rule;
+        QString reader; // the acting user's record name
+    };
+    // True where the reader may read the withheld fields of the record aliased r.
+    static Statement readable(const ReadRestriction& restriction);
+
     // A condition on one field, over the `fields` rows aliased f.
     struct Term {
         Statement condition;
@@ -40,11 +49,14 @@ public:
     // as the last tie-break; starting from the records of `driver` when given.
     static Statement page(const CloudQuery& query,
                           const std::optional<CloudQueryCursorCodec::Position>& after, int limit,
-                          const std::optional<Term>& driver = std::nullopt);
+                          const std::optional<Term>& driver = std::nullopt,
+                          const std::optional<ReadRestriction>& restriction = std::nullopt);
 
 private:
     static Term fieldTerm(const CloudPredicate& predicate);
     // A comparison, IN (a non-empty list), CONTAINS or ANY BEGINSWITH on a field.
     static bool isFieldTerm(const CloudPredicate& predicate);
-    static void appendPredicate(const CloudPredicate& predicate, Statement& out);
+    // A withheld field is absent: its conditions hold only where the reader may read it.
+    static void appendPredicate(const CloudPredicate& predicate, Statement& out,
+                                const std::optional<ReadRestriction>& restriction);
 };

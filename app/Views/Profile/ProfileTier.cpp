@@ -1,26 +1,85 @@
 #include "ProfileTier.h"
 
+namespace {
+
+QColor rgb(double red, double green, double blue)
+{
+    return QColor::fromRgbF(float(red), float(green), float(blue));
+}
+
+QList<QColor> coolColors()
+{
+    return {rgb(0.50, 0.60, 0.95), rgb(0.70, 0.55, 0.90), rgb(0.55, 0.70, 0.95)};
+}
+
+} // namespace
+
+QList<ProfileTier::Tier> ProfileTier::allCases()
+{
+    return {Tier::bronze, Tier::silver, Tier::gold, Tier::platinum, Tier::diamond};
+}
+
 ProfileTier::Tier ProfileTier::tier(qint64 forPoints)
 {
-    const qint64 points = forPoints;
-    if (points < 200) {
+    if (forPoints < 200) {
         return Tier::bronze;
     }
-    if (points < 600) {
+    if (forPoints < 600) {
         return Tier::silver;
     }
-    if (points < 1200) {
+    if (forPoints < 1200) {
         return Tier::gold;
     }
-    if (points < 3000) {
+    if (forPoints < 3000) {
         return Tier::platinum;
     }
     return Tier::diamond;
 }
 
-QList<QColor> ProfileTier::ringColors(Tier tier)
+std::optional<ProfileTier::Tier> ProfileTier::fromRaw(int rawValue)
 {
-    const auto rgb = [](double red, double green, double blue) { return QColor::fromRgbF(red, green, blue); };
+    if (rawValue < int(Tier::bronze) || rawValue > int(Tier::diamond)) {
+        return std::nullopt;
+    }
+    return Tier(rawValue);
+}
+
+QString ProfileTier::displayName(Tier tier)
+{
+    switch (tier) {
+    case Tier::bronze:
+        return QStringLiteral("Bronze");
+    case Tier::silver:
+        return QStringLiteral("Silver");
+    case Tier::gold:
+        return QStringLiteral("Gold");
+    case Tier::platinum:
+        return QStringLiteral("Platinum");
+    case Tier::diamond:
+        return QStringLiteral("Diamond");
+    }
+    return {};
+}
+
+QString ProfileTier::pointsRangeLabel(Tier tier)
+{
+    switch (tier) {
+    case Tier::bronze:
+        return QStringLiteral("0 - 199");
+    case Tier::silver:
+        return QStringLiteral("200 - 599");
+    case Tier::gold:
+        return QStringLiteral("600 - 1,199");
+    case Tier::platinum:
+        return QStringLiteral("1,200 - 2,999");
+    case Tier::diamond:
+        return QStringLiteral("3,000+");
+    }
+    return {};
+}
+
+QList<QColor> ProfileTier::colors(Tier tier)
+{
     switch (tier) {
     case Tier::bronze:
         return {rgb(0.72, 0.45, 0.20), rgb(0.55, 0.35, 0.22)};
@@ -37,9 +96,27 @@ QList<QColor> ProfileTier::ringColors(Tier tier)
     return {};
 }
 
-QList<QColor> ProfileTier::closedRingColors(qint64 points)
+QList<QColor> ProfileTier::accentColors(Tier tier)
 {
-    QList<QColor> colors = ringColors(tier(points));
-    colors.append(colors.first());
-    return colors;
+    return tier == Tier::diamond ? coolColors() : colors(tier);
+}
+
+QList<QColor> ProfileTier::auroraColors(Tier tier)
+{
+    if (tier == Tier::diamond) {
+        return coolColors();
+    }
+    QList<QColor> result = colors(tier);
+    const qsizetype palette = result.size();
+    for (qsizetype i = 0; result.size() < 3; ++i) {
+        result.append(result[i % palette]);
+    }
+    return result;
+}
+
+QList<QColor> ProfileTier::ringColors(Tier tier)
+{
+    QList<QColor> result = colors(tier);
+    result.append(result.first());
+    return result;
 }

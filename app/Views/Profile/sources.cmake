@@ -1,6 +1,49 @@
-# The profile's points tiers.
-target_sources(VistrelAppViews PRIVATE Profile/ProfileTier.cpp Profile/ProfileTier.h)
+# The profile page: its tiers, avatar geometry, loading, statistics, editing and data sources.
+target_sources(VistrelAppViews PRIVATE
+    Profile/CachedProfileData.cpp Profile/CachedProfileData.h
+    Profile/EditProfileModel.cpp Profile/EditProfileModel.h
+    Profile/ImageDataUrl.h
+    Profile/ProfileLoader.cpp Profile/ProfileLoader.h
+    Profile/ProfilePages.cpp Profile/ProfilePages.h
+    Profile/ProfileStatistics.cpp Profile/ProfileStatistics.h
+    Profile/ProfileTier.cpp Profile/ProfileTier.h
+    Profile/StatsPeriodCache.cpp Profile/StatsPeriodCache.h
+    Profile/SubmissionBadge.cpp Profile/SubmissionBadge.h
+    Profile/SubmissionRecordList.cpp Profile/SubmissionRecordList.h
+    Profile/TieredAvatarGeometry.cpp Profile/TieredAvatarGeometry.h
+    Profile/UserFavoritesDataSource.cpp Profile/UserFavoritesDataSource.h
+    Profile/UserProfileDataSource.cpp Profile/UserProfileDataSource.h
+    Profile/UserProfileViewModel.cpp Profile/UserProfileViewModel.h
+    Profile/UserProfileViewError.h
+    Profile/UserUploadsDataSource.cpp Profile/UserUploadsDataSource.h)
 target_include_directories(VistrelAppViews PUBLIC "${CMAKE_CURRENT_LIST_DIR}")
+vistrel_qml_views(VistrelAppViews
+    Profile/EditProfileSheet.qml
+    Profile/PointsPopover.qml
+    Profile/ProfileCompactHeader.qml
+    Profile/ProfileGrid.qml
+    Profile/ProfileHeaderView.qml
+    Profile/ShimmerPlaceholder.qml
+    Profile/SubmissionStatusBadge.qml
+    Profile/TieredAvatarView.qml
+    Profile/UserProfileView.qml)
+set_source_files_properties(Profile/avatar-large.svg PROPERTIES QT_RESOURCE_ALIAS avatar-large.svg)
+qt_target_qml_sources(VistrelAppViews RESOURCES Profile/avatar-large.svg)
 vistrel_test(VistrelProfileTierTests
-    SOURCES Profile/tests/ProfileTierTests.cpp
-    LIBS VistrelAppViews)
+    SOURCES
+        Profile/tests/ProfileTierTests.cpp
+        Profile/tests/SubmissionBadgeTests.cpp
+        Profile/tests/TieredAvatarGeometryTests.cpp
+    LIBS VistrelAppViews Qt6::Test)
+vistrel_test(VistrelProfileModelTests
+    SOURCES
+        Profile/tests/CachedProfileDataTests.cpp
+        Profile/tests/EditProfileModelTests.cpp
+        Profile/tests/ProfileDataSourcesTests.cpp
+        Profile/tests/ProfileStatisticsTests.cpp
+    LIBS VistrelAppViews Qt6::Test)
+target_include_directories(VistrelProfileModelTests PRIVATE "${PROJECT_SOURCE_DIR}/app/tests")
+vistrel_test(VistrelProfilePageModelTests
+    SOURCES Profile/tests/UserProfileViewModelTests.cpp
+    LIBS VistrelAppViews VistrelCloudFixtures)
+target_include_directories(VistrelProfilePageModelTests PRIVATE "${PROJECT_SOURCE_DIR}/kit/Cloud/Shared/tests")

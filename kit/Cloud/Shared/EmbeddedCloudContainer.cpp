@@ -10,6 +10,7 @@
 #include "ShelfSectionRecord.h"
 #include "SqliteCloudDatabase.h"
 #include "TrendingHistoryRecord.h"
+#include "UserProfileRecord.h"
 
 EmbeddedCloudContainer::EmbeddedCloudContainer(QString identifier) : container_(std::move(identifier)) {}
 
@@ -68,10 +69,24 @@ QStringList EmbeddedCloudContainer::administratorCreatedRecordTypes()
         SearchIndexRecord::recordType(), CategoryRecord::recordType(),        ResolutionRecord::recordType()};
 }
 
+QList<CloudFieldReadRule> EmbeddedCloudContainer::fieldReadRules()
+{
+    using Fields = UserProfileRecord::Fields;
+    return {CloudFieldReadRule{UserProfileRecord::recordType(), Fields::isPublic.key,
+                               {Fields::isPublic.key, Fields::user.key}}};
+}
+
 SqliteCloudDatabase& EmbeddedCloudContainer::database()
 {
     SqliteCloudDatabase& database = container_.embeddedDatabase();
-    std::call_once(rolesApplied_,
-                   [&] { database.setAdministratorCreatedRecordTypes(administratorCreatedRecordTypes()); });
+    std::call_once(rolesApplied_, [&] {
+        database.setAdministratorCreatedRecordTypes(administratorCreatedRecordTypes());
+        const QList<CloudFieldReadRule> stored = database.fieldReadRules();
+        for (const CloudFieldReadRule& rule : fieldReadRules()) {
+            if (!stored.contains(rule)) {
+                database.declareFieldReadRule(rule);
+            }
+        }
+    });
     return database;
 }

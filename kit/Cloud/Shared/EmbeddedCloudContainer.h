@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CloudContainer.h"
+#include "CloudFieldReadRule.h"
 #include "CloudContainerInterface.h"
 #include "FaultInjectingCloudDatabase.h"
 
@@ -12,7 +13,8 @@
 
 // The embedded container of platform/cloud behind the services' container interface. Its user is the
 // acting user of the embedded database, which refuses anyone but an administrator the record types
-// that steer what every user is shown (administratorCreatedRecordTypes()). The developer setting
+// that steer what every user is shown (administratorCreatedRecordTypes()), and which stores in the database
+// the rules that withhold private fields from other readers (fieldReadRules()). The developer setting
 // VISTREL_CLOUD_DELAY_MS puts the database behind the fault-injecting wrapper, which then waits that
 // long before every answer, so that reviewers see the loading states.
 class EmbeddedCloudContainer : public CloudContainerInterface {
@@ -33,6 +35,8 @@ public:
     static QStringList administratorCreatedRecordTypes();
     // VISTREL_CLOUD_DELAY_MS as a whole number of milliseconds above 0; nothing otherwise.
     static std::optional<std::chrono::milliseconds> answerDelay();
+    // A private profile shows other users only that it is private and whose it is.
+    static QList<CloudFieldReadRule> fieldReadRules();
 
 private:
     SqliteCloudDatabase& database();

@@ -12,6 +12,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QUuid>
 #include <algorithm>
@@ -64,6 +65,12 @@ std::optional<QImage> imageOf(const std::optional<CloudAsset>& asset)
         return std::nullopt;
     }
     return image;
+}
+
+void clearAvatar(CloudRecord& record)
+{
+    record.setValue(QString::fromUtf8("avatarSmall"), std::nullopt);
+    record.setValue(QString::fromUtf8("avatarLarge"), std::nullopt);
 }
 
 } // namespace
@@ -191,11 +198,7 @@ QCoro::Task<> ProfileManager::updateDisplayName(QString name)
 
 QCoro::Task<> ProfileManager::removeAvatar()
 {
-    const Change change = [](CloudRecord& record) {
-        record.setValue(QString::fromUtf8("avatarSmall"), std::nullopt);
-        record.setValue(QString::fromUtf8("avatarLarge"), std::nullopt);
-    };
-    co_await updateField(change);
+    co_await updateField(clearAvatar);
 }
 
 QCoro::Task<> ProfileManager::updateIsPublic(bool isPublic)
@@ -226,9 +229,8 @@ bool ProfileManager::isAcceptableWebsite(const QString& website)
            !url.host().isEmpty();
 }
 
-QCoro::Task<> ProfileManager::updateWebsite(QString website)
+void ProfileManager::checkWebsite(const QString& website)
 {
-    requireAccount();
     // The link is shown to and opened by other users: only web addresses are kept.
     if (!website.isEmpty() && !isAcceptableWebsite(website)) {
         throw ProfileManagerError(
@@ -237,6 +239,12 @@ QCoro::Task<> ProfileManager::updateWebsite(QString website)
                               "characters")
                 .arg(maximumWebsiteLength));
     }
+}
+
+QCoro::Task<> ProfileManager::updateWebsite(QString website)
+{
+    requireAccount();
+    checkWebsite(website);
     const Change change = [website](CloudRecord& record) {
         record.setValue(QString::fromUtf8("website"),
                         website.isEmpty() ? std::nullopt : std::optional<CloudValue>(website));
@@ -437,13 +445,12 @@ std::optional<QByteArray> ProfileManager::jpegData(const QImage& image, double c
     return data;
 }
 
-QCoro::Task<> ProfileManager::uploadAvatar(QImage image)
+ProfileManager::Change ProfileManager::avatarChange(const QImage& image, const QString& folder)
 {
-    requireAccount();
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    const QDir folder(QDir::tempPath());
-    const QString smallPath = folder.filePath(QString::fromUtf8("avatar-small-%1.jpg").arg(uuid));
-    const QString largePath = folder.filePath(QString::fromUtf8("avatar-large-%1.jpg").arg(uuid));
+    const QDir dir(folder);
+    const QString smallPath = dir.filePath(QString::fromUtf8("avatar-small-%1.jpg").arg(uuid));
+    const QString largePath = dir.filePath(QString::fromUtf8("avatar-large-%1.jpg").arg(uuid));
     const std::optional<QByteArray> small = jpegData(resizedImage(image, smallAvatarSize), 0.8);
     if (!small) {
         throw ProfileManagerError(ProfileManagerError::avatarNotCreated,
@@ -456,13 +463,70 @@ QCoro::Task<> ProfileManager::uploadAvatar(QImage image)
     }
     writeFile(smallPath, *small);
     writeFile(largePath, *large);
-    const Change change = [smallPath, largePath](CloudRecord& record) {
+    return [smallPath, largePath](CloudRecord& record) {
         record.setValue(QString::fromUtf8("avatarSmall"), CloudAsset::fromLocalFile(smallPath));
         record.setValue(QString::fromUtf8("avatarLarge"), CloudAsset::fromLocalFile(largePath));
     };
+}
+
+namespace {
+
+// A folder of the user's own for the avatar files, removed with its files on every path.
+std::unique_ptr<QTemporaryDir> avatarFolder()
+{
+    auto folder = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("avatar-XXXXXX")));
+    if (!folder->isValid()) {
+        throw ProfileManagerError(ProfileManagerError::avatarNotCreated,
+                                  QStringLiteral("Cannot create a folder for the avatar: %1")
+                                      .arg(folder->errorString()));
+    }
+    return folder;
+}
+
+} // namespace
+
+QCoro::Task<> ProfileManager::recacheSavedAvatar()
+{
+    // The saved record names the caller's files, which go with their folder: the next save would fail
+    // to read them. The stored record brings copies of its own.
+    cachedProfile_.reset();
+    co_await fetchProfileRecord();
+}
+
+QCoro::Task<> ProfileManager::uploadAvatar(QImage image)
+{
+    requireAccount();
+    const std::unique_ptr<QTemporaryDir> folder = avatarFolder();
+    co_await updateProfile(avatarChange(image, folder->path()));
+    co_await recacheSavedAvatar();
+    refreshPublishedProfile();
+}
+
+QCoro::Task<> ProfileManager::applyProfileEdits(ProfileEdits edits)
+{
+    requireAccount();
+    checkWebsite(edits.website);
+    std::unique_ptr<QTemporaryDir> folder;
+    Change setAvatar;
+    if (edits.avatar == ProfileEdits::Avatar::replace) {
+        folder = avatarFolder();
+        setAvatar = avatarChange(edits.avatarImage, folder->path());
+    }
+    const Change change = [edits, setAvatar](CloudRecord& record) {
+        record.setValue(QString::fromUtf8("displayName"), edits.displayName);
+        record.setValue(QString::fromUtf8("bio"), edits.bio);
+        record.setValue(QString::fromUtf8("website"), edits.website);
+        if (edits.avatar == ProfileEdits::Avatar::remove) {
+            clearAvatar(record);
+        } else if (setAvatar) {
+            setAvatar(record);
+        }
+        UserProfileRecord(record).setIsPublic(edits.isPublic);
+    };
     co_await updateProfile(change);
-    QFile::remove(smallPath);
-    QFile::remove(largePath);
+    if (folder) {
+        co_await recacheSavedAvatar();
+    }
     refreshPublishedProfile();
 }
 

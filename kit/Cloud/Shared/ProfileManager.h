@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CloudKitManager.h"
+#include "ProfileEdits.h"
 #include "UserProfileMigration.h"
 #include "UserProfileRecord.h"
 #include "VistrelInterest.h"
@@ -57,6 +58,10 @@ public:
     QCoro::Task<> updateWebsite(QString website);
     static bool isAcceptableWebsite(const QString& website);
 
+    // Every value of the edit in one save of the record; the avatar is made and written only when the edit
+    // replaces or removes it. A website that is not acceptable fails before any cloud call.
+    QCoro::Task<> applyProfileEdits(ProfileEdits edits);
+
     void setInterests(const QSet<VistrelInterest>& interests);
     QCoro::Task<> loadProfile();
     QCoro::Task<> addFavorite(QString vistrelID);
@@ -93,8 +98,14 @@ signals:
 
 private:
     void requireAccount() const;
+    // invalidWebsite unless the text is empty or acceptable.
+    static void checkWebsite(const QString& website);
     void setFavorites(const QStringList& favorites);
     void setLoading(bool loading);
+    // Writes the two avatar JPEGs of `image` into `folder`; the change that sets them on the record.
+    static Change avatarChange(const QImage& image, const QString& folder);
+    // Caches the stored record again after a save of avatar files that are about to be removed.
+    QCoro::Task<> recacheSavedAvatar();
     // A field update: availability, the routine, then republishing.
     QCoro::Task<> updateField(Change change);
 

@@ -10,6 +10,7 @@
 #include "EmbeddedCloudContainer.h"
 #include "IdentifierValidator.h"
 #include "Preferences.h"
+#include "ProfileSeeder.h"
 #include "ShelfSectionRecord.h"
 #include "SimpleError.h"
 
@@ -27,8 +28,8 @@
 namespace {
 
 const char* const usage =
-    "usage: vistrel-cloud --db DIR (seed-demo | seed-discover | seed-bulk N [--profiles P] [--periods "
-    "D] | pages | query [--category C] [--keyword K]... [--sort S] "
+    "usage: vistrel-cloud --db DIR [--as USER] (seed-demo | seed-discover | seed-bulk N [--profiles P] "
+    "[--periods D] | seed-profiles | profile NAME | pages | query [--category C] [--keyword K]... [--sort S] "
     "[--limit N] | download ID OUTDIR)";
 
 // Standard output carries only JSON; the services' progress lines go to standard error.
@@ -64,14 +65,39 @@ int run(const QStringList& arguments)
         throw SimpleError(QString::fromLatin1(usage));
     }
     const QString folder = QFileInfo(arguments[1]).absoluteFilePath();
-    const QString command = arguments[2];
-    const QStringList rest = arguments.mid(3);
+    // The acting user, for reading as another user would.
+    std::optional<QString> actingUser;
+    qsizetype commandAt = 2;
+    if (arguments[2] == QStringLiteral("--as")) {
+        if (arguments.size() < 5) {
+            throw SimpleError(QString::fromLatin1(usage));
+        }
+        validateIdentifier(arguments[3]);
+        actingUser = arguments[3];
+        commandAt = 4;
+    }
+    const QString command = arguments[commandAt];
+    const QStringList rest = arguments.mid(commandAt + 1);
 
     CloudKitManager manager([folder] {
         return std::make_unique<EmbeddedCloudContainer>(CloudKitManager::containerIdentifier(), folder);
     });
     auto& container = static_cast<EmbeddedCloudContainer&>(manager.container());
     awaitTask(manager.checkAvailability(1));
+    // Through the container first, so that the database holds the read rules before anyone reads.
+    container.publicCloudDatabase();
+    if (actingUser) {
+        container.container().embeddedDatabase().setCurrentUserRecordName(*actingUser);
+    }
+    if (command == QStringLiteral("seed-profiles") && rest.isEmpty()) {
+        print(ProfileSeeder(container.container().embeddedDatabase()).seed());
+        return 0;
+    }
+    if (command == QStringLiteral("profile") && rest.size() == 1) {
+        validateIdentifier(rest[0]);
+        print(ProfileSeeder(container.container().embeddedDatabase()).profile(rest[0]));
+        return 0;
+    }
 
     // Both sets' media are made at build time beside this program.
     const bool demo = command == QStringLiteral("seed-demo");

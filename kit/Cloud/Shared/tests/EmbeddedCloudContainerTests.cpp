@@ -85,3 +85,25 @@ TEST_F(EmbeddedCloudContainerTest, WithTheDeveloperDelayEveryAnswerWaitsBehindTh
     EXPECT_EQ(saveError(database, QStringLiteral("PeriodStats"), QStringLiteral("period-2099-01-01")),
               CloudError::Code::permissionFailure);
 }
+
+// The rule is stored in the file, so another program (here a bare database on the same folder) applies it.
+TEST_F(EmbeddedCloudContainerTest, APrivateProfileShowsOtherUsersOnlyThatItIsPrivate)
+{
+    EmbeddedCloudContainer container(CloudContainer::defaultIdentifier(), path(QStringLiteral("cloud")));
+    CloudDatabase& database = container.publicCloudDatabase();
+    CloudRecord profile(QStringLiteral("UserProfile"), CloudRecordID{QStringLiteral("profile-bob")});
+    profile.setValue(QStringLiteral("public"), CloudValue(qint64(0)));
+    profile.setValue(QStringLiteral("displayName"), CloudValue(QStringLiteral("Bob")));
+    profile.setValue(QStringLiteral("user"), CloudValue(CloudReference{CloudRecordID{QStringLiteral("bob")}}));
+    container.container().embeddedDatabase().setCurrentUserRecordName(QStringLiteral("bob"));
+    database.save(profile);
+
+    SqliteCloudDatabase other(path(QStringLiteral("cloud")));
+    other.setCurrentUserRecordName(QStringLiteral("alice"));
+    QStringList keys = other.fetch(CloudRecordID{QStringLiteral("profile-bob")}).allKeys();
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("public"), QStringLiteral("user")}));
+    other.setCurrentUserRecordName(QStringLiteral("bob"));
+    EXPECT_EQ(other.fetch(CloudRecordID{QStringLiteral("profile-bob")}).get<QString>(QStringLiteral("displayName")),
+              QStringLiteral("Bob"));
+}

@@ -5,6 +5,7 @@
 #include "ProfileManagerError.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -232,4 +233,154 @@ TEST_F(ProfileManagerTest, OverlappingMigrationsShareOneRun)
     EXPECT_EQ(output.count("🔄 Starting UserProfile migration"), 1);
     EXPECT_TRUE(output.contains("⏳ Migration already in progress, waiting..."));
     EXPECT_TRUE(awaitTask(migration_.profileExists()));
+}
+
+namespace {
+
+QImage filled(QColor color)
+{
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+QStringList avatarFolders()
+{
+    return QDir(QDir::tempPath()).entryList({"avatar-*"}, QDir::AllEntries | QDir::NoDotAndDotDot);
+}
+
+int modifyCalls(const QList<FaultInjectingCloudDatabase::Operation>& operations)
+{
+    return int(std::count_if(operations.cbegin(), operations.cend(),
+                             [](const auto& operation) { return operation.name == "modify"; }));
+}
+
+} // namespace
+
+TEST_F(ProfileManagerTest, AnEditWritesEveryValueInOneSaveWithEmptyTextsKept)
+{
+    builder_->addProfile("_alice", "Alice", true);
+    signInAvailable("_alice");
+    ProfileManager profile(manager_, migration_);
+    awaitTask(profile.updateBio("Old bio"));
+    container_->faults().clearOperations();
+
+    awaitTask(profile.applyProfileEdits({"", "", "", ProfileEdits::Avatar::keep, {}, false}));
+    EXPECT_EQ(modifyCalls(container_->faults().operations()), 1);
+    const UserProfileRecord saved = stored("_alice");
+    EXPECT_EQ(saved.displayName(), "");
+    EXPECT_EQ(saved.bio(), "");
+    EXPECT_EQ(saved.website(), "");
+    EXPECT_FALSE(saved.isPublic());
+    ASSERT_TRUE(profile.profile());
+    EXPECT_EQ(profile.profile()->displayName(), "");
+}
+
+TEST_F(ProfileManagerTest, AnEditWritesTheAvatarOnlyWhenItReplacesOrRemovesIt)
+{
+    builder_->addProfile("_alice", "Alice", true);
+    signInAvailable("_alice");
+    ProfileManager profile(manager_, migration_);
+    awaitTask(profile.uploadAvatar(filled(Qt::red)));
+    const auto smallColour = [&]() -> std::optional<QColor> {
+        const UserProfileRecord fetched = awaitTask(profile.fetchProfile(QStringLiteral("_alice")));
+        const std::optional<QImage> small = awaitTask(ProfileManager::loadSmallAvatar(fetched));
+        const std::optional<QImage> large = awaitTask(ProfileManager::loadLargeAvatar(fetched));
+        EXPECT_EQ(small.has_value(), large.has_value());
+        if (!small) {
+            return std::nullopt;
+        }
+        return small->pixelColor(32, 32);
+    };
+    ASSERT_TRUE(smallColour());
+
+    // The folder of the new files exists only for the save, and only its owner enters it.
+    QList<QFileDevice::Permissions> folderPermissions;
+    container_->faults().setBeforeCall([&](const QString& name) {
+        if (name == "modify") {
+            for (const QString& folder : avatarFolders()) {
+                folderPermissions << QFileInfo(QDir(QDir::tempPath()).filePath(folder)).permissions();
+            }
+        }
+    });
+    const struct {
+        const char* name;
+        ProfileEdits::Avatar avatar;
+        QImage image;
+        std::optional<QColor> expected; // the stored small avatar's centre, or none
+    } cases[] = {
+        {"keep", ProfileEdits::Avatar::keep, filled(Qt::green), QColor(Qt::red)},
+        {"replace", ProfileEdits::Avatar::replace, filled(Qt::blue), QColor(Qt::blue)},
+        {"remove", ProfileEdits::Avatar::remove, filled(Qt::green), std::nullopt},
+        {"replace after removal", ProfileEdits::Avatar::replace, filled(Qt::green), QColor(Qt::green)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folderPermissions.clear();
+        awaitTask(profile.applyProfileEdits({"Alice", "", "", c.avatar, c.image, true}));
+        const std::optional<QColor> colour = smallColour();
+        ASSERT_EQ(colour.has_value(), c.expected.has_value());
+        if (colour) {
+            // JPEG: near the colour, not exactly it.
+            EXPECT_NEAR(colour->red(), c.expected->red(), 12);
+            EXPECT_NEAR(colour->green(), c.expected->green(), 12);
+            EXPECT_NEAR(colour->blue(), c.expected->blue(), 12);
+        }
+        EXPECT_EQ(folderPermissions.size(), c.avatar == ProfileEdits::Avatar::replace ? 1 : 0);
+        for (const QFileDevice::Permissions permissions : folderPermissions) {
+            EXPECT_EQ(permissions & 0x0077, 0) << std::hex << int(permissions);
+        }
+        EXPECT_TRUE(avatarFolders().isEmpty());
+    }
+}
+
+TEST_F(ProfileManagerTest, AnEditThatCannotBeSavedWritesNothingAndLeavesNoFiles)
+{
+    builder_->addProfile("_alice", "Alice", true);
+    signInAvailable("_alice");
+    ProfileManager profile(manager_, migration_);
+    awaitTask(profile.loadProfile());
+    container_->faults().clearOperations();
+    for (const QString& website : {QStringLiteral("javascript:x"), QStringLiteral("ftp://x"),
+                                   QStringLiteral("https://"), QStringLiteral("example.org")}) {
+        SCOPED_TRACE(website.toStdString());
+        EXPECT_THROW(awaitTask(profile.applyProfileEdits(
+                         {"Mallory", "", website, ProfileEdits::Avatar::replace, filled(Qt::blue), true})),
+                     ProfileManagerError);
+    }
+    EXPECT_TRUE(container_->faults().operations().isEmpty());
+
+    container_->faults().failSave(UserProfileRecord::recordID(CloudRecordID{"_alice"}),
+                                  CloudError(CloudError::Code::networkFailure, "offline"));
+    EXPECT_THROW(awaitTask(profile.applyProfileEdits(
+                     {"Mallory", "", "", ProfileEdits::Avatar::replace, filled(Qt::blue), true})),
+                 CloudError);
+    EXPECT_TRUE(avatarFolders().isEmpty());
+    EXPECT_EQ(stored("_alice").displayName(), "Alice");
+    EXPECT_FALSE(stored("_alice").avatarSmall());
+
+    container_->faults().clearRecordFailures();
+    signOut();
+    container_->faults().clearOperations();
+    try {
+        awaitTask(profile.applyProfileEdits({"Mallory", "", "", ProfileEdits::Avatar::keep, {}, true}));
+        ADD_FAILURE() << "no error";
+    } catch (const CloudKitError& error) {
+        EXPECT_EQ(error.errorCase(), CloudKitError::Case::accountNotAvailable);
+    }
+    EXPECT_TRUE(container_->faults().operations().isEmpty());
+}
+
+TEST_F(ProfileManagerTest, AnEditOverAChangedServerRecordKeepsWhatTheOtherDeviceAdded)
+{
+    builder_->addProfile("_alice", "Alice", true);
+    signInAvailable("_alice");
+    ProfileManager here(manager_, migration_);
+    awaitTask(here.loadProfile());
+    ProfileManager elsewhere(manager_, migration_);
+    awaitTask(elsewhere.addFavorite("z"));
+    awaitTask(here.applyProfileEdits({"Here", "Bio", "https://example.org", ProfileEdits::Avatar::keep, {}, true}));
+    EXPECT_EQ(stored("_alice").displayName(), "Here");
+    EXPECT_EQ(stored("_alice").website(), "https://example.org");
+    EXPECT_EQ(names(stored("_alice").favorites()), QStringList({"z"}));
 }

@@ -214,3 +214,62 @@ TEST_F(VistrelCloudCommandTest, SeedsABulkDatabase)
     EXPECT_EQ(query.lines.first()["records"].toArray().size(), 30);
     EXPECT_EQ(run({"seed-bulk", "-1"}).status, 1);
 }
+
+namespace {
+
+QStringList fieldKeys(const QJsonObject& profile)
+{
+    QStringList keys = profile.value("fields").toObject().keys();
+    keys.sort();
+    return keys;
+}
+
+} // namespace
+
+TEST_F(VistrelCloudCommandTest, SeededProfilesAreReadAsEachReaderMay)
+{
+    const Outcome seeded = run({"seed-profiles"});
+    ASSERT_EQ(seeded.status, 0) << seeded.errors.toStdString();
+    ASSERT_EQ(seeded.lines.size(), 1);
+    EXPECT_EQ(seeded.lines[0].value("published").toInt(), 130);
+
+    SqliteCloudDatabase database(path("db"));
+    EXPECT_EQ(database.query(CloudQuery{VistrelRecord::recordType(),
+                                        CloudPredicate::equal("author", CloudReference{CloudRecordID{"alice"}}),
+                                        {}})
+                  .matchResults.size(),
+              130);
+    const int unreadable = [&] {
+        int count = 0;
+        for (const CloudRecordResult& result :
+             database.query(CloudQuery{VistrelRecord::recordType(), CloudPredicate::alwaysTrue(), {}}).matchResults) {
+            count += std::holds_alternative<CloudError>(result.result);
+        }
+        return count;
+    }();
+    EXPECT_EQ(unreadable, 2);
+    const UserProfileRecord alice(database.fetch(UserProfileRecord::recordID(CloudRecordID{"alice"})));
+    EXPECT_EQ(alice.favorites().size(), 61);
+
+    const struct {
+        const char* reader;
+        QStringList keys;
+    } cases[] = {
+        {"bob", {"avatarLarge", "bio", "displayName", "public", "user"}},
+        {"admin", {"avatarLarge", "bio", "displayName", "public", "user"}},
+        {"alice", {"public", "user"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reader);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("VISTREL_CLOUD_ADMIN_IDS", "admin");
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(VISTREL_CLOUD_PATH), {"--db", path("db"), "--as", c.reader, "profile", "bob"});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        const QJsonObject profile = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+        EXPECT_EQ(fieldKeys(profile), c.keys);
+    }
+    EXPECT_NE(run({"--as", "a/b", "profile", "bob"}).status, 0);
+}

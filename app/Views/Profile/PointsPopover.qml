@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls
+import Norvane.Core as Core
+import Vistrel.UI
+import Vistrel.Views
+
+// "Points & Tiers": how points are earned and the range of each tier.
+Popup {
+    id: popover
+    objectName: "pointsPopover"
+    width: 260
+    padding: 14
+
+    contentItem: Column {
+        spacing: 12
+        Label { text: "Points & Tiers"; font.bold: true; font.pixelSize: 15 }
+        Label {
+            width: parent.width
+            text: "Earn points through downloads, likes on your submissions, and other activity. Points determine your tier rank."
+            wrapMode: Text.WordWrap
+            color: Core.Palette.secondaryLabel
+        }
+        Rectangle { width: parent.width; height: 1; color: Core.Palette.subtleFill }
+        Column {
+            width: parent.width
+            spacing: 8
+            Repeater {
+                model: 5
+                Row {
+                    required property int index
+                    width: parent.width
+                    spacing: 8
+                    SymbolImage {
+                        name: "suit.diamond.fill"
+                        pointSize: 12
+                        color: ProfileTier.colorsOf(index)[0]
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Label { text: ProfileTier.displayNameOf(index); font.weight: Font.Medium; width: 90 }
+                    Label {
+                        text: ProfileTier.pointsRangeLabelOf(index)
+                        font.pixelSize: 11
+                        color: Core.Palette.secondaryLabel
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+            }
+        }
+    }
+}

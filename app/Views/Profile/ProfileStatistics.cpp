@@ -1,0 +1,111 @@
+#include "ProfileStatistics.h"
+
+#include "CloudAsyncDatabase.h"
+#include "ErrorDescriptions.h"
+#include "PeriodStatsRecord.h"
+#include "StandardOutput.h"
+#include "UserProfileViewError.h"
+
+#include <QtConcurrent>
+#include <limits>
+#include <qcoro/qcorofuture.h>
+
+namespace {
+
+qint64 saturatingAdd(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    }
+    return sum;
+}
+
+qint64 saturatingMultiply(qint64 factor, qint64 value)
+{
+    qint64 product = 0;
+    if (__builtin_mul_overflow(factor, value, &product)) {
+        return (value < 0) == (factor < 0) ? std::numeric_limits<qint64>::max()
+                                           : std::numeric_limits<qint64>::min();
+    }
+    return product;
+}
+
+} // namespace
+
+ProfileStatistics::ProfileStatistics(CloudAsyncDatabase& database, StatsPeriodCache& cache)
+    : database_(database), cache_(cache)
+{
+}
+
+QCoro::Task<StatsPeriodCache::Entry> ProfileStatistics::fetchLatestPeriodStats()
+{
+    if (std::optional<StatsPeriodCache::Entry> cached = cache_.cachedStats()) {
+        co_return *cached;
+    }
+    const CloudQuery query{PeriodStatsRecord::recordType(), CloudPredicate::alwaysTrue(),
+                           {CloudSortDescriptor{QStringLiteral("creationDate"), false}}};
+    const CloudQueryPage page = co_await database_.query(query, std::nullopt, 1);
+    if (page.matchResults.isEmpty() || !std::holds_alternative<CloudRecord>(page.matchResults.first().result)) {
+        throw UserProfileViewError(UserProfileViewError::noStatsPeriodFound);
+    }
+    const CloudRecord period = std::get<CloudRecord>(page.matchResults.first().result);
+    using Decoded = std::variant<std::shared_ptr<const StatsPeriodCache::StatsMap>, std::exception_ptr>;
+    QFuture<Decoded> decoding = QtConcurrent::run([period]() -> Decoded {
+        try {
+            return std::make_shared<const StatsPeriodCache::StatsMap>(PeriodStatsRecord(period).stats());
+        } catch (...) {
+            return std::current_exception();
+        }
+    });
+    const Decoded decoded = co_await decoding;
+    if (const auto* failure = std::get_if<std::exception_ptr>(&decoded)) {
+        std::rethrow_exception(*failure);
+    }
+    const auto stats = std::get<std::shared_ptr<const StatsPeriodCache::StatsMap>>(decoded);
+    cache_.store(period, stats);
+    co_return StatsPeriodCache::Entry{period, stats};
+}
+
+QCoro::Task<ProfileStatistics::Result> ProfileStatistics::calculate(Inputs inputs)
+{
+    if (inputs.vistrelIDs.isEmpty()) {
+        co_return compute(inputs, nullptr);
+    }
+    try {
+        const StatsPeriodCache::Entry entry = co_await fetchLatestPeriodStats();
+        co_return compute(inputs, entry.stats.get());
+    } catch (const std::exception& error) {
+        StandardOutput::print(QStringLiteral("Failed to calculate stats: ") + description(error));
+        const bool noPeriod = dynamic_cast<const UserProfileViewError*>(&error) != nullptr;
+        Result fallback = compute(inputs, nullptr);
+        fallback.points = saturatingAdd(saturatingMultiply(50, inputs.submissionCount), fallback.points);
+        // No period at all is a complete answer: nothing was liked or downloaded yet.
+        fallback.complete = noPeriod;
+        co_return fallback;
+    }
+}
+
+ProfileStatistics::Result ProfileStatistics::compute(const Inputs& inputs, const StatsPeriodCache::StatsMap* period)
+{
+    Result result;
+    result.libraryCount = inputs.libraryCount;
+    result.favoritesCount = inputs.favoritesCount;
+    const qint64 own = saturatingAdd(inputs.libraryCount, inputs.favoritesCount);
+    if (!period) {
+        result.points = own;
+        return result;
+    }
+    for (const QString& id : inputs.vistrelIDs) {
+        const auto stats = period->constFind(id);
+        if (stats != period->cend()) {
+            result.likes = saturatingAdd(result.likes, stats->favoritesCount);
+            result.downloads = saturatingAdd(result.downloads, stats->libraryCount);
+        }
+    }
+    qint64 points = saturatingMultiply(50, inputs.submissionCount);
+    points = saturatingAdd(points, saturatingMultiply(10, result.likes));
+    points = saturatingAdd(points, saturatingMultiply(5, result.downloads));
+    result.points = saturatingAdd(points, own);
+    return result;
+}
