@@ -135,16 +135,20 @@ protected:
         showWindow(QSize(1280, 800), Qt::black);
     }
 
-    // The published vistrel with its author, saved by its curator.
-    VistrelRecord withAuthor(VistrelRecord published, const QString& author)
+    // The published vistrel as changed, saved by its curator.
+    VistrelRecord republish(const VistrelRecord& changed)
     {
         SqliteCloudDatabase& database = container_->embedded();
         const QString previous = database.currentUserRecordID().recordName;
         database.setCurrentUserRecordName(CloudFixtureBuilder::curatorRecordName());
-        published.setAuthor(CloudReference{CloudRecordID{author}});
-        const VistrelRecord saved(database.save(published.record()));
+        const VistrelRecord saved(database.save(changed.record()));
         database.setCurrentUserRecordName(previous);
         return saved;
+    }
+    VistrelRecord withAuthor(VistrelRecord published, const QString& author)
+    {
+        published.setAuthor(CloudReference{CloudRecordID{author}});
+        return republish(published);
     }
 
     // The page's copy of a published vistrel, as a shelf holds it: the title it had then.
@@ -261,6 +265,9 @@ TEST_F(VistrelDetailPageTest, TheLinkButtonOpensTheTrimmedAddressOnly)
 {
     VistrelRecord linked = aurora_;
     linked.setLinkURL(QStringLiteral("  https://example.org/aurora \n"));
+    linked.setDetails(QStringLiteral("Green light over a ridge at night, slowly folding."));
+    // Published so, the fresh copy that replaces the page's keeps the link.
+    linked = republish(linked);
     QQuickItem* overlay = makeOverlay(linked);
     VistrelDetailHeroOverlayModel* model = modelOf(overlay);
     QList<QUrl> opened;
@@ -270,6 +277,14 @@ TEST_F(VistrelDetailPageTest, TheLinkButtonOpensTheTrimmedAddressOnly)
     EXPECT_EQ(model->linkTitle(), "Link");
     click(button);
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/aurora"))});
+
+    // The whole overlay: title, facts, the author's chip, then link, heart and download.
+    QQuickItem* chip = findItem(overlay, QStringLiteral("authorChip"));
+    QQuickItem* loading = findItem(overlay, QStringLiteral("authorLoading"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chip->opacity() == 1 && !loading->isVisible(); }, 20000));
+    EXPECT_TRUE(button->isVisible());
+    screenshot(QStringLiteral("detail-overlay"), overlay,
+               {"detailTitle", "facts", "authorChip", "linkButton", "detailFavoriteButton", "detailDownloadButton"});
 
     VistrelRecord unsafe = aurora_;
     unsafe.setLinkURL(QStringLiteral("javascript:alert(1)"));
