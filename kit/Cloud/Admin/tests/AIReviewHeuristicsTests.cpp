@@ -131,6 +131,14 @@ TEST(AIReviewHeuristicsTest, QualityScoreWorkedExamples)
         snapshot.bitrate = c.bitrate;
         EXPECT_EQ(AIReviewService::qualityScore(snapshot, c.motion, snapshot.bitsPerPixelSecond()), c.score);
     }
+    EXPECT_EQ(AIReviewService::qualityScore(1920, 1080, 3.05, 0.5), 100);
+    SubmissionRecord record("r");
+    record.setFileSize(5'000'000);
+    record.setDuration(20);
+    record.setBitrate(9);
+    EXPECT_EQ(AIReviewService::effectiveBitrate(record), 2'000'000);
+    record.setDuration(0);
+    EXPECT_EQ(AIReviewService::effectiveBitrate(record), 9);
     EXPECT_EQ(AIReviewService::qualityScore(sized(1920, 1080), 0.5, 0), 0);
     EXPECT_EQ(AIReviewService::qualityScore(sized(1920, 1080), 0.5, -3), 0);
     EXPECT_EQ(sized(0, 1080).bitsPerPixelSecond(), 0);
