@@ -1,17 +1,21 @@
 #include "ModerationCommands.h"
 
+#include "AIReviewService.h"
 #include "AIReviewSettings.h"
 #include "CloudKitError.h"
 #include "ErrorText.h"
 #include "FileError.h"
 #include "ModerationService.h"
 #include "MotionLevel.h"
+#include "OptionalJson.h"
 #include "Preferences.h"
 #include "SaveFileCommit.h"
 #include "SimpleError.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
 #include <QSaveFile>
 #include <QTextStream>
 #include <limits>
@@ -53,11 +57,6 @@ void expectCount(const Arguments& parsed, qsizetype least, qsizetype most)
     if (parsed.positional.size() < least || parsed.positional.size() > most) {
         throw Refusal{QString::fromLatin1(ModerationCommands::usage())};
     }
-}
-
-QJsonValue optionalJson(const std::optional<QString>& text)
-{
-    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
 }
 
 QJsonObject submissionJson(const SubmissionRecord& submission)
@@ -350,6 +349,49 @@ ModerationCommands::Result runAISettings(const QStringList& arguments)
     return {settings.redacted(), false};
 }
 
+constexpr qint64 maximumPreviousResultBytes = 4 * 1024 * 1024;
+
+AIReviewResult previousResult(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw Refusal{QStringLiteral("“%1” cannot be read: %2").arg(path, file.errorString())};
+    }
+    if (file.size() > maximumPreviousResultBytes) {
+        throw Refusal{QStringLiteral("“%1” is too large to be a review").arg(path)};
+    }
+    QJsonParseError parsing;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parsing);
+    if (!document.isObject()) {
+        throw Refusal{QStringLiteral("“%1” holds no review: %2").arg(path, parsing.errorString())};
+    }
+    return AIReviewResult::fromJson(document.object());
+}
+
+QCoro::Task<ModerationCommands::Result> runReview(CloudKitManager& manager, AdminReviewMediaCache& cache,
+                                                  const QStringList& arguments)
+{
+    const Arguments parsed = parse(arguments, {"refresh"}, {});
+    expectCount(parsed, 1, 1);
+    std::optional<AIReviewResult> previous;
+    if (parsed.values.contains("refresh")) {
+        previous = previousResult(parsed.values["refresh"]);
+    }
+    auto fetching = fetchRecord(manager, parsed.positional.first());
+    const SubmissionRecord submission(co_await fetching);
+    AIReviewSettings settings(Preferences::forDomain(AIReviewSettings::domain));
+    QNetworkAccessManager network;
+    AIReviewService service(network, settings, cache);
+    if (parsed.values.contains("refresh")) {
+        auto refreshing = service.refreshSuggestions(submission, manager.database(), previous);
+        const AIReviewResult result = co_await refreshing;
+        co_return ModerationCommands::Result{result.toJson(), false};
+    }
+    auto reviewing = service.review(submission, manager.database());
+    const AIReviewResult result = co_await reviewing;
+    co_return ModerationCommands::Result{result.toJson(), false};
+}
+
 } // namespace
 
 const char* ModerationCommands::usage()
@@ -363,12 +405,14 @@ const char* ModerationCommands::usage()
            "  colors compute [--force] ID…\n"
            "  media video ID [--export] | thumbnail ID OUT | preview ID | upload-video FILE | "
            "upload-thumbnail FILE\n"
+           "  review ID [--refresh PREVIOUS.json]\n"
            "  ai set NAME VALUE | set-key vision|gemini (the key on standard input) | settings";
 }
 
 bool ModerationCommands::handles(const QString& command)
 {
-    return command == "submissions" || command == "colors" || command == "media" || command == "ai";
+    return command == "submissions" || command == "colors" || command == "media" || command == "ai" ||
+           command == "review";
 }
 
 QCoro::Task<ModerationCommands::Result>
@@ -384,6 +428,10 @@ ModerationCommands::run(CloudKitManager& manager, const QString& command, const 
     if (name == "submissions") {
         auto running = runSubmissions(service, rest);
         co_return co_await running;
+    }
+    if (name == "review") {
+        auto reviewing = runReview(manager, cache, rest);
+        co_return co_await reviewing;
     }
     if (name == "ai") {
         co_return runAISettings(rest);

@@ -62,6 +62,7 @@ const char* const usage = "usage: vistrel-admin [--db DIR] [--cache-dir DIR] COM
                           "  colors compute [--force] ID…\n"
                           "  media video ID [--export] | thumbnail ID OUT | preview ID | upload-video FILE\n"
                           "  media upload-thumbnail FILE\n"
+                          "  review ID [--refresh PREVIOUS.json]\n"
                           "  ai set NAME VALUE | set-key vision|gemini (key on stdin) | settings\n";
 
 // The shelf size the catalog rebuild asks for.

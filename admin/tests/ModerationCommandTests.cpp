@@ -1,9 +1,14 @@
+#include "AIReviewService.h"
+#include "AIReviewSettings.h"
 #include "CloudFixtureBuilder.h"
 #include "Fixtures.h"
+#include "LocalHttpServer.h"
+#include "Preferences.h"
 #include "RecordBatch.h"
 #include "TemporaryFolderTest.h"
 #include "ThumbnailRecord.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
@@ -253,6 +258,73 @@ TEST_F(ModerationCommandTest, AISettingsKeepKeysPrivate)
     ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
     EXPECT_EQ(QFile::permissions(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                             QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+TEST_F(ModerationCommandTest, ReviewsTheDemoSubmissionAgainstStandIns)
+{
+    LocalHttpServer services;
+    ASSERT_TRUE(services.listen());
+    {
+        Preferences preferences(AIReviewSettings::domain);
+        AIReviewSettings settings(preferences);
+        settings.set(AIReviewSettings::visionEndpointKey, services.url("/vision"));
+        settings.set(AIReviewSettings::geminiEndpointKey, services.url("/gemini"));
+        settings.set(AIReviewSettings::testAllowedEndpointsKey,
+                     QStringLiteral("127.0.0.1:%1").arg(services.port()));
+        settings.setKey("vision", "AIzaVISION-cli-key");
+        settings.setKey("gemini", "AIzaGEMINI-cli-key");
+    }
+    LocalHttpServer::Answer detection;
+    detection.body = R"({"responses":[{"webDetection":{"bestGuessLabels":[{"label":"aurora"}]}}]})";
+    services.answer("/vision", detection);
+    LocalHttpServer::Answer model;
+    model.body =
+        R"({"candidates":[{"content":{"parts":[{"text":"{\"title\":\"Northern Lights\",\"tags\":[\"aurora\",\"calm\"],\"category\":\"landscape\"}"}]}}]})";
+    services.answer("/gemini", model);
+
+    // The stand-ins answer from this process, so its event loop runs while the program does.
+    const auto serve = [this](const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(environment(true));
+        process.start(QStringLiteral(VISTREL_ADMIN_PATH), QStringList{"--db", path("db")} + arguments);
+        EXPECT_TRUE(process.waitForStarted());
+        for (int turns = 0; process.state() != QProcess::NotRunning && turns < 12000; ++turns) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            process.waitForFinished(10);
+        }
+        Outcome outcome;
+        outcome.status = process.exitCode();
+        outcome.errors = QString::fromUtf8(process.readAllStandardError());
+        outcome.result =
+            QJsonDocument::fromJson(process.readAllStandardOutput().trimmed().split('\n').last()).object();
+        return outcome;
+    };
+    const Outcome reviewed = serve({"review", "demo-submission-pending"});
+    ASSERT_EQ(reviewed.status, 0) << reviewed.errors.toStdString();
+    EXPECT_EQ(reviewed.result["suggestedTitle"], "Northern Lights");
+    EXPECT_EQ(reviewed.result["suggestedCategory"], "landscape");
+    EXPECT_EQ(reviewed.result["recommendation"], "pendingApproval");
+    EXPECT_EQ(reviewed.result["sourceConfidence"], "Inferred from thumbnail");
+    EXPECT_GE(reviewed.result["qualityScore"].toInt(), 60);
+    EXPECT_EQ(services.requests().size(), 2);
+    EXPECT_FALSE(reviewed.errors.contains("cli-key"));
+
+    QFile previous(path("previous.json"));
+    ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+    QJsonObject earlier = reviewed.result;
+    earlier["qualityScore"] = 77;
+    previous.write(QJsonDocument(earlier).toJson());
+    previous.close();
+    const Outcome refreshed =
+        serve({"review", "demo-submission-pending", "--refresh", path("previous.json")});
+    ASSERT_EQ(refreshed.status, 0) << refreshed.errors.toStdString();
+    EXPECT_EQ(refreshed.result["qualityScore"], 77);
+    EXPECT_EQ(services.requests().size(), 4);
+
+    const Outcome gated = serve({"review", "demo-submission-approved"});
+    ASSERT_EQ(gated.status, 0) << gated.errors.toStdString();
+    EXPECT_EQ(gated.result["recommendation"], "pendingRejection");
+    EXPECT_EQ(services.requests().size(), 4);
 }
 
 TEST_F(ModerationCommandTest, AnInterruptStopsTheColourJobAfterWholeBatches)

@@ -6,6 +6,7 @@
 #include "SourceMatch.h"
 #include "VistrelCategory.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QStringList>
 #include <optional>
@@ -26,4 +27,8 @@ struct AIReviewResult {
     QStringList visionEntities;
     std::optional<QString> visionError;
     ReviewRecommendation recommendation = ReviewRecommendation::pendingApproval;
+
+    QJsonObject toJson() const;
+    // Lenient: what is missing or of another kind keeps its initial value.
+    static AIReviewResult fromJson(const QJsonObject& json);
 };

@@ -107,8 +107,12 @@ QList<QualityFlag> AIReviewService::qualityFlags(const AIReviewSubmissionSnapsho
 qint64 AIReviewService::qualityScore(const AIReviewSubmissionSnapshot& snapshot, double motion,
                                      double bitsPerPixelSecond)
 {
-    return VideoQualityAnalyzer::videoQualityScore(snapshot.width, snapshot.height, bitsPerPixelSecond,
-                                                   motion);
+    return qualityScore(snapshot.width, snapshot.height, bitsPerPixelSecond, motion);
+}
+
+qint64 AIReviewService::qualityScore(qint64 width, qint64 height, double bitsPerPixelSecond, double motion)
+{
+    return VideoQualityAnalyzer::videoQualityScore(width, height, bitsPerPixelSecond, motion);
 }
 
 // Requests

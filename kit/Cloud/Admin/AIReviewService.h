@@ -73,6 +73,7 @@ public:
     static QList<QualityFlag> qualityFlags(const AIReviewSubmissionSnapshot& snapshot);
     static qint64 qualityScore(const AIReviewSubmissionSnapshot& snapshot, double motion,
                                double bitsPerPixelSecond);
+    static qint64 qualityScore(qint64 width, qint64 height, double bitsPerPixelSecond, double motion);
 
     // The review: heuristics and the two gates first, the outside services only for what passes them.
     QCoro::Task<AIReviewResult> review(const SubmissionRecord& submission, CloudAsyncDatabase& database);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <QUuid>
 #include <optional>
@@ -10,4 +11,8 @@ struct SourceMatch {
     QString url;
     std::optional<QString> title;
     std::optional<QString> pageTitle;
+
+    QJsonObject toJson() const;
+    // Lenient: what is missing or of another kind keeps its initial value.
+    static SourceMatch fromJson(const QJsonObject& json);
 };

@@ -1,8 +1,10 @@
 #include "AIReviewError.h"
+#include "AIReviewResult.h"
 #include "AIReviewService.h"
 #include "MotionLevel.h"
 #include "SourceConfidence.h"
 
+#include <QJsonArray>
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,6 +131,14 @@ TEST(AIReviewHeuristicsTest, QualityScoreWorkedExamples)
         snapshot.bitrate = c.bitrate;
         EXPECT_EQ(AIReviewService::qualityScore(snapshot, c.motion, snapshot.bitsPerPixelSecond()), c.score);
     }
+    EXPECT_EQ(AIReviewService::qualityScore(1920, 1080, 3.05, 0.5), 100);
+    SubmissionRecord record("r");
+    record.setFileSize(5'000'000);
+    record.setDuration(20);
+    record.setBitrate(9);
+    EXPECT_EQ(AIReviewService::effectiveBitrate(record), 2'000'000);
+    record.setDuration(0);
+    EXPECT_EQ(AIReviewService::effectiveBitrate(record), 9);
     EXPECT_EQ(AIReviewService::qualityScore(sized(1920, 1080), 0.5, 0), 0);
     EXPECT_EQ(AIReviewService::qualityScore(sized(1920, 1080), 0.5, -3), 0);
     EXPECT_EQ(sized(0, 1080).bitsPerPixelSecond(), 0);
@@ -150,6 +160,44 @@ TEST(AIReviewHeuristicsTest, RawTextsAndMessages)
               "Set a key");
     EXPECT_EQ(AIReviewError(AIReviewError::Case::noPreview).localizedDescription(),
               "This submission has no preview video to analyse.");
+}
+
+} // namespace
+
+namespace {
+
+TEST(AIReviewResultJsonTest, AResultSurvivesItsJsonAndBadValuesAreIgnored)
+{
+    AIReviewResult result;
+    SourceMatch match;
+    match.url = "https://www.artstation.com/a";
+    match.pageTitle = "A";
+    result.sourceMatches = {match};
+    result.canonicalSource = match;
+    result.suggestedTitle = "Rain";
+    result.suggestedCategory = VistrelCategory::moviesTv;
+    result.suggestedTags = {"rain", "calm"};
+    result.qualityScore = 88;
+    result.motionScore = 0.25;
+    result.qualityFlags = {QualityFlag::watermark, QualityFlag::possibleCopyright};
+    result.sourceConfidence = SourceConfidence::fromVision;
+    result.visionError = "offline";
+    result.recommendation = ReviewRecommendation::pendingRejection;
+    const QJsonObject json = result.toJson();
+    EXPECT_EQ(json["suggestedCategory"], "movies-tv");
+    EXPECT_EQ(json["qualityFlags"], QJsonArray({"Watermark detected", "Possible copyright issue"}));
+    EXPECT_EQ(AIReviewResult::fromJson(json).toJson(), json);
+    EXPECT_EQ(AIReviewResult::fromJson(json).canonicalSource->id, match.id);
+
+    const AIReviewResult lenient = AIReviewResult::fromJson(
+        {{"qualityFlags", QJsonArray{"Watermark detected", "nonsense", 3, "Watermark detected"}},
+         {"qualityScore", "high"},
+         {"sourceConfidence", "sure"},
+         {"recommendation", 1}});
+    EXPECT_EQ(lenient.qualityFlags, QList<QualityFlag>({QualityFlag::watermark}));
+    EXPECT_EQ(lenient.qualityScore, 0);
+    EXPECT_EQ(lenient.sourceConfidence, SourceConfidence::inferred);
+    EXPECT_EQ(lenient.recommendation, ReviewRecommendation::pendingApproval);
 }
 
 } // namespace
