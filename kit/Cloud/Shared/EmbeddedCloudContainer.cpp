@@ -1,5 +1,7 @@
 #include "EmbeddedCloudContainer.h"
 
+#include "FaultInjectingCloudDatabase.h"
+
 #include "CatalogPageRecord.h"
 #include "CatalogRecord.h"
 #include "CategoryRecord.h"
@@ -19,6 +21,8 @@ EmbeddedCloudContainer::EmbeddedCloudContainer(QString identifier, QString folde
 {
 }
 
+EmbeddedCloudContainer::~EmbeddedCloudContainer() = default;
+
 std::optional<QString> EmbeddedCloudContainer::containerIdentifier() const
 {
     return container_.containerIdentifier();
@@ -26,7 +30,18 @@ std::optional<QString> EmbeddedCloudContainer::containerIdentifier() const
 
 CloudDatabase& EmbeddedCloudContainer::publicCloudDatabase()
 {
-    return database();
+    SqliteCloudDatabase& embedded = database();
+    std::call_once(delayApplied_, [&] {
+        const int delay = qEnvironmentVariableIntValue("VISTREL_CLOUD_DELAY_MS");
+        if (delay > 0) {
+            delayed_ = std::make_unique<FaultInjectingCloudDatabase>(embedded);
+            delayed_->setDelay(std::chrono::milliseconds(delay));
+        }
+    });
+    if (delayed_) {
+        return *delayed_;
+    }
+    return embedded;
 }
 
 CloudAccountStatus EmbeddedCloudContainer::accountStatus()

@@ -5,7 +5,10 @@
 #include "CloudContainerInterface.h"
 
 #include <QStringList>
+#include <memory>
 #include <mutex>
+
+class FaultInjectingCloudDatabase;
 
 // The embedded container of platform/cloud behind the services' container interface. Its user is the
 // acting user of the embedded database, which refuses anyone but an administrator the record types
@@ -15,6 +18,7 @@ class EmbeddedCloudContainer : public CloudContainerInterface {
 public:
     explicit EmbeddedCloudContainer(QString identifier = CloudContainer::defaultIdentifier());
     EmbeddedCloudContainer(QString identifier, QString folder);
+    ~EmbeddedCloudContainer() override;
 
     CloudContainer& container() { return container_; }
 
@@ -34,4 +38,7 @@ private:
 
     CloudContainer container_;
     std::once_flag rolesApplied_;
+    // With VISTREL_CLOUD_DELAY_MS set, every database call waits that long first, as over a slow network.
+    std::unique_ptr<FaultInjectingCloudDatabase> delayed_;
+    std::once_flag delayApplied_;
 };
