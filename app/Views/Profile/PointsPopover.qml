@@ -10,6 +10,8 @@ Popup {
     objectName: "pointsPopover"
     width: 260
     padding: 14
+    // Kept inside the window, whichever control opens it.
+    margins: 8
 
     contentItem: Column {
         spacing: 12

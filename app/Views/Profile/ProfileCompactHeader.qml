@@ -10,7 +10,6 @@ Row {
     property UserProfileViewModel model
 
     spacing: 6
-    enabled: false
 
     Image {
         width: 22

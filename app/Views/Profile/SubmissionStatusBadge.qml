@@ -44,6 +44,7 @@ Rectangle {
                 objectName: "reasonPopover"
                 y: parent.height + 4
                 width: 200
+                margins: 8
                 padding: 12
                 contentItem: Text {
                     text: badge.reasonText

@@ -114,6 +114,7 @@ Item {
                 onVisibleChanged: if (visible && page.model) page.model.loadUploads()
                 itemView: Component {
                     Item {
+                        property int index
                         required property string title
                         required property string status
                         required property string rejectionReason

@@ -5,6 +5,7 @@
 #include "Preferences.h"
 #include "ProfileManager.h"
 #include "ProfileTier.h"
+#include "SubmissionService.h"
 
 #include "ImageDataUrl.h"
 
@@ -16,12 +17,17 @@ UserProfileViewModel::UserProfileViewModel(Services services, QString userId, QO
       dataSource_(std::make_unique<UserProfileDataSource>(services_.database, userId_)),
       favoritesDataSource_(std::make_unique<UserFavoritesDataSource>(
           services_.database,
-          [profiles = &services_.profiles](QString userId) -> QCoro::Task<QList<CloudReference>> {
-              const UserProfileRecord profile = co_await profiles->fetchProfile(userId);
+          [this](QString userId) -> QCoro::Task<QList<CloudReference>> {
+              co_await accountChecked();
+              const UserProfileRecord profile = co_await services_.profiles.fetchProfile(userId);
               co_return profile.favorites();
           },
           userId_)),
-      uploadsDataSource_(std::make_unique<UserUploadsDataSource>(services_.submissions)),
+      uploadsDataSource_(std::make_unique<UserUploadsDataSource>([this]() -> QCoro::Task<QList<SubmissionRecord>> {
+          co_await accountChecked();
+          const QList<SubmissionRecord> submissions = co_await services_.submissions.fetchMySubmissions();
+          co_return submissions;
+      })),
       editModel_(std::make_unique<EditProfileModel>(
           [profiles = &services_.profiles](ProfileEdits edits) { return profiles->applyProfileEdits(edits); }))
 {
@@ -185,6 +191,14 @@ void UserProfileViewModel::loadUploads()
     QCoro::connect(uploadsDataSource_->loadInitial(), this, [] {});
 }
 
+QCoro::Task<> UserProfileViewModel::accountChecked() const
+{
+    // The grids may ask before the cloud's first account check has ended.
+    if (services_.accountChecked) {
+        co_await services_.accountChecked();
+    }
+}
+
 void UserProfileViewModel::setLoading(bool loading, bool loadingStats)
 {
     if (loading != isLoading_ || loadingStats != isLoadingStats_) {
@@ -277,11 +291,9 @@ QCoro::Task<> UserProfileViewModel::loadProfileAndWait()
 QCoro::Task<> UserProfileViewModel::fetch()
 {
     const QPointer<UserProfileViewModel> self(this);
-    if (services_.accountChecked) {
-        co_await services_.accountChecked();
-        if (!self) {
-            co_return;
-        }
+    co_await accountChecked();
+    if (!self) {
+        co_return;
     }
     std::optional<UserProfileRecord> fetched;
     try {

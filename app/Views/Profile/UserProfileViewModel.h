@@ -155,6 +155,7 @@ signals:
     void isEditingProfileChanged();
 
 private:
+    QCoro::Task<> accountChecked() const;
     void showSnapshot();
     QCoro::Task<> fetch();
     void setLoading(bool loading, bool loadingStats);

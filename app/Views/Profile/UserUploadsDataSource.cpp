@@ -2,12 +2,11 @@
 
 #include "ErrorDescriptions.h"
 #include "StandardOutput.h"
-#include "SubmissionService.h"
 
 #include <QPointer>
 
-UserUploadsDataSource::UserUploadsDataSource(SubmissionService& submissions, QObject* parent)
-    : PaginatedDataSource(parent), submissions_(submissions), items_(std::make_unique<SubmissionRecordList>())
+UserUploadsDataSource::UserUploadsDataSource(Fetch fetch, QObject* parent)
+    : PaginatedDataSource(parent), fetch_(std::move(fetch)), items_(std::make_unique<SubmissionRecordList>())
 {
 }
 
@@ -28,7 +27,7 @@ QCoro::Task<void> UserUploadsDataSource::loadInitial()
     const int generation = generation_;
     const QPointer<UserUploadsDataSource> self(this);
     try {
-        const QList<SubmissionRecord> records = co_await submissions_.fetchMySubmissions();
+        const QList<SubmissionRecord> records = co_await fetch_();
         if (!self || generation != generation_) {
             co_return;
         }

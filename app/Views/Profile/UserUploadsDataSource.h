@@ -3,9 +3,8 @@
 #include "PaginatedDataSource.h"
 #include "SubmissionRecordList.h"
 
+#include <functional>
 #include <memory>
-
-class SubmissionService;
 
 // The signed-in user's own submissions in one request, with no further pages. Failures are printed,
 // never thrown; each reload() starts a new generation whose older request writes nothing. Main thread.
@@ -13,7 +12,10 @@ class UserUploadsDataSource : public PaginatedDataSource {
     Q_OBJECT
 
 public:
-    explicit UserUploadsDataSource(SubmissionService& submissions, QObject* parent = nullptr);
+    // The signed-in user's submissions, newest first; throws as the submission service does.
+    using Fetch = std::function<QCoro::Task<QList<SubmissionRecord>>()>;
+
+    explicit UserUploadsDataSource(Fetch fetch, QObject* parent = nullptr);
 
     QAbstractItemModel* items() const override { return items_.get(); }
     const QList<SubmissionRecord>& records() const { return items_->records(); }
@@ -27,7 +29,7 @@ public:
 private:
     void setLoading(bool loading);
 
-    SubmissionService& submissions_;
+    Fetch fetch_;
     std::unique_ptr<SubmissionRecordList> items_;
     bool isLoading_ = false;
     int generation_ = 0;

@@ -1,5 +1,7 @@
 #include "EmbeddedCloudContainer.h"
 
+#include "FaultInjectingCloudDatabase.h"
+
 #include "CatalogPageRecord.h"
 #include "CatalogRecord.h"
 #include "CategoryRecord.h"

@@ -191,6 +191,7 @@ QJsonObject ProfileSeeder::seed()
         submission.setTitle(QStringLiteral("My %1 upload").arg(kind.status));
         submission.setStatus(kind.status);
         submission.setRejectionReason(kind.reason);
+        submission.record().setValue(QStringLiteral("author"), CloudValue(CloudReference{CloudRecordID{local}}));
         submissions.append(submission.record());
     }
     saveAs(database_, local, submissions);

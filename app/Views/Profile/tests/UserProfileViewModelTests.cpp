@@ -9,6 +9,7 @@
 #include "UserProfileViewModel.h"
 
 #include <QDir>
+#include <QSemaphore>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -83,10 +84,18 @@ protected:
 TEST_F(UserProfileViewModelTest, aFirstVisitLoadsThenTheSecondShowsTheSnapshotAtOnce)
 {
     seedAlice();
+    // Each fetch waits until the test has looked at what the page shows before it.
+    QSemaphore fetches;
+    container_->faults().setBeforeCall([&](const QString& name) {
+        if (name == "fetch") {
+            fetches.acquire();
+        }
+    });
     auto first = page(alice);
     QCoro::Task<> loading = first->loadProfileAndWait();
     EXPECT_TRUE(first->isLoading());
     EXPECT_FALSE(first->hasProfile());
+    fetches.release();
     awaitTask(std::move(loading));
     EXPECT_FALSE(first->isLoading());
     EXPECT_FALSE(first->isLoadingStats());
@@ -110,6 +119,7 @@ TEST_F(UserProfileViewModelTest, aFirstVisitLoadsThenTheSecondShowsTheSnapshotAt
     EXPECT_EQ(second->points(), 43);
     EXPECT_EQ(second->displayPoints()->value(), 43);
     EXPECT_FALSE(second->canEditProfile()); // the snapshot's stand-in
+    fetches.release();
     awaitTask(std::move(again));
     EXPECT_TRUE(second->canEditProfile());
 }

@@ -107,3 +107,18 @@ TEST_F(EmbeddedCloudContainerTest, APrivateProfileShowsOtherUsersOnlyThatItIsPri
     EXPECT_EQ(other.fetch(CloudRecordID{QStringLiteral("profile-bob")}).get<QString>(QStringLiteral("displayName")),
               QStringLiteral("Bob"));
 }
+
+// The delay stands in for a slow network; the calls still reach the same database.
+TEST_F(EmbeddedCloudContainerTest, ADelayFromTheEnvironmentPutsAWaitingDatabaseInFront)
+{
+    for (const QByteArray& delay : {QByteArray("0"), QByteArray("5")}) {
+        SCOPED_TRACE(delay.toStdString());
+        environment_.set("VISTREL_CLOUD_DELAY_MS", delay);
+        EmbeddedCloudContainer container(CloudContainer::defaultIdentifier(), path(QStringLiteral("cloud")));
+        CloudDatabase& database = container.publicCloudDatabase();
+        EXPECT_EQ(&database == &container.container().embeddedDatabase(), delay == "0");
+        const CloudRecordID id{QStringLiteral("record-") + QString::fromLatin1(delay)};
+        database.save(CloudRecord(QStringLiteral("Submission"), id));
+        EXPECT_EQ(container.container().embeddedDatabase().fetch(id).recordID(), id);
+    }
+}
