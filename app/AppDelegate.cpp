@@ -33,6 +33,7 @@
 #include "ProfileManager.h"
 #include "SettingsEnvironment.h"
 #include "SettingsViewModel.h"
+#include "SystemdLoginItemsSettings.h"
 #include "PublishVistrelSheet.h"
 #include "PlaylistServices.h"
 #include "Router.h"
@@ -249,8 +250,14 @@ void AppDelegate::registerOnboardingFlow()
 
 void AppDelegate::registerSettingsPage()
 {
+    if (!launch_.loginItems) {
+        loginItems_ = std::make_unique<SystemdLoginItemsSettings>(
+            SystemdDaemonService::daemon(QStringLiteral("com.norvane.VistrelDaemon.plist")));
+    }
     SettingsEnvironment::set({services_, launch_.suite ? launch_.suite : &SharedSettings::suite(), &Clock::system(),
-                              SettingsViewModel::sharedAerialManagers(), AerialEnvironment::emulatedSystemMajorVersion()});
+                              launch_.loginItems ? launch_.loginItems : loginItems_.get(),
+                              SettingsViewModel::sharedAerialManagers(),
+                              AerialEnvironment::emulatedSystemMajorVersion()});
     ViewRegistry::shared()->registerView(QStringLiteral("page:") + BrowserRoute::settings().name(),
                                          QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/SettingsView.qml")));
 }
