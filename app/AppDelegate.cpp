@@ -237,7 +237,7 @@ void AppDelegate::registerOnboardingFlow()
     if (std::optional<OnboardingManager::Flow> forced; OnboardingManager::flowNamed(launch_.onboarding, forced)) {
         manager.force(forced);
     }
-    onboardingFlow_ = std::make_unique<OnboardingFlowModel>(manager, services_->profileManager());
+    onboardingFlow_ = std::make_unique<OnboardingFlowModel>(manager, services_->profileManager(), services_->bundle());
     ViewRegistry::shared()->registerView(
         QStringLiteral("VistrelOnboardingFlow"),
         QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/VistrelOnboardingFlow.qml")),
