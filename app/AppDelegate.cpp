@@ -34,6 +34,7 @@
 #include "ProfileManager.h"
 #include "SettingsEnvironment.h"
 #include "SettingsViewModel.h"
+#include "SystemdLoginItemsSettings.h"
 #include "PublishVistrelSheet.h"
 #include "PlaylistServices.h"
 #include "Router.h"
@@ -245,7 +246,7 @@ void AppDelegate::registerOnboardingFlow()
     if (std::optional<OnboardingManager::Flow> forced; OnboardingManager::flowNamed(launch_.onboarding, forced)) {
         manager.force(forced);
     }
-    onboardingFlow_ = std::make_unique<OnboardingFlowModel>(manager, services_->profileManager());
+    onboardingFlow_ = std::make_unique<OnboardingFlowModel>(manager, services_->profileManager(), services_->bundle());
     ViewRegistry::shared()->registerView(
         QStringLiteral("VistrelOnboardingFlow"),
         QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/VistrelOnboardingFlow.qml")),
@@ -258,8 +259,14 @@ void AppDelegate::registerOnboardingFlow()
 
 void AppDelegate::registerSettingsPage()
 {
+    if (!launch_.loginItems) {
+        loginItems_ = std::make_unique<SystemdLoginItemsSettings>(
+            SystemdDaemonService::daemon(QStringLiteral("com.norvane.VistrelDaemon.plist")));
+    }
     SettingsEnvironment::set({services_, launch_.suite ? launch_.suite : &SharedSettings::suite(), &Clock::system(),
-                              SettingsViewModel::sharedAerialManagers(), AerialEnvironment::emulatedSystemMajorVersion()});
+                              launch_.loginItems ? launch_.loginItems : loginItems_.get(),
+                              SettingsViewModel::sharedAerialManagers(),
+                              AerialEnvironment::emulatedSystemMajorVersion()});
     ViewRegistry::shared()->registerView(QStringLiteral("page:") + BrowserRoute::settings().name(),
                                          QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/SettingsView.qml")));
 }

@@ -14,6 +14,7 @@
 class AlertUpdateUserDriver;
 class AppNavigationModel;
 class AppServices;
+class LoginItemsSettings;
 class Preferences;
 class OnboardingFlowModel;
 class PublishVistrelSheet;
@@ -48,6 +49,8 @@ public:
         QString onboarding;
         // The app-group suite the pages edit; the shared one unless set.
         Preferences* suite = nullptr;
+        // Where the background item is approved; systemd's unless set.
+        LoginItemsSettings* loginItems = nullptr;
     };
 
     // The system's steps; `arguments` are the program's, which choose the backend of the notices.
@@ -116,6 +119,7 @@ private:
     std::unique_ptr<SidebarMenuModel> sidebar_;
     std::unique_ptr<AppNavigationModel> navigation_;
     std::unique_ptr<OnboardingFlowModel> onboardingFlow_;
+    std::unique_ptr<LoginItemsSettings> loginItems_;
     std::unique_ptr<PublishVistrelSheet> publishSheet_;
     std::unique_ptr<VistrelWindowController> windowController_;
     bool extraDebugLoggingShown_ = false;

@@ -99,6 +99,8 @@ public:
     UserProfileMigration& migration() const { return migration_; }
     UserAlerts& alerts() const { return alerts_; }
     Preferences& standard() const { return standard_; }
+    // The main bundle the services were made for (its resources, its daemon).
+    const Bundle& bundle() const { return bundle_; }
     OnboardingManager& onboardingManager() const { return *onboardingManager_; }
     // The start-up task has settled the user's interests (the stored set without an account, the
     // profile's after it loaded) and evaluated the onboarding with them; editors of the interests wait

@@ -100,6 +100,35 @@ TEST_F(OnboardingManagerTest, CompletingTheSelectionOrNothingOnlyHides)
     EXPECT_EQ(completedEvents(), 0);
 }
 
+TEST_F(OnboardingManagerTest, AForcedFormShowsForTheRunAndRecordsNothing)
+{
+    struct Case {
+        const char* form;
+        qint64 counter;
+        std::optional<Flow> shown;
+    };
+    for (const Case& test : {Case{"first-run", 3, Flow::firstRun},
+                             Case{"interest-selection", 0, Flow::interestSelectionRequired},
+                             Case{"none", 0, std::nullopt}}) {
+        SCOPED_TRACE(test.form);
+        const auto manager = makeManager(test.counter);
+        std::optional<Flow> flow;
+        ASSERT_TRUE(OnboardingManager::flowNamed(QString::fromUtf8(test.form), flow));
+        manager->force(flow);
+        manager->evaluateOnboarding(three);
+        manager->evaluateOnboarding({});
+        EXPECT_EQ(manager->activeFlow(), test.shown);
+        EXPECT_EQ(manager->showOnboarding(), test.shown.has_value());
+        manager->completeOnboarding();
+        EXPECT_FALSE(manager->showOnboarding());
+        EXPECT_EQ(standard_.get(AppSettings::onboardingCompleted()), test.counter);
+    }
+    EXPECT_EQ(completedEvents(), 0);
+    std::optional<Flow> untouched = Flow::firstRun;
+    EXPECT_FALSE(OnboardingManager::flowNamed(QStringLiteral("later"), untouched));
+    EXPECT_EQ(untouched, Flow::firstRun);
+}
+
 TEST_F(OnboardingManagerTest, AFirstRunEndingWithTwoInterestsAsksForStylesAgain)
 {
     awaitStartUp();

@@ -1,13 +1,13 @@
 #include "OnboardingFlowModel.h"
 
-#include "Bundle.h"
 #include "ProfileManager.h"
 
 #include <QFileInfo>
 
 OnboardingFlowModel::OnboardingFlowModel(OnboardingManager& onboardingManager, ProfileManager& profileManager,
-                                         QObject* parent)
+                                         Bundle bundle, QObject* parent)
     : QObject(parent), onboardingManager_(onboardingManager), profileManager_(profileManager),
+      bundle_(std::move(bundle)),
       stylePicker_(new StylePickerModel(
           {[&profileManager] { return profileManager.interests(); },
            [&profileManager](const QSet<VistrelInterest>& interests) { profileManager.setInterests(interests); }},
@@ -84,7 +84,7 @@ QString OnboardingFlowModel::completeButtonTitle() const
 
 QUrl OnboardingFlowModel::appIcon() const
 {
-    const QString path = Bundle::main().resourcePath() + QStringLiteral("/AppIcon.png");
+    const QString path = bundle_.resourcePath() + QStringLiteral("/AppIcon.png");
     return QFileInfo(path).isFile() ? QUrl::fromLocalFile(path) : QUrl();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Bundle.h"
 #include "OnboardingManager.h"
 #include "OnboardingViewConfiguration.h"
 #include "StylePickerModel.h"
@@ -29,7 +30,7 @@ class OnboardingFlowModel : public QObject {
     Q_PROPERTY(OnboardingViewConfiguration configuration READ configuration CONSTANT)
     Q_PROPERTY(StylePickerModel* stylePicker READ stylePicker CONSTANT)
     Q_PROPERTY(int minimumSelectionCount READ minimumSelectionCount CONSTANT)
-    // The main bundle's "AppIcon.png"; empty when it has none.
+    // The bundle's "AppIcon.png"; empty when it has none.
     Q_PROPERTY(QUrl appIcon READ appIcon CONSTANT)
 
 public:
@@ -38,7 +39,7 @@ public:
     static constexpr int requiredInterests = 3;
 
     OnboardingFlowModel(OnboardingManager& onboardingManager, ProfileManager& profileManager,
-                        QObject* parent = nullptr);
+                        Bundle bundle = Bundle::main(), QObject* parent = nullptr);
     ~OnboardingFlowModel() override;
 
     static const OnboardingViewConfiguration& onboardingConfiguration();
@@ -63,6 +64,7 @@ private:
 
     OnboardingManager& onboardingManager_;
     ProfileManager& profileManager_;
+    Bundle bundle_;
     StylePickerModel* stylePicker_;
     QPointer<QQmlComponent> welcomePage_;
     QPointer<QQmlComponent> stylesPage_;

@@ -1,15 +1,13 @@
 import QtQuick
-import QtQuick.Layouts
-import Norvane.Core
 import Norvane.Core as Core
 
-// A page's subtitle: medium weight at 70 % of the primary colour, centred, never truncated.
+// A page's subtitle: medium weight at 70 % of the primary colour, centred, never truncated, at most
+// `maximumWidth` wide.
 Text {
     property real maximumWidth: 400
 
-    Layout.alignment: Qt.AlignHCenter
-    Layout.preferredWidth: Math.min(implicitWidth, maximumWidth)
-    Layout.maximumWidth: maximumWidth
+    anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+    width: Math.min(implicitWidth, maximumWidth, parent ? parent.width : maximumWidth)
     horizontalAlignment: Text.AlignHCenter
     wrapMode: Text.Wrap
     font.pixelSize: 15

@@ -1,11 +1,9 @@
 import QtQuick
-import QtQuick.Layouts
-import Norvane.Core
 import Norvane.Core as Core
 
 // A page's title: 34 bold in the primary colour, centred over as many lines as it needs.
 Text {
-    Layout.fillWidth: true
+    width: parent ? parent.width : implicitWidth
     horizontalAlignment: Text.AlignHCenter
     wrapMode: Text.Wrap
     font.pixelSize: 34

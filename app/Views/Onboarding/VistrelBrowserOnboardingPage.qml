@@ -23,7 +23,7 @@ Item {
                 selectedCardIndex: 1
             }
         }
-        ColumnLayout {
+        Column {
             Layout.fillWidth: true
             spacing: 12
 

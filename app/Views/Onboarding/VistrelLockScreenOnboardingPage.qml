@@ -13,7 +13,7 @@ Item {
             Layout.preferredWidth: 357
             Layout.preferredHeight: 238
         }
-        ColumnLayout {
+        Column {
             Layout.fillWidth: true
             spacing: 12
 

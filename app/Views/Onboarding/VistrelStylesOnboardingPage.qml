@@ -11,7 +11,7 @@ Item {
         width: parent.width
         spacing: 20
 
-        ColumnLayout {
+        Column {
             Layout.fillWidth: true
             spacing: 10
 

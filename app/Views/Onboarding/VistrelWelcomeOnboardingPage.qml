@@ -18,7 +18,7 @@ Item {
             Layout.preferredHeight: 195
             appIcon: page.appIcon
         }
-        ColumnLayout {
+        Column {
             Layout.fillWidth: true
             spacing: 14
 

@@ -7,6 +7,7 @@
 class AerialManager;
 class AppServices;
 class Clock;
+class LoginItemsSettings;
 class Preferences;
 
 // What the Settings page's models are made over when the page makes them: the application's services,
@@ -16,6 +17,7 @@ struct SettingsEnvironment {
     AppServices* services = nullptr;
     Preferences* suite = nullptr;
     Clock* clock = nullptr;
+    LoginItemsSettings* loginItems = nullptr;
     std::function<AerialManager&(AerialSystemMode)> aerialManager;
     int systemMajorVersion = 26;
 

@@ -148,6 +148,17 @@ NavigationScrollView {
             }
             Item { Layout.preferredHeight: 8 }
 
+            Loader {
+                objectName: "backgroundItemStep"
+                active: settings.showsBackgroundItemStep
+                visible: active
+                Layout.alignment: Qt.AlignHCenter
+                Layout.bottomMargin: active ? 8 : 0
+                sourceComponent: HorizontalDaemonOnboardingView {
+                    phase: "awaitingApproval"
+                }
+            }
+
             BlockedTagsSettingsSection {
                 Layout.fillWidth: true
             }

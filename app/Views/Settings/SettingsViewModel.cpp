@@ -117,9 +117,9 @@ QCoro::Task<> SettingsViewModel::removeCustomAerials()
         co_await removal;
     } catch (const std::exception& error) {
         // The system wallpapers stay; the user learns why (often a store they may not write).
-        const QString message = QStringLiteral("Failed to remove the custom system wallpapers: ") + description(error);
-        AppLogger::error(message);
-        alerts.showError(message);
+        const QString failure = QStringLiteral("Failed to remove the custom system wallpapers: ");
+        AppLogger::error(failure + description(error));
+        alerts.showError(failure + localizedDescription(error));
     }
     if (self) {
         ++finishedRemovals_;

@@ -2,20 +2,30 @@
 # personalise Discover and the privacy switches.
 target_sources(VistrelShell PRIVATE
     Views/Settings/BlockedTagsModel.cpp Views/Settings/BlockedTagsModel.h
+    Views/Settings/CompletionArtworkModel.cpp Views/Settings/CompletionArtworkModel.h
+    Views/Settings/DaemonOnboardingPhase.cpp Views/Settings/DaemonOnboardingPhase.h
+    Views/Settings/HorizontalDaemonOnboardingModel.cpp Views/Settings/HorizontalDaemonOnboardingModel.h
+    Views/Settings/LoginItemPreviewModel.cpp Views/Settings/LoginItemPreviewModel.h
     Views/Settings/SettingsEnvironment.cpp Views/Settings/SettingsEnvironment.h
     Views/Settings/SettingsViewModel.cpp Views/Settings/SettingsViewModel.h
     Views/Settings/StylePreferencesModel.cpp Views/Settings/StylePreferencesModel.h)
 target_include_directories(VistrelShell PUBLIC "${CMAKE_CURRENT_LIST_DIR}")
 
 vistrel_test(VistrelSettingsTests
-    SOURCES Views/Settings/tests/SettingsModelsTests.cpp
-    LIBS VistrelShell VistrelAppServicesTestSupport Qt6::Test)
+    SOURCES Views/Settings/tests/SettingsModelsTests.cpp Views/Settings/tests/BackgroundItemStepTests.cpp
+    LIBS VistrelShell VistrelAppServicesTestSupport PlatformService Qt6::Test)
 target_compile_definitions(VistrelSettingsTests PRIVATE VISTREL_MAIN_BUNDLE="${VISTREL_BUNDLES_DIR}/Vistrel.app")
 target_include_directories(VistrelSettingsTests PRIVATE "${PROJECT_SOURCE_DIR}/app/tests")
 add_dependencies(VistrelSettingsTests vistrel_default_vistrel)
 set(settings_views
     Views/Settings/BlockedTagChip.qml
     Views/Settings/BlockedTagsSettingsSection.qml
+    Views/Settings/AnimatedLoginItemPreview.qml
+    Views/Settings/CompletionArtwork.qml
+    Views/Settings/CursorView.qml
+    Views/Settings/HorizontalDaemonOnboardingView.qml
+    Views/Settings/LoginItemCellView.qml
+    Views/Settings/SymbolArtwork.qml
     Views/Settings/MaterialGroupBox.qml
     Views/Settings/SettingsSwitchRow.qml
     Views/Settings/SettingsView.qml

@@ -63,6 +63,8 @@ protected:
     }
     QImage settled()
     {
+        // No tooltip over the picture.
+        QTest::mouseMove(&window(), QPoint(5, window().height() - 5));
         QTest::qWait(700);
         return window().grabWindow();
     }
@@ -100,6 +102,9 @@ TEST_F(OnboardingFlowViewTest, AFreshHomeGoesThroughTheTourAndSavesThreeStyles)
     const QImage welcome = settled();
     QQuickItem* glow = findItem(page(0), QStringLiteral("glow"));
     ASSERT_NE(glow, nullptr);
+    QQuickItem* icon = findItem(page(0), QStringLiteral("icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->property("status").toInt(), 1) << "the bundle's icon is shown";
     save("onboarding-welcome", welcome, {{"page", boundsInScene(page(0))}, {"glow", boundsInScene(glow)}});
 
     advance(0, "Get Started");

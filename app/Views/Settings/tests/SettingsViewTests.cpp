@@ -6,9 +6,13 @@
 #include "QuickItemSearch.h"
 #include "ScreenshotRegions.h"
 #include "SharedSettings.h"
+#include "SettingsEnvironment.h"
 #include "ShellServicesTest.h"
+#include "SystemdDouble.h"
+#include "SystemdLoginItemsSettings.h"
 #include "VistrelWindowController.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -32,8 +36,16 @@ protected:
 
     void open()
     {
+        launch();
+        showSettings();
+    }
+    void launch()
+    {
         delegate().applicationWillFinishLaunching();
         delegate().applicationDidFinishLaunching();
+    }
+    void showSettings()
+    {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
         delegate_->open(DeepLink::fromRoute(QStringLiteral("settings")));
         ASSERT_TRUE(processEventsUntil([&] { return item("settingsContent") != nullptr; }));
@@ -118,6 +130,94 @@ TEST_F(SettingsViewTest, PrivacyAndDarkAppearance)
     ASSERT_TRUE(processEventsUntil([&] { return suite_.get(Analytics::optOut()); }));
     save("settings-dark", {{"privacy", boundsInScene(privacy)}});
     save("settings-privacy", {{"privacy", boundsInScene(privacy)}});
+}
+
+// The page on system 15, where the legacy store needs the daemon, with the daemon of a bundle in the
+// test's folder enabled through the systemd double.
+class LegacySettingsViewTest : public SettingsViewTest {
+protected:
+    LegacySettingsViewTest()
+    {
+        makeFolder(QStringLiteral("Test.app/Contents/Library/LaunchDaemons"));
+        const QString plist = writeFile(
+            QStringLiteral("Test.app/Contents/Library/LaunchDaemons/com.norvane.VistrelDaemon.plist"), "<plist/>");
+        writeFile(QStringLiteral("Test.app/Contents/Library/LaunchDaemons/com.norvane.VistrelDaemon.service"),
+                  "[Unit]\n");
+        loginItems_ = std::make_unique<SystemdLoginItemsSettings>(std::make_unique<SystemdDaemonService>(plist, systemd_));
+    }
+    void openLegacy()
+    {
+        launch();
+        SettingsEnvironment environment = SettingsEnvironment::current();
+        environment.systemMajorVersion = 15;
+        environment.loginItems = loginItems_.get();
+        SettingsEnvironment::set(environment);
+        showSettings();
+    }
+
+    SystemdDouble systemd_;
+    std::unique_ptr<SystemdLoginItemsSettings> loginItems_;
+};
+
+TEST_F(LegacySettingsViewTest, TheCardAnimatesAsksForApprovalAndLeavesWhenTheDaemonConnects)
+{
+    openLegacy();
+    QQuickItem* step = item("backgroundItemStep");
+    ASSERT_NE(step, nullptr);
+    QQuickItem* card = item("daemonCardContent");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->size(), QSizeF(357, 272));
+    EXPECT_LT(boundsInScene(text("Enable Lock Screen Support")).top(), boundsInScene(card).top());
+    EXPECT_LT(boundsInScene(card).bottom(), boundsInScene(text("Hide content with specific tags")).top());
+    save("settings-legacy-card", {{"card", boundsInScene(card)}});
+
+    // The preview's cycle starts when it is shown; at 1.6 s its pointer is on the switch.
+    const QPointer<QObject> ticks =
+        findItem(window().contentItem(), QStringLiteral("daemonCard"))->findChild<QObject*>("previewTicks");
+    ASSERT_NE(ticks, nullptr);
+    EXPECT_TRUE(ticks->property("running").toBool());
+    ASSERT_TRUE(processEventsUntil([&] { return ticks->property("clickDown").toBool(); }));
+    QTest::qWait(100);
+    QQuickItem* cursor = item("cursor");
+    ASSERT_NE(cursor, nullptr);
+    save("settings-card-pressed", {{"card", boundsInScene(card)}, {"cursor", boundsInScene(cursor)},
+                                   {"switch", boundsInScene(item("mockSwitch"))}});
+    EXPECT_TRUE(boundsInScene(item("mockSwitch")).adjusted(-30, -30, 30, 30).contains(boundsInScene(cursor).center()));
+
+    click(item("openSettings"));
+    ASSERT_TRUE(processEventsUntil([&] { return !systemd_.calls().isEmpty(); }));
+    EXPECT_EQ(systemd_.calls(), QStringList{QStringLiteral("enable ") + loginItems_->daemon().unitFilePath()});
+
+    Preferences agent(SharedSettings::suiteName());
+    agent.set(SharedSettings::daemonConnected(), true);
+    ASSERT_TRUE(processEventsUntil([&] { return item("backgroundItemStep") == nullptr; }));
+    EXPECT_TRUE(processEventsUntil([&] { return ticks.isNull(); })) << "the preview and its ticks are gone";
+}
+
+TEST_F(LegacySettingsViewTest, EveryPhaseKeepsTheCardsSize)
+{
+    openLegacy();
+    QQuickItem* view = item("daemonCard")->parentItem();
+    ASSERT_NE(view, nullptr);
+    struct Case {
+        const char* name;
+        const char* phase;
+        QVariant error;
+        bool errorShown;
+    };
+    for (const Case& test : {Case{"daemon-card-needs-install", "needsInstall", QVariant(), false},
+                             Case{"daemon-card-needs-install-error", "needsInstall", QStringLiteral("pkexec: not authorized"), true},
+                             Case{"daemon-card-completed", "completed", QVariant(), false}}) {
+        SCOPED_TRACE(test.name);
+        view->setProperty("errorText", test.error);
+        view->setProperty("phase", QString::fromUtf8(test.phase));
+        QTest::qWait(1200);
+        QQuickItem* content = findItem(view, QStringLiteral("daemonCardContent"));
+        EXPECT_EQ(content->size(), QSizeF(357, 272));
+        EXPECT_EQ(findItem(view, QStringLiteral("daemonError"))->isVisible(), test.errorShown);
+        EXPECT_FALSE(findItem(view, QStringLiteral("openSettings"))->isVisible());
+        save(QString::fromUtf8(test.name), {{"card", boundsInScene(content)}});
+    }
 }
 
 } // namespace

@@ -1,0 +1,114 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Norvane.Core as Core
+import Vistrel.App
+
+// The background item's card for one phase, always 357 × 272: the phase's artwork above its title and
+// message, the error line of needsInstall, and "Open Settings" while approval is awaited.
+Item {
+    id: card
+
+    property string phase: "awaitingApproval"
+    property var errorText: undefined
+
+    implicitWidth: 357 + 24
+    implicitHeight: 272 + 16
+
+    HorizontalDaemonOnboardingModel {
+        id: model
+        phase: card.phase
+        errorText: card.errorText
+    }
+
+    MaterialGroupBox {
+        objectName: "daemonCard"
+        anchors.fill: parent
+
+        ColumnLayout {
+            objectName: "daemonCardContent"
+            width: 357
+            height: 272
+            spacing: 8
+
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                Loader {
+                    anchors.centerIn: parent
+                    sourceComponent: model.phase === "awaitingApproval" ? preview
+                                   : model.phase === "completed" ? completion : shield
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: false
+                Layout.preferredHeight: 80
+                Layout.maximumHeight: 80
+                Layout.leftMargin: 20
+                Layout.rightMargin: 20
+                spacing: 8
+
+                Text {
+                    objectName: "daemonTitle"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: model.title
+                    font.pixelSize: model.phase === "completed" ? 22 : 17
+                    font.bold: true
+                    color: Core.Palette.label
+                }
+                Text {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: model.message
+                    font.pixelSize: 13
+                    color: Core.Palette.secondaryLabel
+                }
+                Item { Layout.fillHeight: true }
+            }
+            Text {
+                objectName: "daemonError"
+                visible: model.errorLine !== undefined
+                Layout.alignment: Qt.AlignHCenter
+                text: model.errorLine ?? ""
+                textFormat: Text.PlainText
+                font.pixelSize: 10
+                color: "#ff3b30"
+            }
+            Button {
+                objectName: "openSettings"
+                visible: model.showsOpenSettings
+                Layout.alignment: Qt.AlignHCenter
+                Layout.bottomMargin: 8
+                text: qsTr("Open Settings")
+                highlighted: true
+                onClicked: model.openSettings()
+            }
+        }
+    }
+
+    Component {
+        id: preview
+        AnimatedLoginItemPreview {
+            width: 360
+            height: 70
+        }
+    }
+    Component {
+        id: completion
+        CompletionArtwork {}
+    }
+    Component {
+        id: shield
+        Item {
+            width: 90
+            height: 90
+            SymbolArtwork { anchors.fill: parent; systemName: "shield.fill"; color: "#d0d0d0" }
+            SymbolArtwork { anchors.fill: parent; systemName: "drop.fill"; color: "#f5f5f5"; scale: 0.6 }
+        }
+    }
+}
