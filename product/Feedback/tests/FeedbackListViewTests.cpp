@@ -35,11 +35,15 @@ protected:
         view_.resize(600, 640);
         view_.show();
     }
-    QList<QQuickItem*> rows() const { return findVisibleItems(view_.contentItem(), QStringLiteral("topicRow")); }
+    QList<QQuickItem*> rows() const
+    {
+        return findVisibleItems(view_.contentItem(), QStringLiteral("topicRow"));
+    }
     void click(QQuickItem* item)
     {
-        QTest::mouseClick(&view_, Qt::LeftButton, {},
-                          item->mapToScene(QPointF(item->width() / 2, std::min(12.0, item->height() / 2))).toPoint());
+        QTest::mouseClick(
+            &view_, Qt::LeftButton, {},
+            item->mapToScene(QPointF(item->width() / 2, std::min(12.0, item->height() / 2))).toPoint());
     }
 
     BackendStandIn standIn_;
@@ -58,8 +62,10 @@ TEST_F(FeedbackListViewTest, ARowOpensItsDetailSheetAgainAfterItClosed)
         ASSERT_TRUE(processEventsUntil(
             [&] { return (detail = findVisibleItem(view_.contentItem(), "topicDetail")) != nullptr; }));
         click(findVisibleItem(detail, "detailClose"));
-        ASSERT_TRUE(processEventsUntil([&] { return findVisibleItem(view_.contentItem(), "topicDetail") == nullptr; }));
-        EXPECT_FALSE(view_.rootObject()->property("model").value<QObject*>()->property("hasSelectedTopic").toBool());
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return findVisibleItem(view_.contentItem(), "topicDetail") == nullptr; }));
+        EXPECT_FALSE(
+            view_.rootObject()->property("model").value<QObject*>()->property("hasSelectedTopic").toBool());
     }
 }
 
@@ -69,13 +75,16 @@ TEST_F(FeedbackListViewTest, TheAddButtonOpensASheetThatCancelClosesWithoutARefr
     ASSERT_TRUE(processEventsUntil([&] { return rows().size() == 1; }));
     QQuickItem* add = findVisibleItem(view_.contentItem(), "addButton");
     ASSERT_TRUE(add);
-    QTest::mouseClick(&view_, Qt::LeftButton, {}, add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint());
+    QTest::mouseClick(&view_, Qt::LeftButton, {},
+                      add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint());
     QQuickItem* cancel = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] { return (cancel = findVisibleItem(view_.contentItem(), "cancelButton")); }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return (cancel = findVisibleItem(view_.contentItem(), "cancelButton")); }));
     const int fetches = int(standIn_.requests().size());
     QTest::mouseClick(&view_, Qt::LeftButton, {},
                       cancel->mapToScene(QPointF(cancel->width() / 2, cancel->height() / 2)).toPoint());
-    ASSERT_TRUE(processEventsUntil([&] { return findVisibleItem(view_.contentItem(), "cancelButton") == nullptr; }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return findVisibleItem(view_.contentItem(), "cancelButton") == nullptr; }));
     QTest::qWait(200);
     EXPECT_EQ(standIn_.requests().size(), fetches);
 }
