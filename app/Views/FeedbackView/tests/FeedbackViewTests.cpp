@@ -3,7 +3,6 @@
 #include "EventWait.h"
 #include "FeedbackBoardStandIn.h"
 #include "FeedbackManager.h"
-#include "Palette.h"
 #include "Preferences.h"
 #include "QuickItemSearch.h"
 #include "ScreenshotRegions.h"
@@ -182,7 +181,6 @@ TEST_F(FeedbackBoardWindowTest, TheBoardShowsItsTopicsOverTheBandInBothAppearanc
     ASSERT_NO_FATAL_FAILURE(show());
     ASSERT_TRUE(rowsShown(3));
     EXPECT_EQ(board_->property("navigationTitle").toString(), "Feedback");
-    const PaletteColors& colors = Palette::create(nullptr, nullptr)->colors();
     for (const bool dark : {false, true}) {
         const QString name = dark ? "feedback-board-dark" : "feedback-board-light";
         Appearance::shared().forceDark(dark);
@@ -247,7 +245,6 @@ TEST_F(FeedbackBoardWindowTest, TheBoardShowsItsTopicsOverTheBandInBothAppearanc
         EXPECT_LE(channelDistance(shot.pixelColor(4, top + 660), background), 2) << name.toStdString();
         ASSERT_TRUE(saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), name, shot, regions));
     }
-    Q_UNUSED(colors);
 }
 
 TEST_F(FeedbackBoardWindowTest, ARowGrowsIntoItsDetailWhichTheDimCloses)
