@@ -13,9 +13,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
-#include <functional>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
 
@@ -71,12 +71,13 @@ FeedbackState board(bool withTopics)
     }
     const QDateTime day(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
     for (int index = 0; index < topicCount; ++index) {
-        state.topics.append(FeedbackTopic(
-            QStringLiteral("topic-%1").arg(index), QStringLiteral("vistrel"), QStringLiteral("Topic %1").arg(index),
-            QStringLiteral("What topic %1 asks for, in a line or two of summary.").arg(index),
-            index % 7 == 0 ? FeedbackStatus::pending : FeedbackStatus::open,
-            index % 2 ? FeedbackCategory::bug : FeedbackCategory::feature, index % 5, 200 - index, day, day, day,
-            std::nullopt));
+        state.topics.append(
+            FeedbackTopic(QStringLiteral("topic-%1").arg(index), QStringLiteral("vistrel"),
+                          QStringLiteral("Topic %1").arg(index),
+                          QStringLiteral("What topic %1 asks for, in a line or two of summary.").arg(index),
+                          index % 7 == 0 ? FeedbackStatus::pending : FeedbackStatus::open,
+                          index % 2 ? FeedbackCategory::bug : FeedbackCategory::feature, index % 5,
+                          200 - index, day, day, day, std::nullopt));
     }
     return state;
 }
@@ -90,7 +91,6 @@ long peakKibibytes()
     const QRegularExpression peak(QStringLiteral("^VmHWM:\\s+(\\d+)"), QRegularExpression::MultilineOption);
     return peak.match(QString::fromLatin1(status.readAll())).captured(1).toLong();
 }
-
 
 } // namespace
 
@@ -106,7 +106,8 @@ int main(int argc, char** argv)
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
-    component.setData(mode == QLatin1String("board") ? boardScene : plainScene, QUrl(QStringLiteral("bench.qml")));
+    component.setData(mode == QLatin1String("board") ? boardScene : plainScene,
+                      QUrl(QStringLiteral("bench.qml")));
     auto* root = qobject_cast<QQuickItem*>(component.create());
     if (!root) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));

@@ -1,6 +1,6 @@
 #include "GalleryShot.h"
-#include "SystemColors.h"
 #include "ScreenshotRegions.h"
+#include "SystemColors.h"
 
 #include <QDir>
 #include <cmath>
@@ -83,8 +83,8 @@ double lightness(const QImage& image, const QRect& area)
 TEST(ProductScreenshots, ThePrimaryButtonIsABlueBarThatShrinksAndDarkensWhenPressedAndGreysWhenDisabled)
 {
     const QImage enabled = shoot(QStringLiteral("primaryButton"), QStringLiteral("primary-button-enabled"));
-    const QImage pressed = shoot(QStringLiteral("primaryButton"), QStringLiteral("primary-button-pressed"), false,
-                                 {QStringLiteral("--variant"), QStringLiteral("pressed")});
+    const QImage pressed = shoot(QStringLiteral("primaryButton"), QStringLiteral("primary-button-pressed"),
+                                 false, {QStringLiteral("--variant"), QStringLiteral("pressed")});
     const QImage disabled = shoot(QStringLiteral("primaryButton"), QStringLiteral("primary-button-disabled"),
                                   false, {QStringLiteral("--variant"), QStringLiteral("disabled")});
     ASSERT_EQ(enabled.size(), QSize(480, 104));
@@ -122,8 +122,8 @@ TEST(ProductScreenshots, ThePrimaryButtonIsABlueBarThatShrinksAndDarkensWhenPres
                    {{QStringLiteral("button"), QRectF(bar)}});
     saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), QStringLiteral("primary-button-pressed"), pressed,
                    {{QStringLiteral("button"), QRectF(pressedBar)}});
-    saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), QStringLiteral("primary-button-disabled"), disabled,
-                   {{QStringLiteral("button"), QRectF(bar)}});
+    saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), QStringLiteral("primary-button-disabled"),
+                   disabled, {{QStringLiteral("button"), QRectF(bar)}});
 }
 
 QImage onboarding(const QString& variant, const QString& name)
@@ -149,7 +149,8 @@ TEST(ProductScreenshots, OnboardingPagesShowTheirArtworkButtonAndDots)
         ASSERT_EQ(shot.size(), QSize(480, 540)) << v.variant;
         // Left of the title, inside the bar.
         const QColor centre = shot.pixelColor(button.left() + 24, button.center().y());
-        const bool disabled = QByteArray(v.variant).endsWith("Disabled") || QByteArray(v.variant) == "contentReserved";
+        const bool disabled =
+            QByteArray(v.variant).endsWith("Disabled") || QByteArray(v.variant) == "contentReserved";
         if (disabled) {
             EXPECT_LT(std::abs(centre.red() - centre.blue()), 8) << v.variant << ": a grey bar";
         } else if (QByteArray(v.variant) != "intro") {
@@ -178,8 +179,8 @@ TEST(ProductScreenshots, TheOnboardingMovieFillsItsArtworkAndTheDotsMarkThePage)
         EXPECT_NEAR(c.green(), 0x5f, 16) << at.x() << "," << at.y();
         EXPECT_NEAR(c.blue(), 0xd9, 16) << at.x() << "," << at.y();
     }
-    saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), QStringLiteral("onboarding-highlight-video"), video,
-                   {{QStringLiteral("artwork"), QRectF(40, 40, 400, 220)}});
+    saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), QStringLiteral("onboarding-highlight-video"),
+                   video, {{QStringLiteral("artwork"), QRectF(40, 40, 400, 220)}});
 
     const QImage dots = onboarding(QStringLiteral("indicator"), QStringLiteral("indicator"));
     ASSERT_EQ(dots.size(), QSize(480, 540));
@@ -341,7 +342,8 @@ QList<std::pair<int, int>> runsAlong(const QImage& image, int y, const QColor& b
     for (int x = 0; x < image.width(); ++x) {
         const QColor c = image.pixelColor(x, y);
         const bool differs = std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
-                                 std::abs(c.blue() - background.blue()) > 6;
+                                 std::abs(c.blue() - background.blue()) >
+                             6;
         if (!differs) {
             continue;
         }
@@ -380,8 +382,9 @@ TEST(ProductScreenshots, EachBadgeLiesOnItsOwnColourAtFifteenPercent)
             EXPECT_LE(std::abs(fill.red() - expected.red()), 3) << y << " badge " << index;
             EXPECT_LE(std::abs(fill.green() - expected.green()), 3) << y << " badge " << index;
             EXPECT_LE(std::abs(fill.blue() - expected.blue()), 3) << y << " badge " << index;
-            regions.insert(QStringLiteral("badge %1 %2").arg(y).arg(index),
-                           QRectF(runs.at(index).first, y - 8, runs.at(index).second - runs.at(index).first, 16));
+            regions.insert(
+                QStringLiteral("badge %1 %2").arg(y).arg(index),
+                QRectF(runs.at(index).first, y - 8, runs.at(index).second - runs.at(index).first, 16));
         }
     }
     saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), QStringLiteral("feedback-badges"), shot, regions);

@@ -128,7 +128,8 @@ QString CreateFeedbackModel::attachmentValidationMessage() const
         }
     }
     if (totalAttachmentBytes() > maxAttachmentTotalBytes) {
-        return QStringLiteral("Attachments must be %1 total or less.").arg(formattedBytes(maxAttachmentTotalBytes));
+        return QStringLiteral("Attachments must be %1 total or less.")
+            .arg(formattedBytes(maxAttachmentTotalBytes));
     }
     return {};
 }
@@ -148,7 +149,8 @@ void CreateFeedbackModel::setIncludeAutomatic(bool include)
 
 bool CreateFeedbackModel::canSubmit() const
 {
-    return !FeedbackText::trimmedSpaces(title_).isEmpty() && !isSubmitting_ && attachmentValidationMessage().isEmpty();
+    return !FeedbackText::trimmedSpaces(title_).isEmpty() && !isSubmitting_ &&
+           attachmentValidationMessage().isEmpty();
 }
 
 void CreateFeedbackModel::setSelected(const QList<SelectedFeedbackAttachment>& selected)
@@ -196,13 +198,16 @@ void CreateFeedbackModel::chooseAttachments(const QList<QUrl>& urls)
         setSelected(selected_ + accepted);
     }
     if (tooLarge > 0) {
-        alerts_(tooLarge == 1 ? QStringLiteral("File Too Large") : QStringLiteral("Files Too Large"),
-                QStringLiteral("Each file must be %1 or smaller.").arg(formattedBytes(maxAttachmentFileBytes)));
+        alerts_(
+            tooLarge == 1 ? QStringLiteral("File Too Large") : QStringLiteral("Files Too Large"),
+            QStringLiteral("Each file must be %1 or smaller.").arg(formattedBytes(maxAttachmentFileBytes)));
     } else if (overTotal > 0) {
         alerts_(QStringLiteral("Attachments Too Large"),
-                QStringLiteral("Attached files must be %1 total or less.").arg(formattedBytes(maxAttachmentTotalBytes)));
+                QStringLiteral("Attached files must be %1 total or less.")
+                    .arg(formattedBytes(maxAttachmentTotalBytes)));
     } else if (tooMany > 0) {
-        alerts_(QStringLiteral("Too Many Files"), QStringLiteral("Attach up to %1 files.").arg(maxAttachmentCount));
+        alerts_(QStringLiteral("Too Many Files"),
+                QStringLiteral("Attach up to %1 files.").arg(maxAttachmentCount));
     }
 }
 
@@ -219,7 +224,8 @@ void CreateFeedbackModel::removeAttachment(const QString& id)
     }
 }
 
-void CreateFeedbackModel::setSubmissionFlags(bool submitting, bool collecting, const std::optional<QString>& error)
+void CreateFeedbackModel::setSubmissionFlags(bool submitting, bool collecting,
+                                             const std::optional<QString>& error)
 {
     if (submitting == isSubmitting_ && collecting == isCollectingLogs_ && error == errorMessage_) {
         return;
@@ -254,7 +260,8 @@ void CreateFeedbackModel::cancel()
     emit dismissRequested();
 }
 
-CreateFeedbackModel::Loaded CreateFeedbackModel::loadSelectedAttachments(const QList<SelectedFeedbackAttachment>& selected)
+CreateFeedbackModel::Loaded
+CreateFeedbackModel::loadSelectedAttachments(const QList<SelectedFeedbackAttachment>& selected)
 {
     Loaded loaded;
     qint64 total = 0;
@@ -269,8 +276,8 @@ CreateFeedbackModel::Loaded CreateFeedbackModel::loadSelectedAttachments(const Q
         return loaded;
     }
     if (total > maxAttachmentTotalBytes) {
-        loaded.error =
-            QStringLiteral("Attachments must be %1 total or less.").arg(formattedBytes(maxAttachmentTotalBytes));
+        loaded.error = QStringLiteral("Attachments must be %1 total or less.")
+                           .arg(formattedBytes(maxAttachmentTotalBytes));
         loaded.attachments.clear();
     }
     return loaded;
@@ -364,7 +371,8 @@ QCoro::Task<void> CreateFeedbackModel::runReview()
     if (!self) {
         co_return;
     }
-    QFuture<QString> describing = QtConcurrent::run([automatic] { return FeedbackReviewText::describe(automatic); });
+    QFuture<QString> describing =
+        QtConcurrent::run([automatic] { return FeedbackReviewText::describe(automatic); });
     const QString text = co_await describing;
     if (!self) {
         co_return;

@@ -26,7 +26,8 @@ class CreateFeedbackModel : public QObject {
     Q_PROPERTY(bool isBug READ isBug WRITE setIsBug NOTIFY feedbackTypeChanged)
     Q_PROPERTY(QStringList typeNames READ typeNames CONSTANT)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
-    Q_PROPERTY(QString descriptionText READ descriptionText WRITE setDescriptionText NOTIFY descriptionTextChanged)
+    Q_PROPERTY(
+        QString descriptionText READ descriptionText WRITE setDescriptionText NOTIFY descriptionTextChanged)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
     Q_PROPERTY(QString titlePlaceholder READ titlePlaceholder NOTIFY feedbackTypeChanged)
     Q_PROPERTY(FeedbackRowsModel* attachments READ attachmentRows CONSTANT)
@@ -34,7 +35,8 @@ class CreateFeedbackModel : public QObject {
     Q_PROPERTY(bool canAddAttachments READ canAddAttachments NOTIFY attachmentsChanged)
     Q_PROPERTY(QString attachmentValidationMessage READ attachmentValidationMessage NOTIFY validationChanged)
     Q_PROPERTY(QString maximumNote READ maximumNote NOTIFY attachmentsChanged)
-    Q_PROPERTY(bool includeAutomatic READ includeAutomatic WRITE setIncludeAutomatic NOTIFY includeAutomaticChanged)
+    Q_PROPERTY(
+        bool includeAutomatic READ includeAutomatic WRITE setIncludeAutomatic NOTIFY includeAutomaticChanged)
     Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY submissionChanged)
     Q_PROPERTY(bool isCollectingLogs READ isCollectingLogs NOTIFY submissionChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY submissionChanged)

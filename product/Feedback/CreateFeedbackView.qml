@@ -43,8 +43,6 @@ Item {
         sequences: [StandardKey.Cancel]
         onActivated: sheetModel.cancel()
     }
-    Keys.onReturnPressed: submitIfEnabled()
-    Keys.onEnterPressed: submitIfEnabled()
 
     component FieldLabel: Text {
         font.pixelSize: Core.TextStyles.callout

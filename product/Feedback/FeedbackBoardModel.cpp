@@ -167,9 +167,8 @@ void FeedbackBoardModel::stopPolling()
 
 void FeedbackBoardModel::scheduleFetch(quint64 generation)
 {
-    pollCall_ = clock_.schedule(pollIntervalMilliseconds, this, [this, generation] {
-        QCoro::connect(pollOnce(generation), this, [] {});
-    });
+    pollCall_ = clock_.schedule(pollIntervalMilliseconds, this,
+                                [this, generation] { QCoro::connect(pollOnce(generation), this, [] {}); });
 }
 
 QCoro::Task<void> FeedbackBoardModel::pollOnce(const quint64& generationArgument)

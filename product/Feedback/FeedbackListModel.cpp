@@ -2,7 +2,9 @@
 
 #include "FeedbackManager.h"
 
-FeedbackListModel::FeedbackListModel(QObject* parent) : FeedbackListModel(FeedbackManager::shared(), parent) {}
+FeedbackListModel::FeedbackListModel(QObject* parent) : FeedbackListModel(FeedbackManager::shared(), parent)
+{
+}
 
 FeedbackListModel::FeedbackListModel(FeedbackManager& manager, QObject* parent)
     : FeedbackTopicsMirror(manager, parent)

@@ -9,7 +9,8 @@ class FeedbackListModel : public FeedbackTopicsMirror {
     QML_ELEMENT
     Q_PROPERTY(bool hasSelectedTopic READ hasSelectedTopic NOTIFY selectedTopicChanged)
     Q_PROPERTY(FeedbackTopic selectedTopic READ selectedTopicValue NOTIFY selectedTopicChanged)
-    Q_PROPERTY(bool showCreateSheet READ showCreateSheet WRITE setShowCreateSheet NOTIFY showCreateSheetChanged)
+    Q_PROPERTY(
+        bool showCreateSheet READ showCreateSheet WRITE setShowCreateSheet NOTIFY showCreateSheetChanged)
 
 public:
     // Follows FeedbackManager::shared().

@@ -38,7 +38,8 @@ QString describeArchive(const FeedbackUploadAttachment& attachment)
     for (const QString& member : members) {
         if (member == FeedbackReviewText::diagnosticsMember ||
             member.endsWith(QLatin1Char('/') + FeedbackReviewText::diagnosticsMember)) {
-            const std::optional<QByteArray> content = unzip({QStringLiteral("-p"), archive.fileName(), member});
+            const std::optional<QByteArray> content =
+                unzip({QStringLiteral("-p"), archive.fileName(), member});
             text += QLatin1Char('\n') + member + QStringLiteral(":\n") +
                     QString::fromUtf8(content.value_or(QByteArray())) + QLatin1Char('\n');
         }

@@ -38,7 +38,8 @@ public:
 
     // Works on FeedbackManager::shared() and the shared vote controller.
     explicit FeedbackTopicDetailModel(QObject* parent = nullptr);
-    FeedbackTopicDetailModel(FeedbackManager& manager, FeedbackVoteController& votes, QObject* parent = nullptr);
+    FeedbackTopicDetailModel(FeedbackManager& manager, FeedbackVoteController& votes,
+                             QObject* parent = nullptr);
 
     FeedbackTopic topic() const { return topic_; }
     void setTopic(const FeedbackTopic& topic);

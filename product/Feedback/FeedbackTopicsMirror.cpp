@@ -51,7 +51,8 @@ void FeedbackTopicsMirror::setSelectedFilter(FeedbackFilter filter)
 
 void FeedbackTopicsMirror::setSelectedFilterIndex(int index)
 {
-    setSelectedFilter(index == int(FeedbackFilter::completed) ? FeedbackFilter::completed : FeedbackFilter::new_);
+    setSelectedFilter(index == int(FeedbackFilter::completed) ? FeedbackFilter::completed
+                                                              : FeedbackFilter::new_);
 }
 
 QStringList FeedbackTopicsMirror::filterLabels() const

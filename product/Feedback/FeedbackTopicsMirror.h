@@ -20,7 +20,8 @@ class FeedbackTopicsMirror : public QObject {
     QML_ANONYMOUS
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(int topicCount READ topicCount NOTIFY topicsChanged)
-    Q_PROPERTY(int selectedFilter READ selectedFilterIndex WRITE setSelectedFilterIndex NOTIFY selectedFilterChanged)
+    Q_PROPERTY(
+        int selectedFilter READ selectedFilterIndex WRITE setSelectedFilterIndex NOTIFY selectedFilterChanged)
     Q_PROPERTY(QStringList filterLabels READ filterLabels CONSTANT)
     Q_PROPERTY(FeedbackRowsModel* filteredTopics READ filteredTopicRows CONSTANT)
     Q_PROPERTY(ContentCase contentCase READ contentCase NOTIFY contentCaseChanged)

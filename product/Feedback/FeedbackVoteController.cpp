@@ -18,7 +18,8 @@ FeedbackVoteController::FeedbackVoteController(FeedbackManager& manager, QObject
 
 FeedbackVoteController* FeedbackVoteController::create(QQmlEngine*, QJSEngine*)
 {
-    static FeedbackVoteController* const controller = new FeedbackVoteController(FeedbackManager::shared(), qApp);
+    static FeedbackVoteController* const controller =
+        new FeedbackVoteController(FeedbackManager::shared(), qApp);
     QJSEngine::setObjectOwnership(controller, QJSEngine::CppOwnership);
     return controller;
 }

@@ -44,7 +44,8 @@ std::optional<SelectedFeedbackAttachment> SelectedFeedbackAttachment::choose(con
     }
     const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
     struct stat status {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0 ||
+        !S_ISREG(status.st_mode)) {
         return std::nullopt;
     }
     const QUrl resolved = QUrl::fromLocalFile(path);

@@ -35,10 +35,9 @@ protected:
     FeedbackManagerConfig withProviders() const
     {
         FeedbackManagerConfig base = config();
-        base.automaticAttachmentProviders = {
-            []() -> QCoro::Task<std::optional<FeedbackUploadAttachment>> {
-                co_return FeedbackUploadAttachment("diagnostics.txt", "text/plain", "screens: 2");
-            }};
+        base.automaticAttachmentProviders = {[]() -> QCoro::Task<std::optional<FeedbackUploadAttachment>> {
+            co_return FeedbackUploadAttachment("diagnostics.txt", "text/plain", "screens: 2");
+        }};
         return base;
     }
 
@@ -97,8 +96,9 @@ TEST_F(CreateFeedbackModelTests, ANewSheetIsAFeatureRequestThatCannotBeSubmitted
 
 TEST_F(CreateFeedbackModelTests, OnlyAVisibleTitleEnablesSubmit)
 {
-    for (const auto& [title, enabled] : {std::pair{QString(" \t "), false}, std::pair{QString("\u00a0"), false},
-                                         std::pair{QString(" x "), true}}) {
+    for (const auto& [title, enabled] :
+         {std::pair{QString(" \t "), false}, std::pair{QString("\u00a0"), false},
+          std::pair{QString(" x "), true}}) {
         sheet_.setTitle(title);
         EXPECT_EQ(sheet_.canSubmit(), enabled) << title.toStdString();
     }
@@ -129,12 +129,18 @@ TEST_F(CreateFeedbackModelTests, ChoosingAppliesTheLimitsInOrderWithOneAlert)
          "Too Many Files",
          "Attach up to 3 files."},
         {{{"exact.bin", 10'000'000}}, {"exact.bin"}, "", ""},
-        {{{"big.bin", 10'000'001}, {"a.txt", 1}, {"b.txt", 1}}, {"a.txt", "b.txt"}, "File Too Large",
+        {{{"big.bin", 10'000'001}, {"a.txt", 1}, {"b.txt", 1}},
+         {"a.txt", "b.txt"},
+         "File Too Large",
          "Each file must be 10 MB or smaller."},
-        {{{"big1.bin", 10'000'001}, {"big2.bin", 10'000'001}}, {}, "Files Too Large",
+        {{{"big1.bin", 10'000'001}, {"big2.bin", 10'000'001}},
+         {},
+         "Files Too Large",
          "Each file must be 10 MB or smaller."},
-        {{{"8a.bin", 8'000'000}, {"8b.bin", 8'000'000}, {"5.bin", 5'000'000}}, {"8a.bin", "8b.bin"},
-         "Attachments Too Large", "Attached files must be 20 MB total or less."},
+        {{{"8a.bin", 8'000'000}, {"8b.bin", 8'000'000}, {"5.bin", 5'000'000}},
+         {"8a.bin", "8b.bin"},
+         "Attachments Too Large",
+         "Attached files must be 20 MB total or less."},
     };
     for (const Case& c : cases) {
         CreateFeedbackModel sheet(*manager_, [&](const QString& title, const QString& message) {
@@ -168,7 +174,8 @@ TEST_F(CreateFeedbackModelTests, OnlyNewRegularFilesAreChosen)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(text.toLocalFile(), path("link.txt")));
     sheet_.chooseAttachments({text, QUrl::fromLocalFile(path("folder")), QUrl::fromLocalFile(fifo),
-                              QUrl("https://example.com/file.txt"), QUrl::fromLocalFile("/dev/null"), unknown});
+                              QUrl("https://example.com/file.txt"), QUrl::fromLocalFile("/dev/null"),
+                              unknown});
     sheet_.chooseAttachments({text, QUrl::fromLocalFile(path("link.txt"))});
     EXPECT_EQ(chosenNames(), (QStringList{"notes.txt", "data.zzqx"}));
     EXPECT_TRUE(alerts_.isEmpty());
@@ -255,7 +262,8 @@ TEST_F(CreateFeedbackModelTests, UncheckedAutomaticAttachmentsAreNeitherCollecte
     sheet_.submit();
     ASSERT_TRUE(finished());
     EXPECT_EQ(moments_, (QList<Moment>{{true, false, ""}}));
-    const QList<FeedbackUploadAttachment> sent = standIn_.feedback().attachments(standIn_.feedback().items().last().id);
+    const QList<FeedbackUploadAttachment> sent =
+        standIn_.feedback().attachments(standIn_.feedback().items().last().id);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent.first().filename, "one.txt");
 }
@@ -341,9 +349,10 @@ TEST_F(CreateFeedbackModelTests, AReviewShowsTheLogAndTheArchiveBeforeAnythingGo
     ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
     const QByteArray bytes = archive.readAll();
     FeedbackManagerConfig withArchive = withProviders();
-    withArchive.automaticAttachmentProviders = {[bytes]() -> QCoro::Task<std::optional<FeedbackUploadAttachment>> {
-        co_return FeedbackUploadAttachment("wallpaper-diagnostics.zip", "application/zip", bytes);
-    }};
+    withArchive.automaticAttachmentProviders = {
+        [bytes]() -> QCoro::Task<std::optional<FeedbackUploadAttachment>> {
+            co_return FeedbackUploadAttachment("wallpaper-diagnostics.zip", "application/zip", bytes);
+        }};
     manager_->configure(withArchive);
     sheet_.setIsBug(true);
     sheet_.review();

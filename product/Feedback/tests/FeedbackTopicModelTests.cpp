@@ -4,8 +4,8 @@
 #include "FeedbackListModel.h"
 #include "FeedbackText.h"
 #include "FeedbackTopicDetailModel.h"
-#include "FeedbackVoteController.h"
 #include "FeedbackViewTestBoard.h"
+#include "FeedbackVoteController.h"
 #include "SystemColors.h"
 
 #include <QKeyEvent>
@@ -95,7 +95,8 @@ protected:
     }
     bool fetchesReach(int count)
     {
-        return processEventsUntil([&] { return requestsTo("listFeedbackTopics") >= count && !manager_->isLoading(); });
+        return processEventsUntil(
+            [&] { return requestsTo("listFeedbackTopics") >= count && !manager_->isLoading(); });
     }
 };
 
@@ -340,8 +341,8 @@ TEST_F(FeedbackTopicDetailTests, ACommentNeedsTenCharactersBesideBlanks)
         QString text;
         bool enabled;
     };
-    for (const Case& c : {Case{"123456789", false}, Case{QString(10, ' '), false}, Case{"  1234567890  ", true},
-                          Case{QString::fromUtf8("👍").repeated(10), true}}) {
+    for (const Case& c : {Case{"123456789", false}, Case{QString(10, ' '), false},
+                          Case{"  1234567890  ", true}, Case{QString::fromUtf8("👍").repeated(10), true}}) {
         detail_.setCommentText(c.text);
         EXPECT_EQ(detail_.canSubmit(), c.enabled) << c.text.toStdString();
     }
@@ -410,16 +411,18 @@ TEST_F(FeedbackBoardModelTests, TheListLoadsOnlyWhenNothingIsCached)
 
 TEST(FeedbackTopicRowTests, RowsShowCategoryBadgesOnlyForBugsAndFeatures)
 {
-    for (const auto& [category, shown] :
-         {std::pair{std::optional(FeedbackCategory::bug), true}, std::pair{std::optional(FeedbackCategory::feature), true},
-          std::pair{std::optional(FeedbackCategory::spam), false}, std::pair{std::optional<FeedbackCategory>(), false}}) {
+    for (const auto& [category, shown] : {std::pair{std::optional(FeedbackCategory::bug), true},
+                                          std::pair{std::optional(FeedbackCategory::feature), true},
+                                          std::pair{std::optional(FeedbackCategory::spam), false},
+                                          std::pair{std::optional<FeedbackCategory>(), false}}) {
         const QVariantMap row = FeedbackTopicsMirror::topicRow(withCategory(topic("t"), category));
         EXPECT_EQ(row.value("showsCategoryBadge").toBool(), shown);
     }
     const QVariantMap pending = FeedbackTopicsMirror::topicRow(topic("p", FeedbackStatus::pending));
     EXPECT_TRUE(pending.value("isPending").toBool());
     EXPECT_FALSE(pending.value("canVote").toBool());
-    EXPECT_FALSE(FeedbackTopicsMirror::topicRow(topic("c", FeedbackStatus::completed)).value("canVote").toBool());
+    EXPECT_FALSE(
+        FeedbackTopicsMirror::topicRow(topic("c", FeedbackStatus::completed)).value("canVote").toBool());
     EXPECT_EQ(FeedbackTopicsMirror::topicRow(topic("o")).value("requestCountText"), "1 request");
 }
 

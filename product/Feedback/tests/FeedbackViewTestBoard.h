@@ -31,8 +31,8 @@ protected:
 
     static FeedbackManagerConfig config()
     {
-        return {Api::local, "vistrel", std::nullopt, "subsystem BEGINSWITH \"com.norvane.Vistrel\"", 2, 800,
-                100000, {}};
+        return {Api::local, "vistrel", std::nullopt, "subsystem BEGINSWITH \"com.norvane.Vistrel\"",
+                2,          800,       100000,       {}};
     }
     int requestsTo(const QByteArray& function) const
     {

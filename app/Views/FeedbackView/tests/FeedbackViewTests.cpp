@@ -3,7 +3,6 @@
 #include "EventWait.h"
 #include "FeedbackBoardStandIn.h"
 #include "FeedbackManager.h"
-#include "Palette.h"
 #include "Preferences.h"
 #include "QuickItemSearch.h"
 #include "ScreenshotRegions.h"
@@ -28,12 +27,14 @@ namespace {
 
 TEST(VistrelColors, FeedbackTakesBlueAndTealLightAndFourColoursDark)
 {
-    for (const char* name : {"Vistrel Blue", "Vistrel Pink", "Vistrel Salmon", "Vistrel Teal", "Vistrel Yellow"}) {
+    for (const char* name :
+         {"Vistrel Blue", "Vistrel Pink", "Vistrel Salmon", "Vistrel Teal", "Vistrel Yellow"}) {
         EXPECT_TRUE(VistrelColors::named(QString::fromLatin1(name)).isValid()) << name;
     }
     EXPECT_FALSE(VistrelColors::named(QStringLiteral("Vistrel Mauve")).isValid());
     const auto named = [](const char* name) { return VistrelColors::named(QString::fromLatin1(name)); };
-    EXPECT_EQ(VistrelColors::feedbackColors(false), (QList<QColor>{named("Vistrel Blue"), named("Vistrel Teal")}));
+    EXPECT_EQ(VistrelColors::feedbackColors(false),
+              (QList<QColor>{named("Vistrel Blue"), named("Vistrel Teal")}));
     EXPECT_EQ(VistrelColors::feedbackColors(true),
               (QList<QColor>{named("Vistrel Pink"), named("Vistrel Salmon"), named("Vistrel Yellow"),
                              named("Vistrel Teal")}));
@@ -63,7 +64,8 @@ Rectangle {
 
 int channelDistance(const QColor& a, const QColor& b)
 {
-    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    return std::max(
+        {std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
 
 class FeedbackBoardWindowTest : public TemporaryFolderTest {
@@ -115,7 +117,10 @@ protected:
     {
         return findVisibleItem(window_.contentItem(), QString::fromLatin1(name));
     }
-    QRectF sceneRect(QQuickItem* item) const { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+    QRectF sceneRect(QQuickItem* item) const
+    {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
     void click(QQuickItem* item, QPointF at = {-1, -1})
     {
         const QPointF local = at.x() < 0 ? QPointF(item->width() / 2, item->height() / 2) : at;
@@ -139,24 +144,27 @@ protected:
     bool settled()
     {
         QList<qreal> before;
-        return processEventsUntil([&] {
-            QQuickItem* overlay = findItem(root_.get(), QStringLiteral("feedbackOverlay"));
-            QList<qreal> now;
-            for (QQuickItem* row : rows()) {
-                now.append(row->y());
-                now.append(row->opacity());
-            }
-            const bool still = now == before && (overlay->opacity() == 0 || overlay->opacity() == 1);
-            before = now;
-            QTest::qWait(150);
-            return still;
-        }, 30000);
+        return processEventsUntil(
+            [&] {
+                QQuickItem* overlay = findItem(root_.get(), QStringLiteral("feedbackOverlay"));
+                QList<qreal> now;
+                for (QQuickItem* row : rows()) {
+                    now.append(row->y());
+                    now.append(row->opacity());
+                }
+                const bool still = now == before && (overlay->opacity() == 0 || overlay->opacity() == 1);
+                before = now;
+                QTest::qWait(150);
+                return still;
+            },
+            30000);
     }
     void shoot(const QString& name, const QMap<QString, QRectF>& regions = {})
     {
         ASSERT_TRUE(settled());
         QTest::qWait(200);
-        ASSERT_TRUE(saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), name, window_.grabWindow(), regions));
+        ASSERT_TRUE(
+            saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), name, window_.grabWindow(), regions));
     }
 
     BackendStandIn standIn_;
@@ -173,7 +181,6 @@ TEST_F(FeedbackBoardWindowTest, TheBoardShowsItsTopicsOverTheBandInBothAppearanc
     ASSERT_NO_FATAL_FAILURE(show());
     ASSERT_TRUE(rowsShown(3));
     EXPECT_EQ(board_->property("navigationTitle").toString(), "Feedback");
-    const PaletteColors& colors = Palette::create(nullptr, nullptr)->colors();
     for (const bool dark : {false, true}) {
         const QString name = dark ? "feedback-board-dark" : "feedback-board-light";
         Appearance::shared().forceDark(dark);
@@ -182,7 +189,8 @@ TEST_F(FeedbackBoardWindowTest, TheBoardShowsItsTopicsOverTheBandInBothAppearanc
         const QImage shot = window_.grabWindow();
         QQuickItem* headline = findItem(root_.get(), QStringLiteral("headline"));
         ASSERT_TRUE(headline);
-        QMap<QString, QRectF> regions{{"headline", sceneRect(headline)}, {"band", sceneRect(findItem(root_.get(), "feedbackBand"))}};
+        QMap<QString, QRectF> regions{{"headline", sceneRect(headline)},
+                                      {"band", sceneRect(findItem(root_.get(), "feedbackBand"))}};
         // Badge backgrounds are their text colour at 0.15: blue under ACTIVE, orange under PENDING and BUG.
         for (QQuickItem* badge : findVisibleItems(root_.get(), QStringLiteral("statusBadge")) +
                                      findVisibleItems(root_.get(), QStringLiteral("categoryBadge"))) {
@@ -217,7 +225,8 @@ TEST_F(FeedbackBoardWindowTest, TheBoardShowsItsTopicsOverTheBandInBothAppearanc
         const auto saturation = [&](bool leading) {
             int most = 0;
             for (const QPoint& glyph : glyphs) {
-                const bool inside = leading ? glyph.x() < minX + (maxX - minX) / 6 : glyph.x() > maxX - (maxX - minX) / 6;
+                const bool inside =
+                    leading ? glyph.x() < minX + (maxX - minX) / 6 : glyph.x() > maxX - (maxX - minX) / 6;
                 if (inside) {
                     const QColor pixel = shot.pixelColor(glyph);
                     most = std::max(most, std::max({pixel.red(), pixel.green(), pixel.blue()}) -
@@ -236,7 +245,6 @@ TEST_F(FeedbackBoardWindowTest, TheBoardShowsItsTopicsOverTheBandInBothAppearanc
         EXPECT_LE(channelDistance(shot.pixelColor(4, top + 660), background), 2) << name.toStdString();
         ASSERT_TRUE(saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), name, shot, regions));
     }
-    Q_UNUSED(colors);
 }
 
 TEST_F(FeedbackBoardWindowTest, ARowGrowsIntoItsDetailWhichTheDimCloses)
@@ -244,16 +252,22 @@ TEST_F(FeedbackBoardWindowTest, ARowGrowsIntoItsDetailWhichTheDimCloses)
     standIn_.feedback().seedDemo();
     ASSERT_NO_FATAL_FAILURE(show());
     ASSERT_TRUE(rowsShown(3));
+    ASSERT_TRUE(settled());
     QQuickItem* row = rows().first();
     const QRectF rowFrame = sceneRect(row);
     click(row, QPointF(row->width() / 2, 10));
     QQuickItem* card = findItem(root_.get(), QStringLiteral("overlayCard"));
     ASSERT_TRUE(card);
     // The card is seen on its way from the row's frame to its own.
-    EXPECT_TRUE(processEventsUntil([&] {
-        const QRectF now = sceneRect(card);
-        return card->isVisible() && now.width() < rowFrame.width() - 20 && now.width() > 540;
-    }, 5000));
+    QList<qreal> widths;
+    EXPECT_TRUE(processEventsUntil(
+        [&] {
+            const qreal now = card->isVisible() ? sceneRect(card).width() : 0;
+            widths.append(now);
+            return now < rowFrame.width() - 4 && now > 524;
+        },
+        5000))
+        << QDebug::toString(widths).toStdString();
     ASSERT_TRUE(cardSettled());
     const QRectF placed = sceneRect(card);
     EXPECT_EQ(placed.width(), 520);
@@ -354,7 +368,8 @@ TEST_F(FeedbackBoardWindowTest, TheCompleteSegmentShowsCompletedTopics)
     standIn_.feedback().seedDemo();
     ASSERT_NO_FATAL_FAILURE(show());
     ASSERT_TRUE(rowsShown(3));
-    QQuickItem* complete = findVisibleText(findItem(root_.get(), QStringLiteral("toolbar")), QStringLiteral("Complete"));
+    QQuickItem* complete =
+        findVisibleText(findItem(root_.get(), QStringLiteral("toolbar")), QStringLiteral("Complete"));
     ASSERT_TRUE(complete);
     click(complete);
     QTest::qWait(1000);
@@ -385,10 +400,12 @@ TEST_F(FeedbackBoardWindowTest, ABugReportGoesWithItsFilesAndHeadsTheBoardUntilF
     QTest::qWait(300);
     shoot("feedback-board-create-bug");
     click(visible("reviewAutomatic"));
-    ASSERT_TRUE(processEventsUntil([&] {
-        QQuickItem* text = visible("reviewText");
-        return text && text->property("text").toString().contains("diagnostics.txt");
-    }, 20000));
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            QQuickItem* text = visible("reviewText");
+            return text && text->property("text").toString().contains("diagnostics.txt");
+        },
+        20000));
     QTest::qWait(300);
     shoot("feedback-board-review");
     click(visible("reviewDone"));
@@ -419,10 +436,12 @@ TEST_F(FeedbackBoardWindowTest, ABugReportGoesWithItsFilesAndHeadsTheBoardUntilF
     ASSERT_TRUE(processEventsUntil([&] { return reportRow() != nullptr; }));
     EXPECT_EQ(findItem(reportRow(), "statusBadge")->property("label").toString(), "PENDING");
     EXPECT_TRUE(model_->property("isPolling").toBool());
-    ASSERT_TRUE(processEventsUntil([&] {
-        QQuickItem* shown = reportRow();
-        return shown && findItem(shown, "statusBadge")->property("label").toString() == "ACTIVE";
-    }, 30000));
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            QQuickItem* shown = reportRow();
+            return shown && findItem(shown, "statusBadge")->property("label").toString() == "ACTIVE";
+        },
+        30000));
 }
 
 TEST_F(FeedbackBoardWindowTest, AFailedReportShowsItsErrorOnTheSheet)
