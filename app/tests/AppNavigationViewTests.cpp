@@ -9,6 +9,7 @@
 #include "Library.h"
 #include "PlaylistManager.h"
 #include "PlaylistServices.h"
+#include "SharedSettings.h"
 #include "PublishVistrelSheet.h"
 #include "QuickItemSearch.h"
 #include "Router.h"
@@ -70,8 +71,13 @@ protected:
     {
         delegate().applicationWillFinishLaunching();
         delegate().applicationDidFinishLaunching();
-        // The services follow no playlists in tests; the playlist pages show this manager's.
-        PlaylistServices::shared().playlistManager = &playlists_;
+        // The services follow no playlists in tests; the playlist pages show this manager's, over a suite
+        // and player of its own, so it leaves the shell's player alone.
+        SharedSettings::registerDefaults(playlistSuite_);
+        playlistPlayer_ = std::make_unique<PlayerManager>(playlistSuite_, screens_);
+        playlists_ =
+            std::make_unique<PlaylistManager>(playlistSuite_, *playlistPlayer_, path(QStringLiteral("artwork")));
+        PlaylistServices::shared().playlistManager = playlists_.get();
     }
     ~AppNavigationViewTest() override { PlaylistServices::shared().playlistManager = nullptr; }
 
@@ -84,7 +90,9 @@ protected:
         return window().grabWindow();
     }
 
-    PlaylistManager playlists_{suite_, players_, path(QStringLiteral("artwork"))};
+    Preferences playlistSuite_{QStringLiteral("com.norvane.VistrelTests.playlists")};
+    std::unique_ptr<PlayerManager> playlistPlayer_;
+    std::unique_ptr<PlaylistManager> playlists_;
 };
 
 } // namespace

@@ -156,15 +156,22 @@ Item {
                 anchors.fill: parent
                 hoverEnabled: true
                 onClicked: {
-                    if (cardModel.playControl.showsMenu)
-                        displayMenu.popup(playControl, 0, playControl.height)
-                    else
+                    if (cardModel.playControl.showsMenu) {
+                        const menu = displayMenuComponent.createObject(playControl)
+                        menu.closed.connect(menu.destroy)
+                        menu.popup(playControl, 0, playControl.height)
+                    } else {
                         cardModel.playControl.play()
+                    }
                 }
             }
-            DisplayMenu {
-                id: displayMenu
-                control: cardModel.playControl
+            // Made when it opens: a grid of many cards holds no menus.
+            Component {
+                id: displayMenuComponent
+                DisplayMenu {
+                    objectName: "displayMenu"
+                    control: cardModel.playControl
+                }
             }
         }
     }

@@ -384,6 +384,46 @@ TEST_F(PlaylistPagesViewTest, ATapOpensThePlaylistAndTheFavoritesCardHasNoMenu)
     EXPECT_EQ(opened_, QList<QUuid>{first.id});
 }
 
+TEST_F(PlaylistPagesViewTest, ACardsPlayControlOnTwoDisplaysOpensAMenuMadeWhenItOpens)
+{
+    const Playlist evening = playlist(QStringLiteral("Evening"), {QStringLiteral("a")});
+    start({evening}, DisplayMode::individual,
+          {screen(QStringLiteral("DP-1"), QStringLiteral("Studio Display"),
+                  QStringLiteral("11111111-2222-3333-4444-555555555555")),
+           screen(QStringLiteral("HDMI-1"), QStringLiteral("Living Room"),
+                  QStringLiteral("66666666-7777-8888-9999-000000000000"))});
+    ASSERT_TRUE(showPage("PlaylistsView.qml"));
+    QQuickItem* card = named(QStringLiteral("card:Evening"));
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->findChild<QObject*>(QStringLiteral("displayMenu")), nullptr) << "no menu before it opens";
+    QQuickItem* control = findItem(card, QStringLiteral("playControl"));
+    QTest::mouseMove(&window_, centre(findItem(card, QStringLiteral("tile"))));
+    ASSERT_TRUE(waitFor(control, "scale", 1.0));
+    QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, centre(control));
+    QObject* menu = nullptr;
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            menu = card->findChild<QObject*>(QStringLiteral("displayMenu"));
+            return menu && menu->property("opened").toBool();
+        },
+        5000));
+    QStringList entries;
+    for (int i = 0; i < menu->property("count").toInt(); ++i) {
+        QQuickItem* entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i));
+        entries.append(entry ? entry->property("text").toString() : QString());
+    }
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Living Room"), QStringLiteral("Studio Display")}));
+    QMetaObject::invokeMethod(menu, "close");
+    EXPECT_TRUE(processEventsUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return card->findChild<QObject*>(QStringLiteral("displayMenu")) == nullptr;
+        },
+        5000))
+        << "a closed menu goes";
+}
+
 TEST_F(PlaylistPagesViewTest, ScreenshotsOfTheDetailPage)
 {
     const QString red = writeImage(QStringLiteral("red.png"), QColor(220, 30, 30), QSize(300, 300));
