@@ -11,6 +11,7 @@
 #include "EmbeddedCloudContainer.h"
 #include "FileChecksum.h"
 #include "ModerationService.h"
+#include "RunMeasures.h"
 #include "SqliteCloudDatabase.h"
 #include "TaskWaiter.h"
 #include "UserProfileRecord.h"
@@ -31,22 +32,9 @@ namespace {
 constexpr int submissions = 1000;
 constexpr int authors = 50;
 
-template <typename T> T wait(QCoro::Task<T> task)
-{
-    return TaskWaiter::wait(std::move(task));
-}
-
-double seconds(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
-qint64 peakKilobytes()
-{
-    rusage usage = {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+using RunMeasures::peakKilobytes;
+using RunMeasures::seconds;
+using RunMeasures::wait;
 
 QString name(const char* prefix, int index)
 {
@@ -216,7 +204,8 @@ int main(int argc, char** argv)
     int recounts = 0;
     int colorUpdates = 0;
     QObject::connect(&service, &ModerationService::submissionCountFinished, [&recounts] { ++recounts; });
-    QObject::connect(&service, &ModerationService::vistrelColorsFinished, [&colorUpdates] { ++colorUpdates; });
+    QObject::connect(&service, &ModerationService::vistrelColorsFinished,
+                     [&colorUpdates] { ++colorUpdates; });
     QElapsedTimer timer;
     timer.start();
     qint64 peakAfter100 = 0;

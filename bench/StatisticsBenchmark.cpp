@@ -11,6 +11,7 @@
 #include "EmbeddedCloudContainer.h"
 #include "PopularityCalculator.h"
 #include "StandardOutput.h"
+#include "RunMeasures.h"
 #include "TaskWaiter.h"
 #include "TrendingCalculator.h"
 
@@ -29,23 +30,9 @@
 
 namespace {
 
-// Sleeps between events rather than polling, so the run's own thread is not slowed down.
-template <typename T> T wait(QCoro::Task<T> task)
-{
-    return TaskWaiter::wait(std::move(task));
-}
-
-double seconds(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
-qint64 peakKilobytes()
-{
-    rusage usage = {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+using RunMeasures::peakKilobytes;
+using RunMeasures::seconds;
+using RunMeasures::wait;
 
 // The run with its reading and writing phases timed; aggregation is the rest.
 class TimedCalculator : public PopularityCalculator {

@@ -386,7 +386,7 @@ TEST_F(RejectionTest, WritesCarryWholeSubmissionsWithTheirPublishedRecords)
         awaitTask(service_.rejectSubmissions(rejections(approved)));
     EXPECT_EQ(outcome.rejected.size(), 401);
     EXPECT_TRUE(outcome.failed.isEmpty());
-    EXPECT_EQ(modifySizes(), QList<int>({800, 2}));
+    EXPECT_EQ(modifySizes().mid(0, 2), QList<int>({800, 2}));
     for (const QString& name : {approved.first(), approved.last()}) {
         const SubmissionRecord submission(stored(name));
         EXPECT_EQ(submission.status(), "rejected");
@@ -408,8 +408,9 @@ TEST_F(RejectionTest, PendingSubmissionsNeedNoLookUp)
     }
     container_->faults().clearOperations();
     awaitTask(service_.rejectSubmissions(rejections(pending, RejectionReason::fileQuality)));
-    EXPECT_EQ(operationNames(), QStringList({"fetch", "modify", "modify"}));
-    EXPECT_EQ(modifySizes(), QList<int>({400, 1}));
+    // The recounts queued after the writes may already have begun.
+    EXPECT_EQ(operationNames().mid(0, 3), QStringList({"fetch", "modify", "modify"}));
+    EXPECT_EQ(modifySizes().mid(0, 2), QList<int>({400, 1}));
     EXPECT_EQ(SubmissionRecord(stored("p7")).rejectionReason(), "fileQuality");
     waitForQueues();
     // Each author recounted once, after the writes.

@@ -5,6 +5,7 @@
 #include "ModerationService.h"
 #include "RecordBatch.h"
 
+#include <QDeadlineTimer>
 #include <QImage>
 
 // A moderation service over a fixture database, with helpers that save submissions, media and
@@ -101,7 +102,9 @@ protected:
     }
     void waitForQueues()
     {
-        for (int turns = 0; service_.hasBackgroundWork() && turns < 6000; ++turns) {
+        // A generous limit for a loaded machine; the queues end as soon as their work is done.
+        const QDeadlineTimer deadline(120000);
+        while (service_.hasBackgroundWork() && !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         }
         ASSERT_FALSE(service_.hasBackgroundWork());
