@@ -287,6 +287,39 @@ TEST_F(FeedbackBoardWindowTest, ARowGrowsIntoItsDetailWhichTheDimCloses)
     EXPECT_TRUE(processEventsUntil([&] { return row->opacity() == 1; }));
 }
 
+TEST_F(FeedbackBoardWindowTest, AVoteCountsAtOnceAndComesBackWhenItFails)
+{
+    standIn_.feedback().seedDemo();
+    BackendStandIn::Reply held{500, "busy"};
+    held.held = true;
+    standIn_.setReply("voteFeedbackTopic", held);
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_TRUE(rowsShown(3));
+    ASSERT_TRUE(settled());
+    QQuickItem* row = rows().first();
+    QQuickItem* count = findItem(row, QStringLiteral("voteCount"));
+    ASSERT_EQ(count->property("text").toString(), "12");
+    click(findItem(row, QStringLiteral("voteButton")));
+    EXPECT_TRUE(processEventsUntil([&] { return count->property("text").toString() == "13"; }));
+    // A second tap while the vote is out changes nothing.
+    click(findItem(row, QStringLiteral("voteButton")));
+    QTest::qWait(100);
+    EXPECT_EQ(count->property("text").toString(), "13");
+    EXPECT_EQ(overlayMode(), 0);
+    ASSERT_TRUE(processEventsUntil([&] {
+        int votes = 0;
+        for (const BackendStandIn::Request& request : standIn_.requests()) {
+            votes += request.path.endsWith("/voteFeedbackTopic") ? 1 : 0;
+        }
+        return votes == 1;
+    }));
+    standIn_.releaseHeld();
+    EXPECT_TRUE(processEventsUntil([&] { return count->property("text").toString() == "12"; }));
+    // A pending topic shows a spinner in place of its vote.
+    EXPECT_NE(findVisibleItem(rows().at(1), QStringLiteral("pendingSpinner")), nullptr);
+    EXPECT_EQ(findVisibleItem(rows().at(1), QStringLiteral("voteButton")), nullptr);
+}
+
 TEST_F(FeedbackBoardWindowTest, EscapeInTheSheetsFieldClosesTheOverlayButNotFromAnotherWindow)
 {
     standIn_.feedback().seedDemo();
