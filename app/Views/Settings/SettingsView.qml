@@ -104,7 +104,8 @@ NavigationScrollView {
                             Popup {
                                 id: info
                                 objectName: "wallpaperInfoPopover"
-                                x: infoButton.width + 8
+                                // Its arrow on the trailing edge: the popover opens to the button's leading side.
+                                x: -width - 8
                                 y: (infoButton.height - height) / 2
                                 width: 300
                                 padding: 16
