@@ -22,9 +22,12 @@ NavigationScrollView {
         id: settings
     }
 
-    Item {
+    Rectangle {
+        objectName: "settingsBackground"
         width: page.width
-        height: content.implicitHeight + 20 + 20
+        height: Math.max(page.height, content.implicitHeight + 20 + 20)
+        // The window's background, as the Feedback page draws it.
+        color: Core.Palette.isDark ? "#1e1e1e" : "#ececec"
 
         ColumnLayout {
             id: content
