@@ -22,9 +22,12 @@ NavigationScrollView {
         id: settings
     }
 
-    Item {
+    Rectangle {
+        objectName: "settingsBackground"
         width: page.width
-        height: content.implicitHeight + 20 + 20
+        height: Math.max(page.height, content.implicitHeight + 20 + 20)
+        // The window's background, as the Feedback page draws it.
+        color: Core.Palette.isDark ? "#1e1e1e" : "#ececec"
 
         ColumnLayout {
             id: content
@@ -104,7 +107,8 @@ NavigationScrollView {
                             Popup {
                                 id: info
                                 objectName: "wallpaperInfoPopover"
-                                x: infoButton.width + 8
+                                // Its arrow on the trailing edge: the popover opens to the button's leading side.
+                                x: -width - 8
                                 y: (infoButton.height - height) / 2
                                 width: 300
                                 padding: 16

@@ -82,7 +82,11 @@ TEST_F(SettingsViewTest, TheGroupsShowInOrderAndTheSwitchRemovesTheSystemWallpap
     save("settings-modern", {{"lockScreen", boundsInScene(lockScreen)}});
 
     click(item("wallpaperInfo"));
-    ASSERT_TRUE(processEventsUntil([&] { return item("wallpaperInfoPopover") || text("Custom System Wallpapers") ; }));
+    const QString explanation = QStringLiteral("Vistrel's custom wallpapers are currently added to System Settings. "
+                                               "To remove them, disable Lock Screen Support above.");
+    ASSERT_TRUE(processEventsUntil([&] { return text(explanation) != nullptr; }));
+    EXPECT_TRUE(QRectF(QPointF(0, 0), window().size()).contains(boundsInScene(text(explanation))))
+        << "the popover opens inside the window";
     save("settings-popover", {{"button", boundsInScene(item("wallpaperInfo"))}});
     QTest::keyClick(&window(), Qt::Key_Escape);
 
