@@ -86,6 +86,19 @@ protected:
     std::unique_ptr<QQuickItem> root_;
 };
 
+const QByteArray pageScene = R"(
+import QtQuick
+import Vistrel.Views
+Item {
+    property alias page: page
+    Column {
+        anchors.fill: parent
+        Loader { id: bar; width: parent.width; height: 44; sourceComponent: page.toolbarItems }
+        UserProfileView { id: page; width: parent.width; height: parent.height - 44; route: ({ id: "userProfile:_alice" }) }
+    }
+}
+)";
+
 TEST_F(UserProfileViewTest, TheOwnerEditsTheProfileInOneSaveOnceTheFetchHasReturned)
 {
     builder_->addProfile(alice, "Alice", true);
@@ -102,19 +115,7 @@ TEST_F(UserProfileViewTest, TheOwnerEditsTheProfileInOneSaveOnceTheFetchHasRetur
     snapshot.displayName = QStringLiteral("Alice");
     preferences_.setValue(ProfileLoader::snapshotKey(alice), snapshot.toJson());
 
-    QQuickItem* scene = show(R"(
-import QtQuick
-import Vistrel.Views
-Item {
-    property alias page: page
-    Column {
-        anchors.fill: parent
-        Loader { id: bar; width: parent.width; height: 44; sourceComponent: page.toolbarItems }
-        UserProfileView { id: page; width: parent.width; height: parent.height - 44; route: ({ id: "userProfile:_alice" }) }
-    }
-}
-)");
-    ASSERT_TRUE(scene);
+    ASSERT_TRUE(show(pageScene));
     QQuickItem* edit = nullptr;
     ASSERT_TRUE(processEventsUntil([&] { return (edit = named("editProfileButton")) != nullptr; }, 20000));
     EXPECT_FALSE(edit->isEnabled());
