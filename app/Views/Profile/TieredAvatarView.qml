@@ -41,10 +41,12 @@ Item {
         property real inner
         property real outer
         property real strength
+        property real blur
         anchors.centerIn: parent
         width: frame
         height: frame
         scale: geometry.pulse
+        // A radial gradient's position 0.5 lies on the frame's edge.
         RadialGradient {
             id: glow
             anchors.fill: parent
@@ -55,7 +57,7 @@ Item {
                 GradientStop { position: outer / (frame / 2) / 2; color: "transparent" }
             }
         }
-        FastBlur { anchors.fill: parent; source: glow; radius: 20 }
+        FastBlur { anchors.fill: parent; source: glow; radius: blur }
     }
 
     Aura {
@@ -64,6 +66,7 @@ Item {
         inner: 0.4 * avatar.size
         outer: 0.75 * avatar.size
         strength: 0.25
+        blur: 20
     }
     Aura {
         visible: geometry.hasAuras
@@ -71,6 +74,7 @@ Item {
         inner: 0.35 * avatar.size
         outer: 0.65 * avatar.size
         strength: 0.15
+        blur: 12
     }
 
     Item {

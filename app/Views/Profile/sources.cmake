@@ -47,3 +47,10 @@ vistrel_test(VistrelProfilePageModelTests
     SOURCES Profile/tests/UserProfileViewModelTests.cpp
     LIBS VistrelAppViews VistrelCloudFixtures)
 target_include_directories(VistrelProfilePageModelTests PRIVATE "${PROJECT_SOURCE_DIR}/kit/Cloud/Shared/tests")
+vistrel_test(VistrelProfileViewTests
+    SOURCES Profile/tests/UserProfileViewTests.cpp
+    LIBS VistrelAppViews VistrelAppViewsplugin VistrelCloudFixtures Qt6::Test
+    DISPLAY)
+target_include_directories(VistrelProfileViewTests PRIVATE
+    "${PROJECT_SOURCE_DIR}/kit/Cloud/Shared/tests" "${PROJECT_SOURCE_DIR}/app/tests")
+target_compile_definitions(VistrelProfileViewTests PRIVATE VISTREL_SCREENSHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots")
