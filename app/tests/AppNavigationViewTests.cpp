@@ -100,6 +100,8 @@ protected:
 TEST_F(AppNavigationViewTest, EachRouteShowsItsPageBesideTheSidebarWithThePlayerBarOffTheEditor)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    // The player bar's controls enable once the start-up tasks have given the player its item.
+    awaitStartUp();
     EXPECT_EQ(window().size(), QSize(980, 612));
     QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
     for (const char* route : {"library", "feedback", "settings", "discover", "browse", "newest", "editor",

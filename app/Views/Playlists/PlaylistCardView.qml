@@ -124,17 +124,19 @@ Item {
                 NumberAnimation { duration: Core.Animations.standardDuration; easing.type: Easing.InOutQuad }
             }
 
+            // Drawn in one pass: an offscreen shadow for every card the pointer crosses while the grid
+            // scrolls under it cost more memory than the grid itself.
+            CardShadow {
+                cornerRadius: playControl.width / 2
+                blurRadius: 4
+                offsetY: 2
+                colour: Qt.rgba(0, 0, 0, 0.3)
+            }
             Rectangle {
                 id: material
                 anchors.fill: parent
                 radius: width / 2
                 color: Qt.rgba(0.55, 0.55, 0.58, 0.55)
-                layer.enabled: playControl.visible
-                layer.effect: DropShadow {
-                    radius: 4
-                    verticalOffset: 2
-                    color: Qt.rgba(0, 0, 0, 0.3)
-                }
             }
             Rectangle {
                 anchors.fill: parent

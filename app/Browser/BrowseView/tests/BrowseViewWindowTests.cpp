@@ -381,11 +381,16 @@ TEST_F(BrowseViewWindowTest, SearchingShowsSuggestionsAndResults)
     click("searchField");
     QTest::keyClick(view_.get(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(view_.get(), Qt::Key_N);
+    // The rows laid out one under another before the click.
     ASSERT_TRUE(processEventsUntil([&] {
-        return shownSuggestions() == QStringList{"neon", "nebula", "night"};
+        const QList<QQuickItem*> rows = suggestionRows();
+        return shownSuggestions() == QStringList{"neon", "nebula", "night"} &&
+               rows[0]->mapToScene({0, 0}).y() + rows[0]->height() <= rows[1]->mapToScene({0, 0}).y() &&
+               rows[1]->mapToScene({0, 0}).y() + rows[1]->height() <= rows[2]->mapToScene({0, 0}).y();
     }));
     QQuickWindow* panel = suggestionPanel();
     QQuickItem* nebula = suggestionRows().at(1);
+    ASSERT_EQ(nebula->property("modelData").toString(), "nebula");
     QTest::mouseClick(panel, Qt::LeftButton, {},
                       nebula->mapToScene(QPointF(nebula->width() / 2, nebula->height() / 2)).toPoint());
     ASSERT_TRUE(processEventsUntil([&] { return title() == "Results for \"nebula\"" && !isLoading(); }))
