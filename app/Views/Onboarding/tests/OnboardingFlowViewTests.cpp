@@ -59,7 +59,27 @@ protected:
     {
         click(button(index, title));
         ASSERT_TRUE(processEventsUntil([&] { return currentPage() == index + 1; }));
-        QTest::qWait(500);
+        // The page's move is a spring: on a software renderer it can take longer than any fixed wait.
+        QPointF last(-1e9, -1e9);
+        ASSERT_TRUE(processEventsUntil([&] {
+            QQuickItem* next = page(index + 1);
+            if (next == nullptr) {
+                return false;
+            }
+            const QPointF now = next->mapToScene(QPointF(0, 0));
+            const bool still = now == last;
+            last = now;
+            QTest::qWait(150);
+            return still;
+        }));
+    }
+    // The chips take taps once the start-up has read the stored styles.
+    void waitForChips(int index)
+    {
+        ASSERT_TRUE(processEventsUntil([&] {
+            QQuickItem* any = chip(index, "cute");
+            return any != nullptr && any->isEnabled();
+        }));
     }
     QImage settled()
     {
@@ -119,6 +139,7 @@ TEST_F(OnboardingFlowViewTest, AFreshHomeGoesThroughTheTourAndSavesThreeStyles)
     save("onboarding-styles-empty", empty, {{"chips", boundsInScene(findItem(page(1), "styleChips"))}});
     EXPECT_EQ(accentPixels(empty, boundsInScene(findItem(page(1), "styleChips"))), 0);
 
+    waitForChips(1);
     for (const char* raw : {"cute", "anime", "nature"}) {
         click(chip(1, raw));
     }
@@ -157,8 +178,10 @@ TEST_F(OnboardingFlowViewTest, TheBulkActionSelectsAllAndClears)
     launch();
     ASSERT_TRUE(processEventsUntil([&] { return button(0, "Get Started") != nullptr; }));
     advance(0, "Get Started");
+    waitForChips(1);
     QQuickItem* bulk = findItem(page(1), QStringLiteral("bulkSelection"));
     ASSERT_NE(bulk, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return bulk->isEnabled(); }));
     EXPECT_EQ(bulk->property("text").toString(), QStringLiteral("Select all"));
     click(bulk);
     EXPECT_EQ(services().profileManager().interests().size(), 8);
@@ -176,6 +199,7 @@ TEST_F(OnboardingFlowViewTest, EndingTheTourWithTwoStylesAsksForThemAtOnce)
     launch();
     ASSERT_TRUE(processEventsUntil([&] { return button(0, "Get Started") != nullptr; }));
     advance(0, "Get Started");
+    waitForChips(1);
     click(chip(1, "cute"));
     click(chip(1, "gaming"));
     // The overlay's end, as its dismissal would bring it.
@@ -186,6 +210,7 @@ TEST_F(OnboardingFlowViewTest, EndingTheTourWithTwoStylesAsksForThemAtOnce)
     ASSERT_TRUE(processEventsUntil([&] { return page(0) && button(0, "Save Styles") && !page(1); }));
     QQuickItem* save = button(0, "Save Styles");
     EXPECT_FALSE(save->isEnabled());
+    waitForChips(0);
     const QImage image = settled();
     this->save("onboarding-interest-selection", image,
                {{"page", boundsInScene(page(0))}, {"save", boundsInScene(save)}});
