@@ -86,7 +86,7 @@ Item {
                     font.pixelSize: 13
                     font.weight: Font.Medium
                     color: Core.Palette.isDark ? "white" : "black"
-                    Behavior on text { FadeOnChange {} }
+                    FadeOnChange on text {}
                 }
                 Text {
                     objectName: "subtitle"
@@ -95,18 +95,19 @@ Item {
                     font.pixelSize: 11
                     font.letterSpacing: -0.15
                     color: Core.Palette.midLabel
-                    Behavior on text { FadeOnChange {} }
+                    FadeOnChange on text {}
                 }
             }
         }
     }
 
     // A label's new text cross-fades in.
-    component FadeOnChange: SequentialAnimation {
+    component FadeOnChange: Behavior {
         id: fade
-        property Item label: fade.targetProperty.object
-        NumberAnimation { target: fade.label; property: "opacity"; to: 0; duration: Animations.standardDuration / 2 }
-        PropertyAction {}
-        NumberAnimation { target: fade.label; property: "opacity"; to: 1; duration: Animations.standardDuration / 2 }
+        SequentialAnimation {
+            NumberAnimation { target: fade.targetProperty.object; property: "opacity"; to: 0; duration: Animations.standardDuration / 2 }
+            PropertyAction {}
+            NumberAnimation { target: fade.targetProperty.object; property: "opacity"; to: 1; duration: Animations.standardDuration / 2 }
+        }
     }
 }

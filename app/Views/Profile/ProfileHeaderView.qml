@@ -19,14 +19,21 @@ Item {
 
     implicitHeight: 150
 
-    AuroraView {
+    Item {
         objectName: "headerBackground"
         anchors.fill: parent
         anchors.topMargin: -200
+        clip: true
         visible: header.model !== null && header.model.isPublic && !header.model.isLoading
-        spots: header.model ? (header.model.tier, header.model.tierColors("aurora")) : []
-        speed: 0.1
         opacity: 0.5
+        // Square, so its bands (turned a quarter) reach both sides of the wide header.
+        AuroraView {
+            anchors.centerIn: parent
+            width: Math.max(parent.width, parent.height)
+            height: width
+            spots: header.model ? (header.model.tier, header.model.tierColors("aurora")) : []
+            speed: 0.1
+        }
     }
 
     RowLayout {

@@ -4,6 +4,7 @@
 #include "StandardOutput.h"
 
 #include <QSemaphore>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -382,9 +383,22 @@ TEST_F(BrowseDataSourceTest, LoadsThatCannotRunDoNothing)
     int loadingChanges = 0;
     QObject::connect(source.get(), &PaginatedDataSource::isLoadingChanged, [&] { ++loadingChanges; });
     container_->faults().clearOperations();
+    // The first query waits until the second call has been made, however fast the database answers.
+    QSemaphore gate, entered;
+    std::atomic<bool> held = false;
+    container_->faults().setBeforeCall([&](const QString& name) {
+        if (name == "query" && !held.exchange(true)) {
+            entered.release();
+            gate.acquire();
+        }
+    });
     QCoro::Task<void> running = source->loadMore();
+    while (!entered.tryAcquire()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
     awaitTask(source->loadMore());
     EXPECT_EQ(loadingChanges, 1);
+    gate.release();
     awaitTask(std::move(running));
     EXPECT_EQ(source->records().size(), 60);
     const int queries = operations("query");
