@@ -2,12 +2,14 @@
 
 #include "BundleReader.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -74,11 +76,62 @@ std::optional<ProcRunningApplicationSource::ProcessStatus> statusOf(int procFold
     return ProcRunningApplicationSource::parseStat(QByteArrayView(text, length));
 }
 
+// A pidfd of the process, closed with the last copy; none when it cannot be opened.
+std::shared_ptr<const int> exitDescriptorOf(qint32 pid)
+{
+    const int descriptor = int(syscall(SYS_pidfd_open, pid, 0));
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    return std::shared_ptr<const int>(new int(descriptor), [](const int* owned) {
+        close(*owned);
+        delete owned;
+    });
+}
+
 } // namespace
 
-ProcRunningApplicationSource::ProcRunningApplicationSource(QString procRoot)
-    : procRoot_(std::move(procRoot)), ticksPerSecond_(sysconf(_SC_CLK_TCK))
+ProcRunningApplicationSource::ProcRunningApplicationSource(QString procRoot,
+                                                           std::chrono::milliseconds fullWalkInterval)
+    : procRoot_(std::move(procRoot)), fullWalkInterval_(fullWalkInterval), ticksPerSecond_(sysconf(_SC_CLK_TCK))
 {
+}
+
+std::optional<quint64> ProcRunningApplicationSource::lastCreatedPid(QByteArrayView loadavg)
+{
+    const QList<QByteArray> fields = loadavg.toByteArray().simplified().split(' ');
+    if (fields.size() != 5 || !fields[3].contains('/')) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const quint64 pid = fields[4].toULongLong(&ok);
+    return ok ? std::optional<quint64>(pid) : std::nullopt;
+}
+
+std::optional<quint64> ProcRunningApplicationSource::readLastCreatedPid() const
+{
+    QFile file(procRoot_ + QStringLiteral("/loadavg"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return lastCreatedPid(file.read(256));
+}
+
+bool ProcRunningApplicationSource::bundledProcessEnded() const
+{
+    std::vector<pollfd> descriptors;
+    for (const Known& known : known_) {
+        if (known.exitDescriptor) {
+            descriptors.push_back(pollfd{*known.exitDescriptor, POLLIN, 0});
+        }
+    }
+    return !descriptors.empty() && poll(descriptors.data(), descriptors.size(), 0) != 0;
+}
+
+quint64 ProcRunningApplicationSource::walkCount() const
+{
+    const std::lock_guard lock(mutex_);
+    return scans_;
 }
 
 std::optional<ProcRunningApplicationSource::ProcessStatus>
@@ -115,11 +168,26 @@ QDateTime ProcRunningApplicationSource::launchDate(quint64 startTime, qint64 rea
 
 QList<RunningApplication> ProcRunningApplicationSource::runningApplications()
 {
+    const std::optional<quint64> lastPid = readLastCreatedPid();
+    const auto now = std::chrono::steady_clock::now();
+    const std::lock_guard lock(mutex_);
+    if (lastPid && lastPid == walkedLastPid_ && lastPidSettled_ && now - walkedAt_ < fullWalkInterval_ &&
+        !bundledProcessEnded()) {
+        return walked_;
+    }
+    lastPidSettled_ = lastPid && lastPid == walkedLastPid_;
+    walkedLastPid_ = lastPid;
+    walkedAt_ = now;
+    walked_ = walk();
+    return walked_;
+}
+
+QList<RunningApplication> ProcRunningApplicationSource::walk()
+{
     DIR* folder = opendir(procRoot_.toLocal8Bit().constData());
     if (!folder) {
         return {};
     }
-    const std::lock_guard lock(mutex_);
     const int procFolder = dirfd(folder);
     const uid_t user = getuid();
     const qint64 realtime = nanoseconds(CLOCK_REALTIME);
@@ -164,7 +232,13 @@ QList<RunningApplication> ProcRunningApplicationSource::runningApplications()
             application.bundleIdentifier = sameProcess ? previous->application.bundleIdentifier
                                                        : BundleReader::bundleIdentifier(*bundle);
         }
-        known_.insert(*pid, Known{application, link.toByteArray(), scan});
+        std::shared_ptr<const int> exitDescriptor;
+        if (bundle) {
+            const bool sameProcess = previous != known_.end() && previous->exitDescriptor &&
+                                     previous->application.startTime == application.startTime;
+            exitDescriptor = sameProcess ? previous->exitDescriptor : exitDescriptorOf(*pid);
+        }
+        known_.insert(*pid, Known{application, link.toByteArray(), std::move(exitDescriptor), scan});
         applications.append(application);
     }
     closedir(folder);

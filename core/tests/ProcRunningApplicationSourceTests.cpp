@@ -4,6 +4,7 @@
 #include "ProcRunningApplicationSource.h"
 #include "TemporaryFolderTest.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -131,7 +132,9 @@ TEST_F(RealProcessesTest, ListsThisUsersProcessesWithTheirBundles)
 TEST_F(RealProcessesTest, ObservesInstancesStartingAndEnding)
 {
     QProcess* before = launch();
-    AppObserver observer(identifier_);
+    // Reused lists must not hide a start or an end: no walk is forced by time here.
+    AppObserver observer(identifier_,
+                         std::make_shared<ProcRunningApplicationSource>(QStringLiteral("/proc"), std::chrono::hours(1)));
     ASSERT_TRUE(logged(QStringLiteral("Initial client scan complete: Found 1 clients.")));
 
     QProcess* later = launch();
@@ -160,4 +163,118 @@ TEST_F(RealProcessesTest, APidNamingAnotherProcessIsReportedEndedAtOnce)
     bool terminated = false;
     Cancellable observation = source.observeTermination(reused, &context, [&] { terminated = true; });
     EXPECT_TRUE(processEventsUntil([&] { return terminated; }));
+}
+
+TEST(ProcRunningApplicationSource, LastCreatedPidIsTheLastFieldOfLoadavg)
+{
+    struct Case {
+        QByteArray loadavg;
+        std::optional<quint64> pid;
+    };
+    const Case cases[] = {
+        {"0.10 0.20 0.30 2/515 25358\n", 25358},
+        {"1.00 1.00 1.00 1/9 7", 7},
+        {"0.10 0.20 0.30 2/515", std::nullopt},
+        {"0.10 0.20 0.30 515 25358", std::nullopt},
+        {"0.10 0.20 0.30 2/515 pid", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ProcRunningApplicationSource::lastCreatedPid(c.loadavg), c.pid) << c.loadavg.constData();
+    }
+}
+
+namespace {
+
+// A process folder of our own: "loadavg" and one pid folder per stand-in process of a stand-in bundle.
+class FakeProcTest : public TemporaryFolderTest {
+protected:
+    FakeProcTest()
+    {
+        makeFolder(QStringLiteral("Stand.app/Contents/MacOS"));
+        writeFile(QStringLiteral("Stand.app/Contents/MacOS/Stand"), "#!/bin/sh\n");
+        writeFile(QStringLiteral("Stand.app/Contents/Info.plist"),
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                  "<key>CFBundleIdentifier</key><string>com.norvane.test.stand</string></dict></plist>\n");
+        makeFolder(QStringLiteral("proc"));
+        setMarker("1/100 500");
+    }
+    void setMarker(const QByteArray& marker) const
+    {
+        writeFile(QStringLiteral("proc/loadavg"), "0.00 0.00 0.00 " + marker + "\n");
+    }
+    void addProcess(qint32 pid) const
+    {
+        const QString folder = makeFolder(QStringLiteral("proc/%1").arg(pid));
+        QFile::link(path(QStringLiteral("Stand.app/Contents/MacOS/Stand")), folder + QStringLiteral("/exe"));
+        writeFile(QStringLiteral("proc/%1/stat").arg(pid),
+                  QStringLiteral("%1 (Stand) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 4200 0 0\n").arg(pid).toUtf8());
+    }
+    static QList<qint32> pids(const QList<RunningApplication>& applications)
+    {
+        QList<qint32> result;
+        for (const RunningApplication& application : applications) {
+            result << application.pid;
+        }
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+};
+
+} // namespace
+
+TEST_F(FakeProcTest, AnUnchangedProcessTableIsNotWalkedAgain)
+{
+    addProcess(4242);
+    ProcRunningApplicationSource source(path(QStringLiteral("proc")), std::chrono::hours(1));
+    EXPECT_EQ(pids(source.runningApplications()), QList<qint32>{4242});
+    // The first marker is walked twice before its list is reused.
+    EXPECT_EQ(pids(source.runningApplications()), QList<qint32>{4242});
+    EXPECT_EQ(source.walkCount(), 2u);
+    addProcess(4243);
+    EXPECT_EQ(pids(source.runningApplications()), QList<qint32>{4242});
+    EXPECT_EQ(source.walkCount(), 2u);
+
+    // A new process moves the last pid: walked at once, and once more under the new pid.
+    setMarker("2/101 4243");
+    EXPECT_EQ(pids(source.runningApplications()), (QList<qint32>{4242, 4243}));
+    EXPECT_EQ(source.walkCount(), 3u);
+    source.runningApplications();
+    source.runningApplications();
+    EXPECT_EQ(source.walkCount(), 4u);
+
+    // Without a readable last pid every poll walks.
+    QFile::remove(path(QStringLiteral("proc/loadavg")));
+    source.runningApplications();
+    source.runningApplications();
+    EXPECT_EQ(source.walkCount(), 6u);
+}
+
+TEST_F(FakeProcTest, TheEndOfABundledProcessIsWalkedAtOnce)
+{
+    QProcess sleeper;
+    sleeper.start(QStringLiteral("/bin/sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(sleeper.waitForStarted());
+    const auto pid = qint32(sleeper.processId());
+    addProcess(pid);
+    ProcRunningApplicationSource source(path(QStringLiteral("proc")), std::chrono::hours(1));
+    for (int poll = 0; poll < 3; ++poll) {
+        EXPECT_EQ(pids(source.runningApplications()), QList<qint32>{pid});
+    }
+    EXPECT_EQ(source.walkCount(), 2u);
+    sleeper.kill();
+    ASSERT_TRUE(sleeper.waitForFinished());
+    QDir(path(QStringLiteral("proc/%1").arg(pid))).removeRecursively();
+    EXPECT_EQ(pids(source.runningApplications()), QList<qint32>{});
+    EXPECT_EQ(source.walkCount(), 3u);
+}
+
+TEST_F(FakeProcTest, AReusedListIsWalkedAgainAfterTheFullWalkInterval)
+{
+    addProcess(4242);
+    ProcRunningApplicationSource source(path(QStringLiteral("proc")), std::chrono::milliseconds(0));
+    for (int poll = 0; poll < 3; ++poll) {
+        source.runningApplications();
+    }
+    EXPECT_EQ(source.walkCount(), 3u);
 }
