@@ -18,11 +18,11 @@ Item {
     height: implicitHeight
     clip: true
 
-    Row {
+    // Pages placed by index rather than by a Row, which would close up the pages that are not drawn.
+    Item {
         id: strip
         objectName: "onboardingStrip"
         x: -root.model.currentPage * root.width
-        spacing: 0
 
         Behavior on x {
             NumberAnimation {
@@ -41,8 +41,12 @@ Item {
                 required property int index
 
                 objectName: "onboardingPage" + index
+                x: index * root.width
                 width: root.width
                 height: root.height
+                // Only pages inside the clip are drawn: their effects and layers cost nothing until the
+                // slide brings them in.
+                visible: x + strip.x < root.width && x + width + strip.x > 0
                 OnboardingPage.isCurrent: model.isCurrent
                 sourceComponent: {
                     switch (model.kind) {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Qt5Compat.GraphicalEffects
 import Norvane.Core
+import Vistrel.UI
 
 // The main action of a panel: a 44-px bar over the whole width it is offered, a blue gradient with a
 // white title, a faint border and a blue glow; it shrinks and darkens while pressed. Disabled, a quiet
@@ -46,6 +47,21 @@ T.Button {
             anchors.margins: -reach
             visible: false
 
+            // The glow, drawn in one pass with a shader built with the program: a generated blur is
+            // compiled on the first frame, which takes long on a software renderer.
+            Item {
+                x: canvas.reach
+                y: canvas.reach
+                width: look.width
+                height: look.height
+                CardShadow {
+                    cornerRadius: 10
+                    blurRadius: 6
+                    offsetY: 3
+                    colour: control.enabled ? control.faded(Palette.systemBlue, 0.3) : "transparent"
+                }
+            }
+
             Rectangle {
                 objectName: "primaryButtonBar"
                 x: canvas.reach
@@ -79,20 +95,9 @@ T.Button {
             }
         }
 
-        DropShadow {
-            id: glow
-            anchors.fill: canvas
-            source: canvas
-            radius: 6
-            samples: 13
-            verticalOffset: 3
-            color: control.enabled ? control.faded(Palette.systemBlue, 0.3) : "transparent"
-            visible: false
-        }
-
         BrightnessContrast {
             anchors.fill: canvas
-            source: glow
+            source: canvas
             brightness: control.pressedLook ? -0.2 : 0
             Behavior on brightness {
                 NumberAnimation {

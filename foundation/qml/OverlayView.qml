@@ -51,7 +51,7 @@ Item {
     }
 
     // The card with 32 of padding around it, which also leaves room for the shadow. The layer
-    // composites the card as one group, so the shadow falls from the whole card.
+    // composites the card as one group, so it fades and scales as one.
     Item {
         id: card
         objectName: "card"
@@ -62,12 +62,18 @@ Item {
         opacity: 0
 
         layer.enabled: true
-        layer.effect: DropShadow {
+
+        // The card's shadow, drawn analytically around its rounded rectangle: a blur of the layer would
+        // generate and compile its shader on the first frame, which takes long on a software renderer.
+        RectangularGlow {
+            x: surface.x
+            y: surface.y + 10
+            width: surface.width
+            height: surface.height
+            glowRadius: 20
+            spread: 0
+            cornerRadius: 20 + glowRadius
             color: Qt.rgba(0, 0, 0, 0.15)
-            radius: 20
-            samples: 41
-            horizontalOffset: 0
-            verticalOffset: 10
         }
 
         // Clipped to the rounded rectangle: background, content and border.

@@ -77,12 +77,13 @@ Item {
             }
             brightness: geometry.glowBrightness
         }
-        GaussianBlur {
+        // FastBlur's shaders come built; a GaussianBlur's are generated and compiled on the first frame,
+        // which takes seconds on a software renderer.
+        FastBlur {
             visible: root.hasIcon
             anchors.fill: glowSource
             source: brightened
             radius: 60
-            samples: 61
             transparentBorder: true
             opacity: geometry.glowOpacity
         }
