@@ -64,22 +64,15 @@ Item {
             }
         }
 
-        TabBar {
+        FeedbackFilterPicker {
             objectName: "listFilter"
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             Layout.bottomMargin: 12
+            labels: listModel.filterLabels
             currentIndex: listModel.selectedFilter
             onCurrentIndexChanged: listModel.selectedFilter = currentIndex
-            Accessible.name: qsTr("Filter")
-            Repeater {
-                model: listModel.filterLabels
-                TabButton {
-                    required property string modelData
-                    text: modelData
-                }
-            }
         }
 
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Core.Palette.subtleFill }

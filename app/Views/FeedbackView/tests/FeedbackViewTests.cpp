@@ -1,8 +1,11 @@
+#include "AboutWindow.h"
+#include "AboutWindowController.h"
 #include "Appearance.h"
 #include "BackendStandIn.h"
 #include "EventWait.h"
 #include "FeedbackBoardStandIn.h"
 #include "FeedbackManager.h"
+#include "FeedbackMessages.h"
 #include "Preferences.h"
 #include "QuickItemSearch.h"
 #include "ScreenshotRegions.h"
@@ -12,6 +15,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonDocument>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -135,6 +139,14 @@ protected:
                    (spring->property("value").toDouble() == spring->property("target").toDouble());
         });
     }
+    int requestsTo(const QByteArray& function) const
+    {
+        int count = 0;
+        for (const BackendStandIn::Request& request : standIn_.requests()) {
+            count += request.path.endsWith("/" + function) ? 1 : 0;
+        }
+        return count;
+    }
     QQuickItem* toolbarButton(const char* name) const
     {
         return findVisibleItem(findItem(root_.get(), QStringLiteral("toolbar")), QString::fromLatin1(name));
@@ -243,6 +255,19 @@ TEST_F(FeedbackBoardWindowTest, TheBoardShowsItsTopicsOverTheBandInBothAppearanc
         const int at600 = channelDistance(shot.pixelColor(4, top + 600), background);
         EXPECT_GT(atTop, at600) << name.toStdString();
         EXPECT_LE(channelDistance(shot.pixelColor(4, top + 660), background), 2) << name.toStdString();
+        // The toolbar's items follow the appearance: their labels stand out from the bar in both.
+        const QColor bar = shot.pixelColor(4, 4);
+        for (const char* item : {"feedbackFilter", "discordButton", "submitButton"}) {
+            const QRectF area = sceneRect(toolbarButton(item));
+            regions.insert(QString::fromLatin1(item), area);
+            int strongest = 0;
+            for (int y = int(area.top()); y < int(area.bottom()); ++y) {
+                for (int x = int(area.left()); x < int(area.right()); ++x) {
+                    strongest = std::max(strongest, channelDistance(shot.pixelColor(x, y), bar));
+                }
+            }
+            EXPECT_GT(strongest, 150) << item << " " << name.toStdString();
+        }
         ASSERT_TRUE(saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), name, shot, regions));
     }
 }
@@ -306,13 +331,7 @@ TEST_F(FeedbackBoardWindowTest, AVoteCountsAtOnceAndComesBackWhenItFails)
     QTest::qWait(100);
     EXPECT_EQ(count->property("text").toString(), "13");
     EXPECT_EQ(overlayMode(), 0);
-    ASSERT_TRUE(processEventsUntil([&] {
-        int votes = 0;
-        for (const BackendStandIn::Request& request : standIn_.requests()) {
-            votes += request.path.endsWith("/voteFeedbackTopic") ? 1 : 0;
-        }
-        return votes == 1;
-    }));
+    ASSERT_TRUE(processEventsUntil([&] { return requestsTo("voteFeedbackTopic") == 1; }));
     standIn_.releaseHeld();
     EXPECT_TRUE(processEventsUntil([&] { return count->property("text").toString() == "12"; }));
     // A pending topic shows a spinner in place of its vote.
@@ -337,16 +356,76 @@ TEST_F(FeedbackBoardWindowTest, EscapeInTheSheetsFieldClosesTheOverlayButNotFrom
     }
     EXPECT_EQ(field->property("text").toString().toLower(), "idea");
 
-    QQuickWindow about;
-    about.resize(200, 100);
-    about.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
-    QTest::keyClick(&about, Qt::Key_Escape);
+    // Escape in the About window leaves the board's overlay alone.
+    AboutWindowController& about = AboutWindowController::shared();
+    about.showAbout();
+    ASSERT_TRUE(about.window());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about.window()));
+    about.window()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(about.window()));
+    QTest::keyClick(about.window(), Qt::Key_Escape);
+    QTest::qWait(100);
     EXPECT_EQ(overlayMode(), 2);
+    about.closeWindow();
 
     window_.requestActivate();
     QTest::keyClick(&window_, Qt::Key_Escape);
     EXPECT_TRUE(processEventsUntil([&] { return overlayMode() == 0; }));
+}
+
+TEST_F(FeedbackBoardWindowTest, ATypedCommentShowsOnTheCardAsPendingThenAsStored)
+{
+    standIn_.feedback().seedDemo();
+    const QString comment = QStringLiteral("Please make it follow the tray too.");
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const FeedbackItem stored(QStringLiteral("item-comment"), QStringLiteral("vistrel"),
+                              QStringLiteral("topic-dark"), QString(), comment, FeedbackStatus::open, 0,
+                              std::nullopt, std::nullopt, now, now);
+    BackendStandIn::Reply held{
+        201, QJsonDocument(CreateFeedbackResponse{stored}.toJson(FeedbackDateForm::internetText))
+                 .toJson(QJsonDocument::Compact)};
+    held.held = true;
+    standIn_.setReply("createFeedback", held);
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_TRUE(rowsShown(3));
+    ASSERT_TRUE(settled());
+    QQuickItem* row = rows().first();
+    click(row, QPointF(row->width() / 2, 10));
+    ASSERT_TRUE(processEventsUntil([&] {
+        QQuickItem* count = visible("detailRequestCount");
+        return count && count->property("text").toString() == "2 requests";
+    }));
+    ASSERT_TRUE(cardSettled());
+    QQuickItem* detail = visible("topicDetail");
+    QQuickItem* field = findVisibleItem(detail, QStringLiteral("commentField"));
+    ASSERT_TRUE(field);
+    click(field);
+    ASSERT_TRUE(processEventsUntil([&] { return field->hasActiveFocus(); }));
+    for (const QChar character : comment) {
+        QTest::keyClick(&window_, character.toLatin1());
+    }
+    ASSERT_EQ(field->property("text").toString(), comment);
+    // The comment's row by its text, and the id it is shown under.
+    const auto commentId = [&]() -> QString {
+        for (QQuickItem* itemRow : findVisibleItems(detail, QStringLiteral("itemRow"))) {
+            QQuickItem* text = findItem(itemRow, QStringLiteral("itemDescription"));
+            if (text && text->property("text").toString() == comment) {
+                return itemRow->property("item").value<QObject*>()->property("id").toString();
+            }
+        }
+        return {};
+    };
+
+    click(findVisibleItem(detail, QStringLiteral("sendComment")));
+    ASSERT_TRUE(processEventsUntil([&] { return commentId().startsWith("pending-"); }))
+        << commentId().toStdString();
+    EXPECT_EQ(field->property("text").toString(), QString()) << "cleared on send";
+    EXPECT_EQ(visible("detailRequestCount")->property("text").toString(), "3 requests");
+    ASSERT_TRUE(processEventsUntil([&] { return requestsTo("createFeedback") == 1; }));
+    standIn_.releaseHeld();
+    ASSERT_TRUE(processEventsUntil([&] { return commentId() == "item-comment"; })) << commentId().toStdString();
+    EXPECT_EQ(visible("detailRequestCount")->property("text").toString(), "3 requests");
+    EXPECT_EQ(visible("commentError"), nullptr);
 }
 
 TEST_F(FeedbackBoardWindowTest, PastedTitlesKeepAThousandAndReturnSubmitsOnlyWhenEnabled)
