@@ -355,6 +355,7 @@ Item {
                 spacing: 8
                 rightPadding: 8
                 BusyIndicator {
+                    palette.text: Core.Palette.secondaryLabel
                     objectName: "submitSpinner"
                     anchors.verticalCenter: parent.verticalCenter
                     width: 18; height: 18
@@ -399,6 +400,7 @@ Item {
                 color: Core.Palette.label
             }
             BusyIndicator {
+                palette.text: Core.Palette.secondaryLabel
                 Layout.alignment: Qt.AlignHCenter
                 visible: sheetModel.isReviewing
                 running: visible

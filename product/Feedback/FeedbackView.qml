@@ -224,6 +224,7 @@ Item {
                 height: board.listShown ? 8 : 40 + stateColumn.implicitHeight
 
                 BusyIndicator {
+                    palette.text: Core.Palette.secondaryLabel
                                     objectName: "loadingIndicator"
                     anchors.horizontalCenter: parent.horizontalCenter
                     y: 40

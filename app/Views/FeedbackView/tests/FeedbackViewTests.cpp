@@ -57,6 +57,18 @@ int channelDistance(const QColor& a, const QColor& b)
 }
 
 // The board in the application's window, opened by its route, over the stand-in backend.
+// The largest channel distance from `against` inside `area`.
+int strongestContrast(const QImage& shot, const QRectF& area, const QColor& against)
+{
+    int strongest = 0;
+    for (int y = int(area.top()); y < int(area.bottom()); ++y) {
+        for (int x = int(area.left()); x < int(area.right()); ++x) {
+            strongest = std::max(strongest, channelDistance(shot.pixelColor(x, y), against));
+        }
+    }
+    return strongest;
+}
+
 class FeedbackBoardWindowTest : public ShellServicesTest {
 protected:
     FeedbackBoardWindowTest()
@@ -254,14 +266,12 @@ TEST_F(FeedbackBoardWindowTest, TheBoardShowsItsTopicsOverTheBandInBothAppearanc
         for (const char* item : {"feedbackFilter", "discordButton", "submitButton"}) {
             const QRectF area = sceneRect(toolbarButton(item));
             regions.insert(QString::fromLatin1(item), area);
-            int strongest = 0;
-            for (int y = int(area.top()); y < int(area.bottom()); ++y) {
-                for (int x = int(area.left()); x < int(area.right()); ++x) {
-                    strongest = std::max(strongest, channelDistance(shot.pixelColor(x, y), bar));
-                }
-            }
-            EXPECT_GT(strongest, 100) << item << " " << name.toStdString();
+            EXPECT_GT(strongestContrast(shot, area, bar), 100) << item << " " << name.toStdString();
         }
+        // So does a pending topic's spinner on its card.
+        const QRectF spinner = sceneRect(findVisibleItem(rows().at(1), QStringLiteral("pendingSpinner")));
+        const QColor card = shot.pixelColor(int(spinner.left()) - 4, int(spinner.center().y()));
+        EXPECT_GT(strongestContrast(shot, spinner, card), 60) << name.toStdString();
         ASSERT_TRUE(saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), name, shot, regions));
     }
 }
