@@ -3,11 +3,13 @@ import QtQuick.Controls
 import Norvane.Core as Core
 
 // The segmented Filter picker: one segment per label, in the toolkit's colours so it follows the
-// appearance (the basic style's segments stay light under a dark one).
+// appearance (the style's own segments stay light under a dark one).
 TabBar {
     id: picker
 
     property var labels: []
+    // Segments share the picker's width equally instead of taking their own.
+    property bool equalSegments: false
 
     Accessible.name: qsTr("Filter")
     spacing: 2
@@ -23,7 +25,9 @@ TabBar {
             id: segment
             required property string modelData
             text: modelData
-            width: implicitWidth
+            width: picker.equalSegments
+                   ? (picker.availableWidth - picker.spacing * (picker.count - 1)) / Math.max(1, picker.count)
+                   : implicitWidth
             implicitHeight: 24
             leftPadding: 10
             rightPadding: 10
