@@ -355,10 +355,10 @@ Item {
                 spacing: 8
                 rightPadding: 8
                 BusyIndicator {
-                    palette.text: Core.Palette.secondaryLabel
                     objectName: "submitSpinner"
                     anchors.verticalCenter: parent.verticalCenter
                     width: 18; height: 18
+                    palette.text: Core.Palette.secondaryLabel
                     running: parent.visible
                 }
                 Text {
@@ -400,10 +400,10 @@ Item {
                 color: Core.Palette.label
             }
             BusyIndicator {
-                palette.text: Core.Palette.secondaryLabel
                 Layout.alignment: Qt.AlignHCenter
                 visible: sheetModel.isReviewing
                 running: visible
+                palette.text: Core.Palette.secondaryLabel
             }
             ScrollView {
                 Layout.fillWidth: true

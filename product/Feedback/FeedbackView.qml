@@ -224,12 +224,12 @@ Item {
                 height: board.listShown ? 8 : 40 + stateColumn.implicitHeight
 
                 BusyIndicator {
-                    palette.text: Core.Palette.secondaryLabel
-                                    objectName: "loadingIndicator"
+                    objectName: "loadingIndicator"
                     anchors.horizontalCenter: parent.horizontalCenter
                     y: 40
                     visible: board.loadingShown
                     running: visible
+                    palette.text: Core.Palette.secondaryLabel
                 }
                 Column {
                     id: stateColumn
