@@ -11,6 +11,9 @@ Item {
     id: screen
 
     readonly property alias model: listModel
+    // The sheets' surface: the board cards' window colour, opaque.
+    readonly property color sheetColor: Core.Palette.isDark ? Qt.rgba(0.196, 0.196, 0.196, 1)
+                                                            : Qt.rgba(0.925, 0.925, 0.925, 1)
 
     objectName: "feedbackList"
     implicitWidth: 560
@@ -64,22 +67,16 @@ Item {
             }
         }
 
-        TabBar {
+        FeedbackFilterPicker {
             objectName: "listFilter"
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             Layout.bottomMargin: 12
+            labels: listModel.filterLabels
+            equalSegments: true
             currentIndex: listModel.selectedFilter
             onCurrentIndexChanged: listModel.selectedFilter = currentIndex
-            Accessible.name: qsTr("Filter")
-            Repeater {
-                model: listModel.filterLabels
-                TabButton {
-                    required property string modelData
-                    text: modelData
-                }
-            }
         }
 
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Core.Palette.subtleFill }
@@ -139,6 +136,8 @@ Item {
             parent: screen
             preferredWidth: 520
             preferredHeight: 500
+            // The style's light window colour would sit under the dark appearance's text.
+            palette.window: screen.sheetColor
             content: FeedbackTopicDetailView {
                 topic: listModel.selectedTopic
                 onDismissed: listModel.clearSelection()
@@ -153,6 +152,7 @@ Item {
             parent: screen
             preferredWidth: 480
             preferredHeight: 620
+            palette.window: screen.sheetColor
             content: CreateFeedbackView {
                 onDismissed: listModel.showCreateSheet = false
                 onCreated: listModel.itemCreated()

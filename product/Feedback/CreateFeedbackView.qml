@@ -358,6 +358,7 @@ Item {
                     objectName: "submitSpinner"
                     anchors.verticalCenter: parent.verticalCenter
                     width: 18; height: 18
+                    palette.text: Core.Palette.secondaryLabel
                     running: parent.visible
                 }
                 Text {
@@ -402,6 +403,7 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
                 visible: sheetModel.isReviewing
                 running: visible
+                palette.text: Core.Palette.secondaryLabel
             }
             ScrollView {
                 Layout.fillWidth: true

@@ -63,6 +63,9 @@ Item {
                 running: visible
                 width: 20
                 height: 20
+                padding: 0
+                // The style draws its ring in the light scheme's text colour.
+                palette.text: Core.Palette.secondaryLabel
             }
             FeedbackVoteButton {
                 id: vote

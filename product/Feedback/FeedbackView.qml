@@ -41,32 +41,21 @@ Item {
         RowLayout {
             spacing: 10
 
-            TabBar {
+            FeedbackFilterPicker {
                 objectName: "feedbackFilter"
+                labels: boardModel.filterLabels
                 currentIndex: boardModel.selectedFilter
                 onCurrentIndexChanged: boardModel.selectedFilter = currentIndex
-                Repeater {
-                    model: boardModel.filterLabels
-                    TabButton {
-                        required property string modelData
-                        text: modelData
-                        width: implicitWidth
-                    }
-                }
             }
-            ToolButton {
+            Core.ToolbarButton {
                 objectName: "discordButton"
-                text: qsTr("Discord")
-                icon.name: "mail-message-new-symbolic"
-                display: AbstractButton.TextBesideIcon
                 onClicked: boardModel.openCommunityPage()
+                FeedbackToolbarLabel { text: qsTr("Discord"); symbol: "bubble.left.and.bubble.right" }
             }
-            ToolButton {
+            Core.ToolbarButton {
                 objectName: "submitButton"
-                text: qsTr("Submit")
-                icon.name: "list-add-symbolic"
-                display: AbstractButton.TextBesideIcon
                 onClicked: boardModel.openCreateSheet()
+                FeedbackToolbarLabel { text: qsTr("Submit"); symbol: "plus" }
             }
         }
     }
@@ -240,6 +229,7 @@ Item {
                     y: 40
                     visible: board.loadingShown
                     running: visible
+                    palette.text: Core.Palette.secondaryLabel
                 }
                 Column {
                     id: stateColumn

@@ -16,6 +16,12 @@ Item {
     readonly property var colors: VistrelColors.feedbackAccents(Core.Palette.isDark)
     readonly property real bottomInset: 54
 
+    // The window's colour in either appearance, under the band.
+    Rectangle {
+        anchors.fill: parent
+        color: Core.Palette.isDark ? "#1e1e1e" : "#ececec"
+    }
+
     Product.FeedbackView {
         id: board
         anchors.fill: parent

@@ -7,10 +7,15 @@ qt_add_resources(VistrelAppViews vistrel_named_colors
     BASE "${PROJECT_SOURCE_DIR}/app/Resources"
     FILES "${PROJECT_SOURCE_DIR}/app/Resources/NamedColors.json")
 
+# The board's window tests run in the application's window, opened by its route.
 vistrel_test(VistrelFeedbackViewTests
     SOURCES FeedbackView/tests/FeedbackViewTests.cpp
-    LIBS VistrelAppViews VistrelAppViewsplugin NorvaneProductQml NorvaneProductQmlplugin VistrelBackendStandIn
+    LIBS VistrelShell VistrelShellplugin VistrelEditorQml VistrelEditorQmlplugin NorvaneProductQml
+        NorvaneProductQmlplugin VistrelAppViewsplugin VistrelAppServicesTestSupport VistrelBackendStandIn
         Qt6::Test
     DISPLAY)
 target_compile_definitions(VistrelFeedbackViewTests PRIVATE
-    VISTREL_SCREENSHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots")
+    VISTREL_SCREENSHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots"
+    VISTREL_MAIN_BUNDLE="${VISTREL_BUNDLES_DIR}/Vistrel.app")
+target_include_directories(VistrelFeedbackViewTests PRIVATE "${PROJECT_SOURCE_DIR}/app/tests")
+add_dependencies(VistrelFeedbackViewTests vistrel_default_vistrel)

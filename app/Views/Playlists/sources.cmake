@@ -41,3 +41,14 @@ vistrel_test(VistrelPlaylistViewsTests
 target_include_directories(VistrelPlaylistViewsTests PRIVATE "${PROJECT_SOURCE_DIR}/app/tests")
 target_compile_definitions(VistrelPlaylistViewsTests PRIVATE
     VISTREL_SCREENSHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots")
+
+# The pages in the application's window, opened by their routes.
+vistrel_test(VistrelPlaylistsWindowTests
+    SOURCES Playlists/tests/PlaylistsWindowTests.cpp
+    LIBS VistrelShell VistrelShellplugin VistrelEditorQml VistrelEditorQmlplugin NorvaneProductQml
+        NorvaneProductQmlplugin VistrelAppViewsplugin VistrelAppServicesTestSupport Qt6::Test
+    DISPLAY)
+target_compile_definitions(VistrelPlaylistsWindowTests PRIVATE
+    VISTREL_MAIN_BUNDLE="${VISTREL_BUNDLES_DIR}/Vistrel.app")
+target_include_directories(VistrelPlaylistsWindowTests PRIVATE "${PROJECT_SOURCE_DIR}/app/tests")
+add_dependencies(VistrelPlaylistsWindowTests vistrel_default_vistrel)

@@ -69,6 +69,35 @@ TEST_F(FeedbackListViewTest, ARowOpensItsDetailSheetAgainAfterItClosed)
     }
 }
 
+TEST_F(FeedbackListViewTest, EscapeClosesTheDetailSheetWhetherOrNotItsCommentFieldHasFocus)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
+    view_.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view_));
+    ASSERT_TRUE(processEventsUntil([&] { return rows().size() == 1; }));
+    for (const bool inField : {false, true}) {
+        click(rows().first());
+        QQuickItem* detail = nullptr;
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return (detail = findVisibleItem(view_.contentItem(), "topicDetail")) != nullptr; }));
+        if (inField) {
+            QQuickItem* field = findVisibleItem(detail, "commentField");
+            ASSERT_TRUE(field);
+            click(field);
+            ASSERT_TRUE(processEventsUntil([&] { return field->hasActiveFocus(); }));
+            for (const char key : {'t', 'y', 'p', 'e', 'd'}) {
+                QTest::keyClick(&view_, key);
+            }
+        }
+        QTest::keyClick(&view_, Qt::Key_Escape);
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return findVisibleItem(view_.contentItem(), "topicDetail") == nullptr; }))
+            << (inField ? "from the comment field" : "as it opened");
+        EXPECT_FALSE(
+            view_.rootObject()->property("model").value<QObject*>()->property("hasSelectedTopic").toBool());
+    }
+}
+
 TEST_F(FeedbackListViewTest, TheAddButtonOpensASheetThatCancelClosesWithoutARefresh)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));

@@ -1,26 +1,36 @@
+#include "AboutWindow.h"
+#include "AboutWindowController.h"
 #include "Appearance.h"
 #include "BackendStandIn.h"
+#include "DeepLink.h"
 #include "EventWait.h"
 #include "FeedbackBoardStandIn.h"
 #include "FeedbackManager.h"
+#include "FeedbackMessages.h"
 #include "Preferences.h"
 #include "QuickItemSearch.h"
 #include "ScreenshotRegions.h"
+#include "ShellServicesTest.h"
 #include "StandardPreferences.h"
-#include "TemporaryFolderTest.h"
+#include "VistrelWindowController.h"
 #include "VistrelColors.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
+#include <QJsonDocument>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 
+Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_EditorPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_MediaPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_DiscoverHeroPlugin)
 Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
 
 namespace {
@@ -40,35 +50,26 @@ TEST(VistrelColors, FeedbackTakesBlueAndTealLightAndFourColoursDark)
                              named("Vistrel Teal")}));
 }
 
-// The page as the shell shows it: its toolbar items in a band above it.
-constexpr char pageSource[] = R"(
-import QtQuick
-import Norvane.Core as Core
-import Vistrel.Views
-Rectangle {
-    width: 1000
-    height: 760
-    color: Core.Palette.isDark ? "#1e1e1e" : "#f6f6f6"
-    Loader {
-        objectName: "toolbar"
-        anchors { right: parent.right; rightMargin: 12; top: parent.top; topMargin: 10 }
-        sourceComponent: page.toolbarItems
-    }
-    FeedbackView {
-        id: page
-        objectName: "page"
-        anchors { fill: parent; topMargin: 52 }
-    }
-}
-)";
-
 int channelDistance(const QColor& a, const QColor& b)
 {
     return std::max(
         {std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
 
-class FeedbackBoardWindowTest : public TemporaryFolderTest {
+// The board in the application's window, opened by its route, over the stand-in backend.
+// The largest channel distance from `against` inside `area`.
+int strongestContrast(const QImage& shot, const QRectF& area, const QColor& against)
+{
+    int strongest = 0;
+    for (int y = int(area.top()); y < int(area.bottom()); ++y) {
+        for (int x = int(area.left()); x < int(area.right()); ++x) {
+            strongest = std::max(strongest, channelDistance(shot.pixelColor(x, y), against));
+        }
+    }
+    return strongest;
+}
+
+class FeedbackBoardWindowTest : public ShellServicesTest {
 protected:
     FeedbackBoardWindowTest()
     {
@@ -84,29 +85,37 @@ protected:
                 co_return FeedbackUploadAttachment("diagnostics.txt", "text/plain",
                                                    "home " + QDir::homePath().toUtf8());
             }}));
-        engine_.addImportPath(QStringLiteral("qrc:/qt/qml"));
         Appearance::shared().forceDark(false);
     }
     ~FeedbackBoardWindowTest() override { Appearance::shared().forceDark(std::nullopt); }
 
     void show()
     {
-        QQmlComponent component(&engine_);
-        component.setData(pageSource, QUrl::fromLocalFile(path(QStringLiteral("FeedbackPage.qml"))));
-        ASSERT_TRUE(processEventsUntil([&] { return !component.isLoading(); }));
-        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-        root_.reset(qobject_cast<QQuickItem*>(component.create()));
-        ASSERT_TRUE(root_);
-        root_->setParentItem(window_.contentItem());
-        window_.resize(1000, 760);
-        window_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
-        board_ = findItem(root_.get(), QStringLiteral("feedbackBoard"));
-        ASSERT_TRUE(board_);
+        delegate().applicationWillFinishLaunching();
+        delegate().applicationDidFinishLaunching();
+        window().resize(1200, 840);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+        window().requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+        delegate_->open(DeepLink::fromRoute(QStringLiteral("feedback")));
+        root_ = window().contentItem();
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return (board_ = findVisibleItem(root_, QStringLiteral("feedbackBoard"))) != nullptr; }));
         model_ = board_->property("model").value<QObject*>();
         ASSERT_TRUE(model_);
+        // The page has slid in and its toolbar items are in the bar.
+        QQuickItem* stack = findItem(root_, QStringLiteral("pageStack"));
+        ASSERT_TRUE(stack);
+        QRectF submit;
+        ASSERT_TRUE(processEventsUntil([&] {
+            QQuickItem* button = toolbarButton("submitButton");
+            const QRectF before = std::exchange(submit, button ? sceneRect(button) : QRectF());
+            QTest::qWait(50);
+            return !stack->property("busy").toBool() && button && before == submit;
+        }));
     }
-    QList<QQuickItem*> rows() const { return findVisibleItems(root_.get(), QStringLiteral("topicRow")); }
+    QQuickWindow& window() { return *delegate().windowController()->window(); }
+    QList<QQuickItem*> rows() const { return findVisibleItems(root_, QStringLiteral("topicRow")); }
     bool rowsShown(int count)
     {
         return processEventsUntil([&] { return rows().size() == count; }, 15000);
@@ -115,7 +124,7 @@ protected:
     // Popups live in the window's overlay, beside the page.
     QQuickItem* visible(const char* name) const
     {
-        return findVisibleItem(window_.contentItem(), QString::fromLatin1(name));
+        return findVisibleItem(root_, QString::fromLatin1(name));
     }
     QRectF sceneRect(QQuickItem* item) const
     {
@@ -124,7 +133,7 @@ protected:
     void click(QQuickItem* item, QPointF at = {-1, -1})
     {
         const QPointF local = at.x() < 0 ? QPointF(item->width() / 2, item->height() / 2) : at;
-        QTest::mouseClick(&window_, Qt::LeftButton, {}, item->mapToScene(local).toPoint());
+        QTest::mouseClick(&window(), Qt::LeftButton, {}, item->mapToScene(local).toPoint());
     }
     // Waits until the card's spring has settled.
     bool cardSettled()
@@ -135,9 +144,17 @@ protected:
                    (spring->property("value").toDouble() == spring->property("target").toDouble());
         });
     }
+    int requestsTo(const QByteArray& function) const
+    {
+        int count = 0;
+        for (const BackendStandIn::Request& request : standIn_.requests()) {
+            count += request.path.endsWith("/" + function) ? 1 : 0;
+        }
+        return count;
+    }
     QQuickItem* toolbarButton(const char* name) const
     {
-        return findVisibleItem(findItem(root_.get(), QStringLiteral("toolbar")), QString::fromLatin1(name));
+        return findVisibleItem(root_, QString::fromLatin1(name));
     }
     // Until the layer's fade and the rows' transitions have ended: frames are slow on a software
     // renderer, and animations advance by frame.
@@ -146,7 +163,7 @@ protected:
         QList<qreal> before;
         return processEventsUntil(
             [&] {
-                QQuickItem* overlay = findItem(root_.get(), QStringLiteral("feedbackOverlay"));
+                QQuickItem* overlay = findItem(root_, QStringLiteral("feedbackOverlay"));
                 QList<qreal> now;
                 for (QQuickItem* row : rows()) {
                     now.append(row->y());
@@ -164,13 +181,11 @@ protected:
         ASSERT_TRUE(settled());
         QTest::qWait(200);
         ASSERT_TRUE(
-            saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), name, window_.grabWindow(), regions));
+            saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), name, window().grabWindow(), regions));
     }
 
     BackendStandIn standIn_;
-    QQmlEngine engine_;
-    QQuickWindow window_;
-    std::unique_ptr<QQuickItem> root_;
+    QQuickItem* root_ = nullptr;
     QQuickItem* board_ = nullptr;
     QObject* model_ = nullptr;
 };
@@ -186,14 +201,14 @@ TEST_F(FeedbackBoardWindowTest, TheBoardShowsItsTopicsOverTheBandInBothAppearanc
         Appearance::shared().forceDark(dark);
         QTest::qWait(300);
         ASSERT_TRUE(settled());
-        const QImage shot = window_.grabWindow();
-        QQuickItem* headline = findItem(root_.get(), QStringLiteral("headline"));
+        const QImage shot = window().grabWindow();
+        QQuickItem* headline = findItem(root_, QStringLiteral("headline"));
         ASSERT_TRUE(headline);
         QMap<QString, QRectF> regions{{"headline", sceneRect(headline)},
-                                      {"band", sceneRect(findItem(root_.get(), "feedbackBand"))}};
+                                      {"band", sceneRect(findItem(root_, "feedbackBand"))}};
         // Badge backgrounds are their text colour at 0.15: blue under ACTIVE, orange under PENDING and BUG.
-        for (QQuickItem* badge : findVisibleItems(root_.get(), QStringLiteral("statusBadge")) +
-                                     findVisibleItems(root_.get(), QStringLiteral("categoryBadge"))) {
+        for (QQuickItem* badge : findVisibleItems(root_, QStringLiteral("statusBadge")) +
+                                     findVisibleItems(root_, QStringLiteral("categoryBadge"))) {
             const QRectF area = sceneRect(badge);
             const QColor fill = shot.pixelColor(QPoint(int(area.left()) + 2, int(area.center().y())));
             const QString label = badge->property("label").toString();
@@ -237,12 +252,26 @@ TEST_F(FeedbackBoardWindowTest, TheBoardShowsItsTopicsOverTheBandInBothAppearanc
         };
         EXPECT_GT(saturation(false), saturation(true) + 40) << name.toStdString();
         // The band is strongest at its top, weaker at 600 px and gone below 650, at the page's edge.
-        const int top = 52;
-        const QColor background = shot.pixelColor(4, top + 700);
-        const int atTop = channelDistance(shot.pixelColor(4, top + 8), background);
-        const int at600 = channelDistance(shot.pixelColor(4, top + 600), background);
+        const QRectF page = sceneRect(board_);
+        const int left = int(page.left()) + 4;
+        const int top = int(page.top());
+        const QColor background = shot.pixelColor(left, top + 700);
+        const int atTop = channelDistance(shot.pixelColor(left, top + 8), background);
+        const int at600 = channelDistance(shot.pixelColor(left, top + 600), background);
         EXPECT_GT(atTop, at600) << name.toStdString();
-        EXPECT_LE(channelDistance(shot.pixelColor(4, top + 660), background), 2) << name.toStdString();
+        EXPECT_LE(channelDistance(shot.pixelColor(left, top + 660), background), 2) << name.toStdString();
+        // The toolbar's items follow the appearance: their labels stand out from the bar in both.
+        const QRectF filter = sceneRect(toolbarButton("feedbackFilter"));
+        const QColor bar = shot.pixelColor(int(filter.left()) - 8, int(filter.center().y()));
+        for (const char* item : {"feedbackFilter", "discordButton", "submitButton"}) {
+            const QRectF area = sceneRect(toolbarButton(item));
+            regions.insert(QString::fromLatin1(item), area);
+            EXPECT_GT(strongestContrast(shot, area, bar), 100) << item << " " << name.toStdString();
+        }
+        // So does a pending topic's spinner on its card.
+        const QRectF spinner = sceneRect(findVisibleItem(rows().at(1), QStringLiteral("pendingSpinner")));
+        const QColor card = shot.pixelColor(int(spinner.left()) - 4, int(spinner.center().y()));
+        EXPECT_GT(strongestContrast(shot, spinner, card), 60) << name.toStdString();
         ASSERT_TRUE(saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), name, shot, regions));
     }
 }
@@ -256,7 +285,7 @@ TEST_F(FeedbackBoardWindowTest, ARowGrowsIntoItsDetailWhichTheDimCloses)
     QQuickItem* row = rows().first();
     const QRectF rowFrame = sceneRect(row);
     click(row, QPointF(row->width() / 2, 10));
-    QQuickItem* card = findItem(root_.get(), QStringLiteral("overlayCard"));
+    QQuickItem* card = findItem(root_, QStringLiteral("overlayCard"));
     ASSERT_TRUE(card);
     // The card is seen on its way from the row's frame to its own.
     QList<qreal> widths;
@@ -282,7 +311,8 @@ TEST_F(FeedbackBoardWindowTest, ARowGrowsIntoItsDetailWhichTheDimCloses)
     click(card, QPointF(card->width() / 2, card->height() - 80));
     QTest::qWait(100);
     EXPECT_EQ(overlayMode(), 1);
-    QTest::mouseClick(&window_, Qt::LeftButton, {}, QPoint(20, 700));
+    const QRectF page = sceneRect(board_);
+    QTest::mouseClick(&window(), Qt::LeftButton, {}, QPoint(int(page.left()) + 20, int(page.bottom()) - 60));
     EXPECT_TRUE(processEventsUntil([&] { return overlayMode() == 0; }));
     EXPECT_TRUE(processEventsUntil([&] { return row->opacity() == 1; }));
 }
@@ -306,13 +336,7 @@ TEST_F(FeedbackBoardWindowTest, AVoteCountsAtOnceAndComesBackWhenItFails)
     QTest::qWait(100);
     EXPECT_EQ(count->property("text").toString(), "13");
     EXPECT_EQ(overlayMode(), 0);
-    ASSERT_TRUE(processEventsUntil([&] {
-        int votes = 0;
-        for (const BackendStandIn::Request& request : standIn_.requests()) {
-            votes += request.path.endsWith("/voteFeedbackTopic") ? 1 : 0;
-        }
-        return votes == 1;
-    }));
+    ASSERT_TRUE(processEventsUntil([&] { return requestsTo("voteFeedbackTopic") == 1; }));
     standIn_.releaseHeld();
     EXPECT_TRUE(processEventsUntil([&] { return count->property("text").toString() == "12"; }));
     // A pending topic shows a spinner in place of its vote.
@@ -333,20 +357,80 @@ TEST_F(FeedbackBoardWindowTest, EscapeInTheSheetsFieldClosesTheOverlayButNotFrom
     shoot("feedback-board-create-feature");
     field->forceActiveFocus();
     for (const Qt::Key key : {Qt::Key_I, Qt::Key_D, Qt::Key_E, Qt::Key_A}) {
-        QTest::keyClick(&window_, key);
+        QTest::keyClick(&window(), key);
     }
     EXPECT_EQ(field->property("text").toString().toLower(), "idea");
 
-    QQuickWindow about;
-    about.resize(200, 100);
-    about.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
-    QTest::keyClick(&about, Qt::Key_Escape);
+    // Escape in the About window leaves the board's overlay alone.
+    AboutWindowController& about = AboutWindowController::shared();
+    about.showAbout();
+    ASSERT_TRUE(about.window());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about.window()));
+    about.window()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(about.window()));
+    QTest::keyClick(about.window(), Qt::Key_Escape);
+    QTest::qWait(100);
     EXPECT_EQ(overlayMode(), 2);
+    about.closeWindow();
 
-    window_.requestActivate();
-    QTest::keyClick(&window_, Qt::Key_Escape);
+    window().requestActivate();
+    QTest::keyClick(&window(), Qt::Key_Escape);
     EXPECT_TRUE(processEventsUntil([&] { return overlayMode() == 0; }));
+}
+
+TEST_F(FeedbackBoardWindowTest, ATypedCommentShowsOnTheCardAsPendingThenAsStored)
+{
+    standIn_.feedback().seedDemo();
+    const QString comment = QStringLiteral("Please make it follow the tray too.");
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const FeedbackItem stored(QStringLiteral("item-comment"), QStringLiteral("vistrel"),
+                              QStringLiteral("topic-dark"), QString(), comment, FeedbackStatus::open, 0,
+                              std::nullopt, std::nullopt, now, now);
+    BackendStandIn::Reply held{
+        201, QJsonDocument(CreateFeedbackResponse{stored}.toJson(FeedbackDateForm::internetText))
+                 .toJson(QJsonDocument::Compact)};
+    held.held = true;
+    standIn_.setReply("createFeedback", held);
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_TRUE(rowsShown(3));
+    ASSERT_TRUE(settled());
+    QQuickItem* row = rows().first();
+    click(row, QPointF(row->width() / 2, 10));
+    ASSERT_TRUE(processEventsUntil([&] {
+        QQuickItem* count = visible("detailRequestCount");
+        return count && count->property("text").toString() == "2 requests";
+    }));
+    ASSERT_TRUE(cardSettled());
+    QQuickItem* detail = visible("topicDetail");
+    QQuickItem* field = findVisibleItem(detail, QStringLiteral("commentField"));
+    ASSERT_TRUE(field);
+    click(field);
+    ASSERT_TRUE(processEventsUntil([&] { return field->hasActiveFocus(); }));
+    for (const QChar character : comment) {
+        QTest::keyClick(&window(), character.toLatin1());
+    }
+    ASSERT_EQ(field->property("text").toString(), comment);
+    // The comment's row by its text, and the id it is shown under.
+    const auto commentId = [&]() -> QString {
+        for (QQuickItem* itemRow : findVisibleItems(detail, QStringLiteral("itemRow"))) {
+            QQuickItem* text = findItem(itemRow, QStringLiteral("itemDescription"));
+            if (text && text->property("text").toString() == comment) {
+                return itemRow->property("item").value<QObject*>()->property("id").toString();
+            }
+        }
+        return {};
+    };
+
+    click(findVisibleItem(detail, QStringLiteral("sendComment")));
+    ASSERT_TRUE(processEventsUntil([&] { return commentId().startsWith("pending-"); }))
+        << commentId().toStdString();
+    EXPECT_EQ(field->property("text").toString(), QString()) << "cleared on send";
+    EXPECT_EQ(visible("detailRequestCount")->property("text").toString(), "3 requests");
+    ASSERT_TRUE(processEventsUntil([&] { return requestsTo("createFeedback") == 1; }));
+    standIn_.releaseHeld();
+    ASSERT_TRUE(processEventsUntil([&] { return commentId() == "item-comment"; })) << commentId().toStdString();
+    EXPECT_EQ(visible("detailRequestCount")->property("text").toString(), "3 requests");
+    EXPECT_EQ(visible("commentError"), nullptr);
 }
 
 TEST_F(FeedbackBoardWindowTest, PastedTitlesKeepAThousandAndReturnSubmitsOnlyWhenEnabled)
@@ -357,13 +441,13 @@ TEST_F(FeedbackBoardWindowTest, PastedTitlesKeepAThousandAndReturnSubmitsOnlyWhe
     ASSERT_TRUE(processEventsUntil([&] { return (field = visible("titleField")) != nullptr; }));
     ASSERT_TRUE(cardSettled());
     field->forceActiveFocus();
-    QTest::keyClick(&window_, Qt::Key_Return);
+    QTest::keyClick(&window(), Qt::Key_Return);
     QTest::qWait(200);
     EXPECT_EQ(standIn_.requests().size(), 1);
     QGuiApplication::clipboard()->setText(QString(1500, 'x'));
-    QTest::keyClick(&window_, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(&window(), Qt::Key_V, Qt::ControlModifier);
     ASSERT_TRUE(processEventsUntil([&] { return field->property("text").toString().size() == 1000; }));
-    QTest::keyClick(&window_, Qt::Key_Return);
+    QTest::keyClick(&window(), Qt::Key_Return);
     EXPECT_TRUE(processEventsUntil([&] { return overlayMode() == 0; }));
     EXPECT_EQ(standIn_.feedback().items().last().title, QString(1000, 'x'));
 }
@@ -402,7 +486,7 @@ TEST_F(FeedbackBoardWindowTest, TheCompleteSegmentShowsCompletedTopics)
     ASSERT_NO_FATAL_FAILURE(show());
     ASSERT_TRUE(rowsShown(3));
     QQuickItem* complete =
-        findVisibleText(findItem(root_.get(), QStringLiteral("toolbar")), QStringLiteral("Complete"));
+        findVisibleText(toolbarButton("feedbackFilter"), QStringLiteral("Complete"));
     ASSERT_TRUE(complete);
     click(complete);
     QTest::qWait(1000);

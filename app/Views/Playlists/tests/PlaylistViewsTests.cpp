@@ -384,44 +384,71 @@ TEST_F(PlaylistPagesViewTest, ATapOpensThePlaylistAndTheFavoritesCardHasNoMenu)
     EXPECT_EQ(opened_, QList<QUuid>{first.id});
 }
 
-TEST_F(PlaylistPagesViewTest, ACardsPlayControlOnTwoDisplaysOpensAMenuMadeWhenItOpens)
+TEST_F(PlaylistPagesViewTest, ACardsPlayControlFlipsToADisplayMenuWhileASecondDisplayIsConnected)
 {
     const Playlist evening = playlist(QStringLiteral("Evening"), {QStringLiteral("a")});
-    start({evening}, DisplayMode::individual,
-          {screen(QStringLiteral("DP-1"), QStringLiteral("Studio Display"),
-                  QStringLiteral("11111111-2222-3333-4444-555555555555")),
-           screen(QStringLiteral("HDMI-1"), QStringLiteral("Living Room"),
-                  QStringLiteral("66666666-7777-8888-9999-000000000000"))});
+    const ScreenInfo studio = screen(QStringLiteral("DP-1"), QStringLiteral("Studio Display"),
+                                     QStringLiteral("11111111-2222-3333-4444-555555555555"));
+    const ScreenInfo livingRoom = screen(QStringLiteral("HDMI-1"), QStringLiteral("Living Room"),
+                                         QStringLiteral("66666666-7777-8888-9999-000000000000"));
+    start({evening}, DisplayMode::individual, {studio});
     ASSERT_TRUE(showPage("PlaylistsView.qml"));
     QQuickItem* card = named(QStringLiteral("card:Evening"));
     ASSERT_TRUE(card);
-    EXPECT_EQ(card->findChild<QObject*>(QStringLiteral("displayMenu")), nullptr) << "no menu before it opens";
     QQuickItem* control = findItem(card, QStringLiteral("playControl"));
-    QTest::mouseMove(&window_, centre(findItem(card, QStringLiteral("tile"))));
-    ASSERT_TRUE(waitFor(control, "scale", 1.0));
-    QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, centre(control));
-    QObject* menu = nullptr;
-    ASSERT_TRUE(processEventsUntil(
-        [&] {
-            menu = card->findChild<QObject*>(QStringLiteral("displayMenu"));
-            return menu && menu->property("opened").toBool();
-        },
-        5000));
+    const auto pressPlay = [&] {
+        QTest::mouseMove(&window_, centre(findItem(card, QStringLiteral("tile"))));
+        ASSERT_TRUE(waitFor(control, "scale", 1.0));
+        QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, centre(control));
+        QCoreApplication::processEvents();
+    };
+    const auto menu = [&] { return card->findChild<QObject*>(QStringLiteral("displayMenu")); };
+    const auto menuGone = [&] {
+        return processEventsUntil(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return menu() == nullptr;
+            },
+            5000);
+    };
+
+    // One display: the control plays at once.
+    ASSERT_NO_FATAL_FAILURE(pressPlay());
+    EXPECT_EQ(menu(), nullptr);
+    EXPECT_EQ(operations(), QStringList{QStringLiteral("activated")});
+    EXPECT_EQ(configuration().individual.value(*studio.uuid).sourcePlaylistId, evening.id);
+
+    // A second display: the control opens a menu of both, in display order, made when it opens.
+    lines_.clear();
+    changeScreens({studio, livingRoom});
+    ASSERT_NO_FATAL_FAILURE(pressPlay());
+    QObject* opened = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (opened = menu()) && opened->property("opened").toBool(); },
+                                   5000));
+    EXPECT_TRUE(operations().isEmpty()) << "the menu plays nothing by opening";
     QStringList entries;
-    for (int i = 0; i < menu->property("count").toInt(); ++i) {
+    QQuickItem* livingRoomEntry = nullptr;
+    for (int i = 0; i < opened->property("count").toInt(); ++i) {
         QQuickItem* entry = nullptr;
-        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i));
+        QMetaObject::invokeMethod(opened, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i));
         entries.append(entry ? entry->property("text").toString() : QString());
+        livingRoomEntry = entries.last() == QStringLiteral("Living Room") ? entry : livingRoomEntry;
     }
     EXPECT_EQ(entries, (QStringList{QStringLiteral("Living Room"), QStringLiteral("Studio Display")}));
-    QMetaObject::invokeMethod(menu, "close");
-    EXPECT_TRUE(processEventsUntil(
-        [&] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return card->findChild<QObject*>(QStringLiteral("displayMenu")) == nullptr;
-        },
-        5000))
-        << "a closed menu goes";
+    ASSERT_TRUE(livingRoomEntry);
+    ASSERT_TRUE(processEventsUntil([&] { return livingRoomEntry->width() > 0; }, 5000));
+    QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, centre(livingRoomEntry));
+    ASSERT_TRUE(processEventsUntil([&] { return operations() == QStringList{QStringLiteral("activated")}; },
+                                   5000));
+    EXPECT_EQ(configuration().individual.value(*livingRoom.uuid).sourcePlaylistId, evening.id);
+    EXPECT_TRUE(menuGone()) << "a closed menu goes";
+
+    // The second display gone: a plain control again.
+    lines_.clear();
+    changeScreens({studio});
+    ASSERT_NO_FATAL_FAILURE(pressPlay());
+    EXPECT_EQ(operations(), QStringList{QStringLiteral("activated")});
+    EXPECT_EQ(menu(), nullptr);
 }
 
 TEST_F(PlaylistPagesViewTest, ScreenshotsOfTheDetailPage)
