@@ -409,6 +409,7 @@ QCoro::Task<QJsonObject> runCommand(Session& session, const QString& command, co
             auto moderating = ModerationCommands::run(session.manager, name, rest, session.token, reportProgress);
             const ModerationCommands::Result result = co_await moderating;
             session.recordsFailed = result.recordsFailed;
+            session.cancelled = result.cancelled;
             co_return result.json;
         } catch (const ModerationCommands::Refusal& refusal) {
             throw CommandRefusal{refusal.message};

@@ -698,7 +698,16 @@ void ModerationService::enqueueSubmissionCountUpdate(const CloudRecordID& author
 
 QCoro::Task<> ModerationService::drainSubmissionCounts()
 {
-    while (!pendingSubmissionCountAuthorIDs_.isEmpty()) {
+    for (;;) {
+        // A recount begun while a moderation operation runs may read the records before its write and
+        // find the author queued again; one begun after the operations covers everyone queued so far.
+        while (isLoading_) {
+            auto pause = QCoro::sleepFor(std::chrono::milliseconds(10));
+            co_await pause;
+        }
+        if (pendingSubmissionCountAuthorIDs_.isEmpty()) {
+            break;
+        }
         const CloudRecordID author = *pendingSubmissionCountAuthorIDs_.cbegin();
         pendingSubmissionCountAuthorIDs_.remove(author);
         auto updating = updateSubmissionCount(author);
