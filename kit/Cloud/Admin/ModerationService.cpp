@@ -11,6 +11,7 @@
 #include "MotionLevel.h"
 #include "SimpleError.h"
 #include "StandardOutput.h"
+#include "ThumbnailImageDecoder.h"
 #include "UserProfileRecord.h"
 #include "VideoEncryption.h"
 #include "VistrelMetadataRules.h"
@@ -1037,11 +1038,11 @@ QCoro::Task<std::optional<QStringList>> ModerationService::dominantColorNames(co
     auto reading = thumbnailImageData(reference);
     const QByteArray bytes = co_await reading;
     const DominantColorExtractor extractor(DominantColorExtractor::Configuration(3, 200.0, 0.15, 20));
-    QImage image;
-    if (!image.loadFromData(bytes)) {
+    const std::optional<QImage> image = ThumbnailImageDecoder::decode(bytes);
+    if (!image) {
         co_return std::nullopt;
     }
-    auto naming = extractor.colorNames(image);
+    auto naming = extractor.colorNames(*image);
     const QStringList names = co_await naming;
     if (names.isEmpty()) {
         co_return std::nullopt;
