@@ -480,7 +480,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // Standard output keeps the result alone, so that it always parses.
     StandardOutput::setSink(printToStandardError);
-    AppLogger::setSink([](const AppLogger::Entry& entry) { printToStandardError(entry.line); });
+    AppLogger::setSink([](const AppLogger::Entry& entry) {
+        printToStandardError(entry.line);
+        AppLogger::sendToJournal(entry);
+    });
     try {
         return run(app.arguments().mid(1));
     } catch (const CommandRefusal& refusal) {
