@@ -92,10 +92,11 @@ bool HeifImageHandler::read(QImage* image)
         return false;
     }
     const Owned<heif_image_handle, heif_image_handle_release> handle(rawHandle);
+    const QImage::Format format = hasAlpha_ ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
     QImage result;
     // Checked against QImageReader's allocation limit before libheif decodes, so a forged header cannot
     // exhaust memory.
-    if (!allocateImage(size_, hasAlpha_ ? QImage::Format_RGBA8888 : QImage::Format_RGB888, &result)) {
+    if (!allocateImage(size_, format, &result)) {
         return false;
     }
     heif_image* rawImage = nullptr;
@@ -109,7 +110,11 @@ bool HeifImageHandler::read(QImage* image)
     const int height = heif_image_get_height(decoded.get(), heif_channel_interleaved);
     int stride = 0;
     const uint8_t* pixels = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
-    if (!pixels || QSize(width, height) != size_) {
+    if (!pixels) {
+        return false;
+    }
+    // A rotation or crop the file asks for can give the decoded picture another shape.
+    if (QSize(width, height) != result.size() && !allocateImage(QSize(width, height), format, &result)) {
         return false;
     }
     const size_t rowBytes = size_t(width) * (hasAlpha_ ? 4 : 3);
