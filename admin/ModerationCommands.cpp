@@ -116,7 +116,8 @@ private:
 };
 
 QCoro::Task<ModerationCommands::Result> runSubmissions(ModerationService& service,
-                                                       const QStringList& arguments)
+                                                       const QStringList& arguments,
+                                                       const CancellationToken& token)
 {
     const QStringList all = arguments;
     if (all.isEmpty()) {
@@ -188,6 +189,11 @@ QCoro::Task<ModerationCommands::Result> runSubmissions(ModerationService& servic
         QJsonArray approved;
         QJsonArray failed;
         for (const QString& id : parsed.positional) {
+            // An interrupt stops after the approval in hand; what its queues hold is still drained.
+            if (token.isCancelled()) {
+                result.cancelled = true;
+                break;
+            }
             try {
                 auto approving = service.approveSubmission(id, motion, score);
                 const VistrelRecord vistrel = co_await approving;
@@ -199,6 +205,9 @@ QCoro::Task<ModerationCommands::Result> runSubmissions(ModerationService& servic
         auto draining = service.waitForBackgroundWork();
         co_await draining;
         result.json = {{"approved", approved}, {"failed", failed}};
+        if (result.cancelled) {
+            result.json.insert("cancelled", true);
+        }
         queues.addTo(result.json);
         result.recordsFailed = !failed.isEmpty();
         co_return result;
@@ -426,7 +435,7 @@ ModerationCommands::run(CloudKitManager& manager, const QString& command, const 
     ModerationService service(manager, cache);
     service.setCancellationToken(&token);
     if (name == "submissions") {
-        auto running = runSubmissions(service, rest);
+        auto running = runSubmissions(service, rest, token);
         co_return co_await running;
     }
     if (name == "review") {

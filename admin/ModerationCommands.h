@@ -19,11 +19,12 @@ public:
     struct Result {
         QJsonObject json;
         bool recordsFailed = false; // some IDs named no record or failed
+        bool cancelled = false;     // an interrupt stopped the command early; what it wrote stays
     };
 
     static const char* usage();
     static bool handles(const QString& command);
-    // Progress goes to `report`; `token` stops the colour job between batches.
+    // Progress goes to `report`; `token` stops the colour job between batches and approvals between IDs.
     static QCoro::Task<Result> run(CloudKitManager& manager, const QString& command,
                                    const QStringList& arguments, const CancellationToken& token,
                                    const std::function<void(const QString&)>& report);

@@ -409,6 +409,7 @@ QCoro::Task<QJsonObject> runCommand(Session& session, const QString& command, co
             auto moderating = ModerationCommands::run(session.manager, name, rest, session.token, reportProgress);
             const ModerationCommands::Result result = co_await moderating;
             session.recordsFailed = result.recordsFailed;
+            session.cancelled = result.cancelled;
             co_return result.json;
         } catch (const ModerationCommands::Refusal& refusal) {
             throw CommandRefusal{refusal.message};
@@ -479,7 +480,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // Standard output keeps the result alone, so that it always parses.
     StandardOutput::setSink(printToStandardError);
-    AppLogger::setSink([](const AppLogger::Entry& entry) { printToStandardError(entry.line); });
+    AppLogger::setSink([](const AppLogger::Entry& entry) {
+        printToStandardError(entry.line);
+        AppLogger::sendToJournal(entry);
+    });
     try {
         return run(app.arguments().mid(1));
     } catch (const CommandRefusal& refusal) {

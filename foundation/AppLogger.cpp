@@ -138,6 +138,18 @@ const QByteArray& processName()
 
 void writeToJournal(const AppLogger::Entry& entry)
 {
+    if (!AppLogger::sendToJournal(entry)) {
+        // No journal: the same line goes to standard error, in one write so lines never interleave.
+        const QByteArray text = entry.line.toUtf8() + '\n';
+        [[maybe_unused]] const ssize_t written =
+            ::write(STDERR_FILENO, text.constData(), size_t(text.size()));
+    }
+}
+
+} // namespace
+
+bool AppLogger::sendToJournal(const Entry& entry)
+{
     const QByteArray line = entry.line.toUtf8();
     // sd_journal_send reports success when the journal's socket is missing, so look for it first.
     const bool journalPresent = ::access("/run/systemd/journal/socket", F_OK) == 0;
@@ -147,15 +159,8 @@ void writeToJournal(const AppLogger::Entry& entry)
         "VISTREL_CATEGORY=%s", entry.category.toUtf8().constData(), "VISTREL_PROCESS=%s", processName().constData(),
         "CODE_FILE=%s", entry.file.toUtf8().constData(), "CODE_LINE=%i", entry.lineNumber, "CODE_FUNC=%s",
         entry.function.toUtf8().constData(), nullptr);
-    if (result < 0) {
-        // No journal: the same line goes to standard error, in one write so lines never interleave.
-        const QByteArray text = line + '\n';
-        [[maybe_unused]] const ssize_t written =
-            ::write(STDERR_FILENO, text.constData(), size_t(text.size()));
-    }
+    return result >= 0;
 }
-
-} // namespace
 
 AppLogger::LogType AppLogger::logType(LogLevel level)
 {

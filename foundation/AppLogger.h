@@ -102,6 +102,9 @@ public:
 
     // Tests read what would be written; an empty sink restores the journal.
     static void setSink(Sink sink);
+    // Sends one entry to the journal; false when no journal takes it. A sink that shows the lines
+    // elsewhere calls it so that they reach the journal as well.
+    static bool sendToJournal(const Entry& entry);
     // Whether the journal takes entries of a type; all are on unless turned off.
     static void setTypeEnabled(LogType type, bool enabled);
     static bool isTypeEnabled(LogType type);

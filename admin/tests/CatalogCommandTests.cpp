@@ -1,5 +1,8 @@
 #include "CategoryRecord.h"
+#include "AppLogger.h"
 #include "CloudFixtureBuilder.h"
+#include "LogExport.h"
+#include "PrivateJournal.h"
 #include "TemporaryFolderTest.h"
 
 #include <QJsonArray>
@@ -95,6 +98,25 @@ protected:
 
     QString user_;
 };
+
+TEST_F(CatalogCommandTest, TheLoggersLinesGoToStandardErrorAndToTheJournal)
+{
+    Outcome rebuilt;
+    QStringList exported;
+    const QString skipReason = PrivateJournal::runWithJournal([&] {
+        rebuilt = run({"search-index", "rebuild"});
+        PrivateJournal::sync();
+        exported = LogExport::exportLogs(AppLogger::predicate({{std::nullopt, QString("vistrel-admin")}}), 1,
+                                         1000, false);
+    });
+    if (!skipReason.isEmpty()) {
+        GTEST_SKIP() << "no journal socket and no private journal: " << skipReason.toStdString();
+    }
+    ASSERT_EQ(rebuilt.status, 0) << rebuilt.errors.toStdString();
+    const QString line = "Rebuilt search index from all vistrels (";
+    EXPECT_TRUE(rebuilt.errors.contains(line)) << rebuilt.errors.toStdString();
+    EXPECT_EQ(exported.filter(line).size(), 1) << exported.join('\n').toStdString();
+}
 
 TEST_F(CatalogCommandTest, EachSubCommandAnswersOneJsonDocumentAndReportsOnStandardError)
 {

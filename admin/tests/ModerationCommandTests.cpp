@@ -372,4 +372,57 @@ TEST_F(ModerationCommandTest, AnInterruptStopsTheColourJobAfterWholeBatches)
     EXPECT_LT(colored, 500);
 }
 
+TEST_F(ModerationCommandTest, AnInterruptStopsApprovalsAfterTheCurrentOneAndDrainsTheQueues)
+{
+    QStringList ids;
+    {
+        SqliteCloudDatabase database(path("db"));
+        QList<CloudRecord> records;
+        for (int i = 0; i < 100; ++i) {
+            SubmissionRecord submission(QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0')));
+            submission.setStatus("pending");
+            submission.setTitle("Interrupted");
+            submission.setCategoryIdentifier(QString("abstract"));
+            submission.setAppVersion("3");
+            submission.setAuthor(CloudReference{CloudRecordID{administrator_}});
+            records << submission.record();
+            ids << submission.recordID().recordName;
+        }
+        for (qsizetype start = 0; start < records.size(); start += 400) {
+            database.modify(records.mid(start, 400), {});
+        }
+    }
+    QProcess process;
+    QProcessEnvironment slowed = environment(true);
+    // Each answer waits, so that the interrupt comes while approvals are left.
+    slowed.insert("VISTREL_CLOUD_DELAY_MS", "20");
+    process.setProcessEnvironment(slowed);
+    process.start(QStringLiteral(VISTREL_ADMIN_PATH),
+                  QStringList{"--db", path("db"), "submissions", "approve"} + ids);
+    ASSERT_TRUE(process.waitForStarted());
+    QString errors;
+    while (!errors.contains("Submission approved.") && process.state() == QProcess::Running) {
+        process.waitForReadyRead(100);
+        errors += QString::fromUtf8(process.readAllStandardError());
+    }
+    ASSERT_EQ(process.state(), QProcess::Running) << errors.toStdString();
+    ::kill(pid_t(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 130);
+    const QJsonObject result =
+        QJsonDocument::fromJson(process.readAllStandardOutput().trimmed().split('\n').last()).object();
+    EXPECT_EQ(result["cancelled"], true);
+    const QStringList approved = recordNames(result["approved"].toArray(), "submission");
+    ASSERT_GE(approved.size(), 1);
+    EXPECT_LT(approved.size(), ids.size());
+    EXPECT_EQ(approved, ids.mid(0, approved.size()));
+    // Every approval that began finished whole, and its author's recount ran before the exit.
+    for (const QString& id : ids) {
+        const SubmissionRecord submission(stored(id));
+        EXPECT_EQ(submission.status() == "approved", approved.contains(id)) << id.toStdString();
+        EXPECT_EQ(submission.vistrel().has_value(), approved.contains(id)) << id.toStdString();
+    }
+    EXPECT_EQ(recordNames(result["submissionCounts"].toArray(), "author"), QStringList({administrator_}));
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "FileError.h"
 #include "NetworkTransportError.h"
 #include "SimpleError.h"
+#include "ThumbnailImageDecoder.h"
 #include "VideoQualityAnalyzer.h"
 #include "VistrelMetadataRules.h"
 
@@ -711,14 +712,14 @@ QCoro::Task<QString> AIReviewService::assetFile(CloudAsyncDatabase& database,
 
 QByteArray AIReviewService::jpegData(const QByteArray& bytes)
 {
-    QImage image;
-    if (!image.loadFromData(bytes)) {
+    const std::optional<QImage> image = ThumbnailImageDecoder::decode(bytes);
+    if (!image) {
         return bytes;
     }
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
-    return image.save(&buffer, "JPEG", 100) && !encoded.isEmpty() ? encoded : bytes;
+    return image->save(&buffer, "JPEG", 100) && !encoded.isEmpty() ? encoded : bytes;
 }
 
 QCoro::Task<QByteArray> AIReviewService::thumbnailJPEGData(const AIReviewAssetReference& reference,

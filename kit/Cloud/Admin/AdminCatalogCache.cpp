@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -153,9 +154,13 @@ AdminCatalogCache::BuildState AdminCatalogCache::BuildState::fromPropertyList(co
 
 QVariantMap AdminCatalogCache::KeywordCache::toPropertyList() const
 {
+    // Inserted in key order at the end, so that building the map of many records costs no searching.
+    QStringList names = snapshotsByVistrelID.keys();
+    std::sort(names.begin(), names.end());
     QVariantMap snapshots;
-    for (auto it = snapshotsByVistrelID.cbegin(); it != snapshotsByVistrelID.cend(); ++it) {
-        snapshots.insert(it.key(), QVariantMap{{QStringLiteral("keywords"), it->keywords}});
+    for (const QString& name : std::as_const(names)) {
+        snapshots.insert(snapshots.cend(), name,
+                         QVariantMap{{QStringLiteral("keywords"), snapshotsByVistrelID.value(name).keywords}});
     }
     return {{QStringLiteral("schemaVersion"), schemaVersion},
             {QStringLiteral("snapshotsByVistrelID"), snapshots}};

@@ -26,15 +26,10 @@ public:
         case QMetaType::QString:
             return addString(value.toString());
         case QMetaType::QStringList:
-        case QMetaType::QVariantList: {
-            const QVariantList list = value.toList();
-            std::vector<int> refs;
-            refs.reserve(size_t(list.size()));
-            for (const QVariant& item : list) {
-                refs.push_back(add(item));
-            }
-            return addContainer(0xA0, std::move(refs));
-        }
+            // Strings directly, without a QVariant each.
+            return addArray(value.toStringList(), [this](const QString& item) { return addString(item); });
+        case QMetaType::QVariantList:
+            return addArray(value.toList(), [this](const QVariant& item) { return add(item); });
         case QMetaType::QVariantMap: {
             const QVariantMap map = value.toMap();
             std::vector<int> keys;
@@ -87,6 +82,15 @@ public:
     }
 
 private:
+    template <typename List, typename AddItem> int addArray(const List& list, AddItem addItem)
+    {
+        std::vector<int> refs;
+        refs.reserve(size_t(list.size()));
+        for (const auto& item : list) {
+            refs.push_back(addItem(item));
+        }
+        return addContainer(0xA0, std::move(refs));
+    }
     int addScalar(QByteArray bytes)
     {
         objects.push_back(Object{0, std::move(bytes), {}});

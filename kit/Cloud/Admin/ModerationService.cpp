@@ -11,6 +11,7 @@
 #include "MotionLevel.h"
 #include "SimpleError.h"
 #include "StandardOutput.h"
+#include "ThumbnailImageDecoder.h"
 #include "UserProfileRecord.h"
 #include "VideoEncryption.h"
 #include "VistrelMetadataRules.h"
@@ -698,7 +699,16 @@ void ModerationService::enqueueSubmissionCountUpdate(const CloudRecordID& author
 
 QCoro::Task<> ModerationService::drainSubmissionCounts()
 {
-    while (!pendingSubmissionCountAuthorIDs_.isEmpty()) {
+    for (;;) {
+        // A recount begun while a moderation operation runs may read the records before its write and
+        // find the author queued again; one begun after the operations covers everyone queued so far.
+        while (isLoading_) {
+            auto pause = QCoro::sleepFor(std::chrono::milliseconds(10));
+            co_await pause;
+        }
+        if (pendingSubmissionCountAuthorIDs_.isEmpty()) {
+            break;
+        }
         const CloudRecordID author = *pendingSubmissionCountAuthorIDs_.cbegin();
         pendingSubmissionCountAuthorIDs_.remove(author);
         auto updating = updateSubmissionCount(author);
@@ -1028,11 +1038,11 @@ QCoro::Task<std::optional<QStringList>> ModerationService::dominantColorNames(co
     auto reading = thumbnailImageData(reference);
     const QByteArray bytes = co_await reading;
     const DominantColorExtractor extractor(DominantColorExtractor::Configuration(3, 200.0, 0.15, 20));
-    QImage image;
-    if (!image.loadFromData(bytes)) {
+    const std::optional<QImage> image = ThumbnailImageDecoder::decode(bytes);
+    if (!image) {
         co_return std::nullopt;
     }
-    auto naming = extractor.colorNames(image);
+    auto naming = extractor.colorNames(*image);
     const QStringList names = co_await naming;
     if (names.isEmpty()) {
         co_return std::nullopt;

@@ -62,6 +62,10 @@ bool HeifImageHandler::load()
     }
     data_ = device()->readAll();
     context_.reset(heif_context_alloc());
+    if (context_) {
+        // libheif refuses larger images before it allocates anything for them.
+        heif_context_set_maximum_image_size_limit(context_.get(), maximumSide());
+    }
     if (!context_ || heif_context_read_from_memory_without_copy(context_.get(), data_.constData(),
                                                                 size_t(data_.size()), nullptr)
                              .code != heif_error_Ok) {
@@ -88,6 +92,13 @@ bool HeifImageHandler::read(QImage* image)
         return false;
     }
     const Owned<heif_image_handle, heif_image_handle_release> handle(rawHandle);
+    const QImage::Format format = hasAlpha_ ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
+    QImage result;
+    // Checked against QImageReader's allocation limit before libheif decodes, so a forged header cannot
+    // exhaust memory.
+    if (!allocateImage(size_, format, &result)) {
+        return false;
+    }
     heif_image* rawImage = nullptr;
     const heif_chroma chroma = hasAlpha_ ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB;
     if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, chroma, nullptr).code !=
@@ -99,13 +110,11 @@ bool HeifImageHandler::read(QImage* image)
     const int height = heif_image_get_height(decoded.get(), heif_channel_interleaved);
     int stride = 0;
     const uint8_t* pixels = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
-    if (!pixels || width < 1 || height < 1) {
+    if (!pixels) {
         return false;
     }
-    QImage result;
-    // Checked against QImageReader's allocation limit, so a forged header cannot exhaust memory.
-    if (!allocateImage(QSize(width, height), hasAlpha_ ? QImage::Format_RGBA8888 : QImage::Format_RGB888,
-                       &result)) {
+    // A rotation or crop the file asks for can give the decoded picture another shape.
+    if (QSize(width, height) != result.size() && !allocateImage(QSize(width, height), format, &result)) {
         return false;
     }
     const size_t rowBytes = size_t(width) * (hasAlpha_ ? 4 : 3);

@@ -23,6 +23,8 @@ public:
 
     // Whether the device's next bytes start a HEIF file; nothing is consumed.
     static bool canRead(QIODevice* device);
+    // The longest side read: beyond 16K displays, far below what libheif itself allows.
+    static constexpr int maximumSide() { return 16384; }
 
 private:
     bool load();

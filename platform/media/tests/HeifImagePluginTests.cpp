@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QScopeGuard>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -113,6 +114,20 @@ TEST_F(HeifImagePlugin, RefusesDamagedFiles)
         buffer.setData(bytes);
         QImageReader reader(&buffer, "heic");
         EXPECT_TRUE(reader.read().isNull());
+    }
+}
+
+TEST_F(HeifImagePlugin, RefusesImagesOverTheAllocationLimit)
+{
+    const QByteArray large = encode(QImage(1000, 1000, QImage::Format_RGB32), 50);
+    const int limit = QImageReader::allocationLimit();
+    const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+    for (const auto& [megabytes, decodes] : {std::pair(0, true), std::pair(1, false), std::pair(8, true)}) {
+        QImageReader::setAllocationLimit(megabytes);
+        QBuffer buffer;
+        buffer.setData(large);
+        QImageReader reader(&buffer, "heic");
+        EXPECT_EQ(!reader.read().isNull(), decodes) << megabytes;
     }
 }
 

@@ -608,6 +608,26 @@ TEST_F(SubmissionCountTest, QueuedAuthorsAreCountedOnceEach)
     EXPECT_EQ(operationNames().count("query"), 2);
 }
 
+TEST_F(SubmissionCountTest, ARecountWaitsForTheRunningApprovalAndCoversIt)
+{
+    builder_->addProfile("_alice", "Alice", true);
+    addSubmission("sub");
+    QStringList finished;
+    QObject::connect(&service_, &ModerationService::submissionCountFinished, &service_,
+            [&finished](const QString& author, qint64 count) {
+                finished << QStringLiteral("%1 %2").arg(author).arg(count);
+            });
+    container_->faults().clearOperations();
+    auto approving = service_.approveSubmission("sub", std::nullopt, std::nullopt);
+    service_.enqueueSubmissionCountUpdate(CloudRecordID{"_alice"});
+    awaitTask(std::move(approving));
+    waitForQueues();
+    // Queued twice, once before the write: one recount, after it.
+    EXPECT_EQ(finished, QStringList({"_alice 1"}));
+    const QStringList operations = operationNames();
+    EXPECT_LT(operations.indexOf("modify"), operations.lastIndexOf("query"));
+}
+
 TEST_F(SubmissionCountTest, FindsThePublishedRecordOfASubmission)
 {
     EXPECT_EQ(awaitTask(service_.fetchVistrelRecord(CloudRecordID{"sub"})), std::nullopt);
