@@ -12,6 +12,7 @@
 #include "Notice.h"
 #include "SettingsEnvironment.h"
 #include "StatusOverlay.h"
+#include "StylePickerModel.h"
 #include "SymbolImage.h"
 #include "UrlOpener.h"
 #include "WheelBench.h"
@@ -94,6 +95,9 @@ const QList<std::pair<QString, QStringList>> viewLibraryPages{
     {QStringLiteral("statusOverlay"), {QStringLiteral("progress")}},
     {QStringLiteral("gradient"), {QStringLiteral("rest")}},
     {QStringLiteral("onboardingArtwork"), {QStringLiteral("rest"), QStringLiteral("noIcon")}},
+    {QStringLiteral("stylePicker"),
+     {QStringLiteral("empty"), QStringLiteral("three"), QStringLiteral("all"), QStringLiteral("disabled"),
+      QStringLiteral("compact")}},
     {QStringLiteral("daemonCard"),
      {QStringLiteral("awaitingApproval"), QStringLiteral("needsInstall"), QStringLiteral("needsInstallError"),
       QStringLiteral("completed")}},
@@ -301,6 +305,11 @@ int main(int argc, char** argv)
     }
 
     StatusOverlay statusOverlay;
+    // The style picker page's selection, kept here as its owner would.
+    QSet<VistrelInterest> interests;
+    StylePickerModel stylePicker({[&interests] { return interests; },
+                                  [&interests](const QSet<VistrelInterest>& chosen) { interests = chosen; }},
+                                 3);
     QQuickView view;
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     if (options->size) {
@@ -330,6 +339,17 @@ int main(int argc, char** argv)
                                QStringLiteral("Publishing \u201cAurora Drift\u201d\u2026"),
                                StatusOverlay::StatusStyle::info, false);
             initial.insert(QStringLiteral("overlay"), QVariant::fromValue(&statusOverlay));
+        }
+        if (options->page == QLatin1String("stylePicker")) {
+            const QString variant = initial.value(QStringLiteral("variant")).toString();
+            const QList<VistrelInterest> all = StylePickerModel::sortedInterests();
+            interests = variant == QLatin1String("empty") ? QSet<VistrelInterest>()
+                        : variant == QLatin1String("all")
+                            ? QSet<VistrelInterest>(all.cbegin(), all.cend())
+                            : QSet<VistrelInterest>{VistrelInterest::cute, VistrelInterest::anime, VistrelInterest::gaming};
+            stylePicker.selectionChanged();
+            stylePicker.setEnabled(variant != QLatin1String("disabled"));
+            initial.insert(QStringLiteral("stylePicker"), QVariant::fromValue(&stylePicker));
         }
         if (options->page == QLatin1String("onboardingArtwork") && options->variant != QLatin1String("noIcon")) {
             initial.insert(QStringLiteral("appIcon"), QUrl::fromLocalFile(QStringLiteral(VISTREL_GALLERY_APP_ICON)));

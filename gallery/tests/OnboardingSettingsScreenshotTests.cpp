@@ -2,6 +2,7 @@
 #include "ScreenshotRegions.h"
 
 #include <QFile>
+#include <QMap>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,7 +40,7 @@ std::pair<int, int> cardColumns(const QImage& image, int y)
 
 } // namespace
 
-TEST(SettingsArtworkScreenshots, TheWelcomeIconShowsTheApplicationsIconOrOnlyItsGlowOnTheWindowsTone)
+TEST(OnboardingSettingsScreenshots, TheWelcomeIconShowsTheApplicationsIconOrOnlyItsGlowOnTheWindowsTone)
 {
     const QImage icon = shoot(QStringLiteral("onboardingArtwork"), QStringLiteral("gallery-onboarding-artwork"));
     const QImage noIcon = shoot(QStringLiteral("onboardingArtwork"), QStringLiteral("gallery-onboarding-artwork-no-icon"),
@@ -66,7 +67,7 @@ TEST(SettingsArtworkScreenshots, TheWelcomeIconShowsTheApplicationsIconOrOnlyIts
     }
 }
 
-TEST(SettingsArtworkScreenshots, TheCardKeepsItsSizeInEveryPhaseWithTheErrorLineAndTheCheckmarkInTheirOwn)
+TEST(OnboardingSettingsScreenshots, TheCardKeepsItsSizeInEveryPhaseWithTheErrorLineAndTheCheckmarkInTheirOwn)
 {
     const QColor errorRed(0xff, 0x3b, 0x30);
     const QColor checkmarkGreen(0x34, 0xc7, 0x59);
@@ -99,4 +100,23 @@ TEST(SettingsArtworkScreenshots, TheCardKeepsItsSizeInEveryPhaseWithTheErrorLine
         saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), name, shot,
                        {{QStringLiteral("card"), QRectF(30, 20, 381, 288)}});
     }
+}
+
+TEST(OnboardingSettingsScreenshots, OnlySelectedChipsTakeTheAccentColour)
+{
+    // The chips' rows, above the bulk button (whose title is in the accent colour too).
+    const QRect chips(0, 10, 400, 140);
+    const QColor accent(0x00, 0x7a, 0xff);
+    QMap<QString, int> accentPixels;
+    for (const char* variant : {"empty", "three", "all"}) {
+        const QString name = QStringLiteral("gallery-style-picker-") + QString::fromLatin1(variant);
+        const QImage shot = shoot(QStringLiteral("stylePicker"), name, false,
+                                  {QStringLiteral("--variant"), QString::fromLatin1(variant)});
+        ASSERT_EQ(shot.size(), QSize(400, 200)) << variant;
+        accentPixels.insert(QString::fromLatin1(variant), pixelsNear(shot, chips, accent, 30));
+        saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), name, shot, {{QStringLiteral("chips"), QRectF(chips)}});
+    }
+    EXPECT_EQ(accentPixels["empty"], 0);
+    EXPECT_GT(accentPixels["three"], 3 * 1500) << "three chips of about 90 × 32";
+    EXPECT_GT(accentPixels["all"], accentPixels["three"] * 2) << "eight chips";
 }
