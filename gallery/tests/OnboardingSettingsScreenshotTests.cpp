@@ -3,25 +3,39 @@
 
 #include <QFile>
 #include <QMap>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
-// How many pixels of `area` are within `tolerance` of `colour` on every channel.
-int pixelsNear(const QImage& image, const QRect& area, const QColor& colour, int tolerance = 40)
+// How many pixels of `area` pass `test`.
+int countPixels(const QImage& image, const QRect& area, const std::function<bool(const QColor&)>& test)
 {
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            count += std::abs(pixel.red() - colour.red()) <= tolerance &&
-                             std::abs(pixel.green() - colour.green()) <= tolerance &&
-                             std::abs(pixel.blue() - colour.blue()) <= tolerance
-                         ? 1
-                         : 0;
+            count += test(image.pixelColor(x, y)) ? 1 : 0;
         }
     }
     return count;
+}
+
+// How many pixels of `area` are within `tolerance` of `colour` on every channel.
+int pixelsNear(const QImage& image, const QRect& area, const QColor& colour, int tolerance = 40)
+{
+    return countPixels(image, area, [&](const QColor& pixel) {
+        return std::abs(pixel.red() - colour.red()) <= tolerance &&
+               std::abs(pixel.green() - colour.green()) <= tolerance &&
+               std::abs(pixel.blue() - colour.blue()) <= tolerance;
+    });
+}
+
+// How many pixels of `area` are clearly green, whatever the opacity of what draws them.
+int greenPixels(const QImage& image, const QRect& area)
+{
+    return countPixels(image, area,
+                       [](const QColor& pixel) { return pixel.green() - std::max(pixel.red(), pixel.blue()) > 50; });
 }
 
 // The columns of row `y` that are lighter than the page's #ececec: the card's material.
@@ -70,7 +84,6 @@ TEST(OnboardingSettingsScreenshots, TheWelcomeIconShowsTheApplicationsIconOrOnly
 TEST(OnboardingSettingsScreenshots, TheCardKeepsItsSizeInEveryPhaseWithTheErrorLineAndTheCheckmarkInTheirOwn)
 {
     const QColor errorRed(0xff, 0x3b, 0x30);
-    const QColor checkmarkGreen(0x34, 0xc7, 0x59);
     struct Case {
         const char* variant;
         bool error;
@@ -95,7 +108,8 @@ TEST(OnboardingSettingsScreenshots, TheCardKeepsItsSizeInEveryPhaseWithTheErrorL
         EXPECT_EQ(pixelsNear(shot, QRect(30, 240, 381, 60), errorRed, 50) > 20, test.error);
         const QImage afterReveal(revealed);
         ASSERT_FALSE(afterReveal.isNull());
-        EXPECT_EQ(pixelsNear(afterReveal, QRect(150, 20, 141, 160), checkmarkGreen, 40) > 500,
+        // The checkmark's spring may still be moving: its green counts at any opacity.
+        EXPECT_EQ(greenPixels(afterReveal, QRect(150, 20, 141, 160)) > 500,
                   QLatin1String(test.variant) == QLatin1String("completed"));
         saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), name, shot,
                        {{QStringLiteral("card"), QRectF(30, 20, 381, 288)}});
