@@ -263,10 +263,13 @@ void AppDelegate::registerSettingsPage()
         loginItems_ = std::make_unique<SystemdLoginItemsSettings>(
             SystemdDaemonService::daemon(QStringLiteral("com.norvane.VistrelDaemon.plist")));
     }
-    SettingsEnvironment::set({services_, launch_.suite ? launch_.suite : &SharedSettings::suite(), &Clock::system(),
-                              launch_.loginItems ? launch_.loginItems : loginItems_.get(),
-                              SettingsViewModel::sharedAerialManagers(),
-                              AerialEnvironment::emulatedSystemMajorVersion()});
+    SettingsEnvironment::set({.services = services_,
+                              .alerts = &services_->alerts(),
+                              .suite = launch_.suite ? launch_.suite : &SharedSettings::suite(),
+                              .clock = &Clock::system(),
+                              .loginItems = launch_.loginItems ? launch_.loginItems : loginItems_.get(),
+                              .aerialManager = SettingsViewModel::sharedAerialManagers(),
+                              .systemMajorVersion = AerialEnvironment::emulatedSystemMajorVersion()});
     ViewRegistry::shared()->registerView(QStringLiteral("page:") + BrowserRoute::settings().name(),
                                          QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/SettingsView.qml")));
 }

@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Norvane.Core
+// QtQuick has a Palette type of its own: ours is reached through the qualified import.
+import Norvane.Core as Core
 
 // The main window's content, from the back: the aurora, the sidebar beside the router's page stack, the
 // player bar floating over the bottom of the page, then the overlays: the publish form, the status
@@ -64,18 +66,22 @@ Item {
         orientation: Qt.Horizontal
 
         RegisteredView {
+            id: sidebar
             objectName: "sidebar"
             name: "SidebarMenu"
             visible: root.navigation.showSidebar
-            placeholderColor: palette.alternateBase
+            // The sidebar column's own tone, with the appearance as its labels are.
+            readonly property color tone: Core.Palette.isDark ? "#282828" : "#f7f7f7"
+            placeholderColor: tone
             SplitView.preferredWidth: root.sidebarWidth
             SplitView.minimumWidth: root.sidebarWidth
 
-            // The sidebar column's own tone, under whatever view fills it.
+            // Under whatever view fills the column.
             Rectangle {
+                objectName: "sidebarBackground"
                 anchors.fill: parent
                 z: -1
-                color: palette.alternateBase
+                color: sidebar.tone
             }
         }
 

@@ -1,31 +1,19 @@
 // Shows a scene for a number of seconds and prints the process's CPU seconds over them, after one second
 // of settling, with the frames drawn: what scripts/bench aurora and onboarding compare. "hidden" keeps
 // the window up with the scene's `shown` false; the onboarding scenes get the gallery's fixtures folder.
+#include "ShownSceneRun.h"
+
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickView>
-#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
-#include <sys/resource.h>
 
 Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
 Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Norvane_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_MediaPlugin)
-
-namespace {
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -53,17 +41,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(view.errors().value(0).toString()));
         return 1;
     }
-    int frames = 0;
-    QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&frames] { ++frames; });
-    double startedAt = 0;
-    QTimer::singleShot(1000, &view, [&] {
-        startedAt = cpuSeconds();
-        frames = 0;
-        QTimer::singleShot(int(seconds * 1000), &view, [&] {
-            std::printf("cpu=%.3f frames=%d\n", cpuSeconds() - startedAt, frames);
-            std::fflush(stdout);
-            QCoreApplication::quit();
-        });
+    ShownSceneRun::measure(view, seconds, [](double cpu, int frames) {
+        std::printf("cpu=%.3f frames=%d\n", cpu, frames);
+        std::fflush(stdout);
     });
     view.show();
     return application.exec();

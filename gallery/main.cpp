@@ -1,14 +1,20 @@
 #include "AboutWindowController.h"
+#include "AlertPresenterUserAlerts.h"
 #include "Appearance.h"
+#include "Clock.h"
 #include "GalleryChangeCounter.h"
 #include "GalleryEventLog.h"
 #include "GalleryOptions.h"
 #include "HeifImageFormat.h"
 #include "NewDiscoverContent.h"
 #include "FeedbackManager.h"
+#include "GalleryLoginItems.h"
 #include "Notice.h"
+#include "SettingsEnvironment.h"
 #include "StatusOverlay.h"
+#include "StylePickerModel.h"
 #include "SymbolImage.h"
+#include "UrlOpener.h"
 #include "WheelBench.h"
 
 #include <QCursor>
@@ -38,6 +44,10 @@ Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
 Q_IMPORT_QML_PLUGIN(Norvane_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_MediaPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_EditorPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
+Q_IMPORT_QML_PLUGIN(Vistrel_DiscoverHeroPlugin)
 
 namespace {
 
@@ -84,6 +94,13 @@ const QList<std::pair<QString, QStringList>> viewLibraryPages{
     {QStringLiteral("sectionHeader"), {QStringLiteral("rest")}},
     {QStringLiteral("statusOverlay"), {QStringLiteral("progress")}},
     {QStringLiteral("gradient"), {QStringLiteral("rest")}},
+    {QStringLiteral("onboardingArtwork"), {QStringLiteral("rest"), QStringLiteral("noIcon")}},
+    {QStringLiteral("stylePicker"),
+     {QStringLiteral("empty"), QStringLiteral("three"), QStringLiteral("all"), QStringLiteral("disabled"),
+      QStringLiteral("compact")}},
+    {QStringLiteral("daemonCard"),
+     {QStringLiteral("awaitingApproval"), QStringLiteral("needsInstall"), QStringLiteral("needsInstallError"),
+      QStringLiteral("completed")}},
 };
 
 // The feedback board's pages, over the board of feedbackBoard().
@@ -288,6 +305,11 @@ int main(int argc, char** argv)
     }
 
     StatusOverlay statusOverlay;
+    // The style picker page's selection, kept here as its owner would.
+    QSet<VistrelInterest> interests;
+    StylePickerModel stylePicker({[&interests] { return interests; },
+                                  [&interests](const QSet<VistrelInterest>& chosen) { interests = chosen; }},
+                                 3);
     QQuickView view;
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     if (options->size) {
@@ -318,6 +340,20 @@ int main(int argc, char** argv)
                                StatusOverlay::StatusStyle::info, false);
             initial.insert(QStringLiteral("overlay"), QVariant::fromValue(&statusOverlay));
         }
+        if (options->page == QLatin1String("stylePicker")) {
+            const QString variant = initial.value(QStringLiteral("variant")).toString();
+            const QList<VistrelInterest> all = StylePickerModel::sortedInterests();
+            interests = variant == QLatin1String("empty") ? QSet<VistrelInterest>()
+                        : variant == QLatin1String("all")
+                            ? QSet<VistrelInterest>(all.cbegin(), all.cend())
+                            : QSet<VistrelInterest>{VistrelInterest::cute, VistrelInterest::anime, VistrelInterest::gaming};
+            stylePicker.selectionChanged();
+            stylePicker.setEnabled(variant != QLatin1String("disabled"));
+            initial.insert(QStringLiteral("stylePicker"), QVariant::fromValue(&stylePicker));
+        }
+        if (options->page == QLatin1String("onboardingArtwork") && options->variant != QLatin1String("noIcon")) {
+            initial.insert(QStringLiteral("appIcon"), QUrl::fromLocalFile(QStringLiteral(VISTREL_GALLERY_APP_ICON)));
+        }
         // The About pages' bundles and files.
         if (aboutPages.contains(options->page)) {
             initial.insert(QStringLiteral("fixtures"), QStringLiteral(VISTREL_GALLERY_ABOUT));
@@ -330,6 +366,14 @@ int main(int argc, char** argv)
     if (feedbackPages.contains(options->page)) {
         FeedbackManager::shared().setState(feedbackBoard());
     }
+    // The background-item card's models: the real clock and alerts, an approval that is only reported.
+    AlertPresenterUserAlerts alerts(UrlOpener::shared());
+    GalleryLoginItems loginItems(eventLog);
+    SettingsEnvironment settings;
+    settings.alerts = &alerts;
+    settings.clock = &Clock::system();
+    settings.loginItems = &loginItems;
+    SettingsEnvironment::set(settings);
     if (options->page == QLatin1String("symbols")) {
         view.setInitialProperties({{QStringLiteral("symbolNames"), SymbolImage::knownSymbolNames()}});
     }

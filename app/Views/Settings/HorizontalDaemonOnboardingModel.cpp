@@ -20,7 +20,7 @@ QString HorizontalDaemonOnboardingModel::manualSteps()
 
 HorizontalDaemonOnboardingModel::HorizontalDaemonOnboardingModel(QObject* parent)
     : HorizontalDaemonOnboardingModel(*SettingsEnvironment::current().loginItems,
-                                      SettingsEnvironment::current().services->alerts(), parent)
+                                      *SettingsEnvironment::current().alerts, parent)
 {
 }
 

@@ -22,7 +22,7 @@ std::function<AerialManager&(AerialSystemMode)> SettingsViewModel::sharedAerialM
 
 SettingsViewModel::Dependencies SettingsViewModel::dependencies(const SettingsEnvironment& environment)
 {
-    return {*environment.suite, environment.services->standard(), environment.services->alerts(),
+    return {*environment.suite, environment.services->standard(), *environment.alerts,
             environment.aerialManager, environment.systemMajorVersion};
 }
 

@@ -43,6 +43,8 @@ vistrel_test(VistrelSettingsDisplayTests
     DISPLAY)
 target_compile_definitions(VistrelSettingsDisplayTests PRIVATE
     VISTREL_SCREENSHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots"
-    VISTREL_MAIN_BUNDLE="${VISTREL_BUNDLES_DIR}/Vistrel.app")
+    VISTREL_MAIN_BUNDLE="${VISTREL_BUNDLES_DIR}/Vistrel.app"
+    VISTREL_AERIAL_COMMAND="$<TARGET_FILE:vistrel-aerial>"
+    VISTREL_DEFAULTS_PATH="$<TARGET_FILE:vistrel-defaults>")
 target_include_directories(VistrelSettingsDisplayTests PRIVATE "${PROJECT_SOURCE_DIR}/app/tests")
-add_dependencies(VistrelSettingsDisplayTests vistrel_default_vistrel)
+add_dependencies(VistrelSettingsDisplayTests vistrel_default_vistrel vistrel-aerial vistrel-defaults)

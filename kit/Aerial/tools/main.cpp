@@ -188,8 +188,9 @@ int stage(AerialManager& manager, const QList<CustomAerialDefinition>& definitio
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // The tool draws nothing; a display's platform plugin would also take "--title" and its value as
+    // its own window option.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     const char* usage = "usage: vistrel-aerial show|stage|clear --root DIR "

@@ -32,6 +32,13 @@ protected:
             nullptr);
     }
     int syncs() { return int(logLines(QStringLiteral("Synced interests to CloudKit profile")).size()); }
+    // The interests of alice's stored "UserProfile" record, as the cloud holds them.
+    QStringList storedInterests()
+    {
+        const CloudRecord record = container_->embedded().fetch(CloudRecordID{QStringLiteral("profile-_alice")});
+        EXPECT_EQ(record.recordType(), QStringLiteral("UserProfile"));
+        return record.get<QList<QString>>(QStringLiteral("interests")).value_or(QStringList{});
+    }
 
     QList<AerialSystemMode> modesAsked_;
     AerialManager legacy_{AerialSystemMode::legacy, AerialEnvironment{path(QStringLiteral("system")), 15}};
@@ -209,10 +216,12 @@ TEST_F(SettingsModelsTest, ThreeQuickTapsSaveThreeTimesAndSyncOnce)
     QTest::qWait(50);
     EXPECT_EQ(syncs(), before);
     EXPECT_TRUE(styles.hasPendingPersist());
+    EXPECT_EQ(storedInterests(), (QStringList{"anime", "cute", "gaming"})) << "the record waits for the last tap";
     clock_.advance(60);
     ASSERT_TRUE(processEventsUntil([&] { return !styles.hasPendingPersist(); }));
     EXPECT_EQ(syncs(), before + 1);
     EXPECT_EQ(services().profileManager().profile()->interests().size(), 4);
+    EXPECT_EQ(storedInterests(), (QStringList{"anime", "gaming", "nature", "sci-fi"}));
     EXPECT_FALSE(services().onboardingManager().showOnboarding());
 }
 
@@ -231,6 +240,7 @@ TEST_F(SettingsModelsTest, LeavingWithAPendingChangeSendsItAtOnce)
     clock_.advance(1000);
     ASSERT_TRUE(processEventsUntil([&] { return syncs() == before + 1; }));
     EXPECT_EQ(services().profileManager().profile()->interests().size(), 4);
+    EXPECT_EQ(storedInterests(), (QStringList{"anime", "cute", "gaming", "nature"}));
 }
 
 TEST_F(SettingsModelsTest, WithoutAnAccountTheSyncWaits)

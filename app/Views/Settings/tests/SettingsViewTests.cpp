@@ -1,8 +1,12 @@
+#include "AerialManager.h"
+#include "AerialStorePaths.h"
 #include "Analytics.h"
 #include "AppSettings.h"
 #include "Appearance.h"
 #include "BrowserRoute.h"
 #include "DeepLink.h"
+#include "Fixtures.h"
+#include "ManifestFixtures.h"
 #include "QuickItemSearch.h"
 #include "ScreenshotRegions.h"
 #include "SharedSettings.h"
@@ -12,7 +16,14 @@
 #include "SystemdLoginItemsSettings.h"
 #include "VistrelWindowController.h"
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
+#include <QProcess>
 #include <QQuickItem>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -27,6 +38,25 @@ Q_IMPORT_QML_PLUGIN(Vistrel_DiscoverHeroPlugin)
 Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
 
 namespace {
+
+// Runs one of the suite's command-line tools to its end, the page's event loop running meanwhile as it
+// would beside another process (the tool may wait for the store the page is still writing), and returns
+// what it printed.
+QByteArray runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    const std::string command = (QStringList{program} + arguments).join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(processEventsUntil([&] { return process.state() == QProcess::NotRunning; }, 60000)) << command;
+    EXPECT_EQ(process.exitCode(), 0) << command << "\n" << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput();
+}
+
+// Writes a suite key the way the wallpaper agent does, from a process of its own.
+void writeSuiteKeyFromAnotherProcess(const QString& key, const QString& json)
+{
+    runTool(QStringLiteral(VISTREL_DEFAULTS_PATH), {"write", SharedSettings::suiteName(), key, json});
+}
 
 // The Settings page in the application's window, opened by its route.
 class SettingsViewTest : public ShellServicesTest {
@@ -60,6 +90,18 @@ protected:
         QTest::mouseClick(&window(), Qt::LeftButton, {},
                           target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
     }
+    // The window's pixel halfway down the sidebar, between its top and bottom rows.
+    QColor sidebarTone()
+    {
+        QQuickItem* sidebar = item("sidebarBackground");
+        EXPECT_NE(sidebar, nullptr);
+        if (!sidebar) {
+            return {};
+        }
+        const QImage shot = window().grabWindow();
+        const QPointF middle = sidebar->mapToScene(QPointF(sidebar->width() / 2, sidebar->height() / 2));
+        return shot.pixelColor((middle * shot.devicePixelRatio()).toPoint());
+    }
     void save(const QString& name, const QMap<QString, QRectF>& regions)
     {
         QTest::qWait(400);
@@ -79,7 +121,8 @@ TEST_F(SettingsViewTest, TheGroupsShowInOrderAndTheSwitchRemovesTheSystemWallpap
     EXPECT_LT(boundsInScene(text("Hide content with specific tags")).top(), boundsInScene(text("Personalize Discover")).top());
     EXPECT_LT(boundsInScene(text("Personalize Discover")).top(), boundsInScene(text("Share usage analytics")).top());
     EXPECT_EQ(item("backgroundItemStep"), nullptr);
-    save("settings-modern", {{"lockScreen", boundsInScene(lockScreen)}});
+    EXPECT_GT(sidebarTone().lightness(), 200) << "a light sidebar under the light appearance";
+    save("settings-modern", {{"lockScreen", boundsInScene(lockScreen)}, {"sidebar", boundsInScene(item("sidebar"))}});
 
     click(item("wallpaperInfo"));
     const QString explanation = QStringLiteral("Vistrel's custom wallpapers are currently added to System Settings. "
@@ -132,8 +175,65 @@ TEST_F(SettingsViewTest, PrivacyAndDarkAppearance)
     ASSERT_NE(privacy, nullptr);
     click(item("switch:Share usage analytics"));
     ASSERT_TRUE(processEventsUntil([&] { return suite_.get(Analytics::optOut()); }));
-    save("settings-dark", {{"privacy", boundsInScene(privacy)}});
+    EXPECT_LT(sidebarTone().lightness(), 60) << "the sidebar follows the dark appearance as its labels do";
+    save("settings-dark", {{"privacy", boundsInScene(privacy)}, {"sidebar", boundsInScene(item("sidebar"))}});
     save("settings-privacy", {{"privacy", boundsInScene(privacy)}});
+}
+
+// The page over a real modern store in the test's folder, with two aerials staged by the command-line tool.
+class StagedAerialsSettingsViewTest : public SettingsViewTest {
+protected:
+    StagedAerialsSettingsViewTest()
+    {
+        writeFile(QDir(path()).relativeFilePath(paths_.modernManifestPath), ManifestFixtures::systemOnly());
+    }
+    void openOverTheStore()
+    {
+        launch();
+        SettingsEnvironment environment = SettingsEnvironment::current();
+        environment.aerialManager = [this](AerialSystemMode) -> AerialManager& { return modern_; };
+        SettingsEnvironment::set(environment);
+        showSettings();
+    }
+    QJsonArray stagedIds()
+    {
+        const QByteArray shown = runTool(QStringLiteral(VISTREL_AERIAL_COMMAND), {"show", "--root", root_});
+        return QJsonDocument::fromJson(shown).object().value(QStringLiteral("stagedIds")).toArray();
+    }
+
+    const QString root_ = path(QStringLiteral("system"));
+    const AerialStorePaths paths_{root_};
+    AerialManager modern_{AerialSystemMode::modern, AerialEnvironment{root_, 26}};
+};
+
+TEST_F(StagedAerialsSettingsViewTest, TurningLockScreenSupportOffRemovesWhatTheToolStaged)
+{
+    const QString video = Fixtures::path(QStringLiteral("h264.mp4"));
+    struct Case {
+        const char* name;
+        bool fromAnotherProcess;
+    };
+    openOverTheStore();
+    for (const Case& test : {Case{"the switch", false}, Case{"vistrel-defaults", true}}) {
+        SCOPED_TRACE(test.name);
+        suite_.set(SharedSettings::enableAerialCreation(), true);
+        runTool(QStringLiteral(VISTREL_AERIAL_COMMAND), {"stage", "--root", root_, "--id", "clip-a", "--title",
+                                                         "Clip A", "--video", video, "--id", "clip-b", "--title",
+                                                         "Clip B", "--video", video});
+        ASSERT_EQ(stagedIds(), (QJsonArray{"clip-a", "clip-b"}));
+        ASSERT_TRUE(processEventsUntil([&] { return item("customWallpapersRow") != nullptr; }));
+
+        if (test.fromAnotherProcess) {
+            writeSuiteKeyFromAnotherProcess(SharedSettings::enableAerialCreation().name, QStringLiteral("false"));
+        } else {
+            click(item("switch:Enable Lock Screen Support"));
+        }
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return !QFile::exists(paths_.modernVideoPath(QStringLiteral("clip-a"))); }, 30000));
+        EXPECT_EQ(stagedIds(), QJsonArray{});
+        EXPECT_FALSE(suite_.get(SharedSettings::enableAerialCreation()));
+        EXPECT_TRUE(processEventsUntil([&] { return item("customWallpapersRow") == nullptr; }));
+    }
 }
 
 // The page on system 15, where the legacy store needs the daemon, with the daemon of a bundle in the
@@ -192,8 +292,7 @@ TEST_F(LegacySettingsViewTest, TheCardAnimatesAsksForApprovalAndLeavesWhenTheDae
     ASSERT_TRUE(processEventsUntil([&] { return !systemd_.calls().isEmpty(); }));
     EXPECT_EQ(systemd_.calls(), QStringList{QStringLiteral("enable ") + loginItems_->daemon().unitFilePath()});
 
-    Preferences agent(SharedSettings::suiteName());
-    agent.set(SharedSettings::daemonConnected(), true);
+    writeSuiteKeyFromAnotherProcess(SharedSettings::daemonConnected().name, QStringLiteral("true"));
     ASSERT_TRUE(processEventsUntil([&] { return item("backgroundItemStep") == nullptr; }));
     EXPECT_TRUE(processEventsUntil([&] { return ticks.isNull(); })) << "the preview and its ticks are gone";
 }
