@@ -53,7 +53,12 @@ public:
                           const std::optional<ReadRestriction>& restriction = std::nullopt);
 
 private:
-    static Term fieldTerm(const CloudPredicate& predicate);
+    // How the `fields` rows of a term are reached.
+    enum class Lookup {
+        byValue,  // the value index, for a driving term
+        byRecord, // the record's own rows, for a condition on a record already chosen
+    };
+    static Term fieldTerm(const CloudPredicate& predicate, Lookup lookup);
     // A comparison, IN (a non-empty list), CONTAINS or ANY BEGINSWITH on a field.
     static bool isFieldTerm(const CloudPredicate& predicate);
     // A withheld field is absent: its conditions hold only where the reader may read it.
