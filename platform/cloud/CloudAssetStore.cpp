@@ -25,7 +25,8 @@ QString copyHashing(QFile& source, QFile& target)
     if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
         throw CloudError(CloudError::Code::internalError, QStringLiteral("SHA-256 is not available"));
     }
-    QByteArray buffer(chunkSize, Qt::Uninitialized);
+    // No larger than the file: a megabyte allocated for each small thumbnail costs more than its copy.
+    QByteArray buffer(qBound<qint64>(4096, source.size(), chunkSize), Qt::Uninitialized);
     for (;;) {
         const qint64 count = source.read(buffer.data(), buffer.size());
         if (count < 0) {

@@ -561,8 +561,10 @@ struct SqliteCloudDatabase::Impl {
         record.run();
     }
 
-    // The most selective term of the query when it narrows the records well, counted up to a bound.
-    std::optional<SqliteCloudQueryCompiler::Term> drivingTerm(const CloudQuery& query)
+    // The most selective term of the query when it narrows the records well, counted up to a bound. Where
+    // an index holds the records in the query's order, walking it costs about limit × records / matches
+    // rows against the term's matches plus their sort, so a common term is not read first.
+    std::optional<SqliteCloudQueryCompiler::Term> drivingTerm(const CloudQuery& query, int limit)
     {
         constexpr qint64 bound = 20000;
         std::optional<SqliteCloudQueryCompiler::Term> best;
@@ -577,6 +579,15 @@ struct SqliteCloudDatabase::Impl {
             if (count.columnInt(0) < fewest) {
                 fewest = count.columnInt(0);
                 best = term;
+            }
+        }
+        if (best && SqliteCloudQueryCompiler::hasIndexedOrder(query)) {
+            SqliteStatement count(*connection,
+                                  QStringLiteral("SELECT count(*) FROM records WHERE type = ? AND zone = ?"));
+            count.bindAll({query.recordType, CloudRecordID::defaultZoneName()});
+            count.step();
+            if (fewest * fewest > qint64(limit) * count.columnInt(0)) {
+                return std::nullopt;
             }
         }
         return best;
@@ -600,7 +611,7 @@ struct SqliteCloudDatabase::Impl {
             const std::lock_guard lock(mutex);
             Transaction transaction(*connection, false);
             const SqliteCloudQueryCompiler::Statement sql =
-                SqliteCloudQueryCompiler::page(query, after, limit + 1, drivingTerm(query),
+                SqliteCloudQueryCompiler::page(query, after, limit + 1, drivingTerm(query, limit + 1),
                                                restriction(query.recordType));
             SqliteStatement select(*connection, sql.sql);
             select.bindAll(sql.bindings);

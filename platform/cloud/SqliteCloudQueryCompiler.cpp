@@ -255,6 +255,11 @@ QList<SqliteCloudQueryCompiler::Term> SqliteCloudQueryCompiler::drivingTerms(con
     return terms;
 }
 
+bool SqliteCloudQueryCompiler::hasIndexedOrder(const CloudQuery& query)
+{
+    return query.sortDescriptors.isEmpty() || isSystemDateKey(query.sortDescriptors.first().key);
+}
+
 void SqliteCloudQueryCompiler::appendPredicate(const CloudPredicate& predicate, Statement& out,
                                                const std::optional<ReadRestriction>& restriction)
 {
@@ -391,6 +396,16 @@ SqliteCloudQueryCompiler::page(const CloudQuery& query,
         alternatives << QStringLiteral("(") + equalSoFar + QStringLiteral("r.name > ?)");
         out.bindings << equalBindings << after->recordName;
         out.sql += QStringLiteral(" AND (") + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        // The alternatives imply a bound on a leading system date, which is never NULL; stated on its own it
+        // lets the date's index start at the last row instead of reading every row before it.
+        if (!query.sortDescriptors.isEmpty() && isSystemDateKey(query.sortDescriptors.first().key) &&
+            !std::holds_alternative<std::monostate>(after->sortValues.first())) {
+            out.sql += QStringLiteral(" AND %1 %2 ?")
+                           .arg(sortExpressions.first(), query.sortDescriptors.first().ascending
+                                                             ? QStringLiteral(">=")
+                                                             : QStringLiteral("<="));
+            out.bindings << after->sortValues.first();
+        }
     }
 
     out.sql += QStringLiteral(" ORDER BY ");

@@ -44,6 +44,8 @@ public:
     // The terms of the query's top-level conjunction that could be read first through the value index;
     // the caller picks the most selective one (SQLite keeps no statistics of values).
     static QList<Term> drivingTerms(const CloudQuery& query);
+    // True where an index of `records` gives the query's first order: a system date or, unsorted, the name.
+    static bool hasIndexedOrder(const CloudQuery& query);
 
     // At most `limit` records of the default zone after `after`, in the query's order with the record name
     // as the last tie-break; starting from the records of `driver` when given.
