@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
 #include <mutex>
 #include <sqlite3.h>
 
@@ -150,6 +151,14 @@ void checkRecordID(const CloudRecordID& recordID)
         throw invalid(QStringLiteral("The zone name \"%1\" is not valid").arg(recordID.zoneName));
     }
 }
+
+// The files of a record being saved: the digest of each (by file URL), and which are in the store. Only the
+// fields a save writes need their files copied into the store; the others are hashed, so that the caller
+// gets its own value back where it equals the stored one.
+struct SentAssets {
+    QHash<QString, QString> digests;
+    QSet<QString> imported;
+};
 
 CloudError errorOf(const CloudResult<CloudRecord>& result)
 {
@@ -369,7 +378,9 @@ struct SqliteCloudDatabase::Impl {
 
     // Replaces asset placeholders by copies of the caller's own. After a save, `saved` is the record the
     // caller saved and `digests` the digests of its files: where a field holds exactly the assets the caller
-    // sent, the caller gets its own value back instead of new copies.
+    // sent, the caller gets its own value back instead of new copies; a field the caller's record does not
+    // hold comes without files, as if fetched with no asset delivery (a score saved over 400 records would
+    // otherwise copy out every video and thumbnail of them).
     void materialize(CloudRecordResult& result, const CloudAssetDelivery& delivery = {},
                      const CloudRecord* saved = nullptr, const QHash<QString, QString>& digests = {}) const
     {
@@ -386,6 +397,10 @@ struct SqliteCloudDatabase::Impl {
                 }
                 if (saved) {
                     const std::optional<CloudValue> sent = saved->value(key);
+                    if (!sent) {
+                        record->setValue(key, mapAssets(value, [](const CloudAsset&) { return CloudAsset{}; }));
+                        continue;
+                    }
                     QStringList storedDigests;
                     QStringList sentDigests;
                     mapAssets(value, [&](const CloudAsset& asset) {
@@ -395,13 +410,11 @@ struct SqliteCloudDatabase::Impl {
                         storedDigests << digest;
                         return asset;
                     });
-                    if (sent) {
-                        mapAssets(*sent, [&](const CloudAsset& asset) {
-                            sentDigests << digests.value(asset.fileURL);
-                            return asset;
-                        });
-                    }
-                    if (sent && sent->index() == value.index() && sentDigests == storedDigests) {
+                    mapAssets(*sent, [&](const CloudAsset& asset) {
+                        sentDigests << digests.value(asset.fileURL);
+                        return asset;
+                    });
+                    if (sent->index() == value.index() && sentDigests == storedDigests) {
                         record->setValue(key, *sent);
                         continue;
                     }
@@ -436,7 +449,7 @@ struct SqliteCloudDatabase::Impl {
 
     // Writes one record inside the open transaction and returns what is stored.
     StoredRecord write(const CloudRecord& record, CloudSavePolicy policy,
-                       const QHash<QString, QString>& digests)
+                       SentAssets& sent)
     {
         const CloudRecordID recordID = record.recordID();
         const std::optional<StoredRecord> stored = find(recordID);
@@ -512,7 +525,13 @@ struct SqliteCloudDatabase::Impl {
         SqliteStatement insert(
             *connection, QStringLiteral("INSERT INTO fields (record, key, position, kind, value, extra) "
                                  "VALUES (?, ?, ?, ?, ?, ?)"));
-        const auto digestOf = [&](const CloudAsset& asset) { return digests.value(asset.fileURL); };
+        const auto digestOf = [&](const CloudAsset& asset) {
+            if (!sent.imported.contains(asset.fileURL)) {
+                sent.digests.insert(asset.fileURL, assets->importAsset(asset));
+                sent.imported.insert(asset.fileURL);
+            }
+            return sent.digests.value(asset.fileURL);
+        };
         for (const QString& key : std::as_const(keys)) {
             const std::optional<CloudValue> value = record.value(key);
             if (!value) {
@@ -826,7 +845,7 @@ CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
     // What fails before the transaction: names, values and asset files. Asset files go into the store
     // first; a rolled-back save leaves only an unreferenced copy behind.
     QList<std::optional<CloudError>> saveErrors(saves.size());
-    QList<QHash<QString, QString>> digests(saves.size()); // file URL -> digest
+    QList<SentAssets> sentAssets(saves.size());
     for (qsizetype i = 0; i < saves.size(); ++i) {
         const CloudRecord& record = saves[i];
         try {
@@ -840,10 +859,17 @@ CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
                     throw invalid(QStringLiteral("\"%1\" is a system field").arg(key));
                 }
             }
+            // A field outside the changed keys is written only where the record turns out to be new.
+            const QSet<QString> changed = record.changedKeys();
+            SentAssets& sent = sentAssets[i];
             for (const QString& key : record.allKeys()) {
+                const bool written = policy == CloudSavePolicy::allKeys || changed.contains(key);
                 mapAssets(*record.value(key), [&](const CloudAsset& asset) {
-                    if (!digests[i].contains(asset.fileURL)) {
-                        digests[i].insert(asset.fileURL, d->assets->importAsset(asset));
+                    if (written && !sent.imported.contains(asset.fileURL)) {
+                        sent.digests.insert(asset.fileURL, d->assets->importAsset(asset));
+                        sent.imported.insert(asset.fileURL);
+                    } else if (!sent.digests.contains(asset.fileURL)) {
+                        sent.digests.insert(asset.fileURL, d->assets->digestOf(asset));
                     }
                     return asset;
                 });
@@ -890,7 +916,7 @@ CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
         for (qsizetype i = 0; i < saves.size(); ++i) {
             CloudRecordResult saved{saves[i].recordID(), CloudError(CloudError::Code::batchRequestFailed)};
             attempt(saveErrors[i], [&] {
-                const StoredRecord stored = d->write(saves[i], policy, digests[i]);
+                const StoredRecord stored = d->write(saves[i], policy, sentAssets[i]);
                 saved = d->load({stored}, std::nullopt).first();
             });
             if (saveErrors[i]) {
@@ -915,7 +941,7 @@ CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
         if (stoppedBy && !saveErrors[i]) {
             saved.result = batchFailed;
         }
-        d->materialize(saved, {}, &saves[i], digests[i]);
+        d->materialize(saved, {}, &saves[i], sentAssets[i].digests);
         if (std::holds_alternative<CloudError>(saved.result)) {
             partialErrors.insert(saved.recordID, errorOf(saved.result));
         }
