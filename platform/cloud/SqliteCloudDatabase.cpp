@@ -334,6 +334,7 @@ struct SqliteCloudDatabase::Impl {
 
         qint64 currentId = -1;
         QString currentKey;
+        QByteArray currentKeyUtf8;
         QList<SqliteCloudFieldCodec::Row> rows;
         const auto flush = [&] {
             if (rows.isEmpty()) {
@@ -344,7 +345,7 @@ struct SqliteCloudDatabase::Impl {
                 rows.clear();
                 return;
             }
-            for (qsizetype index : indexesOfId.value(currentId)) {
+            for (qsizetype index : std::as_const(indexesOfId[currentId])) {
                 CloudRecordResult& result = results[index];
                 if (auto* record = std::get_if<CloudRecord>(&result.result)) {
                     try {
@@ -357,12 +358,14 @@ struct SqliteCloudDatabase::Impl {
             rows.clear();
         };
         while (select.step()) {
+            // A list field has a row per element: its key is compared as it is stored, not made each time.
             const qint64 id = select.columnInt(0);
-            const QString key = select.columnText(1);
-            if (id != currentId || key != currentKey) {
+            const QByteArrayView key = select.columnUtf8(1);
+            if (id != currentId || key != QByteArrayView(currentKeyUtf8)) {
                 flush();
                 currentId = id;
-                currentKey = key;
+                currentKeyUtf8 = key.toByteArray();
+                currentKey = QString::fromUtf8(currentKeyUtf8);
             }
             rows << SqliteCloudFieldCodec::Row{select.columnInt(2), int(select.columnInt(3)),
                                                select.column(4), select.column(5)};
