@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
+#include <cmath>
 #include <mutex>
 #include <sqlite3.h>
 
@@ -588,27 +589,42 @@ struct SqliteCloudDatabase::Impl {
     // rows against the term's matches plus their sort, so a common term is not read first.
     std::optional<SqliteCloudQueryCompiler::Term> drivingTerm(const CloudQuery& query, int limit)
     {
-        constexpr qint64 bound = 20000;
+        const bool ordered = SqliteCloudQueryCompiler::hasIndexedOrder(query);
+        // The largest row ID bounds the records of the type at no cost.
+        qint64 largestId = 0;
+        qint64 bound = 20000;
+        if (ordered) {
+            SqliteStatement largest(*connection, QStringLiteral("SELECT COALESCE(max(id), 0) FROM records"));
+            largest.step();
+            largestId = largest.columnInt(0);
+            // A term with more matches than this is walked past even if every record were of the type.
+            bound = std::min(bound, qint64(std::sqrt(double(limit) * double(largestId))) + 1);
+        }
         std::optional<SqliteCloudQueryCompiler::Term> best;
         qint64 fewest = bound;
         for (const SqliteCloudQueryCompiler::Term& term : SqliteCloudQueryCompiler::drivingTerms(query)) {
             SqliteStatement count(
-                *connection, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM fields f WHERE %1 LIMIT %2)")
-                          .arg(term.condition.sql)
-                          .arg(bound));
-            count.bindAll(term.condition.bindings);
+                *connection,
+                QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM fields f WHERE %1 LIMIT ?)").arg(term.condition.sql));
+            count.bind(count.bindAll(term.condition.bindings), bound);
             count.step();
             if (count.columnInt(0) < fewest) {
                 fewest = count.columnInt(0);
                 best = term;
             }
         }
-        if (best && SqliteCloudQueryCompiler::hasIndexedOrder(query)) {
+        if (best && ordered) {
+            // Counted only up to the number of records that would tip the choice.
+            const qint64 tipping = fewest * fewest / limit + 1;
+            if (largestId < tipping) {
+                return std::nullopt;
+            }
             SqliteStatement count(*connection,
-                                  QStringLiteral("SELECT count(*) FROM records WHERE type = ? AND zone = ?"));
-            count.bindAll({query.recordType, CloudRecordID::defaultZoneName()});
+                                  QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM records WHERE type = ? AND "
+                                                 "zone = ? LIMIT ?)"));
+            count.bindAll({query.recordType, CloudRecordID::defaultZoneName(), tipping});
             count.step();
-            if (fewest * fewest > qint64(limit) * count.columnInt(0)) {
+            if (count.columnInt(0) < tipping) {
                 return std::nullopt;
             }
         }
