@@ -220,9 +220,27 @@ struct SqliteCloudDatabase::Impl {
         return creator == currentUser || administrators.contains(currentUser);
     }
 
+    // The rules read once by the open transaction, which sees the file as it was when it began.
+    std::optional<QHash<QString, CloudFieldReadRule>> rulesOfTransaction;
+
+    // Holds the rules for the length of a transaction: a batch of 400 records reads them once.
+    class TransactionRules {
+    public:
+        explicit TransactionRules(Impl& impl) : impl_(impl) { impl_.rulesOfTransaction = impl_.readRules(); }
+        ~TransactionRules() { impl_.rulesOfTransaction.reset(); }
+        TransactionRules(const TransactionRules&) = delete;
+        TransactionRules& operator=(const TransactionRules&) = delete;
+
+    private:
+        Impl& impl_;
+    };
+
     // Read from the file on every read, so that a rule declared by another process applies at once.
     QHash<QString, CloudFieldReadRule> readRules()
     {
+        if (rulesOfTransaction) {
+            return *rulesOfTransaction;
+        }
         QHash<QString, CloudFieldReadRule> rules;
         SqliteStatement select(*connection, QStringLiteral("SELECT type, gate, open FROM field_read_rules"));
         while (select.step()) {
@@ -561,7 +579,17 @@ struct SqliteCloudDatabase::Impl {
                                  .arg(size.columnInt(0))
                                  .arg(maximumRecordSize));
         }
-        return *find(recordID);
+        StoredRecord written;
+        written.id = id;
+        written.zone = recordID.zoneName;
+        written.name = recordID.recordName;
+        written.type = record.recordType();
+        written.created = stored ? stored->created : now;
+        written.modified = now;
+        written.changeTag = tag;
+        written.creator = owner;
+        written.modifier = currentUser;
+        return written;
     }
 
     void remove(const CloudRecordID& recordID)
@@ -648,6 +676,7 @@ struct SqliteCloudDatabase::Impl {
         {
             const std::lock_guard lock(mutex);
             Transaction transaction(*connection, false);
+            const TransactionRules rules(*this);
             const SqliteCloudQueryCompiler::Statement sql =
                 SqliteCloudQueryCompiler::page(query, after, limit + 1, drivingTerm(query, limit + 1),
                                                restriction(query.recordType));
@@ -795,6 +824,7 @@ QList<CloudRecordResult> SqliteCloudDatabase::fetch(const QList<CloudRecordID>& 
     {
         const std::lock_guard lock(d->mutex);
         Transaction transaction(*d->connection, false);
+        const Impl::TransactionRules rules(*d);
         QList<StoredRecord> found;
         QList<qsizetype> foundAt;
         for (const CloudRecordID& recordID : recordIDs) {
@@ -911,6 +941,7 @@ CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
     {
         const std::lock_guard lock(d->mutex);
         Transaction transaction(*d->connection, true);
+        const Impl::TransactionRules rules(*d);
         // Each record in its own savepoint, so that a failed one leaves nothing of itself behind.
         const auto attempt = [&](std::optional<CloudError>& error, const auto& work) {
             if (stoppedBy) {
