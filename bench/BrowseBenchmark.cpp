@@ -4,6 +4,9 @@
 // reads them; for the trending order, batches of 240 names by IN (...). Cases: Most Recent unfiltered;
 // a category and a colour by Most Popular; one keyword; two words; the week order with a colour filter over
 // a ranking of every vistrel. Prints every page's ratio and page 10 against page 1 (goals 1.5).
+// The bulk seed stores each vistrel's 4 KiB thumbnail as an asset of the record itself (catalog vistrels
+// reference a Thumbnail record), so our pages also time a temporary copy of each record's file, about
+// 90 µs apiece on ext4, which the hand queries do not make.
 //
 //   BrowseBenchmark SEEDED_FOLDER
 #include "BrowseDataSource.h"
@@ -168,6 +171,8 @@ private:
     qint64 fieldBytes_ = 0;
 };
 
+// `condition` is on `+f.value`: the plus keeps SQLite on the record's primary key instead of reading the
+// value index's whole range for every record.
 std::string exists(const char* key, bool list, const std::string& condition)
 {
     return std::string("EXISTS (SELECT 1 FROM fields f WHERE f.record = r.id AND f.key = '") + key +
@@ -178,7 +183,7 @@ std::string prefix(const char* word)
 {
     std::string after = word;
     ++after.back();
-    return exists("keywords", true, std::string("f.value >= '") + word + "' AND f.value < '" + after + "'");
+    return exists("keywords", true, std::string("+f.value >= '") + word + "' AND +f.value < '" + after + "'");
 }
 
 struct Case {
@@ -218,11 +223,11 @@ int main(int argc, char** argv)
     const Case cases[] = {
         {"most recent", {}, std::nullopt, "1"},
         {"category and colour, most popular", popular, std::nullopt,
-         exists("categoryIdentifier", false, "f.value IN ('sci-fi')") + " AND " +
-             exists("colors", true, "f.value IN ('teal')")},
+         exists("categoryIdentifier", false, "+f.value IN ('sci-fi')") + " AND " +
+             exists("colors", true, "+f.value IN ('teal')")},
         {"one keyword", {}, QStringLiteral("neon"), prefix("neon")},
         {"two words", {}, QStringLiteral("neon ocean"), prefix("neon") + " AND " + prefix("ocean")},
-        {"popular this week, colour", weekly, std::nullopt, exists("colors", true, "f.value IN ('teal')"),
+        {"popular this week, colour", weekly, std::nullopt, exists("colors", true, "+f.value IN ('teal')"),
          true},
     };
     bool met = true;

@@ -18,14 +18,15 @@ namespace {
 
 constexpr qint64 chunkSize = 1 << 20;
 
-// Copies `source` to `target` and returns the SHA-256 of what was copied, in hexadecimal.
-QString copyHashing(QFile& source, QFile& target)
+// Copies `source` to `target`, when given, and returns the SHA-256 of what was read, in hexadecimal.
+QString copyHashing(QFile& source, QFile* target)
 {
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
         throw CloudError(CloudError::Code::internalError, QStringLiteral("SHA-256 is not available"));
     }
-    QByteArray buffer(chunkSize, Qt::Uninitialized);
+    // No larger than the file: a megabyte allocated for each small thumbnail costs more than its copy.
+    QByteArray buffer(qBound<qint64>(4096, source.size(), chunkSize), Qt::Uninitialized);
     for (;;) {
         const qint64 count = source.read(buffer.data(), buffer.size());
         if (count < 0) {
@@ -37,18 +38,18 @@ QString copyHashing(QFile& source, QFile& target)
             break;
         }
         EVP_DigestUpdate(context.get(), buffer.constData(), size_t(count));
-        if (target.write(buffer.constData(), count) != count) {
+        if (target && target->write(buffer.constData(), count) != count) {
             throw CloudError(
                 CloudError::Code::quotaExceeded,
-                QStringLiteral("Cannot write %1: %2").arg(target.fileName(), target.errorString()));
+                QStringLiteral("Cannot write %1: %2").arg(target->fileName(), target->errorString()));
         }
     }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_DigestFinal_ex(context.get(), digest, &length);
-    if (!target.flush()) {
+    if (target && !target->flush()) {
         throw CloudError(CloudError::Code::quotaExceeded,
-                         QStringLiteral("Cannot write %1: %2").arg(target.fileName(), target.errorString()));
+                         QStringLiteral("Cannot write %1: %2").arg(target->fileName(), target->errorString()));
     }
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex());
 }
@@ -71,20 +72,37 @@ QString CloudAssetStore::storedPath(const QString& digest) const
     return QDir(folder_).filePath(digest);
 }
 
-QString CloudAssetStore::importAsset(const CloudAsset& asset) const
+namespace {
+
+void openAssetFile(const CloudAsset& asset, QFile& source)
 {
     const QString path = asset.localPath();
-    QFile source(path);
+    source.setFileName(path);
     if (path.isEmpty() || !source.open(QIODevice::ReadOnly)) {
         throw CloudError(CloudError::Code::assetFileNotFound,
                          QStringLiteral("The asset file %1 cannot be read").arg(path));
     }
+}
+
+} // namespace
+
+QString CloudAssetStore::digestOf(const CloudAsset& asset) const
+{
+    QFile source;
+    openAssetFile(asset, source);
+    return copyHashing(source, nullptr);
+}
+
+QString CloudAssetStore::importAsset(const CloudAsset& asset) const
+{
+    QFile source;
+    openAssetFile(asset, source);
     QTemporaryFile target(QDir(folder_).filePath(QStringLiteral("incoming-XXXXXX")));
     if (!target.open()) {
         throw CloudError(CloudError::Code::internalError,
                          QStringLiteral("Cannot create a file in %1: %2").arg(folder_, target.errorString()));
     }
-    const QString digest = copyHashing(source, target);
+    const QString digest = copyHashing(source, &target);
     target.close();
     // Renaming over an existing file of the same name also repairs a damaged copy.
     if (std::rename(QFile::encodeName(target.fileName()).constData(),
@@ -115,7 +133,7 @@ CloudAsset CloudAssetStore::exportAsset(const QString& digest, const QString& su
     }
     QString actual;
     try {
-        actual = copyHashing(source, target);
+        actual = copyHashing(source, &target);
     } catch (...) {
         target.remove();
         throw;

@@ -15,6 +15,9 @@ public:
     // Copies the asset's file into the store and returns its digest (lower-case hexadecimal).
     // A missing or unreadable file is assetFileNotFound.
     QString importAsset(const CloudAsset& asset) const;
+    // The digest of the asset's file, which is not copied. A missing or unreadable file is
+    // assetFileNotFound.
+    QString digestOf(const CloudAsset& asset) const;
     // A fresh copy of the stored file `digest` for the caller in `folder` (the temporary folder when
     // empty), under a new unique name with the file name suffix `suffix`.
     // A missing stored file is assetNotAvailable; contents that no longer match the digest are

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
+#include <cmath>
 #include <mutex>
 #include <sqlite3.h>
 
@@ -151,6 +153,14 @@ void checkRecordID(const CloudRecordID& recordID)
     }
 }
 
+// The files of a record being saved: the digest of each (by file URL), and which are in the store. Only the
+// fields a save writes need their files copied into the store; the others are hashed, so that the caller
+// gets its own value back where it equals the stored one.
+struct SentAssets {
+    QHash<QString, QString> digests;
+    QSet<QString> imported;
+};
+
 CloudError errorOf(const CloudResult<CloudRecord>& result)
 {
     return std::get<CloudError>(result);
@@ -210,9 +220,27 @@ struct SqliteCloudDatabase::Impl {
         return creator == currentUser || administrators.contains(currentUser);
     }
 
+    // The rules read once by the open transaction, which sees the file as it was when it began.
+    std::optional<QHash<QString, CloudFieldReadRule>> rulesOfTransaction;
+
+    // Holds the rules for the length of a transaction: a batch of 400 records reads them once.
+    class TransactionRules {
+    public:
+        explicit TransactionRules(Impl& impl) : impl_(impl) { impl_.rulesOfTransaction = impl_.readRules(); }
+        ~TransactionRules() { impl_.rulesOfTransaction.reset(); }
+        TransactionRules(const TransactionRules&) = delete;
+        TransactionRules& operator=(const TransactionRules&) = delete;
+
+    private:
+        Impl& impl_;
+    };
+
     // Read from the file on every read, so that a rule declared by another process applies at once.
     QHash<QString, CloudFieldReadRule> readRules()
     {
+        if (rulesOfTransaction) {
+            return *rulesOfTransaction;
+        }
         QHash<QString, CloudFieldReadRule> rules;
         SqliteStatement select(*connection, QStringLiteral("SELECT type, gate, open FROM field_read_rules"));
         while (select.step()) {
@@ -325,6 +353,7 @@ struct SqliteCloudDatabase::Impl {
 
         qint64 currentId = -1;
         QString currentKey;
+        QByteArray currentKeyUtf8;
         QList<SqliteCloudFieldCodec::Row> rows;
         const auto flush = [&] {
             if (rows.isEmpty()) {
@@ -335,7 +364,7 @@ struct SqliteCloudDatabase::Impl {
                 rows.clear();
                 return;
             }
-            for (qsizetype index : indexesOfId.value(currentId)) {
+            for (qsizetype index : std::as_const(indexesOfId[currentId])) {
                 CloudRecordResult& result = results[index];
                 if (auto* record = std::get_if<CloudRecord>(&result.result)) {
                     try {
@@ -348,12 +377,14 @@ struct SqliteCloudDatabase::Impl {
             rows.clear();
         };
         while (select.step()) {
+            // A list field has a row per element: its key is compared as it is stored, not made each time.
             const qint64 id = select.columnInt(0);
-            const QString key = select.columnText(1);
-            if (id != currentId || key != currentKey) {
+            const QByteArrayView key = select.columnUtf8(1);
+            if (id != currentId || key != QByteArrayView(currentKeyUtf8)) {
                 flush();
                 currentId = id;
-                currentKey = key;
+                currentKeyUtf8 = key.toByteArray();
+                currentKey = QString::fromUtf8(currentKeyUtf8);
             }
             rows << SqliteCloudFieldCodec::Row{select.columnInt(2), int(select.columnInt(3)),
                                                select.column(4), select.column(5)};
@@ -369,7 +400,9 @@ struct SqliteCloudDatabase::Impl {
 
     // Replaces asset placeholders by copies of the caller's own. After a save, `saved` is the record the
     // caller saved and `digests` the digests of its files: where a field holds exactly the assets the caller
-    // sent, the caller gets its own value back instead of new copies.
+    // sent, the caller gets its own value back instead of new copies; a field the caller's record does not
+    // hold comes without files, as if fetched with no asset delivery (a score saved over 400 records would
+    // otherwise copy out every video and thumbnail of them).
     void materialize(CloudRecordResult& result, const CloudAssetDelivery& delivery = {},
                      const CloudRecord* saved = nullptr, const QHash<QString, QString>& digests = {}) const
     {
@@ -386,6 +419,10 @@ struct SqliteCloudDatabase::Impl {
                 }
                 if (saved) {
                     const std::optional<CloudValue> sent = saved->value(key);
+                    if (!sent) {
+                        record->setValue(key, mapAssets(value, [](const CloudAsset&) { return CloudAsset{}; }));
+                        continue;
+                    }
                     QStringList storedDigests;
                     QStringList sentDigests;
                     mapAssets(value, [&](const CloudAsset& asset) {
@@ -395,13 +432,11 @@ struct SqliteCloudDatabase::Impl {
                         storedDigests << digest;
                         return asset;
                     });
-                    if (sent) {
-                        mapAssets(*sent, [&](const CloudAsset& asset) {
-                            sentDigests << digests.value(asset.fileURL);
-                            return asset;
-                        });
-                    }
-                    if (sent && sent->index() == value.index() && sentDigests == storedDigests) {
+                    mapAssets(*sent, [&](const CloudAsset& asset) {
+                        sentDigests << digests.value(asset.fileURL);
+                        return asset;
+                    });
+                    if (sent->index() == value.index() && sentDigests == storedDigests) {
                         record->setValue(key, *sent);
                         continue;
                     }
@@ -436,7 +471,7 @@ struct SqliteCloudDatabase::Impl {
 
     // Writes one record inside the open transaction and returns what is stored.
     StoredRecord write(const CloudRecord& record, CloudSavePolicy policy,
-                       const QHash<QString, QString>& digests)
+                       SentAssets& sent)
     {
         const CloudRecordID recordID = record.recordID();
         const std::optional<StoredRecord> stored = find(recordID);
@@ -512,7 +547,13 @@ struct SqliteCloudDatabase::Impl {
         SqliteStatement insert(
             *connection, QStringLiteral("INSERT INTO fields (record, key, position, kind, value, extra) "
                                  "VALUES (?, ?, ?, ?, ?, ?)"));
-        const auto digestOf = [&](const CloudAsset& asset) { return digests.value(asset.fileURL); };
+        const auto digestOf = [&](const CloudAsset& asset) {
+            if (!sent.imported.contains(asset.fileURL)) {
+                sent.digests.insert(asset.fileURL, assets->importAsset(asset));
+                sent.imported.insert(asset.fileURL);
+            }
+            return sent.digests.value(asset.fileURL);
+        };
         for (const QString& key : std::as_const(keys)) {
             const std::optional<CloudValue> value = record.value(key);
             if (!value) {
@@ -538,7 +579,17 @@ struct SqliteCloudDatabase::Impl {
                                  .arg(size.columnInt(0))
                                  .arg(maximumRecordSize));
         }
-        return *find(recordID);
+        StoredRecord written;
+        written.id = id;
+        written.zone = recordID.zoneName;
+        written.name = recordID.recordName;
+        written.type = record.recordType();
+        written.created = stored ? stored->created : now;
+        written.modified = now;
+        written.changeTag = tag;
+        written.creator = owner;
+        written.modifier = currentUser;
+        return written;
     }
 
     void remove(const CloudRecordID& recordID)
@@ -561,22 +612,48 @@ struct SqliteCloudDatabase::Impl {
         record.run();
     }
 
-    // The most selective term of the query when it narrows the records well, counted up to a bound.
-    std::optional<SqliteCloudQueryCompiler::Term> drivingTerm(const CloudQuery& query)
+    // The most selective term of the query when it narrows the records well, counted up to a bound. Where
+    // an index holds the records in the query's order, walking it costs about limit × records / matches
+    // rows against the term's matches plus their sort, so a common term is not read first.
+    std::optional<SqliteCloudQueryCompiler::Term> drivingTerm(const CloudQuery& query, int limit)
     {
-        constexpr qint64 bound = 20000;
+        const bool ordered = SqliteCloudQueryCompiler::hasIndexedOrder(query);
+        // The largest row ID bounds the records of the type at no cost.
+        qint64 largestId = 0;
+        qint64 bound = 20000;
+        if (ordered) {
+            SqliteStatement largest(*connection, QStringLiteral("SELECT COALESCE(max(id), 0) FROM records"));
+            largest.step();
+            largestId = largest.columnInt(0);
+            // A term with more matches than this is walked past even if every record were of the type.
+            bound = std::min(bound, qint64(std::sqrt(double(limit) * double(largestId))) + 1);
+        }
         std::optional<SqliteCloudQueryCompiler::Term> best;
         qint64 fewest = bound;
         for (const SqliteCloudQueryCompiler::Term& term : SqliteCloudQueryCompiler::drivingTerms(query)) {
             SqliteStatement count(
-                *connection, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM fields f WHERE %1 LIMIT %2)")
-                          .arg(term.condition.sql)
-                          .arg(bound));
-            count.bindAll(term.condition.bindings);
+                *connection,
+                QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM fields f WHERE %1 LIMIT ?)").arg(term.condition.sql));
+            count.bind(count.bindAll(term.condition.bindings), bound);
             count.step();
             if (count.columnInt(0) < fewest) {
                 fewest = count.columnInt(0);
                 best = term;
+            }
+        }
+        if (best && ordered) {
+            // Counted only up to the number of records that would tip the choice.
+            const qint64 tipping = fewest * fewest / limit + 1;
+            if (largestId < tipping) {
+                return std::nullopt;
+            }
+            SqliteStatement count(*connection,
+                                  QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM records WHERE type = ? AND "
+                                                 "zone = ? LIMIT ?)"));
+            count.bindAll({query.recordType, CloudRecordID::defaultZoneName(), tipping});
+            count.step();
+            if (count.columnInt(0) < tipping) {
+                return std::nullopt;
             }
         }
         return best;
@@ -599,8 +676,9 @@ struct SqliteCloudDatabase::Impl {
         {
             const std::lock_guard lock(mutex);
             Transaction transaction(*connection, false);
+            const TransactionRules rules(*this);
             const SqliteCloudQueryCompiler::Statement sql =
-                SqliteCloudQueryCompiler::page(query, after, limit + 1, drivingTerm(query),
+                SqliteCloudQueryCompiler::page(query, after, limit + 1, drivingTerm(query, limit + 1),
                                                restriction(query.recordType));
             SqliteStatement select(*connection, sql.sql);
             select.bindAll(sql.bindings);
@@ -746,6 +824,7 @@ QList<CloudRecordResult> SqliteCloudDatabase::fetch(const QList<CloudRecordID>& 
     {
         const std::lock_guard lock(d->mutex);
         Transaction transaction(*d->connection, false);
+        const Impl::TransactionRules rules(*d);
         QList<StoredRecord> found;
         QList<qsizetype> foundAt;
         for (const CloudRecordID& recordID : recordIDs) {
@@ -815,7 +894,7 @@ CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
     // What fails before the transaction: names, values and asset files. Asset files go into the store
     // first; a rolled-back save leaves only an unreferenced copy behind.
     QList<std::optional<CloudError>> saveErrors(saves.size());
-    QList<QHash<QString, QString>> digests(saves.size()); // file URL -> digest
+    QList<SentAssets> sentAssets(saves.size());
     for (qsizetype i = 0; i < saves.size(); ++i) {
         const CloudRecord& record = saves[i];
         try {
@@ -829,10 +908,17 @@ CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
                     throw invalid(QStringLiteral("\"%1\" is a system field").arg(key));
                 }
             }
+            // A field outside the changed keys is written only where the record turns out to be new.
+            const QSet<QString> changed = record.changedKeys();
+            SentAssets& sent = sentAssets[i];
             for (const QString& key : record.allKeys()) {
+                const bool written = policy == CloudSavePolicy::allKeys || changed.contains(key);
                 mapAssets(*record.value(key), [&](const CloudAsset& asset) {
-                    if (!digests[i].contains(asset.fileURL)) {
-                        digests[i].insert(asset.fileURL, d->assets->importAsset(asset));
+                    if (written && !sent.imported.contains(asset.fileURL)) {
+                        sent.digests.insert(asset.fileURL, d->assets->importAsset(asset));
+                        sent.imported.insert(asset.fileURL);
+                    } else if (!sent.digests.contains(asset.fileURL)) {
+                        sent.digests.insert(asset.fileURL, d->assets->digestOf(asset));
                     }
                     return asset;
                 });
@@ -855,6 +941,7 @@ CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
     {
         const std::lock_guard lock(d->mutex);
         Transaction transaction(*d->connection, true);
+        const Impl::TransactionRules rules(*d);
         // Each record in its own savepoint, so that a failed one leaves nothing of itself behind.
         const auto attempt = [&](std::optional<CloudError>& error, const auto& work) {
             if (stoppedBy) {
@@ -879,7 +966,7 @@ CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
         for (qsizetype i = 0; i < saves.size(); ++i) {
             CloudRecordResult saved{saves[i].recordID(), CloudError(CloudError::Code::batchRequestFailed)};
             attempt(saveErrors[i], [&] {
-                const StoredRecord stored = d->write(saves[i], policy, digests[i]);
+                const StoredRecord stored = d->write(saves[i], policy, sentAssets[i]);
                 saved = d->load({stored}, std::nullopt).first();
             });
             if (saveErrors[i]) {
@@ -904,7 +991,7 @@ CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
         if (stoppedBy && !saveErrors[i]) {
             saved.result = batchFailed;
         }
-        d->materialize(saved, {}, &saves[i], digests[i]);
+        d->materialize(saved, {}, &saves[i], sentAssets[i].digests);
         if (std::holds_alternative<CloudError>(saved.result)) {
             partialErrors.insert(saved.recordID, errorOf(saved.result));
         }

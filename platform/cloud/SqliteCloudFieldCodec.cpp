@@ -132,7 +132,11 @@ template <typename T> T decodeOne(const SqliteCloudFieldCodec::Row& row, const Q
         const qsizetype colon = text ? text->indexOf(QLatin1Char(':')) : -1;
         if (colon > 0 && action) {
             CloudReference reference;
-            reference.recordID = CloudRecordID{text->mid(colon + 1), text->left(colon)};
+            // Nearly every reference is in the default zone, whose name then costs no copy.
+            const QStringView zone = QStringView(*text).left(colon);
+            reference.recordID = CloudRecordID{text->mid(colon + 1), zone == CloudRecordID::defaultZoneName()
+                                                                         ? CloudRecordID::defaultZoneName()
+                                                                         : zone.toString()};
             reference.action =
                 *action == 1 ? CloudReference::Action::deleteSelf : CloudReference::Action::none;
             return reference;

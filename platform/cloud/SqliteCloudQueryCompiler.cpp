@@ -165,11 +165,15 @@ SqliteCloudQueryCompiler::Statement SqliteCloudQueryCompiler::readable(const Rea
     return out;
 }
 
-SqliteCloudQueryCompiler::Term SqliteCloudQueryCompiler::fieldTerm(const CloudPredicate& predicate)
+SqliteCloudQueryCompiler::Term SqliteCloudQueryCompiler::fieldTerm(const CloudPredicate& predicate,
+                                                                    Lookup lookup)
 {
     using Kind = CloudPredicate::Kind;
     Term term;
     Statement& out = term.condition;
+    // Without statistics SQLite takes the value index for a record's own condition too, and then reads
+    // every row of the value range for each candidate record; the unary plus keeps it on the primary key.
+    const QString value = lookup == Lookup::byRecord ? QStringLiteral("+f.value") : QStringLiteral("f.value");
     out.sql = QStringLiteral("f.key = ? AND ");
     out.bindings << predicate.key();
     switch (predicate.kind()) {
@@ -178,8 +182,8 @@ SqliteCloudQueryCompiler::Term SqliteCloudQueryCompiler::fieldTerm(const CloudPr
         const QString op = predicate.op() == CloudPredicate::Operator::notEqual
                                ? QStringLiteral("=")
                                : CloudPredicate::operatorSymbol(predicate.op());
-        out.sql += QStringLiteral("f.position = -1 AND f.value %1 ? AND f.kind IN (%2)")
-                       .arg(op, kindList(SqliteCloudFieldCodec::comparableKinds(predicate.value())));
+        out.sql += QStringLiteral("f.position = -1 AND %1 %2 ? AND f.kind IN (%3)")
+                       .arg(value, op, kindList(SqliteCloudFieldCodec::comparableKinds(predicate.value())));
         out.bindings << SqliteCloudFieldCodec::comparable(predicate.value());
         term.unique = true;
         break;
@@ -196,22 +200,22 @@ SqliteCloudQueryCompiler::Term SqliteCloudQueryCompiler::fieldTerm(const CloudPr
                 }
             }
         }
-        out.sql += QStringLiteral("f.value IN (%1) AND f.kind IN (%2)")
-                       .arg(placeholders(values.size()), kindList(kinds));
+        out.sql += QStringLiteral("%1 IN (%2) AND f.kind IN (%3)")
+                       .arg(value, placeholders(values.size()), kindList(kinds));
         out.bindings << values;
         break;
     }
     case Kind::contains:
-        out.sql += QStringLiteral("f.position >= 0 AND f.value = ? AND f.kind IN (%1)")
-                       .arg(kindList(SqliteCloudFieldCodec::comparableKinds(predicate.value())));
+        out.sql += QStringLiteral("f.position >= 0 AND %1 = ? AND f.kind IN (%2)")
+                       .arg(value, kindList(SqliteCloudFieldCodec::comparableKinds(predicate.value())));
         out.bindings << SqliteCloudFieldCodec::comparable(predicate.value());
         break;
     case Kind::anyBeginsWith: {
         // A range, so that the value index finds the strings that begin with the prefix.
         const QString prefix = std::get<QString>(predicate.value());
         const std::optional<QString> upper = prefixUpperBound(prefix);
-        out.sql += QStringLiteral("f.position >= 0 AND f.value >= ? %1AND f.kind = %2")
-                       .arg(upper ? QStringLiteral("AND f.value < ? ") : QString())
+        out.sql += QStringLiteral("f.position >= 0 AND %1 >= ? %2AND f.kind = %3")
+                       .arg(value, upper ? QStringLiteral("AND %1 < ? ").arg(value) : QString())
                        .arg(int(SqliteCloudFieldCodec::string));
         out.bindings << prefix;
         if (upper) {
@@ -245,10 +249,15 @@ QList<SqliteCloudQueryCompiler::Term> SqliteCloudQueryCompiler::drivingTerms(con
             pending = predicate.subpredicates() + pending;
         } else if (isFieldTerm(predicate) && !(predicate.kind() == CloudPredicate::Kind::comparison &&
                                                predicate.op() == CloudPredicate::Operator::notEqual)) {
-            terms << fieldTerm(predicate);
+            terms << fieldTerm(predicate, Lookup::byValue);
         }
     }
     return terms;
+}
+
+bool SqliteCloudQueryCompiler::hasIndexedOrder(const CloudQuery& query)
+{
+    return query.sortDescriptors.isEmpty() || isSystemDateKey(query.sortDescriptors.first().key);
 }
 
 void SqliteCloudQueryCompiler::appendPredicate(const CloudPredicate& predicate, Statement& out,
@@ -301,7 +310,7 @@ void SqliteCloudQueryCompiler::appendPredicate(const CloudPredicate& predicate, 
     // Correlated, so that each candidate record costs one primary-key lookup.
     const bool negated =
         predicate.kind() == Kind::comparison && predicate.op() == CloudPredicate::Operator::notEqual;
-    const Term term = fieldTerm(predicate);
+    const Term term = fieldTerm(predicate, Lookup::byRecord);
     out.sql += QStringLiteral("%1EXISTS (SELECT 1 FROM fields f WHERE f.record = r.id AND %2")
                    .arg(negated ? QStringLiteral("NOT ") : QString(), term.condition.sql);
     out.bindings << term.condition.bindings;
@@ -387,6 +396,16 @@ SqliteCloudQueryCompiler::page(const CloudQuery& query,
         alternatives << QStringLiteral("(") + equalSoFar + QStringLiteral("r.name > ?)");
         out.bindings << equalBindings << after->recordName;
         out.sql += QStringLiteral(" AND (") + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        // The alternatives imply a bound on a leading system date, which is never NULL; stated on its own it
+        // lets the date's index start at the last row instead of reading every row before it.
+        if (!query.sortDescriptors.isEmpty() && isSystemDateKey(query.sortDescriptors.first().key) &&
+            !std::holds_alternative<std::monostate>(after->sortValues.first())) {
+            out.sql += QStringLiteral(" AND %1 %2 ?")
+                           .arg(sortExpressions.first(), query.sortDescriptors.first().ascending
+                                                             ? QStringLiteral(">=")
+                                                             : QStringLiteral("<="));
+            out.bindings << after->sortValues.first();
+        }
     }
 
     out.sql += QStringLiteral(" ORDER BY ");

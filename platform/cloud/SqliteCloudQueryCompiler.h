@@ -44,6 +44,8 @@ public:
     // The terms of the query's top-level conjunction that could be read first through the value index;
     // the caller picks the most selective one (SQLite keeps no statistics of values).
     static QList<Term> drivingTerms(const CloudQuery& query);
+    // True where an index of `records` gives the query's first order: a system date or, unsorted, the name.
+    static bool hasIndexedOrder(const CloudQuery& query);
 
     // At most `limit` records of the default zone after `after`, in the query's order with the record name
     // as the last tie-break; starting from the records of `driver` when given.
@@ -53,7 +55,12 @@ public:
                           const std::optional<ReadRestriction>& restriction = std::nullopt);
 
 private:
-    static Term fieldTerm(const CloudPredicate& predicate);
+    // How the `fields` rows of a term are reached.
+    enum class Lookup {
+        byValue,  // the value index, for a driving term
+        byRecord, // the record's own rows, for a condition on a record already chosen
+    };
+    static Term fieldTerm(const CloudPredicate& predicate, Lookup lookup);
     // A comparison, IN (a non-empty list), CONTAINS or ANY BEGINSWITH on a field.
     static bool isFieldTerm(const CloudPredicate& predicate);
     // A withheld field is absent: its conditions hold only where the reader may read it.

@@ -94,6 +94,12 @@ qint64 SqliteStatement::columnInt(int index) const
     return sqlite3_column_int64(statement_, index);
 }
 
+QByteArrayView SqliteStatement::columnUtf8(int index) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
+    return QByteArrayView(text, sqlite3_column_bytes(statement_, index));
+}
+
 QString SqliteStatement::columnText(int index) const
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));

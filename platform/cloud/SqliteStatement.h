@@ -35,6 +35,8 @@ public:
     SqliteValue column(int index) const;
     qint64 columnInt(int index) const;
     QString columnText(int index) const;
+    // The column's text as UTF-8, without a copy; valid until the next step or reset.
+    QByteArrayView columnUtf8(int index) const;
     bool columnIsNull(int index) const;
 
 private:

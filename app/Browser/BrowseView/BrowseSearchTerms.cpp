@@ -51,7 +51,9 @@ QString normalizedSearchText(const QString& text)
 
 QStringList searchTokens(const QString& text)
 {
-    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    // Compiled once: a page of search results splits every record's words.
+    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
+    return text.split(whitespace, Qt::SkipEmptyParts);
 }
 
 QStringList orderedUnique(const QStringList& strings)

@@ -34,6 +34,10 @@ FocusScope {
         onSubmitted: (text) => field.submitted(text)
     }
 
+    // White at 5 % lightens a dark toolbar; on a light one it would vanish, so the box darkens it instead.
+    // Adding black to the backdrop changes nothing, so the light box is always drawn plainly.
+    readonly property bool blendsWithBackdrop: backdrop !== null && Core.Palette.isDark
+
     Core.NSBackgroundView {
         id: box
         anchors.fill: parent
@@ -42,22 +46,22 @@ FocusScope {
         cornerRadius: field.cornerRadius
         continuousCorners: true
         borderWidth: 0.5
-        borderColor: Qt.rgba(1, 1, 1, 0.05)
-        backgroundColor: Qt.rgba(1, 1, 1, 0.05)
-        visible: field.backdrop === null
+        borderColor: Core.Palette.isDark ? Qt.rgba(1, 1, 1, 0.05) : Qt.rgba(0, 0, 0, 0.12)
+        backgroundColor: Core.Palette.isDark ? Qt.rgba(1, 1, 1, 0.05) : Qt.rgba(0, 0, 0, 0.06)
+        visible: !field.blendsWithBackdrop
     }
 
     ShaderEffectSource {
         id: behind
         visible: false
-        sourceItem: field.backdrop
+        sourceItem: field.blendsWithBackdrop ? field.backdrop : null
         sourceRect: field.backdrop ? field.mapToItem(field.backdrop, 0, 0, field.width, field.height)
                                    : Qt.rect(0, 0, 0, 0)
     }
 
     Blend {
         anchors.fill: parent
-        visible: field.backdrop !== null
+        visible: field.blendsWithBackdrop
         source: behind
         foregroundSource: box
         mode: "addition"

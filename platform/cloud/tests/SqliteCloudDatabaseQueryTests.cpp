@@ -361,6 +361,16 @@ TEST_F(SqliteCloudDatabaseQueryTest, EveryPredicateFormAndSortMatchesABruteForce
               CloudPredicate::anyBeginsWith(QStringLiteral("keywords"), QStringLiteral("n"))}),
          {{score, false}, {QStringLiteral("creationDate"), true}}},
         {"empty AND", CloudPredicate::all({}), {{status, false}, {score, true}}},
+        // A common term walks the date's index, a rare one is read first; both continue after ties.
+        {"ANY keywords BEGINSWITH, newest first",
+         CloudPredicate::anyBeginsWith(QStringLiteral("keywords"), QStringLiteral("o")),
+         {{QStringLiteral("creationDate"), false}}},
+        {"status ==, oldest first", CloudPredicate::equal(status, QStringLiteral("approved")),
+         {{QStringLiteral("creationDate"), true}}},
+        {"reference ==, newest first", CloudPredicate::equal(QStringLiteral("author"), user(2)),
+         {{QStringLiteral("creationDate"), false}}},
+        {"keywords CONTAINS, by name", CloudPredicate::contains(QStringLiteral("keywords"), QStringLiteral("neon")),
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

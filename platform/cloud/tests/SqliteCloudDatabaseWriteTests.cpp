@@ -490,6 +490,48 @@ TEST_F(SqliteCloudDatabaseWriteTest, AssetsAreStoredByContentAndEachFetchGetsIts
                                                 .result));
 }
 
+TEST_F(SqliteCloudDatabaseWriteTest, ASaveCopiesOnlyTheFilesOfTheFieldsItWrites)
+{
+    const QByteArray movie("movie bytes");
+    CloudRecord record = makeRecord(QStringLiteral("scored"));
+    record.setValue(QStringLiteral("file"),
+                    CloudAsset::fromLocalFile(writeFile(QStringLiteral("in/clip.mov"), movie)));
+    database.save(record);
+    const QDir temporary(CloudAssetStore::temporaryFolder());
+    const qsizetype copies = temporary.entryList(QDir::Files).size();
+
+    // A record fetched without fields gets a score: the asset it never held comes back without a file.
+    CloudRecord bare = std::get<CloudRecord>(database.fetch({id(QStringLiteral("scored"))}, QStringList{}).first().result);
+    bare.setValue(QStringLiteral("popularityScore"), qint64(7));
+    const CloudModifyResult scored = database.modify({bare}, {}, CloudSavePolicy::changedKeys, false);
+    ASSERT_FALSE(scored.error);
+    const CloudRecord result = std::get<CloudRecord>(scored.saveResults.first().result);
+    EXPECT_EQ(result.get<qint64>(QStringLiteral("popularityScore")), 7);
+    EXPECT_EQ(result.get<CloudAsset>(QStringLiteral("file")), CloudAsset{});
+    EXPECT_EQ(temporary.entryList(QDir::Files).size(), copies);
+
+    // A whole record whose asset is unchanged gets its own file back; one deleted meanwhile is created
+    // again with that file stored.
+    CloudRecord whole = database.fetch(id(QStringLiteral("scored")));
+    const CloudAsset held = *whole.get<CloudAsset>(QStringLiteral("file"));
+    whole.setValue(QStringLiteral("popularityScore"), qint64(8));
+    EXPECT_EQ(std::get<CloudRecord>(database.modify({whole}, {}, CloudSavePolicy::changedKeys, false)
+                                        .saveResults.first()
+                                        .result)
+                  .get<CloudAsset>(QStringLiteral("file")),
+              held);
+    database.deleteRecord(id(QStringLiteral("scored")));
+    for (const QString& stored : QDir(database.folder() + QStringLiteral("/Assets")).entryList(QDir::Files)) {
+        QFile::remove(database.folder() + QStringLiteral("/Assets/") + stored);
+    }
+    whole.setValue(QStringLiteral("popularityScore"), qint64(9));
+    ASSERT_FALSE(database.modify({whole}, {}, CloudSavePolicy::changedKeys, false).error);
+    QFile copy(database.fetch(id(QStringLiteral("scored"))).get<CloudAsset>(QStringLiteral("file"))->localPath());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), movie);
+    QFile::remove(held.localPath());
+}
+
 TEST_F(SqliteCloudDatabaseWriteTest, TwoProcessesWritingAtOnceLoseNothing)
 {
     constexpr int perProcess = 300;

@@ -281,6 +281,14 @@ TEST_F(BrowseViewWindowTest, TheGridLoadsAPageAtATimePromotesTheHoveredCardAndOp
     EXPECT_EQ(item("sortLabel")->property("text").toString(), "Most Recent");
     EXPECT_EQ(item("summaryLabel")->property("text").toString(), "All Vistrels");
     screenshot("grid", {"card v-129", "filterButton", "navigationTitle", "searchField"});
+    {
+        // The search field's box stands out from the light toolbar around it.
+        const QImage shot = view_->grabWindow();
+        const QRectF field = rect("searchField");
+        const int inside = qGray(shot.pixel(QPointF(field.right() - 30, field.center().y()).toPoint()));
+        const int around = qGray(shot.pixel(QPointF(field.right() - 30, field.top() - 4).toPoint()));
+        EXPECT_GE(around - inside, 8) << "box " << inside << ", toolbar " << around;
+    }
 
     // Hovering the topmost card of a grid scrolled a little draws it whole above the grid's clip.
     auto* grid = item("browseGrid")->property("grid").value<QQuickItem*>();
