@@ -44,6 +44,9 @@ Window {
             readonly property var colors: ["#ff0000", "#0000ff", "#00ff00", "#ffff00"]
             color: colors[Math.floor(index / grid.content.chunkSize) % colors.length]
             scale: grid.content.hoveredIndex === index ? 1.2 : 1
+            // What a delegate sizing its pictures by itself sees when it is made.
+            property rect frameAtCompletion
+            Component.onCompleted: frameAtCompletion = Qt.rect(x, y, width, height)
             Text { text: parent.title; textFormat: Text.PlainText }
         }
     }
@@ -172,4 +175,18 @@ TEST_F(CollectionGridWindow, AZeroWidthWindowLaysOutWithoutCells)
     QTest::qWait(50);
     EXPECT_GT(content->cellFrame(0).width(), 300);
     EXPECT_GT(content->liveCount(), 0);
+}
+
+TEST_F(CollectionGridWindow, CellsAreMadeAtTheirFrames)
+{
+    for (const auto layout : {CollectionGridLayout::Grid, CollectionGridLayout::Masonry}) {
+        SCOPED_TRACE(int(layout));
+        open(60, 60, layout);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return content->liveCount() > 0; }, 5000));
+        for (int index = 0; index < 60; ++index) {
+            if (QQuickItem* cell = content->cellItem(index)) {
+                EXPECT_EQ(cell->property("frameAtCompletion").toRectF(), content->cellFrame(index)) << index;
+            }
+        }
+    }
 }
