@@ -31,7 +31,9 @@ target_sources(VistrelAppViews PRIVATE
     ${library_view_dir}/LibraryViewModel.cpp
     ${library_view_dir}/LibraryViewModel.h
     ${library_view_dir}/LocalPreviewPlayback.cpp
-    ${library_view_dir}/LocalPreviewPlayback.h)
+    ${library_view_dir}/LocalPreviewPlayback.h
+    ${library_view_dir}/PreviewSource.cpp
+    ${library_view_dir}/PreviewSource.h)
 target_link_libraries(VistrelAppViews PUBLIC PlatformMediaQuick PlatformMediaQuickplugin)
 set(library_views
     ${library_view_dir}/LibraryView.qml
