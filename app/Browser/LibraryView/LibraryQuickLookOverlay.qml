@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Norvane.Core as Core
 import Vistrel.UI
 import Vistrel.Views
@@ -25,13 +24,13 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         anchors.verticalCenterOffset: -25
 
-        DropShadow {
-            anchors.fill: body
-            source: body
-            radius: 60
-            samples: 61
-            verticalOffset: 30
-            color: Qt.rgba(0, 0, 0, 0.5)
+        // Drawn from the panel's shape in one pass: a blur of the panel itself would run again for every
+        // frame of the movie inside it.
+        CardShadow {
+            cornerRadius: body.radius
+            blurRadius: 60
+            offsetY: 30
+            colour: Qt.rgba(0, 0, 0, 0.5)
         }
 
         Rectangle {
