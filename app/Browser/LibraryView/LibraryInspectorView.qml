@@ -115,7 +115,7 @@ Item {
                     text: qsTr("Play Vistrel")
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
-                    onClicked: inspector.model.displays.length > 0 ? displayMenu.popup() : inspector.model.play()
+                    onClicked: inspector.model.displays.length > 0 ? displayMenu.open() : inspector.model.play()
                     contentItem: Row {
                         spacing: 6
                         Item { width: (playButton.availableWidth - playIcon.width - playLabel.width - 6) / 2; height: 1 }
@@ -141,6 +141,7 @@ Item {
                         border.color: Qt.rgba(Core.Palette.label.r, Core.Palette.label.g, Core.Palette.label.b, 0.15)
                     }
 
+                    // Below the button, wherever the pointer is (popup() would open it at the pointer).
                     Menu {
                         id: displayMenu
                         objectName: "displayMenu"

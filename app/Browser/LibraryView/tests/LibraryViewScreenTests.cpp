@@ -1,4 +1,6 @@
 #include "AlertPresenter.h"
+#include "DisplayMode.h"
+#include "GuiScreenProvider.h"
 #include "Library.h"
 #include "LibraryPageModel.h"
 #include "LibraryTest.h"
@@ -388,3 +390,39 @@ TEST_F(LibraryViewScreenTest, EmptySections)
     waitUntil([&] { return model_->title() == QStringLiteral("Favorites") && item(QStringLiteral("emptyState"))->isVisible(); });
     screenshot(QStringLiteral("empty-favorites"), {"emptyState", "inspectorPane", "noSelection"});
 }
+
+#ifdef VISTREL_TWO_MONITOR_SESSION
+// Built into its own program, run only inside tests/support/xorg-dummy-session: the player manager sees
+// the session's two real monitors.
+TEST_F(LibraryViewScreenTest, ThePlayButtonOffersEachMonitorInDisplayOrder)
+{
+    const GuiScreenProvider session;
+    ASSERT_EQ(session.screens().size(), 2) << "the session's two monitors";
+    screens_.setScreens(session.screens());
+    player_.setDisplayMode(DisplayMode::individual);
+    addCard(QStringLiteral("A"), QStringLiteral("Vistrel A"), 0, colors[0]);
+    open();
+    waitUntil([&] { return card(QStringLiteral("A")) != nullptr; });
+    click(card(QStringLiteral("A")));
+    waitUntil([&] { return model_->inspectorState()->itemId() == QStringLiteral("A"); });
+    waitUntil([&] { return model_->inspector()->displays().size() == 2; });
+    QStringList names;
+    for (const QVariant& display : model_->inspector()->displays()) {
+        names << display.toMap().value(QStringLiteral("name")).toString();
+    }
+    // The dummy session's monitors are "left" and "right": by name, left comes first.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("left"), QStringLiteral("right")}));
+
+    // The button lies past the left monitor's edge, which xdotool's pointer does not cross into the window
+    // in this session: the click goes to the window directly (it reads no keys). The pointer stays on
+    // the card, so a menu opened at the pointer would show there.
+    QTest::mouseClick(&view_, Qt::LeftButton, Qt::NoModifier, rect(item(QStringLiteral("playButton"))).center().toPoint());
+    waitUntil([&] { return menuEntry(names[0]) && menuEntry(names[1]); });
+    const QImage shot = screenshot(QStringLiteral("display-menu"), {"playButton", names[0], names[1]});
+    const QRectF first = rect(menuEntry(names[0]));
+    const QRectF second = rect(menuEntry(names[1]));
+    EXPECT_LT(first.top(), second.top());
+    EXPECT_GE(first.top(), rect(item(QStringLiteral("playButton"))).bottom() - 1) << "the menu opens below Play";
+    EXPECT_FALSE(shot.isNull());
+}
+#endif
