@@ -27,6 +27,8 @@ Item {
         // Drawn from the panel's shape in one pass: a blur of the panel itself would run again for every
         // frame of the movie inside it.
         CardShadow {
+            // Kept as a picture: the movie redraws the window for each of its frames.
+            layer.enabled: true
             cornerRadius: body.radius
             blurRadius: 60
             offsetY: 30
