@@ -11,6 +11,8 @@ Item {
     id: inspector
 
     required property LibraryInspectorModel model
+    // Plays a cloud record's preview given its `recordID`; none: a cloud item shows its thumbnail.
+    property url cloudPreviewPlayer
 
     implicitWidth: 270
 
@@ -89,6 +91,14 @@ Item {
                         opacity: active && status === Loader.Ready ? 1 : 0
                         Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.InQuad } }
                         sourceComponent: LocalPreviewPlayer { url: inspector.model.previewFile }
+                    }
+                    CloudPreviewLoader {
+                        objectName: "inspectorCloudPreview"
+                        anchors.fill: parent
+                        player: inspector.cloudPreviewPlayer
+                        recordID: inspector.model.previewRecord
+                        opacity: active && status === Loader.Ready ? 1 : 0
+                        Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.InQuad } }
                     }
                     Rectangle {
                         anchors.fill: parent

@@ -10,6 +10,8 @@ Item {
     id: overlay
 
     required property LibraryQuickLookOverlayModel model
+    // Plays a cloud record's preview given its `recordID`; none: a cloud item shows the shimmer.
+    property url cloudPreviewPlayer
     signal dismissed()
 
     readonly property size panelSize: model.panelSize(width, height)
@@ -44,7 +46,7 @@ Item {
 
             Shimmer {
                 anchors.fill: parent
-                visible: !media.active
+                visible: !media.active && !cloudMedia.active
                 bandWidth: 0.75
                 Rectangle { width: body.width; height: body.height; color: Core.Palette.subtleFill }
             }
@@ -55,6 +57,14 @@ Item {
                 anchors.fill: parent
                 active: overlay.model.previewFile.toString() !== ""
                 sourceComponent: LocalPreviewPlayer { url: overlay.model.previewFile }
+            }
+
+            CloudPreviewLoader {
+                id: cloudMedia
+                objectName: "quickLookCloudMedia"
+                anchors.fill: parent
+                player: overlay.cloudPreviewPlayer
+                recordID: overlay.model.previewRecord
             }
 
             Rectangle {

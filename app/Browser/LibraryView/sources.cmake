@@ -41,7 +41,8 @@ set(library_views
     ${library_view_dir}/LibraryInspectorView.qml
     ${library_view_dir}/LibraryTagBadge.qml
     ${library_view_dir}/LibraryQuickLookOverlay.qml
-    ${library_view_dir}/LocalPreviewPlayer.qml)
+    ${library_view_dir}/LocalPreviewPlayer.qml
+    ${library_view_dir}/CloudPreviewLoader.qml)
 foreach(file IN LISTS library_views)
     get_filename_component(name "${file}" NAME)
     set_source_files_properties("${file}" PROPERTIES QT_RESOURCE_ALIAS "${name}")

@@ -16,6 +16,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
@@ -91,10 +92,14 @@ protected:
         return image;
     }
 
-    // A favourite known only from the cloud, with its thumbnail in the catalog's cache.
-    void addRemoteCard(const QString& id, const QString& title, const QColor& color)
+    // A favourite known only from the cloud, with its thumbnail in the catalog's cache and, when named,
+    // the record of its large preview.
+    void addRemoteCard(const QString& id, const QString& title, const QColor& color, const QString& preview = {})
     {
         VistrelRecord record(id);
+        if (!preview.isEmpty()) {
+            record.setLargePreview(CloudReference{CloudRecordID{preview}});
+        }
         record.setTitle(title);
         record.setWidth(3840);
         record.setHeight(2160);
@@ -389,6 +394,37 @@ TEST_F(LibraryViewScreenTest, EmptySections)
     click(item(QStringLiteral("section:Favorites")));
     waitUntil([&] { return model_->title() == QStringLiteral("Favorites") && item(QStringLiteral("emptyState"))->isVisible(); });
     screenshot(QStringLiteral("empty-favorites"), {"emptyState", "inspectorPane", "noSelection"});
+}
+
+TEST_F(LibraryViewScreenTest, ACloudFavoritesPreviewPlaysInTheShellsPlayerInTheInspectorAndQuickLook)
+{
+    // The shell's cloud player, standing in: it shows which record it was given.
+    QTemporaryDir players;
+    const QString player = QDir(players.path()).filePath(QStringLiteral("CloudPlayer.qml"));
+    QFile file(player);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick\nRectangle { objectName: 'cloudPlayer'; property string recordID; color: '#00ff00' }\n");
+    file.close();
+    services_.cloudPreviewPlayer = QUrl::fromLocalFile(player);
+    addRemoteCard(QStringLiteral("R"), QStringLiteral("Harbour at Dusk"), colors[5], QStringLiteral("R-preview"));
+    addRemoteCard(QStringLiteral("S"), QStringLiteral("Tide"), colors[4]);
+    favorite({QStringLiteral("R"), QStringLiteral("S")});
+    storedSection_ = LibrarySection::favorites;
+    open();
+    const auto playing = [&](const char* place) -> QString {
+        QQuickItem* loader = item(QString::fromLatin1(place));
+        QQuickItem* shown = loader ? loader->findChild<QQuickItem*>(QStringLiteral("cloudPlayer")) : nullptr;
+        return shown && shown->isVisible() ? shown->property("recordID").toString() : QString();
+    };
+    waitUntil([&] { return card(QStringLiteral("R")) && card(QStringLiteral("S")); });
+    click(card(QStringLiteral("R")));
+    waitUntil([&] { return playing("inspectorCloudPreview") == QStringLiteral("R-preview"); });
+    key(QStringLiteral("space"));
+    waitUntil([&] { return playing("quickLookCloudMedia") == QStringLiteral("R-preview"); });
+    // A record without a preview plays nothing: Quick Look moves on to it and its player goes.
+    key(QStringLiteral("Right"));
+    waitUntil([&] { return model_->quickLookState()->itemId() == QStringLiteral("S"); });
+    waitUntil([&] { return playing("quickLookCloudMedia").isEmpty() && playing("inspectorCloudPreview").isEmpty(); });
 }
 
 #ifdef VISTREL_TWO_MONITOR_SESSION
