@@ -337,6 +337,7 @@ void AppDelegate::registerLibraryView()
         return services.removeVistrelFromProfileLibrary(vistrelId);
     };
     library.beep = beep;
+    library.cloudPreviewPlayer = QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/PreviewPlayer.qml"));
     LibraryServices::install(std::move(library));
     ViewRegistry::shared()->registerView(QStringLiteral("page:") + BrowserRoute::library().name(),
                                          QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/LibraryView.qml")));

@@ -1,14 +1,21 @@
 // The Library page over 5,000 stored vistrels: milliseconds from a section switch to the first frame
 // that shows the section's cards, and from a sort change to the next frame, against a plain GridView
 // over a list model of the same 5,000 titles with a like cell, sorted by hand with std::sort. Medians
-// of several rounds; scripts/bench prints the ratios.
+// of several rounds; scripts/bench prints the ratios. `quicklook MOVIE` plays a preview in Quick Look
+// until ended, for scripts/bench to measure against mpv at the panel's size (`panel` prints it).
 #include "DataStore.h"
 #include "Library.h"
 #include "LibraryPageModel.h"
+#include "LibraryQuickLookOverlayModel.h"
+#include "LibraryQuickLookState.h"
+#include "LibraryViewModel.h"
 #include "LibraryServices.h"
 #include "Vistrel.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -93,6 +100,36 @@ void report(const char* name, const QList<double>& switches, const QList<double>
     std::printf("%s %.2f %.2f\n", name, median(switches), median(sorts));
 }
 
+// The Library page over the library's store, in the view.
+std::unique_ptr<QQuickItem> showPage(QQuickView& view, Library& library)
+{
+    LibraryServices services;
+    services.library = &library;
+    services.storedSection = [] { return LibrarySection::all; };
+    LibraryServices::install(services);
+    QQmlComponent component(view.engine());
+    component.setData("import QtQuick\nimport Vistrel.Views\nLibraryView { anchors.fill: parent }", QUrl());
+    std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem*>(component.create()));
+    if (!page) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    page->setParentItem(view.rootObject());
+    return page;
+}
+
+Vistrel* insertVistrel(DataStore& store, int index, const QDateTime& insertedAt)
+{
+    Vistrel* vistrel = store.context().insert<Vistrel>();
+    vistrel->setIdentifier(QStringLiteral("v%1").arg(index));
+    vistrel->setTitle(title(index));
+    vistrel->setInsertedAt(insertedAt);
+    vistrel->setWidth(1920 + index % 7);
+    vistrel->setHeight(1080);
+    vistrel->setType(QStringLiteral("video"));
+    return vistrel;
+}
+
 int library(QQuickView& view)
 {
     QTemporaryDir folder;
@@ -100,28 +137,13 @@ int library(QQuickView& view)
     Library library(store);
     const QDateTime start = QDateTime::currentDateTimeUtc();
     for (int index = 0; index < count; ++index) {
-        Vistrel* vistrel = store.context().insert<Vistrel>();
-        vistrel->setIdentifier(QStringLiteral("v%1").arg(index));
-        vistrel->setTitle(title(index));
-        vistrel->setInsertedAt(start.addSecs(-index));
-        vistrel->setWidth(1920 + index % 7);
-        vistrel->setHeight(1080);
-        vistrel->setType(QStringLiteral("video"));
+        insertVistrel(store, index, start.addSecs(-index));
     }
     store.context().save();
-    LibraryServices services;
-    services.library = &library;
-    services.storedSection = [] { return LibrarySection::all; };
-    LibraryServices::install(services);
-
-    QQmlComponent component(view.engine());
-    component.setData("import QtQuick\nimport Vistrel.Views\nLibraryView { anchors.fill: parent }", QUrl());
-    std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem*>(component.create()));
+    std::unique_ptr<QQuickItem> page = showPage(view, library);
     if (!page) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;
     }
-    page->setParentItem(view.rootObject());
     auto* model = page->property("pageModel").value<LibraryPageModel*>();
     waitUntil([&] { return model->gridModel()->rowCount() == count; });
     nextFrame(view);
@@ -146,6 +168,30 @@ int library(QQuickView& view)
     }
     report("library", switches, sorts);
     return 0;
+}
+
+// The page with one stored vistrel whose large preview is the movie, playing in Quick Look until the
+// program is ended.
+int quickLook(QQuickView& view, const QString& movie)
+{
+    QTemporaryDir folder;
+    DataStore store(DataStore::StorageOption::custom(folder.path()), QStringLiteral("Vistrel"));
+    Library library(store);
+    insertVistrel(store, 0, QDateTime::currentDateTimeUtc());
+    store.context().save();
+    const QString preview = library.largePreviewURL(QStringLiteral("v0"));
+    if (!QDir().mkpath(QFileInfo(preview).path()) || !QFile::copy(movie, preview)) {
+        std::fprintf(stderr, "cannot copy %s to %s\n", qPrintable(movie), qPrintable(preview));
+        return 1;
+    }
+    std::unique_ptr<QQuickItem> page = showPage(view, library);
+    if (!page) {
+        return 1;
+    }
+    auto* model = page->property("pageModel").value<LibraryPageModel*>();
+    waitUntil([&] { return model->gridModel()->rowCount() == 1; });
+    model->quickLookState()->setItem(model->viewModel()->items().first());
+    return QCoreApplication::exec();
 }
 
 int plain(QQuickView& view)
@@ -212,6 +258,14 @@ int main(int argc, char** argv)
     if (which == QLatin1String("plain")) {
         return plain(view);
     }
-    std::fprintf(stderr, "usage: library-page-bench library|plain\n");
+    if (which == QLatin1String("quicklook") && application.arguments().size() == 3) {
+        return quickLook(view, application.arguments().value(2));
+    }
+    if (which == QLatin1String("panel")) {
+        const QSizeF panel = LibraryQuickLookOverlayModel::panelSize(QSizeF(view.size()));
+        std::printf("%.0f %.0f\n", panel.width(), panel.height());
+        return 0;
+    }
+    std::fprintf(stderr, "usage: library-page-bench library|plain|quicklook MOVIE|panel\n");
     return 2;
 }

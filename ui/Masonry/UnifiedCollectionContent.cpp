@@ -266,10 +266,14 @@ void UnifiedCollectionContent::syncCells()
             }
             live_.insert(index, cell);
             changed = true;
+        } else {
+            place(cell, index);
         }
         const QRectF& frame = frames_[index];
-        cell->setPosition(frame.topLeft());
-        cell->setSize(frame.size());
+        // Cells of the band above and below are ready but hidden, as a view's cached delegates are: a
+        // hidden cell draws nothing and renders none of its layers offscreen.
+        cell->setVisible(index == hoveredIndex_ ||
+                         (frame.bottom() > viewportTop_ && frame.top() < viewportTop_ + band));
         cell->setZ(index == hoveredIndex_ ? raisedZ : 0);
     }
     if (changed) {
@@ -281,8 +285,8 @@ QQuickItem* UnifiedCollectionContent::takeCell(int index)
 {
     if (!pool_.isEmpty()) {
         QQuickItem* cell = pool_.takeLast();
+        place(cell, index);
         bind(cell, index);
-        cell->setVisible(true);
         return cell;
     }
     QQmlContext* context = delegate_->creationContext() ? delegate_->creationContext() : qmlContext(this);
@@ -305,8 +309,14 @@ QQuickItem* UnifiedCollectionContent::takeCell(int index)
         }
     }
     const QModelIndex modelIndex = model_->index(index, 0);
-    QVariantMap initial;
-    initial.insert(QStringLiteral("index"), index);
+    // Made at its frame: a delegate that first sees a size of zero decodes its pictures at their full size
+    // before it decodes them again at its own.
+    const QRectF& frame = frames_[index];
+    QVariantMap initial{{QStringLiteral("index"), index},
+                        {QStringLiteral("x"), frame.x()},
+                        {QStringLiteral("y"), frame.y()},
+                        {QStringLiteral("width"), frame.width()},
+                        {QStringLiteral("height"), frame.height()}};
     for (auto it = boundRoles_.begin(); it != boundRoles_.end(); ++it) {
         initial.insert(QString::fromUtf8(it.key()), model_->data(modelIndex, it.value()));
     }
@@ -316,6 +326,13 @@ QQuickItem* UnifiedCollectionContent::takeCell(int index)
     cell->setParentItem(this);
     delegate_->completeCreate();
     return cell;
+}
+
+void UnifiedCollectionContent::place(QQuickItem* cell, int index)
+{
+    const QRectF& frame = frames_[index];
+    cell->setPosition(frame.topLeft());
+    cell->setSize(frame.size());
 }
 
 void UnifiedCollectionContent::bind(QQuickItem* cell, int index)

@@ -91,8 +91,10 @@ private:
     void rebindAll();
     void relayout();
     void syncCells();
-    // A pooled cell bound to the item, or a new one created with it.
+    // A pooled cell bound to the item, or a new one created with it, either at the item's frame.
     QQuickItem* takeCell(int index);
+    // Moved to the item's frame before it is bound, so that the item loads at its own size.
+    void place(QQuickItem* cell, int index);
     void bind(QQuickItem* cell, int index);
     void setHoveredIndex(int index);
     int indexAt(const QPointF& point) const;

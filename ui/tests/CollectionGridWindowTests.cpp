@@ -44,6 +44,9 @@ Window {
             readonly property var colors: ["#ff0000", "#0000ff", "#00ff00", "#ffff00"]
             color: colors[Math.floor(index / grid.content.chunkSize) % colors.length]
             scale: grid.content.hoveredIndex === index ? 1.2 : 1
+            // What a delegate sizing its pictures by itself sees when it is made.
+            property rect frameAtCompletion
+            Component.onCompleted: frameAtCompletion = Qt.rect(x, y, width, height)
             Text { text: parent.title; textFormat: Text.PlainText }
         }
     }
@@ -172,4 +175,37 @@ TEST_F(CollectionGridWindow, AZeroWidthWindowLaysOutWithoutCells)
     QTest::qWait(50);
     EXPECT_GT(content->cellFrame(0).width(), 300);
     EXPECT_GT(content->liveCount(), 0);
+}
+
+TEST_F(CollectionGridWindow, CellsAreMadeAtTheirFrames)
+{
+    for (const auto layout : {CollectionGridLayout::Grid, CollectionGridLayout::Masonry}) {
+        SCOPED_TRACE(int(layout));
+        open(60, 60, layout);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return content->liveCount() > 0; }, 5000));
+        for (int index = 0; index < 60; ++index) {
+            if (QQuickItem* cell = content->cellItem(index)) {
+                EXPECT_EQ(cell->property("frameAtCompletion").toRectF(), content->cellFrame(index)) << index;
+            }
+        }
+    }
+}
+
+TEST_F(CollectionGridWindow, OnlyCellsInTheViewportAreShown)
+{
+    open(500, 500, CollectionGridLayout::Grid);
+    grid->setProperty("contentY", 1500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return content->cellItem(0) == nullptr && content->liveCount() > 0; }, 5000));
+    int shown = 0;
+    int hidden = 0;
+    for (int index = 0; index < 500; ++index) {
+        if (QQuickItem* cell = content->cellItem(index)) {
+            const QRectF frame = content->mapRectToItem(grid, content->cellFrame(index));
+            const bool inViewport = frame.bottom() > 0 && frame.top() < 700;
+            EXPECT_EQ(cell->isVisible(), inViewport) << index;
+            (inViewport ? shown : hidden) += 1;
+        }
+    }
+    EXPECT_GT(shown, 0);
+    EXPECT_GT(hidden, 0) << "the band above and below holds ready cells";
 }

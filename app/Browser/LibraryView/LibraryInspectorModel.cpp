@@ -48,8 +48,7 @@ void LibraryInspectorModel::inspect(const std::optional<LibraryItem>& item)
     item_ = item;
     const quint64 generation = ++generation_;
     thumbnailUrl_.clear();
-    previewFile_.clear();
-    previewRecord_.clear();
+    preview_.reset();
     authorUserId_.reset();
     authorProfile_.reset();
     emit itemChanged();
@@ -117,7 +116,7 @@ QCoro::Task<> LibraryInspectorModel::loadPreview(const quint64& generation)
         const QString candidate = services_.library ? services_.library->largePreviewURL(id) : QString();
         const bool exists = !candidate.isEmpty() && QFileInfo::exists(candidate);
         if (exists) {
-            previewFile_ = QUrl::fromLocalFile(candidate);
+            preview_ = PreviewSource::localURL(QUrl::fromLocalFile(candidate));
             emit loadedChanged();
         }
         AppLogger::info(QStringLiteral("[LibraryInspector] previewLocal id=") + id + QStringLiteral(" largePreview=") +
@@ -128,7 +127,7 @@ QCoro::Task<> LibraryInspectorModel::loadPreview(const quint64& generation)
     const VistrelRecord& record = *item_->record();
     const std::optional<CloudReference> reference = record.largePreview() ? record.largePreview() : record.preview();
     if (reference && isCurrent(mine)) {
-        previewRecord_ = reference->recordID.recordName;
+        preview_ = PreviewSource::cloudKit(reference->recordID);
         emit loadedChanged();
     }
     AppLogger::info(QStringLiteral("[LibraryInspector] previewRemote id=") + record.recordID().recordName +
@@ -181,13 +180,7 @@ QCoro::Task<> LibraryInspectorModel::loadAuthor(const quint64& generation)
 
 QString LibraryInspectorModel::previewLogDescription() const
 {
-    if (!previewFile_.isEmpty()) {
-        return QStringLiteral("source=local file=") + QFileInfo(previewFile_.path()).fileName();
-    }
-    if (!previewRecord_.isEmpty()) {
-        return QStringLiteral("source=cloudKit recordID=") + previewRecord_;
-    }
-    return QStringLiteral("nil");
+    return preview_ ? preview_->logDescription() : QStringLiteral("nil");
 }
 
 QString LibraryInspectorModel::displayTitle(const std::optional<QString>& title)

@@ -2,6 +2,7 @@
 
 #include "LibraryItem.h"
 #include "LibraryServices.h"
+#include "PreviewSource.h"
 #include "UserProfileRecord.h"
 
 #include <QCoroTask>
@@ -56,8 +57,9 @@ public:
     QStringList tags() const { return item_ ? tags(*item_) : QStringList(); }
     qint64 catalogVersion() const;
     QUrl thumbnailUrl() const { return thumbnailUrl_; }
-    QUrl previewFile() const { return previewFile_; }
-    QString previewRecord() const { return previewRecord_; }
+    const std::optional<PreviewSource>& preview() const { return preview_; }
+    QUrl previewFile() const { return preview_ ? preview_->localFile() : QUrl(); }
+    QString previewRecord() const { return preview_ ? preview_->cloudRecord().recordName : QString(); }
     bool showsAuthor() const { return authorUserId_.has_value(); }
     QString authorName() const;
     bool authorIsUser() const;
@@ -105,8 +107,7 @@ private:
     std::optional<LibraryItem> item_;
     quint64 generation_ = 0;
     QUrl thumbnailUrl_;
-    QUrl previewFile_;
-    QString previewRecord_;
+    std::optional<PreviewSource> preview_;
     std::optional<QString> authorUserId_;
     std::optional<UserProfileRecord> authorProfile_;
 };

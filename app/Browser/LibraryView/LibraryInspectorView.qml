@@ -11,6 +11,8 @@ Item {
     id: inspector
 
     required property LibraryInspectorModel model
+    // Plays a cloud record's preview given its `recordID`; none: a cloud item shows its thumbnail.
+    property url cloudPreviewPlayer
 
     implicitWidth: 270
 
@@ -90,6 +92,14 @@ Item {
                         Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.InQuad } }
                         sourceComponent: LocalPreviewPlayer { url: inspector.model.previewFile }
                     }
+                    CloudPreviewLoader {
+                        objectName: "inspectorCloudPreview"
+                        anchors.fill: parent
+                        player: inspector.cloudPreviewPlayer
+                        recordID: inspector.model.previewRecord
+                        opacity: active && status === Loader.Ready ? 1 : 0
+                        Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.InQuad } }
+                    }
                     Rectangle {
                         anchors.fill: parent
                         radius: 10
@@ -115,7 +125,7 @@ Item {
                     text: qsTr("Play Vistrel")
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
-                    onClicked: inspector.model.displays.length > 0 ? displayMenu.popup() : inspector.model.play()
+                    onClicked: inspector.model.displays.length > 0 ? displayMenu.open() : inspector.model.play()
                     contentItem: Row {
                         spacing: 6
                         Item { width: (playButton.availableWidth - playIcon.width - playLabel.width - 6) / 2; height: 1 }
@@ -141,6 +151,7 @@ Item {
                         border.color: Qt.rgba(Core.Palette.label.r, Core.Palette.label.g, Core.Palette.label.b, 0.15)
                     }
 
+                    // Below the button, wherever the pointer is (popup() would open it at the pointer).
                     Menu {
                         id: displayMenu
                         objectName: "displayMenu"

@@ -29,16 +29,19 @@ Item {
         width: parent.width - 10
         height: parent.height - 10
 
-        Shimmer {
-            visible: !cardView.visible
+        // Made only while it shows: most cards know their thumbnail at once, and a shimmer is costly to build.
+        Loader {
+            active: !cardView.visible
             width: parent.width
             height: width / (16 / 9)
-            bandWidth: 0.75
-            Rectangle {
-                width: parent.width
-                height: parent.height
-                radius: 6
-                color: Core.Palette.subtleFill
+            sourceComponent: Shimmer {
+                bandWidth: 0.75
+                Rectangle {
+                    width: parent.width
+                    height: parent.height
+                    radius: 6
+                    color: Core.Palette.subtleFill
+                }
             }
         }
 
@@ -68,15 +71,17 @@ Item {
                     border.width: 3
                     border.color: cell.isSelected ? Core.Palette.controlAccent : "transparent"
                 }
-                SymbolImage {
-                    objectName: "downloadBadge"
-                    visible: cell.isRemote
+                Loader {
+                    active: cell.isRemote
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
                     anchors.margins: 4
-                    name: "arrow.down.circle.fill"
-                    pointSize: 20
-                    color: "white"
+                    sourceComponent: SymbolImage {
+                        objectName: "downloadBadge"
+                        name: "arrow.down.circle.fill"
+                        pointSize: 20
+                        color: "white"
+                    }
                 }
             }
         }

@@ -36,6 +36,7 @@ class LibraryPageModel : public QObject {
     Q_PROPERTY(QString emptyStateTitle READ emptyStateTitle NOTIFY sectionTextsChanged)
     Q_PROPERTY(QString emptyStateMessage READ emptyStateMessage NOTIFY sectionTextsChanged)
     Q_PROPERTY(int gridColumnCount READ gridColumnCount NOTIFY gridColumnCountChanged)
+    Q_PROPERTY(QUrl cloudPreviewPlayer READ cloudPreviewPlayer CONSTANT)
 
 public:
     static constexpr double inspectorWidthPoints = 270;
@@ -51,6 +52,7 @@ public:
     LibrarySelectionState* selectionState() { return &selectionState_; }
     LibraryQuickLookState* quickLookState() { return &quickLookState_; }
     LibraryInspectorModel* inspector() { return inspector_.get(); }
+    QUrl cloudPreviewPlayer() const { return services_.cloudPreviewPlayer; }
     LibraryItemActions* actions() { return actions_.get(); }
     LibraryQuickLookOverlayModel* quickLook() { return quickLook_.get(); }
 

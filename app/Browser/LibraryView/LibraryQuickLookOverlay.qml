@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Norvane.Core as Core
 import Vistrel.UI
 import Vistrel.Views
@@ -11,6 +10,8 @@ Item {
     id: overlay
 
     required property LibraryQuickLookOverlayModel model
+    // Plays a cloud record's preview given its `recordID`; none: a cloud item shows the shimmer.
+    property url cloudPreviewPlayer
     signal dismissed()
 
     readonly property size panelSize: model.panelSize(width, height)
@@ -25,13 +26,15 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         anchors.verticalCenterOffset: -25
 
-        DropShadow {
-            anchors.fill: body
-            source: body
-            radius: 60
-            samples: 61
-            verticalOffset: 30
-            color: Qt.rgba(0, 0, 0, 0.5)
+        // Drawn from the panel's shape in one pass: a blur of the panel itself would run again for every
+        // frame of the movie inside it.
+        CardShadow {
+            // Kept as a picture: the movie redraws the window for each of its frames.
+            layer.enabled: true
+            cornerRadius: body.radius
+            blurRadius: 60
+            offsetY: 30
+            colour: Qt.rgba(0, 0, 0, 0.5)
         }
 
         Rectangle {
@@ -43,7 +46,7 @@ Item {
 
             Shimmer {
                 anchors.fill: parent
-                visible: !media.active
+                visible: !media.active && !cloudMedia.active
                 bandWidth: 0.75
                 Rectangle { width: body.width; height: body.height; color: Core.Palette.subtleFill }
             }
@@ -54,6 +57,14 @@ Item {
                 anchors.fill: parent
                 active: overlay.model.previewFile.toString() !== ""
                 sourceComponent: LocalPreviewPlayer { url: overlay.model.previewFile }
+            }
+
+            CloudPreviewLoader {
+                id: cloudMedia
+                objectName: "quickLookCloudMedia"
+                anchors.fill: parent
+                player: overlay.cloudPreviewPlayer
+                recordID: overlay.model.previewRecord
             }
 
             Rectangle {

@@ -24,22 +24,21 @@ QSizeF LibraryQuickLookOverlayModel::panelSize(const QSizeF& container, double r
 void LibraryQuickLookOverlayModel::show(const std::optional<LibraryItem>& item)
 {
     item_ = item;
-    previewFile_.clear();
-    previewRecord_.clear();
+    preview_.reset();
     if (item_ && item_->isLocal() && services_.library) {
         const QString id = item_->id();
         const QString large = services_.library->largePreviewURL(id);
         const QString small = QDir(services_.library->thumbnailsUrl()).filePath(id + QStringLiteral("-preview.mov"));
         if (QFileInfo::exists(large)) {
-            previewFile_ = QUrl::fromLocalFile(large);
+            preview_ = PreviewSource::localURL(QUrl::fromLocalFile(large));
         } else if (QFileInfo::exists(small)) {
-            previewFile_ = QUrl::fromLocalFile(small);
+            preview_ = PreviewSource::localURL(QUrl::fromLocalFile(small));
         }
     } else if (item_ && item_->isRemote()) {
         const VistrelRecord& record = *item_->record();
         const std::optional<CloudReference> reference = record.largePreview() ? record.largePreview() : record.preview();
         if (reference) {
-            previewRecord_ = reference->recordID.recordName;
+            preview_ = PreviewSource::cloudKit(reference->recordID);
         }
     }
     emit itemChanged();

@@ -2,6 +2,7 @@
 
 #include "LibraryItem.h"
 #include "LibraryServices.h"
+#include "PreviewSource.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -30,8 +31,9 @@ public:
 
     void show(const std::optional<LibraryItem>& item);
     QString title() const;
-    QUrl previewFile() const { return previewFile_; }
-    QString previewRecord() const { return previewRecord_; }
+    const std::optional<PreviewSource>& preview() const { return preview_; }
+    QUrl previewFile() const { return preview_ ? preview_->localFile() : QUrl(); }
+    QString previewRecord() const { return preview_ ? preview_->cloudRecord().recordName : QString(); }
 
 signals:
     void itemChanged();
@@ -39,6 +41,5 @@ signals:
 private:
     const LibraryServices& services_;
     std::optional<LibraryItem> item_;
-    QUrl previewFile_;
-    QString previewRecord_;
+    std::optional<PreviewSource> preview_;
 };

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QUuid>
+#include <QUrl>
 #include <functional>
 
 class CatalogManager;
@@ -26,6 +27,9 @@ struct LibraryServices {
     PlaylistManager* playlistManager = nullptr;
     PlayerManager* playerManager = nullptr;
     UserAlerts* alerts = nullptr;
+    // The view that plays a cloud record's looping preview once given its `recordID`, the shell's; with
+    // none, cloud previews show their thumbnail.
+    QUrl cloudPreviewPlayer;
 
     std::function<LibrarySection()> storedSection;
     std::function<void(LibrarySection)> storeSection;

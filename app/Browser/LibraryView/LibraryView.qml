@@ -89,6 +89,7 @@ Item {
         LibraryInspectorView {
             anchors.fill: parent
             model: page.pageModel.inspector
+            cloudPreviewPlayer: page.pageModel.cloudPreviewPlayer
         }
     }
 
@@ -118,6 +119,7 @@ Item {
             anchors.fill: parent
             scale: 0.9 + 0.1 * quickLookSpring.value
             model: page.pageModel.quickLook
+            cloudPreviewPlayer: page.pageModel.cloudPreviewPlayer
             onDismissed: page.pageModel.closeQuickLook()
         }
     }

@@ -118,9 +118,19 @@ void LibraryViewModel::publish(QList<LibraryItem> items)
 
 void LibraryViewModel::loadLibrary()
 {
+    load(false);
+}
+
+void LibraryViewModel::load(bool readsStore)
+{
     AppLogger::info(QStringLiteral("[LibraryData] loadLibrary section=") + toRaw(selectedSection_));
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, this, [this, readsStore] {
         setLoading(true);
+        if (fetchController_ && !readsStore) {
+            // It follows every change of the store, so its results are current: only the filter runs.
+            filterVistrels(currentResults());
+            return;
+        }
         // A fresh controller reads the store anew; it follows every later change of it.
         auto controller = std::make_unique<FetchedResultsModel>(context_, libraryRequest());
         try {
@@ -142,7 +152,8 @@ void LibraryViewModel::loadLibrary()
 QCoro::Task<> LibraryViewModel::refresh()
 {
     AppLogger::info(QStringLiteral("[LibraryData] refresh section=") + toRaw(selectedSection_));
-    loadLibrary();
+    // Also what other programs wrote to the store.
+    load(true);
     co_return;
 }
 

@@ -50,6 +50,7 @@ public:
     // The items whose title holds the text, ignoring case; all items for a text of blanks.
     QList<LibraryItem> filteredItems(const QString& searchText) const;
 
+    // Filters the store's current results for the section; the store is read once, and again on refresh.
     void loadLibrary();
     QCoro::Task<> refresh();
 
@@ -62,6 +63,8 @@ signals:
     void selectedSortChanged();
 
 private:
+    // Reads the store into a new controller when asked or when there is none yet.
+    void load(bool readsStore);
     void filterVistrels(const QList<ManagedObject*>& results);
     QCoro::Task<> loadFavoritesFromCloudKit(const quint64& generation);
     void startFavoritesLoad();

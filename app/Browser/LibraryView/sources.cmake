@@ -31,7 +31,9 @@ target_sources(VistrelAppViews PRIVATE
     ${library_view_dir}/LibraryViewModel.cpp
     ${library_view_dir}/LibraryViewModel.h
     ${library_view_dir}/LocalPreviewPlayback.cpp
-    ${library_view_dir}/LocalPreviewPlayback.h)
+    ${library_view_dir}/LocalPreviewPlayback.h
+    ${library_view_dir}/PreviewSource.cpp
+    ${library_view_dir}/PreviewSource.h)
 target_link_libraries(VistrelAppViews PUBLIC PlatformMediaQuick PlatformMediaQuickplugin)
 set(library_views
     ${library_view_dir}/LibraryView.qml
@@ -39,7 +41,8 @@ set(library_views
     ${library_view_dir}/LibraryInspectorView.qml
     ${library_view_dir}/LibraryTagBadge.qml
     ${library_view_dir}/LibraryQuickLookOverlay.qml
-    ${library_view_dir}/LocalPreviewPlayer.qml)
+    ${library_view_dir}/LocalPreviewPlayer.qml
+    ${library_view_dir}/CloudPreviewLoader.qml)
 foreach(file IN LISTS library_views)
     get_filename_component(name "${file}" NAME)
     set_source_files_properties("${file}" PROPERTIES QT_RESOURCE_ALIAS "${name}")

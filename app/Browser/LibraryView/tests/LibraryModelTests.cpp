@@ -200,13 +200,15 @@ TEST_F(LibraryViewModelTest, AnIdentifierStillMissingIsAssignedAndSavedOnce)
     EXPECT_EQ(logLines(QStringLiteral("[LibraryData] assignedIdentifier id=") + id).size(), 1);
 }
 
-TEST_F(LibraryViewModelTest, AFailedLocalFetchEndsLoadingAndKeepsTheItems)
+TEST_F(LibraryViewModelTest, SectionSwitchesFilterTheFetchedResultsAndARefreshReadsTheStoreAgain)
 {
     addLocal(QStringLiteral("a"), QStringLiteral("Alpha"), 1);
     load(LibrarySection::all);
     ASSERT_EQ(ids(), (QStringList{QStringLiteral("a")}));
+    addLocal(QStringLiteral("b"), QStringLiteral("Beta"), 2);
+    waitUntil([&] { return ids().size() == 2; });
+    // The table goes away under the store, as on a damaged disk: only a read of the store notices.
     {
-        // The table goes away under the store, as on a damaged disk.
         QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
         raw.setDatabaseName(dataStore().storeUrl());
         ASSERT_TRUE(raw.open());
@@ -214,11 +216,19 @@ TEST_F(LibraryViewModelTest, AFailedLocalFetchEndsLoadingAndKeepsTheItems)
         raw.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    for (const LibrarySection section : {LibrarySection::favorites, LibrarySection::all}) {
+        lines_.clear();
+        load(section);
+    }
+    EXPECT_EQ(ids(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_TRUE(logLines(QStringLiteral("[LibraryData] loadLibrary failed: ")).isEmpty());
+
+    // A failed read ends loading and keeps the items.
     lines_.clear();
     awaitTask(model().refresh());
     waitUntil([&] { return !logLines(QStringLiteral("[LibraryData] loadLibrary failed: ")).isEmpty(); });
     EXPECT_FALSE(model().isLoading());
-    EXPECT_EQ(ids(), (QStringList{QStringLiteral("a")}));
+    EXPECT_EQ(ids(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 }
 
 TEST(LibrarySortOptionsTest, TheTitlesInMenuOrder)

@@ -1,4 +1,6 @@
 #include "AlertPresenter.h"
+#include "DisplayMode.h"
+#include "GuiScreenProvider.h"
 #include "Library.h"
 #include "LibraryPageModel.h"
 #include "LibraryTest.h"
@@ -14,6 +16,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
@@ -89,10 +92,14 @@ protected:
         return image;
     }
 
-    // A favourite known only from the cloud, with its thumbnail in the catalog's cache.
-    void addRemoteCard(const QString& id, const QString& title, const QColor& color)
+    // A favourite known only from the cloud, with its thumbnail in the catalog's cache and, when named,
+    // the record of its large preview.
+    void addRemoteCard(const QString& id, const QString& title, const QColor& color, const QString& preview = {})
     {
         VistrelRecord record(id);
+        if (!preview.isEmpty()) {
+            record.setLargePreview(CloudReference{CloudRecordID{preview}});
+        }
         record.setTitle(title);
         record.setWidth(3840);
         record.setHeight(2160);
@@ -388,3 +395,70 @@ TEST_F(LibraryViewScreenTest, EmptySections)
     waitUntil([&] { return model_->title() == QStringLiteral("Favorites") && item(QStringLiteral("emptyState"))->isVisible(); });
     screenshot(QStringLiteral("empty-favorites"), {"emptyState", "inspectorPane", "noSelection"});
 }
+
+TEST_F(LibraryViewScreenTest, ACloudFavoritesPreviewPlaysInTheShellsPlayerInTheInspectorAndQuickLook)
+{
+    // The shell's cloud player, standing in: it shows which record it was given.
+    QTemporaryDir players;
+    const QString player = QDir(players.path()).filePath(QStringLiteral("CloudPlayer.qml"));
+    QFile file(player);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick\nRectangle { objectName: 'cloudPlayer'; property string recordID; color: '#00ff00' }\n");
+    file.close();
+    services_.cloudPreviewPlayer = QUrl::fromLocalFile(player);
+    addRemoteCard(QStringLiteral("R"), QStringLiteral("Harbour at Dusk"), colors[5], QStringLiteral("R-preview"));
+    addRemoteCard(QStringLiteral("S"), QStringLiteral("Tide"), colors[4]);
+    favorite({QStringLiteral("R"), QStringLiteral("S")});
+    storedSection_ = LibrarySection::favorites;
+    open();
+    const auto playing = [&](const char* place) -> QString {
+        QQuickItem* loader = item(QString::fromLatin1(place));
+        QQuickItem* shown = loader ? loader->findChild<QQuickItem*>(QStringLiteral("cloudPlayer")) : nullptr;
+        return shown && shown->isVisible() ? shown->property("recordID").toString() : QString();
+    };
+    waitUntil([&] { return card(QStringLiteral("R")) && card(QStringLiteral("S")); });
+    click(card(QStringLiteral("R")));
+    waitUntil([&] { return playing("inspectorCloudPreview") == QStringLiteral("R-preview"); });
+    key(QStringLiteral("space"));
+    waitUntil([&] { return playing("quickLookCloudMedia") == QStringLiteral("R-preview"); });
+    // A record without a preview plays nothing: Quick Look moves on to it and its player goes.
+    key(QStringLiteral("Right"));
+    waitUntil([&] { return model_->quickLookState()->itemId() == QStringLiteral("S"); });
+    waitUntil([&] { return playing("quickLookCloudMedia").isEmpty() && playing("inspectorCloudPreview").isEmpty(); });
+}
+
+#ifdef VISTREL_TWO_MONITOR_SESSION
+// Built into its own program, run only inside tests/support/xorg-dummy-session: the player manager sees
+// the session's two real monitors.
+TEST_F(LibraryViewScreenTest, ThePlayButtonOffersEachMonitorInDisplayOrder)
+{
+    const GuiScreenProvider session;
+    ASSERT_EQ(session.screens().size(), 2) << "the session's two monitors";
+    screens_.setScreens(session.screens());
+    player_.setDisplayMode(DisplayMode::individual);
+    addCard(QStringLiteral("A"), QStringLiteral("Vistrel A"), 0, colors[0]);
+    open();
+    waitUntil([&] { return card(QStringLiteral("A")) != nullptr; });
+    click(card(QStringLiteral("A")));
+    waitUntil([&] { return model_->inspectorState()->itemId() == QStringLiteral("A"); });
+    waitUntil([&] { return model_->inspector()->displays().size() == 2; });
+    QStringList names;
+    for (const QVariant& display : model_->inspector()->displays()) {
+        names << display.toMap().value(QStringLiteral("name")).toString();
+    }
+    // The dummy session's monitors are "left" and "right": by name, left comes first.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("left"), QStringLiteral("right")}));
+
+    // The button lies past the left monitor's edge, which xdotool's pointer does not cross into the window
+    // in this session: the click goes to the window directly (it reads no keys). The pointer stays on
+    // the card, so a menu opened at the pointer would show there.
+    QTest::mouseClick(&view_, Qt::LeftButton, Qt::NoModifier, rect(item(QStringLiteral("playButton"))).center().toPoint());
+    waitUntil([&] { return menuEntry(names[0]) && menuEntry(names[1]); });
+    const QImage shot = screenshot(QStringLiteral("display-menu"), {"playButton", names[0], names[1]});
+    const QRectF first = rect(menuEntry(names[0]));
+    const QRectF second = rect(menuEntry(names[1]));
+    EXPECT_LT(first.top(), second.top());
+    EXPECT_GE(first.top(), rect(item(QStringLiteral("playButton"))).bottom() - 1) << "the menu opens below Play";
+    EXPECT_FALSE(shot.isNull());
+}
+#endif
