@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Alert.h"
+#include "ApplicationPalette.h"
 #include "DeepLink.h"
 #include "HelpMenuActions.h"
 #include "MenuManager.h"
@@ -113,6 +114,8 @@ private:
     UrlOpener& opener_;
     QQmlEngine engine_;
     MenuManager menus_;
+    // The style's controls (title, Back, menu bar, sheets) in the appearance's colours.
+    ApplicationPalette palette_{Appearance::shared()};
     AppServices* services_ = nullptr;
     std::unique_ptr<HelpMenuActions> helpMenu_;
     std::unique_ptr<AlertUpdateUserDriver> updateDriver_;

@@ -1,11 +1,14 @@
 #include "Appearance.h"
+#include "ApplicationPalette.h"
 #include "DynamicColor.h"
 #include "EventWait.h"
 #include "Palette.h"
 #include "PrivateBus.h"
+#include "SystemColors.h"
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -182,6 +185,29 @@ TEST(Appearance, WithoutAPortalTheAppearanceIsLight)
     EXPECT_FALSE(Appearance::isDarkScheme(QVariant(2u)));
     EXPECT_TRUE(
         Appearance::isDarkScheme(QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(1u))))));
+}
+
+TEST(ApplicationPalette, TheStylesPaletteWhileLightADarkOneWhileDarkAndTheStylesAgainWhenGone)
+{
+    Appearance appearance(QDBusConnection(QStringLiteral("no-bus")));
+    const QPalette original = QGuiApplication::palette();
+    const SystemColors dark = SystemColors::forAppearance(Appearance::Name::darkAqua);
+    {
+        const ApplicationPalette palette(appearance);
+        EXPECT_EQ(QGuiApplication::palette(), original);
+        appearance.forceDark(true);
+        const QPalette shown = QGuiApplication::palette();
+        EXPECT_EQ(shown.color(QPalette::Window), QColor(0x1e, 0x1e, 0x1e));
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+            EXPECT_EQ(shown.color(QPalette::Active, role), dark.label) << role;
+            EXPECT_EQ(shown.color(QPalette::Disabled, role), dark.tertiaryLabel) << role;
+        }
+        EXPECT_EQ(shown.color(QPalette::PlaceholderText), dark.secondaryLabel);
+        appearance.forceDark(false);
+        EXPECT_EQ(QGuiApplication::palette(), original);
+        appearance.forceDark(true);
+    }
+    EXPECT_EQ(QGuiApplication::palette(), original);
 }
 
 #include "AppearanceTests.moc"
