@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <cstdio>
+#include <mpv/client.h>
 
 namespace {
 
@@ -14,6 +15,20 @@ QHash<VideoPlayer*, QPointer<VideoRenderItem>>& holders()
 {
     static QHash<VideoPlayer*, QPointer<VideoRenderItem>> items;
     return items;
+}
+
+// A number for each player, in the order the stats lines first name them, so that the lines of one
+// player can be told from another's.
+int statsNumber(VideoPlayer* player)
+{
+    static QHash<VideoPlayer*, int> numbers;
+    static int next = 0;
+    auto found = numbers.find(player);
+    if (found == numbers.end()) {
+        found = numbers.insert(player, ++next);
+        QObject::connect(player, &QObject::destroyed, [player] { numbers.remove(player); });
+    }
+    return *found;
 }
 
 } // namespace
@@ -123,7 +138,13 @@ void VideoRenderItem::updateHiddenPause()
 
 void VideoRenderItem::printStats() const
 {
-    std::fprintf(stderr, "[PlayerStats] frames=%d paused=%s\n", framesDrawn(),
-                 !player_ || player_->isPaused() ? "true" : "false");
+    if (!player_ || !player_->renderCore()) {
+        return;
+    }
+    // The frame mpv has decoded to (it starts again at each loop): it stands still while nothing decodes.
+    int64_t frame = 0;
+    mpv_get_property(player_->renderCore(), "estimated-frame-number", MPV_FORMAT_INT64, &frame);
+    std::fprintf(stderr, "[PlayerStats] player=%d frames=%lld paused=%s\n", statsNumber(player_),
+                 static_cast<long long>(frame), player_->isPaused() ? "true" : "false");
     std::fflush(stderr);
 }
