@@ -136,15 +136,24 @@ void VideoRenderItem::updateHiddenPause()
     }
 }
 
-void VideoRenderItem::printStats() const
+std::optional<QString> VideoRenderItem::statsLine() const
 {
     if (!player_ || !player_->renderCore()) {
-        return;
+        return std::nullopt;
     }
     // The frame mpv has decoded to (it starts again at each loop): it stands still while nothing decodes.
     int64_t frame = 0;
     mpv_get_property(player_->renderCore(), "estimated-frame-number", MPV_FORMAT_INT64, &frame);
-    std::fprintf(stderr, "[PlayerStats] player=%d frames=%lld paused=%s\n", statsNumber(player_),
-                 static_cast<long long>(frame), player_->isPaused() ? "true" : "false");
-    std::fflush(stderr);
+    return QStringLiteral("[PlayerStats] player=%1 frames=%2 paused=%3")
+        .arg(statsNumber(player_))
+        .arg(frame)
+        .arg(player_->isPaused() ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+void VideoRenderItem::printStats() const
+{
+    if (const std::optional<QString> line = statsLine()) {
+        std::fprintf(stderr, "%s\n", qPrintable(*line));
+        std::fflush(stderr);
+    }
 }

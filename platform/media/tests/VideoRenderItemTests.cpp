@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -174,4 +175,43 @@ TEST_F(VideoRenderItemTest, AFileThatCannotOpenIsReportedByTheItem)
     player->load(Fixtures::path(QStringLiteral("corrupt.mp4")));
     player->play();
     EXPECT_TRUE(failures.wait(10000));
+}
+
+// Each player's line carries a number of its own; its frame number stands still while it is paused.
+TEST_F(VideoRenderItemTest, StatsLinesNameTheirPlayerAndTheFrameItDecodedTo)
+{
+    VideoRenderItem* first = show(QSize(320, 180));
+    auto* second = new VideoRenderItem(view_.contentItem());
+    second->setSize(QSizeF(160, 90));
+    EXPECT_EQ(first->statsLine(), std::nullopt) << "no player, no line";
+    VideoPlayer::Options options;
+    options.render = true;
+    options.loop = true;
+    VideoPlayer red(options);
+    VideoPlayer blue(options);
+    red.load(Fixtures::path(QStringLiteral("solid-red.mp4")));
+    blue.load(Fixtures::path(QStringLiteral("solid-blue.mp4")));
+    red.play();
+    blue.play();
+    first->setPlayer(&red);
+    second->setPlayer(&blue);
+
+    static const QRegularExpression format(
+        QStringLiteral("^\\[PlayerStats\\] player=(\\d+) frames=(\\d+) paused=(true|false)$"));
+    const auto field = [](VideoRenderItem* item, int index) {
+        return format.match(item->statsLine().value_or(QString())).captured(index);
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return field(first, 2).toInt() > 5 && field(second, 2).toInt() > 5; }))
+        << first->statsLine().value_or(QString()).toStdString();
+    const QString number = field(first, 1);
+    EXPECT_NE(number, field(second, 1));
+    EXPECT_EQ(field(first, 3), QStringLiteral("false"));
+
+    red.pause();
+    ASSERT_TRUE(processEventsUntil([&] { return field(first, 3) == QLatin1String("true"); }));
+    const QString paused = field(first, 2);
+    const QString playing = field(second, 2);
+    EXPECT_TRUE(processEventsUntil([&] { return field(second, 2) != playing; })) << "the other player goes on";
+    EXPECT_EQ(field(first, 2), paused);
+    EXPECT_EQ(field(first, 1), number) << "a player keeps its number";
 }
