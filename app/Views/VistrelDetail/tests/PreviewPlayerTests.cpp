@@ -145,4 +145,24 @@ TEST_F(PreviewPlayerTest, theClipsFramesAreDrawnInTheView)
     EXPECT_EQ(frame.pixelColor(350, 210), QColor(40, 40, 40));
 }
 
+// Until its clip has a player the view draws nothing: a hover preview does not cover its card with black.
+TEST_F(PreviewPlayerTest, withoutAPlayerTheViewLeavesWhatIsBehindIt)
+{
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setColor(QColor(40, 40, 40));
+    view.resize(360, 220);
+    view.setSource(QUrl(QStringLiteral("data:text/plain,import QtQuick%0AItem {}")));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    std::unique_ptr<QQuickItem> player(makeQuickItem(
+        *view.engine(), "import QtQuick\nimport Vistrel.App\nPreviewPlayer { x: 20; y: 20; width: 320; height: 180 }",
+        {{QStringLiteral("manager"), QVariant::fromValue(&previews_)}, {QStringLiteral("recordID"), QStringLiteral("bare")}},
+        view.rootObject()));
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(findItem(player.get(), QStringLiteral("video")));
+    EXPECT_EQ(view.grabWindow().pixelColor(180, 110), QColor(40, 40, 40));
+}
+
 } // namespace
