@@ -1,9 +1,11 @@
 // The vistrel detail page for scripts/bench preview: a 1280x545 window (the hero's own height at that
 // width) showing the page of one vistrel whose large preview is the movie given, looping muted, until
-// it is ended. The movie stands in the catalog cache as a downloaded preview would.
+// it is ended. The movie stands in the catalog cache as a downloaded preview would. With --clip-only the
+// window holds the hero's preview item alone, playing the movie: what the page costs beyond its clip.
 #include "AppLogger.h"
 #include "CatalogManager.h"
 #include "CloudKitManager.h"
+#include "DiscoverHeroPreviewPlaybackController.h"
 #include "DataStore.h"
 #include "Library.h"
 #include "Preferences.h"
@@ -33,9 +35,20 @@ int main(int argc, char** argv)
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication application(argc, argv);
-    if (argc != 2) {
-        std::fputs("usage: detail-preview-bench MOVIE\n", stderr);
+    const bool clipOnly = argc == 3 && qstrcmp(argv[2], "--clip-only") == 0;
+    if (argc != 2 && !clipOnly) {
+        std::fputs("usage: detail-preview-bench MOVIE [--clip-only]\n", stderr);
         return 2;
+    }
+    if (clipOnly) {
+        QQuickWindow window;
+        window.resize(1280, 545);
+        DiscoverHeroPreviewPlaybackController clip;
+        clip.previewView()->setParentItem(window.contentItem());
+        clip.previewView()->setSize(QSizeF(1280, 545));
+        window.show();
+        clip.play(QStringLiteral("bench"), QString::fromLocal8Bit(argv[1]));
+        return application.exec();
     }
     AppLogger::setSink([](const AppLogger::Entry&) {});
     QTemporaryDir folder;

@@ -18,6 +18,7 @@
 #include "OnboardingManager.h"
 #include "PlayerManager.h"
 #include "PlaylistManager.h"
+#include "PreviewManager.h"
 #include "ProfileManager.h"
 #include "PublishController.h"
 #include "Router.h"
@@ -110,6 +111,7 @@ AppServices::AppServices(Dependencies dependencies, QObject* parent)
     library_->setStandardPreferences(&standard_);
     catalogManager_ = std::make_unique<CatalogManager>(*library_, *profileManager_, cloud_, &alerts_,
                                                        dependencies.startsCatalogSynchronization);
+    previewManager_ = std::make_unique<PreviewManager>(cloud_, PreviewManager::defaultCacheFolder());
     router_ = std::make_unique<Router>(catalogManager_.get());
     clipEncoder_ = std::make_unique<VideoPreviewClipEncoder>();
     Router* router = router_.get();

@@ -24,6 +24,7 @@ class OnboardingManager;
 class PlayerManager;
 class PlaylistManager;
 class PreviewClipEncoder;
+class PreviewManager;
 class PublishController;
 class Preferences;
 class ProfileManager;
@@ -89,6 +90,8 @@ public:
     ProfileManager& profileManager() const { return *profileManager_; }
     Library& library() const { return *library_; }
     CatalogManager& catalogManager() const { return *catalogManager_; }
+    // The catalog vistrels' preview clips for the cards' hover previews.
+    PreviewManager& previewManager() const { return *previewManager_; }
     Router& router() const { return *router_; }
     ClientManager* clientManager() const { return clientManager_.get(); }
     StatusOverlay& statusOverlay() const { return *statusOverlay_; }
@@ -176,6 +179,7 @@ private:
     std::unique_ptr<ProfileManager> profileManager_;
     std::unique_ptr<Library> library_;
     std::unique_ptr<CatalogManager> catalogManager_;
+    std::unique_ptr<PreviewManager> previewManager_;
     std::unique_ptr<Router> router_;
     std::unique_ptr<ClientManager> clientManager_;
     std::unique_ptr<OnboardingManager> onboardingManager_;

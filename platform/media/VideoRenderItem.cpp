@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <cstdio>
+#include <mpv/client.h>
 
 namespace {
 
@@ -14,6 +15,20 @@ QHash<VideoPlayer*, QPointer<VideoRenderItem>>& holders()
 {
     static QHash<VideoPlayer*, QPointer<VideoRenderItem>> items;
     return items;
+}
+
+// A number for each player, in the order the stats lines first name them, so that the lines of one
+// player can be told from another's.
+int statsNumber(VideoPlayer* player)
+{
+    static QHash<VideoPlayer*, int> numbers;
+    static int next = 0;
+    auto found = numbers.find(player);
+    if (found == numbers.end()) {
+        found = numbers.insert(player, ++next);
+        QObject::connect(player, &QObject::destroyed, [player] { numbers.remove(player); });
+    }
+    return *found;
 }
 
 } // namespace
@@ -121,9 +136,24 @@ void VideoRenderItem::updateHiddenPause()
     }
 }
 
+std::optional<QString> VideoRenderItem::statsLine() const
+{
+    if (!player_ || !player_->renderCore()) {
+        return std::nullopt;
+    }
+    // The frame mpv has decoded to (it starts again at each loop): it stands still while nothing decodes.
+    int64_t frame = 0;
+    mpv_get_property(player_->renderCore(), "estimated-frame-number", MPV_FORMAT_INT64, &frame);
+    return QStringLiteral("[PlayerStats] player=%1 frames=%2 paused=%3")
+        .arg(statsNumber(player_))
+        .arg(frame)
+        .arg(player_->isPaused() ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
 void VideoRenderItem::printStats() const
 {
-    std::fprintf(stderr, "[PlayerStats] frames=%d paused=%s\n", framesDrawn(),
-                 !player_ || player_->isPaused() ? "true" : "false");
-    std::fflush(stderr);
+    if (const std::optional<QString> line = statsLine()) {
+        std::fprintf(stderr, "%s\n", qPrintable(*line));
+        std::fflush(stderr);
+    }
 }

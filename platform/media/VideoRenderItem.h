@@ -7,6 +7,7 @@
 #include <QQuickFramebufferObject>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
+#include <optional>
 
 class QTimer;
 
@@ -31,6 +32,9 @@ public:
     // Frames drawn so far; the renderer counts them on the render thread.
     int framesDrawn() const { return framesDrawn_->loadRelaxed(); }
     std::shared_ptr<QAtomicInt> frameCounter() const { return framesDrawn_; }
+    // What the item prints each second under VISTREL_PLAYER_STATS=1: "[PlayerStats] player=<n>
+    // frames=<decoded frame> paused=<bool>", the player numbered by its first line; none without a player.
+    std::optional<QString> statsLine() const;
 
 signals:
     void playerChanged();

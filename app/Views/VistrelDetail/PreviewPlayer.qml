@@ -24,6 +24,8 @@ Item {
         objectName: "video"
         anchors.fill: parent
         player: model.player
+        // Not drawn (it would be black) until the clip's player is there; hidden, it would pause it.
+        opacity: model.player !== null ? 1 : 0
     }
 
     Component.onDestruction: model.stopPreview()

@@ -86,10 +86,13 @@ Column {
             }
             promotedContent: Component {
                 VistrelCardView {
+                    id: promotedCard
                     required property var payload
                     required property rect frame
                     required property var hoverLocation
                     required property bool transformIsActive
+                    objectName: "relatedPromotedCard"
+                    hoverPreview: previewRecordID !== "" ? hoverClip : null
                     title: payload.title
                     thumbnailId: payload.thumbnailId
                     previewRecordID: payload.previewId
@@ -97,6 +100,15 @@ Column {
                     tracksHover: false
                     keepsHoverLayersMounted: true
                     hoverState: ({ isHovered: transformIsActive, location: hoverLocation })
+
+                    Component {
+                        id: hoverClip
+                        PreviewPlayer {
+                            objectName: "relatedCardPreview"
+                            recordID: promotedCard.previewRecordID
+                            manager: section.viewModel ? section.viewModel.previewManager : null
+                        }
+                    }
                 }
             }
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PreviewManager.h"
 #include "BrowserRoute.h"
 #include "VistrelCatalogItem.h"
 #include "VistrelRecord.h"
@@ -27,12 +28,15 @@ class RelatedVistrelsViewModel : public QObject {
     // Each item {vistrelId, title, thumbnailId, previewId}.
     Q_PROPERTY(QVariantList items READ itemList NOTIFY finished)
     Q_PROPERTY(bool hasFinishedLoading READ hasFinishedLoading NOTIFY finished)
+    // Where the promoted card's hover preview comes from; none: the shared one.
+    Q_PROPERTY(PreviewManager* previewManager READ previewManager CONSTANT)
 
 public:
     struct Environment {
         CloudAsyncDatabase* database = nullptr;
         // Puts the route in place of the current detail page.
         std::function<void(const BrowserRoute&)> replaceLast;
+        PreviewManager* previews = nullptr;
     };
 
     struct RelatedCandidate {
@@ -54,6 +58,7 @@ public:
     const VistrelRecord& vistrel() const { return vistrel_; }
     const QList<VistrelCatalogItem>& items() const { return items_; }
     bool hasFinishedLoading() const { return hasFinishedLoading_; }
+    PreviewManager* previewManager() const { return environment_.previews; }
     const QList<VistrelCatalogItem>& initialItems() const { return initialItems_; }
     bool hasLoaded() const { return hasLoaded_; }
 

@@ -191,6 +191,7 @@ RelatedVistrelsViewModel* VistrelDetailViewModel::relatedModel()
             environment.database = &services_->cloud().database();
             Router* router = &services_->router();
             environment.replaceLast = [router](const BrowserRoute& route) { router->replaceLast(route); };
+            environment.previews = &services_->previewManager();
         }
         related_ = std::make_unique<RelatedVistrelsViewModel>(environment, *record, otherCatalogItems());
         QQmlEngine::setObjectOwnership(related_.get(), QQmlEngine::CppOwnership);

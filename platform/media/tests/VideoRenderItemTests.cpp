@@ -3,7 +3,9 @@
 #include "EventWait.h"
 #include "Fixtures.h"
 
+#include <QElapsedTimer>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -107,16 +109,61 @@ TEST_F(VideoRenderItemTest, PausesWhileItsWindowIsHiddenAndPlaysAgainWhenShown)
     ASSERT_TRUE(processEventsUntil([&] { return player->isLoaded(); }));
     ASSERT_FALSE(player->isPaused());
 
-    for (const auto& hide : {std::function<void()>([&] { view_.hide(); }),
-                             std::function<void()>([&] { item->setVisible(false); })}) {
-        hide();
-        EXPECT_TRUE(player->isPaused());
+    struct Case {
+        const char* name;
+        std::function<void()> hide;
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"hidden window", [&] { view_.hide(); }, [&] { view_.show(); }},
+        {"minimised window", [&] { view_.showMinimized(); }, [&] { view_.showNormal(); }},
+        {"hidden item", [&] { item->setVisible(false); }, [&] { item->setVisible(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.hide();
+        ASSERT_TRUE(processEventsUntil([&] { return player->isPaused(); }));
         player->play();
         EXPECT_TRUE(processEventsUntil([&] { return player->isPaused(); })) << "played while hidden";
-        view_.show();
-        item->setVisible(true);
+        c.show();
         EXPECT_TRUE(processEventsUntil([&] { return !player->isPaused(); }));
     }
+}
+
+// Each pass of a looping clip follows the last without a frame of the background between them.
+TEST_F(VideoRenderItemTest, ALoopingClipShowsNoBlackFrameAtItsSeam)
+{
+    VideoRenderItem* item = show(QSize(320, 180));
+    VideoPlayer::Options options;
+    options.render = true;
+    options.loop = true;
+    VideoPlayer player(options);
+    player.load(Fixtures::path(QStringLiteral("solid-red.mp4")));
+    player.play();
+    item->setPlayer(&player);
+    ASSERT_TRUE(waitUntil([](const QImage& image) { return isRed(image.pixelColor(160, 90)); }));
+
+    // The clip lasts a second: three seams pass, each frame of the window looked at.
+    int frames = 0;
+    int notRed = 0;
+    double lastPosition = 0;
+    int seams = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (seams < 3 && clock.elapsed() < 60000) {
+        if (!isRed(view_.grabWindow().pixelColor(160, 90))) {
+            ++notRed;
+        }
+        ++frames;
+        QCoreApplication::processEvents();
+        if (player.position() + 0.2 < lastPosition) {
+            ++seams;
+        }
+        lastPosition = player.position();
+    }
+    EXPECT_EQ(seams, 3);
+    EXPECT_GT(frames, 3 * 10);
+    EXPECT_EQ(notRed, 0) << "of " << frames << " frames";
 }
 
 TEST_F(VideoRenderItemTest, AFileThatCannotOpenIsReportedByTheItem)
@@ -128,4 +175,43 @@ TEST_F(VideoRenderItemTest, AFileThatCannotOpenIsReportedByTheItem)
     player->load(Fixtures::path(QStringLiteral("corrupt.mp4")));
     player->play();
     EXPECT_TRUE(failures.wait(10000));
+}
+
+// Each player's line carries a number of its own; its frame number stands still while it is paused.
+TEST_F(VideoRenderItemTest, StatsLinesNameTheirPlayerAndTheFrameItDecodedTo)
+{
+    VideoRenderItem* first = show(QSize(320, 180));
+    auto* second = new VideoRenderItem(view_.contentItem());
+    second->setSize(QSizeF(160, 90));
+    EXPECT_EQ(first->statsLine(), std::nullopt) << "no player, no line";
+    VideoPlayer::Options options;
+    options.render = true;
+    options.loop = true;
+    VideoPlayer red(options);
+    VideoPlayer blue(options);
+    red.load(Fixtures::path(QStringLiteral("solid-red.mp4")));
+    blue.load(Fixtures::path(QStringLiteral("solid-blue.mp4")));
+    red.play();
+    blue.play();
+    first->setPlayer(&red);
+    second->setPlayer(&blue);
+
+    static const QRegularExpression format(
+        QStringLiteral("^\\[PlayerStats\\] player=(\\d+) frames=(\\d+) paused=(true|false)$"));
+    const auto field = [](VideoRenderItem* item, int index) {
+        return format.match(item->statsLine().value_or(QString())).captured(index);
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return field(first, 2).toInt() > 5 && field(second, 2).toInt() > 5; }))
+        << first->statsLine().value_or(QString()).toStdString();
+    const QString number = field(first, 1);
+    EXPECT_NE(number, field(second, 1));
+    EXPECT_EQ(field(first, 3), QStringLiteral("false"));
+
+    red.pause();
+    ASSERT_TRUE(processEventsUntil([&] { return field(first, 3) == QLatin1String("true"); }));
+    const QString paused = field(first, 2);
+    const QString playing = field(second, 2);
+    EXPECT_TRUE(processEventsUntil([&] { return field(second, 2) != playing; })) << "the other player goes on";
+    EXPECT_EQ(field(first, 2), paused);
+    EXPECT_EQ(field(first, 1), number) << "a player keeps its number";
 }

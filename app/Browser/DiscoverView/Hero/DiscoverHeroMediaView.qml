@@ -14,11 +14,14 @@ Item {
     readonly property string artwork: mediaStore ? (mediaStore.imageRevision, mediaStore.thumbnailSource(item.thumbnailId || "")) : ""
     readonly property bool clipShown: mediaStore !== null && !VistrelPerformanceIsolation.isModeEnabled("noHeroPreview")
                                       && (item.assetID || "") !== "" && mediaStore.activePreviewAssetID === item.assetID
+    // Once the clip covers the page, what lies under it is not drawn: the shimmer would keep the window
+    // redrawing at its own rate between the clip's frames.
+    readonly property bool clipCovers: clip.opacity === 1
 
     Image {
         objectName: "heroArtwork"
         anchors.fill: parent
-        visible: media.artwork !== ""
+        visible: media.artwork !== "" && !media.clipCovers
         source: media.artwork
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
@@ -27,7 +30,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        visible: media.artwork === ""
+        visible: media.artwork === "" && !media.clipCovers
         color: palette.window
 
         Shimmer {
@@ -41,6 +44,7 @@ Item {
     }
 
     DiscoverHeroPreviewPlayer {
+        id: clip
         objectName: "heroClip"
         anchors.fill: parent
         controller: media.mediaStore ? media.mediaStore.previewPlaybackController : null

@@ -233,12 +233,14 @@ TEST_F(DiscoverPageTest, TheHeroPlaysItsClipOverItsArtworkAboveTheShelves)
     EXPECT_EQ(sections().first().toMap().value("items").toList().size(), 15);
     EXPECT_EQ(sections().last().toMap().value("title").toString(), QStringLiteral("New Arrivals"));
 
-    // The clip (blue) plays over the artwork, which is loaded beneath it.
+    // The clip (blue) plays over the artwork, which is loaded beneath it and, once the clip covers the
+    // page, no longer drawn.
     ASSERT_TRUE(processEventsUntil([&] { return clipIsShowing(); }, 20000));
     ASSERT_TRUE(waitForHeroColour(blue)) << heroCentreColour().name().toStdString();
-    QQuickItem* artwork = item(QStringLiteral("heroArtwork"));
+    QQuickItem* artwork = findItem(item(QStringLiteral("heroCurrentMedia")), QStringLiteral("heroArtwork"));
     ASSERT_NE(artwork, nullptr);
     EXPECT_EQ(artwork->property("status").toInt(), 1) << "Image.Ready";
+    EXPECT_TRUE(processEventsUntil([&] { return !artwork->isVisible(); }));
     screenshot(QStringLiteral("discover-hero-clip"), {{"hero", item(QStringLiteral("discoverHero"))}});
     EXPECT_EQ(controller()->loadCount(), 1);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CloudFixtureBuilder.h"
+#include "EmptyQuickWindow.h"
 #include "Fixtures.h"
 #include "QuickItemSearch.h"
 #include "ShellServicesTest.h"
@@ -28,13 +29,7 @@ protected:
     void showWindow(QSize size, const QColor& color)
     {
         awaitStartUp();
-        view_.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view_.setResizeMode(QQuickView::SizeRootObjectToView);
-        view_.setColor(color);
-        view_.resize(size);
-        view_.setSource(QUrl(QStringLiteral("data:text/plain,import QtQuick%0AItem {}")));
-        view_.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view_));
+        EXPECT_TRUE(showEmptyQuickWindow(view_, size, color));
         QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
     }
 

@@ -1,4 +1,5 @@
 #include "CatalogTest.h"
+#include "EmptyQuickWindow.h"
 #include "EventWait.h"
 #include "Fixtures.h"
 #include "PreviewPlayerModel.h"
@@ -29,6 +30,15 @@ protected:
         model_.setManager(&previews_);
     }
 
+    // A PreviewPlayer made from `source` over the test's manager, in the window.
+    std::unique_ptr<QQuickItem> makePlayer(const char* source, const QString& recordID)
+    {
+        return std::unique_ptr<QQuickItem>(makeQuickItem(
+            *view_.engine(), source,
+            {{QStringLiteral("manager"), QVariant::fromValue(&previews_)}, {QStringLiteral("recordID"), recordID}},
+            view_.rootObject()));
+    }
+
     QString clip(const char* name) const
     {
         return QDir(previews_.cacheFolder()).filePath(QString::fromUtf8(name) + QStringLiteral(".mov"));
@@ -36,6 +46,7 @@ protected:
 
     PreviewManager previews_{cloud_, path(QStringLiteral("cache/Vistrel/PreviewCache"))};
     PreviewPlayerModel model_;
+    QQuickView view_;
 };
 
 TEST_F(PreviewPlayerTest, aRecordChangedMidLoadShowsOnlyTheNewClip)
@@ -91,18 +102,9 @@ TEST_F(PreviewPlayerTest, aRecordWithoutAClipPrintsWhyAndShowsNothing)
 
 TEST_F(PreviewPlayerTest, theViewHandsItsClipToItsRenderItem)
 {
-    QQuickView view;
-    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.resize(320, 180);
-    view.setSource(QUrl(QStringLiteral("data:text/plain,import QtQuick%0AItem {}")));
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    std::unique_ptr<QQuickItem> player(makeQuickItem(
-        *view.engine(), "import QtQuick\nimport Vistrel.App\nPreviewPlayer { width: 320; height: 180 }",
-        {{QStringLiteral("manager"), QVariant::fromValue(&previews_)},
-         {QStringLiteral("recordID"), QStringLiteral("clip-a")}},
-        view.rootObject()));
+    ASSERT_TRUE(showEmptyQuickWindow(view_, QSize(320, 180), Qt::white));
+    const std::unique_ptr<QQuickItem> player =
+        makePlayer("import QtQuick\nimport Vistrel.App\nPreviewPlayer { width: 320; height: 180 }", QStringLiteral("clip-a"));
     ASSERT_TRUE(player);
     auto* video = qobject_cast<VideoRenderItem*>(findItem(player.get(), QStringLiteral("video")));
     ASSERT_TRUE(video);
@@ -116,26 +118,16 @@ TEST_F(PreviewPlayerTest, theClipsFramesAreDrawnInTheView)
     CloudRecord blue(QStringLiteral("Asset"), CloudRecordID{QStringLiteral("clip-blue")});
     blue.setValue(QStringLiteral("resource"), CloudAsset::fromLocalFile(Fixtures::path(QStringLiteral("solid-blue.mp4"))));
     save({blue});
-    QQuickView view;
-    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.setColor(QColor(40, 40, 40));
-    view.resize(360, 220);
-    view.setSource(QUrl(QStringLiteral("data:text/plain,import QtQuick%0AItem {}")));
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    std::unique_ptr<QQuickItem> player(makeQuickItem(
-        *view.engine(), "import QtQuick\nimport Vistrel.App\nPreviewPlayer { x: 20; y: 20; width: 320; height: 180 }",
-        {{QStringLiteral("manager"), QVariant::fromValue(&previews_)},
-         {QStringLiteral("recordID"), QStringLiteral("clip-blue")}},
-        view.rootObject()));
+    ASSERT_TRUE(showEmptyQuickWindow(view_, QSize(360, 220), QColor(40, 40, 40)));
+    const std::unique_ptr<QQuickItem> player = makePlayer(
+        "import QtQuick\nimport Vistrel.App\nPreviewPlayer { x: 20; y: 20; width: 320; height: 180 }", QStringLiteral("clip-blue"));
     ASSERT_TRUE(player);
     // The clip's blue fills the item, to its corners; around it the window stays as it was.
     const auto isBlue = [](QRgb pixel) { return qBlue(pixel) > 180 && qRed(pixel) < 60 && qGreen(pixel) < 60; };
     QImage frame;
     const bool drawn = processEventsUntil(
         [&] {
-            frame = view.grabWindow();
+            frame = view_.grabWindow();
             return isBlue(frame.pixel(180, 110)) && isBlue(frame.pixel(22, 22)) && isBlue(frame.pixel(337, 197));
         },
         20000);
@@ -143,6 +135,17 @@ TEST_F(PreviewPlayerTest, theClipsFramesAreDrawnInTheView)
     ASSERT_TRUE(drawn) << "centre " << std::hex << frame.pixel(180, 110);
     EXPECT_EQ(frame.pixelColor(10, 10), QColor(40, 40, 40));
     EXPECT_EQ(frame.pixelColor(350, 210), QColor(40, 40, 40));
+}
+
+// Until its clip has a player the view draws nothing: a hover preview does not cover its card with black.
+TEST_F(PreviewPlayerTest, withoutAPlayerTheViewLeavesWhatIsBehindIt)
+{
+    ASSERT_TRUE(showEmptyQuickWindow(view_, QSize(360, 220), QColor(40, 40, 40)));
+    const std::unique_ptr<QQuickItem> player = makePlayer(
+        "import QtQuick\nimport Vistrel.App\nPreviewPlayer { x: 20; y: 20; width: 320; height: 180 }", QStringLiteral("bare"));
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(findItem(player.get(), QStringLiteral("video")));
+    EXPECT_EQ(view_.grabWindow().pixelColor(180, 110), QColor(40, 40, 40));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "QuickItemFactory.h"
 #include "Router.h"
 #include "VistrelDetailHeroOverlayModel.h"
+#include "VideoRenderItem.h"
 #include "VistrelDetailViewModel.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -394,6 +395,8 @@ TEST_F(VistrelDetailPageTest, TheRelatedSectionLoadsThenShowsItsCardsAndATapRepl
     // Whatever happens below, the queries go on.
     const std::unique_ptr<void, std::function<void(void*)>> release(held.get(), [held](void*) { *held = false; });
     services().router().push(BrowserRoute::vistrelDetail(current));
+    // The cards' thumbnails: a hover preview shows only over a loaded one.
+    services().installImageProviders(*view_.engine());
     QQuickItem* page = makePage({current}, QStringLiteral("aurora"));
     ASSERT_TRUE(page);
     QObject* scroller = findItem(page, QStringLiteral("detailScrollView"))->property("scrollView").value<QObject*>();
@@ -428,6 +431,27 @@ TEST_F(VistrelDetailPageTest, TheRelatedSectionLoadsThenShowsItsCardsAndATapRepl
     QTest::mouseMove(&view_, QPoint(4, 4));
     QTest::qWait(800);
     screenshot(QStringLiteral("detail-related"), page, {"relatedHeading", "relatedGrid"});
+
+    // The pointer on a card promotes it and plays its preview clip over its thumbnail.
+    const QPointF onCard = cards.first()->mapToScene(QPointF(cards.first()->width() / 2, cards.first()->height() / 2));
+    QTest::mouseMove(&view_, onCard.toPoint());
+    VideoRenderItem* clip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QQuickItem* preview = findItem(page, QStringLiteral("relatedCardPreview"));
+            clip = preview ? qobject_cast<VideoRenderItem*>(findItem(preview, QStringLiteral("video"))) : nullptr;
+            return clip && clip->isVisible() && clip->framesDrawn() > 5;
+        },
+        30000))
+        << "preview " << (findItem(page, QStringLiteral("relatedCardPreview")) != nullptr) << " frames "
+        << (clip ? clip->framesDrawn() : -1);
+    QQuickItem* promoted = findItem(page, QStringLiteral("relatedPromotedCard"));
+    ASSERT_TRUE(promoted);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return promoted->property("settled").toBool(); }, 10000));
+    screenshot(QStringLiteral("card-hover-preview"), page, {"relatedPromotedCard", "relatedCardPreview"});
+    QTest::mouseMove(&view_, QPoint(4, 4));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return findItem(page, QStringLiteral("relatedCardPreview")) == nullptr; }, 10000))
+        << "the preview goes with the pointer";
 
     // A real click on a card puts its page in place of this one.
     click(cards.first());
