@@ -5,6 +5,7 @@
 #include "EventWait.h"
 #include "ProfileManager.h"
 #include "ProfilePages.h"
+#include "PublishedVistrels.h"
 #include "QuickItemSearch.h"
 #include "ScreenshotRegions.h"
 #include "SharedSettings.h"
@@ -39,7 +40,7 @@ protected:
         }
         ProfilePages::install(UserProfileViewModel::Services{
             profiles_, manager_.database(), submissions_, preferences_, cache_, path("caches/ProfileAvatars"),
-            [](qint64) {}});
+            [](qint64) {}, {}, [this](const VistrelRecord& vistrel) { opened_.append(vistrel.recordID().recordName); }});
     }
     ~UserProfileViewTest() override { root_.reset(); }
 
@@ -68,6 +69,30 @@ protected:
     {
         return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
     }
+    QStringList addPublished(const QString& prefix, int count)
+    {
+        return savePublishedVistrels(container_->embedded(), prefix, count, alice);
+    }
+    // Turns the mouse wheel over `at` until `done` holds, as a user scrolls a page down.
+    bool wheelDownUntil(QPoint at, const std::function<bool()>& done)
+    {
+        for (int step = 0; step < 60 && !done(); ++step) {
+            QWheelEvent wheel(at, window_.mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase,
+                              false);
+            // Flickable tells the notches of one turn apart by their times.
+            wheelTime_ += 100;
+            wheel.setTimestamp(wheelTime_);
+            QCoreApplication::sendEvent(&window_, &wheel);
+            processEventsUntil(done, 100);
+        }
+        return processEventsUntil(done, 20000);
+    }
+    // The open page's view model, once the page has one.
+    UserProfileViewModel* pageModel() const
+    {
+        QObject* page = root_ ? root_->property("page").value<QObject*>() : nullptr;
+        return page ? page->property("model").value<UserProfileViewModel*>() : nullptr;
+    }
     int calls(const QString& name) const
     {
         const auto operations = container_->faults().operations();
@@ -84,6 +109,8 @@ protected:
     QQmlEngine engine_;
     QQuickWindow window_;
     std::unique_ptr<QQuickItem> root_;
+    QStringList opened_; // the vistrels whose detail pages were pushed
+    quint64 wheelTime_ = 0;
 };
 
 const QByteArray pageScene = R"(
@@ -150,6 +177,118 @@ TEST_F(UserProfileViewTest, TheOwnerEditsTheProfileInOneSaveOnceTheFetchHasRetur
     ASSERT_TRUE(processEventsUntil([&] { return named("headerName")->property("text").toString() == saved; }, 20000));
 }
 
+TEST_F(UserProfileViewTest, ScrollingPastTheHeaderShowsTheCompactHeaderAndACardOpensItsPage)
+{
+    builder_->addProfile(alice, "Alice", true);
+    signInAvailable(alice);
+    awaitTask(profiles_.loadProfile());
+    const QStringList published = addPublished("alice-loop", 40);
+
+    ASSERT_TRUE(show(pageScene));
+    UserProfileViewModel* model = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (model = pageModel()) && !model->isLoadingStats(); }, 20000));
+    // The top left card once the header has settled (the statistics are in); cards saved together
+    // share their date, so which one it is is the store's choice.
+    QQuickItem* first = nullptr;
+    QString firstName;
+    ASSERT_TRUE(processEventsUntil([&] {
+        for (const QString& name : published) {
+            QQuickItem* card = named("card " + name);
+            if (card && (!first || boundsInScene(card).top() < boundsInScene(first).top() ||
+                         (boundsInScene(card).top() == boundsInScene(first).top() &&
+                          boundsInScene(card).left() < boundsInScene(first).left()))) {
+                first = card;
+                firstName = name;
+            }
+        }
+        return first != nullptr;
+    }, 20000));
+    EXPECT_FALSE(model->compactHeaderVisible());
+    EXPECT_EQ(named("compactName"), nullptr);
+
+    // The card under the pointer is drawn promoted, and takes the click from there. A pointer that came
+    // before the grid published its cards' frames is only seen at its next move.
+    const auto promoted = [&] { return named("promoted " + firstName) != nullptr; };
+    for (int move = 0; move < 40 && !promoted(); ++move) {
+        QTest::mouseMove(&window_, centre(first) + QPoint(move % 2, 0));
+        processEventsUntil(promoted, 500);
+    }
+    ASSERT_TRUE(promoted());
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(first));
+    ASSERT_TRUE(processEventsUntil([&] { return !opened_.isEmpty(); }, 20000));
+    QTest::qWait(200); // a second push would come from the same click's events
+    EXPECT_EQ(opened_, QStringList{firstName});
+
+    QQuickItem* grid = named("submissionsGrid");
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(wheelDownUntil(centre(grid), [&] { return model->compactHeaderVisible(); }));
+    QQuickItem* compact = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (compact = named("compactName")) != nullptr; }, 20000));
+
+    // Another tab starts at its top, where the large header shows again.
+    QQuickItem* picker = named("tabPicker");
+    ASSERT_TRUE(picker);
+    QQuickItem* favoritesTab = findVisibleText(picker, "Favorites");
+    ASSERT_TRUE(favoritesTab);
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(favoritesTab));
+    ASSERT_TRUE(processEventsUntil([&] { return model->selectedTab() == UserProfileViewModel::favorites; }, 20000));
+    ASSERT_TRUE(processEventsUntil([&] { return named("compactName") == nullptr; }, 20000));
+    EXPECT_FALSE(model->compactHeaderVisible());
+}
+
+TEST_F(UserProfileViewTest, CancelDuringASaveClosesTheSheetAndTheSaveEndsWhole)
+{
+    builder_->addProfile(alice, "Alice", true);
+    signInAvailable(alice);
+    awaitTask(profiles_.loadProfile());
+    ASSERT_TRUE(show(pageScene));
+    QQuickItem* edit = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (edit = named("editProfileButton")) && edit->isEnabled(); }, 20000));
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(edit));
+    QQuickItem* bioField = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (bioField = named("bioField")) != nullptr; }, 20000));
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(bioField));
+    ASSERT_TRUE(processEventsUntil([&] { return bioField->hasActiveFocus(); }, 20000));
+    for (const char c : std::string_view("Night rivers")) {
+        QTest::keyClick(&window_, c);
+    }
+
+    QSemaphore saves;
+    container_->faults().setBeforeCall([&](const QString& name) {
+        if (name == "modify") {
+            saves.acquire();
+        }
+    });
+    container_->faults().clearOperations();
+    const qsizetype eventsBefore = AnalyticsRecordingTest::events().size();
+    QQuickItem* save = named("saveButton");
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(save));
+    ASSERT_TRUE(processEventsUntil([&] { return save->property("text").toString() == "Saving..."; }, 20000));
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(named("cancelButton")));
+    ASSERT_TRUE(processEventsUntil([&] { return named("bioField") == nullptr; }, 20000));
+    // Nothing is stored while the write waits, and reopening shows the save still running.
+    EXPECT_EQ(UserProfileRecord(container_->embedded().fetch(UserProfileRecord::recordID(CloudRecordID{alice}))).bio(),
+              std::nullopt);
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(edit));
+    ASSERT_TRUE(processEventsUntil([&] { return named("saveButton") != nullptr; }, 20000));
+    EXPECT_EQ(named("saveButton")->property("text").toString(), "Saving...");
+    EXPECT_FALSE(named("saveButton")->isEnabled());
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(named("cancelButton")));
+    ASSERT_TRUE(processEventsUntil([&] { return named("saveButton") == nullptr; }, 20000));
+
+    saves.release(1000);
+    ASSERT_TRUE(processEventsUntil([&] { return !pageModel()->editModel()->isSaving(); }, 20000));
+    EXPECT_EQ(calls("modify"), 1);
+    const UserProfileRecord stored(container_->embedded().fetch(UserProfileRecord::recordID(CloudRecordID{alice})));
+    EXPECT_EQ(stored.bio(), QStringLiteral("Night rivers"));
+    EXPECT_EQ(stored.displayName(), QStringLiteral("Alice"));
+    const QList<RecordingAnalyticsClient::Call> events = AnalyticsRecordingTest::events();
+    ASSERT_EQ(events.size(), eventsBefore + 1);
+    EXPECT_EQ(events.last().eventType, "profile_edited");
+    EXPECT_EQ(named("bioField"), nullptr); // the ended save leaves the sheet closed
+    ASSERT_TRUE(processEventsUntil([&] { return named("headerBio") && named("headerBio")->property("text") == "Night rivers"; }, 20000));
+}
+
 TEST_F(UserProfileViewTest, EachTiersAvatarRingHasItsColours)
 {
     const struct {
@@ -171,17 +310,21 @@ Item {
         QQuickItem* avatar = named("avatar");
         ASSERT_TRUE(avatar);
         EXPECT_FALSE(avatar->property("animating").toBool()); // fixed time: no frame timer
-        QTest::qWait(0);
-        const QImage image = window_.grabWindow();
+        // At t = 0 the ring starts at the right: its first colour sits just right of the picture's edge.
+        // Under load the first frames may come before the ring's gradient is filled in.
+        const QColor expected = ProfileTier::ringColors(ProfileTier::Tier(c.tier)).first();
+        const QPoint ringPoint(int(100 + 40 + 1 + TieredAvatarGeometry::style(ProfileTier::Tier(c.tier)).ringLineWidth / 2), 101);
+        QImage image;
+        const bool ringShown = processEventsUntil([&] {
+            image = window_.grabWindow();
+            const QColor seen = image.pixelColor(ringPoint);
+            return std::abs(seen.red() - expected.red()) <= 40 && std::abs(seen.green() - expected.green()) <= 40 &&
+                   std::abs(seen.blue() - expected.blue()) <= 40;
+        }, 20000);
+        EXPECT_TRUE(ringShown) << image.pixelColor(ringPoint).name().toStdString() << " for "
+                               << expected.name().toStdString();
         saveScreenshot(screenshots, QStringLiteral("profile-tier-") + QLatin1String(c.name), image,
                        {{QStringLiteral("avatar"), avatar->mapRectToScene(QRectF(0, 0, avatar->width(), avatar->height()))}});
-        // At t = 0 the ring starts at the right: its first colour sits just right of the picture's edge.
-        const QList<QColor> ring = ProfileTier::ringColors(ProfileTier::Tier(c.tier));
-        const double ringRadius = 40 + 1 + TieredAvatarGeometry::style(ProfileTier::Tier(c.tier)).ringLineWidth / 2;
-        const QColor seen = image.pixelColor(QPoint(int(100 + ringRadius), 101));
-        EXPECT_NEAR(seen.red(), ring.first().red(), 40) << seen.name().toStdString();
-        EXPECT_NEAR(seen.green(), ring.first().green(), 40) << seen.name().toStdString();
-        EXPECT_NEAR(seen.blue(), ring.first().blue(), 40) << seen.name().toStdString();
     }
 }
 
