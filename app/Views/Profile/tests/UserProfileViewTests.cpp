@@ -4,6 +4,8 @@
 #include "EmbeddedCloudContainer.h"
 #include "EventWait.h"
 #include "ProfileManager.h"
+#include "RejectionReason.h"
+#include "PeriodStatsRecord.h"
 #include "ProfilePages.h"
 #include "PublishedVistrels.h"
 #include "QuickItemSearch.h"
@@ -27,6 +29,19 @@ namespace {
 
 const QString screenshots = QStringLiteral(VISTREL_SCREENSHOTS_DIR);
 const QString alice = QStringLiteral("_alice");
+
+const QByteArray pageScene = R"(
+import QtQuick
+import Vistrel.Views
+Item {
+    property alias page: page
+    Column {
+        anchors.fill: parent
+        Loader { id: bar; width: parent.width; height: 44; sourceComponent: page.toolbarItems }
+        UserProfileView { id: page; width: parent.width; height: parent.height - 44; route: ({ id: "userProfile:_alice" }) }
+    }
+}
+)";
 
 // The profile page in a real window over an embedded cloud where alice is signed in.
 class UserProfileViewTest : public CloudServicesTest {
@@ -87,6 +102,55 @@ protected:
         }
         return processEventsUntil(done, 20000);
     }
+    // The window as it is now, with the bounds of the named items that are shown.
+    void shoot(const QString& name, const QStringList& regions)
+    {
+        QMap<QString, QRectF> bounds;
+        for (const QString& region : regions) {
+            if (QQuickItem* item = named(region)) {
+                bounds.insert(region, boundsInScene(item));
+            } else {
+                ADD_FAILURE() << "no " << region.toStdString() << " in " << name.toStdString();
+            }
+        }
+        EXPECT_TRUE(saveScreenshot(screenshots, name, window_.grabWindow(), bounds));
+    }
+    // A press on an empty part of the toolbar, which closes an open popover.
+    void closePopupsFromOutside() { QTest::mouseClick(&window_, Qt::LeftButton, {}, QPoint(20, 20)); }
+    // A page of `user` at the screenshots' size, the avatar's time fixed.
+    bool showPage(const QString& user)
+    {
+        return show(QByteArray(pageScene).replace("userProfile:_alice", ("userProfile:" + user).toUtf8())
+                        .replace("route:", "avatarSeconds: 0; route:"),
+                    QSize(1600, 1000)) != nullptr;
+    }
+    // A public profile of `user` with a picture, `count` loops and a period that counts some of them.
+    void seedPublic(const QString& user, const QString& name, int count)
+    {
+        builder_->addProfile(user, name, true, {}, {});
+        QImage picture(160, 160, QImage::Format_RGB32);
+        picture.fill(QColor(0x3D, 0x5A, 0x80));
+        const QString file = path(user + ".jpg");
+        ASSERT_TRUE(picture.save(file, "JPEG"));
+        const QString acting = container_->embedded().currentUserRecordID().recordName;
+        container_->embedded().setCurrentUserRecordName(user);
+        UserProfileRecord profile(container_->embedded().fetch(UserProfileRecord::recordID(CloudRecordID{user})));
+        profile.setBio(QStringLiteral("Loops of light and water"));
+        profile.setSubmissionCount(count);
+        profile.setAvatarLarge(CloudAsset::fromLocalFile(file));
+        container_->embedded().save(profile.record());
+        const QStringList loops = savePublishedVistrels(container_->embedded(), user + "-loop", count, user);
+        container_->embedded().setAdministratorRecordNames({user});
+        PeriodStatsRecord period(QStringLiteral("period-2026-12-20"));
+        QHash<QString, VistrelStats> stats;
+        for (int i = 0; i < loops.size(); ++i) {
+            stats.insert(loops[i], VistrelStats{qint64(3 * i), qint64(i)});
+        }
+        period.setStats(stats);
+        container_->embedded().save(period.record());
+        container_->embedded().setAdministratorRecordNames({});
+        container_->embedded().setCurrentUserRecordName(acting);
+    }
     // The open page's view model, once the page has one.
     UserProfileViewModel* pageModel() const
     {
@@ -113,18 +177,6 @@ protected:
     quint64 wheelTime_ = 0;
 };
 
-const QByteArray pageScene = R"(
-import QtQuick
-import Vistrel.Views
-Item {
-    property alias page: page
-    Column {
-        anchors.fill: parent
-        Loader { id: bar; width: parent.width; height: 44; sourceComponent: page.toolbarItems }
-        UserProfileView { id: page; width: parent.width; height: parent.height - 44; route: ({ id: "userProfile:_alice" }) }
-    }
-}
-)";
 
 TEST_F(UserProfileViewTest, TheOwnerEditsTheProfileInOneSaveOnceTheFetchHasReturned)
 {
@@ -287,6 +339,144 @@ TEST_F(UserProfileViewTest, CancelDuringASaveClosesTheSheetAndTheSaveEndsWhole)
     EXPECT_EQ(events.last().eventType, "profile_edited");
     EXPECT_EQ(named("bioField"), nullptr); // the ended save leaves the sheet closed
     ASSERT_TRUE(processEventsUntil([&] { return named("headerBio") && named("headerBio")->property("text") == "Night rivers"; }, 20000));
+}
+
+TEST_F(UserProfileViewTest, ScreenshotsOfAnotherUsersPublicPage)
+{
+    seedPublic("_dana", "Dana", 60);
+    builder_->addProfile(alice, "Alice", true);
+    signInAvailable(alice);
+    awaitTask(profiles_.loadProfile());
+    ASSERT_TRUE(showPage("_dana"));
+    UserProfileViewModel* model = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (model = pageModel()) && !model->isLoadingStats(); }, 20000));
+    ASSERT_TRUE(processEventsUntil([&] { return named("card _dana-loop-000") != nullptr; }, 20000));
+    // The counters have counted up.
+    ASSERT_TRUE(processEventsUntil([&] { return model->displayPoints()->value() == model->displayPoints()->target(); }, 20000));
+    EXPECT_EQ(named("editProfileButton"), nullptr);
+    shoot("profile-public", {"headerName", "tieredAvatar", "tierBadge", "pointsValue", "headerBackground", "tabPicker"});
+
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(named("pointsInfoButton")));
+    ASSERT_TRUE(processEventsUntil([&] { return named("pointsPopoverContent") != nullptr; }, 20000));
+    QTest::qWait(400); // the popover's opening transition
+    shoot("profile-points-popover", {"pointsPopoverContent", "pointsInfoButton"});
+    closePopupsFromOutside();
+    ASSERT_TRUE(processEventsUntil([&] { return named("pointsPopoverContent") == nullptr; }, 20000));
+
+    QQuickItem* grid = named("submissionsGrid");
+    ASSERT_TRUE(wheelDownUntil(centre(grid), [&] { return named("compactName") != nullptr; }));
+    QTest::qWait(600); // the wheel's glide comes to rest
+    shoot("profile-compact-header", {"compactName", "tabPicker", "submissionsGrid"});
+
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(findVisibleText(named("tabPicker"), "Favorites")));
+    ASSERT_TRUE(processEventsUntil([&] { return named("favoritesGrid") != nullptr && named("compactName") == nullptr; }, 20000));
+    QTest::qWait(400);
+    shoot("profile-favorites", {"favoritesGrid", "tabPicker"});
+}
+
+TEST_F(UserProfileViewTest, ScreenshotsOfTheOwnPageUploadsAndEditSheet)
+{
+    seedPublic(alice, "Alice", 12);
+    signInAvailable(alice);
+    awaitTask(profiles_.loadProfile());
+    const struct {
+        SubmissionStatus status;
+        std::optional<RejectionReason> reason;
+    } kinds[] = {{SubmissionStatus::pending, {}},
+                 {SubmissionStatus::approved, {}},
+                 {SubmissionStatus::rejected, RejectionReason::fileQuality},
+                 {SubmissionStatus::cancelled, {}}};
+    int index = 0;
+    for (const auto& kind : kinds) {
+        SubmissionRecord submission = builder_->addSubmission(alice, kind.status, QStringLiteral("sum%1").arg(index++));
+        if (kind.reason) {
+            submission.setRejectionReason(toRaw(*kind.reason));
+            container_->embedded().save(submission.record());
+        }
+    }
+    ASSERT_TRUE(showPage(alice));
+    UserProfileViewModel* model = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (model = pageModel()) && !model->isLoadingStats() && model->canEditProfile(); }, 20000));
+    ASSERT_TRUE(processEventsUntil([&] { return model->displayPoints()->value() == model->displayPoints()->target(); }, 20000));
+    shoot("profile-own", {"headerName", "tieredAvatar", "editProfileButton", "tabPicker"});
+
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(findVisibleText(named("tabPicker"), "My Uploads")));
+    ASSERT_TRUE(processEventsUntil([&] { return findVisibleItems(window_.contentItem(), "statusText").size() == 4; }, 20000));
+    QTest::qWait(400);
+    shoot("profile-own-uploads", {"uploadsGrid", "reasonButton"});
+    // Opened directly: a synthetic press on the badge's info button inside the uploads grid is not
+    // delivered to it.
+    QObject* reasonPopover = named("reasonButton")->findChild<QObject*>("reasonPopover");
+    ASSERT_TRUE(reasonPopover);
+    QMetaObject::invokeMethod(reasonPopover, "open");
+    ASSERT_TRUE(processEventsUntil([&] { return named("reasonPopoverText") != nullptr; }, 20000));
+    QTest::qWait(400);
+    shoot("profile-rejection-popover", {"reasonPopoverText", "reasonButton"});
+    closePopupsFromOutside();
+    ASSERT_TRUE(processEventsUntil([&] { return named("reasonPopoverText") == nullptr; }, 20000));
+
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(named("editProfileButton")));
+    ASSERT_TRUE(processEventsUntil([&] { return named("displayNameField") != nullptr; }, 20000));
+    QTest::qWait(600); // the sheet's rise
+    shoot("profile-edit-sheet", {"displayNameField", "bioField", "websiteField", "publicSwitch", "saveButton", "cancelButton"});
+    QQuickItem* website = named("websiteField");
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(website));
+    ASSERT_TRUE(processEventsUntil([&] { return website->hasActiveFocus(); }, 20000));
+    for (const char c : std::string_view("ftp://x")) {
+        QTest::keyClick(&window_, c);
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return named("websiteError") != nullptr; }, 20000));
+    EXPECT_FALSE(named("saveButton")->isEnabled());
+    shoot("profile-edit-bad-website", {"websiteField", "websiteError", "saveButton"});
+}
+
+TEST_F(UserProfileViewTest, ScreenshotsOfTheLoadingSnapshotPrivateAndErrorStates)
+{
+    seedPublic("_dana", "Dana", 6);
+    builder_->addProfile("_erin", "Erin", false);
+    builder_->addProfile(alice, "Alice", true);
+    signInAvailable(alice);
+    awaitTask(profiles_.loadProfile());
+    QSemaphore fetches;
+    bool holding = true;
+    container_->faults().setBeforeCall([&](const QString& name) {
+        if (holding && name == "fetch") {
+            fetches.acquire();
+        }
+    });
+
+    // A first visit: nothing to show until the fetch returns.
+    ASSERT_TRUE(showPage("_dana"));
+    ASSERT_TRUE(processEventsUntil([&] { return named("loading") != nullptr; }, 20000));
+    shoot("profile-loading", {"loading"});
+    holding = false;
+    fetches.release(1000);
+    ASSERT_TRUE(processEventsUntil([&] { return pageModel() && !pageModel()->isLoading(); }, 20000));
+    ASSERT_TRUE(processEventsUntil([&] { return !pageModel()->isLoadingStats(); }, 20000));
+    root_.reset();
+
+    // A second visit: the snapshot at once, its numbers shimmering while the fetch waits.
+    holding = true;
+    ASSERT_TRUE(showPage("_dana"));
+    ASSERT_TRUE(processEventsUntil([&] { return named("headerName") && named("headerName")->property("text") == "Dana"; }, 20000));
+    QTest::qWait(300);
+    shoot("profile-snapshot", {"headerName"});
+    holding = false;
+    fetches.release(1000);
+    ASSERT_TRUE(processEventsUntil([&] { return !pageModel()->isLoadingStats(); }, 20000));
+    root_.reset();
+
+    ASSERT_TRUE(showPage("_erin"));
+    ASSERT_TRUE(processEventsUntil([&] { return named("privateContent") != nullptr; }, 20000));
+    EXPECT_EQ(named("headerName")->property("text").toString(), "Vistrel User");
+    shoot("profile-private", {"privateContent", "headerName"});
+    root_.reset();
+
+    container_->faults().failRecord(UserProfileRecord::recordID(CloudRecordID{"_gone"}),
+                                    CloudError(CloudError::Code::networkUnavailable, "The network is unavailable"));
+    ASSERT_TRUE(showPage("_gone"));
+    ASSERT_TRUE(processEventsUntil([&] { return named("errorView") != nullptr; }, 20000));
+    shoot("profile-error", {"errorView"});
 }
 
 TEST_F(UserProfileViewTest, EachTiersAvatarRingHasItsColours)
