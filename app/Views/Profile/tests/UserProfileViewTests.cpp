@@ -21,6 +21,7 @@
 #include <QSemaphore>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <atomic>
 #include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
@@ -438,16 +439,20 @@ TEST_F(UserProfileViewTest, ScreenshotsOfTheLoadingSnapshotPrivateAndErrorStates
     signInAvailable(alice);
     awaitTask(profiles_.loadProfile());
     QSemaphore fetches;
-    bool holding = true;
+    std::atomic<bool> holding = true;
+    std::atomic<int> waiting = 0;
     container_->faults().setBeforeCall([&](const QString& name) {
         if (holding && name == "fetch") {
+            ++waiting;
             fetches.acquire();
+            --waiting;
         }
     });
 
     // A first visit: nothing to show until the fetch returns.
     ASSERT_TRUE(showPage("_dana"));
     ASSERT_TRUE(processEventsUntil([&] { return named("loading") != nullptr; }, 20000));
+    EXPECT_GT(waiting, 0);
     shoot("profile-loading", {"loading"});
     holding = false;
     fetches.release(1000);
@@ -455,11 +460,13 @@ TEST_F(UserProfileViewTest, ScreenshotsOfTheLoadingSnapshotPrivateAndErrorStates
     ASSERT_TRUE(processEventsUntil([&] { return !pageModel()->isLoadingStats(); }, 20000));
     root_.reset();
 
-    // A second visit: the snapshot at once, its numbers shimmering while the fetch waits.
+    // A second visit: the snapshot's name and numbers at once, while the fetch waits.
+    fetches.tryAcquire(fetches.available());
     holding = true;
     ASSERT_TRUE(showPage("_dana"));
     ASSERT_TRUE(processEventsUntil([&] { return named("headerName") && named("headerName")->property("text") == "Dana"; }, 20000));
     QTest::qWait(300);
+    EXPECT_GT(waiting, 0); // the profile's fetch has not returned
     shoot("profile-snapshot", {"headerName"});
     holding = false;
     fetches.release(1000);
