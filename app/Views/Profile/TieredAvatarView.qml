@@ -149,11 +149,13 @@ Item {
     }
 
     // A fixed number of dots that follow the list: a new list each frame must not make new items.
+    // Read once a frame: each read of geometry.dots builds the whole list.
+    readonly property var dotList: geometry.dots
     Repeater {
-        model: geometry.dots.length
+        model: avatar.dotList.length
         Rectangle {
             required property int index
-            readonly property var modelData: geometry.dots[index]
+            readonly property var modelData: avatar.dotList[index]
             x: avatar.width / 2 + modelData.x - modelData.diameter / 2
             y: avatar.height / 2 + modelData.y - modelData.diameter / 2
             width: modelData.diameter
