@@ -405,11 +405,8 @@ TEST_F(UserProfileViewTest, ScreenshotsOfTheOwnPageUploadsAndEditSheet)
     ASSERT_TRUE(processEventsUntil([&] { return findVisibleItems(window_.contentItem(), "statusText").size() == 4; }, 20000));
     QTest::qWait(400);
     shoot("profile-own-uploads", {"uploadsGrid", "reasonButton"});
-    // Opened directly: a synthetic press on the badge's info button inside the uploads grid is not
-    // delivered to it.
-    QObject* reasonPopover = named("reasonButton")->findChild<QObject*>("reasonPopover");
-    ASSERT_TRUE(reasonPopover);
-    QMetaObject::invokeMethod(reasonPopover, "open");
+    // The hidden submissions grid had cards under the badge: it must not take the press.
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(named("reasonButton")));
     ASSERT_TRUE(processEventsUntil([&] { return named("reasonPopoverText") != nullptr; }, 20000));
     QTest::qWait(400);
     shoot("profile-rejection-popover", {"reasonPopoverText", "reasonButton"});
