@@ -123,7 +123,7 @@ const QHash<QString, QString>& symbolTable()
         {"star", "non-starred-symbolic"},
         {"star.fill", "starred-symbolic"},
         {"stop.fill", "media-playback-stop-symbolic"},
-        {"suit.diamond.fill", "emoji-symbols-symbolic"},
+        {"suit.diamond.fill", "vistrel-diamond-symbolic"},
         {"text.bubble", "mail-message-new-symbolic"},
         {"timer", "preferences-system-time-symbolic"},
         {"tray", "folder-mail"},

@@ -286,7 +286,8 @@ void CardPromotionTrackingView::itemChange(ItemChange change, const ItemChangeDa
 
 bool CardPromotionTrackingView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != monitoredWindow_) {
+    // A hidden host (a page's other tab) keeps its cards' frames; the presses there are for what is shown.
+    if (watched != monitoredWindow_ || !isVisible()) {
         return false;
     }
     switch (event->type()) {

@@ -110,6 +110,30 @@ TEST_F(TrackingViewTest, PointerLocationsMoveInHalfPoints)
     EXPECT_EQ(pointer.last(), std::nullopt) << "outside the bounds, which are the view's own";
 }
 
+TEST_F(TrackingViewTest, AHiddenViewLeavesPressesOverItsCardsToTheItemsBelow)
+{
+    QList<Key> taps;
+    view->onTap = [&](const Key& id) { taps.append(id); };
+    const auto press = [&](QEvent::Type type) {
+        const QPointF at(50, 50);
+        QMouseEvent event(type, at, at, window.mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &event);
+        return event.isAccepted();
+    };
+    view->setVisible(false);
+    press(QEvent::MouseButtonPress);
+    press(QEvent::MouseButtonRelease);
+    clock.advance(0);
+    EXPECT_TRUE(taps.isEmpty());
+
+    view->setVisible(true);
+    press(QEvent::MouseButtonPress);
+    press(QEvent::MouseButtonRelease);
+    clock.advance(0);
+    EXPECT_EQ(taps, QList<Key>{key("A")});
+}
+
 TEST_F(TrackingViewTest, UpdatesRefreshOnlyWhatChanged)
 {
     move({60, 60});

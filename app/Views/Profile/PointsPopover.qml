@@ -14,6 +14,7 @@ Popup {
     margins: 8
 
     contentItem: Column {
+        objectName: "pointsPopoverContent"
         spacing: 12
         Label { text: "Points & Tiers"; font.bold: true; font.pixelSize: 15 }
         Label {

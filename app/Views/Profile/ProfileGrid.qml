@@ -22,7 +22,8 @@ PromotablePaginatedCollectionGrid {
     payload: index => model.card(tab, index)
     promotionId: index => model.card(tab, index).id
     onTapped: payload => model.openRecord(tab, payload.id)
-    onScrollOffsetChange: offset => model.scrolled(offset)
+    // A hidden grid still gliding after a tab change must not bring the compact header back.
+    onScrollOffsetChange: offset => { if (visible) model.scrolled(offset) }
     sourceContent: Component {
         CardView {
             property int index
@@ -39,6 +40,7 @@ PromotablePaginatedCollectionGrid {
             required property rect frame
             required property var hoverLocation
             required property bool transformIsActive
+            objectName: "promoted " + payload.id
             title: payload.title
             thumbnail: payload.thumbnailId ? "image://vistrelthumb/" + payload.thumbnailId : ""
             tracksHover: false

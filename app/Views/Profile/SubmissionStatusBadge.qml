@@ -47,6 +47,7 @@ Rectangle {
                 margins: 8
                 padding: 12
                 contentItem: Text {
+                    objectName: "reasonPopoverText"
                     text: badge.reasonText
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap

@@ -57,7 +57,7 @@ Item {
                 GradientStop { position: outer / (frame / 2) / 2; color: "transparent" }
             }
         }
-        FastBlur { anchors.fill: parent; source: glow; radius: blur }
+        FastBlur { anchors.fill: parent; source: glow; radius: blur; cached: true }
     }
 
     Aura {
@@ -82,10 +82,14 @@ Item {
         anchors.centerIn: parent
         width: geometry.mainRingFrame
         height: width
+        // The ring and its glow are round: turning the item turns the gradient, and the drawn layer is
+        // kept rather than painted again every frame.
+        rotation: geometry.rotation
         ConicalGradient {
             id: ringPaint
             anchors.fill: parent
-            angle: geometry.rotation + 90
+            angle: 90
+            cached: true
             visible: false
             gradient: Gradient {
                 id: ringStops
@@ -106,9 +110,11 @@ Item {
             anchors.fill: parent
             source: ringPaint
             maskSource: ringMask
+            cached: true
         }
         layer.enabled: geometry.ringShadowOpacity > 0
         layer.effect: DropShadow {
+            cached: true
             radius: geometry.ringShadowRadius
             samples: 1 + 2 * Math.ceil(geometry.ringShadowRadius)
             color: Qt.rgba(avatar.colors[0].r, avatar.colors[0].g, avatar.colors[0].b, geometry.ringShadowOpacity)
@@ -120,10 +126,12 @@ Item {
         visible: geometry.hasOuterRing
         width: geometry.outerRingFrame
         height: width
+        rotation: geometry.outerRingStartAngle
         ConicalGradient {
             id: outerPaint
             anchors.fill: parent
-            angle: geometry.outerRingStartAngle + 90
+            angle: 90
+            cached: true
             visible: false
             gradient: Gradient { id: outerStops }
             Component.onCompleted: avatar.fillStops(outerStops, ProfileTier.closedRingColors(avatar.tierPoints()), 0.3)
@@ -137,13 +145,17 @@ Item {
             border.color: "black"
             visible: false
         }
-        OpacityMask { anchors.fill: parent; source: outerPaint; maskSource: outerMask }
+        OpacityMask { anchors.fill: parent; source: outerPaint; maskSource: outerMask; cached: true }
     }
 
+    // A fixed number of dots that follow the list: a new list each frame must not make new items.
+    // Read once a frame: each read of geometry.dots builds the whole list.
+    readonly property var dotList: geometry.dots
     Repeater {
-        model: geometry.dots
+        model: avatar.dotList.length
         Rectangle {
-            required property var modelData
+            required property int index
+            readonly property var modelData: avatar.dotList[index]
             x: avatar.width / 2 + modelData.x - modelData.diameter / 2
             y: avatar.height / 2 + modelData.y - modelData.diameter / 2
             width: modelData.diameter
@@ -167,7 +179,7 @@ Item {
             visible: false
         }
         Rectangle { id: circle; anchors.fill: parent; radius: width / 2; visible: false }
-        OpacityMask { anchors.fill: parent; source: image; maskSource: circle }
+        OpacityMask { anchors.fill: parent; source: image; maskSource: circle; cached: true }
         Rectangle {
             anchors.fill: parent
             radius: width / 2

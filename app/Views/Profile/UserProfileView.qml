@@ -110,7 +110,7 @@ Item {
                 emptyStateMessage: "Your submission records will appear here."
                 horizontalContentPadding: 10
                 header: headerComponent
-                onScrollOffsetChange: offset => page.model.scrolled(offset)
+                onScrollOffsetChange: offset => { if (visible) page.model.scrolled(offset) }
                 onVisibleChanged: if (visible && page.model) page.model.loadUploads()
                 itemView: Component {
                     Item {

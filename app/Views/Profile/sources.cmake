@@ -41,6 +41,7 @@ vistrel_test(VistrelProfileModelTests
         Profile/tests/EditProfileModelTests.cpp
         Profile/tests/ProfileDataSourcesTests.cpp
         Profile/tests/ProfileStatisticsTests.cpp
+        Profile/tests/PublishedVistrels.h
     LIBS VistrelAppViews Qt6::Test)
 target_include_directories(VistrelProfileModelTests PRIVATE "${PROJECT_SOURCE_DIR}/app/tests")
 vistrel_test(VistrelProfilePageModelTests
@@ -48,7 +49,7 @@ vistrel_test(VistrelProfilePageModelTests
     LIBS VistrelAppViews VistrelCloudFixtures)
 target_include_directories(VistrelProfilePageModelTests PRIVATE "${PROJECT_SOURCE_DIR}/kit/Cloud/Shared/tests")
 vistrel_test(VistrelProfileViewTests
-    SOURCES Profile/tests/UserProfileViewTests.cpp
+    SOURCES Profile/tests/UserProfileViewTests.cpp Profile/tests/PublishedVistrels.h
     LIBS VistrelAppViews VistrelAppViewsplugin VistrelCloudFixtures Qt6::Test
     DISPLAY)
 target_include_directories(VistrelProfileViewTests PRIVATE

@@ -7,6 +7,7 @@
 #include "SqliteCloudDatabase.h"
 #include "SubmissionRecord.h"
 #include "SubmissionStatus.h"
+#include "ThumbnailRecord.h"
 #include "UserProfileRecord.h"
 #include "VistrelRecord.h"
 
@@ -138,6 +139,13 @@ QJsonObject ProfileSeeder::seed()
         CloudRecord vistrel(VistrelRecord::recordType(), CloudRecordID{vistrelName(i)});
         vistrel.setValue(QStringLiteral("title"), CloudValue(QStringLiteral("Alice's loop %1").arg(i + 1)));
         vistrel.setValue(QStringLiteral("author"), CloudValue(CloudReference{CloudRecordID{alice}}));
+        if (!thumbnails_.isEmpty()) {
+            // Named after the vistrel, as the catalog's media records are.
+            CloudRecord thumbnail(ThumbnailRecord::recordType(), CloudRecordID{vistrelName(i) + QStringLiteral("-thumbnail")});
+            thumbnail.setValue(QStringLiteral("image"), CloudAsset::fromLocalFile(thumbnails_[i % thumbnails_.size()]));
+            published.append(thumbnail);
+            vistrel.setValue(QStringLiteral("thumbnail"), CloudValue(CloudReference{thumbnail.recordID()}));
+        }
         published.append(vistrel);
     }
     saveAs(database_, alice, published);

@@ -90,7 +90,12 @@ int run(const QStringList& arguments)
         container.container().embeddedDatabase().setCurrentUserRecordName(*actingUser);
     }
     if (command == QStringLiteral("seed-profiles") && rest.isEmpty()) {
-        print(ProfileSeeder(container.container().embeddedDatabase()).seed());
+        QStringList thumbnails;
+        for (const CloudFixtureBuilder::Media& media :
+             CloudFixtureBuilder::demoMedia(QCoreApplication::applicationDirPath() + QStringLiteral("/demo-media"))) {
+            thumbnails.append(media.thumbnail);
+        }
+        print(ProfileSeeder(container.container().embeddedDatabase(), thumbnails).seed());
         return 0;
     }
     if (command == QStringLiteral("profile") && rest.size() == 1) {

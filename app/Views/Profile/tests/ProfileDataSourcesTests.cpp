@@ -1,6 +1,7 @@
 #include "AwaitTask.h"
 #include "CloudAsyncDatabase.h"
 #include "FaultInjectingCloudDatabase.h"
+#include "PublishedVistrels.h"
 #include "SqliteCloudDatabase.h"
 #include "StandardOutput.h"
 #include "TemporaryFolderTest.h"
@@ -23,21 +24,9 @@ protected:
     }
     ~ProfileDataSourcesTest() override { StandardOutput::setSink({}); }
 
-    // `count` vistrels "<prefix>-NNN" by `author`, saved one after another.
     QStringList addVistrels(const QString& prefix, int count, const QString& author = alice)
     {
-        QStringList names;
-        QList<CloudRecord> records;
-        for (int i = 0; i < count; ++i) {
-            const QString name = QStringLiteral("%1-%2").arg(prefix).arg(i, 3, 10, QLatin1Char('0'));
-            CloudRecord record(VistrelRecord::recordType(), CloudRecordID{name});
-            record.setValue(QStringLiteral("author"), CloudValue(CloudReference{CloudRecordID{author}}));
-            record.setValue(QStringLiteral("title"), CloudValue(name));
-            records.append(record);
-            names.append(name);
-        }
-        database_.modify(records, {});
-        return names;
+        return savePublishedVistrels(database_, prefix, count, author);
     }
 
     static QStringList names(const QList<VistrelRecord>& records)

@@ -4,7 +4,10 @@
 #include "EmbeddedCloudContainer.h"
 #include "EventWait.h"
 #include "ProfileManager.h"
+#include "RejectionReason.h"
+#include "PeriodStatsRecord.h"
 #include "ProfilePages.h"
+#include "PublishedVistrels.h"
 #include "QuickItemSearch.h"
 #include "ScreenshotRegions.h"
 #include "SharedSettings.h"
@@ -18,6 +21,7 @@
 #include <QSemaphore>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <atomic>
 #include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
@@ -26,6 +30,19 @@ namespace {
 
 const QString screenshots = QStringLiteral(VISTREL_SCREENSHOTS_DIR);
 const QString alice = QStringLiteral("_alice");
+
+const QByteArray pageScene = R"(
+import QtQuick
+import Vistrel.Views
+Item {
+    property alias page: page
+    Column {
+        anchors.fill: parent
+        Loader { id: bar; width: parent.width; height: 44; sourceComponent: page.toolbarItems }
+        UserProfileView { id: page; width: parent.width; height: parent.height - 44; route: ({ id: "userProfile:_alice" }) }
+    }
+}
+)";
 
 // The profile page in a real window over an embedded cloud where alice is signed in.
 class UserProfileViewTest : public CloudServicesTest {
@@ -39,7 +56,7 @@ protected:
         }
         ProfilePages::install(UserProfileViewModel::Services{
             profiles_, manager_.database(), submissions_, preferences_, cache_, path("caches/ProfileAvatars"),
-            [](qint64) {}});
+            [](qint64) {}, {}, [this](const VistrelRecord& vistrel) { opened_.append(vistrel.recordID().recordName); }});
     }
     ~UserProfileViewTest() override { root_.reset(); }
 
@@ -68,6 +85,79 @@ protected:
     {
         return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
     }
+    QStringList addPublished(const QString& prefix, int count)
+    {
+        return savePublishedVistrels(container_->embedded(), prefix, count, alice);
+    }
+    // Turns the mouse wheel over `at` until `done` holds, as a user scrolls a page down.
+    bool wheelDownUntil(QPoint at, const std::function<bool()>& done)
+    {
+        for (int step = 0; step < 60 && !done(); ++step) {
+            QWheelEvent wheel(at, window_.mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase,
+                              false);
+            // Flickable tells the notches of one turn apart by their times.
+            wheelTime_ += 100;
+            wheel.setTimestamp(wheelTime_);
+            QCoreApplication::sendEvent(&window_, &wheel);
+            processEventsUntil(done, 100);
+        }
+        return processEventsUntil(done, 20000);
+    }
+    // The window as it is now, with the bounds of the named items that are shown.
+    void shoot(const QString& name, const QStringList& regions)
+    {
+        QMap<QString, QRectF> bounds;
+        for (const QString& region : regions) {
+            if (QQuickItem* item = named(region)) {
+                bounds.insert(region, boundsInScene(item));
+            } else {
+                ADD_FAILURE() << "no " << region.toStdString() << " in " << name.toStdString();
+            }
+        }
+        EXPECT_TRUE(saveScreenshot(screenshots, name, window_.grabWindow(), bounds));
+    }
+    // A press on an empty part of the toolbar, which closes an open popover.
+    void closePopupsFromOutside() { QTest::mouseClick(&window_, Qt::LeftButton, {}, QPoint(20, 20)); }
+    // A page of `user` at the screenshots' size, the avatar's time fixed.
+    bool showPage(const QString& user)
+    {
+        return show(QByteArray(pageScene).replace("userProfile:_alice", ("userProfile:" + user).toUtf8())
+                        .replace("route:", "avatarSeconds: 0; route:"),
+                    QSize(1600, 1000)) != nullptr;
+    }
+    // A public profile of `user` with a picture, `count` loops and a period that counts some of them.
+    void seedPublic(const QString& user, const QString& name, int count)
+    {
+        builder_->addProfile(user, name, true, {}, {});
+        QImage picture(160, 160, QImage::Format_RGB32);
+        picture.fill(QColor(0x3D, 0x5A, 0x80));
+        const QString file = path(user + ".jpg");
+        ASSERT_TRUE(picture.save(file, "JPEG"));
+        const QString acting = container_->embedded().currentUserRecordID().recordName;
+        container_->embedded().setCurrentUserRecordName(user);
+        UserProfileRecord profile(container_->embedded().fetch(UserProfileRecord::recordID(CloudRecordID{user})));
+        profile.setBio(QStringLiteral("Loops of light and water"));
+        profile.setSubmissionCount(count);
+        profile.setAvatarLarge(CloudAsset::fromLocalFile(file));
+        container_->embedded().save(profile.record());
+        const QStringList loops = savePublishedVistrels(container_->embedded(), user + "-loop", count, user);
+        container_->embedded().setAdministratorRecordNames({user});
+        PeriodStatsRecord period(QStringLiteral("period-2026-12-20"));
+        QHash<QString, VistrelStats> stats;
+        for (int i = 0; i < loops.size(); ++i) {
+            stats.insert(loops[i], VistrelStats{qint64(3 * i), qint64(i)});
+        }
+        period.setStats(stats);
+        container_->embedded().save(period.record());
+        container_->embedded().setAdministratorRecordNames({});
+        container_->embedded().setCurrentUserRecordName(acting);
+    }
+    // The open page's view model, once the page has one.
+    UserProfileViewModel* pageModel() const
+    {
+        QObject* page = root_ ? root_->property("page").value<QObject*>() : nullptr;
+        return page ? page->property("model").value<UserProfileViewModel*>() : nullptr;
+    }
     int calls(const QString& name) const
     {
         const auto operations = container_->faults().operations();
@@ -84,20 +174,10 @@ protected:
     QQmlEngine engine_;
     QQuickWindow window_;
     std::unique_ptr<QQuickItem> root_;
+    QStringList opened_; // the vistrels whose detail pages were pushed
+    quint64 wheelTime_ = 0;
 };
 
-const QByteArray pageScene = R"(
-import QtQuick
-import Vistrel.Views
-Item {
-    property alias page: page
-    Column {
-        anchors.fill: parent
-        Loader { id: bar; width: parent.width; height: 44; sourceComponent: page.toolbarItems }
-        UserProfileView { id: page; width: parent.width; height: parent.height - 44; route: ({ id: "userProfile:_alice" }) }
-    }
-}
-)";
 
 TEST_F(UserProfileViewTest, TheOwnerEditsTheProfileInOneSaveOnceTheFetchHasReturned)
 {
@@ -150,6 +230,259 @@ TEST_F(UserProfileViewTest, TheOwnerEditsTheProfileInOneSaveOnceTheFetchHasRetur
     ASSERT_TRUE(processEventsUntil([&] { return named("headerName")->property("text").toString() == saved; }, 20000));
 }
 
+TEST_F(UserProfileViewTest, ScrollingPastTheHeaderShowsTheCompactHeaderAndACardOpensItsPage)
+{
+    builder_->addProfile(alice, "Alice", true);
+    signInAvailable(alice);
+    awaitTask(profiles_.loadProfile());
+    const QStringList published = addPublished("alice-loop", 40);
+
+    ASSERT_TRUE(show(pageScene));
+    UserProfileViewModel* model = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (model = pageModel()) && !model->isLoadingStats(); }, 20000));
+    // The top left card once the header has settled (the statistics are in); cards saved together
+    // share their date, so which one it is is the store's choice.
+    QQuickItem* first = nullptr;
+    QString firstName;
+    ASSERT_TRUE(processEventsUntil([&] {
+        for (const QString& name : published) {
+            QQuickItem* card = named("card " + name);
+            if (card && (!first || boundsInScene(card).top() < boundsInScene(first).top() ||
+                         (boundsInScene(card).top() == boundsInScene(first).top() &&
+                          boundsInScene(card).left() < boundsInScene(first).left()))) {
+                first = card;
+                firstName = name;
+            }
+        }
+        return first != nullptr;
+    }, 20000));
+    EXPECT_FALSE(model->compactHeaderVisible());
+    EXPECT_EQ(named("compactName"), nullptr);
+
+    // The card under the pointer is drawn promoted, and takes the click from there. A pointer that came
+    // before the grid published its cards' frames is only seen at its next move.
+    const auto promoted = [&] { return named("promoted " + firstName) != nullptr; };
+    for (int move = 0; move < 40 && !promoted(); ++move) {
+        QTest::mouseMove(&window_, centre(first) + QPoint(move % 2, 0));
+        processEventsUntil(promoted, 500);
+    }
+    ASSERT_TRUE(promoted());
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(first));
+    ASSERT_TRUE(processEventsUntil([&] { return !opened_.isEmpty(); }, 20000));
+    QTest::qWait(200); // a second push would come from the same click's events
+    EXPECT_EQ(opened_, QStringList{firstName});
+
+    QQuickItem* grid = named("submissionsGrid");
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(wheelDownUntil(centre(grid), [&] { return model->compactHeaderVisible(); }));
+    QQuickItem* compact = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (compact = named("compactName")) != nullptr; }, 20000));
+
+    // Another tab starts at its top, where the large header shows again.
+    QQuickItem* picker = named("tabPicker");
+    ASSERT_TRUE(picker);
+    QQuickItem* favoritesTab = findVisibleText(picker, "Favorites");
+    ASSERT_TRUE(favoritesTab);
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(favoritesTab));
+    ASSERT_TRUE(processEventsUntil([&] { return model->selectedTab() == UserProfileViewModel::favorites; }, 20000));
+    ASSERT_TRUE(processEventsUntil([&] { return named("compactName") == nullptr; }, 20000));
+    EXPECT_FALSE(model->compactHeaderVisible());
+}
+
+TEST_F(UserProfileViewTest, CancelDuringASaveClosesTheSheetAndTheSaveEndsWhole)
+{
+    builder_->addProfile(alice, "Alice", true);
+    signInAvailable(alice);
+    awaitTask(profiles_.loadProfile());
+    ASSERT_TRUE(show(pageScene));
+    QQuickItem* edit = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (edit = named("editProfileButton")) && edit->isEnabled(); }, 20000));
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(edit));
+    QQuickItem* bioField = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (bioField = named("bioField")) != nullptr; }, 20000));
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(bioField));
+    ASSERT_TRUE(processEventsUntil([&] { return bioField->hasActiveFocus(); }, 20000));
+    for (const char c : std::string_view("Night rivers")) {
+        QTest::keyClick(&window_, c);
+    }
+
+    QSemaphore saves;
+    container_->faults().setBeforeCall([&](const QString& name) {
+        if (name == "modify") {
+            saves.acquire();
+        }
+    });
+    container_->faults().clearOperations();
+    const qsizetype eventsBefore = AnalyticsRecordingTest::events().size();
+    QQuickItem* save = named("saveButton");
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(save));
+    ASSERT_TRUE(processEventsUntil([&] { return save->property("text").toString() == "Saving..."; }, 20000));
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(named("cancelButton")));
+    ASSERT_TRUE(processEventsUntil([&] { return named("bioField") == nullptr; }, 20000));
+    // Nothing is stored while the write waits, and reopening shows the save still running.
+    EXPECT_EQ(UserProfileRecord(container_->embedded().fetch(UserProfileRecord::recordID(CloudRecordID{alice}))).bio(),
+              std::nullopt);
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(edit));
+    ASSERT_TRUE(processEventsUntil([&] { return named("saveButton") != nullptr; }, 20000));
+    EXPECT_EQ(named("saveButton")->property("text").toString(), "Saving...");
+    EXPECT_FALSE(named("saveButton")->isEnabled());
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(named("cancelButton")));
+    ASSERT_TRUE(processEventsUntil([&] { return named("saveButton") == nullptr; }, 20000));
+
+    saves.release(1000);
+    ASSERT_TRUE(processEventsUntil([&] { return !pageModel()->editModel()->isSaving(); }, 20000));
+    EXPECT_EQ(calls("modify"), 1);
+    const UserProfileRecord stored(container_->embedded().fetch(UserProfileRecord::recordID(CloudRecordID{alice})));
+    EXPECT_EQ(stored.bio(), QStringLiteral("Night rivers"));
+    EXPECT_EQ(stored.displayName(), QStringLiteral("Alice"));
+    const QList<RecordingAnalyticsClient::Call> events = AnalyticsRecordingTest::events();
+    ASSERT_EQ(events.size(), eventsBefore + 1);
+    EXPECT_EQ(events.last().eventType, "profile_edited");
+    EXPECT_EQ(named("bioField"), nullptr); // the ended save leaves the sheet closed
+    ASSERT_TRUE(processEventsUntil([&] { return named("headerBio") && named("headerBio")->property("text") == "Night rivers"; }, 20000));
+}
+
+TEST_F(UserProfileViewTest, ScreenshotsOfAnotherUsersPublicPage)
+{
+    seedPublic("_dana", "Dana", 60);
+    builder_->addProfile(alice, "Alice", true);
+    signInAvailable(alice);
+    awaitTask(profiles_.loadProfile());
+    ASSERT_TRUE(showPage("_dana"));
+    UserProfileViewModel* model = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (model = pageModel()) && !model->isLoadingStats(); }, 20000));
+    ASSERT_TRUE(processEventsUntil([&] { return named("card _dana-loop-000") != nullptr; }, 20000));
+    // The counters have counted up.
+    ASSERT_TRUE(processEventsUntil([&] { return model->displayPoints()->value() == model->displayPoints()->target(); }, 20000));
+    EXPECT_EQ(named("editProfileButton"), nullptr);
+    shoot("profile-public", {"headerName", "tieredAvatar", "tierBadge", "pointsValue", "headerBackground", "tabPicker"});
+
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(named("pointsInfoButton")));
+    ASSERT_TRUE(processEventsUntil([&] { return named("pointsPopoverContent") != nullptr; }, 20000));
+    QTest::qWait(400); // the popover's opening transition
+    shoot("profile-points-popover", {"pointsPopoverContent", "pointsInfoButton"});
+    closePopupsFromOutside();
+    ASSERT_TRUE(processEventsUntil([&] { return named("pointsPopoverContent") == nullptr; }, 20000));
+
+    QQuickItem* grid = named("submissionsGrid");
+    ASSERT_TRUE(wheelDownUntil(centre(grid), [&] { return named("compactName") != nullptr; }));
+    QTest::qWait(600); // the wheel's glide comes to rest
+    shoot("profile-compact-header", {"compactName", "tabPicker", "submissionsGrid"});
+
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(findVisibleText(named("tabPicker"), "Favorites")));
+    ASSERT_TRUE(processEventsUntil([&] { return named("favoritesGrid") != nullptr && named("compactName") == nullptr; }, 20000));
+    QTest::qWait(400);
+    shoot("profile-favorites", {"favoritesGrid", "tabPicker"});
+}
+
+TEST_F(UserProfileViewTest, ScreenshotsOfTheOwnPageUploadsAndEditSheet)
+{
+    seedPublic(alice, "Alice", 12);
+    signInAvailable(alice);
+    awaitTask(profiles_.loadProfile());
+    const struct {
+        SubmissionStatus status;
+        std::optional<RejectionReason> reason;
+    } kinds[] = {{SubmissionStatus::pending, {}},
+                 {SubmissionStatus::approved, {}},
+                 {SubmissionStatus::rejected, RejectionReason::fileQuality},
+                 {SubmissionStatus::cancelled, {}}};
+    int index = 0;
+    for (const auto& kind : kinds) {
+        SubmissionRecord submission = builder_->addSubmission(alice, kind.status, QStringLiteral("sum%1").arg(index++));
+        if (kind.reason) {
+            submission.setRejectionReason(toRaw(*kind.reason));
+            container_->embedded().save(submission.record());
+        }
+    }
+    ASSERT_TRUE(showPage(alice));
+    UserProfileViewModel* model = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (model = pageModel()) && !model->isLoadingStats() && model->canEditProfile(); }, 20000));
+    ASSERT_TRUE(processEventsUntil([&] { return model->displayPoints()->value() == model->displayPoints()->target(); }, 20000));
+    shoot("profile-own", {"headerName", "tieredAvatar", "editProfileButton", "tabPicker"});
+
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(findVisibleText(named("tabPicker"), "My Uploads")));
+    ASSERT_TRUE(processEventsUntil([&] { return findVisibleItems(window_.contentItem(), "statusText").size() == 4; }, 20000));
+    QTest::qWait(400);
+    shoot("profile-own-uploads", {"uploadsGrid", "reasonButton"});
+    // The hidden submissions grid had cards under the badge: it must not take the press.
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(named("reasonButton")));
+    ASSERT_TRUE(processEventsUntil([&] { return named("reasonPopoverText") != nullptr; }, 20000));
+    QTest::qWait(400);
+    shoot("profile-rejection-popover", {"reasonPopoverText", "reasonButton"});
+    closePopupsFromOutside();
+    ASSERT_TRUE(processEventsUntil([&] { return named("reasonPopoverText") == nullptr; }, 20000));
+
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(named("editProfileButton")));
+    ASSERT_TRUE(processEventsUntil([&] { return named("displayNameField") != nullptr; }, 20000));
+    QTest::qWait(600); // the sheet's rise
+    shoot("profile-edit-sheet", {"displayNameField", "bioField", "websiteField", "publicSwitch", "saveButton", "cancelButton"});
+    QQuickItem* website = named("websiteField");
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(website));
+    ASSERT_TRUE(processEventsUntil([&] { return website->hasActiveFocus(); }, 20000));
+    for (const char c : std::string_view("ftp://x")) {
+        QTest::keyClick(&window_, c);
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return named("websiteError") != nullptr; }, 20000));
+    EXPECT_FALSE(named("saveButton")->isEnabled());
+    shoot("profile-edit-bad-website", {"websiteField", "websiteError", "saveButton"});
+}
+
+TEST_F(UserProfileViewTest, ScreenshotsOfTheLoadingSnapshotPrivateAndErrorStates)
+{
+    seedPublic("_dana", "Dana", 6);
+    builder_->addProfile("_erin", "Erin", false);
+    builder_->addProfile(alice, "Alice", true);
+    signInAvailable(alice);
+    awaitTask(profiles_.loadProfile());
+    QSemaphore fetches;
+    std::atomic<bool> holding = true;
+    std::atomic<int> waiting = 0;
+    container_->faults().setBeforeCall([&](const QString& name) {
+        if (holding && name == "fetch") {
+            ++waiting;
+            fetches.acquire();
+            --waiting;
+        }
+    });
+
+    // A first visit: nothing to show until the fetch returns.
+    ASSERT_TRUE(showPage("_dana"));
+    ASSERT_TRUE(processEventsUntil([&] { return named("loading") != nullptr; }, 20000));
+    EXPECT_GT(waiting, 0);
+    shoot("profile-loading", {"loading"});
+    holding = false;
+    fetches.release(1000);
+    ASSERT_TRUE(processEventsUntil([&] { return pageModel() && !pageModel()->isLoading(); }, 20000));
+    ASSERT_TRUE(processEventsUntil([&] { return !pageModel()->isLoadingStats(); }, 20000));
+    root_.reset();
+
+    // A second visit: the snapshot's name and numbers at once, while the fetch waits.
+    fetches.tryAcquire(fetches.available());
+    holding = true;
+    ASSERT_TRUE(showPage("_dana"));
+    ASSERT_TRUE(processEventsUntil([&] { return named("headerName") && named("headerName")->property("text") == "Dana"; }, 20000));
+    QTest::qWait(300);
+    EXPECT_GT(waiting, 0); // the profile's fetch has not returned
+    shoot("profile-snapshot", {"headerName"});
+    holding = false;
+    fetches.release(1000);
+    ASSERT_TRUE(processEventsUntil([&] { return !pageModel()->isLoadingStats(); }, 20000));
+    root_.reset();
+
+    ASSERT_TRUE(showPage("_erin"));
+    ASSERT_TRUE(processEventsUntil([&] { return named("privateContent") != nullptr; }, 20000));
+    EXPECT_EQ(named("headerName")->property("text").toString(), "Vistrel User");
+    shoot("profile-private", {"privateContent", "headerName"});
+    root_.reset();
+
+    container_->faults().failRecord(UserProfileRecord::recordID(CloudRecordID{"_gone"}),
+                                    CloudError(CloudError::Code::networkUnavailable, "The network is unavailable"));
+    ASSERT_TRUE(showPage("_gone"));
+    ASSERT_TRUE(processEventsUntil([&] { return named("errorView") != nullptr; }, 20000));
+    shoot("profile-error", {"errorView"});
+}
+
 TEST_F(UserProfileViewTest, EachTiersAvatarRingHasItsColours)
 {
     const struct {
@@ -171,17 +504,21 @@ Item {
         QQuickItem* avatar = named("avatar");
         ASSERT_TRUE(avatar);
         EXPECT_FALSE(avatar->property("animating").toBool()); // fixed time: no frame timer
-        QTest::qWait(0);
-        const QImage image = window_.grabWindow();
+        // At t = 0 the ring starts at the right: its first colour sits just right of the picture's edge.
+        // Under load the first frames may come before the ring's gradient is filled in.
+        const QColor expected = ProfileTier::ringColors(ProfileTier::Tier(c.tier)).first();
+        const QPoint ringPoint(int(100 + 40 + 1 + TieredAvatarGeometry::style(ProfileTier::Tier(c.tier)).ringLineWidth / 2), 101);
+        QImage image;
+        const bool ringShown = processEventsUntil([&] {
+            image = window_.grabWindow();
+            const QColor seen = image.pixelColor(ringPoint);
+            return std::abs(seen.red() - expected.red()) <= 40 && std::abs(seen.green() - expected.green()) <= 40 &&
+                   std::abs(seen.blue() - expected.blue()) <= 40;
+        }, 20000);
+        EXPECT_TRUE(ringShown) << image.pixelColor(ringPoint).name().toStdString() << " for "
+                               << expected.name().toStdString();
         saveScreenshot(screenshots, QStringLiteral("profile-tier-") + QLatin1String(c.name), image,
                        {{QStringLiteral("avatar"), avatar->mapRectToScene(QRectF(0, 0, avatar->width(), avatar->height()))}});
-        // At t = 0 the ring starts at the right: its first colour sits just right of the picture's edge.
-        const QList<QColor> ring = ProfileTier::ringColors(ProfileTier::Tier(c.tier));
-        const double ringRadius = 40 + 1 + TieredAvatarGeometry::style(ProfileTier::Tier(c.tier)).ringLineWidth / 2;
-        const QColor seen = image.pixelColor(QPoint(int(100 + ringRadius), 101));
-        EXPECT_NEAR(seen.red(), ring.first().red(), 40) << seen.name().toStdString();
-        EXPECT_NEAR(seen.green(), ring.first().green(), 40) << seen.name().toStdString();
-        EXPECT_NEAR(seen.blue(), ring.first().blue(), 40) << seen.name().toStdString();
     }
 }
 
