@@ -63,7 +63,6 @@ Item {
         readonly property real texel: Math.pow(2, controller.blurLevel + 1)
         property size spread: Qt.size(texel / Math.max(1, width), texel / Math.max(1, height))
         property real level: controller.blurLevel
-        property color tint: controller.tintColor
         property real cornerRadius: root.cornerRadius
         fragmentShader: "qrc:/qt/qml/Norvane/Core/shaders/material.frag.qsb"
     }
@@ -71,7 +70,6 @@ Item {
     Rectangle {
         objectName: "tint"
         anchors.fill: parent
-        visible: !blurred.visible
         radius: root.cornerRadius
         color: controller.tintColor
     }

@@ -1,7 +1,7 @@
 #version 440
 // A material in one pass: the backdrop, read from a coarse level of its mipmapped capture, blurred by
-// a 3 x 3 tent of taps one texel of that level apart, under the tint, cut to the rounded
-// rectangle of the view with antialiased corners.
+// a 3 x 3 tent of taps one texel of that level apart, cut to the rounded rectangle of the view with
+// antialiased corners.
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
 layout(std140, binding = 0) uniform buf {
@@ -11,7 +11,6 @@ layout(std140, binding = 0) uniform buf {
     // Distance between two taps, in texture coordinates, and the mipmap level whose texels are as wide.
     vec2 spread;
     float level;
-    vec4 tint;
     float cornerRadius;
 };
 layout(binding = 1) uniform sampler2D source;
@@ -35,7 +34,5 @@ void main()
             sum += weights[x] * weights[y] * textureLod(source, qt_TexCoord0 + offset, level);
         }
     }
-    // Colours reach the shader premultiplied.
-    vec4 blurred = sum / 16.0;
-    fragColor = (tint + blurred * (1.0 - tint.a)) * roundedRect(qt_TexCoord0 * itemSize) * qt_Opacity;
+    fragColor = sum / 16.0 * roundedRect(qt_TexCoord0 * itemSize) * qt_Opacity;
 }
