@@ -1,15 +1,24 @@
 #version 440
-// The atmosphere's masks over a layer, in unit height: `fade` is (kind, start, end, line). Kind 0 shows
-// the layer, 1 hides it, 2 is the eased ramp (hidden above start, shown below end, along 48 samples of
-// the ease-in-out curve), 3 the band (clear at start and end, opaque at line, linear between).
+// The atmosphere's layers in one pass, so that only uniforms change while the page scrolls: the artwork
+// under its mask, the transition material (its backdrop blurred, under the tint, at its opacity) under
+// its own, flattened together, and the boundary band over both. A fade, in unit height, is (kind, start,
+// end, line): kind 0 shows the layer, 1 hides it, 2 is the eased ramp (hidden above start, shown below
+// end, along 48 samples of the ease-in-out curve), 3 the band (clear at start and end, opaque at line,
+// linear between).
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
 layout(std140, binding = 0) uniform buf {
     mat4 qt_Matrix;
     float qt_Opacity;
-    vec4 fade;
+    vec4 artworkFade;
+    vec4 materialFade;
+    vec4 bandFade;
+    vec4 tint;
+    float materialOpacity;
 };
-layout(binding = 1) uniform sampler2D source;
+layout(binding = 1) uniform sampler2D artwork;
+layout(binding = 2) uniform sampler2D material;
+layout(binding = 3) uniform sampler2D band;
 
 float easeInOut(float x)
 {
@@ -35,7 +44,7 @@ float ramp(float t)
     return mix(easeInOut(low / 47.0), easeInOut(min(low + 1.0, 47.0) / 47.0), k - low);
 }
 
-float maskAt(float y)
+float maskAt(vec4 fade, float y)
 {
     int kind = int(fade.x + 0.5);
     if (kind == 0) {
@@ -61,5 +70,11 @@ float maskAt(float y)
 
 void main()
 {
-    fragColor = texture(source, qt_TexCoord0) * maskAt(qt_TexCoord0.y) * qt_Opacity;
+    float y = qt_TexCoord0.y;
+    vec4 below = texture(artwork, qt_TexCoord0) * maskAt(artworkFade, y);
+    vec4 over = (tint + texture(material, qt_TexCoord0) * (1.0 - tint.a)) * materialOpacity
+                * maskAt(materialFade, y);
+    vec4 stack = over + below * (1.0 - over.a);
+    vec4 edge = texture(band, qt_TexCoord0) * maskAt(bandFade, y);
+    fragColor = (edge + stack * (1.0 - edge.a)) * qt_Opacity;
 }
