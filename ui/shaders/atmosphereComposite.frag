@@ -71,10 +71,15 @@ float maskAt(vec4 fade, float y)
 void main()
 {
     float y = qt_TexCoord0.y;
-    vec4 below = texture(artwork, qt_TexCoord0) * maskAt(artworkFade, y);
-    vec4 over = (tint + texture(material, qt_TexCoord0) * (1.0 - tint.a)) * materialOpacity
-                * maskAt(materialFade, y);
+    // Whole rows are hidden above the fades: those read no texture.
+    float artworkMask = maskAt(artworkFade, y);
+    float materialMask = maskAt(materialFade, y);
+    float bandMask = maskAt(bandFade, y);
+    vec4 below = artworkMask > 0.0 ? texture(artwork, qt_TexCoord0) * artworkMask : vec4(0.0);
+    vec4 over = materialMask > 0.0
+        ? (tint + texture(material, qt_TexCoord0) * (1.0 - tint.a)) * materialOpacity * materialMask
+        : vec4(0.0);
     vec4 stack = over + below * (1.0 - over.a);
-    vec4 edge = texture(band, qt_TexCoord0) * maskAt(bandFade, y);
+    vec4 edge = bandMask > 0.0 ? texture(band, qt_TexCoord0) * bandMask : vec4(0.0);
     fragColor = (edge + stack * (1.0 - edge.a)) * qt_Opacity;
 }
