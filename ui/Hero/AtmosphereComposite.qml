@@ -25,5 +25,8 @@ ShaderEffect {
                                         tintAlpha)
     property real materialOpacity: 1
 
+    // A row of vertices every two pixels: the fades are straight between them, as near as the eye sees.
+    mesh: GridMesh { resolution: Qt.size(1, Math.max(1, Math.ceil(height / 2))) }
+    vertexShader: "qrc:/qt/qml/Vistrel/UI/shaders/atmosphereComposite.vert.qsb"
     fragmentShader: "qrc:/qt/qml/Vistrel/UI/shaders/atmosphereComposite.frag.qsb"
 }

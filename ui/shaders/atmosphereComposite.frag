@@ -1,11 +1,9 @@
 #version 440
 // The atmosphere's layers in one pass, so that only uniforms change while the page scrolls: the artwork
 // under its mask, the transition material (its backdrop blurred, under the tint, at its opacity) under
-// its own, flattened together, and the boundary band over both. A fade, in unit height, is (kind, start,
-// end, line): kind 0 shows the layer, 1 hides it, 2 is the eased ramp (hidden above start, shown below
-// end, along 48 samples of the ease-in-out curve), 3 the band (clear at start and end, opaque at line,
-// linear between).
+// its own, flattened together, and the boundary band over both. The fades come from the vertex shader.
 layout(location = 0) in vec2 qt_TexCoord0;
+layout(location = 1) in vec3 masks;
 layout(location = 0) out vec4 fragColor;
 layout(std140, binding = 0) uniform buf {
     mat4 qt_Matrix;
@@ -20,61 +18,12 @@ layout(binding = 1) uniform sampler2D artwork;
 layout(binding = 2) uniform sampler2D material;
 layout(binding = 3) uniform sampler2D band;
 
-float easeInOut(float x)
-{
-    const vec2 a = vec2(0.52, -2.0);
-    const vec2 b = vec2(-0.78, 3.0);
-    const vec2 c = vec2(1.26, 0.0);
-    float s = x;
-    for (int i = 0; i < 8; ++i) {
-        float d = (3.0 * a.x * s + 2.0 * b.x) * s + c.x;
-        if (d == 0.0) {
-            break;
-        }
-        s -= (((a.x * s + b.x) * s + c.x) * s - x) / d;
-    }
-    return ((a.y * s + b.y) * s + c.y) * s;
-}
-
-// The ramp's 48 stops, straight lines between them.
-float ramp(float t)
-{
-    float k = clamp(t, 0.0, 1.0) * 47.0;
-    float low = floor(k);
-    return mix(easeInOut(low / 47.0), easeInOut(min(low + 1.0, 47.0) / 47.0), k - low);
-}
-
-float maskAt(vec4 fade, float y)
-{
-    int kind = int(fade.x + 0.5);
-    if (kind == 0) {
-        return 1.0;
-    }
-    if (kind == 1) {
-        return 0.0;
-    }
-    if (kind == 2) {
-        if (y <= fade.y) {
-            return 0.0;
-        }
-        if (y >= fade.z) {
-            return 1.0;
-        }
-        return ramp((y - fade.y) / max(fade.z - fade.y, 0.00001));
-    }
-    if (y <= fade.y || y >= fade.z) {
-        return 0.0;
-    }
-    return y < fade.w ? (y - fade.y) / max(fade.w - fade.y, 0.00001) : (fade.z - y) / max(fade.z - fade.w, 0.00001);
-}
-
 void main()
 {
-    float y = qt_TexCoord0.y;
     // Whole rows are hidden above the fades: those read no texture.
-    float artworkMask = maskAt(artworkFade, y);
-    float materialMask = maskAt(materialFade, y);
-    float bandMask = maskAt(bandFade, y);
+    float artworkMask = masks.x;
+    float materialMask = masks.y;
+    float bandMask = masks.z;
     vec4 below = artworkMask > 0.0 ? texture(artwork, qt_TexCoord0) * artworkMask : vec4(0.0);
     vec4 over = materialMask > 0.0
         ? (tint + texture(material, qt_TexCoord0) * (1.0 - tint.a)) * materialOpacity * materialMask

@@ -2,6 +2,7 @@
 qt_add_shaders(VistrelUI "vistrel-ui-shaders"
     PREFIX /qt/qml/Vistrel/UI
     FILES
+        shaders/atmosphereComposite.vert
         shaders/atmosphereComposite.frag
         shaders/cardFace.frag
         shaders/cardShadow.frag
