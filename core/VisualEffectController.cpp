@@ -1,6 +1,7 @@
 #include "VisualEffectController.h"
 
 #include <QGuiApplication>
+#include <cmath>
 #include <cstring>
 #include <xcb/xcb.h>
 
@@ -97,6 +98,13 @@ bool VisualEffectController::isActive() const
 qreal VisualEffectController::blurRadius() const
 {
     return materialFor(material_).blurRadius;
+}
+
+int VisualEffectController::blurLevel() const
+{
+    // A block's own average, the tent and the filtering between texels give a deviation of 0.87 texels.
+    const qreal texel = blurRadius() / 3 / 0.87;
+    return texel > 2 ? std::max(0, int(std::lround(std::log2(texel / 2)))) : 0;
 }
 
 QColor VisualEffectController::tintColor() const

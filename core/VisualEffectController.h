@@ -20,6 +20,7 @@ class VisualEffectController : public QObject {
     Q_PROPERTY(int materialState READ materialState NOTIFY applied)
     Q_PROPERTY(bool emphasized READ emphasized NOTIFY applied)
     Q_PROPERTY(qreal blurRadius READ blurRadius NOTIFY applied)
+    Q_PROPERTY(int blurLevel READ blurLevel NOTIFY applied)
     Q_PROPERTY(QColor tintColor READ tintColor NOTIFY applied)
     Q_PROPERTY(bool showsBlur READ showsBlur NOTIFY applied)
     Q_PROPERTY(bool blursBehindWindow READ blursBehindWindow NOTIFY applied)
@@ -59,6 +60,10 @@ public:
     int materialState() const { return materialState_; }
     bool emphasized() const { return emphasized_; }
     qreal blurRadius() const;
+    // The view blurs in one pass: a 3 x 3 tent of taps one texel apart over this mipmap level of the
+    // backdrop captured at half the resolution, whose texels average blocks of 2^(level + 1) pixels. It
+    // is the level at which the blur's deviation comes nearest a third of the radius.
+    int blurLevel() const;
     QColor tintColor() const;
     bool showsBlur() const;
     bool blursBehindWindow() const;

@@ -100,6 +100,24 @@ TEST(VisualEffectController, AppliesAllFourValuesAndTheTable)
     EXPECT_EQ(controller.tintColor().rgb(), VisualEffectController::materialFor(25).darkTint.rgb());
 }
 
+TEST(VisualEffectController, BlursAtTheMipmapLevelOfAThirdOfTheRadius)
+{
+    // Material, radius, level: texels of 2^(level + 1) pixels, whose tent's deviation of 0.87 texels comes
+    // nearest a third of the radius.
+    const struct {
+        int material;
+        qreal radius;
+        int level;
+    } cases[] = {{12, 20, 2}, {25, 36, 3}, {26, 48, 3}, {13, 50, 3}};
+    VisualEffectController controller;
+    for (const auto& each : cases) {
+        controller.update(each.material, VisualEffectController::withinWindow, VisualEffectController::active,
+                          false);
+        EXPECT_EQ(controller.blurRadius(), each.radius);
+        EXPECT_EQ(controller.blurLevel(), each.level) << each.material;
+    }
+}
+
 TEST(Vibrant, BlendModeFollowsAccessibilityAndAppearance)
 {
     EXPECT_EQ(Vibrant::blendMode(false, false, true), Vibrant::BlendMode::lighten);

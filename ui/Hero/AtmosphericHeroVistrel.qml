@@ -23,7 +23,6 @@ Item {
     readonly property color backgroundColor: configuration.backgroundColor.valid ? configuration.backgroundColor
                                                                                   : AtmosphereBase.color
     readonly property bool flat: VistrelPerformanceIsolation.isModeEnabled("flatAtmosphere")
-    readonly property bool compositing: !VistrelPerformanceIsolation.isModeEnabled("noCompositing")
     readonly property alias backgroundModel: background
 
     enabled: false
@@ -66,12 +65,13 @@ Item {
             }
         }
 
+        // The artwork and the two materials are drawn only into textures, which the composite shows: an
+        // effect does not draw an item that is hidden itself. None of them moves while the page scrolls.
         Item {
-            id: stack
+            id: atmosphereLayers
             y: -atmosphere.topInset
             width: parent.width
             height: background.containerHeight
-            layer.enabled: atmosphere.compositing
 
             AtmosphericBlurredImage {
                 id: artwork
@@ -86,9 +86,6 @@ Item {
                 blurRadius: atmosphere.configuration.atmosphericImageBlurRadius
                 saturation: atmosphere.configuration.atmosphericImageSaturation
             }
-
-            // The layers are drawn only into these textures, which the masks show: an effect does not draw an
-            // item that is hidden itself.
             ShaderEffectSource {
                 id: artworkTexture
                 anchors.fill: parent
@@ -97,17 +94,25 @@ Item {
                 hideSource: true
             }
 
-            AtmosphereMask {
-                objectName: "artworkMask"
+            VisualEffectView {
+                id: material
                 anchors.fill: parent
-                source: artworkTexture
-                fadeValues: background.artworkFade
+                material: atmosphere.configuration.transitionMaterial
+                blendingMode: atmosphere.configuration.transitionMaterialBlendingMode
+                materialState: 1
+                backdrop: artwork
+            }
+            ShaderEffectSource {
+                id: materialTexture
+                anchors.fill: parent
+                visible: false
+                sourceItem: material
+                hideSource: true
             }
 
             Item {
-                id: material
+                id: band
                 anchors.fill: parent
-                opacity: atmosphere.configuration.transitionMaterialOpacity
 
                 VisualEffectView {
                     anchors.fill: parent
@@ -118,66 +123,30 @@ Item {
                 }
                 Rectangle {
                     anchors.fill: parent
-                    color: atmosphere.backgroundColor
-                    opacity: background.tintOpacity
+                    color: Qt.rgba(0, 0, 0, atmosphere.configuration.boundaryMaterialTintOpacity)
                 }
             }
-
             ShaderEffectSource {
-                id: materialTexture
+                id: bandTexture
                 anchors.fill: parent
                 visible: false
-                sourceItem: material
+                sourceItem: band
                 hideSource: true
             }
 
-            AtmosphereMask {
-                objectName: "materialMask"
+            AtmosphereComposite {
+                objectName: "atmosphereComposite"
                 anchors.fill: parent
-                source: materialTexture
-                fadeValues: background.materialFade
+                artwork: artworkTexture
+                material: materialTexture
+                band: bandTexture
+                artworkFadeValues: background.artworkFade
+                materialFadeValues: background.materialFade
+                bandFadeValues: background.bandFade
+                tintColor: atmosphere.backgroundColor
+                tintOpacity: background.tintOpacity
+                materialOpacity: atmosphere.configuration.transitionMaterialOpacity
             }
-        }
-
-        Item {
-            id: band
-            y: -atmosphere.topInset
-            width: parent.width
-            height: background.containerHeight
-
-            VisualEffectView {
-                anchors.fill: parent
-                material: atmosphere.configuration.transitionMaterial
-                blendingMode: atmosphere.configuration.transitionMaterialBlendingMode
-                materialState: 1
-                // The artwork, not the whole stack: it stays put while the page scrolls, so the band's blur is
-                // not drawn again at every frame.
-                backdrop: artwork
-            }
-            Rectangle {
-                anchors.fill: parent
-                color: Qt.rgba(0, 0, 0, atmosphere.configuration.boundaryMaterialTintOpacity)
-            }
-        }
-
-        ShaderEffectSource {
-            id: bandTexture
-            y: band.y
-            width: band.width
-            height: band.height
-            visible: false
-            sourceItem: band
-            hideSource: true
-        }
-
-        AtmosphereMask {
-            objectName: "boundaryBand"
-            y: band.y
-            width: band.width
-            height: band.height
-            visible: background.bandFade[0] !== 1
-            source: bandTexture
-            fadeValues: background.bandFade
         }
     }
 }

@@ -6,7 +6,7 @@ target_sources(VistrelUI PRIVATE
     Hero/AtmosphericHeroScrollModel.cpp Hero/AtmosphericHeroScrollModel.h)
 vistrel_ui_views(
     Hero/ArtworkAtmosphereBackground.qml
-    Hero/AtmosphereMask.qml
+    Hero/AtmosphereComposite.qml
     Hero/AtmosphericBlurredImage.qml
     Hero/AtmosphericHeroMediaVignetteView.qml
     Hero/AtmosphericHeroScrollView.qml

@@ -2,7 +2,8 @@
 qt_add_shaders(VistrelUI "vistrel-ui-shaders"
     PREFIX /qt/qml/Vistrel/UI
     FILES
-        shaders/atmosphereMask.frag
+        shaders/atmosphereComposite.vert
+        shaders/atmosphereComposite.frag
         shaders/cardFace.frag
         shaders/cardShadow.frag
         shaders/cardSpecular.frag

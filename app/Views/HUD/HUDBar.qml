@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Norvane.Core
 import Norvane.Core as Core
 import Vistrel.UI
@@ -145,12 +144,9 @@ Item {
             Item {
                 objectName: "material"
                 anchors.fill: parent
-                layer.enabled: true
-                layer.effect: OpacityMask {
-                    maskSource: Rectangle { width: bar.width; height: bar.height; radius: 10 }
-                }
                 Rectangle {
                     anchors.fill: parent
+                    radius: 10
                     color: Core.Palette.isDark ? Qt.rgba(0.12, 0.12, 0.12, 0.5) : Qt.rgba(0.96, 0.96, 0.96, 0.5)
                 }
                 VisualEffectView {
@@ -158,6 +154,7 @@ Item {
                     material: 25
                     blendingMode: 1
                     materialState: 1
+                    cornerRadius: 10
                     backdrop: root.materialBackdrop
                 }
             }

@@ -1,16 +1,25 @@
 #version 440
-// The atmosphere's masks over a layer, in unit height: `fade` is (kind, start, end, line). Kind 0 shows
-// the layer, 1 hides it, 2 is the eased ramp (hidden above start, shown below end, along 48 samples of
-// the ease-in-out curve), 3 the band (clear at start and end, opaque at line, linear between).
-layout(location = 0) in vec2 qt_TexCoord0;
-layout(location = 0) out vec4 fragColor;
+// The atmosphere composite's fades, which depend on the height alone: worked out at the rows of its
+// mesh and carried to the fragments in between.
+layout(location = 0) in vec4 qt_Vertex;
+layout(location = 1) in vec2 qt_MultiTexCoord0;
+layout(location = 0) out vec2 qt_TexCoord0;
+layout(location = 1) out vec3 masks;
 layout(std140, binding = 0) uniform buf {
     mat4 qt_Matrix;
     float qt_Opacity;
-    vec4 fade;
+    vec4 artworkFade;
+    vec4 materialFade;
+    vec4 bandFade;
+    vec4 tint;
+    float materialOpacity;
 };
-layout(binding = 1) uniform sampler2D source;
 
+out gl_PerVertex { vec4 gl_Position; };
+
+// A fade, in unit height, is (kind, start, end, line): kind 0 shows the layer, 1 hides it, 2 is the eased
+// ramp (hidden above start, shown below end, along 48 samples of the ease-in-out curve), 3 the band
+// (clear at start and end, opaque at line, linear between).
 float easeInOut(float x)
 {
     const vec2 a = vec2(0.52, -2.0);
@@ -35,7 +44,7 @@ float ramp(float t)
     return mix(easeInOut(low / 47.0), easeInOut(min(low + 1.0, 47.0) / 47.0), k - low);
 }
 
-float maskAt(float y)
+float maskAt(vec4 fade, float y)
 {
     int kind = int(fade.x + 0.5);
     if (kind == 0) {
@@ -61,5 +70,8 @@ float maskAt(float y)
 
 void main()
 {
-    fragColor = texture(source, qt_TexCoord0) * maskAt(qt_TexCoord0.y) * qt_Opacity;
+    qt_TexCoord0 = qt_MultiTexCoord0;
+    float y = qt_MultiTexCoord0.y;
+    masks = vec3(maskAt(artworkFade, y), maskAt(materialFade, y), maskAt(bandFade, y));
+    gl_Position = qt_Matrix * qt_Vertex;
 }
