@@ -10,7 +10,7 @@
 // and the publish decision go to standard output as JSON; the session's and the handler's lines and
 // messages go to standard error. A thrown error: its text on standard error, exit status 1. With
 // --measure it also reports the wall seconds and the peak resident memory of the create alone (after
-// the load, the keyframe step, the trim and the thumbnails).
+// the load, the keyframe step, the trim and the thumbnails), and the resident memory it started from.
 
 #include "AppLogger.h"
 #include "CloudKitManager.h"
@@ -114,15 +114,16 @@ void restartPeakMemory()
     }
 }
 
-qint64 peakMemoryKiB()
+// A "Vm…:" line of the process's status, in KiB: "VmHWM:" the peak, "VmRSS:" the resident memory now.
+qint64 memoryKiB(const QByteArray& field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) {
         return 0;
     }
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(field)) {
+            return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong();
         }
     }
     return 0;
@@ -271,6 +272,8 @@ int main(int argc, char* argv[])
                     QCoro::Task<void> handed = handOff.saveAndPublish(created, publishes);
                     co_await handed;
                 });
+            // What the load, keyframe step and trim left resident counts into the create's peak.
+            const qint64 startKiB = memoryKiB("VmRSS:");
             restartPeakMemory();
             QElapsedTimer creating;
             creating.start();
@@ -285,7 +288,9 @@ int main(int argc, char* argv[])
                                {"publish", decision.value_or(false)}};
             if (parser.isSet("measure")) {
                 result["measured"] =
-                    QJsonObject{{"createSeconds", createSeconds}, {"createPeakKiB", peakMemoryKiB()}};
+                    QJsonObject{{"createSeconds", createSeconds},
+                                {"createPeakKiB", memoryKiB("VmHWM:")},
+                                {"createStartKiB", startKiB}};
             }
             if (const std::optional<VistrelEditor::EncodedInfo> info = editor.lastEncodedInfo()) {
                 result["lastEncodedInfo"] = QJsonObject{{"fileSize", info->fileSize},
