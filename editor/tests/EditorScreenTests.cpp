@@ -173,9 +173,10 @@ TEST_F(EditorScreenTest, FromTheEmptyPaneToALoadedMovieAndItsPublishFields)
     QTest::mouseMove(&view_, area->mapToScene(QPointF(area->width() / 2, area->height() / 3)).toPoint());
     EXPECT_TRUE(processEventsUntil([&] { return item("setThumbnail")->opacity() == 1.0; }));
     save(QStringLiteral("inspector-thumbnail-hover"), {"thumbnailArea", "setThumbnail"});
-    editor_.editorPlayer()->seek(1.0);
+    // Paused first: a seek made while playing can be overtaken by the playback on a loaded machine.
     editor_.editorPlayer()->player()->pause();
-    ASSERT_TRUE(processEventsUntil([&] { return std::abs(editor_.currentTime() - 1.0) < 0.05; }));
+    editor_.editorPlayer()->seek(1.0);
+    ASSERT_TRUE(processEventsUntil([&] { return std::abs(editor_.currentTime() - 1.0) < 0.05; }, 30000));
     click("setThumbnail");
     EXPECT_TRUE(processEventsUntil([&] {
         return std::abs(editor_.draft().thumbnail->timestamp - 1.0) < 0.05;
