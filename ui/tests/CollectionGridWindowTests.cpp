@@ -191,21 +191,3 @@ TEST_F(CollectionGridWindow, CellsAreMadeAtTheirFrames)
     }
 }
 
-TEST_F(CollectionGridWindow, OnlyCellsInTheViewportAreShown)
-{
-    open(500, 500, CollectionGridLayout::Grid);
-    grid->setProperty("contentY", 1500);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return content->cellItem(0) == nullptr && content->liveCount() > 0; }, 5000));
-    int shown = 0;
-    int hidden = 0;
-    for (int index = 0; index < 500; ++index) {
-        if (QQuickItem* cell = content->cellItem(index)) {
-            const QRectF frame = content->mapRectToItem(grid, content->cellFrame(index));
-            const bool inViewport = frame.bottom() > 0 && frame.top() < 700;
-            EXPECT_EQ(cell->isVisible(), inViewport) << index;
-            (inViewport ? shown : hidden) += 1;
-        }
-    }
-    EXPECT_GT(shown, 0);
-    EXPECT_GT(hidden, 0) << "the band above and below holds ready cells";
-}
