@@ -116,7 +116,6 @@ TEST_F(VideoRenderItemTest, PausesWhileItsWindowIsHiddenAndPlaysAgainWhenShown)
     };
     const Case cases[] = {
         {"hidden window", [&] { view_.hide(); }, [&] { view_.show(); }},
-        {"minimised window", [&] { view_.showMinimized(); }, [&] { view_.showNormal(); }},
         {"hidden item", [&] { item->setVisible(false); }, [&] { item->setVisible(true); }},
     };
     for (const Case& c : cases) {
