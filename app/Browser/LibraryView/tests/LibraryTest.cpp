@@ -114,5 +114,5 @@ int LibraryTest::publishedLists() const
 
 void LibraryTest::waitUntil(const std::function<bool()>& done)
 {
-    ASSERT_TRUE(processEventsUntil(done));
+    ASSERT_TRUE(processEventsUntil(done, 30000));
 }

@@ -206,6 +206,19 @@ protected:
         return find(view_.contentItem());
     }
 
+    // Whether a menu is on screen, opening, open or closing.
+    bool menuShown() const
+    {
+        const std::function<bool(QQuickItem*)> shown = [&](QQuickItem* from) {
+            if (from->isVisible() && from->inherits("QQuickMenuItem")) {
+                return true;
+            }
+            const QList<QQuickItem*> children = from->childItems();
+            return std::any_of(children.begin(), children.end(), shown);
+        };
+        return shown(view_.contentItem());
+    }
+
     // The window once its animations settled, saved with the rectangles of its key regions.
     QImage screenshot(const QString& name, const QStringList& regions)
     {
@@ -332,7 +345,9 @@ TEST_F(LibraryViewScreenTest, SelectionQuickLookMenusAndDeletionByRealInput)
     EXPECT_EQ(playlists_.playlists().last().items.size(), 1);
     EXPECT_EQ(routes_, QStringList{QStringLiteral("playlist:") + playlists_.playlists().last().id.toString()});
 
-    // Delete, confirmed: the card goes and the inspector is cleared.
+    // Delete, confirmed: the card goes and the inspector is cleared. A press while the last menu is still
+    // closing would only close it.
+    waitUntil([&] { return !menuShown(); });
     click(card(QStringLiteral("C")), 3);
     waitUntil([&] { return menuEntry(QStringLiteral("Delete")) != nullptr; });
     click(menuEntry(QStringLiteral("Delete")));
