@@ -15,18 +15,10 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QUrl>
-#include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
-Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
+#include "ShellQmlPlugins.h"
 Q_IMPORT_QML_PLUGIN(Norvane_FoundationPlugin)
-Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
-Q_IMPORT_QML_PLUGIN(Vistrel_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Vistrel_EditorPlugin)
-Q_IMPORT_QML_PLUGIN(Vistrel_MediaPlugin)
-Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
-Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
-Q_IMPORT_QML_PLUGIN(Vistrel_DiscoverHeroPlugin)
 
 namespace {
 

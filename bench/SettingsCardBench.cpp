@@ -15,17 +15,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
-Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Vistrel_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Vistrel_EditorPlugin)
-Q_IMPORT_QML_PLUGIN(Vistrel_MediaPlugin)
-Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
-Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
-Q_IMPORT_QML_PLUGIN(Vistrel_DiscoverHeroPlugin)
-Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
+#include "ShellQmlPlugins.h"
 
 int main(int argc, char** argv)
 {

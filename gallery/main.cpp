@@ -34,20 +34,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
-#include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
 
-Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
+#include "ShellQmlPlugins.h"
 Q_IMPORT_QML_PLUGIN(Norvane_FoundationPlugin)
-Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
-Q_IMPORT_QML_PLUGIN(Vistrel_MediaPlugin)
-Q_IMPORT_QML_PLUGIN(Vistrel_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Vistrel_EditorPlugin)
-Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
-Q_IMPORT_QML_PLUGIN(Vistrel_DiscoverHeroPlugin)
 
 namespace {
 
