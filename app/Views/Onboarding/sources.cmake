@@ -3,6 +3,8 @@
 target_sources(VistrelShell PRIVATE
     Services/OnboardingManager.cpp Services/OnboardingManager.h
     Views/Onboarding/OnboardingFlowModel.cpp Views/Onboarding/OnboardingFlowModel.h
+    Views/Onboarding/OnboardingGlowRenderer.cpp Views/Onboarding/OnboardingGlowRenderer.h
+    Views/Onboarding/OnboardingGlowView.cpp Views/Onboarding/OnboardingGlowView.h
     Views/Onboarding/OnboardingIllustrationGeometry.cpp Views/Onboarding/OnboardingIllustrationGeometry.h
     Views/Onboarding/StylePickerModel.cpp Views/Onboarding/StylePickerModel.h)
 target_include_directories(VistrelShell PUBLIC "${CMAKE_CURRENT_LIST_DIR}")
@@ -43,6 +45,7 @@ vistrel_test(VistrelOnboardingTests
     SOURCES
         Services/tests/OnboardingManagerTests.cpp
         Views/Onboarding/tests/OnboardingFlowModelTests.cpp
+        Views/Onboarding/tests/OnboardingGlowRendererTests.cpp
         Views/Onboarding/tests/OnboardingIllustrationGeometryTests.cpp
         Views/Onboarding/tests/StylePickerModelTests.cpp
     LIBS VistrelShell VistrelAppServicesTestSupport)

@@ -114,6 +114,7 @@ TEST_F(OnboardingFlowViewTest, AFreshHomeGoesThroughTheTourAndSavesThreeStyles)
     const QImage welcome = settled();
     QQuickItem* glow = findItem(page(0), QStringLiteral("glow"));
     ASSERT_NE(glow, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return glow->property("ready").toBool(); }));
     QQuickItem* icon = findItem(page(0), QStringLiteral("icon"));
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->property("status").toInt(), 1) << "the bundle's icon is shown";
@@ -219,12 +220,13 @@ TEST_F(OnboardingFlowViewTest, TheGlowShowsOnlyOnTheCurrentPageInEitherAppearanc
     Appearance::shared().forceDark(true);
     launch();
     ASSERT_TRUE(processEventsUntil([&] { return button(0, "Get Started") != nullptr; }));
-    QQuickItem* mock = findItem(page(0), QStringLiteral("glow"))->parentItem();
+    QQuickItem* blur = findItem(page(0), QStringLiteral("glow"));
+    ASSERT_NE(blur, nullptr);
+    QQuickItem* mock = blur->parentItem();
+    ASSERT_TRUE(processEventsUntil([&] { return blur->property("ready").toBool(); }));
     const QRectF area = boundsInScene(mock);
     const QImage dark = settled();
     save("onboarding-welcome-dark", dark, {{"mock", area}});
-    QQuickItem* blur = findItem(mock, QStringLiteral("glowBlur"));
-    ASSERT_NE(blur, nullptr);
     EXPECT_DOUBLE_EQ(blur->opacity(), 1);
 
     advance(0, "Get Started");
