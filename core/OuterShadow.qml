@@ -1,8 +1,8 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 
 // A drop shadow of a rounded rectangle that shows only outside it, within three radii of its edge. Put
-// it behind the view it belongs to, filling the same area.
+// it behind the view it belongs to, filling the same area. Drawn analytically in one pass: no layer and
+// no shader built at run time.
 Item {
     id: root
 
@@ -16,79 +16,23 @@ Item {
 
     readonly property real reach: 3 * radius + Math.abs(offsetX) + Math.abs(offsetY) + 2
 
-    Item {
-        id: canvas
-        anchors.fill: parent
-        anchors.margins: -root.reach
+    ShaderEffect {
+        x: -root.reach
+        y: -root.reach
+        width: root.width + 2 * root.reach
+        height: root.height + 2 * root.reach
+        visible: root.radius > 0 && root.color.a > 0
 
-        Item {
-            id: shapeHost
-            anchors.fill: parent
-            visible: false
-            Rectangle {
-                x: root.reach
-                y: root.reach
-                width: root.width
-                height: root.height
-                radius: root.cornerRadius
-                color: "black"
-            }
-        }
+        readonly property size size: Qt.size(root.width, root.height)
+        readonly property real reach: root.reach
+        readonly property real cornerRadius: root.cornerRadius
+        // A blur of this radius spreads as a Gaussian of this deviation.
+        readonly property real deviation: (root.radius + 1) / 3.3333
+        readonly property real limit: 3 * root.radius
+        readonly property real edgeInset: root.edgeInset
+        readonly property point offset: Qt.point(root.offsetX, root.offsetY)
+        readonly property color colour: root.color
 
-        DropShadow {
-            id: shadowLayer
-            anchors.fill: parent
-            source: shapeHost
-            radius: root.radius
-            samples: 2 * Math.ceil(root.radius) + 1
-            horizontalOffset: root.offsetX
-            verticalOffset: root.offsetY
-            color: root.color
-            visible: false
-        }
-
-        // Where the shadow may show: the shape grown by three radii, less the shape (and the inset).
-        Item {
-            id: reachable
-            anchors.fill: parent
-            visible: false
-            Rectangle {
-                x: root.reach - 3 * root.radius
-                y: root.reach - 3 * root.radius
-                width: root.width + 6 * root.radius
-                height: root.height + 6 * root.radius
-                radius: root.cornerRadius + 3 * root.radius
-                color: "white"
-            }
-        }
-
-        Item {
-            id: hidden
-            anchors.fill: parent
-            visible: false
-            Rectangle {
-                x: root.reach - root.edgeInset
-                y: root.reach - root.edgeInset
-                width: root.width + 2 * root.edgeInset
-                height: root.height + 2 * root.edgeInset
-                radius: root.cornerRadius + root.edgeInset
-                color: "white"
-            }
-        }
-
-        OpacityMask {
-            id: limited
-            anchors.fill: parent
-            source: shadowLayer
-            maskSource: reachable
-            visible: false
-        }
-
-        OpacityMask {
-            anchors.fill: parent
-            source: limited
-            maskSource: hidden
-            invert: true
-        }
+        fragmentShader: "qrc:/qt/qml/Norvane/Core/shaders/outerShadow.frag.qsb"
     }
 }
