@@ -213,6 +213,7 @@ void AppDelegate::applicationDidFinishLaunching()
     }
     connect(window, &QQuickWindow::frameSwapped, services_, &AppServices::windowDrawn,
             Qt::SingleShotConnection);
+    connect(window, &QQuickWindow::frameSwapped, &heapTrimmer_, &IdleHeapTrimmer::activity);
     windowController_->showWindow();
     if (ClientManager* clients = services_->clientManager(); clients && clients->missingClientMessage()) {
         launch_.runAlert(Alert{Alert::Style::warning, *clients->missingClientMessage(), {}, {"OK"}});

@@ -2,6 +2,7 @@
 
 #include "Alert.h"
 #include "ApplicationPalette.h"
+#include "IdleHeapTrimmer.h"
 #include "DeepLink.h"
 #include "HelpMenuActions.h"
 #include "MenuManager.h"
@@ -116,6 +117,7 @@ private:
     MenuManager menus_;
     // The style's controls (title, Back, menu bar, sheets) in the appearance's colours.
     ApplicationPalette palette_{Appearance::shared()};
+    IdleHeapTrimmer heapTrimmer_;
     AppServices* services_ = nullptr;
     std::unique_ptr<HelpMenuActions> helpMenu_;
     std::unique_ptr<AlertUpdateUserDriver> updateDriver_;
