@@ -1,17 +1,16 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import Norvane.Core
 import Vistrel.UI
 
 // The Lock Screen in miniature: a large clock and the lock symbol over a sunset gradient.
 Item {
-    DropShadow {
+    OuterShadowFlush {
         anchors.fill: screen
-        source: screen
+        cornerRadius: 28
         color: Qt.rgba(0, 0, 0, 0.22)
         radius: 22
-        samples: 45
-        verticalOffset: 12
-        transparentBorder: true
+        offsetY: 12
     }
 
     Item {
@@ -34,13 +33,20 @@ Item {
                 font.pixelSize: 58
                 font.bold: true
                 color: "white"
-                layer.enabled: true
-                layer.effect: DropShadow {
+
+                // The clock's shadow: a dark copy, blurred by built shaders (a drop shadow's are
+                // generated and compiled at run time).
+                Text {
+                    z: -1
+                    y: 6
+                    text: clock.text
+                    font: clock.font
                     color: Qt.rgba(0, 0, 0, 0.22)
-                    radius: 10
-                    samples: 21
-                    verticalOffset: 6
-                    transparentBorder: true
+                    layer.enabled: true
+                    layer.effect: FastBlur {
+                        radius: 10
+                        transparentBorder: true
+                    }
                 }
             }
             SymbolImage {

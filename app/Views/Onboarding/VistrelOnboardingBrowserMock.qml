@@ -1,7 +1,7 @@
 import QtQuick
 import Vistrel.App
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
+import Norvane.Core
 import Vistrel.UI
 
 // The community browser in miniature: a title bar, the "Discover" banner and three sample cards, the
@@ -15,14 +15,12 @@ Item {
         id: geometry
     }
 
-    DropShadow {
+    OuterShadowFlush {
         anchors.fill: window
-        source: window
+        cornerRadius: 22
         color: Qt.rgba(0, 0, 0, 0.22)
         radius: 22
-        samples: 45
-        verticalOffset: 12
-        transparentBorder: true
+        offsetY: 12
     }
 
     Item {
