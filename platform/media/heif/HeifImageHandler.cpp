@@ -158,6 +158,12 @@ bool HeifImageHandler::write(const QImage& source)
         return false;
     }
     const Owned<heif_encoder, heif_encoder_release> encoder(rawEncoder);
+    // A still is one frame: one frame encoder. A thumbnail-sized one takes no longer with two workers
+    // than with one per core, at half the memory. Other HEVC encoders refuse these names: harmless.
+    heif_encoder_set_parameter_string(encoder.get(), "x265:frame-threads", "1");
+    if (qint64(image.width()) * image.height() <= 1024 * 1024) {
+        heif_encoder_set_parameter_string(encoder.get(), "x265:pools", "2");
+    }
     if (quality_ >= 0) {
         heif_encoder_set_lossy_quality(encoder.get(), qMin(quality_, 100));
     }
