@@ -13,9 +13,23 @@
 
 VideoPlayer::VideoPlayer(const Options& options, QObject* parent) : QObject(parent), options_(options)
 {
+    // A player given a window draws into it from the start.
+    if (options_.window) {
+        ensureCore();
+    }
+}
+
+// Other players start their core with the first thing asked of them: a page may make players it never
+// uses.
+bool VideoPlayer::ensureCore()
+{
+    if (mpv_ || coreFailed_) {
+        return mpv_ != nullptr;
+    }
     mpv_ = mpv_create();
     if (!mpv_) {
-        return;
+        coreFailed_ = true;
+        return false;
     }
     // Nothing from the user's mpv set-up, no scripts, no network and no side-car files.
     setOption("config", "no");
@@ -90,11 +104,14 @@ VideoPlayer::VideoPlayer(const Options& options, QObject* parent) : QObject(pare
         mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
         mpv_terminate_destroy(mpv_);
         mpv_ = nullptr;
-        return;
+        coreFailed_ = true;
+        return false;
     }
     mpv_observe_property(mpv_, 0, "time-pos", MPV_FORMAT_DOUBLE);
     mpv_observe_property(mpv_, 0, "pause", MPV_FORMAT_FLAG);
     mpv_observe_property(mpv_, 0, "eof-reached", MPV_FORMAT_FLAG);
+    emit renderCoreCreated();
+    return true;
 }
 
 VideoPlayer::~VideoPlayer()
@@ -150,7 +167,7 @@ void VideoPlayer::setOption(const char* name, const char* value)
 
 int VideoPlayer::setProperty(const char* name, const char* value)
 {
-    return mpv_ ? mpv_set_property_string(mpv_, name, value) : MPV_ERROR_UNINITIALIZED;
+    return ensureCore() ? mpv_set_property_string(mpv_, name, value) : MPV_ERROR_UNINITIALIZED;
 }
 
 void VideoPlayer::command(std::initializer_list<const char*> arguments)
@@ -176,6 +193,8 @@ void VideoPlayer::load(const QString& file, const std::optional<MediaTimeRange>&
 {
     file_ = file;
     range_ = range;
+    // A render item draws the player only once its core exists.
+    ensureCore();
     if (options_.render && !renderTarget_) {
         openPending_ = true;
         loaded_ = false;
@@ -192,7 +211,7 @@ void VideoPlayer::openFile()
     loopCount_ = 0;
     loopSeekPending_ = false;
     seekRequested_ = false;
-    if (!mpv_) {
+    if (!ensureCore()) {
         QMetaObject::invokeMethod(
             this, [this] { emit failed(QStringLiteral("The video player could not be created")); },
             Qt::QueuedConnection);
@@ -228,8 +247,10 @@ void VideoPlayer::rewind()
 
 void VideoPlayer::stop()
 {
-    pause();
-    command({"stop"});
+    if (mpv_) {
+        pause();
+        command({"stop"});
+    }
     loaded_ = false;
     openPending_ = false;
     file_.clear();

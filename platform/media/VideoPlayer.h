@@ -122,8 +122,11 @@ signals:
     void pausedChanged(bool paused);
     // The file plays faster than the maximum frame rate because the rate filter was refused.
     void frameRateCapFailed(const QString& message);
+    // The core exists from now on: a render item may attach to it.
+    void renderCoreCreated();
 
 private:
+    bool ensureCore();
     void drainEvents();
     void openFile();
     void handleFileLoaded();
@@ -136,6 +139,7 @@ private:
     Options options_;
     std::optional<Output> output_;
     mpv_handle* mpv_ = nullptr;
+    bool coreFailed_ = false;
     QString file_;
     std::optional<MediaTimeRange> range_;
     bool renderTarget_ = false;

@@ -82,6 +82,8 @@ void VideoRenderItem::setPlayer(VideoPlayer* player)
         holders().insert(player, this);
         playerConnections_ = {
             connect(player, &VideoPlayer::failed, this, &VideoRenderItem::failed),
+            // A player starts its core when first used: the renderer attaches on the next frame.
+            connect(player, &VideoPlayer::renderCoreCreated, this, &QQuickItem::update),
             // Whoever plays it while the window is hidden is paused again.
             connect(player, &VideoPlayer::pausedChanged, this, &VideoRenderItem::updateHiddenPause),
             connect(player, &QObject::destroyed, this,

@@ -57,6 +57,25 @@ TEST(VideoPlayer, ChoosesTheSoftwareOutputWhereOpenGlRunsInSoftware)
     }
 }
 
+TEST(VideoPlayer, StartsItsCoreOnlyWhenFirstUsed)
+{
+    VideoPlayer::Options options;
+    options.render = true;
+    VideoPlayer unused(options);
+    unused.stop();
+    EXPECT_EQ(unused.renderCore(), nullptr) << "made and stopped, never used";
+    EXPECT_TRUE(unused.isPaused());
+
+    VideoPlayer player(options);
+    QSignalSpy created(&player, &VideoPlayer::renderCoreCreated);
+    player.setMuted(true);
+    ASSERT_NE(player.renderCore(), nullptr);
+    EXPECT_EQ(created.count(), 1);
+    EXPECT_TRUE(player.isMuted()) << "what was asked before the core existed holds";
+    player.load(Fixtures::path("h264-720p.mp4"));
+    EXPECT_EQ(created.count(), 1) << "one core per player";
+}
+
 TEST(VideoPlayer, CountsEachRestartAtTheStartOfTheFile)
 {
     VideoPlayer player({});
