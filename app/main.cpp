@@ -4,6 +4,7 @@
 #include "DeepLink.h"
 #include "OnboardingManager.h"
 #include "Preferences.h"
+#include "QuitOnSignals.h"
 #include "SingleInstance.h"
 #include "UpdateInstaller.h"
 #include "UrlOpener.h"
@@ -108,6 +109,8 @@ int main(int argc, char** argv)
     if (!instance.claim()) {
         return SingleInstance::forward(links);
     }
+    // A logout's SIGTERM quits as the menu's Quit does, so what is kept on quitting is kept.
+    const QuitOnSignals quitOnSignals;
 
     // The application holds its delegate for the life of the process.
     AppDelegate::Launch launch = AppDelegate::applicationLaunch(QCoreApplication::arguments());

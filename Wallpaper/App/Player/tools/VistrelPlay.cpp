@@ -3,6 +3,7 @@
 // Prints a line for each screen: its name, its identity, the video output and the file.
 
 #include "PlayerView.h"
+#include "QuitOnSignals.h"
 #include "ScreenExtensions.h"
 #include "SharedSettings.h"
 #include "VideoView.h"
@@ -12,23 +13,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSocketNotifier>
-#include <csignal>
 #include <cstdio>
 #include <memory>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-int signalPipe[2];
-
-void forwardSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
-}
 
 struct ScreenPlayer {
     std::unique_ptr<WallpaperWindow> window;
@@ -52,15 +41,7 @@ int main(int argc, char** argv)
         }
     }
 
-    // Signals end the event loop from inside it, not from the handler.
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) {
-        return 1;
-    }
-    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-        std::signal(signalNumber, forwardSignal);
-    }
+    const QuitOnSignals quitOnSignals;
 
     std::vector<ScreenPlayer> players;
     const QList<QScreen*> screens = QGuiApplication::screens();
