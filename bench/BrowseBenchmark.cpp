@@ -4,9 +4,6 @@
 // reads them; for the trending order, batches of 240 names by IN (...). Cases: Most Recent unfiltered;
 // a category and a colour by Most Popular; one keyword; two words; the week order with a colour filter over
 // a ranking of every vistrel. Prints every page's ratio and page 10 against page 1 (goals 1.5).
-// The bulk seed stores each vistrel's 4 KiB thumbnail as an asset of the record itself (catalog vistrels
-// reference a Thumbnail record), so our pages also time a temporary copy of each record's file, about
-// 90 µs apiece on ext4, which the hand queries do not make.
 //
 //   BrowseBenchmark SEEDED_FOLDER
 #include "BrowseDataSource.h"
