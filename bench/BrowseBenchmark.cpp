@@ -5,7 +5,7 @@
 // a category and a colour by Most Popular; one keyword; two words; the week order with a colour filter over
 // a ranking of every vistrel. Prints every page's ratio and page 10 against page 1 (goals 1.5).
 //
-//   BrowseBenchmark SEEDED_FOLDER
+//   BrowseBenchmark SEEDED_FOLDER [CASE]    (CASE: one case alone, by name, to profile it)
 #include "BrowseDataSource.h"
 #include "CloudKitManager.h"
 #include "EmbeddedCloudContainer.h"
@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <sqlite3.h>
 
@@ -196,8 +197,8 @@ struct Case {
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: BrowseBenchmark SEEDED_FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: BrowseBenchmark SEEDED_FOLDER [CASE]\n");
         return 2;
     }
     StandardOutput::setSink([](const QString&) {});
@@ -229,6 +230,9 @@ int main(int argc, char** argv)
     };
     bool met = true;
     for (const Case& one : cases) {
+        if (argc == 3 && std::strcmp(argv[2], one.name) != 0) {
+            continue;
+        }
         BrowseDataSource source(BrowseDataSource::Services{catalog, manager.database(), trending, {}, {}},
                                 one.search, {}, one.filters);
         hand.restart();

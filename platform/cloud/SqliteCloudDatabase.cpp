@@ -351,9 +351,12 @@ struct SqliteCloudDatabase::Impl {
             }
         }
 
+        // Keys repeat from record to record: each is made into a string once.
+        QHash<QByteArray, QString> keys;
         qint64 currentId = -1;
-        QString currentKey;
+        const QList<qsizetype>* currentIndexes = nullptr;
         QByteArray currentKeyUtf8;
+        QString currentKey;
         QList<SqliteCloudFieldCodec::Row> rows;
         const auto flush = [&] {
             if (rows.isEmpty()) {
@@ -364,11 +367,11 @@ struct SqliteCloudDatabase::Impl {
                 rows.clear();
                 return;
             }
-            for (qsizetype index : std::as_const(indexesOfId[currentId])) {
+            for (qsizetype index : *currentIndexes) {
                 CloudRecordResult& result = results[index];
                 if (auto* record = std::get_if<CloudRecord>(&result.result)) {
                     try {
-                        record->setValue(currentKey, SqliteCloudFieldCodec::decode(rows, currentKey));
+                        record->addStoredValue(currentKey, SqliteCloudFieldCodec::decode(rows, currentKey));
                     } catch (const CloudError& error) {
                         result.result = error;
                     }
@@ -382,19 +385,22 @@ struct SqliteCloudDatabase::Impl {
             const QByteArrayView key = select.columnUtf8(1);
             if (id != currentId || key != QByteArrayView(currentKeyUtf8)) {
                 flush();
-                currentId = id;
-                currentKeyUtf8 = key.toByteArray();
-                currentKey = QString::fromUtf8(currentKeyUtf8);
+                if (id != currentId) {
+                    currentId = id;
+                    currentIndexes = &*indexesOfId.constFind(id);
+                }
+                const QByteArray lookup = QByteArray::fromRawData(key.data(), key.size());
+                auto known = keys.constFind(lookup);
+                if (known == keys.cend()) {
+                    known = keys.insert(key.toByteArray(), QString::fromUtf8(key));
+                }
+                currentKeyUtf8 = known.key();
+                currentKey = *known;
             }
             rows << SqliteCloudFieldCodec::Row{select.columnInt(2), int(select.columnInt(3)),
                                                select.column(4), select.column(5)};
         }
         flush();
-        for (CloudRecordResult& result : results) {
-            if (auto* record = std::get_if<CloudRecord>(&result.result)) {
-                record->clearChangedKeys();
-            }
-        }
         return results;
     }
 
