@@ -367,13 +367,20 @@ struct SqliteCloudDatabase::Impl {
                 rows.clear();
                 return;
             }
+            // Decoded once for a record asked for twice: the copies share the value's data.
+            std::variant<CloudValue, CloudError> value;
+            try {
+                value = SqliteCloudFieldCodec::decode(rows, currentKey);
+            } catch (const CloudError& error) {
+                value = error;
+            }
             for (qsizetype index : *currentIndexes) {
                 CloudRecordResult& result = results[index];
                 if (auto* record = std::get_if<CloudRecord>(&result.result)) {
-                    try {
-                        record->addStoredValue(currentKey, SqliteCloudFieldCodec::decode(rows, currentKey));
-                    } catch (const CloudError& error) {
-                        result.result = error;
+                    if (const auto* decoded = std::get_if<CloudValue>(&value)) {
+                        record->addStoredValue(currentKey, *decoded);
+                    } else {
+                        result.result = std::get<CloudError>(value);
                     }
                 }
             }
