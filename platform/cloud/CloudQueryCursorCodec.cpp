@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr quint8 formatVersion = 1;
+constexpr quint8 formatVersion = 2;
 constexpr int sealSize = 32;
 // Predicates nest only as deep as people write them; a bound keeps decoding from recursing without end.
 constexpr int maximumDepth = 32;
@@ -286,7 +286,7 @@ CloudQueryCursor CloudQueryCursorCodec::encode(const CloudQuery& query, const Po
         for (const SqliteValue& value : position.sortValues) {
             writeSqliteValue(out, value);
         }
-        out << position.recordName;
+        out << position.recordName << position.drivingTerm;
     }
     return CloudQueryCursor{payload + seal(payload)};
 }
@@ -324,7 +324,7 @@ CloudQueryCursorCodec::decode(const CloudQueryCursor& cursor) const
     for (quint32 i = 0; i < valueCount && in.status() == QDataStream::Ok; ++i) {
         position.sortValues << readSqliteValue(in);
     }
-    in >> position.recordName;
+    in >> position.recordName >> position.drivingTerm;
     if (in.status() != QDataStream::Ok || !in.atEnd() || valueCount != sortCount) {
         throw badCursor(QStringLiteral("truncated"));
     }

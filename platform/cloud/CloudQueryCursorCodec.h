@@ -17,6 +17,9 @@ public:
     struct Position {
         QList<SqliteValue> sortValues; // one per sort descriptor
         QString recordName;            // the final tie-break
+        // Which of the query's driving terms the first page read first (-1: none), so that the later
+        // pages need not weigh them again.
+        qint32 drivingTerm = -1;
     };
 
     explicit CloudQueryCursorCodec(QByteArray secret);
