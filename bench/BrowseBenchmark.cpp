@@ -4,11 +4,8 @@
 // reads them; for the trending order, batches of 240 names by IN (...). Cases: Most Recent unfiltered;
 // a category and a colour by Most Popular; one keyword; two words; the week order with a colour filter over
 // a ranking of every vistrel. Prints every page's ratio and page 10 against page 1 (goals 1.5).
-// The bulk seed stores each vistrel's 4 KiB thumbnail as an asset of the record itself (catalog vistrels
-// reference a Thumbnail record), so our pages also time a temporary copy of each record's file, about
-// 90 µs apiece on ext4, which the hand queries do not make.
 //
-//   BrowseBenchmark SEEDED_FOLDER
+//   BrowseBenchmark SEEDED_FOLDER [CASE]    (CASE: one case alone, by name, to profile it)
 #include "BrowseDataSource.h"
 #include "CloudKitManager.h"
 #include "EmbeddedCloudContainer.h"
@@ -20,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <sqlite3.h>
 
@@ -199,8 +197,8 @@ struct Case {
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: BrowseBenchmark SEEDED_FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: BrowseBenchmark SEEDED_FOLDER [CASE]\n");
         return 2;
     }
     StandardOutput::setSink([](const QString&) {});
@@ -232,6 +230,9 @@ int main(int argc, char** argv)
     };
     bool met = true;
     for (const Case& one : cases) {
+        if (argc == 3 && std::strcmp(argv[2], one.name) != 0) {
+            continue;
+        }
         BrowseDataSource source(BrowseDataSource::Services{catalog, manager.database(), trending, {}, {}},
                                 one.search, {}, one.filters);
         hand.restart();

@@ -6,11 +6,12 @@
 #include <QIODevice>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include <openssl/core_names.h>
+#include <openssl/params.h>
 
 namespace {
 
-constexpr quint8 formatVersion = 1;
+constexpr quint8 formatVersion = 2;
 constexpr int sealSize = 32;
 // Predicates nest only as deep as people write them; a bound keeps decoding from recursing without end.
 constexpr int maximumDepth = 32;
@@ -234,15 +235,39 @@ SqliteValue readSqliteValue(QDataStream& in)
 
 } // namespace
 
-CloudQueryCursorCodec::CloudQueryCursorCodec(QByteArray secret) : secret_(std::move(secret)) {}
+CloudQueryCursorCodec::CloudQueryCursorCodec(QByteArray secret)
+{
+    EVP_MAC* hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    keyedMac_.reset(hmac ? EVP_MAC_CTX_new(hmac) : nullptr);
+    EVP_MAC_free(hmac);
+    char digest[] = "SHA256";
+    const OSSL_PARAM parameters[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                                     OSSL_PARAM_construct_end()};
+    if (!keyedMac_ ||
+        !EVP_MAC_init(keyedMac_.get(), reinterpret_cast<const unsigned char*>(secret.constData()),
+                      size_t(secret.size()), parameters)) {
+        throw CloudError(CloudError::Code::internalError, QStringLiteral("HMAC-SHA256 is not available"));
+    }
+}
+
+void CloudQueryCursorCodec::KeyedMacDeleter::operator()(evp_mac_ctx_st* context) const
+{
+    EVP_MAC_CTX_free(context);
+}
 
 QByteArray CloudQueryCursorCodec::seal(const QByteArray& payload) const
 {
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), secret_.constData(), int(secret_.size()),
-         reinterpret_cast<const unsigned char*>(payload.constData()), size_t(payload.size()), mac, &length);
-    return QByteArray(reinterpret_cast<const char*>(mac), int(length));
+    const std::unique_ptr<EVP_MAC_CTX, KeyedMacDeleter> mac(EVP_MAC_CTX_dup(keyedMac_.get()));
+    QByteArray result(sealSize, Qt::Uninitialized);
+    size_t length = 0;
+    if (!mac ||
+        !EVP_MAC_update(mac.get(), reinterpret_cast<const unsigned char*>(payload.constData()),
+                        size_t(payload.size())) ||
+        !EVP_MAC_final(mac.get(), reinterpret_cast<unsigned char*>(result.data()), &length, sealSize) ||
+        length != sealSize) {
+        throw CloudError(CloudError::Code::internalError, QStringLiteral("A query cursor cannot be sealed"));
+    }
+    return result;
 }
 
 CloudQueryCursor CloudQueryCursorCodec::encode(const CloudQuery& query, const Position& position) const
@@ -261,7 +286,7 @@ CloudQueryCursor CloudQueryCursorCodec::encode(const CloudQuery& query, const Po
         for (const SqliteValue& value : position.sortValues) {
             writeSqliteValue(out, value);
         }
-        out << position.recordName;
+        out << position.recordName << position.drivingTerm;
     }
     return CloudQueryCursor{payload + seal(payload)};
 }
@@ -299,7 +324,7 @@ CloudQueryCursorCodec::decode(const CloudQueryCursor& cursor) const
     for (quint32 i = 0; i < valueCount && in.status() == QDataStream::Ok; ++i) {
         position.sortValues << readSqliteValue(in);
     }
-    in >> position.recordName;
+    in >> position.recordName >> position.drivingTerm;
     if (in.status() != QDataStream::Ok || !in.atEnd() || valueCount != sortCount) {
         throw badCursor(QStringLiteral("truncated"));
     }

@@ -109,6 +109,12 @@ void CloudRecord::clearChangedKeys()
     data_->changedKeys.clear();
 }
 
+void CloudRecord::addStoredValue(const QString& key, CloudValue value)
+{
+    // The end is the right place for a key after all others, and only a hint for any other.
+    data_->values.insert(data_->values.cend(), key, std::move(value));
+}
+
 size_t qHash(const CloudRecord& record, size_t seed) noexcept
 {
     return qHash(quintptr(record.data_.get()), seed);

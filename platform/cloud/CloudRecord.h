@@ -62,6 +62,8 @@ public:
     SystemFields systemFields() const;
     void setSystemFields(const SystemFields& fields);
     void clearChangedKeys();
+    // A value as stored, not counted as a change. Added in key order, each costs no search.
+    void addStoredValue(const QString& key, CloudValue value);
 
 private:
     struct Data;

@@ -351,9 +351,12 @@ struct SqliteCloudDatabase::Impl {
             }
         }
 
+        // Keys repeat from record to record: each is made into a string once.
+        QHash<QByteArray, QString> keys;
         qint64 currentId = -1;
-        QString currentKey;
+        const QList<qsizetype>* currentIndexes = nullptr;
         QByteArray currentKeyUtf8;
+        QString currentKey;
         QList<SqliteCloudFieldCodec::Row> rows;
         const auto flush = [&] {
             if (rows.isEmpty()) {
@@ -364,13 +367,20 @@ struct SqliteCloudDatabase::Impl {
                 rows.clear();
                 return;
             }
-            for (qsizetype index : std::as_const(indexesOfId[currentId])) {
+            // Decoded once for a record asked for twice: the copies share the value's data.
+            std::variant<CloudValue, CloudError> value;
+            try {
+                value = SqliteCloudFieldCodec::decode(rows, currentKey);
+            } catch (const CloudError& error) {
+                value = error;
+            }
+            for (qsizetype index : *currentIndexes) {
                 CloudRecordResult& result = results[index];
                 if (auto* record = std::get_if<CloudRecord>(&result.result)) {
-                    try {
-                        record->setValue(currentKey, SqliteCloudFieldCodec::decode(rows, currentKey));
-                    } catch (const CloudError& error) {
-                        result.result = error;
+                    if (const auto* decoded = std::get_if<CloudValue>(&value)) {
+                        record->addStoredValue(currentKey, *decoded);
+                    } else {
+                        result.result = std::get<CloudError>(value);
                     }
                 }
             }
@@ -382,19 +392,22 @@ struct SqliteCloudDatabase::Impl {
             const QByteArrayView key = select.columnUtf8(1);
             if (id != currentId || key != QByteArrayView(currentKeyUtf8)) {
                 flush();
-                currentId = id;
-                currentKeyUtf8 = key.toByteArray();
-                currentKey = QString::fromUtf8(currentKeyUtf8);
+                if (id != currentId) {
+                    currentId = id;
+                    currentIndexes = &*indexesOfId.constFind(id);
+                }
+                const QByteArray lookup = QByteArray::fromRawData(key.data(), key.size());
+                auto known = keys.constFind(lookup);
+                if (known == keys.cend()) {
+                    known = keys.insert(key.toByteArray(), QString::fromUtf8(key));
+                }
+                currentKeyUtf8 = known.key();
+                currentKey = *known;
             }
             rows << SqliteCloudFieldCodec::Row{select.columnInt(2), int(select.columnInt(3)),
                                                select.column(4), select.column(5)};
         }
         flush();
-        for (CloudRecordResult& result : results) {
-            if (auto* record = std::get_if<CloudRecord>(&result.result)) {
-                record->clearChangedKeys();
-            }
-        }
         return results;
     }
 
@@ -612,10 +625,11 @@ struct SqliteCloudDatabase::Impl {
         record.run();
     }
 
-    // The most selective term of the query when it narrows the records well, counted up to a bound. Where
-    // an index holds the records in the query's order, walking it costs about limit × records / matches
-    // rows against the term's matches plus their sort, so a common term is not read first.
-    std::optional<SqliteCloudQueryCompiler::Term> drivingTerm(const CloudQuery& query, int limit)
+    // The index in `terms` of the most selective one when it narrows the records well, counted up to a
+    // bound, else -1. Where an index holds the records in the query's order, walking it costs about
+    // limit × records / matches rows against the term's matches plus their sort, so a common term is not
+    // read first.
+    qint32 drivingTerm(const CloudQuery& query, const QList<SqliteCloudQueryCompiler::Term>& terms, int limit)
     {
         const bool ordered = SqliteCloudQueryCompiler::hasIndexedOrder(query);
         // The largest row ID bounds the records of the type at no cost.
@@ -628,9 +642,10 @@ struct SqliteCloudDatabase::Impl {
             // A term with more matches than this is walked past even if every record were of the type.
             bound = std::min(bound, qint64(std::sqrt(double(limit) * double(largestId))) + 1);
         }
-        std::optional<SqliteCloudQueryCompiler::Term> best;
+        qint32 best = -1;
         qint64 fewest = bound;
-        for (const SqliteCloudQueryCompiler::Term& term : SqliteCloudQueryCompiler::drivingTerms(query)) {
+        for (qint32 index = 0; index < terms.size(); ++index) {
+            const SqliteCloudQueryCompiler::Term& term = terms[index];
             SqliteStatement count(
                 *connection,
                 QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM fields f WHERE %1 LIMIT ?)").arg(term.condition.sql));
@@ -638,14 +653,14 @@ struct SqliteCloudDatabase::Impl {
             count.step();
             if (count.columnInt(0) < fewest) {
                 fewest = count.columnInt(0);
-                best = term;
+                best = index;
             }
         }
-        if (best && ordered) {
+        if (best >= 0 && ordered) {
             // Counted only up to the number of records that would tip the choice.
             const qint64 tipping = fewest * fewest / limit + 1;
             if (largestId < tipping) {
-                return std::nullopt;
+                return -1;
             }
             SqliteStatement count(*connection,
                                   QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM records WHERE type = ? AND "
@@ -653,7 +668,7 @@ struct SqliteCloudDatabase::Impl {
             count.bindAll({query.recordType, CloudRecordID::defaultZoneName(), tipping});
             count.step();
             if (count.columnInt(0) < tipping) {
-                return std::nullopt;
+                return -1;
             }
         }
         return best;
@@ -677,9 +692,14 @@ struct SqliteCloudDatabase::Impl {
             const std::lock_guard lock(mutex);
             Transaction transaction(*connection, false);
             const TransactionRules rules(*this);
-            const SqliteCloudQueryCompiler::Statement sql =
-                SqliteCloudQueryCompiler::page(query, after, limit + 1, drivingTerm(query, limit + 1),
-                                               restriction(query.recordType));
+            // The first page weighs the terms; the later ones keep its choice.
+            const QList<SqliteCloudQueryCompiler::Term> terms = SqliteCloudQueryCompiler::drivingTerms(query);
+            const qint32 driver = after && after->drivingTerm < terms.size() ? std::max(after->drivingTerm, -1)
+                                                                             : drivingTerm(query, terms, limit + 1);
+            const SqliteCloudQueryCompiler::Statement sql = SqliteCloudQueryCompiler::page(
+                query, after, limit + 1,
+                driver >= 0 ? std::optional<SqliteCloudQueryCompiler::Term>(terms[driver]) : std::nullopt,
+                restriction(query.recordType));
             SqliteStatement select(*connection, sql.sql);
             select.bindAll(sql.bindings);
             while (select.step()) {
@@ -703,6 +723,7 @@ struct SqliteCloudDatabase::Impl {
                     position.sortValues << select.column(int(SqliteCloudQueryCompiler::firstSortValue + i));
                 }
                 position.recordName = one.name;
+                position.drivingTerm = driver;
                 last = position;
             }
             page.matchResults = load(stored, desiredKeys);

@@ -96,7 +96,8 @@ SqliteCloudFieldCodec::Row encodeOne(const T& value, qint64 position,
     return row;
 }
 
-template <typename T> T decodeOne(const SqliteCloudFieldCodec::Row& row, const QString& key)
+// Takes the row's text: it becomes the value, or a reference's record name, without a copy.
+template <typename T> T decodeOne(SqliteCloudFieldCodec::Row& row, const QString& key)
 {
     const auto malformed = [&] {
         return CloudError(CloudError::Code::internalError,
@@ -109,7 +110,7 @@ template <typename T> T decodeOne(const SqliteCloudFieldCodec::Row& row, const Q
     const auto integer = std::get_if<qint64>(&row.value);
     if constexpr (std::is_same_v<T, QString>) {
         if (text) {
-            return *text;
+            return std::move(*text);
         }
     } else if constexpr (std::is_same_v<T, qint64>) {
         if (integer) {
@@ -134,9 +135,11 @@ template <typename T> T decodeOne(const SqliteCloudFieldCodec::Row& row, const Q
             CloudReference reference;
             // Nearly every reference is in the default zone, whose name then costs no copy.
             const QStringView zone = QStringView(*text).left(colon);
-            reference.recordID = CloudRecordID{text->mid(colon + 1), zone == CloudRecordID::defaultZoneName()
-                                                                         ? CloudRecordID::defaultZoneName()
-                                                                         : zone.toString()};
+            reference.recordID.zoneName =
+                zone == CloudRecordID::defaultZoneName() ? CloudRecordID::defaultZoneName() : zone.toString();
+            // Dropping the zone from the front of the text moves no characters.
+            reference.recordID.recordName = std::move(*text);
+            reference.recordID.recordName.remove(0, colon + 1);
             reference.action =
                 *action == 1 ? CloudReference::Action::deleteSelf : CloudReference::Action::none;
             return reference;
@@ -210,13 +213,13 @@ SqliteCloudFieldCodec::encode(const CloudValue& value,
         value);
 }
 
-CloudValue SqliteCloudFieldCodec::decode(const QList<Row>& rows, const QString& key)
+CloudValue SqliteCloudFieldCodec::decode(QList<Row>& rows, const QString& key)
 {
     if (rows.isEmpty()) {
         throw CloudError(CloudError::Code::internalError,
                          QStringLiteral("The stored field \"%1\" is empty").arg(key));
     }
-    const Row& header = rows.first();
+    Row& header = rows.first();
     return withKind(header.kind, key, [&](auto empty) -> CloudValue {
         using T = decltype(empty);
         using Element = typename ListElement<T>::type;

@@ -34,9 +34,10 @@ public:
     // Values that cannot be stored faithfully (NaN, invalid dates, bad zone names) are invalidArguments.
     static QList<Row> encode(const CloudValue& value,
                              const std::function<QString(const CloudAsset&)>& assetDigest);
-    // The value of one field's rows (header first, elements in order). An asset decodes to a stored-asset
-    // placeholder (see storedAsset()). An unknown kind is incompatibleVersion, a malformed row internalError.
-    static CloudValue decode(const QList<Row>& rows, const QString& key);
+    // The value of one field's rows (header first, elements in order), taking their texts. An asset
+    // decodes to a stored-asset placeholder (see storedAsset()). An unknown kind is incompatibleVersion, a
+    // malformed row internalError.
+    static CloudValue decode(QList<Row>& rows, const QString& key);
 
     // For a comparison with the single value `value`: the stored kinds it can match and its stored form.
     // Values that cannot be compared (assets, locations, lists) are invalidArguments.

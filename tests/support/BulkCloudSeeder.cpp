@@ -3,6 +3,8 @@
 #include "CloudFixtureBuilder.h"
 #include "PeriodStatsRecord.h"
 #include "SimpleError.h"
+#include "ThumbnailRecord.h"
+#include "VistrelRecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,12 +54,8 @@ void BulkCloudSeeder::saveInBatches(QList<CloudRecord>& records)
 void BulkCloudSeeder::seed(const Counts& counts)
 {
     const QString previous = database_.currentUserRecordID().recordName;
-    const QString curator = CloudFixtureBuilder::curatorRecordName();
-    QStringList administrators = database_.administratorRecordNames();
-    if (!administrators.contains(curator)) {
-        database_.setAdministratorRecordNames(administrators << curator);
-    }
-    database_.setCurrentUserRecordName(curator);
+    const CloudFixtureBuilder fixtures(database_); // makes the curator an administrator
+    database_.setCurrentUserRecordName(CloudFixtureBuilder::curatorRecordName());
     QRandomGenerator random(seed_);
 
     QTemporaryDir files;
@@ -79,19 +77,22 @@ void BulkCloudSeeder::seed(const Counts& counts)
             throw SimpleError(QStringLiteral("Cannot write ") + file);
         }
         out.close();
-        CloudRecord record(QStringLiteral("Vistrel"), CloudRecordID{name});
-        record.setValue(QStringLiteral("title"), QStringLiteral("Vistrel %1").arg(i));
-        record.setValue(QStringLiteral("popularityScore"), qint64((i * 7919) % 100000));
-        record.setValue(QStringLiteral("keywords"),
-                        QList<QString>{QStringLiteral("bulk"), QString::fromLatin1(words[i % 16]),
-                                       QString::fromLatin1(words[(i / 16 + 5) % 16])});
-        record.setValue(QStringLiteral("categoryIdentifier"), QString::fromLatin1(categories[i % 12]));
-        record.setValue(QStringLiteral("colors"),
-                        QList<QString>{QString::fromLatin1(colors[i % 11]),
-                                       QString::fromLatin1(colors[(i * 7 + 3) % 11])});
-        record.setValue(QStringLiteral("thumbnail"), CloudAsset::fromLocalFile(file));
-        batch.append(record);
-        if (batch.size() == batchSize) {
+        // Shaped as the catalog's vistrels: the image in a Thumbnail record the vistrel refers to.
+        CloudRecord thumbnail(ThumbnailRecord::recordType(), CloudRecordID{name + QStringLiteral("-thumbnail")});
+        thumbnail.setValue(QStringLiteral("image"), CloudAsset::fromLocalFile(file));
+        CloudFixtureBuilder::Vistrel spec{
+            .name = name,
+            .title = QStringLiteral("Vistrel %1").arg(i),
+            .keywords = {QStringLiteral("bulk"), QString::fromLatin1(words[i % 16]),
+                         QString::fromLatin1(words[(i / 16 + 5) % 16])},
+            .colors = {QString::fromLatin1(colors[i % 11]), QString::fromLatin1(colors[(i * 7 + 3) % 11])},
+            .category = QString::fromLatin1(categories[i % 12]),
+            .popularityScore = qint64((i * 7919) % 100000),
+            .withMedia = false};
+        VistrelRecord vistrel(fixtures.vistrelRecords(spec).last());
+        vistrel.setThumbnail(CloudReference{thumbnail.recordID()});
+        batch << thumbnail << vistrel.record();
+        if (batch.size() == 2 * batchSize) {
             saveInBatches(batch);
             for (int j = i + 1 - batchSize; j <= i; ++j) {
                 QFile::remove(QDir(files.path()).filePath(QStringLiteral("%1.jpg").arg(j)));

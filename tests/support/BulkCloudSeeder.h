@@ -4,10 +4,11 @@
 
 #include <QString>
 
-// Fills an embedded public database with a catalog of benchmark size: vistrels named by UUIDs, each with
-// a distinct 4 KiB asset, a category, two colours, three keywords and a popularity score spread by index;
-// profiles whose library and favourites hold 0 to 40 references each, drawn so
-// that a few vistrels are very popular and most are not; and one "PeriodStats" record per day back from
+// Fills an embedded public database with a catalog of benchmark size: vistrels named by UUIDs with the
+// fields catalog vistrels hold, each referring to a Thumbnail record "<name>-thumbnail" with a distinct
+// 4 KiB image, with a category, two colours, three keywords and a popularity score spread by index;
+// profiles whose library and favourites hold 0 to 40 references each, drawn so that a few vistrels are
+// very popular and most are not; and one "PeriodStats" record per day back from
 // today. Saves in batches as the curator, each profile created for its own user. Deterministic per seed.
 class BulkCloudSeeder {
 public:

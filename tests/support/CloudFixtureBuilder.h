@@ -91,6 +91,8 @@ public:
     QStringList seedDiscover(const QList<Media>& media);
     // The media sets generated at build time in `folder`, one subfolder each (see kit/Cloud/tools).
     static QList<Media> demoMedia(const QString& folder);
+    // The vistrel's media records, named "<vistrel>-thumbnail" and so on, then the vistrel itself.
+    QList<CloudRecord> vistrelRecords(const Vistrel& spec) const;
 
 private:
     // Saves as the user in batches, then returns to the previous acting user.
@@ -98,8 +100,6 @@ private:
                               CloudSavePolicy policy = CloudSavePolicy::ifServerRecordUnchanged);
     // One atomic modify as the user that writes every record whole (allKeys).
     void saveAtomically(const QString& userRecordName, const QList<CloudRecord>& records);
-    // The vistrel's media records, named "<vistrel>-thumbnail" and so on, then the vistrel itself.
-    QList<CloudRecord> vistrelRecords(const Vistrel& spec) const;
     static QList<CloudRecord>
     catalogRecords(const QList<std::pair<QString, QList<QList<VistrelRecord>>>>& pages);
     static QList<CloudRecord> catalogRecords(const QList<Page>& pages);

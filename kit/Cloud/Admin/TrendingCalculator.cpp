@@ -395,10 +395,14 @@ QCoro::Task<std::pair<TrendingCalculator::Stats, qsizetype>> TrendingCalculator:
     const CloudQuery query{UserProfileRecord::recordType(), CloudPredicate::alwaysTrue(), {}};
     Stats counts;
     qsizetype profiles = 0;
-    std::optional<CloudQueryCursor> cursor;
-    do {
-        auto fetching = fetchUserProfileBatch(cursor, query);
-        const UserProfilePage page = co_await fetching;
+    // The next page is read on a worker while this one is counted.
+    std::optional<QCoro::Task<UserProfilePage>> fetching = fetchUserProfileBatch(std::nullopt, query);
+    while (fetching) {
+        const UserProfilePage page = co_await std::move(*fetching);
+        fetching.reset();
+        if (page.cursor) {
+            fetching.emplace(fetchUserProfileBatch(page.cursor, query));
+        }
         for (const CloudRecord& profile : page.records) {
             if (const auto library = profile.get<QList<CloudReference>>(libraryKey)) {
                 for (const CloudReference& reference : *library) {
@@ -412,8 +416,7 @@ QCoro::Task<std::pair<TrendingCalculator::Stats, qsizetype>> TrendingCalculator:
             }
         }
         profiles += page.records.size();
-        cursor = page.cursor;
-    } while (cursor);
+    }
     co_return std::pair<Stats, qsizetype>(counts, profiles);
 }
 

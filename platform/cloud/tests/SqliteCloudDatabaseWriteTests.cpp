@@ -115,7 +115,8 @@ TEST_F(SqliteCloudDatabaseWriteTest, EveryValueKindRoundTrips)
         {QStringLiteral("blobs"), QList<QByteArray>{QByteArray("x")}},
         {QStringLiteral("dates"), QList<QDateTime>{date, date.addDays(1)}},
         {QStringLiteral("references"),
-         QList<CloudReference>{reference, CloudReference{id(QStringLiteral("r"))}}},
+         QList<CloudReference>{reference, CloudReference{id(QStringLiteral("r"))},
+                               CloudReference{CloudRecordID{QStringLiteral("été:ü"), QStringLiteral("z")}}}},
         {QStringLiteral("locations"), QList<CloudLocation>{{1, 2}, {3, 4}}},
     };
     for (auto it = values.begin(); it != values.end(); ++it) {

@@ -212,6 +212,16 @@ TEST_F(VistrelCloudCommandTest, SeedsABulkDatabase)
     const Outcome query = run({"query", "--limit", "400"});
     ASSERT_EQ(query.status, 0) << query.errors.toStdString();
     EXPECT_EQ(query.lines.first()["records"].toArray().size(), 30);
+    // Shaped as catalog vistrels: the thumbnail is a record of its own.
+    SqliteCloudDatabase database(path("db"));
+    const CloudQueryPage vistrels =
+        database.query(CloudQuery{VistrelRecord::recordType(), CloudPredicate::alwaysTrue(), {}});
+    ASSERT_EQ(vistrels.matchResults.size(), 30);
+    const VistrelRecord vistrel(std::get<CloudRecord>(vistrels.matchResults.first().result));
+    ASSERT_TRUE(vistrel.thumbnail());
+    const CloudRecord thumbnail = database.fetch(vistrel.thumbnail()->recordID);
+    EXPECT_EQ(thumbnail.recordType(), QStringLiteral("Thumbnail"));
+    EXPECT_TRUE(thumbnail.get<CloudAsset>(QStringLiteral("image")));
     EXPECT_EQ(run({"seed-bulk", "-1"}).status, 1);
 }
 
