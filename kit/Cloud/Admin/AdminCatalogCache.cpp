@@ -1,9 +1,9 @@
 #include "AdminCatalogCache.h"
 
+#include "BinaryPropertyListReader.h"
 #include "BinaryPropertyListWriter.h"
 #include "DecodingError.h"
 #include "ErrorText.h"
-#include "PropertyList.h"
 #include "SaveFileCommit.h"
 #include "SimpleError.h"
 #include "StandardOutput.h"
@@ -98,6 +98,19 @@ QHash<QString, T> entries(const QVariant& value, const QString& path, Entry&& en
     return result;
 }
 
+// The entries as a dictionary, inserted in key order at its end so that a map of many records is built
+// without searching.
+template <typename T, typename Convert> QVariantMap inKeyOrder(const QHash<QString, T>& entries, Convert&& convert)
+{
+    QStringList names = entries.keys();
+    std::sort(names.begin(), names.end());
+    QVariantMap map;
+    for (const QString& name : std::as_const(names)) {
+        map.insert(map.cend(), name, convert(entries.value(name)));
+    }
+    return map;
+}
+
 QString systemError(const QString& path)
 {
     return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
@@ -154,14 +167,9 @@ AdminCatalogCache::BuildState AdminCatalogCache::BuildState::fromPropertyList(co
 
 QVariantMap AdminCatalogCache::KeywordCache::toPropertyList() const
 {
-    // Inserted in key order at the end, so that building the map of many records costs no searching.
-    QStringList names = snapshotsByVistrelID.keys();
-    std::sort(names.begin(), names.end());
-    QVariantMap snapshots;
-    for (const QString& name : std::as_const(names)) {
-        snapshots.insert(snapshots.cend(), name,
-                         QVariantMap{{QStringLiteral("keywords"), snapshotsByVistrelID.value(name).keywords}});
-    }
+    const QVariantMap snapshots = inKeyOrder(snapshotsByVistrelID, [](const KeywordSnapshot& snapshot) {
+        return QVariantMap{{QStringLiteral("keywords"), snapshot.keywords}};
+    });
     return {{QStringLiteral("schemaVersion"), schemaVersion},
             {QStringLiteral("snapshotsByVistrelID"), snapshots}};
 }
@@ -184,16 +192,14 @@ AdminCatalogCache::KeywordCache AdminCatalogCache::KeywordCache::fromPropertyLis
 
 QVariantMap AdminCatalogCache::EngagementCache::toPropertyList() const
 {
-    QVariantMap snapshots;
-    for (auto it = userSnapshots.cbegin(); it != userSnapshots.cend(); ++it) {
-        snapshots.insert(it.key(), QVariantMap{{QStringLiteral("libraryIds"), it->libraryIds},
-                                               {QStringLiteral("favoriteIds"), it->favoriteIds}});
-    }
-    QVariantMap stats;
-    for (auto it = vistrelStats.cbegin(); it != vistrelStats.cend(); ++it) {
-        stats.insert(it.key(), QVariantMap{{QStringLiteral("libraryCount"), it->libraryCount},
-                                           {QStringLiteral("favoritesCount"), it->favoritesCount}});
-    }
+    const QVariantMap snapshots = inKeyOrder(userSnapshots, [](const UserEngagementSnapshot& snapshot) {
+        return QVariantMap{{QStringLiteral("libraryIds"), snapshot.libraryIds},
+                           {QStringLiteral("favoriteIds"), snapshot.favoriteIds}};
+    });
+    const QVariantMap stats = inKeyOrder(vistrelStats, [](const EngagementStats& counts) {
+        return QVariantMap{{QStringLiteral("libraryCount"), counts.libraryCount},
+                           {QStringLiteral("favoritesCount"), counts.favoritesCount}};
+    });
     return {{QStringLiteral("schemaVersion"), schemaVersion},
             {QStringLiteral("userSnapshots"), snapshots},
             {QStringLiteral("vistrelStats"), stats}};
@@ -252,7 +258,7 @@ std::optional<QVariant> AdminCatalogCache::read(const QString& fileName) const
         return std::nullopt;
     }
     try {
-        return PropertyList::fromData(readWithoutFollowing(path));
+        return BinaryPropertyListReader::read(readWithoutFollowing(path));
     } catch (const std::exception& error) {
         resetUnreadable(fileName, error);
         return std::nullopt;

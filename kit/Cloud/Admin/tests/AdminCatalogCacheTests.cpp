@@ -1,4 +1,5 @@
 #include "AdminCatalogCache.h"
+#include "BinaryPropertyListReader.h"
 #include "BinaryPropertyListWriter.h"
 #include "ManualClock.h"
 #include "PropertyList.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QSize>
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -228,4 +230,74 @@ TEST(BinaryPropertyListWriterTest, WhatItWritesReadsBackWhole)
     EXPECT_TRUE(read["nested"].toMap()["again"].toMap().isEmpty());
     EXPECT_EQ(written.count("a string longer"), 1);
     EXPECT_THROW(BinaryPropertyListWriter::write(QVariant::fromValue(QSize(1, 2))), PropertyListError);
+}
+
+TEST(BinaryPropertyListReaderTest, ReadsWhatTheGeneralReaderReads)
+{
+    const QVariantMap mixed{
+        {"integers", QVariantList{qint64(0), qint64(-1), std::numeric_limits<qint64>::max(), qint64(300)}},
+        {"real", 2.5},
+        {"flags", QVariantList{true, false}},
+        {"date", QDateTime(QDate(2026, 3, 1), QTime(8, 0, 0, 589), Qt::UTC)},
+        {"bytes", QByteArray(20, '\x7f')},
+        {"ascii", QStringLiteral("a string longer than fifteen characters")},
+        {"unicode", QStringLiteral("Grüße, 世界 and a little more")},
+        {"empty", QVariantList{}},
+        {"nested", QVariantMap{{"again", QVariantMap{}}, {"list", QStringList{"x", "x", "y"}}}},
+    };
+    QVariantMap many;
+    for (int i = 0; i < 300; ++i) {
+        many.insert(QStringLiteral("profile-%1").arg(i), QVariantMap{{"libraryIds", QStringList{"v1", "v2"}}});
+    }
+    struct Case {
+        const char* name;
+        QByteArray data;
+    };
+    const Case cases[] = {
+        {"our writer", BinaryPropertyListWriter::write(mixed)},
+        {"the general writer", PropertyList::toData(mixed, PropertyList::Format::binary)},
+        {"many shared strings", BinaryPropertyListWriter::write(many)},
+        {"XML", PropertyList::toData(mixed, PropertyList::Format::xml)},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        EXPECT_EQ(BinaryPropertyListReader::read(one.data), PropertyList::fromData(one.data));
+    }
+    // A string written once is read once: every list that names it shares its characters.
+    const QVariantMap read = BinaryPropertyListReader::read(cases[2].data).toMap();
+    const auto first = [&](const char* profile) {
+        return read[profile].toMap()["libraryIds"].toList().first().toString();
+    };
+    EXPECT_EQ(first("profile-1").constData(), first("profile-299").constData());
+}
+
+TEST(BinaryPropertyListReaderTest, RefusesMalformedFiles)
+{
+    const QByteArray good = BinaryPropertyListWriter::write(QVariantMap{{"list", QStringList{"a", "b"}}});
+    // The trailer's last eight bytes give the offset table; its first entry is the first object's offset.
+    const qsizetype table = qsizetype(qFromBigEndian<quint64>(good.constData() + good.size() - 8));
+    // One object whose array holds itself: marker 0xA1, reference 0.
+    QByteArray looped("bplist00\xA1\x00", 10);
+    looped += char(8);
+    looped += QByteArray(6, '\0') + char(1) + char(1);
+    looped += QByteArray(7, '\0') + char(1) + QByteArray(8, '\0') + QByteArray(7, '\0') + char(10);
+    QByteArray offsetPastTable = good;
+    offsetPastTable[table] = char(0xFF);
+    QByteArray nul = BinaryPropertyListWriter::write(QVariantList{QStringLiteral("abc")});
+    nul[nul.indexOf("abc") + 1] = '\0';
+    struct Case {
+        const char* name;
+        QByteArray data;
+    };
+    const Case cases[] = {
+        {"cut short", good.left(good.size() - 1)},
+        {"header only", QByteArray("bplist00")},
+        {"an offset past the table", offsetPastTable},
+        {"an array inside itself", looped},
+        {"a NUL in a string", nul},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        EXPECT_THROW(BinaryPropertyListReader::read(one.data), PropertyListError);
+    }
 }
