@@ -887,6 +887,20 @@ QStringList SqliteCloudDatabase::recordTypes()
     return types;
 }
 
+QStringList SqliteCloudDatabase::recordNames(const QString& recordType)
+{
+    SqliteCloudQueryCompiler::checkName(recordType, QStringLiteral("record type"));
+    const std::lock_guard lock(d->mutex);
+    SqliteStatement select(*d->connection,
+                           QStringLiteral("SELECT name FROM records WHERE type = ? AND zone = ?"));
+    select.bind(1, recordType).bind(2, CloudRecordID::defaultZoneName());
+    QStringList names;
+    while (select.step()) {
+        names << select.columnText(0);
+    }
+    return names;
+}
+
 CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
                                               const QList<CloudRecordID>& deletes, CloudSavePolicy policy,
                                               bool atomically, const CloudModifyCallbacks& callbacks)

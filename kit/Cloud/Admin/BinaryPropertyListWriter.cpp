@@ -5,53 +5,94 @@
 #include <QDateTime>
 #include <QHash>
 #include <QtEndian>
+#include <cstring>
 #include <vector>
 
 namespace {
 
-// One object of the file: its encoded bytes, or for a container the indexes of its children.
-struct Object {
-    quint8 marker = 0;     // a container's type nibble: 0xA0 array, 0xD0 dictionary
-    QByteArray bytes;      // scalars: the whole encoding
-    std::vector<int> refs; // containers: children (a dictionary's keys, then its values)
-};
+int bytesFor(quint64 largest)
+{
+    return largest <= 0xFF ? 1 : largest <= 0xFFFF ? 2 : largest <= 0xFFFFFFFFULL ? 4 : 8;
+}
 
-class Flattener {
+// The objects of a value before equal strings are merged: a bound on the object count, which fixes the
+// size of a reference before the first container is written.
+quint64 objectsAtMost(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QStringList:
+        return 1 + quint64(value.toStringList().size());
+    case QMetaType::QVariantList: {
+        quint64 count = 1;
+        for (const QVariant& item : value.toList()) {
+            count += objectsAtMost(item);
+        }
+        return count;
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        quint64 count = 1;
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            count += 1 + objectsAtMost(*it);
+        }
+        return count;
+    }
+    default:
+        return 1;
+    }
+}
+
+// Writes each object into the output as soon as it is made: children before their container, so a
+// container's references are known when it is written, and the root comes last.
+class Writer {
 public:
-    std::vector<Object> objects;
+    explicit Writer(int referenceSize) : referenceSize_(referenceSize) { out_.append("bplist00"); }
 
     int add(const QVariant& value)
     {
         switch (value.typeId()) {
         case QMetaType::QString:
             return addString(value.toString());
-        case QMetaType::QStringList:
+        case QMetaType::QStringList: {
             // Strings directly, without a QVariant each.
-            return addArray(value.toStringList(), [this](const QString& item) { return addString(item); });
-        case QMetaType::QVariantList:
-            return addArray(value.toList(), [this](const QVariant& item) { return add(item); });
+            const QStringList list = value.toStringList();
+            std::vector<int> refs;
+            refs.reserve(size_t(list.size()));
+            for (const QString& item : list) {
+                refs.push_back(addString(item));
+            }
+            return addContainer(0xA0, refs.size(), refs);
+        }
+        case QMetaType::QVariantList: {
+            const QVariantList list = value.toList();
+            std::vector<int> refs;
+            refs.reserve(size_t(list.size()));
+            for (const QVariant& item : list) {
+                refs.push_back(add(item));
+            }
+            return addContainer(0xA0, refs.size(), refs);
+        }
         case QMetaType::QVariantMap: {
             const QVariantMap map = value.toMap();
-            std::vector<int> keys;
-            std::vector<int> values;
-            for (auto it = map.cbegin(); it != map.cend(); ++it) {
-                keys.push_back(addString(it.key()));
-                values.push_back(add(*it));
+            std::vector<int> refs(size_t(map.size()) * 2);
+            size_t i = 0;
+            for (auto it = map.cbegin(); it != map.cend(); ++it, ++i) {
+                refs[i] = addString(it.key());
+                refs[size_t(map.size()) + i] = add(*it);
             }
-            keys.insert(keys.end(), values.begin(), values.end());
-            return addContainer(0xD0, std::move(keys));
+            return addContainer(0xD0, size_t(map.size()), refs);
         }
         case QMetaType::Bool:
-            return addScalar(QByteArray(1, value.toBool() ? char(0x09) : char(0x08)));
+            begin();
+            out_.append(char(value.toBool() ? 0x09 : 0x08));
+            return last();
         case QMetaType::Int:
         case QMetaType::LongLong:
         case QMetaType::UInt:
-        case QMetaType::ULongLong: {
-            QByteArray bytes(9, Qt::Uninitialized);
-            bytes[0] = char(0x13);
-            qToBigEndian<qint64>(value.toLongLong(), bytes.data() + 1);
-            return addScalar(bytes);
-        }
+        case QMetaType::ULongLong:
+            begin();
+            appendInteger(value.toLongLong());
+            return last();
         case QMetaType::Double:
             return addReal(0x23, value.toDouble());
         case QMetaType::QDateTime: {
@@ -60,7 +101,10 @@ public:
         }
         case QMetaType::QByteArray: {
             const QByteArray data = value.toByteArray();
-            return addScalar(header(0x40, data.size()) + data);
+            begin();
+            appendHeader(0x40, data.size());
+            out_.append(data);
+            return last();
         }
         default:
             throw PropertyListError(QStringLiteral("Value of type %1 has no property-list form")
@@ -68,45 +112,65 @@ public:
         }
     }
 
-    // The marker with the count in its low nibble, or followed by an integer object when it is 15 or more.
-    static QByteArray header(quint8 marker, qint64 count)
+    QByteArray finish(int root)
     {
-        if (count < 15) {
-            return QByteArray(1, char(marker | quint8(count)));
+        const quint64 offsetTable = quint64(out_.size());
+        const int offsetSize = bytesFor(offsetTable);
+        for (quint64 offset : offsets_) {
+            appendSized(offset, offsetSize);
         }
-        QByteArray bytes(10, Qt::Uninitialized);
-        bytes[0] = char(marker | 0x0F);
-        bytes[1] = char(0x13);
-        qToBigEndian<qint64>(count, bytes.data() + 2);
-        return bytes;
+        out_.append(QByteArray(6, '\0'));
+        out_.append(char(offsetSize));
+        out_.append(char(referenceSize_));
+        appendSized(quint64(offsets_.size()), 8);
+        appendSized(quint64(root), 8);
+        appendSized(offsetTable, 8);
+        return std::move(out_);
     }
 
 private:
-    template <typename List, typename AddItem> int addArray(const List& list, AddItem addItem)
+    void begin() { offsets_.push_back(quint64(out_.size())); }
+    int last() const { return int(offsets_.size() - 1); }
+
+    void appendSized(quint64 value, int size)
     {
-        std::vector<int> refs;
-        refs.reserve(size_t(list.size()));
-        for (const auto& item : list) {
-            refs.push_back(addItem(item));
+        for (int shift = (size - 1) * 8; shift >= 0; shift -= 8) {
+            out_.append(char((value >> shift) & 0xFF));
         }
-        return addContainer(0xA0, std::move(refs));
     }
-    int addScalar(QByteArray bytes)
+    void appendInteger(qint64 value)
     {
-        objects.push_back(Object{0, std::move(bytes), {}});
-        return int(objects.size() - 1);
+        out_.append(char(0x13));
+        appendSized(quint64(value), 8);
     }
-    int addContainer(quint8 marker, std::vector<int> refs)
+    // The marker with the count in its low nibble, or followed by an integer object when it is 15 or more.
+    void appendHeader(quint8 marker, qint64 count)
     {
-        objects.push_back(Object{marker, {}, std::move(refs)});
-        return int(objects.size() - 1);
+        if (count < 15) {
+            out_.append(char(marker | quint8(count)));
+            return;
+        }
+        out_.append(char(marker | 0x0F));
+        appendInteger(count);
+    }
+
+    int addContainer(quint8 marker, size_t count, const std::vector<int>& refs)
+    {
+        begin();
+        appendHeader(marker, qint64(count));
+        for (int ref : refs) {
+            appendSized(quint64(ref), referenceSize_);
+        }
+        return last();
     }
     int addReal(quint8 marker, double value)
     {
-        QByteArray bytes(9, Qt::Uninitialized);
-        bytes[0] = char(marker);
-        qToBigEndian<double>(value, bytes.data() + 1);
-        return addScalar(bytes);
+        begin();
+        out_.append(char(marker));
+        quint64 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        appendSized(bits, 8);
+        return last();
     }
     int addString(const QString& text)
     {
@@ -114,73 +178,38 @@ private:
         if (known != strings_.constEnd()) {
             return *known;
         }
-        QByteArray bytes;
         bool ascii = true;
         for (const QChar c : text) {
             ascii = ascii && c.unicode() < 0x80;
         }
+        begin();
+        appendHeader(ascii ? 0x50 : 0x60, text.size());
+        const qsizetype start = out_.size();
         if (ascii) {
-            bytes = header(0x50, text.size()) + text.toLatin1();
+            out_.resize(start + text.size());
+            char* bytes = out_.data() + start;
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                bytes[i] = char(text[i].unicode());
+            }
         } else {
-            bytes = header(0x60, text.size());
-            const qsizetype start = bytes.size();
-            bytes.resize(start + text.size() * 2);
-            qToBigEndian<quint16>(text.utf16(), text.size(), bytes.data() + start);
+            out_.resize(start + text.size() * 2);
+            qToBigEndian<quint16>(text.utf16(), text.size(), out_.data() + start);
         }
-        const int index = addScalar(bytes);
-        strings_.insert(text, index);
-        return index;
+        strings_.insert(text, last());
+        return last();
     }
 
+    const int referenceSize_;
+    QByteArray out_;
+    std::vector<quint64> offsets_;
     QHash<QString, int> strings_;
 };
-
-int bytesFor(quint64 largest)
-{
-    return largest <= 0xFF ? 1 : largest <= 0xFFFF ? 2 : largest <= 0xFFFFFFFFULL ? 4 : 8;
-}
-
-void appendSized(QByteArray& out, quint64 value, int size)
-{
-    for (int shift = (size - 1) * 8; shift >= 0; shift -= 8) {
-        out.append(char((value >> shift) & 0xFF));
-    }
-}
 
 } // namespace
 
 QByteArray BinaryPropertyListWriter::write(const QVariant& value)
 {
-    Flattener flat;
-    // Children are added before their container, so the root comes last; the trailer names it.
-    const int root = flat.add(value);
-    const int refSize = bytesFor(quint64(flat.objects.size()));
-    QByteArray out("bplist00");
-    std::vector<quint64> offsets;
-    offsets.reserve(flat.objects.size());
-    for (const Object& object : flat.objects) {
-        offsets.push_back(quint64(out.size()));
-        if (object.marker == 0) {
-            out.append(object.bytes);
-            continue;
-        }
-        const qint64 count =
-            object.marker == 0xD0 ? qint64(object.refs.size() / 2) : qint64(object.refs.size());
-        out.append(Flattener::header(object.marker, count));
-        for (int ref : object.refs) {
-            appendSized(out, quint64(ref), refSize);
-        }
-    }
-    const quint64 offsetTable = quint64(out.size());
-    const int offsetSize = bytesFor(offsetTable);
-    for (quint64 offset : offsets) {
-        appendSized(out, offset, offsetSize);
-    }
-    out.append(QByteArray(6, '\0'));
-    out.append(char(offsetSize));
-    out.append(char(refSize));
-    appendSized(out, quint64(flat.objects.size()), 8);
-    appendSized(out, quint64(root), 8);
-    appendSized(out, offsetTable, 8);
-    return out;
+    Writer writer(bytesFor(objectsAtMost(value)));
+    const int root = writer.add(value);
+    return writer.finish(root);
 }

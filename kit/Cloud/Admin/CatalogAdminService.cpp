@@ -1426,13 +1426,9 @@ CatalogAdminService::rebuildSearchIndexIncrementally(const QDateTime& modifiedAf
     const FetchedRecords changed = co_await fetching;
     refuseFailedReads(changed.failed);
     // A deleted record never shows up as modified: find the snapshots whose record is gone.
-    QSet<QString> existing;
-    auto naming = processAllRecords(VistrelRecord::recordType(), CloudPredicate::alwaysTrue(), QStringList{},
-                                    CloudDatabase::maximumResults, [&existing](const CloudRecord& record) {
-                                        existing.insert(record.recordID().recordName);
-                                    });
-    const qsizetype unnamed = co_await naming;
-    refuseFailedReads(unnamed);
+    auto naming = manager_.database().recordNames(VistrelRecord::recordType());
+    const QStringList names = co_await naming;
+    const QSet<QString> existing(names.cbegin(), names.cend());
     QStringList gone;
     for (auto it = updated.snapshotsByVistrelID.cbegin(); it != updated.snapshotsByVistrelID.cend(); ++it) {
         if (!existing.contains(it.key())) {
