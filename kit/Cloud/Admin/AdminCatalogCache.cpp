@@ -98,17 +98,32 @@ QHash<QString, T> entries(const QVariant& value, const QString& path, Entry&& en
     return result;
 }
 
-// The entries as a dictionary, inserted in key order at its end so that a map of many records is built
-// without searching.
-template <typename T, typename Convert> QVariantMap inKeyOrder(const QHash<QString, T>& entries, Convert&& convert)
+int stringArray(BinaryPropertyListWriter& writer, const QStringList& list)
+{
+    std::vector<int> items;
+    items.reserve(size_t(list.size()));
+    for (const QString& item : list) {
+        items.push_back(writer.string(item));
+    }
+    return writer.array(items);
+}
+
+// The entries as a dictionary in key order (a reader builds its map without searching), each value
+// written by `write`.
+template <typename T, typename Write>
+int dictionaryInKeyOrder(BinaryPropertyListWriter& writer, const QHash<QString, T>& entries, Write&& write)
 {
     QStringList names = entries.keys();
     std::sort(names.begin(), names.end());
-    QVariantMap map;
+    std::vector<int> keys;
+    std::vector<int> values;
+    keys.reserve(size_t(names.size()));
+    values.reserve(size_t(names.size()));
     for (const QString& name : std::as_const(names)) {
-        map.insert(map.cend(), name, convert(entries.value(name)));
+        keys.push_back(writer.string(name));
+        values.push_back(write(*entries.constFind(name)));
     }
-    return map;
+    return writer.dictionary(keys, values);
 }
 
 QString systemError(const QString& path)
@@ -165,13 +180,22 @@ AdminCatalogCache::BuildState AdminCatalogCache::BuildState::fromPropertyList(co
     return state;
 }
 
-QVariantMap AdminCatalogCache::KeywordCache::toPropertyList() const
+QByteArray AdminCatalogCache::BuildState::toBinaryPropertyList() const
 {
-    const QVariantMap snapshots = inKeyOrder(snapshotsByVistrelID, [](const KeywordSnapshot& snapshot) {
-        return QVariantMap{{QStringLiteral("keywords"), snapshot.keywords}};
-    });
-    return {{QStringLiteral("schemaVersion"), schemaVersion},
-            {QStringLiteral("snapshotsByVistrelID"), snapshots}};
+    return BinaryPropertyListWriter::write(toPropertyList());
+}
+
+QByteArray AdminCatalogCache::KeywordCache::toBinaryPropertyList() const
+{
+    BinaryPropertyListWriter writer;
+    const int keywords = writer.string(QStringLiteral("keywords"));
+    const int snapshots =
+        dictionaryInKeyOrder(writer, snapshotsByVistrelID, [&](const KeywordSnapshot& snapshot) {
+            return writer.dictionary({keywords}, {stringArray(writer, snapshot.keywords)});
+        });
+    return writer.finish(writer.dictionary(
+        {writer.string(QStringLiteral("schemaVersion")), writer.string(QStringLiteral("snapshotsByVistrelID"))},
+        {writer.integer(schemaVersion), snapshots}));
 }
 
 AdminCatalogCache::KeywordCache AdminCatalogCache::KeywordCache::fromPropertyList(const QVariant& value)
@@ -190,19 +214,26 @@ AdminCatalogCache::KeywordCache AdminCatalogCache::KeywordCache::fromPropertyLis
     return cache;
 }
 
-QVariantMap AdminCatalogCache::EngagementCache::toPropertyList() const
+QByteArray AdminCatalogCache::EngagementCache::toBinaryPropertyList() const
 {
-    const QVariantMap snapshots = inKeyOrder(userSnapshots, [](const UserEngagementSnapshot& snapshot) {
-        return QVariantMap{{QStringLiteral("libraryIds"), snapshot.libraryIds},
-                           {QStringLiteral("favoriteIds"), snapshot.favoriteIds}};
+    BinaryPropertyListWriter writer;
+    const int favoriteIds = writer.string(QStringLiteral("favoriteIds"));
+    const int libraryIds = writer.string(QStringLiteral("libraryIds"));
+    const int favoritesCount = writer.string(QStringLiteral("favoritesCount"));
+    const int libraryCount = writer.string(QStringLiteral("libraryCount"));
+    const int snapshots =
+        dictionaryInKeyOrder(writer, userSnapshots, [&](const UserEngagementSnapshot& snapshot) {
+            return writer.dictionary({favoriteIds, libraryIds}, {stringArray(writer, snapshot.favoriteIds),
+                                                                 stringArray(writer, snapshot.libraryIds)});
+        });
+    const int stats = dictionaryInKeyOrder(writer, vistrelStats, [&](const EngagementStats& counts) {
+        return writer.dictionary({favoritesCount, libraryCount},
+                                 {writer.integer(counts.favoritesCount), writer.integer(counts.libraryCount)});
     });
-    const QVariantMap stats = inKeyOrder(vistrelStats, [](const EngagementStats& counts) {
-        return QVariantMap{{QStringLiteral("libraryCount"), counts.libraryCount},
-                           {QStringLiteral("favoritesCount"), counts.favoritesCount}};
-    });
-    return {{QStringLiteral("schemaVersion"), schemaVersion},
-            {QStringLiteral("userSnapshots"), snapshots},
-            {QStringLiteral("vistrelStats"), stats}};
+    return writer.finish(writer.dictionary({writer.string(QStringLiteral("schemaVersion")),
+                                            writer.string(QStringLiteral("userSnapshots")),
+                                            writer.string(QStringLiteral("vistrelStats"))},
+                                           {writer.integer(schemaVersion), snapshots, stats}));
 }
 
 AdminCatalogCache::EngagementCache AdminCatalogCache::EngagementCache::fromPropertyList(const QVariant& value)
@@ -265,10 +296,9 @@ std::optional<QVariant> AdminCatalogCache::read(const QString& fileName) const
     }
 }
 
-void AdminCatalogCache::write(const QVariantMap& value, const QString& fileName) const
+void AdminCatalogCache::write(const QByteArray& data, const QString& fileName) const
 {
     makeDirectory();
-    const QByteArray data = BinaryPropertyListWriter::write(value);
     const QString path = QDir(directory_).filePath(fileName);
     refuseLink(path);
     QSaveFile file(path);

@@ -24,6 +24,7 @@ public:
         std::optional<QDateTime> lastKeywordsRebuildAt;
 
         QVariantMap toPropertyList() const;
+        QByteArray toBinaryPropertyList() const;
         static BuildState fromPropertyList(const QVariant& value);
         bool operator==(const BuildState&) const = default;
     };
@@ -37,7 +38,8 @@ public:
         qint64 schemaVersion = 1;
         QHash<QString, KeywordSnapshot> snapshotsByVistrelID;
 
-        QVariantMap toPropertyList() const;
+        // Written straight into the file: a QVariant tree of 50,000 snapshots costs more than the file.
+        QByteArray toBinaryPropertyList() const;
         static KeywordCache fromPropertyList(const QVariant& value);
         bool operator==(const KeywordCache&) const = default;
     };
@@ -59,7 +61,7 @@ public:
         QHash<QString, UserEngagementSnapshot> userSnapshots;
         QHash<QString, EngagementStats> vistrelStats;
 
-        QVariantMap toPropertyList() const;
+        QByteArray toBinaryPropertyList() const;
         static EngagementCache fromPropertyList(const QVariant& value);
         bool operator==(const EngagementCache&) const = default;
     };
@@ -109,7 +111,7 @@ public:
     // Creates the folder when needed and replaces the file whole. Throws the file or encoding error.
     template <typename T> void save(const T& value, const QString& fileName) const
     {
-        write(value.toPropertyList(), fileName);
+        write(value.toBinaryPropertyList(), fileName);
     }
 
     // Creates the folder when needed and takes the job's lock; throws SimpleError at once when another
@@ -122,7 +124,7 @@ public:
 private:
     // Nothing when the file is missing; a file that cannot be read as a property list is reset here.
     std::optional<QVariant> read(const QString& fileName) const;
-    void write(const QVariantMap& value, const QString& fileName) const;
+    void write(const QByteArray& data, const QString& fileName) const;
     void resetUnreadable(const QString& fileName, const std::exception& error) const;
     void moveInvalidFileAside(const QString& path) const;
     void makeDirectory() const;

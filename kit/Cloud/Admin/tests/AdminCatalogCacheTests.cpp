@@ -54,6 +54,40 @@ TEST_F(AdminCatalogCacheTest, MissingFilesGiveTheStartingValueAndTheFirstSaveMak
     EXPECT_EQ(cache_.load(AdminCatalogCache::EngagementCache{}, "engagement-cache.plist"), engagement);
 }
 
+TEST_F(AdminCatalogCacheTest, CachesAreWrittenAsTheDictionariesTheGeneralReaderReads)
+{
+    AdminCatalogCache::EngagementCache engagement;
+    engagement.userSnapshots.insert("profile-_b", {{"v1", "v2"}, {}});
+    engagement.userSnapshots.insert("profile-_a", {{"v2"}, {"v2", "v3"}});
+    engagement.vistrelStats.insert("v2", {2, 1});
+    engagement.vistrelStats.insert("v1", {1, 0});
+    cache_.save(engagement, AdminCatalogCache::engagementCacheFile());
+    const QVariantMap expectedEngagement{
+        {"schemaVersion", qint64(1)},
+        {"userSnapshots",
+         QVariantMap{{"profile-_a", QVariantMap{{"libraryIds", QVariantList{"v2"}},
+                                                {"favoriteIds", QVariantList{"v2", "v3"}}}},
+                     {"profile-_b", QVariantMap{{"libraryIds", QVariantList{"v1", "v2"}},
+                                                {"favoriteIds", QVariantList{}}}}}},
+        {"vistrelStats",
+         QVariantMap{{"v1", QVariantMap{{"libraryCount", qint64(1)}, {"favoritesCount", qint64(0)}}},
+                     {"v2", QVariantMap{{"libraryCount", qint64(2)}, {"favoritesCount", qint64(1)}}}}}};
+    EXPECT_EQ(PropertyList::readFile(cache_.directory() + "/engagement-cache.plist"), expectedEngagement);
+
+    AdminCatalogCache::KeywordCache keywords;
+    keywords.schemaVersion = 3;
+    keywords.snapshotsByVistrelID.insert("v9", {{"sea", "über"}});
+    keywords.snapshotsByVistrelID.insert("v1", {{}});
+    cache_.save(keywords, AdminCatalogCache::keywordCacheFile());
+    const QVariantMap expectedKeywords{
+        {"schemaVersion", qint64(3)},
+        {"snapshotsByVistrelID",
+         QVariantMap{{"v1", QVariantMap{{"keywords", QVariantList{}}}},
+                     {"v9", QVariantMap{{"keywords", QVariantList{"sea", QStringLiteral("über")}}}}}}};
+    EXPECT_EQ(PropertyList::readFile(cache_.directory() + "/keyword-cache.plist"), expectedKeywords);
+    EXPECT_EQ(cache_.load(AdminCatalogCache::KeywordCache{}, AdminCatalogCache::keywordCacheFile()), keywords);
+}
+
 TEST_F(AdminCatalogCacheTest, FilesThatDoNotDecodeAreMovedAsideAndReset)
 {
     struct Case {
