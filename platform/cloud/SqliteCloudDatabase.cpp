@@ -592,6 +592,31 @@ struct SqliteCloudDatabase::Impl {
         return written;
     }
 
+    // Reads back the records written by a batch into their results, a page of them per statement.
+    void loadInto(QList<CloudRecordResult>& results, const QList<std::optional<StoredRecord>>& written)
+    {
+        QList<StoredRecord> page;
+        QList<qsizetype> places;
+        const auto flush = [&] {
+            const QList<CloudRecordResult> loaded = load(page, std::nullopt);
+            for (qsizetype k = 0; k < loaded.size(); ++k) {
+                results[places[k]] = loaded[k];
+            }
+            page.clear();
+            places.clear();
+        };
+        for (qsizetype i = 0; i < written.size(); ++i) {
+            if (written[i]) {
+                page << *written[i];
+                places << i;
+            }
+            if (page.size() == CloudDatabase::maximumResults) {
+                flush();
+            }
+        }
+        flush();
+    }
+
     void remove(const CloudRecordID& recordID)
     {
         const std::optional<StoredRecord> stored = find(recordID);
@@ -977,16 +1002,30 @@ CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
                 stoppedBy = error;
             }
         };
+        // The saved records are read back together after the last save, unless one record is saved twice
+        // (each result is the record as its own save left it).
+        QSet<CloudRecordID> savedIDs;
+        for (const CloudRecord& record : saves) {
+            savedIDs.insert(record.recordID());
+        }
+        const bool readBackTogether = savedIDs.size() == saves.size();
+        QList<std::optional<StoredRecord>> written(saves.size());
         for (qsizetype i = 0; i < saves.size(); ++i) {
             CloudRecordResult saved{saves[i].recordID(), CloudError(CloudError::Code::batchRequestFailed)};
             attempt(saveErrors[i], [&] {
-                const StoredRecord stored = d->write(saves[i], policy, sentAssets[i]);
-                saved = d->load({stored}, std::nullopt).first();
+                written[i] = d->write(saves[i], policy, sentAssets[i]);
+                if (!readBackTogether) {
+                    saved = d->load({*written[i]}, std::nullopt).first();
+                }
             });
             if (saveErrors[i]) {
                 saved.result = *saveErrors[i];
+                written[i].reset();
             }
             result.saveResults << saved;
+        }
+        if (readBackTogether && !stoppedBy) {
+            d->loadInto(result.saveResults, written);
         }
         for (qsizetype i = 0; i < deletes.size(); ++i) {
             attempt(deleteErrors[i], [&] { d->remove(deletes[i]); });
