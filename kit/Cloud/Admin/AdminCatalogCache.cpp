@@ -54,8 +54,10 @@ QStringList strings(const QVariant& value, const QString& path)
     if (value.typeId() != QMetaType::QVariantList) {
         throw DecodingError(DecodingError::Kind::typeMismatch, path, QStringLiteral("Expected an array"));
     }
+    const QVariantList list = value.toList();
     QStringList result;
-    for (const QVariant& element : value.toList()) {
+    result.reserve(list.size());
+    for (const QVariant& element : list) {
         if (element.typeId() != QMetaType::QString) {
             throw DecodingError(DecodingError::Kind::typeMismatch, path, QStringLiteral("Expected strings"));
         }

@@ -46,6 +46,7 @@ public:
         }
         table_ = qsizetype(table);
         values_.resize(size_t(objectCount_));
+        texts_.resize(size_t(objectCount_));
         state_.resize(size_t(objectCount_), unread);
     }
 
@@ -66,6 +67,10 @@ private:
             throw PropertyListError(QStringLiteral("Property list is nested too deeply"));
         }
         const qsizetype offset = objectOffset(object);
+        const quint8 type = bytes_[offset] >> 4;
+        if (type == ascii || type == utf16) {
+            return text(object, offset);
+        }
         switch (state_[size_t(object)]) {
         case read:
             return values_[size_t(object)];
@@ -112,9 +117,6 @@ private:
             }
             return QByteArray(data_.constData() + start, qsizetype(count));
         }
-        case ascii:
-        case utf16:
-            return text(offset);
         case array:
         case dictionary:
             return container(offset, depth);
@@ -139,7 +141,7 @@ private:
             QVariantMap map;
             for (quint64 i = 0; i < count; ++i) {
                 // Written in key order, so the hint makes each insertion constant time.
-                map.insert(map.cend(), key(reference(i), depth), value(reference(count + i), depth + 1));
+                map.insert(map.cend(), key(reference(i)), value(reference(count + i), depth + 1));
             }
             result = map;
         } else {
@@ -153,17 +155,21 @@ private:
         return result;
     }
 
-    QString key(quint64 object, int depth)
+    QString key(quint64 object)
     {
-        const quint8 type = bytes_[objectOffset(object)] >> 4;
+        const qsizetype offset = objectOffset(object);
+        const quint8 type = bytes_[offset] >> 4;
         if (type != ascii && type != utf16) {
             malformed();
         }
-        return value(object, depth + 1).toString();
+        return text(object, offset);
     }
 
-    QString text(qsizetype offset)
+    QString text(quint64 object, qsizetype offset)
     {
+        if (state_[size_t(object)] == read) {
+            return texts_[size_t(object)];
+        }
         const bool wide = bytes_[offset] >> 4 == utf16;
         const auto [count, start] = sizedContents(offset);
         if (count > quint64(table_) || (wide ? count * 2 : count) > quint64(table_ - start)) {
@@ -186,6 +192,8 @@ private:
         if (result.contains(QChar(0))) {
             throw PropertyListError(QStringLiteral("Property list string holds a NUL character"));
         }
+        texts_[size_t(object)] = result;
+        state_[size_t(object)] = read;
         return result;
     }
 
@@ -276,7 +284,8 @@ private:
     quint64 objectCount_ = 0;
     quint64 top_ = 0;
     qsizetype table_ = 0;
-    std::vector<QVariant> values_;
+    std::vector<QVariant> values_; // containers and scalars
+    std::vector<QString> texts_;   // strings
     std::vector<quint8> state_;
 };
 

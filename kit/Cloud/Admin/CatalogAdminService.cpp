@@ -1416,10 +1416,11 @@ QCoro::Task<std::optional<QDateTime>> CatalogAdminService::rebuildSearchIndexFul
 
 QCoro::Task<std::optional<QDateTime>>
 CatalogAdminService::rebuildSearchIndexIncrementally(const QDateTime& modifiedAfter,
-                                                     const AdminCatalogCache::KeywordCache& keywordCache)
+                                                     AdminCatalogCache::KeywordCache keywordCache)
 {
     const QDateTime after = modifiedAfter;
-    AdminCatalogCache::KeywordCache updated = keywordCache;
+    // Taken over whole: a copy of 50,000 snapshots would be made at the first change.
+    AdminCatalogCache::KeywordCache updated = std::move(keywordCache);
     AppLogger::info(QStringLiteral("Rebuilding search index for vistrels modified since %1...")
                         .arg(dateDescription(after)));
     auto fetching = fetchVistrelRecords(after, QStringList{QStringLiteral("keywords")});
@@ -1478,7 +1479,7 @@ QCoro::Task<> CatalogAdminService::rebuildSearchIndex()
             cache_.lockJob(AdminCatalogCache::Job::searchIndexRebuild);
         const AdminCatalogCache::BuildState state =
             cache_.load(AdminCatalogCache::BuildState{}, AdminCatalogCache::buildStateFile());
-        const AdminCatalogCache::KeywordCache keywordCache =
+        AdminCatalogCache::KeywordCache keywordCache =
             cache_.load(AdminCatalogCache::KeywordCache{}, AdminCatalogCache::keywordCacheFile());
         std::optional<QDateTime> date;
         bool full = true;
@@ -1487,7 +1488,8 @@ QCoro::Task<> CatalogAdminService::rebuildSearchIndex()
             try {
                 const QDateTime after =
                     state.lastSearchIndexRebuildAt->addMSecs(qint64(-incrementalOverlap() * 1000));
-                auto incremental = rebuildSearchIndexIncrementally(after, keywordCache);
+                // The full rebuild that may follow makes its cache anew.
+                auto incremental = rebuildSearchIndexIncrementally(after, std::move(keywordCache));
                 date = co_await incremental;
                 full = false;
             } catch (const CancelledError&) {
