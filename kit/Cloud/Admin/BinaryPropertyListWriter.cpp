@@ -194,9 +194,11 @@ int BinaryPropertyListWriter::begin()
 
 void BinaryPropertyListWriter::appendSized(QByteArray& out, quint64 value, int size)
 {
-    for (int shift = (size - 1) * 8; shift >= 0; shift -= 8) {
-        out.append(char((value >> shift) & 0xFF));
-    }
+    // The low `size` bytes of the big-endian form, in place (one append a byte costs a capacity check).
+    const qsizetype start = out.size();
+    out.resize(start + size);
+    const quint64 bigEndian = qToBigEndian(value);
+    std::memcpy(out.data() + start, reinterpret_cast<const char*>(&bigEndian) + (8 - size), size_t(size));
 }
 
 void BinaryPropertyListWriter::appendInteger(QByteArray& out, qint64 value)
