@@ -1,6 +1,8 @@
 #pragma once
 
+#include "BinaryPropertyListReader.h"
 #include "Clock.h"
+#include "PropertyList.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -26,6 +28,7 @@ public:
         QVariantMap toPropertyList() const;
         QByteArray toBinaryPropertyList() const;
         static BuildState fromPropertyList(const QVariant& value);
+        static BuildState fromBinaryPropertyList(const BinaryPropertyListReader::Node& root);
         bool operator==(const BuildState&) const = default;
     };
 
@@ -41,6 +44,7 @@ public:
         // Written straight into the file: a QVariant tree of 50,000 snapshots costs more than the file.
         QByteArray toBinaryPropertyList() const;
         static KeywordCache fromPropertyList(const QVariant& value);
+        static KeywordCache fromBinaryPropertyList(const BinaryPropertyListReader::Node& root);
         bool operator==(const KeywordCache&) const = default;
     };
 
@@ -63,6 +67,7 @@ public:
 
         QByteArray toBinaryPropertyList() const;
         static EngagementCache fromPropertyList(const QVariant& value);
+        static EngagementCache fromBinaryPropertyList(const BinaryPropertyListReader::Node& root);
         bool operator==(const EngagementCache&) const = default;
     };
 
@@ -97,12 +102,16 @@ public:
 
     template <typename T> T load(const T& initial, const QString& fileName) const
     {
-        const std::optional<QVariant> stored = read(fileName);
+        const std::optional<QByteArray> stored = read(fileName);
         if (!stored) {
             return initial;
         }
         try {
-            return T::fromPropertyList(*stored);
+            if (BinaryPropertyListReader::isBinary(*stored)) {
+                const BinaryPropertyListReader reader(*stored);
+                return T::fromBinaryPropertyList(reader.root());
+            }
+            return T::fromPropertyList(PropertyList::fromData(*stored));
         } catch (const std::exception& error) {
             resetUnreadable(fileName, error);
             return initial;
@@ -122,8 +131,8 @@ public:
     void saveBuildStateDate(BuildStateDate field, const std::optional<QDateTime>& date) const;
 
 private:
-    // Nothing when the file is missing; a file that cannot be read as a property list is reset here.
-    std::optional<QVariant> read(const QString& fileName) const;
+    // Nothing when the file is missing; a file that cannot be opened or read is reset here.
+    std::optional<QByteArray> read(const QString& fileName) const;
     void write(const QByteArray& data, const QString& fileName) const;
     void resetUnreadable(const QString& fileName, const std::exception& error) const;
     void moveInvalidFileAside(const QString& path) const;

@@ -24,9 +24,11 @@ struct LeftToGeneralReader {};
     throw PropertyListError(QStringLiteral("Property list is malformed"));
 }
 
-class Parser {
+} // namespace
+
+class BinaryPropertyListParser {
 public:
-    explicit Parser(const QByteArray& data) : data_(data), bytes_(reinterpret_cast<const uchar*>(data.constData()))
+    explicit BinaryPropertyListParser(const QByteArray& data) : data_(data), bytes_(reinterpret_cast<const uchar*>(data.constData()))
     {
         if (data_.size() < headerSize + trailerSize) {
             malformed();
@@ -51,13 +53,53 @@ public:
     }
 
     QVariant root() { return value(top_, 0); }
+    quint64 top() const { return top_; }
 
-private:
-    enum State : quint8 { unread, open, read };
     enum Type : quint8 {
         simple = 0x0, integer = 0x1, real = 0x2, date = 0x3, bytes = 0x4, ascii = 0x5, utf16 = 0x6,
         array = 0xA, dictionary = 0xD
     };
+
+    quint8 typeOf(quint64 object) const { return bytes_[objectOffset(object)] >> 4; }
+    quint8 markerOf(quint64 object) const { return bytes_[objectOffset(object)]; }
+    QString textOf(quint64 object) { return text(object, objectOffset(object)); }
+    qint64 integerOf(quint64 object) const
+    {
+        const qsizetype offset = objectOffset(object);
+        const int power = bytes_[offset] & 0x0F;
+        if (power > 3) {
+            malformed();
+        }
+        return qint64(unsignedAt(offset + 1, 1 << power));
+    }
+    QDateTime dateOf(quint64 object) const
+    {
+        const qsizetype offset = objectOffset(object);
+        try {
+            return dateAt(offset);
+        } catch (const LeftToGeneralReader&) {
+            throw PropertyListError(QStringLiteral("Property list date cannot be read"));
+        }
+    }
+    // A container's entry count and the position of its references.
+    std::pair<quint64, qsizetype> containerOf(quint64 object) const
+    {
+        const qsizetype offset = objectOffset(object);
+        const bool isDictionary = bytes_[offset] >> 4 == dictionary;
+        const auto [count, start] = sizedContents(offset);
+        const quint64 references = isDictionary ? count * 2 : count;
+        if (count > quint64(table_) || references > quint64(table_ - start) / quint64(referenceSize_)) {
+            malformed();
+        }
+        return {count, start};
+    }
+    quint64 referenceAt(qsizetype start, quint64 index) const
+    {
+        return unsignedAt(start + qsizetype(index) * referenceSize_, referenceSize_);
+    }
+
+private:
+    enum State : quint8 { unread, open, read };
 
     // Each object is decoded once, and shared wherever it is referenced: a string names a vistrel in
     // many users' lists, and a file that nests one list in another many times over costs no more.
@@ -289,16 +331,114 @@ private:
     std::vector<quint8> state_;
 };
 
-} // namespace
+bool BinaryPropertyListReader::isBinary(const QByteArray& data)
+{
+    return data.startsWith("bplist00");
+}
 
 QVariant BinaryPropertyListReader::read(const QByteArray& data)
 {
-    if (!data.startsWith("bplist00") || data.size() > largestFile) {
+    if (!isBinary(data) || data.size() > largestFile) {
         return PropertyList::fromData(data);
     }
     try {
-        return Parser(data).root();
+        return BinaryPropertyListParser(data).root();
     } catch (const LeftToGeneralReader&) {
         return PropertyList::fromData(data);
     }
+}
+
+BinaryPropertyListReader::BinaryPropertyListReader(const QByteArray& data) : data_(data)
+{
+    if (!isBinary(data_) || data_.size() > largestFile) {
+        throw PropertyListError(QStringLiteral("Property list is not in the binary format"));
+    }
+    parser_ = std::make_unique<BinaryPropertyListParser>(data_);
+}
+
+BinaryPropertyListReader::~BinaryPropertyListReader() = default;
+
+BinaryPropertyListReader::Node BinaryPropertyListReader::root() const
+{
+    return Node(parser_.get(), parser_->top());
+}
+
+bool BinaryPropertyListReader::Node::isDictionary() const
+{
+    return parser_->typeOf(object_) == BinaryPropertyListParser::dictionary;
+}
+
+bool BinaryPropertyListReader::Node::isArray() const
+{
+    return parser_->typeOf(object_) == BinaryPropertyListParser::array;
+}
+
+bool BinaryPropertyListReader::Node::isString() const
+{
+    const quint8 type = parser_->typeOf(object_);
+    return type == BinaryPropertyListParser::ascii || type == BinaryPropertyListParser::utf16;
+}
+
+bool BinaryPropertyListReader::Node::isInteger() const
+{
+    return parser_->typeOf(object_) == BinaryPropertyListParser::integer && (parser_->markerOf(object_) & 0x0F) <= 3;
+}
+
+bool BinaryPropertyListReader::Node::isDate() const
+{
+    return parser_->markerOf(object_) == 0x33;
+}
+
+QString BinaryPropertyListReader::Node::string() const
+{
+    try {
+        return parser_->textOf(object_);
+    } catch (const LeftToGeneralReader&) {
+        throw PropertyListError(QStringLiteral("Property list string holds unpaired surrogates"));
+    }
+}
+
+qint64 BinaryPropertyListReader::Node::integer() const
+{
+    return parser_->integerOf(object_);
+}
+
+QDateTime BinaryPropertyListReader::Node::date() const
+{
+    return parser_->dateOf(object_);
+}
+
+qsizetype BinaryPropertyListReader::Node::count() const
+{
+    return qsizetype(parser_->containerOf(object_).first);
+}
+
+BinaryPropertyListReader::Node BinaryPropertyListReader::Node::element(qsizetype index) const
+{
+    return Node(parser_, parser_->referenceAt(parser_->containerOf(object_).second, quint64(index)));
+}
+
+QString BinaryPropertyListReader::Node::key(qsizetype index) const
+{
+    const Node key(parser_, parser_->referenceAt(parser_->containerOf(object_).second, quint64(index)));
+    if (!key.isString()) {
+        malformed();
+    }
+    return key.string();
+}
+
+BinaryPropertyListReader::Node BinaryPropertyListReader::Node::entryValue(qsizetype index) const
+{
+    const auto [count, start] = parser_->containerOf(object_);
+    return Node(parser_, parser_->referenceAt(start, count + quint64(index)));
+}
+
+std::optional<BinaryPropertyListReader::Node> BinaryPropertyListReader::Node::value(const QString& key) const
+{
+    for (qsizetype i = 0, n = count(); i < n; ++i) {
+        if (this->key(i) == key) {
+            return entryValue(i);
+        }
+    }
+    return std::nullopt;
 }

@@ -1,16 +1,72 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QString>
 #include <QVariant>
+#include <memory>
+#include <optional>
 
-// Reads a binary property list ("bplist00") into the QVariant forms of platform/plist, in one pass over
-// its objects with every string decoded once and shared: the engagement cache of 100,000 users names the
-// same vistrels millions of times, and the general reader builds a node of its own for each. Anything
-// else (the XML format, keyed-archive UIDs, sets, 128-bit integers) goes to PropertyList::fromData, so
-// both read a file alike. Throws PropertyListError for a malformed file.
+class BinaryPropertyListParser;
+
+// Reads a binary property list ("bplist00") in one pass over its objects with every string decoded once
+// and shared: the engagement cache of 100,000 users names the same vistrels millions of times, and the
+// general reader builds a node of its own for each. read() gives the QVariant forms of platform/plist and
+// hands anything else (the XML format, keyed-archive UIDs, sets, 128-bit integers) to
+// PropertyList::fromData, so both read a file alike. A reader object walks the objects in place, for
+// values that are built without a QVariant tree. Malformed files throw PropertyListError.
 class BinaryPropertyListReader {
 public:
-    BinaryPropertyListReader() = delete;
-
     static QVariant read(const QByteArray& data);
+    static bool isBinary(const QByteArray& data);
+
+    class Node {
+    public:
+        bool isDictionary() const;
+        bool isArray() const;
+        bool isString() const;
+        bool isInteger() const;
+        bool isDate() const;
+        QString string() const;
+        qint64 integer() const;
+        QDateTime date() const;
+        // A dictionary's entries or an array's elements.
+        qsizetype count() const;
+        Node element(qsizetype index) const;
+        QString key(qsizetype index) const;
+        Node entryValue(qsizetype index) const;
+        std::optional<Node> value(const QString& key) const;
+
+        template <typename Visit> void forEachEntry(Visit&& visit) const
+        {
+            for (qsizetype i = 0, n = count(); i < n; ++i) {
+                visit(key(i), entryValue(i));
+            }
+        }
+        template <typename Visit> void forEachElement(Visit&& visit) const
+        {
+            for (qsizetype i = 0, n = count(); i < n; ++i) {
+                visit(element(i));
+            }
+        }
+
+    private:
+        friend class BinaryPropertyListReader;
+        Node(BinaryPropertyListParser* parser, quint64 object) : parser_(parser), object_(object) {}
+
+        BinaryPropertyListParser* parser_;
+        quint64 object_;
+    };
+
+    // Checks the header and the trailer; the objects are checked as they are reached.
+    explicit BinaryPropertyListReader(const QByteArray& data);
+    ~BinaryPropertyListReader();
+    BinaryPropertyListReader(const BinaryPropertyListReader&) = delete;
+    BinaryPropertyListReader& operator=(const BinaryPropertyListReader&) = delete;
+
+    Node root() const;
+
+private:
+    QByteArray data_;
+    std::unique_ptr<BinaryPropertyListParser> parser_;
 };

@@ -98,6 +98,14 @@ TEST_F(AdminCatalogCacheTest, FilesThatDoNotDecodeAreMovedAsideAndReset)
         {"not a property list", "garbage"},
         {"missing map",
          PropertyList::toData(QVariantMap{{"schemaVersion", qint64(1)}}, PropertyList::Format::xml)},
+        {"binary, keywords not a list",
+         BinaryPropertyListWriter::write(QVariantMap{
+             {"schemaVersion", qint64(1)},
+             {"snapshotsByVistrelID", QVariantMap{{"v1", QVariantMap{{"keywords", qint64(3)}}}}}})},
+        {"binary, cut short",
+         BinaryPropertyListWriter::write(QVariantMap{{"schemaVersion", qint64(1)},
+                                                     {"snapshotsByVistrelID", QVariantMap{}}})
+             .chopped(3)},
     };
     for (const Case& one : cases) {
         printed_.clear();
