@@ -3,21 +3,18 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
-#include <QVariant>
 #include <memory>
 #include <optional>
 
 class BinaryPropertyListParser;
 
-// Reads a binary property list ("bplist00") in one pass over its objects with every string decoded once
-// and shared: the engagement cache of 100,000 users names the same vistrels millions of times, and the
-// general reader builds a node of its own for each. read() gives the QVariant forms of platform/plist and
-// hands anything else (the XML format, keyed-archive UIDs, sets, 128-bit integers) to
-// PropertyList::fromData, so both read a file alike. A reader object walks the objects in place, for
-// values that are built without a QVariant tree. Malformed files throw PropertyListError.
+// Walks the objects of a binary property list ("bplist00") where they lie, for values that are built
+// without a QVariant tree (the general reader makes a node of its own for each object, then a QVariant of
+// each): every string is decoded once and shared, and the engagement cache of 100,000 users names the same
+// vistrels millions of times. Offsets and counts are checked as they are reached; a malformed file throws
+// PropertyListError.
 class BinaryPropertyListReader {
 public:
-    static QVariant read(const QByteArray& data);
     static bool isBinary(const QByteArray& data);
 
     class Node {

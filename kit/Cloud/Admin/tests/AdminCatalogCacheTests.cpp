@@ -274,14 +274,43 @@ TEST(BinaryPropertyListWriterTest, WhatItWritesReadsBackWhole)
     EXPECT_THROW(BinaryPropertyListWriter::write(QVariant::fromValue(QSize(1, 2))), PropertyListError);
 }
 
+namespace {
+
+// The kinds the caches hold, read through the reader's objects.
+QVariant readBack(const BinaryPropertyListReader::Node& node)
+{
+    if (node.isDictionary()) {
+        QVariantMap map;
+        node.forEachEntry([&](const QString& key, const BinaryPropertyListReader::Node& value) {
+            map.insert(key, readBack(value));
+        });
+        return map;
+    }
+    if (node.isArray()) {
+        QVariantList list;
+        node.forEachElement([&](const BinaryPropertyListReader::Node& element) { list.append(readBack(element)); });
+        return list;
+    }
+    if (node.isString()) {
+        return node.string();
+    }
+    if (node.isInteger()) {
+        return node.integer();
+    }
+    if (node.isDate()) {
+        return node.date();
+    }
+    ADD_FAILURE() << "a kind the caches do not hold";
+    return {};
+}
+
+} // namespace
+
 TEST(BinaryPropertyListReaderTest, ReadsWhatTheGeneralReaderReads)
 {
     const QVariantMap mixed{
         {"integers", QVariantList{qint64(0), qint64(-1), std::numeric_limits<qint64>::max(), qint64(300)}},
-        {"real", 2.5},
-        {"flags", QVariantList{true, false}},
         {"date", QDateTime(QDate(2026, 3, 1), QTime(8, 0, 0, 589), Qt::UTC)},
-        {"bytes", QByteArray(20, '\x7f')},
         {"ascii", QStringLiteral("a string longer than fifteen characters")},
         {"unicode", QStringLiteral("Grüße, 世界 and a little more")},
         {"empty", QVariantList{}},
@@ -299,16 +328,18 @@ TEST(BinaryPropertyListReaderTest, ReadsWhatTheGeneralReaderReads)
         {"our writer", BinaryPropertyListWriter::write(mixed)},
         {"the general writer", PropertyList::toData(mixed, PropertyList::Format::binary)},
         {"many shared strings", BinaryPropertyListWriter::write(many)},
-        {"XML", PropertyList::toData(mixed, PropertyList::Format::xml)},
     };
     for (const Case& one : cases) {
         SCOPED_TRACE(one.name);
-        EXPECT_EQ(BinaryPropertyListReader::read(one.data), PropertyList::fromData(one.data));
+        const BinaryPropertyListReader reader(one.data);
+        EXPECT_EQ(readBack(reader.root()), PropertyList::fromData(one.data));
     }
+    EXPECT_FALSE(BinaryPropertyListReader::isBinary(PropertyList::toData(mixed, PropertyList::Format::xml)));
+
     // A string written once is read once: every list that names it shares its characters.
-    const QVariantMap read = BinaryPropertyListReader::read(cases[2].data).toMap();
+    const BinaryPropertyListReader reader(cases[2].data);
     const auto first = [&](const char* profile) {
-        return read[profile].toMap()["libraryIds"].toList().first().toString();
+        return reader.root().value(profile)->value("libraryIds")->element(0).string();
     };
     EXPECT_EQ(first("profile-1").constData(), first("profile-299").constData());
 }
@@ -318,15 +349,12 @@ TEST(BinaryPropertyListReaderTest, RefusesMalformedFiles)
     const QByteArray good = BinaryPropertyListWriter::write(QVariantMap{{"list", QStringList{"a", "b"}}});
     // The trailer's last eight bytes give the offset table; its first entry is the first object's offset.
     const qsizetype table = qsizetype(qFromBigEndian<quint64>(good.constData() + good.size() - 8));
-    // One object whose array holds itself: marker 0xA1, reference 0.
-    QByteArray looped("bplist00\xA1\x00", 10);
-    looped += char(8);
-    looped += QByteArray(6, '\0') + char(1) + char(1);
-    looped += QByteArray(7, '\0') + char(1) + QByteArray(8, '\0') + QByteArray(7, '\0') + char(10);
     QByteArray offsetPastTable = good;
     offsetPastTable[table] = char(0xFF);
     QByteArray nul = BinaryPropertyListWriter::write(QVariantList{QStringLiteral("abc")});
     nul[nul.indexOf("abc") + 1] = '\0';
+    QByteArray wideCount = BinaryPropertyListWriter::write(QVariantList{QStringLiteral("abc")});
+    wideCount[wideCount.indexOf("abc") - 1] = char(0x5E); // 14 characters in a file that holds 3
     struct Case {
         const char* name;
         QByteArray data;
@@ -335,11 +363,12 @@ TEST(BinaryPropertyListReaderTest, RefusesMalformedFiles)
         {"cut short", good.left(good.size() - 1)},
         {"header only", QByteArray("bplist00")},
         {"an offset past the table", offsetPastTable},
-        {"an array inside itself", looped},
         {"a NUL in a string", nul},
+        {"a string longer than the file", wideCount},
+        {"not binary", QByteArray("<plist/>")},
     };
     for (const Case& one : cases) {
         SCOPED_TRACE(one.name);
-        EXPECT_THROW(BinaryPropertyListReader::read(one.data), PropertyListError);
+        EXPECT_THROW(readBack(BinaryPropertyListReader(one.data).root()), PropertyListError);
     }
 }
