@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -197,20 +196,17 @@ int stringArray(BinaryPropertyListWriter& writer, const QStringList& list)
     return writer.array(items);
 }
 
-// The entries as a dictionary in key order (a reader builds its map without searching), each value
-// written by `write`.
+// The entries as a dictionary, each value written by `write`.
 template <typename T, typename Write>
-int dictionaryInKeyOrder(BinaryPropertyListWriter& writer, const QHash<QString, T>& entries, Write&& write)
+int dictionaryOf(BinaryPropertyListWriter& writer, const QHash<QString, T>& entries, Write&& write)
 {
-    QStringList names = entries.keys();
-    std::sort(names.begin(), names.end());
     std::vector<int> keys;
     std::vector<int> values;
-    keys.reserve(size_t(names.size()));
-    values.reserve(size_t(names.size()));
-    for (const QString& name : std::as_const(names)) {
-        keys.push_back(writer.string(name));
-        values.push_back(write(*entries.constFind(name)));
+    keys.reserve(size_t(entries.size()));
+    values.reserve(size_t(entries.size()));
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        keys.push_back(writer.string(it.key()));
+        values.push_back(write(it.value()));
     }
     return writer.dictionary(keys, values);
 }
@@ -278,7 +274,7 @@ QByteArray AdminCatalogCache::KeywordCache::toBinaryPropertyList() const
     BinaryPropertyListWriter writer;
     const int keywords = writer.string(QStringLiteral("keywords"));
     const int snapshots =
-        dictionaryInKeyOrder(writer, snapshotsByVistrelID, [&](const KeywordSnapshot& snapshot) {
+        dictionaryOf(writer, snapshotsByVistrelID, [&](const KeywordSnapshot& snapshot) {
             return writer.dictionary({keywords}, {stringArray(writer, snapshot.keywords)});
         });
     return writer.finish(writer.dictionary(
@@ -305,11 +301,11 @@ QByteArray AdminCatalogCache::EngagementCache::toBinaryPropertyList() const
     const int favoritesCount = writer.string(QStringLiteral("favoritesCount"));
     const int libraryCount = writer.string(QStringLiteral("libraryCount"));
     const int snapshots =
-        dictionaryInKeyOrder(writer, userSnapshots, [&](const UserEngagementSnapshot& snapshot) {
+        dictionaryOf(writer, userSnapshots, [&](const UserEngagementSnapshot& snapshot) {
             return writer.dictionary({favoriteIds, libraryIds}, {stringArray(writer, snapshot.favoriteIds),
                                                                  stringArray(writer, snapshot.libraryIds)});
         });
-    const int stats = dictionaryInKeyOrder(writer, vistrelStats, [&](const EngagementStats& counts) {
+    const int stats = dictionaryOf(writer, vistrelStats, [&](const EngagementStats& counts) {
         return writer.dictionary({favoritesCount, libraryCount},
                                  {writer.integer(counts.favoritesCount), writer.integer(counts.libraryCount)});
     });

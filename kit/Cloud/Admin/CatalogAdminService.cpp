@@ -1429,11 +1429,18 @@ CatalogAdminService::rebuildSearchIndexIncrementally(const QDateTime& modifiedAf
     // A deleted record never shows up as modified: find the snapshots whose record is gone.
     auto naming = manager_.database().recordNames(VistrelRecord::recordType());
     const QStringList names = co_await naming;
-    const QSet<QString> existing(names.cbegin(), names.cend());
+    // Names are unique, so when every snapshot's name is listed none is gone, and no set of 50,000 names
+    // is built for the usual pass that deleted nothing.
+    const qsizetype kept = std::count_if(names.cbegin(), names.cend(), [&](const QString& name) {
+        return updated.snapshotsByVistrelID.contains(name);
+    });
     QStringList gone;
-    for (auto it = updated.snapshotsByVistrelID.cbegin(); it != updated.snapshotsByVistrelID.cend(); ++it) {
-        if (!existing.contains(it.key())) {
-            gone.append(it.key());
+    if (kept < updated.snapshotsByVistrelID.size()) {
+        const QSet<QString> existing(names.cbegin(), names.cend());
+        for (auto it = updated.snapshotsByVistrelID.cbegin(); it != updated.snapshotsByVistrelID.cend(); ++it) {
+            if (!existing.contains(it.key())) {
+                gone.append(it.key());
+            }
         }
     }
     if (changed.records.isEmpty() && gone.isEmpty()) {
