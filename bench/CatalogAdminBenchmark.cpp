@@ -3,7 +3,7 @@
 // the same query pages, by-ID fetches and atomic save through the same database, and the rebuild's peak
 // memory at both sizes; (b) an incremental search index pass over 100 changed records against the full
 // rebuild. Each measured run is its own process, so that its peak memory is its own. Prints the figures
-// and their ratios.
+// and their ratios, in wall time and in processor time (every thread's).
 //
 //   CatalogAdminBenchmark FOLDER
 #include "AdminCatalogCache.h"
