@@ -3,7 +3,7 @@
 // the same query pages, by-ID fetches and atomic save through the same database, and the rebuild's peak
 // memory at both sizes; (b) an incremental search index pass over 100 changed records against the full
 // rebuild. Each measured run is its own process, so that its peak memory is its own. Prints the figures
-// and their ratios.
+// and their ratios, in wall time and in processor time (every thread's).
 //
 //   CatalogAdminBenchmark FOLDER
 #include "AdminCatalogCache.h"
@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -38,6 +39,30 @@ double seconds(const QElapsedTimer& timer)
 {
     return double(timer.nsecsElapsed()) / 1e9;
 }
+
+double processorSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Wall and processor seconds (every thread's) of a measured part: on a machine loaded by other work the
+// processor time shows the work itself.
+struct Timing {
+    double wall = 0;
+    double processor = 0;
+};
+
+class Stopwatch {
+public:
+    Stopwatch() : processorStart_(processorSeconds()) { wall_.start(); }
+    Timing elapsed() const { return {seconds(wall_), processorSeconds() - processorStart_}; }
+
+private:
+    QElapsedTimer wall_;
+    double processorStart_;
+};
 
 const QStringList keywordPool{"cute", "cozy",       "nature", "forest", "space", "cyberpunk", "apple",
                               "y2k",  "anime girl", "city",   "rain",   "neon",  "ocean",     "sunset"};
@@ -178,7 +203,7 @@ QList<CloudRecord> writtenCatalog(SqliteCloudDatabase& database)
 
 // Runs `job` in a child process with its own application; returns the child's peak memory in KiB and
 // the seconds the job reported.
-std::pair<long, double> inChild(const std::function<double()>& job)
+std::pair<long, Timing> inChild(const std::function<Timing()>& job)
 {
     int pipes[2];
     if (::pipe(pipes) != 0) {
@@ -193,12 +218,12 @@ std::pair<long, double> inChild(const std::function<double()>& job)
         QCoreApplication app(argc, argv);
         StandardOutput::setSink([](const QString&) {});
         AppLogger::setSink([](const AppLogger::Entry&) {});
-        const double elapsed = job();
+        const Timing elapsed = job();
         (void)::write(pipes[1], &elapsed, sizeof elapsed);
         ::_exit(0);
     }
     ::close(pipes[1]);
-    double elapsed = 0;
+    Timing elapsed;
     (void)::read(pipes[0], &elapsed, sizeof elapsed);
     ::close(pipes[0]);
     int status = 0;
@@ -211,7 +236,7 @@ std::pair<long, double> inChild(const std::function<double()>& job)
     return {usage.ru_maxrss, elapsed};
 }
 
-double ourRebuild(const QString& folder, const QString& cache)
+Timing ourRebuild(const QString& folder, const QString& cache)
 {
     Session session(folder);
     AdminCatalogCache adminCache(cache);
@@ -219,24 +244,22 @@ double ourRebuild(const QString& folder, const QString& cache)
     while (!service.isPreloadFinished()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
-    QElapsedTimer timer;
-    timer.start();
+    const Stopwatch timer;
     wait(service.rebuildCatalog({"picks-0", "picks-1"}, true));
-    return seconds(timer);
+    return timer.elapsed();
 }
 
-double handRebuild(const QString& folder)
+Timing handRebuild(const QString& folder)
 {
     Session session(folder);
     auto& container = static_cast<EmbeddedCloudContainer&>(session.manager.container());
     const QList<CloudRecord> written = writtenCatalog(container.container().embeddedDatabase());
-    QElapsedTimer timer;
-    timer.start();
+    const Stopwatch timer;
     wait(handWritten(session.manager.database(), written));
-    return seconds(timer);
+    return timer.elapsed();
 }
 
-double searchIndexRun(const QString& folder, const QString& cache, bool editFirst)
+Timing searchIndexRun(const QString& folder, const QString& cache, bool editFirst)
 {
     Session session(folder);
     AdminCatalogCache adminCache(cache);
@@ -258,10 +281,9 @@ double searchIndexRun(const QString& folder, const QString& cache, bool editFirs
         adminCache.saveBuildStateDate(AdminCatalogCache::BuildStateDate::lastSearchIndexRebuildAt,
                                       QDateTime::currentDateTimeUtc().addSecs(-1));
     }
-    QElapsedTimer timer;
-    timer.start();
+    const Stopwatch timer;
     wait(service.rebuildSearchIndex());
-    return seconds(timer);
+    return timer.elapsed();
 }
 
 } // namespace
@@ -274,29 +296,33 @@ int main(int argc, char** argv)
     }
     const QString root = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QList<long> peaks;
-    std::printf("%-9s %10s %10s %7s %12s\n", "vistrels", "ours s", "hand s", "ratio", "ours peak KiB");
+    std::printf("%-9s %10s %10s %7s %12s %10s %10s %7s\n", "vistrels", "ours s", "hand s", "ratio",
+                "ours peak KiB", "ours cpu s", "hand cpu s", "ratio");
     for (const int count : {5000, 50000}) {
         const QString folder = QStringLiteral("%1/catalog-%2").arg(root).arg(count);
         if (!QDir(folder).exists()) {
             inChild([&] {
                 seed(folder, count);
-                return 0.0;
+                return Timing{};
             });
         }
         QDir(folder + "-cache").removeRecursively();
         const auto [peak, ours] = inChild([&] { return ourRebuild(folder, folder + "-cache"); });
         const auto [unused, hand] = inChild([&] { return handRebuild(folder); });
         peaks.append(peak);
-        std::printf("%-9d %10.3f %10.3f %7.2f %12ld\n", count, ours, hand, ours / hand, peak);
+        std::printf("%-9d %10.3f %10.3f %7.2f %12ld %10.3f %10.3f %7.2f\n", count, ours.wall, hand.wall,
+                    ours.wall / hand.wall, peak, ours.processor, hand.processor, ours.processor / hand.processor);
     }
     std::printf("peak memory at 50,000 / at 5,000: %.2f\n", double(peaks[1]) / double(peaks[0]));
 
     const QString folder = QStringLiteral("%1/catalog-50000").arg(root);
     const QString cache = folder + "-index-cache";
     QDir(cache).removeRecursively();
-    const double full = inChild([&] { return searchIndexRun(folder, cache, false); }).second;
-    const double incremental = inChild([&] { return searchIndexRun(folder, cache, true); }).second;
-    std::printf("search index over 50,000: full %.3f s, incremental (100 changed) %.3f s, ratio %.3f\n", full,
-                incremental, incremental / full);
+    const Timing full = inChild([&] { return searchIndexRun(folder, cache, false); }).second;
+    const Timing incremental = inChild([&] { return searchIndexRun(folder, cache, true); }).second;
+    std::printf("search index over 50,000: full %.3f s, incremental (100 changed) %.3f s, ratio %.3f; "
+                "processor time %.3f s and %.3f s, ratio %.3f\n",
+                full.wall, incremental.wall, incremental.wall / full.wall, full.processor, incremental.processor,
+                incremental.processor / full.processor);
     return 0;
 }

@@ -109,6 +109,11 @@ QCoro::Task<QStringList> CloudAsyncDatabase::recordTypes()
     return run<QStringList>([this] { return database_.recordTypes(); });
 }
 
+QCoro::Task<QStringList> CloudAsyncDatabase::recordNames(QString recordType)
+{
+    return run<QStringList>([this, recordType] { return database_.recordNames(recordType); });
+}
+
 QCoro::Task<CloudRecord> CloudAsyncDatabase::save(CloudRecord record)
 {
     return run<CloudRecord>([this, record] { return database_.save(record); });

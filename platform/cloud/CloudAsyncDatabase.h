@@ -28,6 +28,7 @@ public:
                                       std::optional<QStringList> desiredKeys = std::nullopt,
                                       int resultsLimit = 0, CloudAssetDelivery assets = {});
     QCoro::Task<QStringList> recordTypes();
+    QCoro::Task<QStringList> recordNames(QString recordType);
     QCoro::Task<CloudRecord> save(CloudRecord record);
     QCoro::Task<CloudRecordID> deleteRecord(CloudRecordID recordID);
     QCoro::Task<CloudModifyResult> modify(QList<CloudRecord> saves, QList<CloudRecordID> deletes,

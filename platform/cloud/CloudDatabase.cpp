@@ -9,6 +9,24 @@ CloudRecord CloudDatabase::fetchOne(const CloudRecordID& recordID)
     return std::get<CloudRecord>(result.result);
 }
 
+QStringList CloudDatabase::recordNames(const QString& recordType)
+{
+    QStringList names;
+    CloudQueryPage page = query(CloudQuery{recordType, CloudPredicate::alwaysTrue(), {}}, QStringList{});
+    for (;;) {
+        for (const CloudRecordResult& match : std::as_const(page.matchResults)) {
+            if (const auto* error = std::get_if<CloudError>(&match.result)) {
+                throw *error;
+            }
+            names.append(match.recordID.recordName);
+        }
+        if (!page.cursor) {
+            return names;
+        }
+        page = query(*page.cursor, QStringList{});
+    }
+}
+
 CloudRecord CloudDatabase::saveOne(const CloudRecord& record)
 {
     const CloudModifyResult result = modify({record}, {});

@@ -79,6 +79,10 @@ public:
 
     // The record types stored, sorted, where the database can list them; empty otherwise.
     virtual QStringList recordTypes() { return {}; }
+    // The names of every record of `recordType` in the default zone, in no particular order, without
+    // reading their fields. By default the query's pages with no fields; a record the database cannot
+    // return fails the call with its error.
+    virtual QStringList recordNames(const QString& recordType);
 
     virtual CloudModifyResult modify(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
                                      CloudSavePolicy policy = CloudSavePolicy::ifServerRecordUnchanged,

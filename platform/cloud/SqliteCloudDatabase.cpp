@@ -605,6 +605,31 @@ struct SqliteCloudDatabase::Impl {
         return written;
     }
 
+    // Reads back the records written by a batch into their results, a page of them per statement.
+    void loadInto(QList<CloudRecordResult>& results, const QList<std::optional<StoredRecord>>& written)
+    {
+        QList<StoredRecord> page;
+        QList<qsizetype> places;
+        const auto flush = [&] {
+            const QList<CloudRecordResult> loaded = load(page, std::nullopt);
+            for (qsizetype k = 0; k < loaded.size(); ++k) {
+                results[places[k]] = loaded[k];
+            }
+            page.clear();
+            places.clear();
+        };
+        for (qsizetype i = 0; i < written.size(); ++i) {
+            if (written[i]) {
+                page << *written[i];
+                places << i;
+            }
+            if (page.size() == CloudDatabase::maximumResults) {
+                flush();
+            }
+        }
+        flush();
+    }
+
     void remove(const CloudRecordID& recordID)
     {
         const std::optional<StoredRecord> stored = find(recordID);
@@ -908,6 +933,20 @@ QStringList SqliteCloudDatabase::recordTypes()
     return types;
 }
 
+QStringList SqliteCloudDatabase::recordNames(const QString& recordType)
+{
+    SqliteCloudQueryCompiler::checkName(recordType, QStringLiteral("record type"));
+    const std::lock_guard lock(d->mutex);
+    SqliteStatement select(*d->connection,
+                           QStringLiteral("SELECT name FROM records WHERE type = ? AND zone = ?"));
+    select.bind(1, recordType).bind(2, CloudRecordID::defaultZoneName());
+    QStringList names;
+    while (select.step()) {
+        names << select.columnText(0);
+    }
+    return names;
+}
+
 CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
                                               const QList<CloudRecordID>& deletes, CloudSavePolicy policy,
                                               bool atomically, const CloudModifyCallbacks& callbacks)
@@ -984,16 +1023,30 @@ CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
                 stoppedBy = error;
             }
         };
+        // The saved records are read back together after the last save, unless one record is saved twice
+        // (each result is the record as its own save left it).
+        QSet<CloudRecordID> savedIDs;
+        for (const CloudRecord& record : saves) {
+            savedIDs.insert(record.recordID());
+        }
+        const bool readBackTogether = savedIDs.size() == saves.size();
+        QList<std::optional<StoredRecord>> written(saves.size());
         for (qsizetype i = 0; i < saves.size(); ++i) {
             CloudRecordResult saved{saves[i].recordID(), CloudError(CloudError::Code::batchRequestFailed)};
             attempt(saveErrors[i], [&] {
-                const StoredRecord stored = d->write(saves[i], policy, sentAssets[i]);
-                saved = d->load({stored}, std::nullopt).first();
+                written[i] = d->write(saves[i], policy, sentAssets[i]);
+                if (!readBackTogether) {
+                    saved = d->load({*written[i]}, std::nullopt).first();
+                }
             });
             if (saveErrors[i]) {
                 saved.result = *saveErrors[i];
+                written[i].reset();
             }
             result.saveResults << saved;
+        }
+        if (readBackTogether && !stoppedBy) {
+            d->loadInto(result.saveResults, written);
         }
         for (qsizetype i = 0; i < deletes.size(); ++i) {
             attempt(deleteErrors[i], [&] { d->remove(deletes[i]); });

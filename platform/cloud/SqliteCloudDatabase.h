@@ -60,6 +60,8 @@ public:
     CloudRecord save(const CloudRecord& record) override;
     CloudRecordID deleteRecord(const CloudRecordID& recordID) override;
     QStringList recordTypes() override;
+    // One walk of the name index.
+    QStringList recordNames(const QString& recordType) override;
     CloudModifyResult modify(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
                              CloudSavePolicy policy = CloudSavePolicy::ifServerRecordUnchanged,
                              bool atomically = true, const CloudModifyCallbacks& callbacks = {}) override;

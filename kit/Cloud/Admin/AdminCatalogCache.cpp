@@ -3,7 +3,6 @@
 #include "BinaryPropertyListWriter.h"
 #include "DecodingError.h"
 #include "ErrorText.h"
-#include "PropertyList.h"
 #include "SaveFileCommit.h"
 #include "SimpleError.h"
 #include "StandardOutput.h"
@@ -13,7 +12,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -23,58 +21,97 @@
 
 namespace {
 
-QVariantMap dictionary(const QVariant& value, const QString& path)
+// A value of the general reader's tree, seen as the binary reader's nodes are, so that one decoder
+// reads both.
+class VariantNode {
+public:
+    explicit VariantNode(QVariant value) : value_(std::move(value)) {}
+    bool isDictionary() const { return value_.typeId() == QMetaType::QVariantMap; }
+    bool isArray() const { return value_.typeId() == QMetaType::QVariantList; }
+    bool isString() const { return value_.typeId() == QMetaType::QString; }
+    bool isInteger() const { return value_.typeId() == QMetaType::LongLong; }
+    bool isDate() const { return value_.typeId() == QMetaType::QDateTime; }
+    QString string() const { return value_.toString(); }
+    qint64 integer() const { return value_.toLongLong(); }
+    QDateTime date() const { return value_.toDateTime(); }
+    qsizetype count() const { return isDictionary() ? value_.toMap().size() : value_.toList().size(); }
+    std::optional<VariantNode> value(const QString& key) const
+    {
+        const QVariantMap map = value_.toMap();
+        const auto it = map.constFind(key);
+        return it == map.constEnd() ? std::nullopt : std::optional<VariantNode>(VariantNode(*it));
+    }
+    template <typename Visit> void forEachEntry(Visit&& visit) const
+    {
+        const QVariantMap map = value_.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            visit(it.key(), VariantNode(*it));
+        }
+    }
+    template <typename Visit> void forEachElement(Visit&& visit) const
+    {
+        for (const QVariant& element : value_.toList()) {
+            visit(VariantNode(element));
+        }
+    }
+
+private:
+    QVariant value_;
+};
+
+template <typename Node> void requireDictionary(const Node& value, const QString& path)
 {
-    if (value.typeId() != QMetaType::QVariantMap) {
+    if (!value.isDictionary()) {
         throw DecodingError(DecodingError::Kind::typeMismatch, path, QStringLiteral("Expected a dictionary"));
     }
-    return value.toMap();
 }
 
-QVariant required(const QVariantMap& map, const QString& key, const QString& path)
+template <typename Node> Node required(const Node& map, const QString& key, const QString& path)
 {
-    const auto it = map.constFind(key);
-    if (it == map.constEnd()) {
+    const std::optional<Node> value = map.value(key);
+    if (!value) {
         throw DecodingError(DecodingError::Kind::keyNotFound, path + QLatin1Char('.') + key,
                             QStringLiteral("No value for the key \"%1\"").arg(key));
     }
-    return *it;
+    return *value;
 }
 
-qint64 integer(const QVariant& value, const QString& path)
+template <typename Node> qint64 integer(const Node& value, const QString& path)
 {
-    if (value.typeId() != QMetaType::LongLong) {
+    if (!value.isInteger()) {
         throw DecodingError(DecodingError::Kind::typeMismatch, path, QStringLiteral("Expected an integer"));
     }
-    return value.toLongLong();
+    return value.integer();
 }
 
-QStringList strings(const QVariant& value, const QString& path)
+template <typename Node> QStringList strings(const Node& value, const QString& path)
 {
-    if (value.typeId() != QMetaType::QVariantList) {
+    if (!value.isArray()) {
         throw DecodingError(DecodingError::Kind::typeMismatch, path, QStringLiteral("Expected an array"));
     }
     QStringList result;
-    for (const QVariant& element : value.toList()) {
-        if (element.typeId() != QMetaType::QString) {
+    result.reserve(value.count());
+    value.forEachElement([&](const Node& element) {
+        if (!element.isString()) {
             throw DecodingError(DecodingError::Kind::typeMismatch, path, QStringLiteral("Expected strings"));
         }
-        result.append(element.toString());
-    }
+        result.append(element.string());
+    });
     return result;
 }
 
-std::optional<QDateTime> optionalDate(const QVariantMap& map, const QString& key, const QString& path)
+template <typename Node>
+std::optional<QDateTime> optionalDate(const Node& map, const QString& key, const QString& path)
 {
-    const auto it = map.constFind(key);
-    if (it == map.constEnd()) {
+    const std::optional<Node> value = map.value(key);
+    if (!value) {
         return std::nullopt;
     }
-    if (it->typeId() != QMetaType::QDateTime) {
+    if (!value->isDate()) {
         throw DecodingError(DecodingError::Kind::typeMismatch, path + QLatin1Char('.') + key,
                             QStringLiteral("Expected a date"));
     }
-    return it->toDateTime();
+    return value->date();
 }
 
 void putDate(QVariantMap& map, const QString& key, const std::optional<QDateTime>& date)
@@ -84,18 +121,94 @@ void putDate(QVariantMap& map, const QString& key, const std::optional<QDateTime
     }
 }
 
-// A dictionary of entries, each read by `entry`.
-template <typename T, typename Entry>
-QHash<QString, T> entries(const QVariant& value, const QString& path, Entry&& entry)
+// A dictionary of entries, each a dictionary read by `entry`.
+template <typename T, typename Node, typename Entry>
+QHash<QString, T> entries(const Node& value, const QString& path, Entry&& entry)
 {
-    const QVariantMap map = dictionary(value, path);
+    requireDictionary(value, path);
     QHash<QString, T> result;
-    result.reserve(map.size());
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        const QString entryPath = path + QLatin1Char('.') + it.key();
-        result.insert(it.key(), entry(dictionary(*it, entryPath), entryPath));
-    }
+    result.reserve(value.count());
+    value.forEachEntry([&](const QString& key, const Node& item) {
+        const QString entryPath = path + QLatin1Char('.') + key;
+        requireDictionary(item, entryPath);
+        result.insert(key, entry(item, entryPath));
+    });
     return result;
+}
+
+template <typename Node> AdminCatalogCache::BuildState buildState(const Node& map)
+{
+    const QString path = QStringLiteral("BuildState");
+    requireDictionary(map, path);
+    AdminCatalogCache::BuildState state;
+    state.schemaVersion = integer(required(map, QStringLiteral("schemaVersion"), path), path);
+    state.lastUserProfileProcessedAt = optionalDate(map, QStringLiteral("lastUserProfileProcessedAt"), path);
+    state.lastSearchIndexRebuildAt = optionalDate(map, QStringLiteral("lastSearchIndexRebuildAt"), path);
+    state.lastKeywordsRebuildAt = optionalDate(map, QStringLiteral("lastKeywordsRebuildAt"), path);
+    return state;
+}
+
+template <typename Node> AdminCatalogCache::KeywordCache keywordCache(const Node& map)
+{
+    const QString path = QStringLiteral("KeywordCache");
+    requireDictionary(map, path);
+    AdminCatalogCache::KeywordCache cache;
+    cache.schemaVersion = integer(required(map, QStringLiteral("schemaVersion"), path), path);
+    cache.snapshotsByVistrelID = entries<AdminCatalogCache::KeywordSnapshot>(
+        required(map, QStringLiteral("snapshotsByVistrelID"), path), path + QStringLiteral(".snapshotsByVistrelID"),
+        [](const Node& entry, const QString& entryPath) {
+            return AdminCatalogCache::KeywordSnapshot{
+                strings(required(entry, QStringLiteral("keywords"), entryPath), entryPath)};
+        });
+    return cache;
+}
+
+template <typename Node> AdminCatalogCache::EngagementCache engagementCache(const Node& map)
+{
+    const QString path = QStringLiteral("EngagementCache");
+    requireDictionary(map, path);
+    AdminCatalogCache::EngagementCache cache;
+    cache.schemaVersion = integer(required(map, QStringLiteral("schemaVersion"), path), path);
+    cache.userSnapshots = entries<AdminCatalogCache::UserEngagementSnapshot>(
+        required(map, QStringLiteral("userSnapshots"), path), path + QStringLiteral(".userSnapshots"),
+        [](const Node& entry, const QString& entryPath) {
+            return AdminCatalogCache::UserEngagementSnapshot{
+                strings(required(entry, QStringLiteral("libraryIds"), entryPath), entryPath),
+                strings(required(entry, QStringLiteral("favoriteIds"), entryPath), entryPath)};
+        });
+    cache.vistrelStats = entries<AdminCatalogCache::EngagementStats>(
+        required(map, QStringLiteral("vistrelStats"), path), path + QStringLiteral(".vistrelStats"),
+        [](const Node& entry, const QString& entryPath) {
+            return AdminCatalogCache::EngagementStats{
+                integer(required(entry, QStringLiteral("libraryCount"), entryPath), entryPath),
+                integer(required(entry, QStringLiteral("favoritesCount"), entryPath), entryPath)};
+        });
+    return cache;
+}
+
+int stringArray(BinaryPropertyListWriter& writer, const QStringList& list)
+{
+    std::vector<int> items;
+    items.reserve(size_t(list.size()));
+    for (const QString& item : list) {
+        items.push_back(writer.string(item));
+    }
+    return writer.array(items);
+}
+
+// The entries as a dictionary, each value written by `write`.
+template <typename T, typename Write>
+int dictionaryOf(BinaryPropertyListWriter& writer, const QHash<QString, T>& entries, Write&& write)
+{
+    std::vector<int> keys;
+    std::vector<int> values;
+    keys.reserve(size_t(entries.size()));
+    values.reserve(size_t(entries.size()));
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        keys.push_back(writer.string(it.key()));
+        values.push_back(write(it.value()));
+    }
+    return writer.dictionary(keys, values);
 }
 
 QString systemError(const QString& path)
@@ -142,84 +255,75 @@ QVariantMap AdminCatalogCache::BuildState::toPropertyList() const
 
 AdminCatalogCache::BuildState AdminCatalogCache::BuildState::fromPropertyList(const QVariant& value)
 {
-    const QString path = QStringLiteral("BuildState");
-    const QVariantMap map = dictionary(value, path);
-    BuildState state;
-    state.schemaVersion = integer(required(map, QStringLiteral("schemaVersion"), path), path);
-    state.lastUserProfileProcessedAt = optionalDate(map, QStringLiteral("lastUserProfileProcessedAt"), path);
-    state.lastSearchIndexRebuildAt = optionalDate(map, QStringLiteral("lastSearchIndexRebuildAt"), path);
-    state.lastKeywordsRebuildAt = optionalDate(map, QStringLiteral("lastKeywordsRebuildAt"), path);
-    return state;
+    return buildState(VariantNode(value));
 }
 
-QVariantMap AdminCatalogCache::KeywordCache::toPropertyList() const
+AdminCatalogCache::BuildState
+AdminCatalogCache::BuildState::fromBinaryPropertyList(const BinaryPropertyListReader::Node& root)
 {
-    // Inserted in key order at the end, so that building the map of many records costs no searching.
-    QStringList names = snapshotsByVistrelID.keys();
-    std::sort(names.begin(), names.end());
-    QVariantMap snapshots;
-    for (const QString& name : std::as_const(names)) {
-        snapshots.insert(snapshots.cend(), name,
-                         QVariantMap{{QStringLiteral("keywords"), snapshotsByVistrelID.value(name).keywords}});
-    }
-    return {{QStringLiteral("schemaVersion"), schemaVersion},
-            {QStringLiteral("snapshotsByVistrelID"), snapshots}};
+    return buildState(root);
+}
+
+QByteArray AdminCatalogCache::BuildState::toBinaryPropertyList() const
+{
+    return BinaryPropertyListWriter::write(toPropertyList());
+}
+
+QByteArray AdminCatalogCache::KeywordCache::toBinaryPropertyList() const
+{
+    BinaryPropertyListWriter writer;
+    const int keywords = writer.string(QStringLiteral("keywords"));
+    const int snapshots =
+        dictionaryOf(writer, snapshotsByVistrelID, [&](const KeywordSnapshot& snapshot) {
+            return writer.dictionary({keywords}, {stringArray(writer, snapshot.keywords)});
+        });
+    return writer.finish(writer.dictionary(
+        {writer.string(QStringLiteral("schemaVersion")), writer.string(QStringLiteral("snapshotsByVistrelID"))},
+        {writer.integer(schemaVersion), snapshots}));
 }
 
 AdminCatalogCache::KeywordCache AdminCatalogCache::KeywordCache::fromPropertyList(const QVariant& value)
 {
-    const QString path = QStringLiteral("KeywordCache");
-    const QVariantMap map = dictionary(value, path);
-    KeywordCache cache;
-    cache.schemaVersion = integer(required(map, QStringLiteral("schemaVersion"), path), path);
-    cache.snapshotsByVistrelID =
-        entries<KeywordSnapshot>(required(map, QStringLiteral("snapshotsByVistrelID"), path),
-                                 path + QStringLiteral(".snapshotsByVistrelID"),
-                                 [](const QVariantMap& entry, const QString& entryPath) {
-                                     return KeywordSnapshot{strings(
-                                         required(entry, QStringLiteral("keywords"), entryPath), entryPath)};
-                                 });
-    return cache;
+    return keywordCache(VariantNode(value));
 }
 
-QVariantMap AdminCatalogCache::EngagementCache::toPropertyList() const
+AdminCatalogCache::KeywordCache
+AdminCatalogCache::KeywordCache::fromBinaryPropertyList(const BinaryPropertyListReader::Node& root)
 {
-    QVariantMap snapshots;
-    for (auto it = userSnapshots.cbegin(); it != userSnapshots.cend(); ++it) {
-        snapshots.insert(it.key(), QVariantMap{{QStringLiteral("libraryIds"), it->libraryIds},
-                                               {QStringLiteral("favoriteIds"), it->favoriteIds}});
-    }
-    QVariantMap stats;
-    for (auto it = vistrelStats.cbegin(); it != vistrelStats.cend(); ++it) {
-        stats.insert(it.key(), QVariantMap{{QStringLiteral("libraryCount"), it->libraryCount},
-                                           {QStringLiteral("favoritesCount"), it->favoritesCount}});
-    }
-    return {{QStringLiteral("schemaVersion"), schemaVersion},
-            {QStringLiteral("userSnapshots"), snapshots},
-            {QStringLiteral("vistrelStats"), stats}};
+    return keywordCache(root);
+}
+
+QByteArray AdminCatalogCache::EngagementCache::toBinaryPropertyList() const
+{
+    BinaryPropertyListWriter writer;
+    const int favoriteIds = writer.string(QStringLiteral("favoriteIds"));
+    const int libraryIds = writer.string(QStringLiteral("libraryIds"));
+    const int favoritesCount = writer.string(QStringLiteral("favoritesCount"));
+    const int libraryCount = writer.string(QStringLiteral("libraryCount"));
+    const int snapshots =
+        dictionaryOf(writer, userSnapshots, [&](const UserEngagementSnapshot& snapshot) {
+            return writer.dictionary({favoriteIds, libraryIds}, {stringArray(writer, snapshot.favoriteIds),
+                                                                 stringArray(writer, snapshot.libraryIds)});
+        });
+    const int stats = dictionaryOf(writer, vistrelStats, [&](const EngagementStats& counts) {
+        return writer.dictionary({favoritesCount, libraryCount},
+                                 {writer.integer(counts.favoritesCount), writer.integer(counts.libraryCount)});
+    });
+    return writer.finish(writer.dictionary({writer.string(QStringLiteral("schemaVersion")),
+                                            writer.string(QStringLiteral("userSnapshots")),
+                                            writer.string(QStringLiteral("vistrelStats"))},
+                                           {writer.integer(schemaVersion), snapshots, stats}));
 }
 
 AdminCatalogCache::EngagementCache AdminCatalogCache::EngagementCache::fromPropertyList(const QVariant& value)
 {
-    const QString path = QStringLiteral("EngagementCache");
-    const QVariantMap map = dictionary(value, path);
-    EngagementCache cache;
-    cache.schemaVersion = integer(required(map, QStringLiteral("schemaVersion"), path), path);
-    cache.userSnapshots = entries<UserEngagementSnapshot>(
-        required(map, QStringLiteral("userSnapshots"), path), path + QStringLiteral(".userSnapshots"),
-        [](const QVariantMap& entry, const QString& entryPath) {
-            return UserEngagementSnapshot{
-                strings(required(entry, QStringLiteral("libraryIds"), entryPath), entryPath),
-                strings(required(entry, QStringLiteral("favoriteIds"), entryPath), entryPath)};
-        });
-    cache.vistrelStats = entries<EngagementStats>(
-        required(map, QStringLiteral("vistrelStats"), path), path + QStringLiteral(".vistrelStats"),
-        [](const QVariantMap& entry, const QString& entryPath) {
-            return EngagementStats{
-                integer(required(entry, QStringLiteral("libraryCount"), entryPath), entryPath),
-                integer(required(entry, QStringLiteral("favoritesCount"), entryPath), entryPath)};
-        });
-    return cache;
+    return engagementCache(VariantNode(value));
+}
+
+AdminCatalogCache::EngagementCache
+AdminCatalogCache::EngagementCache::fromBinaryPropertyList(const BinaryPropertyListReader::Node& root)
+{
+    return engagementCache(root);
 }
 
 AdminCatalogCache::Lock::~Lock()
@@ -244,7 +348,7 @@ AdminCatalogCache::AdminCatalogCache(QString directory, Clock& clock)
 {
 }
 
-std::optional<QVariant> AdminCatalogCache::read(const QString& fileName) const
+std::optional<QByteArray> AdminCatalogCache::read(const QString& fileName) const
 {
     const QString path = QDir(directory_).filePath(fileName);
     struct stat status {};
@@ -252,17 +356,16 @@ std::optional<QVariant> AdminCatalogCache::read(const QString& fileName) const
         return std::nullopt;
     }
     try {
-        return PropertyList::fromData(readWithoutFollowing(path));
+        return readWithoutFollowing(path);
     } catch (const std::exception& error) {
         resetUnreadable(fileName, error);
         return std::nullopt;
     }
 }
 
-void AdminCatalogCache::write(const QVariantMap& value, const QString& fileName) const
+void AdminCatalogCache::write(const QByteArray& data, const QString& fileName) const
 {
     makeDirectory();
-    const QByteArray data = BinaryPropertyListWriter::write(value);
     const QString path = QDir(directory_).filePath(fileName);
     refuseLink(path);
     QSaveFile file(path);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "BinaryPropertyListReader.h"
 #include "Clock.h"
+#include "PropertyList.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -24,7 +26,9 @@ public:
         std::optional<QDateTime> lastKeywordsRebuildAt;
 
         QVariantMap toPropertyList() const;
+        QByteArray toBinaryPropertyList() const;
         static BuildState fromPropertyList(const QVariant& value);
+        static BuildState fromBinaryPropertyList(const BinaryPropertyListReader::Node& root);
         bool operator==(const BuildState&) const = default;
     };
 
@@ -37,8 +41,10 @@ public:
         qint64 schemaVersion = 1;
         QHash<QString, KeywordSnapshot> snapshotsByVistrelID;
 
-        QVariantMap toPropertyList() const;
+        // Written straight into the file: a QVariant tree of 50,000 snapshots costs more than the file.
+        QByteArray toBinaryPropertyList() const;
         static KeywordCache fromPropertyList(const QVariant& value);
+        static KeywordCache fromBinaryPropertyList(const BinaryPropertyListReader::Node& root);
         bool operator==(const KeywordCache&) const = default;
     };
 
@@ -59,8 +65,9 @@ public:
         QHash<QString, UserEngagementSnapshot> userSnapshots;
         QHash<QString, EngagementStats> vistrelStats;
 
-        QVariantMap toPropertyList() const;
+        QByteArray toBinaryPropertyList() const;
         static EngagementCache fromPropertyList(const QVariant& value);
+        static EngagementCache fromBinaryPropertyList(const BinaryPropertyListReader::Node& root);
         bool operator==(const EngagementCache&) const = default;
     };
 
@@ -95,12 +102,16 @@ public:
 
     template <typename T> T load(const T& initial, const QString& fileName) const
     {
-        const std::optional<QVariant> stored = read(fileName);
+        const std::optional<QByteArray> stored = read(fileName);
         if (!stored) {
             return initial;
         }
         try {
-            return T::fromPropertyList(*stored);
+            if (BinaryPropertyListReader::isBinary(*stored)) {
+                const BinaryPropertyListReader reader(*stored);
+                return T::fromBinaryPropertyList(reader.root());
+            }
+            return T::fromPropertyList(PropertyList::fromData(*stored));
         } catch (const std::exception& error) {
             resetUnreadable(fileName, error);
             return initial;
@@ -109,7 +120,7 @@ public:
     // Creates the folder when needed and replaces the file whole. Throws the file or encoding error.
     template <typename T> void save(const T& value, const QString& fileName) const
     {
-        write(value.toPropertyList(), fileName);
+        write(value.toBinaryPropertyList(), fileName);
     }
 
     // Creates the folder when needed and takes the job's lock; throws SimpleError at once when another
@@ -120,9 +131,9 @@ public:
     void saveBuildStateDate(BuildStateDate field, const std::optional<QDateTime>& date) const;
 
 private:
-    // Nothing when the file is missing; a file that cannot be read as a property list is reset here.
-    std::optional<QVariant> read(const QString& fileName) const;
-    void write(const QVariantMap& value, const QString& fileName) const;
+    // Nothing when the file is missing; a file that cannot be opened or read is reset here.
+    std::optional<QByteArray> read(const QString& fileName) const;
+    void write(const QByteArray& data, const QString& fileName) const;
     void resetUnreadable(const QString& fileName, const std::exception& error) const;
     void moveInvalidFileAside(const QString& path) const;
     void makeDirectory() const;

@@ -1,15 +1,56 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
 #include <QVariant>
+#include <vector>
 
 // Writes a property list in the binary format ("bplist00") in time linear in its size, with equal
 // strings stored once; the general writer takes minutes for the engagement cache of 100,000 users.
-// Takes the QVariant forms of platform/plist: maps, lists, strings, integers, doubles, booleans, bytes
-// and dates. Throws PropertyListError for any other value.
+// Objects are added children first, each returning its reference for the containers that hold it; the
+// caches write their entries this way without a QVariant tree. write() takes the QVariant forms of
+// platform/plist: maps, lists, strings, integers, doubles, booleans, bytes and dates, and throws
+// PropertyListError for any other value.
 class BinaryPropertyListWriter {
 public:
-    BinaryPropertyListWriter() = delete;
+    BinaryPropertyListWriter();
 
     static QByteArray write(const QVariant& value);
+
+    int string(const QString& text);
+    int integer(qint64 value);
+    int boolean(bool value);
+    int real(double value);
+    int date(const QDateTime& value);
+    int bytes(const QByteArray& data);
+    int array(const std::vector<int>& items);
+    // Keys are string references, each with the value of the same place.
+    int dictionary(const std::vector<int>& keys, const std::vector<int>& values);
+    // The file, with `root` as its top object.
+    QByteArray finish(int root);
+
+private:
+    struct Container {
+        int object;
+        quint8 marker;
+        qsizetype count;
+        size_t firstReference;
+    };
+
+    int add(const QVariant& value);
+    int begin();
+    static void appendSized(QByteArray& out, quint64 value, int size);
+    static void appendInteger(QByteArray& out, qint64 value);
+    static void appendHeader(QByteArray& out, quint8 marker, qint64 count);
+    int addReal(quint8 marker, double value);
+    int addContainer(quint8 marker, qsizetype count);
+
+    // Scalars are written at once; containers at the end, when the size of a reference is known.
+    QByteArray out_;
+    std::vector<qint64> offsets_;
+    std::vector<Container> containers_;
+    std::vector<int> references_;
+    QHash<QString, int> strings_;
 };

@@ -1416,27 +1416,31 @@ QCoro::Task<std::optional<QDateTime>> CatalogAdminService::rebuildSearchIndexFul
 
 QCoro::Task<std::optional<QDateTime>>
 CatalogAdminService::rebuildSearchIndexIncrementally(const QDateTime& modifiedAfter,
-                                                     const AdminCatalogCache::KeywordCache& keywordCache)
+                                                     AdminCatalogCache::KeywordCache keywordCache)
 {
     const QDateTime after = modifiedAfter;
-    AdminCatalogCache::KeywordCache updated = keywordCache;
+    // Taken over whole: a copy of 50,000 snapshots would be made at the first change.
+    AdminCatalogCache::KeywordCache updated = std::move(keywordCache);
     AppLogger::info(QStringLiteral("Rebuilding search index for vistrels modified since %1...")
                         .arg(dateDescription(after)));
     auto fetching = fetchVistrelRecords(after, QStringList{QStringLiteral("keywords")});
     const FetchedRecords changed = co_await fetching;
     refuseFailedReads(changed.failed);
     // A deleted record never shows up as modified: find the snapshots whose record is gone.
-    QSet<QString> existing;
-    auto naming = processAllRecords(VistrelRecord::recordType(), CloudPredicate::alwaysTrue(), QStringList{},
-                                    CloudDatabase::maximumResults, [&existing](const CloudRecord& record) {
-                                        existing.insert(record.recordID().recordName);
-                                    });
-    const qsizetype unnamed = co_await naming;
-    refuseFailedReads(unnamed);
+    auto naming = manager_.database().recordNames(VistrelRecord::recordType());
+    const QStringList names = co_await naming;
+    // Names are unique, so when every snapshot's name is listed none is gone, and no set of 50,000 names
+    // is built for the usual pass that deleted nothing.
+    const qsizetype kept = std::count_if(names.cbegin(), names.cend(), [&](const QString& name) {
+        return updated.snapshotsByVistrelID.contains(name);
+    });
     QStringList gone;
-    for (auto it = updated.snapshotsByVistrelID.cbegin(); it != updated.snapshotsByVistrelID.cend(); ++it) {
-        if (!existing.contains(it.key())) {
-            gone.append(it.key());
+    if (kept < updated.snapshotsByVistrelID.size()) {
+        const QSet<QString> existing(names.cbegin(), names.cend());
+        for (auto it = updated.snapshotsByVistrelID.cbegin(); it != updated.snapshotsByVistrelID.cend(); ++it) {
+            if (!existing.contains(it.key())) {
+                gone.append(it.key());
+            }
         }
     }
     if (changed.records.isEmpty() && gone.isEmpty()) {
@@ -1482,7 +1486,7 @@ QCoro::Task<> CatalogAdminService::rebuildSearchIndex()
             cache_.lockJob(AdminCatalogCache::Job::searchIndexRebuild);
         const AdminCatalogCache::BuildState state =
             cache_.load(AdminCatalogCache::BuildState{}, AdminCatalogCache::buildStateFile());
-        const AdminCatalogCache::KeywordCache keywordCache =
+        AdminCatalogCache::KeywordCache keywordCache =
             cache_.load(AdminCatalogCache::KeywordCache{}, AdminCatalogCache::keywordCacheFile());
         std::optional<QDateTime> date;
         bool full = true;
@@ -1491,7 +1495,8 @@ QCoro::Task<> CatalogAdminService::rebuildSearchIndex()
             try {
                 const QDateTime after =
                     state.lastSearchIndexRebuildAt->addMSecs(qint64(-incrementalOverlap() * 1000));
-                auto incremental = rebuildSearchIndexIncrementally(after, keywordCache);
+                // The full rebuild that may follow makes its cache anew.
+                auto incremental = rebuildSearchIndexIncrementally(after, std::move(keywordCache));
                 date = co_await incremental;
                 full = false;
             } catch (const CancelledError&) {

@@ -151,8 +151,7 @@ public:
     // Both return the latest modification date read, or nothing when they read none.
     QCoro::Task<std::optional<QDateTime>> rebuildSearchIndexFully();
     QCoro::Task<std::optional<QDateTime>>
-    rebuildSearchIndexIncrementally(const QDateTime& modifiedAfter,
-                                    const AdminCatalogCache::KeywordCache& keywordCache);
+    rebuildSearchIndexIncrementally(const QDateTime& modifiedAfter, AdminCatalogCache::KeywordCache keywordCache);
     QCoro::Task<SearchIndexChanges> searchIndexChangesForCounts(const QHash<QString, qint64>& counts);
     QCoro::Task<SearchIndexChanges> searchIndexChangesApplyingDeltas(const QHash<QString, qint64>& deltas);
     // Sets one keyword's count, creating its record when there is none; throws CloudKitError.

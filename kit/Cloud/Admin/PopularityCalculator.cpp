@@ -78,7 +78,7 @@ QCoro::Task<ScoreWriteCounts> PopularityCalculator::updatePopularityScores(const
             cache_.lockJob(AdminCatalogCache::Job::engagementAggregation);
         const AdminCatalogCache::BuildState state =
             cache_.load(AdminCatalogCache::BuildState{}, AdminCatalogCache::buildStateFile());
-        const AdminCatalogCache::EngagementCache engagement =
+        AdminCatalogCache::EngagementCache engagement =
             cache_.load(AdminCatalogCache::EngagementCache{}, AdminCatalogCache::engagementCacheFile());
 
         ScoreWriteCounts counts;
@@ -95,7 +95,8 @@ QCoro::Task<ScoreWriteCounts> PopularityCalculator::updatePopularityScores(const
                 const QList<CloudRecord> changed = co_await reading;
                 StandardOutput::print(QStringLiteral("📊 Found %1 changed user profiles").arg(changed.size()));
                 report(QStringLiteral("Found %1 changed user profiles").arg(changed.size()));
-                auto applying = applyIncrementalEngagementUpdate(changed, engagement, report);
+                // Taken over whole: a full rebuild after a failure reads the cache again.
+                auto applying = applyIncrementalEngagementUpdate(changed, std::move(engagement), report);
                 counts = co_await applying;
                 newWatermark = watermark(changed, readStart);
                 needsFullRebuild = false;
@@ -285,12 +286,13 @@ PopularityCalculator::rebuildEngagementAggregation(const QList<CloudRecord>& pro
 
 QCoro::Task<ScoreWriteCounts>
 PopularityCalculator::applyIncrementalEngagementUpdate(const QList<CloudRecord>& profiles,
-                                                       const AdminCatalogCache::EngagementCache& cache,
+                                                       AdminCatalogCache::EngagementCache cache,
                                                        const Progress& onProgress)
 {
     const QList<CloudRecord> records = profiles;
     const Progress report = onProgress;
-    AdminCatalogCache::EngagementCache updated = cache;
+    // Changed in place: a copy of every user's snapshot would be made at the first change.
+    AdminCatalogCache::EngagementCache updated = std::move(cache);
     const qsizetype n = records.size();
     if (n == 0) {
         report(QStringLiteral("No changed user profiles to process"));

@@ -55,8 +55,7 @@ public:
     virtual QCoro::Task<ScoreWriteCounts> rebuildEngagementAggregation(const QList<CloudRecord>& profiles,
                                                                        const Progress& onProgress);
     virtual QCoro::Task<ScoreWriteCounts>
-    applyIncrementalEngagementUpdate(const QList<CloudRecord>& profiles,
-                                     const AdminCatalogCache::EngagementCache& cache,
+    applyIncrementalEngagementUpdate(const QList<CloudRecord>& profiles, AdminCatalogCache::EngagementCache cache,
                                      const Progress& onProgress);
     virtual std::optional<QDateTime> latestModificationDate(const QList<CloudRecord>& records) const;
     virtual QCoro::Task<ScoreWriteCounts> updateVistrelScores(const Scores& scores,

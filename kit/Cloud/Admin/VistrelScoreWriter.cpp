@@ -6,15 +6,21 @@
 #include "VistrelRecord.h"
 #include <QFile>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 // The copies of a record's assets that the database made for this writer, which needs none of them.
 void removeAssetCopies(const CloudRecord& record)
 {
-    const QString temporary = CloudAssetStore::temporaryFolder() + QLatin1Char('/');
+    // Looked up only for a record that holds assets: the look-up checks the folder on disk, and a record
+    // fetched for its score holds none.
+    std::optional<QString> temporary;
     const auto remove = [&](const CloudAsset& asset) {
-        if (asset.localPath().startsWith(temporary)) {
+        if (!temporary) {
+            temporary = CloudAssetStore::temporaryFolder() + QLatin1Char('/');
+        }
+        if (asset.localPath().startsWith(*temporary)) {
             QFile::remove(asset.localPath());
         }
     };

@@ -2,6 +2,7 @@
 #include "SqliteCloudDatabase.h"
 #include "TemporaryFolderTest.h"
 
+#include <QSet>
 #include <gmock/gmock.h>
 
 namespace {
@@ -34,6 +35,36 @@ protected:
     std::vector<std::chrono::milliseconds> sleeps;
     FaultInjectingCloudDatabase faults;
 };
+
+// The wrapper lists names the default way, through the query's pages; the store walks its index.
+TEST_F(FaultInjectingCloudDatabaseTest, RecordNamesListOneTypeOfTheDefaultZoneThroughEveryPage)
+{
+    QList<CloudRecord> records;
+    QSet<QString> expected;
+    for (int i = 0; i < 2 * CloudDatabase::maximumResults + 5; ++i) {
+        records << makeRecord(QStringLiteral("v%1").arg(i));
+        expected << records.last().recordID().recordName;
+    }
+    records << CloudRecord(QStringLiteral("Category"), id(QStringLiteral("c1")))
+            << CloudRecord(QStringLiteral("Vistrel"), CloudRecordID{QStringLiteral("z1"), QStringLiteral("other")});
+    ASSERT_FALSE(store.modify(records, {}).error);
+
+    const auto asSet = [](const QStringList& names) { return QSet<QString>(names.cbegin(), names.cend()); };
+    const QStringList listed = store.recordNames(QStringLiteral("Vistrel"));
+    EXPECT_EQ(listed.size(), expected.size());
+    EXPECT_EQ(asSet(listed), expected);
+    const QStringList paged = faults.recordNames(QStringLiteral("Vistrel"));
+    EXPECT_EQ(paged.size(), expected.size());
+    EXPECT_EQ(asSet(paged), expected);
+    EXPECT_TRUE(store.recordNames(QStringLiteral("Thumbnail")).isEmpty());
+
+    // A page or a record that cannot be read fails the listing: a name left out would read as deleted.
+    faults.failQueryPage(2, CloudError(CloudError::Code::networkFailure));
+    EXPECT_THROW(faults.recordNames(QStringLiteral("Vistrel")), CloudError);
+    faults.failRecord(id(QStringLiteral("v7")), CloudError(CloudError::Code::networkFailure));
+    EXPECT_THROW(faults.recordNames(QStringLiteral("Vistrel")), CloudError);
+    EXPECT_THROW(store.recordNames(QStringLiteral("no such type")), CloudError);
+}
 
 TEST_F(FaultInjectingCloudDatabaseTest, AFailingRecordFailsWhereverItAppears)
 {

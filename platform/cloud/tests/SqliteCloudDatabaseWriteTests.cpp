@@ -264,6 +264,45 @@ TEST_F(SqliteCloudDatabaseWriteTest, ANonAtomicModifyGivesPerRecordResultsAndPar
               QStringLiteral("title"));
 }
 
+TEST_F(SqliteCloudDatabaseWriteTest, EachSaveResultIsItsRecordAsStoredInBatchesOfAnySize)
+{
+    // More than a page of records, one of them refused in the middle, then a record saved deleted in
+    // the same batch.
+    QList<CloudRecord> saves;
+    for (int i = 0; i < CloudDatabase::maximumResults + 5; ++i) {
+        saves << makeRecord(QStringLiteral("r%1").arg(i), QStringLiteral("title %1").arg(i));
+    }
+    saves[200].setValue(QStringLiteral("huge"), QByteArray(SqliteCloudDatabase::maximumRecordSize + 1, 'x'));
+    const CloudModifyResult result =
+        database.modify(saves, {id(QStringLiteral("r3"))}, CloudSavePolicy::allKeys, false);
+    ASSERT_EQ(result.saveResults.size(), saves.size());
+    EXPECT_EQ(codeOf(result.saveResults[200].result), CloudError::Code::limitExceeded);
+    for (qsizetype i = 0; i < saves.size(); ++i) {
+        if (i == 200) {
+            continue;
+        }
+        const auto* record = std::get_if<CloudRecord>(&result.saveResults[i].result);
+        ASSERT_TRUE(record) << i;
+        EXPECT_EQ(record->recordID(), saves[i].recordID());
+        EXPECT_EQ(record->get<QString>(QStringLiteral("title")), QStringLiteral("title %1").arg(i));
+        EXPECT_EQ(record->get<qint64>(QStringLiteral("width")), 1920);
+    }
+    EXPECT_FALSE(exists(QStringLiteral("r3")));
+    EXPECT_FALSE(exists(QStringLiteral("r200")));
+
+    // One record saved twice: each result is what its own save stored.
+    const CloudModifyResult twice = database.modify(
+        {makeRecord(QStringLiteral("r1"), QStringLiteral("first")),
+         makeRecord(QStringLiteral("r1"), QStringLiteral("second"))},
+        {}, CloudSavePolicy::allKeys, true);
+    const CloudRecord& first = std::get<CloudRecord>(twice.saveResults[0].result);
+    const CloudRecord& second = std::get<CloudRecord>(twice.saveResults[1].result);
+    EXPECT_EQ(first.get<QString>(QStringLiteral("title")), QStringLiteral("first"));
+    EXPECT_EQ(second.get<QString>(QStringLiteral("title")), QStringLiteral("second"));
+    EXPECT_NE(first.recordChangeTag(), second.recordChangeTag());
+    EXPECT_EQ(database.fetch(id(QStringLiteral("r1"))).recordChangeTag(), second.recordChangeTag());
+}
+
 TEST_F(SqliteCloudDatabaseWriteTest, OnlyTheCreatorOrAnAdministratorChangesARecord)
 {
     const CloudRecordID owner = database.localUserRecordID();

@@ -1,4 +1,5 @@
 #include "AdminCatalogCache.h"
+#include "BinaryPropertyListReader.h"
 #include "BinaryPropertyListWriter.h"
 #include "ManualClock.h"
 #include "PropertyList.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QSize>
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -52,6 +54,40 @@ TEST_F(AdminCatalogCacheTest, MissingFilesGiveTheStartingValueAndTheFirstSaveMak
     EXPECT_EQ(cache_.load(AdminCatalogCache::EngagementCache{}, "engagement-cache.plist"), engagement);
 }
 
+TEST_F(AdminCatalogCacheTest, CachesAreWrittenAsTheDictionariesTheGeneralReaderReads)
+{
+    AdminCatalogCache::EngagementCache engagement;
+    engagement.userSnapshots.insert("profile-_b", {{"v1", "v2"}, {}});
+    engagement.userSnapshots.insert("profile-_a", {{"v2"}, {"v2", "v3"}});
+    engagement.vistrelStats.insert("v2", {2, 1});
+    engagement.vistrelStats.insert("v1", {1, 0});
+    cache_.save(engagement, AdminCatalogCache::engagementCacheFile());
+    const QVariantMap expectedEngagement{
+        {"schemaVersion", qint64(1)},
+        {"userSnapshots",
+         QVariantMap{{"profile-_a", QVariantMap{{"libraryIds", QVariantList{"v2"}},
+                                                {"favoriteIds", QVariantList{"v2", "v3"}}}},
+                     {"profile-_b", QVariantMap{{"libraryIds", QVariantList{"v1", "v2"}},
+                                                {"favoriteIds", QVariantList{}}}}}},
+        {"vistrelStats",
+         QVariantMap{{"v1", QVariantMap{{"libraryCount", qint64(1)}, {"favoritesCount", qint64(0)}}},
+                     {"v2", QVariantMap{{"libraryCount", qint64(2)}, {"favoritesCount", qint64(1)}}}}}};
+    EXPECT_EQ(PropertyList::readFile(cache_.directory() + "/engagement-cache.plist"), expectedEngagement);
+
+    AdminCatalogCache::KeywordCache keywords;
+    keywords.schemaVersion = 3;
+    keywords.snapshotsByVistrelID.insert("v9", {{"sea", "über"}});
+    keywords.snapshotsByVistrelID.insert("v1", {{}});
+    cache_.save(keywords, AdminCatalogCache::keywordCacheFile());
+    const QVariantMap expectedKeywords{
+        {"schemaVersion", qint64(3)},
+        {"snapshotsByVistrelID",
+         QVariantMap{{"v1", QVariantMap{{"keywords", QVariantList{}}}},
+                     {"v9", QVariantMap{{"keywords", QVariantList{"sea", QStringLiteral("über")}}}}}}};
+    EXPECT_EQ(PropertyList::readFile(cache_.directory() + "/keyword-cache.plist"), expectedKeywords);
+    EXPECT_EQ(cache_.load(AdminCatalogCache::KeywordCache{}, AdminCatalogCache::keywordCacheFile()), keywords);
+}
+
 TEST_F(AdminCatalogCacheTest, FilesThatDoNotDecodeAreMovedAsideAndReset)
 {
     struct Case {
@@ -62,6 +98,14 @@ TEST_F(AdminCatalogCacheTest, FilesThatDoNotDecodeAreMovedAsideAndReset)
         {"not a property list", "garbage"},
         {"missing map",
          PropertyList::toData(QVariantMap{{"schemaVersion", qint64(1)}}, PropertyList::Format::xml)},
+        {"binary, keywords not a list",
+         BinaryPropertyListWriter::write(QVariantMap{
+             {"schemaVersion", qint64(1)},
+             {"snapshotsByVistrelID", QVariantMap{{"v1", QVariantMap{{"keywords", qint64(3)}}}}}})},
+        {"binary, cut short",
+         BinaryPropertyListWriter::write(QVariantMap{{"schemaVersion", qint64(1)},
+                                                     {"snapshotsByVistrelID", QVariantMap{}}})
+             .chopped(3)},
     };
     for (const Case& one : cases) {
         printed_.clear();
@@ -228,4 +272,103 @@ TEST(BinaryPropertyListWriterTest, WhatItWritesReadsBackWhole)
     EXPECT_TRUE(read["nested"].toMap()["again"].toMap().isEmpty());
     EXPECT_EQ(written.count("a string longer"), 1);
     EXPECT_THROW(BinaryPropertyListWriter::write(QVariant::fromValue(QSize(1, 2))), PropertyListError);
+}
+
+namespace {
+
+// The kinds the caches hold, read through the reader's objects.
+QVariant readBack(const BinaryPropertyListReader::Node& node)
+{
+    if (node.isDictionary()) {
+        QVariantMap map;
+        node.forEachEntry([&](const QString& key, const BinaryPropertyListReader::Node& value) {
+            map.insert(key, readBack(value));
+        });
+        return map;
+    }
+    if (node.isArray()) {
+        QVariantList list;
+        node.forEachElement([&](const BinaryPropertyListReader::Node& element) { list.append(readBack(element)); });
+        return list;
+    }
+    if (node.isString()) {
+        return node.string();
+    }
+    if (node.isInteger()) {
+        return node.integer();
+    }
+    if (node.isDate()) {
+        return node.date();
+    }
+    ADD_FAILURE() << "a kind the caches do not hold";
+    return {};
+}
+
+} // namespace
+
+TEST(BinaryPropertyListReaderTest, ReadsWhatTheGeneralReaderReads)
+{
+    const QVariantMap mixed{
+        {"integers", QVariantList{qint64(0), qint64(-1), std::numeric_limits<qint64>::max(), qint64(300)}},
+        {"date", QDateTime(QDate(2026, 3, 1), QTime(8, 0, 0, 589), Qt::UTC)},
+        {"ascii", QStringLiteral("a string longer than fifteen characters")},
+        {"unicode", QStringLiteral("Grüße, 世界 and a little more")},
+        {"empty", QVariantList{}},
+        {"nested", QVariantMap{{"again", QVariantMap{}}, {"list", QStringList{"x", "x", "y"}}}},
+    };
+    QVariantMap many;
+    for (int i = 0; i < 300; ++i) {
+        many.insert(QStringLiteral("profile-%1").arg(i), QVariantMap{{"libraryIds", QStringList{"v1", "v2"}}});
+    }
+    struct Case {
+        const char* name;
+        QByteArray data;
+    };
+    const Case cases[] = {
+        {"our writer", BinaryPropertyListWriter::write(mixed)},
+        {"the general writer", PropertyList::toData(mixed, PropertyList::Format::binary)},
+        {"many shared strings", BinaryPropertyListWriter::write(many)},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        const BinaryPropertyListReader reader(one.data);
+        EXPECT_EQ(readBack(reader.root()), PropertyList::fromData(one.data));
+    }
+    EXPECT_FALSE(BinaryPropertyListReader::isBinary(PropertyList::toData(mixed, PropertyList::Format::xml)));
+
+    // A string written once is read once: every list that names it shares its characters.
+    const BinaryPropertyListReader reader(cases[2].data);
+    const auto first = [&](const char* profile) {
+        return reader.root().value(profile)->value("libraryIds")->element(0).string();
+    };
+    EXPECT_EQ(first("profile-1").constData(), first("profile-299").constData());
+}
+
+TEST(BinaryPropertyListReaderTest, RefusesMalformedFiles)
+{
+    const QByteArray good = BinaryPropertyListWriter::write(QVariantMap{{"list", QStringList{"a", "b"}}});
+    // The trailer's last eight bytes give the offset table; its first entry is the first object's offset.
+    const qsizetype table = qsizetype(qFromBigEndian<quint64>(good.constData() + good.size() - 8));
+    QByteArray offsetPastTable = good;
+    offsetPastTable[table] = char(0xFF);
+    QByteArray nul = BinaryPropertyListWriter::write(QVariantList{QStringLiteral("abc")});
+    nul[nul.indexOf("abc") + 1] = '\0';
+    QByteArray wideCount = BinaryPropertyListWriter::write(QVariantList{QStringLiteral("abc")});
+    wideCount[wideCount.indexOf("abc") - 1] = char(0x5E); // 14 characters in a file that holds 3
+    struct Case {
+        const char* name;
+        QByteArray data;
+    };
+    const Case cases[] = {
+        {"cut short", good.left(good.size() - 1)},
+        {"header only", QByteArray("bplist00")},
+        {"an offset past the table", offsetPastTable},
+        {"a NUL in a string", nul},
+        {"a string longer than the file", wideCount},
+        {"not binary", QByteArray("<plist/>")},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        EXPECT_THROW(readBack(BinaryPropertyListReader(one.data).root()), PropertyListError);
+    }
 }
