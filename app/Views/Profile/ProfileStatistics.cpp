@@ -40,12 +40,24 @@ ProfileStatistics::ProfileStatistics(CloudAsyncDatabase& database, StatsPeriodCa
 
 QCoro::Task<StatsPeriodCache::Entry> ProfileStatistics::fetchLatestPeriodStats()
 {
-    if (std::optional<StatsPeriodCache::Entry> cached = cache_.cachedStats()) {
-        co_return *cached;
+    // Only these outlive a page that closes while its read runs.
+    StatsPeriodCache& cache = cache_;
+    CloudAsyncDatabase& database = database_;
+    for (;;) {
+        if (std::optional<StatsPeriodCache::Entry> cached = cache.cachedStats()) {
+            co_return *cached;
+        }
+        const std::optional<QFuture<void>> running = cache.runningRead();
+        if (!running) {
+            break;
+        }
+        // The read before this one either filled the cache or failed: then this one asks again.
+        co_await *running;
     }
+    const StatsPeriodCache::RunningRead reading(cache);
     const CloudQuery query{PeriodStatsRecord::recordType(), CloudPredicate::alwaysTrue(),
                            {CloudSortDescriptor{QStringLiteral("creationDate"), false}}};
-    const CloudQueryPage page = co_await database_.query(query, std::nullopt, 1);
+    const CloudQueryPage page = co_await database.query(query, std::nullopt, 1);
     if (page.matchResults.isEmpty() || !std::holds_alternative<CloudRecord>(page.matchResults.first().result)) {
         throw UserProfileViewError(UserProfileViewError::noStatsPeriodFound);
     }
@@ -63,8 +75,17 @@ QCoro::Task<StatsPeriodCache::Entry> ProfileStatistics::fetchLatestPeriodStats()
         std::rethrow_exception(*failure);
     }
     const auto stats = std::get<std::shared_ptr<const StatsPeriodCache::StatsMap>>(decoded);
-    cache_.store(period, stats);
+    cache.store(period, stats);
     co_return StatsPeriodCache::Entry{period, stats};
+}
+
+QCoro::Task<> ProfileStatistics::prefetchLatestPeriodStats()
+{
+    try {
+        co_await fetchLatestPeriodStats();
+    } catch (const std::exception&) {
+        // calculate() reads again and reports the failure.
+    }
 }
 
 QCoro::Task<ProfileStatistics::Result> ProfileStatistics::calculate(Inputs inputs)

@@ -49,7 +49,7 @@ vistrel_test(VistrelProfileModelTests
 target_include_directories(VistrelProfileModelTests PRIVATE "${PROJECT_SOURCE_DIR}/app/tests")
 vistrel_test(VistrelProfilePageModelTests
     SOURCES Profile/tests/UserProfileViewModelTests.cpp
-    LIBS VistrelAppViews VistrelCloudFixtures)
+    LIBS VistrelAppViews VistrelCloudFixtures Qt6::Test)
 target_include_directories(VistrelProfilePageModelTests PRIVATE "${PROJECT_SOURCE_DIR}/kit/Cloud/Shared/tests")
 vistrel_test(VistrelProfileViewTests
     SOURCES Profile/tests/UserProfileViewTests.cpp Profile/tests/PublishedVistrels.h
