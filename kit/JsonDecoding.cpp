@@ -24,11 +24,13 @@ QString memberPath(const QString& path, const QString& key)
 
 QJsonValue required(const QJsonObject& object, const QString& key, const QString& path)
 {
-    if (!object.contains(key)) {
+    // One lookup: the decoding of a period's thousands of entries spends much of its time here.
+    const auto found = object.constFind(key);
+    if (found == object.constEnd()) {
         throw DecodingError(DecodingError::Kind::keyNotFound, path,
                             QStringLiteral("No value associated with key \"%1\".").arg(key));
     }
-    const QJsonValue value = object.value(key);
+    const QJsonValue value = *found;
     if (value.isNull()) {
         throw DecodingError(DecodingError::Kind::valueNotFound, memberPath(path, key),
                             QStringLiteral("Expected a value but found null instead."));

@@ -1,6 +1,7 @@
 #include "PeriodStatsRecord.h"
 
 #include "CloudAssetStore.h"
+#include "CompactPeriodStats.h"
 #include "JsonDecoding.h"
 #include "SaveFileCommit.h"
 
@@ -36,7 +37,11 @@ QHash<QString, VistrelStats> PeriodStatsRecord::stats() const
     if (!payload) {
         return {};
     }
-    const QJsonObject object = JsonDecoding::object(JsonDecoding::parse(decompress(*payload)), QString());
+    const QByteArray json = decompress(*payload);
+    if (std::optional<QHash<QString, VistrelStats>> quick = CompactPeriodStats::read(json)) {
+        return std::move(*quick);
+    }
+    const QJsonObject object = JsonDecoding::object(JsonDecoding::parse(json), QString());
     QHash<QString, VistrelStats> result;
     result.reserve(object.size());
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {

@@ -1,4 +1,5 @@
 #include "DecodingError.h"
+#include "JsonDecoding.h"
 #include "PeriodStatsRecord.h"
 
 #include <QDir>
@@ -156,5 +157,55 @@ TEST(PeriodStatsRecord, APayloadThatIsNotAStatsMapThrowsTheDecodingError)
     for (const char* json : {"[1,2]", "{\"V\":{\"libraryCount\":1}}", "{not json"}) {
         record.setData(PeriodStatsRecord::compress(json));
         EXPECT_THROW(record.stats(), DecodingError) << json;
+    }
+}
+
+TEST(PeriodStatsRecord, EveryPayloadReadsAsTheStrictDecodingReadsIt)
+{
+    // The strict decoding, entry by entry: nothing where it throws.
+    const auto strictly = [](const QByteArray& json) -> std::optional<QHash<QString, VistrelStats>> {
+        try {
+            const QJsonObject object = JsonDecoding::object(JsonDecoding::parse(json), QString());
+            QHash<QString, VistrelStats> stats;
+            for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+                stats.insert(it.key(), VistrelStats::fromJson(it.value(), it.key()));
+            }
+            return stats;
+        } catch (const DecodingError&) {
+            return std::nullopt;
+        }
+    };
+    const char* payloads[] = {
+        R"({"A":{"favoritesCount":2,"libraryCount":4},"B":{"favoritesCount":0,"libraryCount":-7}})",
+        " { \"A\" :\t{ \"libraryCount\" : 4 ,\r\n\"favoritesCount\" : 2 } } \n",
+        "{}",
+        R"({"A":{"favoritesCount":999999999999999999,"libraryCount":9223372036854775807}})",
+        R"({"A":{"favoritesCount":1.0,"libraryCount":1e2}})",
+        R"({"A":{"favoritesCount":0.5,"libraryCount":1}})",
+        R"({"A":{"favoritesCount":1,"libraryCount":1e300}})",
+        R"({"A\u00e9":{"favoritesCount":1,"libraryCount":2}})",
+        "{\"A\xc3\xa9\":{\"favoritesCount\":1,\"libraryCount\":2}}",
+        R"({"A":{"favoritesCount":1,"libraryCount":2,"other":[1,{"x":null}]}})",
+        R"({"A":{"favoritesCount":1}})",
+        R"({"A":{"favoritesCount":null,"libraryCount":2}})",
+        R"({"A":{"favoritesCount":"1","libraryCount":2}})",
+        R"({"A":[1,2]})",
+        R"({"A":{"favoritesCount":1,"libraryCount":2},"A":{"favoritesCount":3,"libraryCount":4}})",
+        R"({"A":{"favoritesCount":1,"favoritesCount":5,"libraryCount":2}})",
+        R"({"A":{"favoritesCount":01,"libraryCount":2}})",
+        R"({"A":{"favoritesCount":-,"libraryCount":2}})",
+        R"({"A":{"favoritesCount":1,"libraryCount":2},})",
+        R"({"A":{"favoritesCount":1,"libraryCount":2}}x)",
+        R"({"A":{"favoritesCount":1,"libraryCount":2})",
+    };
+    PeriodStatsRecord record;
+    for (const char* json : payloads) {
+        SCOPED_TRACE(json);
+        record.setData(PeriodStatsRecord::compress(json));
+        if (const std::optional<QHash<QString, VistrelStats>> expected = strictly(json)) {
+            EXPECT_EQ(record.stats(), *expected);
+        } else {
+            EXPECT_THROW(record.stats(), DecodingError);
+        }
     }
 }

@@ -16,7 +16,7 @@ Row {
         height: 22
         anchors.verticalCenter: parent.verticalCenter
         source: compact.model && compact.model.avatarSource !== "" ? compact.model.avatarSource
-                                                                    : "qrc:/qt/qml/Vistrel/App/avatar-small.svg"
+                                                                    : "qrc:/qt/qml/Vistrel/Views/avatar-small.svg"
         fillMode: Image.PreserveAspectCrop
         layer.enabled: true
         layer.effect: OpacityMask { maskSource: Rectangle { width: 22; height: 22; radius: 11 } }

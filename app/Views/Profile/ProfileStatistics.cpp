@@ -40,31 +40,56 @@ ProfileStatistics::ProfileStatistics(CloudAsyncDatabase& database, StatsPeriodCa
 
 QCoro::Task<StatsPeriodCache::Entry> ProfileStatistics::fetchLatestPeriodStats()
 {
-    if (std::optional<StatsPeriodCache::Entry> cached = cache_.cachedStats()) {
-        co_return *cached;
+    // Only these outlive a page that closes while its read runs.
+    StatsPeriodCache& cache = cache_;
+    CloudDatabase& store = database_.database();
+    for (;;) {
+        if (std::optional<StatsPeriodCache::Entry> cached = cache.cachedStats()) {
+            co_return *cached;
+        }
+        const std::optional<QFuture<void>> running = cache.runningRead();
+        if (!running) {
+            break;
+        }
+        // The read before this one either filled the cache or failed: then this one asks again.
+        co_await *running;
     }
-    const CloudQuery query{PeriodStatsRecord::recordType(), CloudPredicate::alwaysTrue(),
-                           {CloudSortDescriptor{QStringLiteral("creationDate"), false}}};
-    const CloudQueryPage page = co_await database_.query(query, std::nullopt, 1);
-    if (page.matchResults.isEmpty() || !std::holds_alternative<CloudRecord>(page.matchResults.first().result)) {
-        throw UserProfileViewError(UserProfileViewError::noStatsPeriodFound);
-    }
-    const CloudRecord period = std::get<CloudRecord>(page.matchResults.first().result);
-    using Decoded = std::variant<std::shared_ptr<const StatsPeriodCache::StatsMap>, std::exception_ptr>;
-    QFuture<Decoded> decoding = QtConcurrent::run([period]() -> Decoded {
+    const StatsPeriodCache::RunningRead reading(cache);
+    // The query and the decoding on one worker: each return to the main thread waits for its frame.
+    using Read = std::variant<StatsPeriodCache::Entry, std::exception_ptr>;
+    QFuture<Read> read = QtConcurrent::run([&store]() -> Read {
         try {
-            return std::make_shared<const StatsPeriodCache::StatsMap>(PeriodStatsRecord(period).stats());
+            const CloudQuery query{PeriodStatsRecord::recordType(),
+                                   CloudPredicate::alwaysTrue(),
+                                   {CloudSortDescriptor{QStringLiteral("creationDate"), false}}};
+            const CloudQueryPage page = store.query(query, std::nullopt, 1);
+            if (page.matchResults.isEmpty() ||
+                !std::holds_alternative<CloudRecord>(page.matchResults.first().result)) {
+                throw UserProfileViewError(UserProfileViewError::noStatsPeriodFound);
+            }
+            const CloudRecord period = std::get<CloudRecord>(page.matchResults.first().result);
+            return StatsPeriodCache::Entry{period, std::make_shared<const StatsPeriodCache::StatsMap>(
+                                                       PeriodStatsRecord(period).stats())};
         } catch (...) {
             return std::current_exception();
         }
     });
-    const Decoded decoded = co_await decoding;
-    if (const auto* failure = std::get_if<std::exception_ptr>(&decoded)) {
+    const Read result = co_await read;
+    if (const auto* failure = std::get_if<std::exception_ptr>(&result)) {
         std::rethrow_exception(*failure);
     }
-    const auto stats = std::get<std::shared_ptr<const StatsPeriodCache::StatsMap>>(decoded);
-    cache_.store(period, stats);
-    co_return StatsPeriodCache::Entry{period, stats};
+    const StatsPeriodCache::Entry entry = std::get<StatsPeriodCache::Entry>(result);
+    cache.store(entry.period, entry.stats);
+    co_return entry;
+}
+
+QCoro::Task<> ProfileStatistics::prefetchLatestPeriodStats()
+{
+    try {
+        co_await fetchLatestPeriodStats();
+    } catch (const std::exception&) {
+        // calculate() reads again and reports the failure.
+    }
 }
 
 QCoro::Task<ProfileStatistics::Result> ProfileStatistics::calculate(Inputs inputs)
@@ -86,7 +111,8 @@ QCoro::Task<ProfileStatistics::Result> ProfileStatistics::calculate(Inputs input
     }
 }
 
-ProfileStatistics::Result ProfileStatistics::compute(const Inputs& inputs, const StatsPeriodCache::StatsMap* period)
+ProfileStatistics::Result ProfileStatistics::compute(const Inputs& inputs,
+                                                     const StatsPeriodCache::StatsMap* period)
 {
     Result result;
     result.libraryCount = inputs.libraryCount;

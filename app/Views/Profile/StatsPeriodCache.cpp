@@ -27,3 +27,15 @@ void StatsPeriodCache::store(const CloudRecord& period, std::shared_ptr<const St
     entry_ = Entry{period, std::move(stats)};
     cacheDate_ = clock_.now();
 }
+
+StatsPeriodCache::RunningRead::RunningRead(StatsPeriodCache& cache) : cache_(cache)
+{
+    promise_.start();
+    cache_.runningRead_ = promise_.future();
+}
+
+StatsPeriodCache::RunningRead::~RunningRead()
+{
+    cache_.runningRead_.reset();
+    promise_.finish();
+}

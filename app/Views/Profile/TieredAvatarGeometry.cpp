@@ -89,6 +89,7 @@ void TieredAvatarGeometry::setTierValue(int tier)
     const std::optional<Tier> known = ProfileTier::fromRaw(tier);
     if (known && *known != tier_) {
         tier_ = *known;
+        emit styleChanged();
         emit geometryChanged();
     }
 }
@@ -97,6 +98,7 @@ void TieredAvatarGeometry::setSize(double size)
 {
     if (size != size_) {
         size_ = size;
+        emit styleChanged();
         emit geometryChanged();
     }
 }
@@ -114,16 +116,38 @@ void TieredAvatarGeometry::tick()
     setSeconds(secondsSinceReferenceDate(clock_->now()));
 }
 
-QVariantList TieredAvatarGeometry::dotList() const
+QList<QPointF> TieredAvatarGeometry::dotOffsets() const
 {
-    QVariantList list;
+    QList<QPointF> offsets;
     for (const Dot& dot : dots(tier_, size_, rotation())) {
-        list.append(QVariantMap{{QStringLiteral("x"), dot.offset.x()},
-                                {QStringLiteral("y"), dot.offset.y()},
-                                {QStringLiteral("diameter"), dot.diameter},
-                                {QStringLiteral("blur"), 0.4 * dot.diameter},
-                                {QStringLiteral("color"), dot.color},
-                                {QStringLiteral("opacity"), dot.opacity}});
+        offsets.append(dot.offset);
     }
-    return list;
+    return offsets;
+}
+
+QList<double> TieredAvatarGeometry::dotOpacities() const
+{
+    QList<double> opacities;
+    for (const Dot& dot : dots(tier_, size_, rotation())) {
+        opacities.append(dot.opacity);
+    }
+    return opacities;
+}
+
+QList<double> TieredAvatarGeometry::dotDiameters() const
+{
+    QList<double> diameters;
+    for (const Dot& dot : dots(tier_, size_, 0)) {
+        diameters.append(dot.diameter);
+    }
+    return diameters;
+}
+
+QList<QColor> TieredAvatarGeometry::dotColors() const
+{
+    QList<QColor> colors;
+    for (const Dot& dot : dots(tier_, size_, 0)) {
+        colors.append(dot.color);
+    }
+    return colors;
 }

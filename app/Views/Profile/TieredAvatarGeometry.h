@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QObject>
 #include <QPointF>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class Clock;
@@ -16,25 +15,29 @@ class QDateTime;
 class TieredAvatarGeometry : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(int tier READ tierValue WRITE setTierValue NOTIFY geometryChanged)
-    Q_PROPERTY(double size READ size WRITE setSize NOTIFY geometryChanged)
+    Q_PROPERTY(int tier READ tierValue WRITE setTierValue NOTIFY styleChanged)
+    Q_PROPERTY(double size READ size WRITE setSize NOTIFY styleChanged)
     // Seconds since 1 January 2001 00:00 UTC.
     Q_PROPERTY(double seconds READ seconds WRITE setSeconds NOTIFY geometryChanged)
 
     Q_PROPERTY(double pulse READ pulse NOTIFY geometryChanged)
     Q_PROPERTY(double rotation READ rotation NOTIFY geometryChanged)
-    Q_PROPERTY(double ringLineWidth READ ringLineWidth NOTIFY geometryChanged)
-    Q_PROPERTY(double mainRingFrame READ mainRingFrame NOTIFY geometryChanged)
-    Q_PROPERTY(double ringShadowOpacity READ ringShadowOpacity NOTIFY geometryChanged)
-    Q_PROPERTY(double ringShadowRadius READ ringShadowRadius NOTIFY geometryChanged)
-    Q_PROPERTY(bool hasAuras READ hasAuras NOTIFY geometryChanged)
-    Q_PROPERTY(double wideAuraFrame READ wideAuraFrame NOTIFY geometryChanged)
-    Q_PROPERTY(double closeAuraFrame READ closeAuraFrame NOTIFY geometryChanged)
-    Q_PROPERTY(bool hasOuterRing READ hasOuterRing NOTIFY geometryChanged)
-    Q_PROPERTY(double outerRingFrame READ outerRingFrame NOTIFY geometryChanged)
+    Q_PROPERTY(double ringLineWidth READ ringLineWidth NOTIFY styleChanged)
+    Q_PROPERTY(double mainRingFrame READ mainRingFrame NOTIFY styleChanged)
+    Q_PROPERTY(double ringShadowOpacity READ ringShadowOpacity NOTIFY styleChanged)
+    Q_PROPERTY(double ringShadowRadius READ ringShadowRadius NOTIFY styleChanged)
+    Q_PROPERTY(bool hasAuras READ hasAuras NOTIFY styleChanged)
+    Q_PROPERTY(double wideAuraFrame READ wideAuraFrame NOTIFY styleChanged)
+    Q_PROPERTY(double closeAuraFrame READ closeAuraFrame NOTIFY styleChanged)
+    Q_PROPERTY(bool hasOuterRing READ hasOuterRing NOTIFY styleChanged)
+    Q_PROPERTY(double outerRingFrame READ outerRingFrame NOTIFY styleChanged)
     Q_PROPERTY(double outerRingStartAngle READ outerRingStartAngle NOTIFY geometryChanged)
-    // Each dot: x, y (offset from the centre), diameter, blur, color, opacity.
-    Q_PROPERTY(QVariantList dots READ dotList NOTIFY geometryChanged)
+    // The dots in typed lists, the moving values apart from the tier's: a list of maps, converted whole for
+    // QML on every frame, cost more than the rest of the avatar.
+    Q_PROPERTY(QList<QPointF> dotOffsets READ dotOffsets NOTIFY geometryChanged) // from the centre
+    Q_PROPERTY(QList<double> dotOpacities READ dotOpacities NOTIFY geometryChanged)
+    Q_PROPERTY(QList<double> dotDiameters READ dotDiameters NOTIFY styleChanged)
+    Q_PROPERTY(QList<QColor> dotColors READ dotColors NOTIFY styleChanged)
 
 public:
     using Tier = ProfileTier::Tier;
@@ -96,9 +99,15 @@ public:
     bool hasOuterRing() const { return style(tier_).outerRing; }
     double outerRingFrame() const { return outerRingFrame(tier_, size_); }
     double outerRingStartAngle() const { return 360 - rotation() / 2; }
-    QVariantList dotList() const;
+    QList<QPointF> dotOffsets() const;
+    QList<double> dotOpacities() const;
+    QList<double> dotDiameters() const;
+    QList<QColor> dotColors() const;
 
 signals:
+    // The tier's or the size's layers: what the time moves notifies geometryChanged alone, so that
+    // the effects drawn from these are not set again every frame.
+    void styleChanged();
     void geometryChanged();
 
 private:

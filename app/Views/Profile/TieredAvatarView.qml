@@ -45,7 +45,6 @@ Item {
         anchors.centerIn: parent
         width: frame
         height: frame
-        scale: geometry.pulse
         // A radial gradient's position 0.5 lies on the frame's edge.
         RadialGradient {
             id: glow
@@ -57,24 +56,33 @@ Item {
                 GradientStop { position: outer / (frame / 2) / 2; color: "transparent" }
             }
         }
-        FastBlur { anchors.fill: parent; source: glow; radius: blur; cached: true }
+        FastBlur { anchors.fill: parent; source: glow; radius: blur }
     }
 
-    Aura {
+    // Both auras pulse together: drawn once into one layer that only scales, so a frame blends one
+    // texture for them.
+    Item {
+        anchors.centerIn: parent
         visible: geometry.hasAuras
-        frame: geometry.wideAuraFrame
-        inner: 0.4 * avatar.size
-        outer: 0.75 * avatar.size
-        strength: 0.25
-        blur: 20
-    }
-    Aura {
-        visible: geometry.hasAuras
-        frame: geometry.closeAuraFrame
-        inner: 0.35 * avatar.size
-        outer: 0.65 * avatar.size
-        strength: 0.15
-        blur: 12
+        width: geometry.wideAuraFrame
+        height: width
+        scale: geometry.pulse
+        layer.enabled: visible
+        layer.smooth: true
+        Aura {
+            frame: geometry.wideAuraFrame
+            inner: 0.4 * avatar.size
+            outer: 0.75 * avatar.size
+            strength: 0.25
+            blur: 20
+        }
+        Aura {
+            frame: geometry.closeAuraFrame
+            inner: 0.35 * avatar.size
+            outer: 0.65 * avatar.size
+            strength: 0.15
+            blur: 12
+        }
     }
 
     Item {
@@ -148,21 +156,23 @@ Item {
         OpacityMask { anchors.fill: parent; source: outerPaint; maskSource: outerMask; cached: true }
     }
 
-    // A fixed number of dots that follow the list: a new list each frame must not make new items.
-    // Read once a frame: each read of geometry.dots builds the whole list.
-    readonly property var dotList: geometry.dots
+    // A fixed number of dots that follow the lists: new lists each frame must not make new items.
+    // Read once a frame each: every read builds the whole list.
+    readonly property var dotOffsets: geometry.dotOffsets
+    readonly property var dotOpacities: geometry.dotOpacities
+    readonly property var dotDiameters: geometry.dotDiameters
+    readonly property var dotColors: geometry.dotColors
     Repeater {
-        model: avatar.dotList.length
+        model: avatar.dotDiameters.length
         Rectangle {
             required property int index
-            readonly property var modelData: avatar.dotList[index]
-            x: avatar.width / 2 + modelData.x - modelData.diameter / 2
-            y: avatar.height / 2 + modelData.y - modelData.diameter / 2
-            width: modelData.diameter
-            height: modelData.diameter
+            x: avatar.width / 2 + avatar.dotOffsets[index].x - width / 2
+            y: avatar.height / 2 + avatar.dotOffsets[index].y - height / 2
+            width: avatar.dotDiameters[index]
+            height: width
             radius: width / 2
-            color: modelData.color
-            opacity: modelData.opacity
+            color: avatar.dotColors[index]
+            opacity: avatar.dotOpacities[index]
         }
     }
 
@@ -171,6 +181,9 @@ Item {
         anchors.centerIn: parent
         width: avatar.size
         height: avatar.size
+        // The picture and its edge never move: one texture.
+        layer.enabled: true
+        layer.smooth: true
         Image {
             id: image
             anchors.fill: parent
@@ -179,7 +192,7 @@ Item {
             visible: false
         }
         Rectangle { id: circle; anchors.fill: parent; radius: width / 2; visible: false }
-        OpacityMask { anchors.fill: parent; source: image; maskSource: circle; cached: true }
+        OpacityMask { anchors.fill: parent; source: image; maskSource: circle }
         Rectangle {
             anchors.fill: parent
             radius: width / 2

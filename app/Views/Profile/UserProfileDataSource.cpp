@@ -6,6 +6,7 @@
 #include "VistrelRecord.h"
 
 #include <QPointer>
+#include <qcoro/qcorosignal.h>
 
 UserProfileDataSource::UserProfileDataSource(CloudAsyncDatabase& database, QString userId, QObject* parent)
     : PaginatedDataSource(parent), database_(database), userId_(std::move(userId)),
@@ -56,6 +57,11 @@ QCoro::Task<void> UserProfileDataSource::loadTotalCount()
     if (countLoaded_) {
         co_return;
     }
+    if (counting_) {
+        co_await qCoro(this, &UserProfileDataSource::countEnded);
+        co_return;
+    }
+    counting_ = true;
     const QPointer<UserProfileDataSource> self(this);
     try {
         QList<CloudRecordID> ids;
@@ -78,7 +84,12 @@ QCoro::Task<void> UserProfileDataSource::loadTotalCount()
         emit totalCountChanged();
     } catch (const std::exception& error) {
         StandardOutput::print(QStringLiteral("Failed to fetch total count: ") + description(error));
+        if (!self) {
+            co_return;
+        }
     }
+    counting_ = false;
+    emit countEnded();
 }
 
 QCoro::Task<void> UserProfileDataSource::loadMore()

@@ -33,13 +33,16 @@ public:
     QCoro::Task<void> loadMore() override;
     // Back to the first page; the count stays.
     QCoro::Task<void> reload() override;
-    // Every published vistrel's record ID, in pages of the largest size, without fields; once.
+    // Every published vistrel's record ID, in pages of the largest size, without fields; once: a call made
+    // while the count runs waits for it.
     QCoro::Task<void> loadTotalCount();
 
     CloudQuery authorQuery(bool newestFirst) const;
 
 signals:
     void totalCountChanged();
+    // The count ended, counted or failed.
+    void countEnded();
 
 private:
     void setLoading(bool loading);
@@ -52,6 +55,7 @@ private:
     bool hasMoreData_ = true;
     QList<CloudRecordID> allVistrelIDs_;
     bool countLoaded_ = false;
+    bool counting_ = false;
     std::optional<CloudQueryCursor> cursor_;
     int generation_ = 0;
 };

@@ -295,9 +295,18 @@ QCoro::Task<> UserProfileViewModel::fetch()
     if (!self) {
         co_return;
     }
+    QCoro::Task<UserProfileRecord> fetching = services_.profiles.fetchProfile(userId_);
+    // Asked for with the profile, unless it failed at once (no account): the grid's thumbnails soon fill
+    // the cloud's workers, and the numbers, and with them the snapshot, should come with the name.
+    std::optional<QCoro::Task<>> counting;
+    std::optional<QCoro::Task<>> readingPeriod;
+    if (!fetching.isReady()) {
+        counting = dataSource_->loadTotalCount();
+        readingPeriod = calculator_.prefetchLatestPeriodStats();
+    }
     std::optional<UserProfileRecord> fetched;
     try {
-        fetched = co_await services_.profiles.fetchProfile(userId_);
+        fetched = co_await std::move(fetching);
     } catch (const std::exception& failure) {
         if (!self) {
             co_return;
@@ -331,7 +340,11 @@ QCoro::Task<> UserProfileViewModel::fetch()
         co_return;
     }
 
-    co_await dataSource_->loadTotalCount();
+    if (counting) {
+        co_await std::move(*counting);
+    } else {
+        co_await dataSource_->loadTotalCount();
+    }
     if (!self) {
         co_return;
     }
@@ -345,7 +358,6 @@ QCoro::Task<> UserProfileViewModel::fetch()
     QCoro::Task<> page = dataSource_->loadMore();
     QCoro::Task<ProfileStatistics::Result> calculating = calculator_.calculate(inputs);
     const ProfileStatistics::Result result = co_await calculating;
-    co_await page;
     if (!self) {
         co_return;
     }
@@ -372,4 +384,5 @@ QCoro::Task<> UserProfileViewModel::fetch()
         snapshot.favoritesCount = stored->favoritesCount;
         loader_.saveCachedProfile(snapshot, userId_);
     }
+    co_await page;
 }

@@ -27,8 +27,11 @@ vistrel_qml_views(VistrelAppViews
     Profile/SubmissionStatusBadge.qml
     Profile/TieredAvatarView.qml
     Profile/UserProfileView.qml)
+# The compact header shows the sidebar's small picture: the views' module carries it too, so that the
+# header finds it wherever it is used.
 set_source_files_properties(Profile/avatar-large.svg PROPERTIES QT_RESOURCE_ALIAS avatar-large.svg)
-qt_target_qml_sources(VistrelAppViews RESOURCES Profile/avatar-large.svg)
+set_source_files_properties(SidebarMenu/avatar-small.svg PROPERTIES QT_RESOURCE_ALIAS avatar-small.svg)
+qt_target_qml_sources(VistrelAppViews RESOURCES Profile/avatar-large.svg SidebarMenu/avatar-small.svg)
 vistrel_test(VistrelProfileTierTests
     SOURCES
         Profile/tests/ProfileTierTests.cpp
@@ -46,7 +49,7 @@ vistrel_test(VistrelProfileModelTests
 target_include_directories(VistrelProfileModelTests PRIVATE "${PROJECT_SOURCE_DIR}/app/tests")
 vistrel_test(VistrelProfilePageModelTests
     SOURCES Profile/tests/UserProfileViewModelTests.cpp
-    LIBS VistrelAppViews VistrelCloudFixtures)
+    LIBS VistrelAppViews VistrelCloudFixtures Qt6::Test)
 target_include_directories(VistrelProfilePageModelTests PRIVATE "${PROJECT_SOURCE_DIR}/kit/Cloud/Shared/tests")
 vistrel_test(VistrelProfileViewTests
     SOURCES Profile/tests/UserProfileViewTests.cpp Profile/tests/PublishedVistrels.h

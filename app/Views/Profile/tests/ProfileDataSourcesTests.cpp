@@ -99,6 +99,33 @@ TEST_F(ProfileDataSourcesTest, aUsersVistrelsArePagedNewestFirstAndCountedOnce)
     }
 }
 
+TEST_F(ProfileDataSourcesTest, aCountAskedForWhileOneRunsWaitsForIt)
+{
+    addVistrels("c", 3);
+    UserProfileDataSource source(async_, alice);
+    faults_.clearOperations();
+    QCoro::Task<void> fromThePage = source.loadTotalCount();
+    QCoro::Task<void> fromTheGrid = source.loadInitial();
+    awaitTask(std::move(fromTheGrid));
+    awaitTask(std::move(fromThePage));
+    EXPECT_EQ(source.totalCount(), 3);
+    EXPECT_EQ(source.records().size(), 3);
+    EXPECT_EQ(calls("query"), 2); // one count, one page
+
+    // After a failed count the next call counts again.
+    UserProfileDataSource failing(async_, alice);
+    faults_.clearOperations();
+    faults_.failQueryPage(1, CloudError(CloudError::Code::networkUnavailable, "offline"));
+    QCoro::Task<void> first = failing.loadTotalCount();
+    QCoro::Task<void> waiting = failing.loadTotalCount();
+    awaitTask(std::move(first));
+    awaitTask(std::move(waiting));
+    EXPECT_FALSE(failing.isCountLoaded());
+    awaitTask(failing.loadTotalCount());
+    EXPECT_EQ(failing.totalCount(), 3);
+    EXPECT_EQ(calls("query"), 1); // the failed call is not recorded
+}
+
 TEST_F(ProfileDataSourcesTest, anUnreadableMatchCountsButIsLeftOutOfItsPage)
 {
     const QStringList published = addVistrels("v", 62);

@@ -130,6 +130,28 @@ TEST_F(ProfileStatisticsTest, theNewestPeriodIsCachedForLessThanAnHour)
     EXPECT_TRUE(cache_.cachedStats());
 }
 
+TEST_F(ProfileStatisticsTest, aReadAskedForWhileOneRunsWaitsForItsResult)
+{
+    addPeriod("2026-01-01", {{"A", {4, 2}}});
+    faults_.clearOperations();
+    QCoro::Task<> prefetching = statistics_.prefetchLatestPeriodStats();
+    QCoro::Task<Result> calculating = statistics_.calculate({0, {"A"}, 0, 0});
+    EXPECT_EQ(awaitTask(std::move(calculating)), (Result{40, 2, 4, 0, 0, true}));
+    awaitTask(std::move(prefetching));
+    EXPECT_EQ(queries(), 1);
+
+    // A failed read leaves the one that waited to ask again; the failure of a prefetch is not printed.
+    clock_.advance(3600 * 1000);
+    faults_.clearOperations();
+    faults_.failQueryPage(1, CloudError(CloudError::Code::networkUnavailable, "offline"));
+    QCoro::Task<> failing = statistics_.prefetchLatestPeriodStats();
+    QCoro::Task<Result> after = statistics_.calculate({0, {"A"}, 0, 0});
+    awaitTask(std::move(failing));
+    EXPECT_EQ(awaitTask(std::move(after)), (Result{40, 2, 4, 0, 0, true}));
+    EXPECT_EQ(queries(), 1); // the failed call is not recorded
+    EXPECT_TRUE(printed_.isEmpty());
+}
+
 TEST_F(ProfileStatisticsTest, aPayloadThatDoesNotDecodeIsRethrownAndNotCached)
 {
     PeriodStatsRecord record(QStringLiteral("period-2026-01-01"));

@@ -93,14 +93,25 @@ TEST(TieredAvatarGeometryTest, theFrameTimerReadsTheClockFromTheReferenceDate)
     geometry.setClock(clock);
     geometry.setTierValue(int(Tier::diamond));
     QSignalSpy changed(&geometry, &Geometry::geometryChanged);
+    QSignalSpy styleChanged(&geometry, &Geometry::styleChanged);
     geometry.tick();
     EXPECT_DOUBLE_EQ(geometry.seconds(), 12.5);
     EXPECT_DOUBLE_EQ(geometry.rotation(), 450);
     EXPECT_DOUBLE_EQ(geometry.outerRingStartAngle(), 135);
-    EXPECT_EQ(geometry.dotList().size(), 15);
+    const QList<Geometry::Dot> dots = Geometry::dots(Tier::diamond, 80, 450);
+    ASSERT_EQ(geometry.dotOffsets().size(), 15);
+    for (qsizetype i = 0; i < dots.size(); ++i) {
+        EXPECT_EQ(geometry.dotOffsets()[i], dots[i].offset);
+        EXPECT_EQ(geometry.dotOpacities()[i], dots[i].opacity);
+        EXPECT_EQ(geometry.dotDiameters()[i], dots[i].diameter);
+        EXPECT_EQ(geometry.dotColors()[i], dots[i].color);
+    }
     EXPECT_EQ(changed.count(), 1);
     geometry.tick(); // the same time: nothing to redraw
     EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(styleChanged.count(), 0); // the time leaves the tier's layers as they are
+    geometry.setSize(100);
+    EXPECT_EQ(styleChanged.count(), 1);
     geometry.setTierValue(9); // no tier: the last one stays
     EXPECT_EQ(geometry.tierValue(), int(Tier::diamond));
 }

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QSemaphore>
+#include <QTest>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -61,6 +62,16 @@ protected:
         container_->embedded().setAdministratorRecordNames({});
     }
 
+    // Every fetch waits for one release of `fetches`.
+    void holdFetches(QSemaphore& fetches)
+    {
+        container_->faults().setBeforeCall([&fetches](const QString& name) {
+            if (name == "fetch") {
+                fetches.acquire();
+            }
+        });
+    }
+
     std::optional<QJsonObject> snapshot(const QString& userId)
     {
         const QVariant stored = preferences_.value(ProfileLoader::snapshotKey(userId));
@@ -86,11 +97,7 @@ TEST_F(UserProfileViewModelTest, aFirstVisitLoadsThenTheSecondShowsTheSnapshotAt
     seedAlice();
     // Each fetch waits until the test has looked at what the page shows before it.
     QSemaphore fetches;
-    container_->faults().setBeforeCall([&](const QString& name) {
-        if (name == "fetch") {
-            fetches.acquire();
-        }
-    });
+    holdFetches(fetches);
     auto first = page(alice);
     QCoro::Task<> loading = first->loadProfileAndWait();
     EXPECT_TRUE(first->isLoading());
@@ -122,6 +129,30 @@ TEST_F(UserProfileViewModelTest, aFirstVisitLoadsThenTheSecondShowsTheSnapshotAt
     fetches.release();
     awaitTask(std::move(again));
     EXPECT_TRUE(second->canEditProfile());
+}
+
+TEST_F(UserProfileViewModelTest, theCountAndThePeriodAreAskedForWithTheProfile)
+{
+    seedAlice();
+    // Held until both queries were made: the count and the period do not wait for the profile, so the
+    // numbers and the snapshot come with it even when the grid's pictures queue up behind.
+    QSemaphore fetches;
+    holdFetches(fetches);
+    container_->faults().clearOperations();
+    auto view = page(alice);
+    QCoro::Task<> loading = view->loadProfileAndWait();
+    const auto queries = [&] {
+        const auto operations = container_->faults().operations();
+        return std::count_if(operations.cbegin(), operations.cend(),
+                             [](const auto& operation) { return operation.name == "query"; });
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(queries(), 2, 30000);
+    EXPECT_FALSE(view->hasProfile());
+    fetches.release(10);
+    awaitTask(std::move(loading));
+    EXPECT_EQ(view->points(), 43);
+    ASSERT_TRUE(snapshot(alice));
+    EXPECT_EQ(snapshot(alice)->value("points").toInteger(), 43);
 }
 
 TEST_F(UserProfileViewModelTest, anotherUsersPrivateProfileShowsNothingOfItAndKeepsNothing)
