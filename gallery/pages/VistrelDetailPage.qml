@@ -3,8 +3,9 @@ import Norvane.Core as Core
 import Vistrel.App
 
 // The vistrel detail page on fixture vistrels without the application's services: `single`, `sequence`
-// (three pages, the second shown) or `empty`. Artwork only, so the hero shows the thumbnails.
-Item {
+// (three pages, the second shown) or `empty`. Artwork only, so the hero shows the thumbnails. On the
+// window's colour, as the application's content shows it.
+Rectangle {
     id: page
 
     property string variant: "single"
@@ -17,6 +18,7 @@ Item {
 
     width: 1280
     height: 800
+    color: Core.Palette.isDark ? "#1e1e1e" : "#ffffff"
 
     VistrelDetailView {
         anchors.fill: parent
