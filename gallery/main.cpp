@@ -3,6 +3,7 @@
 #include "Appearance.h"
 #include "Clock.h"
 #include "GalleryChangeCounter.h"
+#include "GalleryDetailVistrels.h"
 #include "GalleryEventLog.h"
 #include "GalleryOptions.h"
 #include "HeifImageFormat.h"
@@ -15,6 +16,7 @@
 #include "StylePickerModel.h"
 #include "SymbolImage.h"
 #include "UrlOpener.h"
+#include "VistrelThumbnailStore.h"
 #include "WheelBench.h"
 
 #include <QCursor>
@@ -37,6 +39,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
+#include <optional>
 
 #include "ShellQmlPlugins.h"
 Q_IMPORT_QML_PLUGIN(Norvane_FoundationPlugin)
@@ -93,6 +96,7 @@ const QList<std::pair<QString, QStringList>> viewLibraryPages{
     {QStringLiteral("daemonCard"),
      {QStringLiteral("awaitingApproval"), QStringLiteral("needsInstall"), QStringLiteral("needsInstallError"),
       QStringLiteral("completed")}},
+    {QStringLiteral("vistrelDetail"), {QStringLiteral("single"), QStringLiteral("sequence"), QStringLiteral("empty")}},
 };
 
 // The feedback board's pages, over the board of feedbackBoard().
@@ -302,8 +306,15 @@ int main(int argc, char** argv)
     StylePickerModel stylePicker({[&interests] { return interests; },
                                   [&interests](const QSet<VistrelInterest>& chosen) { interests = chosen; }},
                                  3);
+    std::optional<GalleryDetailVistrels> detailVistrels;
+    if (options->page == QLatin1String("vistrelDetail")) {
+        detailVistrels.emplace(QStringLiteral(VISTREL_GALLERY_ARTWORK));
+    }
     QQuickView view;
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    if (detailVistrels) {
+        VistrelThumbnailStore::shared().installImageProvider(*view.engine());
+    }
     if (options->size) {
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(*options->size);
@@ -342,6 +353,11 @@ int main(int argc, char** argv)
             stylePicker.selectionChanged();
             stylePicker.setEnabled(variant != QLatin1String("disabled"));
             initial.insert(QStringLiteral("stylePicker"), QVariant::fromValue(&stylePicker));
+        }
+        if (options->page == QLatin1String("vistrelDetail")) {
+            const QString variant = initial.value(QStringLiteral("variant")).toString();
+            initial.insert(QStringLiteral("vistrels"), GalleryDetailVistrels::vistrels(variant));
+            initial.insert(QStringLiteral("selectedVistrelID"), GalleryDetailVistrels::selectedVistrelID(variant));
         }
         if (options->page == QLatin1String("onboardingArtwork") && options->variant != QLatin1String("noIcon")) {
             initial.insert(QStringLiteral("appIcon"), QUrl::fromLocalFile(QStringLiteral(VISTREL_GALLERY_APP_ICON)));

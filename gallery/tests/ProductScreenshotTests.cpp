@@ -416,3 +416,25 @@ TEST(ProductScreenshots, TheTopicListAndItemRowsShowTheirBoard)
 }
 
 } // namespace
+
+TEST(ProductScreenshots, TheDetailPageShowsTheSelectedVistrelsArtworkOrTheEmptyState)
+{
+    // The hero's middle takes the selected page's artwork colour (blurred, a solid fill stays solid);
+    // without vistrels the page is the empty state's, with no artwork at all.
+    struct Case {
+        const char* variant;
+        QColor middle;
+    };
+    for (const Case& c : {Case{"single", QColor(0x2b5fd9)}, Case{"sequence", QColor(0x2f9e44)},
+                          Case{"empty", QColor(Qt::white)}}) {
+        const QImage shot = shoot(QStringLiteral("vistrelDetail"),
+                                  QStringLiteral("gallery-detail-%1").arg(QLatin1String(c.variant)), false,
+                                  {QStringLiteral("--variant"), QLatin1String(c.variant)});
+        ASSERT_EQ(shot.size(), QSize(1280, 800)) << c.variant;
+        const QColor middle = shot.pixelColor(640, 200);
+        EXPECT_LE(std::abs(middle.red() - c.middle.red()) + std::abs(middle.green() - c.middle.green()) +
+                      std::abs(middle.blue() - c.middle.blue()),
+                  60)
+            << c.variant << ": " << middle.name().toStdString();
+    }
+}

@@ -2,7 +2,7 @@ import QtQuick
 
 // The atmosphere's artwork, transition material and boundary band, each seen through its fade
 // ([kind, start, end, line], see AtmosphericHeroBackgroundModel) and composited in one pass: while the
-// page scrolls only the fades and the tint move, and the three textures stay as they are.
+// page scrolls only the fades, the tint and the shown rows move, and the three textures stay as they are.
 ShaderEffect {
     property variant artwork
     property variant material
@@ -24,6 +24,11 @@ ShaderEffect {
     property vector4d tint: Qt.vector4d(tintColor.r * tintAlpha, tintColor.g * tintAlpha, tintColor.b * tintAlpha,
                                         tintAlpha)
     property real materialOpacity: 1
+    // The rows of the textures (from `shownTop` to `shownBottom`, in unit height) that this item covers:
+    // its owner places it over those alone, where a fade lets something through.
+    property real shownTop: 0
+    property real shownBottom: 1
+    property vector2d shownRows: Qt.vector2d(shownTop, shownBottom - shownTop)
 
     // A row of vertices every two pixels: the fades are straight between them, as near as the eye sees.
     mesh: GridMesh { resolution: Qt.size(1, Math.max(1, Math.ceil(height / 2))) }

@@ -104,6 +104,29 @@ AtmosphericHeroBackgroundModel::Fade AtmosphericHeroBackgroundModel::bandFade() 
     return {FadeKind::band, clamped(top / unit), clamped(bottom / unit), clamped(line / unit)};
 }
 
+std::pair<double, double> AtmosphericHeroBackgroundModel::shownRows() const
+{
+    double top = 1;
+    double bottom = 0;
+    for (const Fade& fade : {artworkFade(), materialFade(), bandFade()}) {
+        switch (fade.kind) {
+        case FadeKind::hidden:
+            continue;
+        case FadeKind::shown:
+            return {0, 1};
+        case FadeKind::ramp:
+            top = std::min(top, fade.start);
+            bottom = 1;
+            break;
+        case FadeKind::band:
+            top = std::min(top, fade.start);
+            bottom = std::max(bottom, fade.end);
+            break;
+        }
+    }
+    return top < bottom ? std::pair{top, bottom} : std::pair{0.0, 0.0};
+}
+
 const std::array<double, 48>& AtmosphericHeroBackgroundModel::rampSamples()
 {
     static const std::array<double, 48> samples = [] {

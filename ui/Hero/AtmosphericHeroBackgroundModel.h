@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <array>
+#include <utility>
 
 // What the atmosphere behind a hero page draws for the pager's position and the scroll offset: which
 // artworks at which opacities, the tint over the transition material, and where the masks fade. A fade is
@@ -33,6 +34,8 @@ class AtmosphericHeroBackgroundModel : public QObject {
     Q_PROPERTY(QVariantList artworkFade READ artworkFadeValue NOTIFY changed)
     Q_PROPERTY(QVariantList materialFade READ materialFadeValue NOTIFY changed)
     Q_PROPERTY(QVariantList bandFade READ bandFadeValue NOTIFY changed)
+    Q_PROPERTY(double shownTop READ shownTop NOTIFY changed)
+    Q_PROPERTY(double shownBottom READ shownBottom NOTIFY changed)
 
 public:
     // How a mask shows its layer: everywhere, nowhere, along a ramp or as the band.
@@ -64,6 +67,11 @@ public:
     QVariantList artworkFadeValue() const { return artworkFade().toVariant(); }
     QVariantList materialFadeValue() const { return materialFade().toVariant(); }
     QVariantList bandFadeValue() const { return bandFade().toVariant(); }
+    // The rows some fade lets through, in unit height (both 0 when none does): the composite draws only
+    // these, as every row outside them comes out clear.
+    std::pair<double, double> shownRows() const;
+    double shownTop() const { return shownRows().first; }
+    double shownBottom() const { return shownRows().second; }
 
     // The 48-sample ease-in-out ramp of the transition masks: sample k at k / 47.
     static const std::array<double, 48>& rampSamples();

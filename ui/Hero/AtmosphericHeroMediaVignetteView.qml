@@ -19,11 +19,14 @@ Item {
         width: vignette.usableWidth + vignette.insetWidth
         height: vignette.height
 
+        // Only as tall as the darkening: below 34 % it is clear, and llvmpipe would blend it over the
+        // playing media every frame all the same.
         Rectangle {
-            anchors.fill: parent
+            width: parent.width
+            height: 0.34 * parent.height
             gradient: Gradient {
                 GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.22) }
-                GradientStop { position: 0.34; color: "transparent" }
+                GradientStop { position: 1; color: "transparent" }
             }
         }
 

@@ -136,7 +136,13 @@ Item {
 
             AtmosphereComposite {
                 objectName: "atmosphereComposite"
-                anchors.fill: parent
+                // Only over the rows a fade lets through: llvmpipe shades every covered pixel, clear or not.
+                y: shownTop * parent.height
+                width: parent.width
+                height: (shownBottom - shownTop) * parent.height
+                visible: height > 0
+                shownTop: background.shownTop
+                shownBottom: background.shownBottom
                 artwork: artworkTexture
                 material: materialTexture
                 band: bandTexture

@@ -13,6 +13,7 @@ layout(std140, binding = 0) uniform buf {
     vec4 bandFade;
     vec4 tint;
     float materialOpacity;
+    vec2 shownRows;
 };
 layout(binding = 1) uniform sampler2D artwork;
 layout(binding = 2) uniform sampler2D material;

@@ -13,6 +13,7 @@ layout(std140, binding = 0) uniform buf {
     vec4 bandFade;
     vec4 tint;
     float materialOpacity;
+    vec2 shownRows;
 };
 
 out gl_PerVertex { vec4 gl_Position; };
@@ -70,8 +71,9 @@ float maskAt(vec4 fade, float y)
 
 void main()
 {
-    qt_TexCoord0 = qt_MultiTexCoord0;
-    float y = qt_MultiTexCoord0.y;
+    // The item covers only the shown rows (top, height) of the textures.
+    float y = shownRows.x + qt_MultiTexCoord0.y * shownRows.y;
+    qt_TexCoord0 = vec2(qt_MultiTexCoord0.x, y);
     masks = vec3(maskAt(artworkFade, y), maskAt(materialFade, y), maskAt(bandFade, y));
     gl_Position = qt_Matrix * qt_Vertex;
 }

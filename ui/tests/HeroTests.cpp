@@ -165,13 +165,23 @@ TEST(AtmosphericHeroBackgroundModel, TheArtworkCrossfadesBetweenPages)
     }
 }
 
-TEST(AtmosphericHeroBackgroundModel, TheFadeLineAndTintFollowTheScroll)
+namespace {
+
+// Three pages, a 500 hero under a 52 inset, in a 1200 x 800 view: an 852 container, the fade line at 552.
+void placeUnderAHero(AtmosphericHeroBackgroundModel& model)
 {
-    AtmosphericHeroBackgroundModel model;
     model.setProperty("itemCount", 3);
     model.setProperty("heroHeight", 500.0);
     model.setProperty("topInset", 52.0);
     model.setProperty("size", QSizeF(1200, 800));
+}
+
+} // namespace
+
+TEST(AtmosphericHeroBackgroundModel, TheFadeLineAndTintFollowTheScroll)
+{
+    AtmosphericHeroBackgroundModel model;
+    placeUnderAHero(model);
     struct Case {
         double offset;
         double line, tint;
@@ -208,6 +218,34 @@ TEST(AtmosphericHeroBackgroundModel, TheFadeLineAndTintFollowTheScroll)
     model.setProperty("configuration", QVariant::fromValue(none));
     EXPECT_EQ(model.bandFade().kind, Fade::hidden);
     EXPECT_EQ(model.artworkFade().kind, Fade::shown);
+}
+
+TEST(AtmosphericHeroBackgroundModel, ShownRowsSpanEveryFadeThatLetsSomethingThrough)
+{
+    AtmosphericHeroBackgroundModel model;
+    placeUnderAHero(model);
+    AtmosphericHeroScrollConfiguration shown;
+    shown.transitionMaterialContinuationHeight = -5000;
+    AtmosphericHeroScrollConfiguration hidden;
+    hidden.transitionMaterialFadeHeight = -2000;
+    hidden.boundaryMaterialFadeAboveHeight = 0;
+    hidden.boundaryMaterialFadeBelowHeight = 0;
+    AtmosphericHeroScrollConfiguration bandOnly = hidden;
+    bandOnly.boundaryMaterialFadeAboveHeight = 130;
+    bandOnly.boundaryMaterialFadeBelowHeight = 100;
+    struct Case {
+        const char* name;
+        AtmosphericHeroScrollConfiguration configuration;
+        double top, bottom;
+    };
+    // The fade line is at 552 of the 852 container; the material's ramp starts highest (552 - 70 - 149).
+    for (const Case& c : {Case{"ramps and band", AtmosphericHeroScrollConfiguration::discover(), 333 / 852.0, 1},
+                          Case{"a layer shown everywhere", shown, 0, 1}, Case{"all hidden", hidden, 0, 0},
+                          Case{"the band alone", bandOnly, 422 / 852.0, 652 / 852.0}}) {
+        model.setProperty("configuration", QVariant::fromValue(c.configuration));
+        EXPECT_NEAR(model.shownTop(), c.top, 1e-9) << c.name;
+        EXPECT_NEAR(model.shownBottom(), c.bottom, 1e-9) << c.name;
+    }
 }
 
 TEST(AtmosphericHeroBackgroundModel, ArtworkCoversTheContainerAndTheRampIsEased)

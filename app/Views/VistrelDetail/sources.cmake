@@ -33,15 +33,18 @@ vistrel_test(VistrelDetailViewsTests
 target_include_directories(VistrelDetailViewsTests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
 target_compile_definitions(VistrelDetailViewsTests PRIVATE VISTREL_SCREENSHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots")
 
+# The download button, and the road from the detail page's Download to the wallpaper agent showing the
+# clip on the test's screen.
 vistrel_test(VistrelDownloadButtonTests
-    SOURCES Views/VistrelDetail/tests/DownloadButtonTests.cpp
+    SOURCES Views/VistrelDetail/tests/DownloadButtonTests.cpp Views/VistrelDetail/tests/DownloadToDesktopTests.cpp
     LIBS VistrelShell VistrelShellplugin NorvaneCoreTesting VistrelAppServicesTestSupport Qt6::Test
     DISPLAY)
 target_include_directories(VistrelDownloadButtonTests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
 target_compile_definitions(VistrelDownloadButtonTests PRIVATE
     VISTREL_SCREENSHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots"
-    VISTREL_MAIN_BUNDLE="${VISTREL_BUNDLES_DIR}/Vistrel.app")
-add_dependencies(VistrelDownloadButtonTests vistrel_default_vistrel)
+    VISTREL_MAIN_BUNDLE="${VISTREL_BUNDLES_DIR}/Vistrel.app"
+    VISTREL_AGENT_PROGRAM="$<TARGET_FILE:VistrelWallpaper>")
+add_dependencies(VistrelDownloadButtonTests vistrel_default_vistrel VistrelWallpaper)
 # The preview player's view draws through the media module's render item.
 target_link_libraries(VistrelShell PUBLIC PlatformMediaQuick PlatformMediaQuickplugin)
 

@@ -3,6 +3,7 @@
 #include "CloudFixtureBuilder.h"
 #include "EmptyQuickWindow.h"
 #include "Fixtures.h"
+#include "QuickItemFactory.h"
 #include "QuickItemSearch.h"
 #include "ShellServicesTest.h"
 
@@ -31,6 +32,27 @@ protected:
         awaitStartUp();
         EXPECT_TRUE(showEmptyQuickWindow(view_, size, color));
         QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
+    }
+
+    // The detail page of `vistrels` filling the window, `selected` in view; the window shows it until the
+    // next page or overlay replaces it.
+    QQuickItem* makePage(const QList<VistrelRecord>& vistrels, const QString& selected)
+    {
+        QVariantList records;
+        for (const VistrelRecord& vistrel : vistrels) {
+            records.append(QVariant::fromValue(vistrel));
+        }
+        QQuickItem* item =
+            makeQuickItem(*view_.engine(), "import QtQuick\nimport Vistrel.App\nVistrelDetailView {}",
+                          {{QStringLiteral("services"), QVariant::fromValue(&services())},
+                           {QStringLiteral("vistrels"), records},
+                           {QStringLiteral("selectedVistrelID"), selected}},
+                          view_.rootObject());
+        if (item) {
+            item->setSize(QSizeF(view_.width(), view_.height()));
+        }
+        shown_.reset(item);
+        return item;
     }
 
     void click(QQuickItem* item)
@@ -64,4 +86,5 @@ protected:
 
     CloudFixtureBuilder builder_;
     QQuickView view_;
+    std::unique_ptr<QQuickItem> shown_;
 };

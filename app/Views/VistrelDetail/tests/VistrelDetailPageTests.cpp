@@ -174,25 +174,6 @@ protected:
         return item;
     }
 
-    QQuickItem* makePage(const QList<VistrelRecord>& vistrels, const QString& selected)
-    {
-        QVariantList records;
-        for (const VistrelRecord& vistrel : vistrels) {
-            records.append(QVariant::fromValue(vistrel));
-        }
-        QQuickItem* item =
-            makeQuickItem(*view_.engine(), "import QtQuick\nimport Vistrel.App\nVistrelDetailView {}",
-                          {{QStringLiteral("services"), QVariant::fromValue(&services())},
-                           {QStringLiteral("vistrels"), records},
-                           {QStringLiteral("selectedVistrelID"), selected}},
-                          view_.rootObject());
-        if (item) {
-            item->setSize(QSizeF(view_.width(), view_.height()));
-        }
-        shown_.reset(item);
-        return item;
-    }
-
     static VistrelDetailHeroOverlayModel* modelOf(QQuickItem* overlay)
     {
         return overlay->property("model").value<VistrelDetailHeroOverlayModel*>();
@@ -201,7 +182,6 @@ protected:
     VistrelRecord aurora_{QStringLiteral("aurora")};
     VistrelRecord cove_{QStringLiteral("cove")};
     std::unique_ptr<VistrelDetailHeroOverlayModel> overlayModel_;
-    std::unique_ptr<QQuickItem> shown_;
 };
 
 } // namespace
