@@ -46,33 +46,40 @@ Item {
 
             Shimmer {
                 anchors.fill: parent
-                visible: !media.active && !cloudMedia.active
+                visible: !media.active
                 bandWidth: 0.75
                 Rectangle { width: body.width; height: body.height; color: Core.Palette.subtleFill }
             }
 
+            // A new source makes a new player.
             Loader {
                 id: media
                 objectName: "quickLookMedia"
                 anchors.fill: parent
                 active: overlay.model.previewFile.toString() !== ""
-                sourceComponent: LocalPreviewPlayer { url: overlay.model.previewFile }
+                        || (overlay.model.previewRecord !== "" && overlay.cloudPreviewPlayer.toString() !== "")
+                sourceComponent: QuickLookPlayer {
+                    file: overlay.model.previewFile
+                    recordID: overlay.model.previewRecord
+                    cloudPreviewPlayer: overlay.cloudPreviewPlayer
+                    cornerRadius: body.radius
+                }
             }
 
-            CloudPreviewLoader {
-                id: cloudMedia
-                objectName: "quickLookCloudMedia"
-                anchors.fill: parent
-                player: overlay.cloudPreviewPlayer
-                recordID: overlay.model.previewRecord
-            }
-
-            Rectangle {
+            // Its top corners follow the panel's: a rounded bar cut off below its own radius.
+            Item {
                 id: titleBar
                 width: parent.width
                 height: 34
                 z: 1
-                color: Qt.rgba(0.1, 0.1, 0.12, 0.6)
+                clip: true
+
+                Rectangle {
+                    width: parent.width
+                    height: parent.height + body.radius
+                    radius: body.radius
+                    color: Qt.rgba(0.1, 0.1, 0.12, 0.6)
+                }
 
                 Row {
                     anchors.left: parent.left
