@@ -16,6 +16,8 @@ Item {
     property string recordID
     property real cornerRadius: 16
     readonly property alias playback: playerModel
+    // A local movie is drawn over the whole item.
+    readonly property bool showsMovie: video.player !== null
 
     // The face shader of the view library's cards, with its band and darkening off: the source scaled to
     // the item and cut to the panel's corners in one pass.
