@@ -410,6 +410,12 @@ TEST_F(LibraryViewScreenTest, QuickLooksPlayPauseAndPositionBarByRealInput)
     waitUntil([&] { return playing(); });
     const double resumed = position();
     waitUntil([&] { return position() > resumed + 0.2 || position() < resumed - 1; });
+
+    // The dimming beside the panel, drawn from the page's picture, still takes the click that closes.
+    const QPoint dimmed = view_.mapToGlobal(QPoint(40, 960));
+    xdo({QStringLiteral("mousemove"), QString::number(dimmed.x()), QString::number(dimmed.y()), QStringLiteral("click"),
+         QStringLiteral("1")});
+    waitUntil([&] { return !model_->quickLookState()->isOpen(); });
 }
 
 TEST_F(LibraryViewScreenTest, SectionsRemoteFavoritesAndARestart)
