@@ -57,8 +57,6 @@ Item {
         anchors.fill: parent
         visible: video.player !== null
         property variant source: video
-        // A framebuffer's rows run bottom up.
-        crop: Qt.rect(0, 1, 1, -1)
     }
 
     CloudPreviewLoader {

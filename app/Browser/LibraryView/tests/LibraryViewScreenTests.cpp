@@ -393,6 +393,11 @@ TEST_F(LibraryViewScreenTest, QuickLooksPlayPauseAndPositionBarByRealInput)
     const QPoint beside(int(panel.left()) - 2, int(panel.bottom()) - 2);
     EXPECT_TRUE(near(shot.pixel(corner), QColor(shot.pixel(beside)), 16))
         << std::hex << shot.pixel(corner) << " beside " << shot.pixel(beside);
+    // Upright: the test pattern's colour band runs across its lower part, left of which its first bar is black.
+    const QPoint colourBand(int(panel.left() + panel.width() * 0.03), int(panel.top() + panel.height() * 0.8));
+    const QPoint firstBar(int(panel.left() + panel.width() * 0.03), int(panel.top() + panel.height() * 0.3));
+    EXPECT_FALSE(near(shot.pixel(colourBand), Qt::black, 60)) << std::hex << shot.pixel(colourBand);
+    EXPECT_TRUE(near(shot.pixel(firstBar), Qt::black, 30)) << std::hex << shot.pixel(firstBar);
 
     // Dragging the bar from its start to three quarters seeks there.
     const QRectF bar = rect(item(QStringLiteral("quickLookPosition")));
