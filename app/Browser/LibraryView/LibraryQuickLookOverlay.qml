@@ -46,7 +46,6 @@ Item {
                 Rectangle { width: body.width; height: body.height; color: Core.Palette.subtleFill }
             }
 
-            // A new source makes a new player.
             Loader {
                 id: media
                 objectName: "quickLookMedia"

@@ -1,4 +1,5 @@
 #include "LibraryTest.h"
+#include "LocalPreviewPlayback.h"
 #include "QuickLookPlayerModel.h"
 #include "VideoPlayer.h"
 
@@ -93,4 +94,24 @@ TEST_F(QuickLookPlayerTest, WhichPlayerTheControlsFollow)
     cloud.reset();
     EXPECT_EQ(model.player(), nullptr);
     EXPECT_EQ(changes, 3);
+}
+
+TEST_F(QuickLookPlayerTest, AnInspectorPreviewHoldsStillWhileCovered)
+{
+    const QUrl file = QUrl::fromLocalFile(path(QStringLiteral("large-preview.mov")));
+    LocalPreviewPlayback playback;
+    playback.setUrl(file);
+    EXPECT_FALSE(playback.player()->isPaused());
+    playback.setSuspended(true);
+    EXPECT_TRUE(playback.player()->isPaused());
+    playback.setSuspended(false);
+    EXPECT_FALSE(playback.player()->isPaused());
+
+    // Covered before its file comes, it waits to be uncovered.
+    LocalPreviewPlayback covered;
+    covered.setSuspended(true);
+    covered.setUrl(file);
+    EXPECT_TRUE(covered.player()->isPaused());
+    covered.setSuspended(false);
+    EXPECT_FALSE(covered.player()->isPaused());
 }
