@@ -2,7 +2,8 @@
 // that shows the section's cards, and from a sort change to the next frame, against a plain GridView
 // over a list model of the same 5,000 titles with a like cell, sorted by hand with std::sort. Medians
 // of several rounds; scripts/bench prints the ratios. `quicklook MOVIE` plays a preview in Quick Look
-// until ended, for scripts/bench to measure against mpv at the panel's size (`panel` prints it).
+// until ended, for scripts/bench to measure against mpv at the panel's size (`panel` prints it); `player
+// MOVIE` plays it in Quick Look's player alone in a window of that size.
 #include "DataStore.h"
 #include "Library.h"
 #include "LibraryPageModel.h"
@@ -194,6 +195,23 @@ int quickLook(QQuickView& view, const QString& movie)
     return QCoreApplication::exec();
 }
 
+// The movie in Quick Look's player alone, filling a window of the panel's size: what drawing a movie
+// through the scene costs before any page is drawn around it.
+int bareQuickLookPlayer(QQuickView& view, const QString& movie)
+{
+    view.resize(LibraryQuickLookOverlayModel::panelSize(QSizeF(view.size())).toSize());
+    QQmlComponent component(view.engine());
+    component.setData("import QtQuick\nimport Vistrel.Views\nQuickLookPlayer { anchors.fill: parent }", QUrl());
+    std::unique_ptr<QQuickItem> player(qobject_cast<QQuickItem*>(component.create()));
+    if (!player) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    player->setParentItem(view.rootObject());
+    player->setProperty("file", QUrl::fromLocalFile(movie));
+    return QCoreApplication::exec();
+}
+
 int plain(QQuickView& view)
 {
     QStringList titles;
@@ -261,11 +279,14 @@ int main(int argc, char** argv)
     if (which == QLatin1String("quicklook") && application.arguments().size() == 3) {
         return quickLook(view, application.arguments().value(2));
     }
+    if (which == QLatin1String("player") && application.arguments().size() == 3) {
+        return bareQuickLookPlayer(view, application.arguments().value(2));
+    }
     if (which == QLatin1String("panel")) {
         const QSizeF panel = LibraryQuickLookOverlayModel::panelSize(QSizeF(view.size()));
         std::printf("%.0f %.0f\n", panel.width(), panel.height());
         return 0;
     }
-    std::fprintf(stderr, "usage: library-page-bench library|plain|quicklook MOVIE|panel\n");
+    std::fprintf(stderr, "usage: library-page-bench library|plain|quicklook MOVIE|player MOVIE|panel\n");
     return 2;
 }

@@ -13,6 +13,8 @@ Item {
     required property LibraryInspectorModel model
     // Plays a cloud record's preview given its `recordID`; none: a cloud item shows its thumbnail.
     property url cloudPreviewPlayer
+    // Quick Look lies over the inspector: its movie and shimmer hold still.
+    property bool covered: false
 
     implicitWidth: 270
 
@@ -71,6 +73,7 @@ Item {
                     color: Core.Palette.subtleFill
 
                     Shimmer {
+                        active: !inspector.covered
                         anchors.fill: parent
                         visible: thumbnail.status !== Image.Ready
                         bandWidth: 0.75
@@ -90,7 +93,10 @@ Item {
                         active: inspector.model.previewFile.toString() !== ""
                         opacity: active && status === Loader.Ready ? 1 : 0
                         Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.InQuad } }
-                        sourceComponent: LocalPreviewPlayer { url: inspector.model.previewFile }
+                        sourceComponent: LocalPreviewPlayer {
+                            url: inspector.model.previewFile
+                            suspended: inspector.covered
+                        }
                     }
                     CloudPreviewLoader {
                         objectName: "inspectorCloudPreview"

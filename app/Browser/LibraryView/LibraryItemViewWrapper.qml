@@ -35,6 +35,8 @@ Item {
             width: parent.width
             height: width / (16 / 9)
             sourceComponent: Shimmer {
+                // Still under Quick Look, which draws the page from one picture while it does not change.
+                active: !cell.pageModel || !cell.pageModel.quickLookState.isOpen
                 bandWidth: 0.75
                 Rectangle {
                     width: parent.width

@@ -5,7 +5,8 @@ import Vistrel.UI
 import Vistrel.Views
 
 // The Quick Look panel over the Library: the item's preview (a shimmer until one is found) under a title
-// bar with a close button, sized to the container and lifted 50 points above its centre.
+// bar with a close button, sized to the container and lifted 50 points above its centre. Its shadow is
+// the page's (LibraryView), drawn with the dimming.
 Item {
     id: overlay
 
@@ -15,6 +16,9 @@ Item {
     signal dismissed()
 
     readonly property size panelSize: model.panelSize(width, height)
+    // The panel's frame, for the page to draw its shadow with what lies under it.
+    readonly property Item panelFrame: panel
+    readonly property real cornerRadius: 16
 
     Item {
         id: panel
@@ -26,27 +30,18 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         anchors.verticalCenterOffset: -25
 
-        // Drawn from the panel's shape in one pass: a blur of the panel itself would run again for every
-        // frame of the movie inside it.
-        CardShadow {
-            // Kept as a picture: the movie redraws the window for each of its frames.
-            layer.enabled: true
-            cornerRadius: body.radius
-            blurRadius: 60
-            offsetY: 30
-            colour: Qt.rgba(0, 0, 0, 0.5)
-        }
-
         Rectangle {
             id: body
             anchors.fill: parent
-            radius: 16
+            radius: overlay.cornerRadius
             clip: true
-            color: Core.Palette.isDark ? "#2a2a2c" : "#ececee"
+            // The movie covers it all.
+            color: media.status === Loader.Ready && media.item.showsMovie ? "transparent"
+                   : Core.Palette.isDark ? "#2a2a2c" : "#ececee"
 
             Shimmer {
                 anchors.fill: parent
-                visible: !media.active && !cloudMedia.active
+                visible: !media.active
                 bandWidth: 0.75
                 Rectangle { width: body.width; height: body.height; color: Core.Palette.subtleFill }
             }
@@ -56,23 +51,29 @@ Item {
                 objectName: "quickLookMedia"
                 anchors.fill: parent
                 active: overlay.model.previewFile.toString() !== ""
-                sourceComponent: LocalPreviewPlayer { url: overlay.model.previewFile }
+                        || (overlay.model.previewRecord !== "" && overlay.cloudPreviewPlayer.toString() !== "")
+                sourceComponent: QuickLookPlayer {
+                    file: overlay.model.previewFile
+                    recordID: overlay.model.previewRecord
+                    cloudPreviewPlayer: overlay.cloudPreviewPlayer
+                    cornerRadius: body.radius
+                }
             }
 
-            CloudPreviewLoader {
-                id: cloudMedia
-                objectName: "quickLookCloudMedia"
-                anchors.fill: parent
-                player: overlay.cloudPreviewPlayer
-                recordID: overlay.model.previewRecord
-            }
-
-            Rectangle {
+            // Its top corners follow the panel's: a rounded bar cut off below its own radius.
+            Item {
                 id: titleBar
                 width: parent.width
                 height: 34
                 z: 1
-                color: Qt.rgba(0.1, 0.1, 0.12, 0.6)
+                clip: true
+
+                Rectangle {
+                    width: parent.width
+                    height: parent.height + body.radius
+                    radius: body.radius
+                    color: Qt.rgba(0.1, 0.1, 0.12, 0.6)
+                }
 
                 Row {
                     anchors.left: parent.left
@@ -110,7 +111,7 @@ Item {
 
         Rectangle {
             anchors.fill: parent
-            radius: 16
+            radius: overlay.cornerRadius
             color: "transparent"
             border.width: 0.5
             border.color: Qt.rgba(1, 1, 1, 0.25)

@@ -26,71 +26,124 @@ Item {
     Component.onDestruction: pageModel.disappear()
     Window.onWindowChanged: pageModel.setWindow(Window.window)
 
+    // The page, and under Quick Look its dimming and the panel's shadow: while Quick Look shows, all of it
+    // is drawn from one picture that is made again only when something in it changes, not for each frame
+    // of the movie.
     Item {
-        id: main
-        anchors.left: parent.left
-        anchors.right: inspectorPane.left
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
+        id: backdrop
+        anchors.fill: parent
 
-        Row {
-            id: sectionPicker
-            objectName: "sectionPicker"
-            anchors.horizontalCenter: parent.horizontalCenter
+        Item {
+            id: main
+            anchors.left: parent.left
+            anchors.right: inspectorPane.left
             anchors.top: parent.top
-            anchors.topMargin: 10
-            z: 1
+            anchors.bottom: parent.bottom
 
-            ButtonGroup { id: sections }
+            Row {
+                id: sectionPicker
+                objectName: "sectionPicker"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: parent.top
+                anchors.topMargin: 10
+                z: 1
 
-            Repeater {
-                model: page.pageModel.sectionSegments
-                delegate: Button {
-                    required property int index
-                    required property string modelData
-                    objectName: "section:" + modelData
-                    text: modelData
-                    checkable: true
-                    checked: page.pageModel.viewModel.selectedSectionIndex === index
-                    ButtonGroup.group: sections
-                    onClicked: page.pageModel.viewModel.selectedSectionIndex = index
+                ButtonGroup { id: sections }
+
+                Repeater {
+                    model: page.pageModel.sectionSegments
+                    delegate: Button {
+                        required property int index
+                        required property string modelData
+                        objectName: "section:" + modelData
+                        text: modelData
+                        checkable: true
+                        checked: page.pageModel.viewModel.selectedSectionIndex === index
+                        ButtonGroup.group: sections
+                        onClicked: page.pageModel.viewModel.selectedSectionIndex = index
+                    }
                 }
+            }
+
+            UnifiedGridView {
+                id: grid
+                anchors.fill: parent
+                anchors.topMargin: sectionPicker.height + 10
+                gridModel: page.pageModel.gridModel
+                title: page.pageModel.title
+                emptyStateIcon: page.pageModel.emptyStateIcon
+                emptyStateTitle: page.pageModel.emptyStateTitle
+                emptyStateMessage: page.pageModel.emptyStateMessage
+                emptyStateActionTitle: qsTr("Browse Vistrels")
+                emptyStateAction: () => page.pageModel.openBrowse()
+                delegate: LibraryItemViewWrapper {}
+                onItemTapped: row => page.pageModel.tapGridRow(row)
+                cellContext: page.pageModel
             }
         }
 
-        UnifiedGridView {
-            id: grid
+        Rectangle {
+            id: inspectorPane
+            objectName: "inspectorPane"
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            width: 270
+            color: Core.Palette.isDark ? "#1e1e20" : "#f4f4f6"
+
+            Rectangle { width: 1; height: parent.height; color: Core.Palette.subtleFill }
+
+            LibraryInspectorView {
+                anchors.fill: parent
+                model: page.pageModel.inspector
+                cloudPreviewPlayer: page.pageModel.cloudPreviewPlayer
+                covered: page.pageModel.quickLookState.isOpen
+            }
+        }
+
+        Item {
+            id: quickLookUnder
             anchors.fill: parent
-            anchors.topMargin: sectionPicker.height + 10
-            gridModel: page.pageModel.gridModel
-            title: page.pageModel.title
-            emptyStateIcon: page.pageModel.emptyStateIcon
-            emptyStateTitle: page.pageModel.emptyStateTitle
-            emptyStateMessage: page.pageModel.emptyStateMessage
-            emptyStateActionTitle: qsTr("Browse Vistrels")
-            emptyStateAction: () => page.pageModel.openBrowse()
-            delegate: LibraryItemViewWrapper {}
-            onItemTapped: row => page.pageModel.tapGridRow(row)
-            cellContext: page.pageModel
+            z: 10
+            visible: opacity > 0
+            opacity: quickLookSpring.value
+
+            Rectangle {
+                objectName: "quickLookDimming"
+                anchors.fill: parent
+                color: Qt.rgba(0, 0, 0, 0.55)
+                TapHandler { onTapped: page.pageModel.closeQuickLook() }
+            }
+
+            // The panel's shadow, in the overlay's frame and scale.
+            Item {
+                anchors.fill: parent
+                scale: overlay.scale
+
+                Item {
+                    x: overlay.panelFrame.x
+                    y: overlay.panelFrame.y
+                    width: overlay.panelFrame.width
+                    height: overlay.panelFrame.height
+                    visible: overlay.panelFrame.visible
+
+                    CardShadow {
+                        cornerRadius: overlay.cornerRadius
+                        blurRadius: 60
+                        offsetY: 30
+                        colour: Qt.rgba(0, 0, 0, 0.5)
+                    }
+                }
+            }
         }
     }
 
-    Rectangle {
-        id: inspectorPane
-        objectName: "inspectorPane"
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
-        width: 270
-        color: Core.Palette.isDark ? "#1e1e20" : "#f4f4f6"
-
-        Rectangle { width: 1; height: parent.height; color: Core.Palette.subtleFill }
-
-        LibraryInspectorView {
-            anchors.fill: parent
-            model: page.pageModel.inspector
-            cloudPreviewPlayer: page.pageModel.cloudPreviewPlayer
-        }
+    ShaderEffectSource {
+        objectName: "quickLookBackdrop"
+        anchors.fill: parent
+        visible: quickLookUnder.visible
+        sourceItem: backdrop
+        hideSource: visible
     }
 
     Item {
@@ -108,14 +161,8 @@ Item {
             target: page.pageModel.quickLookState.isOpen ? 1 : 0
         }
 
-        Rectangle {
-            objectName: "quickLookDimming"
-            anchors.fill: parent
-            color: Qt.rgba(0, 0, 0, 0.55)
-            TapHandler { onTapped: page.pageModel.closeQuickLook() }
-        }
-
         LibraryQuickLookOverlay {
+            id: overlay
             anchors.fill: parent
             scale: 0.9 + 0.1 * quickLookSpring.value
             model: page.pageModel.quickLook

@@ -23,8 +23,24 @@ void LocalPreviewPlayback::setUrl(const QUrl& url)
     emit urlChanged();
     if (url_.isLocalFile()) {
         player_.load(url_.toLocalFile());
-        player_.play();
+        if (!suspended_) {
+            player_.play();
+        }
     } else {
         player_.stop();
+    }
+}
+
+void LocalPreviewPlayback::setSuspended(bool suspended)
+{
+    if (suspended == suspended_) {
+        return;
+    }
+    suspended_ = suspended;
+    emit suspendedChanged();
+    if (suspended_) {
+        player_.pause();
+    } else if (url_.isLocalFile()) {
+        player_.play();
     }
 }

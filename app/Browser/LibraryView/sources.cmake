@@ -33,7 +33,9 @@ target_sources(VistrelAppViews PRIVATE
     ${library_view_dir}/LocalPreviewPlayback.cpp
     ${library_view_dir}/LocalPreviewPlayback.h
     ${library_view_dir}/PreviewSource.cpp
-    ${library_view_dir}/PreviewSource.h)
+    ${library_view_dir}/PreviewSource.h
+    ${library_view_dir}/QuickLookPlayerModel.cpp
+    ${library_view_dir}/QuickLookPlayerModel.h)
 target_link_libraries(VistrelAppViews PUBLIC PlatformMediaQuick PlatformMediaQuickplugin)
 set(library_views
     ${library_view_dir}/LibraryView.qml
@@ -42,6 +44,7 @@ set(library_views
     ${library_view_dir}/LibraryTagBadge.qml
     ${library_view_dir}/LibraryQuickLookOverlay.qml
     ${library_view_dir}/LocalPreviewPlayer.qml
+    ${library_view_dir}/QuickLookPlayer.qml
     ${library_view_dir}/CloudPreviewLoader.qml)
 foreach(file IN LISTS library_views)
     get_filename_component(name "${file}" NAME)

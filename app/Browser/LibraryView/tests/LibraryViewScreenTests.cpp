@@ -310,7 +310,7 @@ TEST_F(LibraryViewScreenTest, SelectionQuickLookMenusAndDeletionByRealInput)
     key(QStringLiteral("Right"));
     waitUntil([&] { return model_->quickLookState()->itemId() == QStringLiteral("E"); });
     waitUntil([&] { return card(QStringLiteral("A"))->opacity() == 0.4 && card(QStringLiteral("E"))->opacity() == 1; });
-    waitUntil([&] { return item(QStringLiteral("localPreviewPlayer")) != nullptr; });
+    waitUntil([&] { return item(QStringLiteral("quickLookVideo")) != nullptr; });
     shot = screenshot(QStringLiteral("quicklook"),
                       {"quickLookPanel", "quickLookTitle", "quickLookMedia", "quickLookDimming", "libraryCard:A"});
     // The dimming: black at 55 % over the inspector's background, outside the panel.
@@ -358,6 +358,69 @@ TEST_F(LibraryViewScreenTest, SelectionQuickLookMenusAndDeletionByRealInput)
     EXPECT_EQ(library_->fetchVistrel(QStringLiteral("C")), nullptr);
     EXPECT_FALSE(model_->inspectorState()->hasItem());
     EXPECT_TRUE(item(QStringLiteral("noSelection"))->isVisible());
+}
+
+TEST_F(LibraryViewScreenTest, QuickLooksPlayPauseAndPositionBarByRealInput)
+{
+    addCard(QStringLiteral("A"), QStringLiteral("Vistrel A"), 0, colors[0]);
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=640x400:rate=30", "-t", "8",
+                                           "-pix_fmt", "yuv420p", "-y", library_->largePreviewURL(QStringLiteral("A"))});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+    open();
+    waitUntil([&] { return card(QStringLiteral("A")) && card(QStringLiteral("A"))->isVisible(); });
+    click(card(QStringLiteral("A")));
+    waitUntil([&] { return model_->inspectorState()->itemId() == QStringLiteral("A"); });
+    key(QStringLiteral("space"));
+    waitUntil([&] { return item(QStringLiteral("quickLookControls")) && item(QStringLiteral("quickLookControls"))->isVisible(); });
+    QObject* playback = item(QStringLiteral("quickLookMedia"))->property("item").value<QObject*>()->property("playback").value<QObject*>();
+    ASSERT_TRUE(playback);
+    const auto playing = [&] { return playback->property("isPlaying").toBool(); };
+    const auto position = [&] { return playback->property("position").toDouble(); };
+    waitUntil([&] { return playing() && position() > 0.2; });
+
+    click(item(QStringLiteral("quickLookPlayPause")));
+    waitUntil([&] { return !playing(); });
+    const double stopped = position();
+    QTest::qWait(500);
+    EXPECT_EQ(position(), stopped) << "paused, the position stays";
+    const QImage shot = screenshot(QStringLiteral("quicklook-player"),
+                                   {"quickLookPanel", "quickLookControls", "quickLookPlayPause", "quickLookPosition"});
+    // The movie's corners are cut round with the panel's: the corner shows what lies beside the panel.
+    const QRectF panel = rect(item(QStringLiteral("quickLookPanel")));
+    const QPoint corner(int(panel.left()) + 1, int(panel.bottom()) - 2);
+    const QPoint beside(int(panel.left()) - 2, int(panel.bottom()) - 2);
+    EXPECT_TRUE(near(shot.pixel(corner), QColor(shot.pixel(beside)), 16))
+        << std::hex << shot.pixel(corner) << " beside " << shot.pixel(beside);
+    // Upright: the test pattern's colour band runs across its lower part, left of which its first bar is black.
+    const QPoint colourBand(int(panel.left() + panel.width() * 0.03), int(panel.top() + panel.height() * 0.8));
+    const QPoint firstBar(int(panel.left() + panel.width() * 0.03), int(panel.top() + panel.height() * 0.3));
+    EXPECT_FALSE(near(shot.pixel(colourBand), Qt::black, 60)) << std::hex << shot.pixel(colourBand);
+    EXPECT_TRUE(near(shot.pixel(firstBar), Qt::black, 30)) << std::hex << shot.pixel(firstBar);
+
+    // Dragging the bar from its start to three quarters seeks there.
+    const QRectF bar = rect(item(QStringLiteral("quickLookPosition")));
+    const QPoint from = view_.mapToGlobal(QPoint(int(bar.left()) + 8, int(bar.center().y())));
+    const QPoint to = view_.mapToGlobal(QPoint(int(bar.left() + bar.width() * 0.75), int(bar.center().y())));
+    xdo({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()), QStringLiteral("mousedown"),
+         QStringLiteral("1")});
+    xdo({QStringLiteral("mousemove"), QString::number((from.x() + to.x()) / 2), QString::number(to.y())});
+    xdo({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()), QStringLiteral("mouseup"),
+         QStringLiteral("1")});
+    waitUntil([&] { return std::abs(position() - 6) < 0.6; });
+    EXPECT_FALSE(playing());
+
+    click(item(QStringLiteral("quickLookPlayPause")));
+    waitUntil([&] { return playing(); });
+    const double resumed = position();
+    waitUntil([&] { return position() > resumed + 0.2 || position() < resumed - 1; });
+
+    // The dimming beside the panel, drawn from the page's picture, still takes the click that closes.
+    const QPoint dimmed = view_.mapToGlobal(QPoint(40, 960));
+    xdo({QStringLiteral("mousemove"), QString::number(dimmed.x()), QString::number(dimmed.y()), QStringLiteral("click"),
+         QStringLiteral("1")});
+    waitUntil([&] { return !model_->quickLookState()->isOpen(); });
 }
 
 TEST_F(LibraryViewScreenTest, SectionsRemoteFavoritesAndARestart)
