@@ -46,6 +46,16 @@ protected:
         return item;
     }
 
+    // A render player playing the fixture on `item`.
+    static std::unique_ptr<VideoPlayer> playOn(VideoRenderItem* item, const QString& fixture)
+    {
+        std::unique_ptr<VideoPlayer> player = renderPlayer();
+        player->load(Fixtures::path(fixture));
+        player->play();
+        item->setPlayer(player.get());
+        return player;
+    }
+
     bool waitUntil(const std::function<bool(const QImage&)>& shown)
     {
         return processEventsUntil([&] { return shown(view_.grabWindow()); });
@@ -79,10 +89,7 @@ TEST_F(VideoRenderItemTest, DrawsThePlayersFramesUprightOnceTheItemHasThem)
 TEST_F(VideoRenderItemTest, ItsFramesAreAnOpaqueTexture)
 {
     VideoRenderItem* item = show(QSize(320, 180));
-    const std::unique_ptr<VideoPlayer> player = renderPlayer();
-    player->load(Fixtures::path(QStringLiteral("rotated.mp4")));
-    player->play();
-    item->setPlayer(player.get());
+    const std::unique_ptr<VideoPlayer> player = playOn(item, QStringLiteral("rotated.mp4"));
     ASSERT_TRUE(processEventsUntil([&] { return item->framesDrawn() > 0; }));
 
     // The texture is the scene graph's, read on its thread.
@@ -126,10 +133,7 @@ TEST_F(VideoRenderItemTest, ASecondItemTakesThePlayerAndADestroyedPlayerLeavesTh
 TEST_F(VideoRenderItemTest, PausesWhileItsWindowIsHiddenAndPlaysAgainWhenShown)
 {
     VideoRenderItem* item = show(QSize(320, 180));
-    const std::unique_ptr<VideoPlayer> player = renderPlayer();
-    player->load(Fixtures::path(QStringLiteral("solid-red.mp4")));
-    player->play();
-    item->setPlayer(player.get());
+    const std::unique_ptr<VideoPlayer> player = playOn(item, QStringLiteral("solid-red.mp4"));
     ASSERT_TRUE(processEventsUntil([&] { return player->isLoaded(); }));
     ASSERT_FALSE(player->isPaused());
 
