@@ -70,6 +70,12 @@ QCoro::Task<VistrelRecord> fetchVistrelRecord(const QString& recordName)
     co_return VistrelRecord(record);
 }
 
+// The shell's view of a cloud record's looping preview clip, for the pages that cannot import the shell.
+QUrl cloudPreviewPlayerView()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/PreviewPlayer.qml"));
+}
+
 // The display's alert sound; nothing where the session is not an X11 one.
 void beep()
 {
@@ -338,7 +344,7 @@ void AppDelegate::registerLibraryView()
         return services.removeVistrelFromProfileLibrary(vistrelId);
     };
     library.beep = beep;
-    library.cloudPreviewPlayer = QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/PreviewPlayer.qml"));
+    library.cloudPreviewPlayer = cloudPreviewPlayerView();
     LibraryServices::install(std::move(library));
     ViewRegistry::shared()->registerView(QStringLiteral("page:") + BrowserRoute::library().name(),
                                          QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/LibraryView.qml")));
@@ -408,6 +414,8 @@ void AppDelegate::registerDiscoverPage()
         services.router().push(BrowserRoute::search(text));
     };
     environment.fetchRecord = fetchVistrelRecord;
+    environment.previewPlayer = cloudPreviewPlayerView();
+    environment.previews = &services.previewManager();
     DiscoverViewModel::setSharedEnvironment(environment);
     ViewRegistry::shared()->registerView(QStringLiteral("page:") + BrowserRoute::discover().name(),
                                          QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/DiscoverView.qml")));

@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <QQuickWindow>
+#include <QSGSimpleTextureNode>
+#include <QSGTexture>
 #include <QTimer>
 #include <cstdio>
 #include <mpv/client.h>
@@ -109,6 +111,23 @@ void VideoRenderItem::itemChange(ItemChange change, const ItemChangeData& value)
     } else if (change == ItemVisibleHasChanged) {
         updateHiddenPause();
     }
+}
+
+QSGNode* VideoRenderItem::updatePaintNode(QSGNode* node, UpdatePaintNodeData* data)
+{
+    auto* shown = static_cast<QSGSimpleTextureNode*>(QQuickFramebufferObject::updatePaintNode(node, data));
+    // The base class says every framebuffer texture has alpha, but mpv's frames are opaque: so marked, the
+    // clip is drawn without blending and what lies beneath it is not shaded at all (the depth test
+    // rejects it), which is most of a software renderer's work under a large clip. The node deletes its
+    // texture itself, this one too.
+    QSGTexture* const texture = shown ? shown->texture() : nullptr;
+    if (texture && texture->hasAlphaChannel()) {
+        auto* native = texture->nativeInterface<QNativeInterface::QSGOpenGLTexture>();
+        shown->setTexture(QNativeInterface::QSGOpenGLTexture::fromNative(native->nativeTexture(), window(),
+                                                                         texture->textureSize()));
+        delete texture;
+    }
+    return shown;
 }
 
 void VideoRenderItem::followWindow(QQuickWindow* window)

@@ -133,12 +133,28 @@ Item {
                             Component {
                                 id: promotedCard
                                 CardView {
+                                    objectName: "shelfPromotedCard"
                                     title: promoted.card.title
                                     thumbnail: promoted.card.thumbnailId !== "" ? "image://vistrelthumb/" + promoted.card.thumbnailId : ""
                                     hasParallax: true
                                     tracksHover: false
                                     keepsHoverLayersMounted: true
                                     hoverState: ({ isHovered: promoted.transformIsActive, location: promoted.hoverLocation })
+                                    hoverPreview: promoted.card.previewId !== "" && viewModel.previewPlayer.toString() !== ""
+                                                  && !VistrelPerformanceIsolation.isModeEnabled("noCardPreview") ? hoverClip : null
+                                }
+                            }
+                            // The shell's preview view, given its manager before the record it loads.
+                            Component {
+                                id: hoverClip
+                                Loader {
+                                    id: clip
+                                    objectName: "shelfCardPreview"
+                                    source: viewModel.previewPlayer
+                                    onLoaded: {
+                                        item.manager = viewModel.previewManager
+                                        item.recordID = Qt.binding(() => promoted.card ? promoted.card.previewId : "")
+                                    }
                                 }
                             }
                             Component {

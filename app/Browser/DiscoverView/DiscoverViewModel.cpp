@@ -4,6 +4,7 @@
 #include "CatalogManager.h"
 #include "CatalogPage.h"
 #include "ManagedObjectContext.h"
+#include "PreviewManager.h"
 #include "ProfileManager.h"
 #include "ShelfSection.h"
 #include "StandardOutput.h"
@@ -76,6 +77,11 @@ QList<DiscoverPageInput> pageInputs(const Catalog& catalog)
 void DiscoverViewModel::setSharedEnvironment(const Environment& environment)
 {
     sharedEnvironment() = environment;
+}
+
+QObject* DiscoverViewModel::previewManager() const
+{
+    return environment_.previews;
 }
 
 DiscoverViewModel::DiscoverViewModel(QObject* parent) : DiscoverViewModel(sharedEnvironment(), parent) {}

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -16,6 +17,7 @@
 class Catalog;
 class CatalogManager;
 class ManagedObjectContext;
+class PreviewManager;
 class ProfileManager;
 
 // The Discover page's model: the synced catalog "main_discover_v2" from the local store turned into the
@@ -31,6 +33,10 @@ class DiscoverViewModel : public QObject {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     // Loaded, and nothing to show: no hero page and no shelf.
     Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY showsEmptyStateChanged)
+    // The shell's view of a record's looping preview clip (properties `manager`, `recordID`), and the
+    // manager it plays from; the hovered card plays its clip through them. No view: no hover previews.
+    Q_PROPERTY(QUrl previewPlayer READ previewPlayer CONSTANT)
+    Q_PROPERTY(QObject* previewManager READ previewManager CONSTANT)
 
 public:
     // What the model needs of the application; the shell hands its own over at launch.
@@ -48,6 +54,8 @@ public:
         std::function<void(const QString& text)> openSearch;
         // The public database's record of that name; throws the cloud error.
         std::function<QCoro::Task<VistrelRecord>(const QString& recordName)> fetchRecord;
+        QUrl previewPlayer;
+        PreviewManager* previews = nullptr;
     };
 
     static void setSharedEnvironment(const Environment& environment);
@@ -68,6 +76,8 @@ public:
         return hasLoadedData_ && !isLoading_ && sections_.isEmpty() && heroItems_.isEmpty();
     }
     int decodedRecordCount() const { return int(decodedRecordCache_.size()); }
+    QUrl previewPlayer() const { return environment_.previewPlayer; }
+    QObject* previewManager() const;
 
     Q_INVOKABLE void loadIfNeeded();
     // Fetches again on the next turn of the main thread, then resumes the caller; the rebuild follows.

@@ -5,9 +5,12 @@
 
 #include <QElapsedTimer>
 #include <QQuickView>
+#include <QSGTexture>
+#include <QSGTextureProvider>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -43,6 +46,16 @@ protected:
         return item;
     }
 
+    // A render player playing the fixture on `item`.
+    static std::unique_ptr<VideoPlayer> playOn(VideoRenderItem* item, const QString& fixture)
+    {
+        std::unique_ptr<VideoPlayer> player = renderPlayer();
+        player->load(Fixtures::path(fixture));
+        player->play();
+        item->setPlayer(player.get());
+        return player;
+    }
+
     bool waitUntil(const std::function<bool(const QImage&)>& shown)
     {
         return processEventsUntil([&] { return shown(view_.grabWindow()); });
@@ -70,6 +83,24 @@ TEST_F(VideoRenderItemTest, DrawsThePlayersFramesUprightOnceTheItemHasThem)
     })) << "top "
         << view_.grabWindow().pixelColor(90, 40).name().toStdString();
     EXPECT_GT(item->framesDrawn(), 0);
+}
+
+// An opaque texture is drawn without blending, and the scene beneath it is not shaded.
+TEST_F(VideoRenderItemTest, ItsFramesAreAnOpaqueTexture)
+{
+    VideoRenderItem* item = show(QSize(320, 180));
+    const std::unique_ptr<VideoPlayer> player = playOn(item, QStringLiteral("rotated.mp4"));
+    ASSERT_TRUE(processEventsUntil([&] { return item->framesDrawn() > 0; }));
+
+    // The texture is the scene graph's, read on its thread.
+    std::atomic<int> hasAlpha{-1};
+    const QMetaObject::Connection reading = QObject::connect(
+        &view_, &QQuickWindow::afterRendering, item,
+        [&] { hasAlpha = item->textureProvider()->texture()->hasAlphaChannel() ? 1 : 0; }, Qt::DirectConnection);
+    item->update();
+    EXPECT_TRUE(processEventsUntil([&] { return hasAlpha != -1; }));
+    QObject::disconnect(reading);
+    EXPECT_EQ(hasAlpha, 0);
 }
 
 TEST_F(VideoRenderItemTest, ASecondItemTakesThePlayerAndADestroyedPlayerLeavesTheItemEmpty)
@@ -102,10 +133,7 @@ TEST_F(VideoRenderItemTest, ASecondItemTakesThePlayerAndADestroyedPlayerLeavesTh
 TEST_F(VideoRenderItemTest, PausesWhileItsWindowIsHiddenAndPlaysAgainWhenShown)
 {
     VideoRenderItem* item = show(QSize(320, 180));
-    const std::unique_ptr<VideoPlayer> player = renderPlayer();
-    player->load(Fixtures::path(QStringLiteral("solid-red.mp4")));
-    player->play();
-    item->setPlayer(player.get());
+    const std::unique_ptr<VideoPlayer> player = playOn(item, QStringLiteral("solid-red.mp4"));
     ASSERT_TRUE(processEventsUntil([&] { return player->isLoaded(); }));
     ASSERT_FALSE(player->isPaused());
 

@@ -13,6 +13,8 @@ VideoPlayer::Options previewOptions()
     options.audio = false;
     options.scaling = VideoPlayer::Scaling::fill;
     options.render = true;
+    // Enough for a 1080p loop in real time; a frame thread per core holds its own frames for nothing.
+    options.decoderThreads = 4;
     return options;
 }
 

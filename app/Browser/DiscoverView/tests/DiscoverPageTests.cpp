@@ -172,6 +172,34 @@ protected:
         QTest::mouseMove(&window(), at.toPoint());
     }
 
+    // Opens the page scrolled down to "Staff Picks", whose first card (picks-00) has amber artwork and a
+    // green clip: `onCard` is a point on it above its title band, which darkens what is under it.
+    void openOnStaffPicksFirstCard(QPoint& onCard)
+    {
+        open();
+        ASSERT_TRUE(processEventsUntil([&] { return shelfRows().size() >= 2; }));
+        QQuickItem* const row = shelfRows()[1];
+        QQuickItem* card = nullptr;
+        ASSERT_TRUE(processEventsUntil([&] {
+            for (QQuickItem* shown : findVisibleItems(row, QStringLiteral("shelfCard"))) {
+                if (shown->property("thumbnail").toString().contains(QLatin1String("picks-00-"))) {
+                    card = shown;
+                }
+            }
+            return card && card->property("settled").toBool();
+        }));
+        QQuickItem* scroller = row->parentItem();
+        while (scroller && !(scroller->inherits("QQuickFlickable") &&
+                             scroller->property("contentHeight").toDouble() > scroller->height())) {
+            scroller = scroller->parentItem();
+        }
+        ASSERT_NE(scroller, nullptr);
+        scroller->setProperty("contentY", scroller->property("contentY").toDouble() + sceneRect(card).bottom() - 800);
+        ASSERT_TRUE(processEventsUntil([&] { return sceneRect(card).bottom() < 1000 && card->property("settled").toBool(); }));
+        const QRectF frame = sceneRect(card);
+        onCard = QPointF(frame.center().x(), frame.top() + frame.height() * 0.3).toPoint();
+    }
+
     bool seeded_;
     QPoint dragEnd_;
 };
@@ -179,6 +207,10 @@ protected:
 class DiscoverPlainShelvesTest : public DiscoverPageTest {
 protected:
     DiscoverPlainShelvesTest() : DiscoverPageTest("plainShelves") {}
+};
+class DiscoverNoCardPreviewTest : public DiscoverPageTest {
+protected:
+    DiscoverNoCardPreviewTest() : DiscoverPageTest("noCardPreview") {}
 };
 class DiscoverNoHeroPreviewTest : public DiscoverPageTest {
 protected:
@@ -306,6 +338,50 @@ TEST_F(DiscoverPageTest, HoveringAShelfShowsItsChevronsAndLiftsTheCardUnderThePo
     }));
     QTest::qWait(400);
     screenshot(QStringLiteral("discover-promoted"), {{"shelf", row}});
+}
+
+TEST_F(DiscoverPageTest, TheHoveredShelfCardPlaysItsPreviewClipUntilThePointerLeaves)
+{
+    QPoint onCard;
+    ASSERT_NO_FATAL_FAILURE(openOnStaffPicksFirstCard(onCard));
+    EXPECT_FALSE(near(window().grabWindow().pixelColor(onCard), green));
+
+    VideoRenderItem* clip = nullptr;
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            hover(onCard);
+            QQuickItem* preview = item(QStringLiteral("shelfCardPreview"));
+            clip = preview ? qobject_cast<VideoRenderItem*>(findItem(preview, QStringLiteral("video"))) : nullptr;
+            return clip && clip->framesDrawn() > 5 && near(window().grabWindow().pixelColor(onCard), green);
+        },
+        30000))
+        << "frames " << (clip ? clip->framesDrawn() : -1) << " colour "
+        << window().grabWindow().pixelColor(onCard).name().toStdString();
+    QQuickItem* const promoted = item(QStringLiteral("shelfPromotedCard"));
+    ASSERT_NE(promoted, nullptr);
+    EXPECT_TRUE(processEventsUntil([&] { return promoted->property("settled").toBool(); }));
+    screenshot(QStringLiteral("discover-card-preview"), {{"card", promoted}, {"shelf", shelfRows()[1]}});
+
+    // The clip goes with the pointer, and its player with it.
+    hover(sceneRect(item(QStringLiteral("discoverHero"))).center());
+    EXPECT_TRUE(processEventsUntil([&] { return item(QStringLiteral("shelfCardPreview")) == nullptr; }))
+        << "the preview goes with the pointer";
+}
+
+TEST_F(DiscoverNoCardPreviewTest, TheHoveredShelfCardKeepsItsArtwork)
+{
+    QPoint onCard;
+    ASSERT_NO_FATAL_FAILURE(openOnStaffPicksFirstCard(onCard));
+    QQuickItem* promoted = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        hover(onCard);
+        promoted = item(QStringLiteral("shelfPromotedCard"));
+        return promoted && promoted->property("isHovered").toBool();
+    }));
+    // Its title band has come, and the springs are at rest: a preview would have been mounted by now.
+    ASSERT_TRUE(processEventsUntil([&] { return promoted->property("settled").toBool(); }));
+    EXPECT_EQ(promoted->property("hoverPreview").value<QObject*>(), nullptr);
+    EXPECT_EQ(item(QStringLiteral("shelfCardPreview")), nullptr);
 }
 
 TEST_F(DiscoverPageTest, TwoClicksOnAShelfsRightChevronMoveItTwoCards)
