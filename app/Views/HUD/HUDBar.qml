@@ -134,12 +134,23 @@ Item {
     Component {
         id: materialLook
         Item {
-            OuterShadow {
+            // The shadow's effect chain flattened once into a texture: it only changes with the bar's
+            // size or appearance, not with what scrolls behind the bar.
+            Item {
                 anchors.fill: parent
-                cornerRadius: 10
-                color: Qt.rgba(0, 0, 0, Core.Palette.isDark ? 0.5 : 0.35)
-                radius: 12
-                offsetY: 4
+                anchors.margins: -shadow.reach
+                layer.enabled: true
+                OuterShadow {
+                    id: shadow
+                    x: shadow.reach
+                    y: shadow.reach
+                    width: parent.width - 2 * shadow.reach
+                    height: parent.height - 2 * shadow.reach
+                    cornerRadius: 10
+                    color: Qt.rgba(0, 0, 0, Core.Palette.isDark ? 0.5 : 0.35)
+                    radius: 12
+                    offsetY: 4
+                }
             }
             Item {
                 objectName: "material"
