@@ -60,9 +60,9 @@ public:
     int materialState() const { return materialState_; }
     bool emphasized() const { return emphasized_; }
     qreal blurRadius() const;
-    // The view blurs in one pass: a 3 x 3 tent of taps one texel apart over this mipmap level of the
-    // backdrop captured at half the resolution, whose texels average blocks of 2^(level + 1) pixels. It
-    // is the level at which the blur's deviation comes nearest a third of the radius.
+    // The view blurs with a 3 x 3 tent of taps one texel apart over the backdrop reduced to texels that
+    // average blocks of 2^(level + 1) pixels. It is the level at which the blur's deviation comes nearest
+    // a third of the radius.
     int blurLevel() const;
     QColor tintColor() const;
     bool showsBlur() const;

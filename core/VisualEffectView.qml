@@ -39,15 +39,20 @@ Item {
         dark: Core.Palette.isDark
     }
 
-    // Captured at half the resolution with its mipmaps, whose levels average the backdrop over blocks
-    // smoothly as it moves; the blur samples the level the controller names.
+    // Captured at half the resolution, then reduced to texels that average blocks of
+    // 2^(blurLevel + 1) pixels (a box filter, so that stripes finer than a block do not alias), which the
+    // last pass blurs with a tent. Two small passes cost far less than generating mipmaps on a software
+    // renderer.
+    readonly property int blockSize: Math.pow(2, controller.blurLevel + 1)
+    readonly property size reducedSize: Qt.size(Math.max(1, Math.ceil(root.width / blockSize)),
+                                                Math.max(1, Math.ceil(root.height / blockSize)))
+
     ShaderEffectSource {
         id: copy
         anchors.fill: parent
         visible: false
         live: true
         smooth: true
-        mipmap: true
         sourceItem: controller.showsBlur ? root.backdrop : null
         sourceRect: root.backdrop ? root.mapToItem(root.backdrop, 0, 0, root.width, root.height)
                                   : Qt.rect(0, 0, 0, 0)
@@ -55,14 +60,32 @@ Item {
     }
 
     ShaderEffect {
+        id: reduction
+        visible: false
+        width: root.reducedSize.width
+        height: root.reducedSize.height
+        property variant source: copy
+        property size sourceTexel: Qt.size(1 / copy.textureSize.width, 1 / copy.textureSize.height)
+        property real taps: Math.max(1, root.blockSize / 4)
+        fragmentShader: "qrc:/qt/qml/Norvane/Core/shaders/materialReduction.frag.qsb"
+    }
+
+    ShaderEffectSource {
+        id: reduced
+        visible: false
+        live: true
+        smooth: true
+        sourceItem: controller.showsBlur && root.backdrop !== null ? reduction : null
+        textureSize: root.reducedSize
+    }
+
+    ShaderEffect {
         id: blurred
         anchors.fill: parent
         visible: controller.showsBlur && root.backdrop !== null
-        property variant source: copy
+        property variant source: reduced
         property size itemSize: Qt.size(width, height)
-        readonly property real texel: Math.pow(2, controller.blurLevel + 1)
-        property size spread: Qt.size(texel / Math.max(1, width), texel / Math.max(1, height))
-        property real level: controller.blurLevel
+        property size spread: Qt.size(root.blockSize / Math.max(1, width), root.blockSize / Math.max(1, height))
         property real cornerRadius: root.cornerRadius
         fragmentShader: "qrc:/qt/qml/Norvane/Core/shaders/material.frag.qsb"
     }

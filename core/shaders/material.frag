@@ -1,16 +1,14 @@
 #version 440
-// A material in one pass: the backdrop, read from a coarse level of its mipmapped capture, blurred by
-// a 3 x 3 tent of taps one texel of that level apart, cut to the rounded rectangle of the view with
-// antialiased corners.
+// A material's last pass: the backdrop, read from its reduced copy, blurred by a 3 x 3 tent of taps one
+// texel of that copy apart, cut to the rounded rectangle of the view with antialiased corners.
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
 layout(std140, binding = 0) uniform buf {
     mat4 qt_Matrix;
     float qt_Opacity;
     vec2 itemSize;
-    // Distance between two taps, in texture coordinates, and the mipmap level whose texels are as wide.
+    // Distance between two taps, in texture coordinates: one texel of the reduced copy.
     vec2 spread;
-    float level;
     float cornerRadius;
 };
 layout(binding = 1) uniform sampler2D source;
@@ -31,7 +29,7 @@ void main()
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 3; ++x) {
             vec2 offset = vec2(float(x - 1), float(y - 1)) * spread;
-            sum += weights[x] * weights[y] * textureLod(source, qt_TexCoord0 + offset, level);
+            sum += weights[x] * weights[y] * texture(source, qt_TexCoord0 + offset);
         }
     }
     fragColor = sum / 16.0 * roundedRect(qt_TexCoord0 * itemSize) * qt_Opacity;

@@ -115,9 +115,10 @@ TEST(ToolkitScreenshots, MaterialsBlurTheStripesBehindThem)
         const double outside = variance(shot, QRect(50, 200, 180, 30));
         EXPECT_GT(outside, 3000) << "the stripes show outside";
         for (int i = 0; i < 3; ++i) {
-            // The upper part of each material, clear of its label.
+            // The upper part of each material, clear of its label: stripes much finer than the blur
+            // come out as their even average, with no beat of lighter and darker bands across it.
             const double inside = variance(shot, QRect(50 + i * 240, 66, 180, 24));
-            EXPECT_LT(inside, outside / 20)
+            EXPECT_LT(inside, outside / 1000)
                 << (dark ? "dark " : "light ") << i << ": " << inside << " vs " << outside;
         }
     }

@@ -269,6 +269,11 @@ void UnifiedCollectionContent::syncCells()
         } else {
             place(cell, index);
         }
+        const QRectF& frame = frames_[index];
+        // Cells of the band above and below are ready but hidden, as a view's cached delegates are: a
+        // hidden cell draws nothing and renders none of its layers offscreen.
+        cell->setVisible(index == hoveredIndex_ ||
+                         (frame.bottom() > viewportTop_ && frame.top() < viewportTop_ + band));
         cell->setZ(index == hoveredIndex_ ? raisedZ : 0);
     }
     if (changed) {
@@ -282,7 +287,6 @@ QQuickItem* UnifiedCollectionContent::takeCell(int index)
         QQuickItem* cell = pool_.takeLast();
         place(cell, index);
         bind(cell, index);
-        cell->setVisible(true);
         return cell;
     }
     QQmlContext* context = delegate_->creationContext() ? delegate_->creationContext() : qmlContext(this);

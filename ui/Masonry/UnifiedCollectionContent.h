@@ -12,8 +12,9 @@
 
 // The item area of the collection grid: the items cut into chunks (each laid out afresh at its own top,
 // chunks `spacing` apart) with every cell placed absolutely. Delegates exist only for cells within the
-// viewport and one viewport above and below it; cells that leave that band go to a pool and are handed
-// the next item that needs one. The hovered cell is raised above every other cell, also of later chunks.
+// viewport and one viewport above and below it, those outside the viewport made but hidden (their
+// visibility is worked out again in each polish, which every change of frames or viewport asks for);
+// cells that leave that band go to a pool and are handed the next item that needs one. The hovered cell is raised above every other cell, also of later chunks.
 //
 // Each delegate gets `index` and, where it declares them, one property per model role (by role name).
 class UnifiedCollectionContent : public QQuickItem {

@@ -31,6 +31,7 @@ Window {
     color: "white"
     property PaginatedDataSource source
     property int layout: CollectionGridLayout.Masonry
+    property real headerHeight: 0
     readonly property alias grid: grid
 
     CollectionGrid {
@@ -38,6 +39,7 @@ Window {
         anchors.fill: parent
         source: window.source
         layout: window.layout
+        header: Item { height: window.headerHeight }
         itemView: Rectangle {
             required property int index
             required property string title
@@ -86,6 +88,8 @@ protected:
         QTest::qWait(16);
     }
     void endWheel() { wheel(0, Qt::ScrollEnd); }
+
+    void expectShownCellsToFollowTheViewport(CollectionGridLayout::Value layout);
 
     double contentY() const { return grid->property("contentY").toDouble(); }
     double contentHeight() const { return grid->property("contentHeight").toDouble(); }
@@ -191,3 +195,61 @@ TEST_F(CollectionGridWindow, CellsAreMadeAtTheirFrames)
     }
 }
 
+// Every cell whose frame meets the viewport is shown, every other cell the grid holds is hidden, after
+// each way the frames or the viewport can move: a scroll, the header growing above the items, a narrower
+// window laying the items out again, and a page that arrives late on a slow source.
+void CollectionGridWindow::expectShownCellsToFollowTheViewport(CollectionGridLayout::Value layout)
+{
+    open(500, 250, layout);
+    const auto shownMatchesViewport = [&] {
+        if (!content->isLaidOut() || content->liveCount() == 0) {
+            return false;
+        }
+        for (int index = 0; index < source.items()->rowCount(); ++index) {
+            const QRectF frame = content->mapRectToItem(grid, content->cellFrame(index));
+            const bool inViewport = frame.bottom() > 0 && frame.top() < grid->height();
+            QQuickItem* cell = content->cellItem(index);
+            if ((cell && cell->isVisible()) != inViewport) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto hiddenCells = [&] {
+        int hidden = 0;
+        for (int index = 0; index < source.items()->rowCount(); ++index) {
+            QQuickItem* cell = content->cellItem(index);
+            hidden += cell && !cell->isVisible() ? 1 : 0;
+        }
+        return hidden;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(shownMatchesViewport, 30000)) << "first appearance";
+    EXPECT_GT(hiddenCells(), 0) << "the band below holds ready cells";
+
+    grid->setProperty("contentY", 1500);
+    EXPECT_TRUE(QTest::qWaitFor(shownMatchesViewport, 30000)) << "scrolled";
+
+    window->setProperty("headerHeight", 450);
+    EXPECT_TRUE(QTest::qWaitFor(shownMatchesViewport, 30000)) << "the header grew";
+
+    window->setWidth(640);
+    EXPECT_TRUE(QTest::qWaitFor(shownMatchesViewport, 30000)) << "laid out again narrower";
+
+    // A page that takes its time: the cells it brings in below show as the viewport reaches them.
+    source.setProperty("delay", 300);
+    grid->setProperty("contentY", contentHeight() - grid->height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return source.items()->rowCount() == 500; }, 30000));
+    grid->setProperty("contentY", contentY() + 400);
+    EXPECT_TRUE(QTest::qWaitFor(shownMatchesViewport, 30000)) << "the late page";
+    EXPECT_GT(hiddenCells(), 0) << "the band above holds ready cells";
+}
+
+TEST_F(CollectionGridWindow, ExactlyTheCellsInTheViewportAreShownWhereverTheGridsFramesMove)
+{
+    expectShownCellsToFollowTheViewport(CollectionGridLayout::Grid);
+}
+
+TEST_F(CollectionGridWindow, ExactlyTheCellsInTheViewportAreShownWhereverTheMasonrysFramesMove)
+{
+    expectShownCellsToFollowTheViewport(CollectionGridLayout::Masonry);
+}

@@ -47,7 +47,12 @@ QCoro::Task<void> UserProfileDataSource::loadInitial()
         co_return;
     }
     if (!countLoaded_) {
+        const QPointer<UserProfileDataSource> self(this);
         co_await loadTotalCount();
+        // The page may have closed while the count was read.
+        if (!self) {
+            co_return;
+        }
     }
     co_await loadMore();
 }

@@ -157,6 +157,16 @@ TEST_F(ProfileDataSourcesTest, failuresArePrintedAndStopThePages)
     EXPECT_TRUE(printed_[1].startsWith("Failed to load vistrels: "));
 }
 
+TEST_F(ProfileDataSourcesTest, aSourceDestroyedWhileItCountsEndsItsFirstLoadWithoutAPage)
+{
+    addVistrels("v", 3);
+    auto source = std::make_unique<UserProfileDataSource>(async_, alice);
+    QCoro::Task<void> first = source->loadInitial();
+    source.reset();
+    awaitTask(std::move(first));
+    EXPECT_EQ(calls("query"), 1) << "the count's query only";
+}
+
 TEST_F(ProfileDataSourcesTest, aReloadDiscardsThePageOfTheGenerationBefore)
 {
     addVistrels("v", 3);

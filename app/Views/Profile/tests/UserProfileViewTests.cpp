@@ -351,7 +351,16 @@ TEST_F(UserProfileViewTest, ScreenshotsOfAnotherUsersPublicPage)
     ASSERT_TRUE(showPage("_dana"));
     UserProfileViewModel* model = nullptr;
     ASSERT_TRUE(processEventsUntil([&] { return (model = pageModel()) && !model->isLoadingStats(); }, 20000));
-    ASSERT_TRUE(processEventsUntil([&] { return named("card _dana-loop-000") != nullptr; }, 20000));
+    // Cards saved together share their date, so which of them the viewport shows is the store's choice.
+    const auto cardShown = [&] {
+        for (int i = 0; i < 60; ++i) {
+            if (named(QStringLiteral("card _dana-loop-%1").arg(i, 3, 10, QLatin1Char('0')))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(processEventsUntil(cardShown, 20000));
     // The counters have counted up.
     ASSERT_TRUE(processEventsUntil([&] { return model->displayPoints()->value() == model->displayPoints()->target(); }, 20000));
     EXPECT_EQ(named("editProfileButton"), nullptr);
