@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -191,6 +192,10 @@ TEST_F(VistrelAdminCommandTest, AnInterruptInTheSecondTypeKeepsWhatWasWritten)
         }
     }
     QProcess process;
+    QProcessEnvironment slowed = QProcessEnvironment::systemEnvironment();
+    // Each page waits, so that the interrupt comes while pages are left.
+    slowed.insert("VISTREL_CLOUD_DELAY_MS", "200");
+    process.setProcessEnvironment(slowed);
     process.start(QStringLiteral(VISTREL_ADMIN_PATH), {"--db", path("db"), "backup", path("backups")});
     ASSERT_TRUE(process.waitForStarted());
     QString errors;
@@ -198,6 +203,7 @@ TEST_F(VistrelAdminCommandTest, AnInterruptInTheSecondTypeKeepsWhatWasWritten)
         process.waitForReadyRead(100);
         errors += QString::fromUtf8(process.readAllStandardError());
     }
+    ASSERT_EQ(process.state(), QProcess::Running) << errors.toStdString();
     ::kill(pid_t(process.processId()), SIGINT);
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 130);
