@@ -125,13 +125,19 @@ void EditorPlayer::playerItemDidReachEnd()
     }
 }
 
+bool EditorPlayer::isItemReady() const
+{
+    return player_ && item_ && asset_ && item_->status == ItemStatus::readyToPlay &&
+           std::isfinite(item_->duration) && item_->duration > 0;
+}
+
 bool EditorPlayer::canBeginTrimming() const
 {
     if (!player_ || !item_ || !asset_) {
         AppLogger::debug(QStringLiteral("Cannot trim: no player or player item"));
         return false;
     }
-    if (item_->status == ItemStatus::readyToPlay && std::isfinite(item_->duration) && item_->duration > 0) {
+    if (isItemReady()) {
         return true;
     }
     AppLogger::debug(

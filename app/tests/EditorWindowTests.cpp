@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QQuickItem>
 #include <QTest>
 #include <cmath>
@@ -61,6 +62,33 @@ protected:
         }
     }
 
+    // The player in the window shows frames, its time runs, and Trim is enabled.
+    void expectThePlayerPlays()
+    {
+        QQuickItem* inset = waitForItem(QStringLiteral("playerInset"));
+        ASSERT_NE(inset, nullptr);
+        const QRect shown = inset->mapRectToScene(QRectF(0, 0, inset->width(), inset->height())).toRect();
+        EXPECT_TRUE(processEventsUntil(
+            [&] {
+                const QImage image = window().grabWindow().copy(shown);
+                // The fixture's colour bars: most of the picture is far from black.
+                int lit = 0;
+                for (int x = 4; x < image.width(); x += image.width() / 16) {
+                    lit += qGray(image.pixel(x, image.height() / 3)) > 60;
+                }
+                return lit >= 8;
+            },
+            60000))
+            << "the player stays black";
+        const double first = editor().currentTime();
+        EXPECT_TRUE(processEventsUntil([&] { return std::abs(editor().currentTime() - first) > 0.2; }, 60000))
+            << "the time stands at " << first;
+        EXPECT_TRUE(processEventsUntil([&] { return editor().canBeginTrimming(); }, 60000));
+        QQuickItem* trim = waitForItem(QStringLiteral("trim"));
+        ASSERT_NE(trim, nullptr);
+        EXPECT_TRUE(trim->isEnabled());
+    }
+
     void save(const QString& name)
     {
         QTest::qWait(300);
@@ -99,6 +127,7 @@ TEST_F(EditorWindowTest, AMovieChosenWithBrowseIsSetUpByMouseAndKeysForPublishin
         60000));
     ASSERT_TRUE(editor().sourceAsset());
     EXPECT_EQ(editor().sourceAsset()->path, movie);
+    expectThePlayerPlays();
     save(QStringLiteral("editor-window-loaded"));
 
     // The titlebar's tools: the sound is left out and put back.
