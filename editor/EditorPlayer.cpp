@@ -19,6 +19,11 @@ VideoPlayer::Options previewOptions(EditorPlayer::Display display)
     options.render = display == EditorPlayer::Display::render;
     options.audioDevice = display == EditorPlayer::Display::render;
     options.maximumSize = EditorPlayer::maximumPreviewSize;
+    if (display == EditorPlayer::Display::none) {
+        // Nothing is shown: one decoding thread opens the movie, where FFmpeg's one per core would each
+        // keep frames of a 4K movie for as long as the session lasts.
+        options.decoderThreads = 1;
+    }
     return options;
 }
 
