@@ -19,6 +19,11 @@ VideoPlayer::Options previewOptions(EditorPlayer::Display display)
     options.render = display == EditorPlayer::Display::render;
     options.audioDevice = display == EditorPlayer::Display::render;
     options.maximumSize = EditorPlayer::maximumPreviewSize;
+    if (display == EditorPlayer::Display::none) {
+        // Nothing is shown: one decoding thread opens the movie, where FFmpeg's one per core would each
+        // keep frames of a 4K movie for as long as the session lasts.
+        options.decoderThreads = 1;
+    }
     return options;
 }
 
@@ -125,13 +130,19 @@ void EditorPlayer::playerItemDidReachEnd()
     }
 }
 
+bool EditorPlayer::isItemReady() const
+{
+    return player_ && item_ && asset_ && item_->status == ItemStatus::readyToPlay &&
+           std::isfinite(item_->duration) && item_->duration > 0;
+}
+
 bool EditorPlayer::canBeginTrimming() const
 {
     if (!player_ || !item_ || !asset_) {
         AppLogger::debug(QStringLiteral("Cannot trim: no player or player item"));
         return false;
     }
-    if (item_->status == ItemStatus::readyToPlay && std::isfinite(item_->duration) && item_->duration > 0) {
+    if (isItemReady()) {
         return true;
     }
     AppLogger::debug(

@@ -63,6 +63,8 @@ public:
 
     // The current item is ready and has a length; logs why not.
     bool canBeginTrimming() const;
+    // The same, without the log.
+    bool isItemReady() const;
     // Suspends looping, opens the trimming interface, and restores looping when it closes.
     void beginTrimming();
     // Opens the trimming interface on the current movie and calls `completion` with its result; an OK

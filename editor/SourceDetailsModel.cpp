@@ -32,6 +32,9 @@ void SourceDetailsModel::setEditor(QObject* editor)
                      << connect(editor_, &VistrelEditor::hasBeenTrimmedChanged, this,
                                 &SourceDetailsModel::rowsChanged)
                      << connect(editor_, &VistrelEditor::currentAssetChanged, this,
+                                &SourceDetailsModel::rowsChanged)
+                     // An aligned trim's length is its player's, known once that has loaded.
+                     << connect(editor_->editorPlayer(), &EditorPlayer::itemChanged, this,
                                 &SourceDetailsModel::rowsChanged);
     }
     emit rowsChanged();

@@ -86,6 +86,13 @@ VistrelEditor::VistrelEditor(EditorDialogs* dialogs, bool disablesPlayback, Cloc
             self->updatePlayerMuting();
         }
     });
+    // A player that gets ready after every wait gave up (a page shown late, a loaded machine) must still
+    // enable Trim: no wait is left to notice it.
+    connect(editorPlayer_, &EditorPlayer::itemChanged, this, [this] {
+        if (readinessWaits_ == 0 && !canBeginTrimming_ && editorPlayer_->isItemReady()) {
+            updateCanBeginTrimming();
+        }
+    });
     setupEncoderCallbacks();
     observeIncludeAudio();
     if (disablesPlayback) {
@@ -334,17 +341,21 @@ void VistrelEditor::updateCanBeginTrimming()
 QCoro::Task<void> VistrelEditor::waitForPlayerReady()
 {
     const QPointer<VistrelEditor> self(this);
+    ++readinessWaits_;
     for (int polls = 0; self;) {
         if (editorPlayer_->canBeginTrimming()) {
-            co_return;
+            break;
         }
         // An editor closed while it waits ends the wait, so the load that awaits it finishes too.
         co_await ClockSleep(clock_, readinessPollMilliseconds, this, ClockSleep::ContextLoss::resumes);
         if (++polls == readinessPolls) {
             AppLogger::warning(
                 QStringLiteral("Player did not become ready for trimming within timeout (10 seconds)"));
-            co_return;
+            break;
         }
+    }
+    if (self) {
+        --readinessWaits_;
     }
 }
 

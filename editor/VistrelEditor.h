@@ -208,6 +208,8 @@ private:
     int assetGeneration_ = 0;
     int finishedLoad_ = 0;
     bool analyzing_ = false;
+    // Readiness waits running now; while one runs, it is the one that updates canBeginTrimming.
+    int readinessWaits_ = 0;
     // Where the shown movie starts in the opened one (a trim's start).
     double shownStart_ = 0;
     // Stops running re-exports when the editor closes.

@@ -1,9 +1,15 @@
 #include "AppEditorDialogs.h"
+#include "BrowserRoute.h"
 #include "DeepLink.h"
 #include "EventWait.h"
 #include "Fixtures.h"
+#include "MediaInfo.h"
 #include "QuickItemSearch.h"
+#include "Router.h"
 #include "ShellServicesTest.h"
+#include "SourceDetailsModel.h"
+#include "StandardOutput.h"
+#include "TrimmingController.h"
 #include "VistrelEditor.h"
 #include "VistrelWindowController.h"
 
@@ -11,11 +17,28 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 #include <cmath>
 
 namespace {
+
+// The first shown text under `root` that begins with `prefix`.
+QQuickItem* findVisibleTextStartingWith(QQuickItem* root, const QString& prefix)
+{
+    if (root->isVisible() && root->width() > 0 && root->property("text").toString().startsWith(prefix)) {
+        return root;
+    }
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findVisibleTextStartingWith(child, prefix)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
 
 // The editor page in the application's window, used as a person would: the mouse and the keyboard.
 class EditorWindowTest : public ShellServicesTest {
@@ -61,6 +84,79 @@ protected:
         }
     }
 
+    // Puts `fixture` in the home folder, where the chooser opens, as `name`.
+    QString putInHome(const QString& fixture, const QString& name)
+    {
+        const QString movie = QDir::home().filePath(name);
+        EXPECT_TRUE(QFile::copy(fixture, movie));
+        return movie;
+    }
+
+    // Clicks `opener`, picks `name` in the window's "Select Video File" chooser and waits for the movie,
+    // its thumbnail and the player; `chooserShot`: the chooser's screenshot.
+    void chooseWithBrowse(const QString& opener, const QString& name, const QString& chooserShot = {})
+    {
+        click(opener);
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return findVisibleText(window().contentItem(), QStringLiteral("Select Video File")); }));
+        if (!chooserShot.isEmpty()) {
+            save(chooserShot);
+        }
+        QQuickItem* entry = nullptr;
+        ASSERT_TRUE(
+            processEventsUntil([&] { return (entry = findVisibleText(window().contentItem(), name)); }, 30000));
+        QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(*entry));
+        QQuickItem* open = findVisibleText(window().contentItem(), QStringLiteral("Open"));
+        ASSERT_NE(open, nullptr);
+        ASSERT_TRUE(processEventsUntil([&] { return open->isEnabled(); }));
+        QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(*open));
+        ASSERT_TRUE(processEventsUntil(
+            [&] {
+                return editor().hasVideo() && editor().sourceAsset() &&
+                       editor().sourceAsset()->path.endsWith(QLatin1Char('/') + name) &&
+                       editor().draft().thumbnail.has_value() &&
+                       findVisibleItem(window().contentItem(), QStringLiteral("playerInset"));
+            },
+            60000));
+    }
+
+    // Drags from `from` to `to` in small steps, as a hand would.
+    void drag(const QPoint& from, const QPoint& to)
+    {
+        QTest::mousePress(&window(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 8; ++step) {
+            QTest::mouseMove(&window(), from + (to - from) * step / 8);
+        }
+        QTest::mouseRelease(&window(), Qt::LeftButton, {}, to);
+    }
+
+    // The player in the window shows frames, its time runs, and Trim is enabled.
+    void expectThePlayerPlays()
+    {
+        QQuickItem* inset = waitForItem(QStringLiteral("playerInset"));
+        ASSERT_NE(inset, nullptr);
+        const QRect shown = inset->mapRectToScene(QRectF(0, 0, inset->width(), inset->height())).toRect();
+        EXPECT_TRUE(processEventsUntil(
+            [&] {
+                const QImage image = window().grabWindow().copy(shown);
+                // The fixture's colour bars: most of the picture is far from black.
+                int lit = 0;
+                for (int x = 4; x < image.width(); x += image.width() / 16) {
+                    lit += qGray(image.pixel(x, image.height() / 3)) > 60;
+                }
+                return lit >= 8;
+            },
+            60000))
+            << "the player stays black";
+        const double first = editor().currentTime();
+        EXPECT_TRUE(processEventsUntil([&] { return std::abs(editor().currentTime() - first) > 0.2; }, 60000))
+            << "the time stands at " << first;
+        EXPECT_TRUE(processEventsUntil([&] { return editor().canBeginTrimming(); }, 60000));
+        QQuickItem* trim = waitForItem(QStringLiteral("trim"));
+        ASSERT_NE(trim, nullptr);
+        EXPECT_TRUE(trim->isEnabled());
+    }
+
     void save(const QString& name)
     {
         QTest::qWait(300);
@@ -75,30 +171,15 @@ TEST_F(EditorWindowTest, AMovieChosenWithBrowseIsSetUpByMouseAndKeysForPublishin
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     // The chooser opens on the home folder, where the movie is.
-    const QString movie = QDir::home().filePath(QStringLiteral("harbour.mp4"));
-    ASSERT_TRUE(QFile::copy(Fixtures::path(QStringLiteral("h264-audio.mp4")), movie));
+    const QString movie =
+        putInHome(Fixtures::path(QStringLiteral("h264-audio.mp4")), QStringLiteral("harbour.mp4"));
     delegate_->open(DeepLink::fromRoute(QStringLiteral("editor")));
 
-    click(QStringLiteral("browseForVideo"));
-    QQuickItem* entry = nullptr;
-    processEventsUntil([&] { return findVisibleText(window().contentItem(), QStringLiteral("Select Video File")); });
-    save(QStringLiteral("editor-window-chooser"));
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return (entry = findVisibleText(window().contentItem(), QStringLiteral("harbour.mp4"))); },
-        30000));
-    QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(*entry));
-    QQuickItem* open = findVisibleText(window().contentItem(), QStringLiteral("Open"));
-    ASSERT_NE(open, nullptr);
-    ASSERT_TRUE(processEventsUntil([&] { return open->isEnabled(); }));
-    QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(*open));
-    ASSERT_TRUE(processEventsUntil(
-        [&] {
-            return editor().hasVideo() && editor().draft().thumbnail.has_value() &&
-                   findVisibleItem(window().contentItem(), QStringLiteral("playerInset"));
-        },
-        60000));
+    chooseWithBrowse(QStringLiteral("browseForVideo"), QStringLiteral("harbour.mp4"),
+                     QStringLiteral("editor-window-chooser"));
     ASSERT_TRUE(editor().sourceAsset());
     EXPECT_EQ(editor().sourceAsset()->path, movie);
+    expectThePlayerPlays();
     save(QStringLiteral("editor-window-loaded"));
 
     // The titlebar's tools: the sound is left out and put back.
@@ -170,4 +251,148 @@ TEST_F(EditorWindowTest, AMovieChosenWithBrowseIsSetUpByMouseAndKeysForPublishin
     EXPECT_TRUE(processEventsUntil([&] { return editor().draft().category == VistrelCategory::landscape; }));
     EXPECT_TRUE(create->isEnabled());
     save(QStringLiteral("editor-window-ready"));
+}
+
+TEST_F(EditorWindowTest, TheTrimHandlesDraggedByMouseKeepTheChosenPart)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    putInHome(Fixtures::path(QStringLiteral("h264-10s.mp4")), QStringLiteral("tide.mp4"));
+    delegate_->open(DeepLink::fromRoute(QStringLiteral("editor")));
+    QSignalSpy aligned(&editor(), &VistrelEditor::keyframeAlignmentFinished);
+    chooseWithBrowse(QStringLiteral("browseForVideo"), QStringLiteral("tide.mp4"));
+    // The load's copy with keyframes at both ends replaces the shown movie, closing a trim begun before.
+    ASSERT_TRUE(processEventsUntil([&] { return aligned.count() > 0; }, 120000));
+    expectThePlayerPlays();
+
+    click(QStringLiteral("trim"));
+    TrimmingController& trimming = *editor().editorPlayer()->trimming();
+    ASSERT_TRUE(processEventsUntil([&] { return trimming.isActive() && !trimming.filmstrip().isEmpty(); }, 60000));
+    QQuickItem* strip = waitForItem(QStringLiteral("filmstrip"));
+    ASSERT_NE(strip, nullptr);
+    const double length = trimming.duration();
+    ASSERT_NEAR(length, 10.0, 0.05);
+    // The handles dragged to 2 s and 6 s of the strip; a pixel is about 0.03 s of this movie.
+    const auto onStrip = [&](double seconds) {
+        return strip->mapToScene(QPointF(seconds / length * strip->width(), strip->height() / 2)).toPoint();
+    };
+    const double tolerance = 2 * length / strip->width();
+    QQuickItem* startHandle = findItem(window().contentItem(), QStringLiteral("startHandle"));
+    QQuickItem* endHandle = findItem(window().contentItem(), QStringLiteral("endHandle"));
+    ASSERT_NE(startHandle, nullptr);
+    ASSERT_NE(endHandle, nullptr);
+    drag(centreOf(*startHandle), onStrip(2.0));
+    EXPECT_NEAR(trimming.start(), 2.0, tolerance);
+    drag(centreOf(*endHandle), onStrip(6.0));
+    EXPECT_NEAR(trimming.end(), 6.0, tolerance);
+    // The start handle cannot pass the end one.
+    drag(centreOf(*startHandle), onStrip(8.0));
+    EXPECT_LE(trimming.start(), trimming.end() - TrimmingController::minimumLength + 1e-9);
+    drag(centreOf(*startHandle), onStrip(2.0));
+    const double start = trimming.start();
+    const double end = trimming.end();
+    EXPECT_NEAR(start, 2.0, tolerance);
+    save(QStringLiteral("editor-window-trimming"));
+
+    QTest::keyClick(&window(), Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return editor().hasBeenTrimmed() && editor().canBeginTrimming(); },
+                                   120000));
+    // The shown movie is the kept part: its length, and its frames played from its own start.
+    EXPECT_NEAR(editor().editorPlayer()->duration(), end - start, 0.1);
+    // What Create encodes: the kept range of the movie, or its copy with keyframes at both ends.
+    const std::optional<MediaAsset> kept = editor().currentTrimmedAsset();
+    ASSERT_TRUE(kept);
+    EXPECT_NEAR(kept->range ? kept->range->duration : MediaInfo::probe(kept->path).duration, end - start, 0.1);
+    // The details table's target length is the kept part's.
+    EXPECT_TRUE(processEventsUntil([&] {
+        QQuickItem* row = findVisibleItem(window().contentItem(), QStringLiteral("detailRow:clock"));
+        return row && findVisibleText(row, SourceDetailsModel::formatDuration(end - start));
+    }));
+    QQuickItem* undo = waitForItem(QStringLiteral("undo"));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(undo->isEnabled());
+    expectThePlayerPlays();
+    save(QStringLiteral("editor-window-trimmed"));
+}
+
+TEST_F(EditorWindowTest, PublishingAPoorSourceShowsTheGateAlertAndKeepsTheVistrelLocal)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QStringList printed;
+    StandardOutput::setSink([&](const QString& line) { printed << line; });
+    // 1080p of moving noise at 1 Mbit/s: far too few bits for what moves.
+    const QString poor = QDir::home().filePath(QStringLiteral("static.mp4"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                  "color=c=gray:size=1920x1080:rate=30:duration=3,noise=alls=60:allf=t+u", "-c:v", "libx264",
+                  "-preset", "veryfast", "-b:v", "1M", "-maxrate", "1M", "-bufsize", "2M", "-pix_fmt", "yuv420p",
+                  poor});
+    ASSERT_TRUE(ffmpeg.waitForFinished(120000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0);
+    putInHome(Fixtures::path(QStringLiteral("h264-720p.mp4")), QStringLiteral("small.mp4"));
+    delegate_->open(DeepLink::fromRoute(QStringLiteral("editor")));
+
+    struct Case {
+        QString file;
+        QString opener;
+        QString alert;
+        QString text;
+        QString screenshot;
+    };
+    const QString savedLocally = QStringLiteral("Your Vistrel was saved locally but could not be submitted. ");
+    for (const Case& c :
+         {Case{QStringLiteral("small.mp4"), QStringLiteral("browseForVideo"),
+               QStringLiteral("Resolution too low to publish"),
+               savedLocally + QStringLiteral("A minimum of 1080p is required. Try using a higher resolution source."),
+               QStringLiteral("editor-alert-resolution")},
+          Case{QStringLiteral("static.mp4"), QStringLiteral("browse"), QStringLiteral("Video quality too low to publish"),
+               savedLocally + QStringLiteral("The quality of the encoded video is too low (score: "),
+               QStringLiteral("editor-alert-quality")}}) {
+        SCOPED_TRACE(c.file.toStdString());
+        printed.clear();
+        chooseWithBrowse(c.opener, c.file);
+        // The draft's fields stay from the last job: the title is typed over.
+        click(QStringLiteral("titleField"));
+        QTest::keyClick(&window(), Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("Grey"));
+        EXPECT_EQ(editor().draft().title, QStringLiteral("Grey"));
+        if (!editor().shouldPublish()) {
+            click(QStringLiteral("publishSwitch"));
+        }
+        click(QStringLiteral("tagsField"));
+        type(QStringLiteral("grey,noise"));
+        click(QStringLiteral("categoryMenuButton"));
+        click(QStringLiteral("category:landscape"));
+        QQuickItem* create = waitForItem(QStringLiteral("createButton"));
+        ASSERT_NE(create, nullptr);
+        ASSERT_TRUE(processEventsUntil([&] { return create->isEnabled(); }));
+        QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(*create));
+
+        QQuickItem* text = nullptr;
+        ASSERT_TRUE(processEventsUntil(
+            [&] {
+                return findVisibleText(window().contentItem(), c.alert) &&
+                       (text = findVisibleTextStartingWith(window().contentItem(), c.text));
+            },
+            300000));
+        if (c.screenshot == QStringLiteral("editor-alert-quality")) {
+            // "score: N/100", N under the 60 the gate asks for.
+            const QString shown = text->property("text").toString();
+            const qsizetype at = shown.indexOf(QStringLiteral("score: ")) + 7;
+            EXPECT_LT(shown.mid(at, shown.indexOf(QLatin1Char('/'), at) - at).toInt(), 60) << shown.toStdString();
+        }
+        save(c.screenshot);
+        QQuickItem* ok = findVisibleText(window().contentItem(), QStringLiteral("OK"));
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(*ok));
+        EXPECT_TRUE(processEventsUntil(
+            [&] { return printed.contains(QStringLiteral("✅ Vistrel saved to library successfully")); }, 60000));
+        EXPECT_TRUE(processEventsUntil([&] { return !editor().isCreating(); }, 60000));
+        EXPECT_FALSE(printed.join(QLatin1Char('\n')).contains(QStringLiteral("Publishing progress")));
+        // A saved vistrel leads to Discover; the next movie starts on the editor again.
+        EXPECT_TRUE(processEventsUntil(
+            [&] { return delegate().router().currentBaseRoute() == BrowserRoute::discover(); }, 30000));
+        delegate_->open(DeepLink::fromRoute(QStringLiteral("editor")));
+    }
+    StandardOutput::setSink({});
 }

@@ -1,8 +1,11 @@
 #include "EditorPlayer.h"
 #include "VideoRenderItem.h"
+#include "VistrelEditor.h"
 
+#include "AwaitTask.h"
 #include "EventWait.h"
 #include "Fixtures.h"
+#include "ManualClock.h"
 #include "QuickItemSearch.h"
 
 #include <QDir>
@@ -150,4 +153,33 @@ TEST_F(VideoPlayerViewTest, TwoViewsShowTheOnePlayerInTheLastViewMade)
     }));
     EXPECT_EQ(second->player(), player_.player());
     EXPECT_EQ(first->player(), nullptr);
+}
+
+// The editor's player opens its movie only once a view draws it. Shown after every readiness wait gave
+// up (a page opened late, a loaded machine), it still enables Trim.
+TEST(EditorPlayerReadiness, APlayerShownAfterTheReadinessWaitGaveUpStillEnablesTrim)
+{
+    ManualClock clock;
+    VistrelEditor editor(nullptr, false, clock);
+    QSignalSpy aligned(&editor, &VistrelEditor::keyframeAlignmentFinished);
+    awaitTask(editor.loadVideoAndWait(Fixtures::path(QStringLiteral("h264.mp4"))));
+    ASSERT_TRUE(aligned.count() > 0 || aligned.wait(60000));
+    for (int poll = 0; poll < VistrelEditor::readinessPolls; ++poll) {
+        clock.advance(VistrelEditor::readinessPollMilliseconds);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(editor.canBeginTrimming()) << "nothing draws the player yet";
+
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.rootContext()->setContextProperty(QStringLiteral("testEditor"), &editor);
+    view.setSource(QUrl(QStringLiteral("data:text/plain,") + QString::fromUtf8(QUrl::toPercentEncoding(R"(
+import QtQuick
+import Vistrel.Editor
+VideoPlayerView { width: 320; height: 200; editorPlayer: testEditor.editorPlayer }
+)"))));
+    ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_TRUE(processEventsUntil([&] { return editor.canBeginTrimming(); }, 30000));
 }
