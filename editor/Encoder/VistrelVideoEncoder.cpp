@@ -404,7 +404,7 @@ QCoro::Task<void> VistrelVideoEncoder::analyzeInputVideo(const MediaAsset& asset
     }
 }
 
-void VistrelVideoEncoder::applyPlan(const SourceProbe& probe)
+void VistrelVideoEncoder::applyPlan(const SourceProbe& probe, std::optional<double> sourceDataRate)
 {
     if (!probe.codecKnown) {
         throw EncoderError::unreadableCodecInformation();
@@ -414,8 +414,9 @@ void VistrelVideoEncoder::applyPlan(const SourceProbe& probe)
     if (!plan.isEncodable(probe.duration) || probe.displaySize().isEmpty()) {
         throw EncoderError::unreadableTrackProperties();
     }
-    const Bitrate bitrate = calculateAdaptiveBitrate(probe.estimatedDataRate, sourceAsset_->fileSize(),
-                                                     probe.duration, parameters_->compressionPercentage());
+    const Bitrate bitrate =
+        calculateAdaptiveBitrate(float(sourceDataRate.value_or(probe.estimatedDataRate)), sourceAsset_->fileSize(),
+                                 probe.duration, parameters_->compressionPercentage());
     const bool countsAudio = parameters_->includeAudio() && sourceAsset_->hasAudio();
     const qint64 estimate = estimateSize(bitrate.target, probe.duration, countsAudio, probe.codecType);
 
@@ -498,8 +499,13 @@ QCoro::Task<void> VistrelVideoEncoder::continueEncoding(const MediaAsset& asset,
         }
         co_return;
     }
+    // The movie encoded may be the editor's own copy of the opened one (its keyframes aligned, at several
+    // times the opened movie's rate): the rate the output follows is the opened movie's, as analysed.
+    const std::optional<double> sourceDataRate =
+        sourceAsset_->isAnalyzed() && sourceAsset_->bitrate() > 0 ? std::optional(sourceAsset_->bitrate())
+                                                                  : std::nullopt;
     try {
-        applyPlan(*probe);
+        applyPlan(*probe, sourceDataRate);
     } catch (...) {
         const EncodingFailure failure = EncodingFailure::from(std::current_exception());
         AppLogger::error(QStringLiteral("Video analysis failed: ") + failure.message);

@@ -101,7 +101,7 @@ private:
                                                    std::shared_ptr<MediaInterrupt> interrupt);
     QCoro::Task<void> continueEncoding(const MediaAsset& asset, const QString& outputPath,
                                        const EncodingCallback& callback);
-    void applyPlan(const SourceProbe& probe);
+    void applyPlan(const SourceProbe& probe, std::optional<double> sourceDataRate = std::nullopt);
     void setupObservers();
     void setEncodingState(EncodingState state, const std::optional<EncodingFailure>& failure = std::nullopt);
     void setProgress(double progress);

@@ -276,6 +276,20 @@ TEST(EncodingDriver, AReencodeReportsStartWritingAndCompletion)
     EXPECT_FALSE(encoder.failure());
 }
 
+TEST(EncodingDriver, TheOutputFollowsTheAnalysedMoviesRateNotTheRateOfTheCopyEncoded)
+{
+    QTemporaryDir folder;
+    VistrelVideoEncoder copyAlone;
+    analyze(copyAlone, file("moving-720p.mp4"));
+    VistrelVideoEncoder encoder;
+    analyze(encoder, file("static-720p.mp4"));
+    const qint64 analysed = encoder.outputInfo()->targetBitrate();
+    ASSERT_NE(copyAlone.outputInfo()->targetBitrate(), analysed) << "the two movies' rates must differ";
+    // As the editor does with its keyframe-aligned copy: another file of the same picture is encoded.
+    runJob(encoder, file("moving-720p.mp4"), folder.filePath("out.mov"));
+    EXPECT_EQ(encoder.outputInfo()->targetBitrate(), analysed);
+}
+
 TEST(EncodingDriver, AMovieWithoutVideoFailsOnceWithoutProgress)
 {
     QTemporaryDir folder;
