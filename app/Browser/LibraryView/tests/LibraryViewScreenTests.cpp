@@ -1,5 +1,6 @@
 #include "AlertPresenter.h"
 #include "DisplayMode.h"
+#include "EventWait.h"
 #include "GuiScreenProvider.h"
 #include "Library.h"
 #include "LibraryPageModel.h"
@@ -8,6 +9,7 @@
 #include "Vistrel.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
@@ -160,6 +162,20 @@ protected:
                const std::function<bool()>& handled = {})
     {
         ASSERT_TRUE(target);
+        // A menu may still move once open (it grows as its entries arrive): click where the target stays.
+        QRectF last = rect(target);
+        QElapsedTimer still;
+        still.start();
+        processEventsUntil(
+            [&] {
+                const QRectF now = rect(target);
+                if (now != last) {
+                    last = now;
+                    still.restart();
+                }
+                return still.elapsed() >= 200;
+            },
+            5000);
         const QPoint point = view_.mapToGlobal(rect(target).center().toPoint());
         for (const QString& key : held) {
             xdo({QStringLiteral("keydown"), key});
@@ -207,6 +223,19 @@ protected:
     }
 
     // Whether a menu is on screen, opening, open or closing.
+    // A right-click that opens the card's menu. A press that reaches a menu still closing only closes
+    // it, as it would for a user, who then clicks again: up to three clicks.
+    void openMenu(QQuickItem* target, const QString& entry)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            click(target, 3);
+            if (processEventsUntil([&] { return menuEntry(entry) != nullptr; }, 10000)) {
+                return;
+            }
+        }
+        FAIL() << "no menu holding " << entry.toStdString();
+    }
+
     bool menuShown() const
     {
         const std::function<bool(QQuickItem*)> shown = [&](QQuickItem* from) {
@@ -296,8 +325,7 @@ TEST_F(LibraryViewScreenTest, SelectionQuickLookMenusAndDeletionByRealInput)
     EXPECT_EQ(model_->inspectorState()->itemId(), QStringLiteral("B")) << "Control-click leaves the inspector";
     screenshot(QStringLiteral("multiselect"), {"libraryCard:A", "libraryCard:B", "libraryCard:C", "inspectorPane"});
 
-    click(card(QStringLiteral("B")), 3);
-    waitUntil([&] { return menuEntry(QStringLiteral("Delete 4 Vistrels…")) != nullptr; });
+    openMenu(card(QStringLiteral("B")), QStringLiteral("Delete 4 Vistrels…"));
     screenshot(QStringLiteral("context-multi"), {"libraryCard:B", "Add to Playlist", "Delete 4 Vistrels…"});
     key(QStringLiteral("Escape"));
     waitUntil([&] { return menuEntry(QStringLiteral("Delete 4 Vistrels…")) == nullptr; });
@@ -334,8 +362,7 @@ TEST_F(LibraryViewScreenTest, SelectionQuickLookMenusAndDeletionByRealInput)
     // "New Playlist…" with "Playlist" and "Playlist 1" present.
     click(card(QStringLiteral("C")));
     waitUntil([&] { return selected() == QStringList{"C"}; });
-    click(card(QStringLiteral("C")), 3);
-    waitUntil([&] { return menuEntry(QStringLiteral("Publish to Community")) != nullptr; });
+    openMenu(card(QStringLiteral("C")), QStringLiteral("Publish to Community"));
     screenshot(QStringLiteral("context-single"), {"libraryCard:C", "Favorite", "Add to Playlist", "Delete"});
     click(menuEntry(QStringLiteral("Add to Playlist")));
     waitUntil([&] { return menuEntry(QStringLiteral("New Playlist…")) != nullptr; });
@@ -348,8 +375,7 @@ TEST_F(LibraryViewScreenTest, SelectionQuickLookMenusAndDeletionByRealInput)
     // Delete, confirmed: the card goes and the inspector is cleared. A press while the last menu is still
     // closing would only close it.
     waitUntil([&] { return !menuShown(); });
-    click(card(QStringLiteral("C")), 3);
-    waitUntil([&] { return menuEntry(QStringLiteral("Delete")) != nullptr; });
+    openMenu(card(QStringLiteral("C")), QStringLiteral("Delete"));
     click(menuEntry(QStringLiteral("Delete")));
     waitUntil([&] { return AlertPresenter::shared()->isShowing(); });
     screenshot(QStringLiteral("delete-confirm"), {"libraryCard:C"});
