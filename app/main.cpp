@@ -2,6 +2,7 @@
 #include "AppLogger.h"
 #include "Bundle.h"
 #include "DeepLink.h"
+#include "MediaHeapPolicy.h"
 #include "OnboardingManager.h"
 #include "Preferences.h"
 #include "QuitOnSignals.h"
@@ -17,7 +18,6 @@
 #include <QSGRendererInterface>
 #include <QUrl>
 #include <cstdio>
-#include <malloc.h>
 
 #include "ShellQmlPlugins.h"
 Q_IMPORT_QML_PLUGIN(Norvane_FoundationPlugin)
@@ -34,10 +34,7 @@ void printLine(const QString& line, FILE* stream)
 
 int main(int argc, char** argv)
 {
-    // glibc gives each thread that allocates an arena of its own, which keeps what that thread freed: with
-    // the decoders' and the software renderer's dozens of threads that held a third of a playing page's
-    // memory. Four arenas serve them as fast. Set before any thread starts.
-    mallopt(M_ARENA_MAX, 4);
+    MediaHeapPolicy::apply();
     // The editor's video item draws through OpenGL; set before any window exists.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication application(argc, argv);

@@ -20,6 +20,7 @@
 #include "EditorHandOff.h"
 #include "FileChecksum.h"
 #include "Library.h"
+#include "MediaHeapPolicy.h"
 #include "Preferences.h"
 #include "StandardOutput.h"
 #include "SubmissionService.h"
@@ -38,7 +39,6 @@
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <cstdio>
-#include <malloc.h>
 
 namespace {
 
@@ -171,9 +171,7 @@ QCoro::Task<void> prepare(VistrelEditor& editor, const QString& source,
 
 int main(int argc, char* argv[])
 {
-    // Frames of a 4K movie are large: a fixed threshold gives each one its own mapping, returned to the
-    // system when freed, where glibc's growing threshold kept the load-time copy's frames for the create.
-    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    MediaHeapPolicy::apply();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vistrel-editor"));
     AppLogger::configure(QStringLiteral("com.norvane.Vistrel"), std::nullopt, QStringLiteral("editor"));
