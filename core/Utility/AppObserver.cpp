@@ -1,4 +1,5 @@
 #include "AppObserver.h"
+#include "WhenFinished.h"
 
 #include "AppLogger.h"
 #include "BundleReader.h"
@@ -80,38 +81,33 @@ AppObserver::Clients AppObserver::makeClients(const Applications& applications)
 
 void AppObserver::initialScan()
 {
-    QPointer<AppObserver> guarded(this);
-    QtConcurrent::run([source = source_, identifier = bundleIdentifier_] {
-        return makeClients(matchingApplications(source->runningApplications(), identifier));
-    }).then(this, [guarded](const Clients& clients) {
-        if (!guarded) {
-            return;
-        }
-        guarded->setClients(clients);
-        AppLogger::info(
-            QStringLiteral("Initial client scan complete: Found %1 clients.").arg(guarded->clients_.size()));
-        guarded->poll();
-    });
+    whenFinished(QtConcurrent::run([source = source_, identifier = bundleIdentifier_] {
+                     return makeClients(matchingApplications(source->runningApplications(), identifier));
+                 }),
+                 this, [this](const Clients& clients) {
+                     setClients(clients);
+                     AppLogger::info(
+                         QStringLiteral("Initial client scan complete: Found %1 clients.").arg(clients_.size()));
+                     poll();
+                 });
 }
 
 void AppObserver::poll()
 {
-    QPointer<AppObserver> guarded(this);
-    QtConcurrent::run([source = source_, identifier = bundleIdentifier_, last = lastMatched_] {
+    auto scan = QtConcurrent::run([source = source_, identifier = bundleIdentifier_, last = lastMatched_] {
         PollResult result{matchingApplications(source->runningApplications(), identifier), std::nullopt};
         if (result.matched != last) {
             result.clients = makeClients(result.matched);
         }
         return result;
-    }).then(this, [guarded](const PollResult& result) {
-        if (!guarded) {
-            return;
-        }
-        guarded->lastMatched_ = result.matched;
+    });
+    whenFinished(std::move(scan), this, [this](const PollResult& result) {
+        lastMatched_ = result.matched;
         if (result.clients) {
-            guarded->updateClients(*result.clients);
+            updateClients(*result.clients);
         }
-        guarded->nextPoll_ = guarded->clock_.schedule(pollMilliseconds, guarded, [guarded] {
+        QPointer<AppObserver> guarded(this);
+        nextPoll_ = clock_.schedule(pollMilliseconds, this, [guarded] {
             if (guarded) {
                 guarded->poll();
             }

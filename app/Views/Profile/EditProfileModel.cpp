@@ -1,4 +1,5 @@
 #include "EditProfileModel.h"
+#include "WhenFinished.h"
 
 #include "Analytics.h"
 #include "ErrorDescriptions.h"
@@ -156,17 +157,16 @@ void EditProfileModel::chooseAvatar(const QImage& image)
 void EditProfileModel::chooseAvatarFile(const QUrl& file)
 {
     const int choice = ++avatarChoice_;
-    const QPointer<EditProfileModel> self(this);
     const QString path = file.toLocalFile();
     QFuture<QImage> reading = QtConcurrent::run([path] {
         QImageReader reader(path);
         reader.setAllocationLimit(maximumAvatarAllocationMegabytes);
         return reader.read();
     });
-    reading.then(this, [self, choice](const QImage& image) {
-        if (self && choice == self->avatarChoice_) {
-            self->chooseAvatar(image);
-            emit self->avatarFileRead();
+    whenFinished(std::move(reading), this, [this, choice](const QImage& image) {
+        if (choice == avatarChoice_) {
+            chooseAvatar(image);
+            emit avatarFileRead();
         }
     });
 }

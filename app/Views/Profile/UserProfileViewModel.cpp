@@ -1,4 +1,5 @@
 #include "UserProfileViewModel.h"
+#include "WhenFinished.h"
 
 #include "CloudKitError.h"
 #include "ErrorDescriptions.h"
@@ -262,11 +263,10 @@ void UserProfileViewModel::showSnapshot()
                         false);
         setLoading(false, false);
     }
-    const QPointer<UserProfileViewModel> self(this);
-    loader_.readAvatar(userId_).then(this, [self](const QImage& image) {
+    whenFinished(loader_.readAvatar(userId_), this, [this](const QImage& image) {
         // A picture the fetch already showed wins over the file's older one.
-        if (self && !image.isNull() && !self->fetchedAvatarShown_) {
-            self->setAvatar(image);
+        if (!image.isNull() && !fetchedAvatarShown_) {
+            setAvatar(image);
         }
     });
 }

@@ -10,6 +10,7 @@
 #include "VistrelRecord.h"
 
 #include <QSet>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,6 +48,16 @@ protected:
             const QList<CloudReference> copy = favorites;
             co_return copy;
         };
+    }
+
+    // Holds every call on its worker until the returned release is called, so a test can ask again
+    // while the first call surely still runs.
+    std::function<void()> holdCalls()
+    {
+        auto gate = std::make_shared<std::promise<void>>();
+        std::shared_future<void> open = gate->get_future().share();
+        faults_.setBeforeCall([open](const QString&) { open.wait(); });
+        return [gate] { gate->set_value(); };
     }
 
     int calls(const QString& name) const
@@ -104,8 +115,10 @@ TEST_F(ProfileDataSourcesTest, aCountAskedForWhileOneRunsWaitsForIt)
     addVistrels("c", 3);
     UserProfileDataSource source(async_, alice);
     faults_.clearOperations();
+    std::function<void()> release = holdCalls();
     QCoro::Task<void> fromThePage = source.loadTotalCount();
     QCoro::Task<void> fromTheGrid = source.loadInitial();
+    release();
     awaitTask(std::move(fromTheGrid));
     awaitTask(std::move(fromThePage));
     EXPECT_EQ(source.totalCount(), 3);
@@ -116,8 +129,10 @@ TEST_F(ProfileDataSourcesTest, aCountAskedForWhileOneRunsWaitsForIt)
     UserProfileDataSource failing(async_, alice);
     faults_.clearOperations();
     faults_.failQueryPage(1, CloudError(CloudError::Code::networkUnavailable, "offline"));
+    release = holdCalls();
     QCoro::Task<void> first = failing.loadTotalCount();
     QCoro::Task<void> waiting = failing.loadTotalCount();
+    release();
     awaitTask(std::move(first));
     awaitTask(std::move(waiting));
     EXPECT_FALSE(failing.isCountLoaded());
@@ -128,8 +143,16 @@ TEST_F(ProfileDataSourcesTest, aCountAskedForWhileOneRunsWaitsForIt)
 
 TEST_F(ProfileDataSourcesTest, anUnreadableMatchCountsButIsLeftOutOfItsPage)
 {
-    const QStringList published = addVistrels("v", 62);
-    faults_.failRecord(CloudRecordID{published[61]}, CloudError(CloudError::Code::unknownItem, "gone"));
+    addVistrels("v", 62);
+    // Records saved together can share a creation date, so the failed one is taken from the first page.
+    QString onFirstPage;
+    {
+        UserProfileDataSource probe(async_, alice);
+        awaitTask(probe.loadInitial());
+        ASSERT_EQ(probe.records().size(), 60);
+        onFirstPage = probe.records()[30].recordID().recordName;
+    }
+    faults_.failRecord(CloudRecordID{onFirstPage}, CloudError(CloudError::Code::unknownItem, "gone"));
     UserProfileDataSource source(async_, alice);
     awaitTask(source.loadInitial());
     EXPECT_EQ(source.totalCount(), 62);
