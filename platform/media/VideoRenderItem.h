@@ -12,7 +12,7 @@
 class QTimer;
 
 // Draws a VideoPlayer made with `render` into the scene through libmpv's render API, on Qt's OpenGL
-// context. The item shows the player it is given and never makes one; a player is drawn by one item at
+// context (or, under a software OpenGL renderer, converted in memory and copied into the texture). The item shows the player it is given and never makes one; a player is drawn by one item at
 // a time (the one that took it last). While the item's window is hidden or minimised the player is
 // paused, and played again when it shows, if the item paused it.
 class VideoRenderItem : public QQuickFramebufferObject {
@@ -32,6 +32,10 @@ public:
     // Frames drawn so far; the renderer counts them on the render thread.
     int framesDrawn() const { return framesDrawn_->loadRelaxed(); }
     std::shared_ptr<QAtomicInt> frameCounter() const { return framesDrawn_; }
+    // Whether mpv converts the frames in memory rather than drawing them with OpenGL; the renderer
+    // sets it on the render thread.
+    bool convertsInMemory() const { return convertsInMemory_->loadRelaxed() != 0; }
+    std::shared_ptr<QAtomicInt> inMemoryFlag() const { return convertsInMemory_; }
     // What the item prints each second under VISTREL_PLAYER_STATS=1: "[PlayerStats] player=<n>
     // frames=<decoded frame> paused=<bool>", the player numbered by its first line; none without a player.
     std::optional<QString> statsLine() const;
@@ -56,5 +60,6 @@ private:
     QList<QMetaObject::Connection> playerConnections_;
     QTimer* statsTimer_ = nullptr;
     std::shared_ptr<QAtomicInt> framesDrawn_ = std::make_shared<QAtomicInt>(0);
+    std::shared_ptr<QAtomicInt> convertsInMemory_ = std::make_shared<QAtomicInt>(0);
     bool pausedWhileHidden_ = false;
 };

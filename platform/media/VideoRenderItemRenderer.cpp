@@ -10,6 +10,7 @@
 #include <QQuickOpenGLUtils>
 #include <mpv/client.h>
 #include <mpv/render_gl.h>
+#include <utility>
 
 namespace {
 
@@ -35,7 +36,7 @@ void updateLater(const QPointer<VideoRenderItem>& item)
 } // namespace
 
 VideoRenderItemRenderer::VideoRenderItemRenderer(VideoRenderItem* item)
-    : item_(item), framesDrawn_(item->frameCounter())
+    : item_(item), framesDrawn_(item->frameCounter()), convertsInMemory_(item->inMemoryFlag())
 {
 }
 
@@ -53,18 +54,19 @@ void VideoRenderItemRenderer::synchronize(QQuickFramebufferObject* item)
 {
     // The GUI thread is blocked here: the item and its player can be read.
     VideoPlayer* player = static_cast<VideoRenderItem*>(item)->player();
-    if (player != player_ || (player && !context_)) {
+    const bool turned = std::exchange(turnedMovie_, false) && player == player_;
+    if (player != player_ || (player && !context_) || turned) {
         // The GUI thread waits: the player learns at once that its frames have no target, before mpv
         // reports the video it drops for that.
         if (player_ && context_) {
             player_->renderTargetDetached();
         }
         release();
-        attach(player);
+        attach(player, turned ? std::optional(VideoPlayer::Output::gpu) : std::nullopt);
     }
 }
 
-void VideoRenderItemRenderer::attach(VideoPlayer* player)
+void VideoRenderItemRenderer::attach(VideoPlayer* player, std::optional<VideoPlayer::Output> output)
 {
     player_ = player;
     if (!player || !player->renderCore()) {
@@ -78,15 +80,13 @@ void VideoRenderItemRenderer::attach(VideoPlayer* player)
     for (int event = MPV_EVENT_SHUTDOWN; event <= MPV_EVENT_HOOK; ++event) {
         mpv_request_event(client_, mpv_event_id(event), 0);
     }
-    mpv_opengl_init_params glInit{&procAddress, nullptr};
-    int advancedControl = 0;
-    mpv_render_param parameters[] = {
-        {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
-        {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
-        {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advancedControl},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    if (const int error = mpv_render_context_create(&context_, client_, parameters); error < 0) {
+    // The context this thread draws with decides; the variable forces one way or the other.
+    output_ = output.value_or(VideoPlayer::chooseOutput(qEnvironmentVariable("VISTREL_VIDEO_OUTPUT"), [] {
+                                  const auto* name = reinterpret_cast<const char*>(
+                                      QOpenGLContext::currentContext()->functions()->glGetString(GL_RENDERER));
+                                  return name ? std::optional<QString>(QString::fromUtf8(name)) : std::nullopt;
+                              }).output);
+    if (const int error = createContext(output_); error < 0) {
         context_ = nullptr;
         mpv_destroy(client_);
         client_ = nullptr;
@@ -103,9 +103,31 @@ void VideoRenderItemRenderer::attach(VideoPlayer* player)
         }
         return;
     }
+    convertsInMemory_->storeRelaxed(output_ == VideoPlayer::Output::software);
     attempts_ = 0;
     mpv_render_context_set_update_callback(context_, &VideoRenderItemRenderer::requestUpdate, this);
     QMetaObject::invokeMethod(player, &VideoPlayer::renderTargetAttached);
+}
+
+int VideoRenderItemRenderer::createContext(VideoPlayer::Output output)
+{
+    int advancedControl = 0;
+    if (output == VideoPlayer::Output::software) {
+        mpv_render_param parameters[] = {
+            {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
+            {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advancedControl},
+            {MPV_RENDER_PARAM_INVALID, nullptr},
+        };
+        return mpv_render_context_create(&context_, client_, parameters);
+    }
+    mpv_opengl_init_params glInit{&procAddress, nullptr};
+    mpv_render_param parameters[] = {
+        {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
+        {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
+        {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advancedControl},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    return mpv_render_context_create(&context_, client_, parameters);
 }
 
 void VideoRenderItemRenderer::release()
@@ -122,6 +144,7 @@ void VideoRenderItemRenderer::release()
         mpv_destroy(client_);
         client_ = nullptr;
     }
+    frame_.reset();
     player_ = nullptr;
 }
 
@@ -140,14 +163,66 @@ void VideoRenderItemRenderer::render()
         gl->glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
-    mpv_opengl_fbo fbo{int(target->handle()), target->width(), target->height(), 0};
-    int flipY = 0;
-    mpv_render_param parameters[] = {
-        {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
-        {MPV_RENDER_PARAM_FLIP_Y, &flipY},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    mpv_render_context_render(context_, parameters);
+    if (output_ == VideoPlayer::Output::software && (turnedMovie_ || isRotated())) {
+        // mpv converts in memory only what needs no turn: a turned movie goes through OpenGL, from the
+        // next synchronisation on.
+        turnedMovie_ = true;
+        updateLater(item_);
+        return;
+    }
+    if (output_ == VideoPlayer::Output::software) {
+        renderInMemory(target);
+    } else {
+        mpv_opengl_fbo fbo{int(target->handle()), target->width(), target->height(), 0};
+        int flipY = 0;
+        mpv_render_param parameters[] = {
+            {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+            {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+            {MPV_RENDER_PARAM_INVALID, nullptr},
+        };
+        mpv_render_context_render(context_, parameters);
+    }
     QQuickOpenGLUtils::resetOpenGLState();
     framesDrawn_->fetchAndAddRelaxed(1);
+}
+
+void VideoRenderItemRenderer::renderInMemory(QOpenGLFramebufferObject* target)
+{
+    constexpr size_t alignment = 64;
+    if (target->size() != frameSize_ || !frame_) {
+        frameSize_ = target->size();
+        frameStride_ = (size_t(frameSize_.width()) * 4 + alignment - 1) / alignment * alignment;
+        frame_.reset(static_cast<uchar*>(std::aligned_alloc(alignment, frameStride_ * size_t(frameSize_.height()))));
+        if (!frame_) {
+            return;
+        }
+    }
+    int size[2] = {frameSize_.width(), frameSize_.height()};
+    size_t stride = frameStride_;
+    mpv_render_param parameters[] = {
+        {MPV_RENDER_PARAM_SW_SIZE, size},
+        {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgb0")},
+        {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+        {MPV_RENDER_PARAM_SW_POINTER, frame_.get()},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (mpv_render_context_render(context_, parameters) < 0) {
+        return;
+    }
+    QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+    gl->glBindTexture(GL_TEXTURE_2D, target->texture());
+    // The fourth byte of each pixel is left undefined: the texture reads it as opaque.
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, int(frameStride_ / 4));
+    gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frameSize_.width(), frameSize_.height(), GL_RGBA,
+                        GL_UNSIGNED_BYTE, frame_.get());
+    gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+bool VideoRenderItemRenderer::isRotated() const
+{
+    int64_t rotation = 0;
+    return mpv_get_property(client_, "video-params/rotate", MPV_FORMAT_INT64, &rotation) >= 0 &&
+           rotation % 360 != 0;
 }

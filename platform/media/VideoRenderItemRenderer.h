@@ -1,17 +1,24 @@
 #pragma once
 
+#include "VideoPlayer.h"
+
 #include <QPointer>
+#include <QSize>
 #include <QQuickFramebufferObject>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 
 struct mpv_handle;
 struct mpv_render_context;
-class VideoPlayer;
 class VideoRenderItem;
 
 // The render-thread half of a VideoRenderItem: holds a client of its player's mpv core and the render
 // context made on it, and draws the latest frame into the item's framebuffer. Its own client keeps the
 // core alive until the context is freed here, whichever of item and player goes first.
+// On a software OpenGL renderer mpv's shaders would run pixel by pixel on the processor: there mpv
+// converts and scales each frame into memory instead (as its X11 output does), and the frame is copied
+// into the framebuffer's texture.
 class VideoRenderItemRenderer : public QQuickFramebufferObject::Renderer {
 public:
     explicit VideoRenderItemRenderer(VideoRenderItem* item);
@@ -25,15 +32,25 @@ public:
     void render() override;
 
 private:
-    void attach(VideoPlayer* player);
+    void attach(VideoPlayer* player, std::optional<VideoPlayer::Output> output);
     void release();
     static void requestUpdate(void* renderer);
+    int createContext(VideoPlayer::Output output);
+    void renderInMemory(QOpenGLFramebufferObject* target);
+    bool isRotated() const;
 
     QPointer<VideoRenderItem> item_;
     // Shared with the item, which the render thread must not touch outside synchronize().
     std::shared_ptr<QAtomicInt> framesDrawn_;
+    std::shared_ptr<QAtomicInt> convertsInMemory_;
     QPointer<VideoPlayer> player_;
     mpv_handle* client_ = nullptr;
     mpv_render_context* context_ = nullptr;
     int attempts_ = 0;
+    VideoPlayer::Output output_ = VideoPlayer::Output::gpu;
+    bool turnedMovie_ = false;
+    // The frame in memory: 64-byte aligned rows, as mpv's converters want them.
+    std::unique_ptr<uchar, void (*)(void*)> frame_{nullptr, &std::free};
+    QSize frameSize_;
+    size_t frameStride_ = 0;
 };

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -66,24 +67,48 @@ protected:
 
 } // namespace
 
-// The rotated fixture is blue above red once upright: a frame drawn upside down shows the reverse.
-TEST_F(VideoRenderItemTest, DrawsThePlayersFramesUprightOnceTheItemHasThem)
+class VideoRenderItemOutputTest : public VideoRenderItemTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    VideoRenderItemOutputTest() { qputenv("VISTREL_VIDEO_OUTPUT", GetParam()); }
+    ~VideoRenderItemOutputTest() override { qunsetenv("VISTREL_VIDEO_OUTPUT"); }
+};
+
+// Blue above red once upright, whether mpv drew the frame with OpenGL or converted it in memory: a frame
+// drawn upside down shows the reverse.
+TEST_P(VideoRenderItemOutputTest, DrawsThePlayersFramesUprightOnceTheItemHasThem)
 {
-    VideoRenderItem* item = show(QSize(180, 320));
+    VideoRenderItem* item = show(QSize(320, 180));
     const std::unique_ptr<VideoPlayer> player = renderPlayer();
     QSignalSpy loaded(player.get(), &VideoPlayer::loaded);
-    player->load(Fixtures::path(QStringLiteral("rotated.mp4")));
+    player->load(Fixtures::path(QStringLiteral("blue-over-red.mp4")));
     player->play();
     EXPECT_FALSE(player->isLoaded()) << "nothing opens before an item draws the player";
 
     item->setPlayer(player.get());
     ASSERT_TRUE(loaded.wait(10000));
     EXPECT_TRUE(waitUntil([](const QImage& image) {
+        return isBlue(image.pixelColor(160, 40)) && isRed(image.pixelColor(160, 140));
+    })) << "top "
+        << view_.grabWindow().pixelColor(160, 40).name().toStdString();
+    EXPECT_GT(item->framesDrawn(), 0);
+    EXPECT_EQ(item->convertsInMemory(), std::string_view(GetParam()) == "software");
+}
+
+// The turned fixture is blue above red once upright. mpv converts in memory only what needs no turn, so
+// a turned movie goes through OpenGL either way.
+TEST_P(VideoRenderItemOutputTest, ATurnedMovieIsDrawnUprightThroughOpenGl)
+{
+    VideoRenderItem* item = show(QSize(180, 320));
+    const std::unique_ptr<VideoPlayer> player = playOn(item, QStringLiteral("rotated.mp4"));
+    EXPECT_TRUE(waitUntil([](const QImage& image) {
         return isBlue(image.pixelColor(90, 40)) && isRed(image.pixelColor(90, 280));
     })) << "top "
         << view_.grabWindow().pixelColor(90, 40).name().toStdString();
-    EXPECT_GT(item->framesDrawn(), 0);
+    EXPECT_FALSE(item->convertsInMemory());
 }
+
+INSTANTIATE_TEST_SUITE_P(Outputs, VideoRenderItemOutputTest, ::testing::Values("gpu", "software"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // An opaque texture is drawn without blending, and the scene beneath it is not shaded.
 TEST_F(VideoRenderItemTest, ItsFramesAreAnOpaqueTexture)
