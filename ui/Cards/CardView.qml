@@ -1,5 +1,6 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import Norvane.Core as Core
 import Vistrel.UI
 
 // The card tile: a rounded thumbnail that, hovered, shows a frosted band with the title, the hover preview
@@ -135,11 +136,7 @@ Item {
                     font.weight: Font.Medium
                     color: CardColors.titleText
                     layer.enabled: card.isHovered
-                    layer.effect: DropShadow {
-                        color: Qt.rgba(0, 0, 0, 0.45)
-                        radius: 3
-                        verticalOffset: 1
-                    }
+                    layer.effect: Core.TextShadow { color: Qt.rgba(0, 0, 0, 0.45) }
                 }
                 Loader {
                     anchors.top: parent.top

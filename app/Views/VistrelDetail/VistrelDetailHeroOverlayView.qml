@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
+import Norvane.Core as Core
 import Vistrel.App
 import Vistrel.UI
 
@@ -42,7 +43,7 @@ Item {
                 font.bold: true
                 color: "white"
                 layer.enabled: true
-                layer.effect: DropShadow { color: Qt.rgba(0, 0, 0, 0.28); radius: 3; verticalOffset: 1; samples: 7 }
+                layer.effect: Core.TextShadow { color: Qt.rgba(0, 0, 0, 0.28) }
             }
             Text {
                 objectName: "detailDescription"

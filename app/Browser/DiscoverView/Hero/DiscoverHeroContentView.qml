@@ -1,5 +1,5 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
+import Norvane.Core as Core
 
 // A hero page's title block at its bottom: the caption and the title, shadowed over the artwork, and the
 // page's download button (`downloadButton`, given the page as `heroItem`) on the right.
@@ -38,7 +38,7 @@ Item {
                 maximumLineCount: 1
                 elide: Text.ElideRight
                 layer.enabled: true
-                layer.effect: DropShadow { color: Qt.rgba(0, 0, 0, 0.24); radius: 3; verticalOffset: 1; samples: 7 }
+                layer.effect: Core.TextShadow { color: Qt.rgba(0, 0, 0, 0.24) }
             }
             Text {
                 objectName: "heroTitle"
@@ -52,7 +52,7 @@ Item {
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight
                 layer.enabled: true
-                layer.effect: DropShadow { color: Qt.rgba(0, 0, 0, 0.28); radius: 3; verticalOffset: 1; samples: 7 }
+                layer.effect: Core.TextShadow { color: Qt.rgba(0, 0, 0, 0.28) }
             }
         }
 
