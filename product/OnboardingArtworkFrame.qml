@@ -1,5 +1,6 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import Norvane.Core as Core
 
 // Its content clipped to a rounded rectangle, with a soft shadow below (black at 0.1, radius 10, 5 down).
 Item {
@@ -39,19 +40,16 @@ Item {
             radius: frame.cornerRadius
         }
     }
+    Core.OuterShadow {
+        anchors.fill: parent
+        cornerRadius: frame.cornerRadius
+        color: Qt.rgba(0, 0, 0, 0.1)
+        radius: 10
+        offsetY: 5
+    }
     OpacityMask {
-        id: rounded
         anchors.fill: canvas
         source: canvas
         maskSource: shape
-        visible: false
-    }
-    DropShadow {
-        anchors.fill: canvas
-        source: rounded
-        color: Qt.rgba(0, 0, 0, 0.1)
-        radius: 10
-        samples: 21
-        verticalOffset: 5
     }
 }

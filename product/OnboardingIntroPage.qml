@@ -45,21 +45,17 @@ Item {
                     radius: root.configuration.introIconCornerRadius
                     visible: false
                 }
+                OuterShadow {
+                    anchors.fill: parent
+                    cornerRadius: iconShape.radius
+                    color: Qt.rgba(0, 0, 0, 0.1)
+                    radius: 8
+                    offsetY: 4
+                }
                 OpacityMask {
-                    id: roundedIcon
                     anchors.fill: parent
                     source: icon
                     maskSource: iconShape
-                    visible: false
-                }
-                DropShadow {
-                    anchors.fill: parent
-                    source: roundedIcon
-                    color: Qt.rgba(0, 0, 0, 0.1)
-                    radius: 8
-                    samples: 17
-                    verticalOffset: 4
-                    transparentBorder: true
                 }
             }
 

@@ -1,5 +1,5 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
+import Norvane.Core as Core
 import Vistrel.UI
 
 // The atmosphere's artwork: up to two images (the lower page's and, in a page transition, the upper's on
@@ -55,17 +55,26 @@ Item {
         hideSource: true
     }
 
-    GaussianBlur {
-        id: blurred
+    // Blurred across into one texture, then down into the next; both are redrawn only when the artwork
+    // or the radius changes.
+    Core.GaussianBlurPass {
+        id: across
         width: artwork.width
         height: artwork.height
         visible: false
         source: artworkTexture
         radius: Math.min(atmosphereImage.blurRadius / atmosphereImage.reduction * 2, 32)
         deviation: Math.max(atmosphereImage.blurRadius / atmosphereImage.reduction, 0.1)
-        samples: 1 + 2 * Math.ceil(radius)
-        cached: false
-        transparentBorder: false
+    }
+    Core.GaussianBlurPass {
+        id: blurred
+        width: artwork.width
+        height: artwork.height
+        visible: false
+        vertical: true
+        source: ShaderEffectSource { sourceItem: across; hideSource: true }
+        radius: across.radius
+        deviation: across.deviation
     }
 
     SaturationEffect {
