@@ -229,11 +229,23 @@ void VideoPlayer::openFile()
 void VideoPlayer::play()
 {
     setProperty("pause", "no");
+    reportPaused(isPaused());
 }
 
 void VideoPlayer::pause()
 {
     setProperty("pause", "yes");
+    reportPaused(isPaused());
+}
+
+void VideoPlayer::reportPaused(bool paused)
+{
+    // Told at once as well as by mpv's event: mpv reports only a value that differs from the last one
+    // it reported, so a pause undone before its event is read would go unseen.
+    if (paused != reportedPaused_) {
+        reportedPaused_ = paused;
+        emit pausedChanged(paused);
+    }
 }
 
 void VideoPlayer::rewind()
@@ -435,7 +447,7 @@ void VideoPlayer::drainEvents()
             if (property->format == MPV_FORMAT_DOUBLE && !strcmp(property->name, "time-pos")) {
                 emit positionChanged(*static_cast<double*>(property->data));
             } else if (property->format == MPV_FORMAT_FLAG && !strcmp(property->name, "pause")) {
-                emit pausedChanged(*static_cast<int*>(property->data) != 0);
+                reportPaused(*static_cast<int*>(property->data) != 0);
             } else if (property->format == MPV_FORMAT_FLAG && !strcmp(property->name, "eof-reached")) {
                 const bool reached = *static_cast<int*>(property->data) != 0;
                 if (reached && loaded_ && options_.keepOpen && !ended_) {

@@ -128,6 +128,7 @@ signals:
 private:
     bool ensureCore();
     void drainEvents();
+    void reportPaused(bool paused);
     void openFile();
     void handleFileLoaded();
     void applyVideoFilters();
@@ -148,5 +149,7 @@ private:
     bool ended_ = false;
     bool seekRequested_ = false;
     bool loopSeekPending_ = false;
+    // The paused state last announced through pausedChanged (mpv starts paused).
+    bool reportedPaused_ = true;
     int loopCount_ = 0;
 };

@@ -107,6 +107,23 @@ TEST_P(VideoRenderItemOutputTest, ATurnedMovieIsDrawnUprightThroughOpenGl)
     EXPECT_FALSE(item->convertsInMemory());
 }
 
+// Any size and either scaling draws frames: the in-memory conversion is given the whole target.
+TEST_P(VideoRenderItemOutputTest, DrawsAtOddSizesWithEitherScaling)
+{
+    VideoRenderItem* item = show(QSize(320, 180));
+    const std::unique_ptr<VideoPlayer> player = playOn(item, QStringLiteral("h264.mp4"));
+    ASSERT_TRUE(processEventsUntil([&] { return item->framesDrawn() > 0; }));
+    for (const VideoPlayer::Scaling scaling : {VideoPlayer::Scaling::fit, VideoPlayer::Scaling::fill}) {
+        player->setScaling(scaling);
+        for (const QSize size : {QSize(1, 1), QSize(7, 3), QSize(33, 320), QSize(320, 33)}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+            item->setSize(size);
+            const int before = item->framesDrawn();
+            EXPECT_TRUE(processEventsUntil([&] { return item->framesDrawn() > before + 2; }));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Outputs, VideoRenderItemOutputTest, ::testing::Values("gpu", "software"),
                          [](const auto& info) { return std::string(info.param); });
 
