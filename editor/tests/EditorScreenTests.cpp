@@ -15,6 +15,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cmath>
@@ -138,11 +139,14 @@ TEST_F(EditorScreenTest, FromTheEmptyPaneToALoadedMovieAndItsPublishFields)
     EXPECT_GE(changes, 6) << "a solid or missing stroke";
 
     chooser_.choice = Fixtures::path(QStringLiteral("h264-720p.mp4"));
+    QSignalSpy aligned(&editor_, &VistrelEditor::keyframeAlignmentFinished);
     click("browseForVideo");
-    // Analysing, thumbnailing and opening the player take a while on a loaded machine.
+    // Analysing, thumbnailing, opening the player and the keyframe step (which shows the aligned copy in
+    // the player, from its start) take a while on a loaded machine.
     ASSERT_TRUE(processEventsUntil(
         [&] {
-            return editor_.canBeginTrimming() && editor_.draft().thumbnail.has_value() && item("playerInset");
+            return aligned.count() > 0 && editor_.canBeginTrimming() && editor_.draft().thumbnail.has_value() &&
+                   item("playerInset");
         },
         60000));
     QTest::qWait(500);
