@@ -11,7 +11,21 @@ constexpr qsizetype headerSize = 8;
 constexpr qsizetype trailerSize = 32;
 constexpr int maxDepth = 512;
 
-enum Marker : quint8 { integer = 0x1, asciiString = 0x5, utf16String = 0x6, array = 0xA, dictionary = 0xD };
+enum Marker : quint8 {
+    integer = 0x1,
+    asciiString = 0x5,
+    utf16String = 0x6,
+    array = 0xA,
+    orderedSet = 0xB,
+    set = 0xC,
+    dictionary = 0xD
+};
+
+// libplist reads both kinds of set as arrays: what they hold is checked as an array's items are.
+bool isList(quint8 type)
+{
+    return type == array || type == orderedSet || type == set;
+}
 
 } // namespace
 
@@ -51,7 +65,7 @@ void BinaryPropertyListTextScanner::visit(quint64 object, const PropertyListPath
     visited_.insert(object);
     const qsizetype offset = objectOffset(object);
     const quint8 type = quint8(data_[offset]) >> 4;
-    if (type != array && type != dictionary) {
+    if (!isList(type) && type != dictionary) {
         text(object, path, false);
         return;
     }
@@ -63,7 +77,7 @@ void BinaryPropertyListTextScanner::visit(quint64 object, const PropertyListPath
     }
     for (quint64 i = 0; i < contents.count; ++i) {
         const quint64 item = readUnsigned(contents.start + qsizetype(i) * referenceSize_, referenceSize_);
-        if (type == array) {
+        if (isList(type)) {
             visit(item, PropertyListPath::Node{&path, nullptr, qsizetype(i)}, depth + 1);
             continue;
         }

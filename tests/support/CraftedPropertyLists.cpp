@@ -60,6 +60,11 @@ std::vector<CraftedPropertyList> craftedPropertyLists()
         {"binary UTF-16 key with a NUL",
          patchedBinary(QVariantMap{{QStringLiteral("é"), 1}}, QByteArray("\x00\xe9", 2), QByteArray(2, '\0')),
          "Property list key \"\\0\" holds a NUL character"},
+        // libplist reads a set as an array: what it holds is checked as well.
+        {"binary set holding a string with a NUL",
+         patchedBinary(QVariantMap{{"s", QVariantList{"xQy"}}}, QByteArray("\xa1\x03\x53xQy", 6),
+                       QByteArray("\xc1\x03\x53x\0y", 6)),
+         "Property list string holds a NUL character at \"s[0]\""},
         {"XML string with a raw NUL", xml(QByteArray("<dict><key>a</key><string>x\0y</string></dict>", 45)),
          "Property list is malformed: a NUL byte at line 3, column 28"},
         {"XML key with a raw NUL", xml(QByteArray("<dict>\n<key>a\0b</key><true/></dict>", 35)),
