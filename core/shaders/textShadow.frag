@@ -15,15 +15,7 @@ layout(std140, binding = 0) uniform buf {
 };
 layout(binding = 1) uniform sampler2D source;
 
-float coverage(vec2 point)
-{
-    vec2 uv = point / size;
-    if (uv.x < 0.0 || uv.y < 0.0 || uv.x > 1.0 || uv.y > 1.0) {
-        return 0.0;
-    }
-    return texture(source, uv).a;
-}
-
+// The layer at `point`, clear outside it (its edge texels would repeat otherwise).
 vec4 sampleSource(vec2 point)
 {
     vec2 uv = point / size;
@@ -44,7 +36,7 @@ void main()
         float wy = j == 0 ? middle : side;
         for (int i = -1; i <= 1; ++i) {
             float wx = i == 0 ? middle : side;
-            alpha += wx * wy * coverage(centre + vec2(float(i), float(j)) * spread);
+            alpha += wx * wy * sampleSource(centre + vec2(float(i), float(j)) * spread).a;
         }
     }
     vec4 shape = sampleSource(point);
