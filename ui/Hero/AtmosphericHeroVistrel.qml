@@ -141,6 +141,9 @@ Item {
                 width: parent.width
                 height: (shownBottom - shownTop) * parent.height
                 visible: height > 0
+                // Its result changes only with the fades, while the hero media under it plays: drawn once
+                // into a texture and shown from there, one read a pixel per frame instead of three.
+                layer.enabled: true
                 shownTop: background.shownTop
                 shownBottom: background.shownBottom
                 artwork: artworkTexture
