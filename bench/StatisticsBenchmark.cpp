@@ -415,13 +415,15 @@ int main(int argc, char** argv)
         }
         return texts.join(QStringLiteral(", ")).toStdString();
     };
-    std::printf("scan source %.2f s (%s), hand GROUP BY %.2f s (%s), medians' ratio %.2f (goal 1.5), maps %s; "
-                "peak memory after the first scan %.1f MiB\n",
-                scanSeconds, runs(scanTimes).c_str(), handScanSeconds, runs(handScanTimes).c_str(),
-                scanSeconds / handScanSeconds, scanMapsEqual ? "equal" : "DIFFER", double(scanPeak) / 1024);
-    std::printf("snapshot job (aggregated) %.2f s (%s), by hand %.2f s (%s), medians' ratio %.2f (goal 1.5)\n",
-                snapshotSeconds, runs(snapshotTimes).c_str(), handSnapshotSeconds, runs(handSnapshotTimes).c_str(),
-                snapshotSeconds / handSnapshotSeconds);
+    std::printf(
+        "scan source %.2f s (%s), hand GROUP BY %.2f s (%s), medians' ratio %.2f (goal 1.5), maps %s; "
+        "peak memory after the first scan %.1f MiB\n",
+        scanSeconds, runs(scanTimes).c_str(), handScanSeconds, runs(handScanTimes).c_str(),
+        scanSeconds / handScanSeconds, scanMapsEqual ? "equal" : "DIFFER", double(scanPeak) / 1024);
+    std::printf(
+        "snapshot job (aggregated) %.2f s (%s), by hand %.2f s (%s), medians' ratio %.2f (goal 1.5)\n",
+        snapshotSeconds, runs(snapshotTimes).c_str(), handSnapshotSeconds, runs(handSnapshotTimes).c_str(),
+        snapshotSeconds / handSnapshotSeconds);
     std::printf("trending over %lld periods: %lld candidates in %.2f s\n", qint64(periods),
                 qint64(trendingIds.size()), trendingSeconds);
     std::printf(
