@@ -11,6 +11,7 @@
 #include "LibraryQuickLookState.h"
 #include "LibraryViewModel.h"
 #include "LibraryServices.h"
+#include "RunMeasures.h"
 #include "Vistrel.h"
 
 #include <QDir>
@@ -36,6 +37,8 @@ Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
 
 namespace {
+
+using RunMeasures::median;
 
 constexpr int count = 5000;
 constexpr int rounds = 9;
@@ -88,12 +91,6 @@ void waitUntil(const std::function<bool()>& done)
     while (!done()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 void report(const char* name, const QList<double>& switches, const QList<double>& sorts)

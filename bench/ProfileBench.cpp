@@ -40,6 +40,7 @@ Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
 
 namespace {
 
+using RunMeasures::median;
 using RunMeasures::seconds;
 using RunMeasures::wait;
 
@@ -49,12 +50,6 @@ double cpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 // A turning square: a frame is due every vsync, so a stalled GUI thread shows as a gap.

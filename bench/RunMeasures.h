@@ -3,6 +3,8 @@
 #include "TaskWaiter.h"
 
 #include <QElapsedTimer>
+#include <QList>
+#include <algorithm>
 #include <qcoro/qcorotask.h>
 #include <sys/resource.h>
 
@@ -25,6 +27,13 @@ inline qint64 peakKilobytes()
     rusage usage = {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// The middle value (the upper one of an even count): one slow run on a loaded machine does not move it.
+inline double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
 }
 
 } // namespace RunMeasures

@@ -3,7 +3,8 @@
 // the same file (prepared statements, one transaction). Then the period statistics from a profile scan
 // (first, so that its peak memory is its own) against a hand GROUP BY, the period snapshot from the
 // aggregated counts against the same map built by hand, and the trending ranking over the seeded periods.
-// Prints the phases, the ratios and the peak memory.
+// The scan and the snapshot run three times each, in turns with their hand versions, and compare medians:
+// one pair on a loaded machine swings by a third. Prints the phases, the ratios and the peak memory.
 //
 //   StatisticsBenchmark SEEDED_FOLDER
 #include "AdminCatalogCache.h"
@@ -30,6 +31,7 @@
 
 namespace {
 
+using RunMeasures::median;
 using RunMeasures::peakKilobytes;
 using RunMeasures::seconds;
 using RunMeasures::wait;
@@ -234,6 +236,20 @@ TrendingCalculator::Stats handScan(sqlite3* database)
     return stats;
 }
 
+// Three runs of each, in turns, ours first.
+template <typename Ours, typename ByHand> void inTurns(Ours&& ours, ByHand&& byHand)
+{
+    for (int round = 0; round < 3; ++round) {
+        if (round % 2 == 0) {
+            ours();
+            byHand();
+        } else {
+            byHand();
+            ours();
+        }
+    }
+}
+
 void printPhases(const char* name, const Phases& phases)
 {
     std::printf("%-28s read %7.2f s  count %6.2f s  write %7.2f s  total %7.2f s\n", name, phases.reading,
@@ -269,16 +285,34 @@ int main(int argc, char** argv)
 
     sqlite3* handle = nullptr;
     check(sqlite3_open(QFile::encodeName(database.databasePath()).constData(), &handle), handle);
-    // The scan source: nothing aggregated yet.
-    TrendingCalculator scanning(manager, cache);
-    QElapsedTimer scanTimer;
-    scanTimer.start();
-    const TrendingCalculator::Stats scanned = wait(scanning.buildPeriodStats(ignoreProgress));
-    const double scanSeconds = seconds(scanTimer);
-    const qint64 scanPeak = peakKilobytes();
-    scanTimer.restart();
-    const TrendingCalculator::Stats scannedByHand = handScan(handle);
-    const double handScanSeconds = seconds(scanTimer);
+    // The scan source: nothing aggregated yet. Its first run comes first, so that the peak is its own.
+    QList<double> scanTimes;
+    QList<double> handScanTimes;
+    qint64 scanPeak = 0;
+    TrendingCalculator::Stats scanned;
+    bool scanMapsEqual = true;
+    inTurns(
+        [&] {
+            TrendingCalculator scanning(manager, cache);
+            QElapsedTimer scanTimer;
+            scanTimer.start();
+            const TrendingCalculator::Stats stats = wait(scanning.buildPeriodStats(ignoreProgress));
+            scanTimes << seconds(scanTimer);
+            if (scanTimes.size() == 1) {
+                scanPeak = peakKilobytes();
+                scanned = stats;
+            }
+            scanMapsEqual = scanMapsEqual && stats == scanned;
+        },
+        [&] {
+            QElapsedTimer scanTimer;
+            scanTimer.start();
+            const TrendingCalculator::Stats stats = handScan(handle);
+            handScanTimes << seconds(scanTimer);
+            scanMapsEqual = scanMapsEqual && stats == scanned;
+        });
+    const double scanSeconds = median(scanTimes);
+    const double handScanSeconds = median(handScanTimes);
 
     // Full run: no cache yet.
     TimedCalculator ours(manager, cache);
@@ -337,28 +371,36 @@ int main(int argc, char** argv)
     const Phases handIncremental = hand.run(before);
 
     // The snapshot from the aggregated counts, against the same map built, encoded, compressed and saved
-    // by hand.
+    // by hand; each run creates its own period.
     TrendingCalculator trending(manager, cache);
-    timer.restart();
-    wait(trending.createPeriodSnapshot(QStringLiteral("bench-aggregated"), ignoreProgress));
-    const double snapshotSeconds = seconds(timer);
-    timer.restart();
-    {
-        const AdminCatalogCache::EngagementCache engagement =
-            cache.load(AdminCatalogCache::EngagementCache{}, AdminCatalogCache::engagementCacheFile());
-        TrendingCalculator::Stats map;
-        for (const QString& name : vistrelNames(handle)) {
-            const AdminCatalogCache::EngagementStats stats = engagement.vistrelStats.value(name);
-            map.insert(name, VistrelStats{stats.libraryCount, stats.favoritesCount});
-        }
-        PeriodStatsRecord record(QStringLiteral("period-bench-hand"));
-        record.setStats(map);
-        database.save(record.record());
-        if (const auto file = record.dataFile()) {
-            QFile::remove(file->localPath());
-        }
-    }
-    const double handSnapshotSeconds = seconds(timer);
+    QList<double> snapshotTimes;
+    QList<double> handSnapshotTimes;
+    inTurns(
+        [&] {
+            timer.restart();
+            wait(trending.createPeriodSnapshot(
+                QStringLiteral("bench-aggregated-%1").arg(snapshotTimes.size()), ignoreProgress));
+            snapshotTimes << seconds(timer);
+        },
+        [&] {
+            timer.restart();
+            const AdminCatalogCache::EngagementCache engagement =
+                cache.load(AdminCatalogCache::EngagementCache{}, AdminCatalogCache::engagementCacheFile());
+            TrendingCalculator::Stats map;
+            for (const QString& name : vistrelNames(handle)) {
+                const AdminCatalogCache::EngagementStats stats = engagement.vistrelStats.value(name);
+                map.insert(name, VistrelStats{stats.libraryCount, stats.favoritesCount});
+            }
+            PeriodStatsRecord record(QStringLiteral("period-bench-hand-%1").arg(handSnapshotTimes.size()));
+            record.setStats(map);
+            database.save(record.record());
+            if (const auto file = record.dataFile()) {
+                QFile::remove(file->localPath());
+            }
+            handSnapshotTimes << seconds(timer);
+        });
+    const double snapshotSeconds = median(snapshotTimes);
+    const double handSnapshotSeconds = median(handSnapshotTimes);
 
     timer.restart();
     const QStringList trendingIds = wait(trending.calculateTrendingVistrelIDs(std::nullopt, std::nullopt));
@@ -366,12 +408,22 @@ int main(int argc, char** argv)
     const qsizetype periods = wait(trending.discoverAvailablePeriods()).size();
     sqlite3_close(handle);
 
-    std::printf("scan source %.2f s, hand GROUP BY %.2f s, ratio %.2f (goal 1.5), maps %s; peak memory after "
-                "the scan %.1f MiB\n",
-                scanSeconds, handScanSeconds, scanSeconds / handScanSeconds,
-                scanned == scannedByHand ? "equal" : "DIFFER", double(scanPeak) / 1024);
-    std::printf("snapshot job (aggregated) %.2f s, by hand %.2f s, ratio %.2f (goal 1.5)\n", snapshotSeconds,
-                handSnapshotSeconds, snapshotSeconds / handSnapshotSeconds);
+    const auto runs = [](const QList<double>& times) {
+        QStringList texts;
+        for (double time : times) {
+            texts << QString::number(time, 'f', 2);
+        }
+        return texts.join(QStringLiteral(", ")).toStdString();
+    };
+    std::printf(
+        "scan source %.2f s (%s), hand GROUP BY %.2f s (%s), medians' ratio %.2f (goal 1.5), maps %s; "
+        "peak memory after the first scan %.1f MiB\n",
+        scanSeconds, runs(scanTimes).c_str(), handScanSeconds, runs(handScanTimes).c_str(),
+        scanSeconds / handScanSeconds, scanMapsEqual ? "equal" : "DIFFER", double(scanPeak) / 1024);
+    std::printf(
+        "snapshot job (aggregated) %.2f s (%s), by hand %.2f s (%s), medians' ratio %.2f (goal 1.5)\n",
+        snapshotSeconds, runs(snapshotTimes).c_str(), handSnapshotSeconds, runs(handSnapshotTimes).c_str(),
+        snapshotSeconds / handSnapshotSeconds);
     std::printf("trending over %lld periods: %lld candidates in %.2f s\n", qint64(periods),
                 qint64(trendingIds.size()), trendingSeconds);
     std::printf(

@@ -355,19 +355,10 @@ std::optional<TrendingCalculator::Stats> TrendingCalculator::loadAggregatedEngag
 
 QCoro::Task<QStringList> TrendingCalculator::fetchAllVistrelIDs()
 {
-    QStringList names;
-    const CloudQuery query{VistrelRecord::recordType(), CloudPredicate::alwaysTrue(), {}};
-    std::optional<CloudQueryCursor> cursor;
-    do {
-        auto fetching = AsyncRecordBatch::page(manager_.database(), query, cursor, QStringList{},
-                                               CloudDatabase::maximumResults);
-        const CloudQueryPage page = co_await fetching;
-        for (const CloudRecordResult& result : page.matchResults) {
-            names.append(result.recordID.recordName);
-        }
-        cursor = page.cursor;
-    } while (cursor);
-    co_return names;
+    // The store lists names without making a record of each: pages of field-less records took ten times as
+    // long, most of the snapshot job.
+    auto listing = manager_.database().recordNames(VistrelRecord::recordType());
+    co_return co_await listing;
 }
 
 QCoro::Task<TrendingCalculator::UserProfilePage>

@@ -89,6 +89,7 @@ public:
     virtual QCoro::Task<Stats> buildPeriodStats(const Progress& onProgress);
     // Nothing until the popularity run has aggregated profiles and counted some vistrel.
     virtual std::optional<Stats> loadAggregatedEngagementStats() const;
+    // Every vistrel record name; a record the database cannot return fails it.
     virtual QCoro::Task<QStringList> fetchAllVistrelIDs();
     // Counts library and favourite references page by page; a profile that fails to arrive fails it.
     virtual QCoro::Task<std::pair<Stats, qsizetype>> countUserProfileReferences();

@@ -274,6 +274,45 @@ TEST_F(PeriodStatsTest, AProfileThatFailsFailsTheScanAndTheSnapshot)
     EXPECT_FALSE(recordExists("period-2024-05-08"));
 }
 
+TEST_F(PeriodStatsTest, AVistrelNameThatFailsToArriveFailsTheSnapshotFromEitherSource)
+{
+    builder_->addVistrels("v", 2);
+    builder_->addProfile("_u1", "One", true, {}, {"v-0000"});
+    // The scan reads one page of profiles before the names; the aggregated source reads only the names.
+    const struct {
+        const char* name;
+        bool aggregated;
+        bool wholePage;
+    } cases[] = {
+        {"scan, one name", false, false},
+        {"scan, a page of names", false, true},
+        {"aggregated, one name", true, false},
+        {"aggregated, a page of names", true, true},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.name);
+        if (one.aggregated) {
+            aggregate({{"v-0000", {1, 0}}});
+        }
+        for (int run = 0; run < 2; ++run) {
+            if (one.wholePage) {
+                container_->faults().failQueryPage(one.aggregated ? 1 : 2, offline);
+            } else {
+                container_->faults().failRecord(CloudRecordID{"v-0001"}, offline);
+            }
+            if (run == 0) {
+                EXPECT_THROW(build(), CloudError);
+            } else {
+                EXPECT_THROW(awaitTask(calculator_.createPeriodSnapshot(std::nullopt, collectReports())),
+                             CloudError);
+            }
+            container_->faults().clearRecordFailures();
+        }
+        EXPECT_FALSE(recordExists("period-2024-05-08"));
+    }
+    EXPECT_EQ(build(), stats({{"v-0000", 1, 0}, {"v-0001", 0, 0}}));
+}
+
 TEST_F(PeriodStatsTest, SnapshotCreatesTodaysRecordThenUpdatesItKeepingOtherFields)
 {
     builder_->addVistrels("v", 2);
