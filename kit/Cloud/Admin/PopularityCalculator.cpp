@@ -376,7 +376,7 @@ QCoro::Task<ScoreWriteCounts> PopularityCalculator::updateVistrelScores(const Sc
 {
     // The writer keeps its own copies of the map, the callback and this batch function.
     return VistrelScoreWriter::writeAll(
-        scores, onProgress,
+        manager_.database(), scores, onProgress,
         [this, scores](const QStringList& ids) { return updateVistrelScoreBatch(ids, scores); }, token_);
 }
 
