@@ -141,3 +141,19 @@ QCoro::Task<CloudModifyResult> CloudAsyncDatabase::modify(QList<CloudRecord> sav
         },
         context);
 }
+
+QCoro::Task<> CloudAsyncDatabase::beginBulkWrites()
+{
+    co_await run<Done>([this] {
+        database_.beginBulkWrites();
+        return Done{};
+    });
+}
+
+QCoro::Task<> CloudAsyncDatabase::endBulkWrites()
+{
+    co_await run<Done>([this] {
+        database_.endBulkWrites();
+        return Done{};
+    });
+}

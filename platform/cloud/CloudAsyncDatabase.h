@@ -34,8 +34,11 @@ public:
     QCoro::Task<CloudModifyResult> modify(QList<CloudRecord> saves, QList<CloudRecordID> deletes,
                                           CloudSavePolicy policy = CloudSavePolicy::ifServerRecordUnchanged,
                                           bool atomically = true, CloudModifyCallbacks callbacks = {});
+    QCoro::Task<> beginBulkWrites();
+    QCoro::Task<> endBulkWrites();
 
 private:
+    struct Done {};
     template <typename T, typename Work> QCoro::Task<T> run(Work work, std::shared_ptr<QObject> context = {});
 
     CloudDatabase& database_;

@@ -88,6 +88,12 @@ public:
                                      CloudSavePolicy policy = CloudSavePolicy::ifServerRecordUnchanged,
                                      bool atomically = true, const CloudModifyCallbacks& callbacks = {}) = 0;
 
+    // Around a long run of modify batches: meanwhile the database may put off the upkeep that each batch
+    // would pay for, and the end of the outermost run does it once. Every batch still commits alone.
+    // Runs may nest or overlap; nothing by default.
+    virtual void beginBulkWrites() {}
+    virtual void endBulkWrites() {}
+
 protected:
     // The single-record calls in terms of the batch calls: the record's own error is thrown.
     CloudRecord fetchOne(const CloudRecordID& recordID);

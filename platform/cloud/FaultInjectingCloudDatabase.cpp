@@ -194,6 +194,16 @@ QStringList FaultInjectingCloudDatabase::recordTypes()
     return inner_.recordTypes();
 }
 
+void FaultInjectingCloudDatabase::beginBulkWrites()
+{
+    inner_.beginBulkWrites();
+}
+
+void FaultInjectingCloudDatabase::endBulkWrites()
+{
+    inner_.endBulkWrites();
+}
+
 CloudModifyResult FaultInjectingCloudDatabase::modify(const QList<CloudRecord>& saves,
                                                       const QList<CloudRecordID>& deletes,
                                                       CloudSavePolicy policy, bool atomically,

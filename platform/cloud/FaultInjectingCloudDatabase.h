@@ -56,6 +56,9 @@ public:
     CloudModifyResult modify(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
                              CloudSavePolicy policy = CloudSavePolicy::ifServerRecordUnchanged,
                              bool atomically = true, const CloudModifyCallbacks& callbacks = {}) override;
+    // Passed on as they are: no fault is injected into them, and they are not recorded.
+    void beginBulkWrites() override;
+    void endBulkWrites() override;
 
 private:
     // Waits, runs the hook, then throws when the account is off.

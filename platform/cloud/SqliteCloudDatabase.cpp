@@ -19,6 +19,12 @@ namespace {
 
 constexpr qint64 schemaVersion = 1;
 
+// SQLite's own log length before a commit copies the log back, and the longer one of a bulk run: a batch
+// of scores dirties pages all over the file, and copying them back after every few batches wrote most
+// pages again and again, each time with two syncs.
+constexpr int checkpointPages = 1000;
+constexpr int bulkCheckpointPages = 16000;
+
 const char* const schema = R"sql(
 CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS records (
@@ -179,6 +185,7 @@ struct SqliteCloudDatabase::Impl {
     QString currentUser;
     QStringList administrators;
     QStringList administratorCreatedTypes;
+    int bulkWriters = 0;
 
     sqlite3* db() const { return connection->handle(); }
 
@@ -945,6 +952,24 @@ QStringList SqliteCloudDatabase::recordNames(const QString& recordType)
         names << select.columnText(0);
     }
     return names;
+}
+
+void SqliteCloudDatabase::beginBulkWrites()
+{
+    const std::lock_guard lock(d->mutex);
+    if (d->bulkWriters++ == 0) {
+        d->connection->setAutomaticCheckpoint(bulkCheckpointPages);
+    }
+}
+
+void SqliteCloudDatabase::endBulkWrites()
+{
+    const std::lock_guard lock(d->mutex);
+    if (d->bulkWriters > 0 && --d->bulkWriters == 0) {
+        d->connection->setAutomaticCheckpoint(checkpointPages);
+        // The run copies back what it wrote, so that the next small save does not pay for it.
+        d->connection->checkpoint();
+    }
 }
 
 CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,

@@ -65,6 +65,10 @@ public:
     CloudModifyResult modify(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
                              CloudSavePolicy policy = CloudSavePolicy::ifServerRecordUnchanged,
                              bool atomically = true, const CloudModifyCallbacks& callbacks = {}) override;
+    // A bulk run lets the write-ahead log grow longer before a commit copies it back into the file, and
+    // its end copies it back.
+    void beginBulkWrites() override;
+    void endBulkWrites() override;
 
 private:
     struct Impl;

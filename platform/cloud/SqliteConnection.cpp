@@ -102,6 +102,16 @@ void SqliteConnection::execute(const QString& sql)
     }
 }
 
+void SqliteConnection::setAutomaticCheckpoint(int pages)
+{
+    sqlite3_wal_autocheckpoint(database_, pages);
+}
+
+void SqliteConnection::checkpoint()
+{
+    sqlite3_wal_checkpoint_v2(database_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 CloudError SqliteConnection::error(sqlite3* database, int result, const QString& context)
 {
     const QString detail =

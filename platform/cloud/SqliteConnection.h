@@ -24,6 +24,12 @@ public:
     // Runs statements that take no parameters (schema, pragmas, transaction control).
     void execute(const QString& sql);
 
+    // The log length, in pages, past which a commit copies the write-ahead log back into the file.
+    void setAutomaticCheckpoint(int pages);
+    // Copies back what the log holds without waiting for other connections; what readers still use
+    // stays in the log, safe, for a later checkpoint.
+    void checkpoint();
+
     // A prepared statement of `sql`, reused from earlier ones when one is free; hand it back with
     // recycle(), which keeps it for the next use (a reset statement holds no lock) or finalizes it.
     sqlite3_stmt* prepare(const QString& sql);

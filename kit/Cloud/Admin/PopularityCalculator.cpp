@@ -18,13 +18,6 @@ QSet<QString> asSet(const QStringList& names)
     return QSet<QString>(names.cbegin(), names.cend());
 }
 
-QStringList sorted(const QSet<QString>& names)
-{
-    QStringList list(names.cbegin(), names.cend());
-    list.sort();
-    return list;
-}
-
 // Adds `delta` to one count of a vistrel, never going below 0.
 void move(QHash<QString, AdminCatalogCache::EngagementStats>& stats, const QString& vistrelId, bool favorite,
           qint64 delta)
@@ -51,13 +44,17 @@ PopularityCalculator::PopularityCalculator(CloudKitManager& manager, AdminCatalo
 
 QStringList PopularityCalculator::referencedRecordNames(const CloudRecord& record, const QString& key)
 {
-    QSet<QString> names;
+    QStringList names;
     if (const auto references = record.get<QList<CloudReference>>(key)) {
+        // Sorted, then each kept once: cheaper than a set for a list of a few dozen.
+        names.reserve(references->size());
         for (const CloudReference& reference : *references) {
-            names.insert(reference.recordID.recordName);
+            names.append(reference.recordID.recordName);
         }
+        names.sort();
+        names.erase(std::unique(names.begin(), names.end()), names.end());
     }
-    return sorted(names);
+    return names;
 }
 
 QDateTime PopularityCalculator::watermark(const QList<CloudRecord>& profiles,
@@ -376,7 +373,7 @@ QCoro::Task<ScoreWriteCounts> PopularityCalculator::updateVistrelScores(const Sc
 {
     // The writer keeps its own copies of the map, the callback and this batch function.
     return VistrelScoreWriter::writeAll(
-        scores, onProgress,
+        manager_.database(), scores, onProgress,
         [this, scores](const QStringList& ids) { return updateVistrelScoreBatch(ids, scores); }, token_);
 }
 

@@ -89,7 +89,7 @@ QCoro::Task<ScoreWriteCounts> TemporaryPopularityCalculator::updateVistrelScores
 {
     // The writer keeps its own copies of the map, the callback and this batch function.
     return VistrelScoreWriter::writeAll(
-        scores, onProgress,
+        manager_.database(), scores, onProgress,
         [this, scores](const QStringList& ids) { return updateVistrelScoreBatch(ids, scores); }, token_);
 }
 

@@ -6,6 +6,7 @@
 #include "VistrelRecord.h"
 #include <QFile>
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 namespace {
@@ -36,8 +37,9 @@ void removeAssetCopies(const CloudRecord& record)
 
 } // namespace
 
-QCoro::Task<ScoreWriteCounts> VistrelScoreWriter::writeAll(const Scores& scores, const Progress& onProgress,
-                                                           const Batch& batch, const CancellationToken* token)
+QCoro::Task<ScoreWriteCounts> VistrelScoreWriter::writeAll(CloudAsyncDatabase& database, const Scores& scores,
+                                                           const Progress& onProgress, const Batch& batch,
+                                                           const CancellationToken* token)
 {
     const Scores map = scores;
     const Progress report = onProgress;
@@ -46,15 +48,26 @@ QCoro::Task<ScoreWriteCounts> VistrelScoreWriter::writeAll(const Scores& scores,
     const qsizetype count = ids.size();
     ScoreWriteCounts counts;
     const qsizetype batches = (count + batchSize - 1) / batchSize;
-    for (qsizetype start = 0; start < count; start += batchSize) {
-        CancellationToken::check(token);
-        report(QStringLiteral("Updating vistrel scores (batch %1/%2)...")
-                   .arg(start / batchSize + 1)
-                   .arg(batches));
-        const QStringList part = ids.mid(start, batchSize);
-        auto writing = write(part);
-        const ScoreWriteCounts written = co_await writing;
-        counts.add(written);
+    co_await database.beginBulkWrites();
+    std::exception_ptr failure;
+    try {
+        for (qsizetype start = 0; start < count; start += batchSize) {
+            CancellationToken::check(token);
+            report(QStringLiteral("Updating vistrel scores (batch %1/%2)...")
+                       .arg(start / batchSize + 1)
+                       .arg(batches));
+            const QStringList part = ids.mid(start, batchSize);
+            auto writing = write(part);
+            const ScoreWriteCounts written = co_await writing;
+            counts.add(written);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Ended after a failure too: the batches written before it stay written.
+    co_await database.endBulkWrites();
+    if (failure) {
+        std::rethrow_exception(failure);
     }
     co_return counts;
 }

@@ -26,10 +26,11 @@ public:
 
     VistrelScoreWriter() = delete;
 
-    // Cuts the map's keys, in its own order, into batches, reports each and writes it through `batch`.
-    // A batch that throws ends the loop with its error.
-    static QCoro::Task<ScoreWriteCounts> writeAll(const Scores& scores, const Progress& onProgress,
-                                                  const Batch& batch, const CancellationToken* token);
+    // Cuts the map's keys, in its own order, into batches, reports each and writes it through `batch`,
+    // all in one bulk run of `database`. A batch that throws ends the loop with its error.
+    static QCoro::Task<ScoreWriteCounts> writeAll(CloudAsyncDatabase& database, const Scores& scores,
+                                                  const Progress& onProgress, const Batch& batch,
+                                                  const CancellationToken* token);
     // One batch: fetch, set the scores, save. Throws when the fetch or the save fails as a whole; a
     // single record that fails is printed and counted, a vistrel without a record counted as missing.
     static QCoro::Task<ScoreWriteCounts> writeBatch(CloudAsyncDatabase& database,

@@ -1,6 +1,7 @@
 #include "CloudAssetStore.h"
 #include "CloudContainer.h"
 #include "SqliteCloudDatabase.h"
+#include "SqliteFileAlone.h"
 #include "TemporaryFolderTest.h"
 
 #include <QCryptographicHash>
@@ -63,6 +64,27 @@ protected:
         sqlite3_busy_timeout(handle, 5000);
         EXPECT_EQ(sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(handle);
+    }
+
+    // The records named `prefix`… that the database file holds without its write-ahead log.
+    int copiedBack(const QString& prefix)
+    {
+        return countInFileAlone(database.databasePath(), path(QStringLiteral("alone.sqlite")),
+                                QStringLiteral("SELECT count(*) FROM records WHERE name LIKE '%1%'").arg(prefix));
+    }
+
+    // `batches` committed batches of 100 records of about a page each, named `prefix`0, `prefix`1, ….
+    void saveBatches(const QString& prefix, int batches)
+    {
+        for (int batch = 0; batch < batches; ++batch) {
+            QList<CloudRecord> saves;
+            for (int i = 0; i < 100; ++i) {
+                CloudRecord record = makeRecord(prefix + QString::number(batch * 100 + i));
+                record.setValue(QStringLiteral("notes"), QString(3000, QLatin1Char('n')));
+                saves << record;
+            }
+            ASSERT_FALSE(database.modify(saves, {}, CloudSavePolicy::allKeys, false).error);
+        }
     }
 
     SqliteCloudDatabase database;
@@ -301,6 +323,37 @@ TEST_F(SqliteCloudDatabaseWriteTest, EachSaveResultIsItsRecordAsStoredInBatchesO
     EXPECT_EQ(second.get<QString>(QStringLiteral("title")), QStringLiteral("second"));
     EXPECT_NE(first.recordChangeTag(), second.recordChangeTag());
     EXPECT_EQ(database.fetch(id(QStringLiteral("r1"))).recordChangeTag(), second.recordChangeTag());
+}
+
+TEST_F(SqliteCloudDatabaseWriteTest, ABulkRunCommitsEveryBatchAndCopiesTheLogBackAtItsOutermostEnd)
+{
+    // Outside a run, batches of well over a thousand pages are copied back as they commit.
+    saveBatches(QStringLiteral("plain"), 15);
+    EXPECT_GT(copiedBack(QStringLiteral("plain")), 0);
+
+    database.beginBulkWrites();
+    database.beginBulkWrites();
+    saveBatches(QStringLiteral("bulk"), 15);
+    EXPECT_EQ(copiedBack(QStringLiteral("bulk")), 0);
+    // Every batch is committed on its own: another connection reads them all.
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(database.databasePath()).constData(), &reader), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT count(*) FROM records WHERE name LIKE 'bulk%'", -1, &count,
+                                 nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 1500);
+    sqlite3_finalize(count);
+    sqlite3_close(reader);
+
+    database.endBulkWrites();
+    EXPECT_EQ(copiedBack(QStringLiteral("bulk")), 0) << "the outer run goes on";
+    database.endBulkWrites();
+    EXPECT_EQ(copiedBack(QStringLiteral("bulk")), 1500);
+    database.endBulkWrites(); // one end too many changes nothing
+    saveBatches(QStringLiteral("after"), 15);
+    EXPECT_GT(copiedBack(QStringLiteral("after")), 0);
 }
 
 TEST_F(SqliteCloudDatabaseWriteTest, OnlyTheCreatorOrAnAdministratorChangesARecord)

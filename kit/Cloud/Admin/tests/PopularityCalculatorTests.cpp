@@ -2,6 +2,7 @@
 #include "PopularityCalculator.h"
 #include "PropertyList.h"
 #include "SimpleError.h"
+#include "SqliteFileAlone.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -391,6 +392,11 @@ TEST_F(PopularityTest, AWholeFailureInTheSecondOfThreeBatchesKeepsTheFirstAndSki
     container_->faults().setBeforeCall({});
     EXPECT_EQ(fetches, 2);
     EXPECT_EQ(storedScores().values().count(50), 100);
+    // The failure ended the bulk run too, which copied the first batch back into the database file.
+    EXPECT_EQ(countInFileAlone(container_->embedded().databasePath(), path(QStringLiteral("alone.sqlite")),
+                               QStringLiteral("SELECT count(*) FROM fields WHERE key = 'popularityScore' AND "
+                                              "value = 50")),
+              100);
     EXPECT_TRUE(printedLine("❌ Fetch vistrels batch failed:"));
     EXPECT_TRUE(printedLine("❌ CloudKit Error in fetchVistrelsBatch:"));
 }
