@@ -351,8 +351,16 @@ struct SqliteCloudDatabase::Impl {
             }
         }
 
-        // Keys repeat from record to record: each is made into a string once.
-        QHash<QByteArray, QString> keys;
+        // Keys and most texts (keywords, colours, categories) repeat from record to record: each is made
+        // into a string once, and the records share it.
+        QHash<QByteArray, QString> texts;
+        const auto interned = [&texts](QByteArrayView utf8) {
+            auto known = texts.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
+            if (known == texts.cend()) {
+                known = texts.insert(utf8.toByteArray(), QString::fromUtf8(utf8));
+            }
+            return known;
+        };
         qint64 currentId = -1;
         const QList<qsizetype>* currentIndexes = nullptr;
         QByteArray currentKeyUtf8;
@@ -396,16 +404,17 @@ struct SqliteCloudDatabase::Impl {
                     currentId = id;
                     currentIndexes = &*indexesOfId.constFind(id);
                 }
-                const QByteArray lookup = QByteArray::fromRawData(key.data(), key.size());
-                auto known = keys.constFind(lookup);
-                if (known == keys.cend()) {
-                    known = keys.insert(key.toByteArray(), QString::fromUtf8(key));
-                }
+                const auto known = interned(key);
                 currentKeyUtf8 = known.key();
                 currentKey = *known;
             }
-            rows << SqliteCloudFieldCodec::Row{select.columnInt(2), int(select.columnInt(3)),
-                                               select.column(4), select.column(5)};
+            const int kind = int(select.columnInt(3));
+            // Only plain strings: a reference's text is cut into its parts, which would copy a shared one.
+            const bool text = kind == SqliteCloudFieldCodec::string && select.columnIsText(4);
+            rows << SqliteCloudFieldCodec::Row{select.columnInt(2), kind,
+                                               text ? SqliteValue(*interned(select.columnUtf8(4)))
+                                                    : select.column(4),
+                                               select.column(5)};
         }
         flush();
         return results;
