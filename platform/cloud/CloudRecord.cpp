@@ -1,12 +1,42 @@
 #include "CloudRecord.h"
 
-#include <QMap>
 #include <QUuid>
+#include <algorithm>
+
+namespace {
+
+using Field = std::pair<QString, CloudValue>;
+
+// The first field whose key is not before `key`.
+template <typename Fields> auto lowerBound(Fields& fields, const QString& key)
+{
+    return std::lower_bound(fields.begin(), fields.end(), key,
+                            [](const Field& field, const QString& wanted) { return field.first < wanted; });
+}
+
+// Sets `key` to `value`; a key after all others, as a record loaded in key order brings them, costs no search.
+void store(QList<Field>& fields, const QString& key, CloudValue value)
+{
+    if (fields.isEmpty() || fields.constLast().first < key) {
+        fields.emplaceBack(key, std::move(value));
+        return;
+    }
+    const auto it = lowerBound(fields, key);
+    if (it != fields.end() && it->first == key) {
+        it->second = std::move(value);
+    } else {
+        fields.insert(it, Field(key, std::move(value)));
+    }
+}
+
+} // namespace
 
 struct CloudRecord::Data {
     QString recordType;
     CloudRecordID recordID;
-    QMap<QString, CloudValue> values;
+    // Sorted by key: records hold tens of fields, and a loaded one is built in key order in one block
+    // instead of a node per field.
+    QList<Field> values;
     QSet<QString> changedKeys;
     SystemFields systemFields;
 };
@@ -67,26 +97,44 @@ std::optional<CloudRecordID> CloudRecord::lastModifiedUserRecordID() const
 
 std::optional<CloudValue> CloudRecord::value(const QString& key) const
 {
-    const auto it = data_->values.constFind(key);
-    if (it == data_->values.constEnd()) {
+    const QList<Field>& values = data_->values;
+    const auto it = lowerBound(values, key);
+    if (it == values.cend() || it->first != key) {
         return std::nullopt;
     }
-    return *it;
+    return it->second;
 }
 
 void CloudRecord::setValue(const QString& key, const std::optional<CloudValue>& value)
 {
+    QList<Field>& values = data_->values;
     if (value) {
-        data_->values.insert(key, *value);
-    } else {
-        data_->values.remove(key);
+        store(values, key, *value);
+    } else if (const auto it = lowerBound(values, key); it != values.end() && it->first == key) {
+        values.erase(it);
     }
     data_->changedKeys.insert(key);
 }
 
 QStringList CloudRecord::allKeys() const
 {
-    return data_->values.keys();
+    QStringList keys;
+    keys.reserve(data_->values.size());
+    for (const Field& field : std::as_const(data_->values)) {
+        keys.append(field.first);
+    }
+    return keys;
+}
+
+QStringList CloudRecord::keysWhere(const std::function<bool(const CloudValue&)>& test) const
+{
+    QStringList keys;
+    for (const Field& field : std::as_const(data_->values)) {
+        if (test(field.second)) {
+            keys.append(field.first);
+        }
+    }
+    return keys;
 }
 
 QSet<QString> CloudRecord::changedKeys() const
@@ -109,10 +157,14 @@ void CloudRecord::clearChangedKeys()
     data_->changedKeys.clear();
 }
 
+void CloudRecord::reserveStoredValues(qsizetype count)
+{
+    data_->values.reserve(count);
+}
+
 void CloudRecord::addStoredValue(const QString& key, CloudValue value)
 {
-    // The end is the right place for a key after all others, and only a hint for any other.
-    data_->values.insert(data_->values.cend(), key, std::move(value));
+    store(data_->values, key, std::move(value));
 }
 
 size_t qHash(const CloudRecord& record, size_t seed) noexcept

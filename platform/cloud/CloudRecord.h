@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -46,6 +47,8 @@ public:
     }
 
     QStringList allKeys() const;
+    // The keys, in order, whose values pass `test`.
+    QStringList keysWhere(const std::function<bool(const CloudValue&)>& test) const;
     // Keys set or removed since the record was created, fetched or saved.
     QSet<QString> changedKeys() const;
 
@@ -64,6 +67,8 @@ public:
     void clearChangedKeys();
     // A value as stored, not counted as a change. Added in key order, each costs no search.
     void addStoredValue(const QString& key, CloudValue value);
+    // Room for `count` stored values, as many as a record of its kind loaded just before held.
+    void reserveStoredValues(qsizetype count);
 
 private:
     struct Data;

@@ -106,6 +106,25 @@ struct StoredRecord {
     QString modifier;
 };
 
+// Texts that repeat from record to record (field keys, types, users, keywords, colours) made into a
+// string once, which the records then share.
+class SharedTexts {
+public:
+    // The string of `utf8`, and its bytes owned by the cache.
+    QHash<QByteArray, QString>::const_iterator find(QByteArrayView utf8)
+    {
+        auto known = texts_.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
+        if (known == texts_.cend()) {
+            known = texts_.insert(utf8.toByteArray(), QString::fromUtf8(utf8));
+        }
+        return known;
+    }
+    QString text(QByteArrayView utf8) { return *find(utf8); }
+
+private:
+    QHash<QByteArray, QString> texts_;
+};
+
 CloudRecord makeRecord(const StoredRecord& stored)
 {
     CloudRecord record(stored.type, CloudRecordID{stored.name, stored.zone});
@@ -358,13 +377,15 @@ struct SqliteCloudDatabase::Impl {
             }
         }
 
-        // Keys repeat from record to record: each is made into a string once.
-        QHash<QByteArray, QString> keys;
+        SharedTexts texts;
         qint64 currentId = -1;
         const QList<qsizetype>* currentIndexes = nullptr;
         QByteArray currentKeyUtf8;
         QString currentKey;
         QList<SqliteCloudFieldCodec::Row> rows;
+        // The records of one page are mostly of one kind: each is given room for as many fields as the
+        // one before had.
+        qsizetype keysOfRecord = 0;
         const auto flush = [&] {
             if (rows.isEmpty()) {
                 return;
@@ -402,17 +423,25 @@ struct SqliteCloudDatabase::Impl {
                 if (id != currentId) {
                     currentId = id;
                     currentIndexes = &*indexesOfId.constFind(id);
+                    for (qsizetype index : *currentIndexes) {
+                        if (auto* record = std::get_if<CloudRecord>(&results[index].result)) {
+                            record->reserveStoredValues(keysOfRecord);
+                        }
+                    }
+                    keysOfRecord = 0;
                 }
-                const QByteArray lookup = QByteArray::fromRawData(key.data(), key.size());
-                auto known = keys.constFind(lookup);
-                if (known == keys.cend()) {
-                    known = keys.insert(key.toByteArray(), QString::fromUtf8(key));
-                }
+                ++keysOfRecord;
+                const auto known = texts.find(key);
                 currentKeyUtf8 = known.key();
                 currentKey = *known;
             }
-            rows << SqliteCloudFieldCodec::Row{select.columnInt(2), int(select.columnInt(3)),
-                                               select.column(4), select.column(5)};
+            const int kind = int(select.columnInt(3));
+            // Only plain strings: a reference's text is cut into its parts, which would copy a shared one.
+            const bool text = kind == SqliteCloudFieldCodec::string && select.columnIsText(4);
+            rows << SqliteCloudFieldCodec::Row{select.columnInt(2), kind,
+                                               text ? SqliteValue(texts.text(select.columnUtf8(4)))
+                                                    : select.column(4),
+                                               select.column(5)};
         }
         flush();
         return results;
@@ -432,11 +461,8 @@ struct SqliteCloudDatabase::Impl {
         }
         QStringList copies;
         try {
-            for (const QString& key : record->allKeys()) {
+            for (const QString& key : record->keysWhere(holdsAssets)) {
                 const CloudValue value = *record->value(key);
-                if (!holdsAssets(value)) {
-                    continue;
-                }
                 if (saved) {
                     const std::optional<CloudValue> sent = saved->value(key);
                     if (!sent) {
@@ -734,6 +760,7 @@ struct SqliteCloudDatabase::Impl {
                 restriction(query.recordType));
             SqliteStatement select(*connection, sql.sql);
             select.bindAll(sql.bindings);
+            SharedTexts texts;
             while (select.step()) {
                 if (stored.size() == limit) {
                     page.cursor = cursors->encode(query, *last);
@@ -743,12 +770,12 @@ struct SqliteCloudDatabase::Impl {
                 one.id = select.columnInt(SqliteCloudQueryCompiler::id);
                 one.zone = CloudRecordID::defaultZoneName();
                 one.name = select.columnText(SqliteCloudQueryCompiler::name);
-                one.type = select.columnText(SqliteCloudQueryCompiler::type);
+                one.type = texts.text(select.columnUtf8(SqliteCloudQueryCompiler::type));
                 one.created = select.columnInt(SqliteCloudQueryCompiler::created);
                 one.modified = select.columnInt(SqliteCloudQueryCompiler::modified);
                 one.changeTag = select.columnText(SqliteCloudQueryCompiler::changeTag);
-                one.creator = select.columnText(SqliteCloudQueryCompiler::creator);
-                one.modifier = select.columnText(SqliteCloudQueryCompiler::modifier);
+                one.creator = texts.text(select.columnUtf8(SqliteCloudQueryCompiler::creator));
+                one.modifier = texts.text(select.columnUtf8(SqliteCloudQueryCompiler::modifier));
                 stored << one;
                 CloudQueryCursorCodec::Position position;
                 for (qsizetype i = 0; i < query.sortDescriptors.size(); ++i) {

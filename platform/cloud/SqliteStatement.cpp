@@ -110,3 +110,8 @@ bool SqliteStatement::columnIsNull(int index) const
 {
     return sqlite3_column_type(statement_, index) == SQLITE_NULL;
 }
+
+bool SqliteStatement::columnIsText(int index) const
+{
+    return sqlite3_column_type(statement_, index) == SQLITE_TEXT;
+}

@@ -38,6 +38,7 @@ public:
     // The column's text as UTF-8, without a copy; valid until the next step or reset.
     QByteArrayView columnUtf8(int index) const;
     bool columnIsNull(int index) const;
+    bool columnIsText(int index) const;
 
 private:
     SqliteConnection& connection_;
