@@ -120,12 +120,14 @@ AvatarRingMesh TieredAvatarRings::auraMesh(const TieredAvatarGeometry& geometry,
         return mesh;
     }
     const double size = geometry.size();
+    // Within the picture's edge the auras are hidden, so they are drawn from there outwards: every pixel
+    // costs a software rasteriser its blending.
     const auto blurredAura = [size](double strength, double inner, double outer, double blur) {
-        return AvatarRingMesh::blurred(auraProfile(strength, inner * size, outer * size), blurDeviation(blur), 0,
-                                       outer * size, 1.0);
+        return AvatarRingMesh::blurred(auraProfile(strength, inner * size, outer * size), blurDeviation(blur),
+                                       size / 2 - 1, outer * size, 1.0);
     };
     // Each aura ends at the edge of its frame, the blur with it; the close one lies over the wide one
-    // as a layer would, so one disc draws both.
+    // as a layer would, so one band draws both.
     QList<AvatarRingMesh::Circle> both = blurredAura(0.25, 0.4, 0.75, 20);
     const QList<AvatarRingMesh::Circle> close = blurredAura(0.15, 0.35, 0.65, 12);
     for (qsizetype i = 0; i < close.size(); ++i) {
