@@ -152,12 +152,16 @@ AvatarRingMesh TieredAvatarRings::mainRingMesh(const TieredAvatarGeometry& geome
     if (geometry.ringShadowOpacity() > 0) {
         const double sigma = shadowDeviation(geometry.ringShadowRadius());
         const auto ring = [=](double r) { return r >= inner && r <= outer ? 1.0 : 0.0; };
-        // Within the picture's edge the shadow is hidden.
-        mesh.appendCircles({}, AvatarRingMesh::simplified(AvatarRingMesh::blurred(ring, sigma, geometry.size() / 2 - 1,
-                                                                                  outer + 3 * sigma + 1, 0.5),
-                                                          glowTolerance),
-                           {withAlpha(ProfileTier::colors(tier).first(), geometry.ringShadowOpacity())},
-                           glowSegments);
+        const QList<QColor> color{withAlpha(ProfileTier::colors(tier).first(), geometry.ringShadowOpacity())};
+        // Within the picture's edge and under the opaque ring the shadow is hidden: it is drawn in the gap
+        // inside the ring and outside it.
+        const auto shadowBetween = [&](double from, double to) {
+            mesh.appendCircles({}, AvatarRingMesh::simplified(AvatarRingMesh::blurred(ring, sigma, from, to, 0.5),
+                                                              glowTolerance),
+                               color, glowSegments);
+        };
+        shadowBetween(geometry.size() / 2 - 1, inner + feather);
+        shadowBetween(outer - feather, outer + 3 * sigma + 1);
     }
     mesh.appendCircles({}, AvatarRingMesh::featheredBand(inner, outer, feather), ProfileTier::ringColors(tier),
                        ringSegments);
