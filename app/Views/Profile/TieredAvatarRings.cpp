@@ -3,10 +3,10 @@
 #include "TieredAvatarGeometry.h"
 
 #include <QQuickWindow>
-#include <algorithm>
 #include <QSGGeometryNode>
 #include <QSGTransformNode>
 #include <QSGVertexColorMaterial>
+#include <algorithm>
 
 namespace {
 
@@ -112,9 +112,8 @@ void TieredAvatarRings::setGeometry(TieredAvatarGeometry* geometry)
     emit geometryObjectChanged();
 }
 
-AvatarRingMesh TieredAvatarRings::auraMesh(const TieredAvatarGeometry& geometry, double feather)
+AvatarRingMesh TieredAvatarRings::auraMesh(const TieredAvatarGeometry& geometry)
 {
-    Q_UNUSED(feather) // the auras have no edge
     AvatarRingMesh mesh;
     if (!geometry.hasAuras()) {
         return mesh;
@@ -213,7 +212,7 @@ QSGNode* TieredAvatarRings::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 
     const double feather = 1.0 / window()->effectiveDevicePixelRatio();
     if (shapesDirty_ || feather != builtFeather_) {
-        show(meshOf(auras), auraMesh(*geometry_, feather));
+        show(meshOf(auras), auraMesh(*geometry_));
         show(meshOf(mainRing), mainRingMesh(*geometry_, feather));
         show(meshOf(outerRing), outerRingMesh(*geometry_, feather));
         shapesDirty_ = false;

@@ -23,8 +23,9 @@ public:
     TieredAvatarGeometry* geometry() const { return geometry_; }
     void setGeometry(TieredAvatarGeometry* geometry);
 
-    // About (0, 0), in item units with edges feathered over `feather` (one device pixel).
-    static AvatarRingMesh auraMesh(const TieredAvatarGeometry& geometry, double feather);
+    // About (0, 0), in item units with edges feathered over `feather` (one device pixel); the auras have
+    // no edge.
+    static AvatarRingMesh auraMesh(const TieredAvatarGeometry& geometry);
     static AvatarRingMesh mainRingMesh(const TieredAvatarGeometry& geometry, double feather);
     static AvatarRingMesh outerRingMesh(const TieredAvatarGeometry& geometry, double feather);
     static AvatarRingMesh dotsMesh(const TieredAvatarGeometry& geometry, QPointF center, double feather);

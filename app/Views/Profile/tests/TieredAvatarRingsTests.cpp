@@ -158,7 +158,7 @@ TEST(TieredAvatarRingsTest, eachTierDrawsItsLayersAtTheirSizes)
         geometry.setTierValue(int(c.tier));
         geometry.setSeconds(3);
 
-        const AvatarRingMesh auras = TieredAvatarRings::auraMesh(geometry, 1);
+        const AvatarRingMesh auras = TieredAvatarRings::auraMesh(geometry);
         EXPECT_EQ(!auras.isEmpty(), c.auras);
         if (c.auras) {
             EXPECT_LE(outermost(auras), 60 + 1e-3); // within the wide aura's frame of 120
