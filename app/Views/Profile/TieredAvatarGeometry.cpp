@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QTimeZone>
-#include <QVariantMap>
 #include <cmath>
 #include <numbers>
 
@@ -114,40 +113,4 @@ void TieredAvatarGeometry::setSeconds(double seconds)
 void TieredAvatarGeometry::tick()
 {
     setSeconds(secondsSinceReferenceDate(clock_->now()));
-}
-
-QList<QPointF> TieredAvatarGeometry::dotOffsets() const
-{
-    QList<QPointF> offsets;
-    for (const Dot& dot : dots(tier_, size_, rotation())) {
-        offsets.append(dot.offset);
-    }
-    return offsets;
-}
-
-QList<double> TieredAvatarGeometry::dotOpacities() const
-{
-    QList<double> opacities;
-    for (const Dot& dot : dots(tier_, size_, rotation())) {
-        opacities.append(dot.opacity);
-    }
-    return opacities;
-}
-
-QList<double> TieredAvatarGeometry::dotDiameters() const
-{
-    QList<double> diameters;
-    for (const Dot& dot : dots(tier_, size_, 0)) {
-        diameters.append(dot.diameter);
-    }
-    return diameters;
-}
-
-QList<QColor> TieredAvatarGeometry::dotColors() const
-{
-    QList<QColor> colors;
-    for (const Dot& dot : dots(tier_, size_, 0)) {
-        colors.append(dot.color);
-    }
-    return colors;
 }

@@ -20,24 +20,10 @@ class TieredAvatarGeometry : public QObject {
     // Seconds since 1 January 2001 00:00 UTC.
     Q_PROPERTY(double seconds READ seconds WRITE setSeconds NOTIFY geometryChanged)
 
-    Q_PROPERTY(double pulse READ pulse NOTIFY geometryChanged)
-    Q_PROPERTY(double rotation READ rotation NOTIFY geometryChanged)
-    Q_PROPERTY(double ringLineWidth READ ringLineWidth NOTIFY styleChanged)
+    // What the view lays out by; the drawing reads the rest in C++.
     Q_PROPERTY(double mainRingFrame READ mainRingFrame NOTIFY styleChanged)
-    Q_PROPERTY(double ringShadowOpacity READ ringShadowOpacity NOTIFY styleChanged)
-    Q_PROPERTY(double ringShadowRadius READ ringShadowRadius NOTIFY styleChanged)
-    Q_PROPERTY(bool hasAuras READ hasAuras NOTIFY styleChanged)
-    Q_PROPERTY(double wideAuraFrame READ wideAuraFrame NOTIFY styleChanged)
-    Q_PROPERTY(double closeAuraFrame READ closeAuraFrame NOTIFY styleChanged)
     Q_PROPERTY(bool hasOuterRing READ hasOuterRing NOTIFY styleChanged)
     Q_PROPERTY(double outerRingFrame READ outerRingFrame NOTIFY styleChanged)
-    Q_PROPERTY(double outerRingStartAngle READ outerRingStartAngle NOTIFY geometryChanged)
-    // The dots in typed lists, the moving values apart from the tier's: a list of maps, converted whole for
-    // QML on every frame, cost more than the rest of the avatar.
-    Q_PROPERTY(QList<QPointF> dotOffsets READ dotOffsets NOTIFY geometryChanged) // from the centre
-    Q_PROPERTY(QList<double> dotOpacities READ dotOpacities NOTIFY geometryChanged)
-    Q_PROPERTY(QList<double> dotDiameters READ dotDiameters NOTIFY styleChanged)
-    Q_PROPERTY(QList<QColor> dotColors READ dotColors NOTIFY styleChanged)
 
 public:
     using Tier = ProfileTier::Tier;
@@ -99,14 +85,10 @@ public:
     bool hasOuterRing() const { return style(tier_).outerRing; }
     double outerRingFrame() const { return outerRingFrame(tier_, size_); }
     double outerRingStartAngle() const { return 360 - rotation() / 2; }
-    QList<QPointF> dotOffsets() const;
-    QList<double> dotOpacities() const;
-    QList<double> dotDiameters() const;
-    QList<QColor> dotColors() const;
 
 signals:
     // The tier's or the size's layers: what the time moves notifies geometryChanged alone, so that
-    // the effects drawn from these are not set again every frame.
+    // the shapes drawn from these are not built again every frame.
     void styleChanged();
     void geometryChanged();
 

@@ -1,5 +1,6 @@
 # The profile page: its tiers, avatar geometry, loading, statistics, editing and data sources.
 target_sources(VistrelAppViews PRIVATE
+    Profile/AvatarRingMesh.cpp Profile/AvatarRingMesh.h
     Profile/CachedProfileData.cpp Profile/CachedProfileData.h
     Profile/EditProfileModel.cpp Profile/EditProfileModel.h
     Profile/ImageDataUrl.h
@@ -11,6 +12,7 @@ target_sources(VistrelAppViews PRIVATE
     Profile/SubmissionBadge.cpp Profile/SubmissionBadge.h
     Profile/SubmissionRecordList.cpp Profile/SubmissionRecordList.h
     Profile/TieredAvatarGeometry.cpp Profile/TieredAvatarGeometry.h
+    Profile/TieredAvatarRings.cpp Profile/TieredAvatarRings.h
     Profile/UserFavoritesDataSource.cpp Profile/UserFavoritesDataSource.h
     Profile/UserProfileDataSource.cpp Profile/UserProfileDataSource.h
     Profile/UserProfileViewModel.cpp Profile/UserProfileViewModel.h
@@ -37,6 +39,7 @@ vistrel_test(VistrelProfileTierTests
         Profile/tests/ProfileTierTests.cpp
         Profile/tests/SubmissionBadgeTests.cpp
         Profile/tests/TieredAvatarGeometryTests.cpp
+        Profile/tests/TieredAvatarRingsTests.cpp
     LIBS VistrelAppViews Qt6::Test)
 vistrel_test(VistrelProfileModelTests
     SOURCES

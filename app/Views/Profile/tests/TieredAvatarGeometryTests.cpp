@@ -98,14 +98,6 @@ TEST(TieredAvatarGeometryTest, theFrameTimerReadsTheClockFromTheReferenceDate)
     EXPECT_DOUBLE_EQ(geometry.seconds(), 12.5);
     EXPECT_DOUBLE_EQ(geometry.rotation(), 450);
     EXPECT_DOUBLE_EQ(geometry.outerRingStartAngle(), 135);
-    const QList<Geometry::Dot> dots = Geometry::dots(Tier::diamond, 80, 450);
-    ASSERT_EQ(geometry.dotOffsets().size(), 15);
-    for (qsizetype i = 0; i < dots.size(); ++i) {
-        EXPECT_EQ(geometry.dotOffsets()[i], dots[i].offset);
-        EXPECT_EQ(geometry.dotOpacities()[i], dots[i].opacity);
-        EXPECT_EQ(geometry.dotDiameters()[i], dots[i].diameter);
-        EXPECT_EQ(geometry.dotColors()[i], dots[i].color);
-    }
     EXPECT_EQ(changed.count(), 1);
     geometry.tick(); // the same time: nothing to redraw
     EXPECT_EQ(changed.count(), 1);

@@ -13,6 +13,7 @@
 #include "SharedSettings.h"
 #include "SubmissionService.h"
 #include "TieredAvatarGeometry.h"
+#include "AvatarRingMesh.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -526,9 +527,67 @@ Item {
         }, 20000);
         EXPECT_TRUE(ringShown) << image.pixelColor(ringPoint).name().toStdString() << " for "
                                << expected.name().toStdString();
+        // Clockwise: a quarter of the way round, below the picture, the gradient is a quarter along.
+        const QColor below = AvatarRingMesh::gradientAt(ProfileTier::ringColors(ProfileTier::Tier(c.tier)), 0.25);
+        const QPointF center = avatar->mapToScene(QPointF(avatar->width() / 2, avatar->height() / 2));
+        const QColor seenBelow = image.pixelColor(
+            QPoint(int(center.x()), int(center.y() + 40 + 1 + TieredAvatarGeometry::style(ProfileTier::Tier(c.tier)).ringLineWidth / 2)));
+        EXPECT_NEAR(seenBelow.red(), below.red(), 40) << seenBelow.name().toStdString();
+        EXPECT_NEAR(seenBelow.green(), below.green(), 40) << seenBelow.name().toStdString();
+        EXPECT_NEAR(seenBelow.blue(), below.blue(), 40) << seenBelow.name().toStdString();
         saveScreenshot(screenshots, QStringLiteral("profile-tier-") + QLatin1String(c.name), image,
                        {{QStringLiteral("avatar"), avatar->mapRectToScene(QRectF(0, 0, avatar->width(), avatar->height()))}});
     }
+}
+
+TEST_F(UserProfileViewTest, TheAvatarTurnsOnlyWhileShownInAWindowThatIsNotMinimised)
+{
+    ASSERT_TRUE(show(R"(
+import QtQuick
+import Vistrel.Views
+Item {
+    TieredAvatarView { objectName: "avatar"; anchors.centerIn: parent; tier: 4; size: 80 }
+}
+)",
+                     QSize(200, 200)));
+    QQuickItem* avatar = named("avatar");
+    ASSERT_TRUE(avatar);
+    auto* geometry = avatar->property("geometry").value<TieredAvatarGeometry*>();
+    ASSERT_TRUE(geometry);
+    int frames = 0;
+    QObject::connect(&window_, &QQuickWindow::frameSwapped, &window_, [&frames] { ++frames; });
+    const auto turnsAndDraws = [&] {
+        const double from = geometry->seconds();
+        frames = 0;
+        return processEventsUntil([&] { return geometry->seconds() != from && frames >= 3; }, 20000);
+    };
+    // Nothing moves: no time passes on the avatar and, once the frame that showed the change is out, no
+    // frame is drawn for half a second. A turning avatar draws in every half second.
+    const auto standsStill = [&] {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const double from = geometry->seconds();
+            frames = 0;
+            QTest::qWait(500);
+            if (frames == 0) {
+                return geometry->seconds() == from;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(turnsAndDraws());
+
+    avatar->setVisible(false);
+    EXPECT_TRUE(processEventsUntil([&] { return !avatar->property("animating").toBool(); }, 20000));
+    EXPECT_TRUE(standsStill());
+    avatar->setVisible(true);
+    EXPECT_TRUE(turnsAndDraws());
+
+    window_.showMinimized();
+    ASSERT_TRUE(processEventsUntil([&] { return window_.visibility() == QWindow::Minimized; }, 20000));
+    EXPECT_FALSE(avatar->property("animating").toBool());
+    EXPECT_TRUE(standsStill());
+    window_.showNormal();
+    EXPECT_TRUE(turnsAndDraws());
 }
 
 } // namespace
