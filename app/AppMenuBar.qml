@@ -7,6 +7,8 @@ MenuBar {
 
     property var model: []
     property bool canRefresh: false
+    // The menus' items, made once this turns true: a closed menu shows only its title.
+    property bool itemsMade: true
     signal triggered(string action)
 
     Instantiator {
@@ -17,6 +19,7 @@ MenuBar {
             title: modelData.title
 
             Instantiator {
+                active: bar.itemsMade
                 model: menu.modelData.items
                 delegate: MenuItem {
                     required property var modelData

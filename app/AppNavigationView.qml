@@ -22,6 +22,9 @@ Item {
     property var publishSheet: null
 
     readonly property real sidebarWidth: navigation.sidebarWidth
+    // What the first frame does not show (menu items, overlays with nothing to show yet, the onboarding
+    // that fades in from nothing) is made once that frame is on the screen.
+    readonly property bool windowDrawn: windowController.window.drawn
 
     function dispatch(action) {
         if (action === "refresh")
@@ -45,6 +48,7 @@ Item {
         anchors { left: parent.left; right: parent.right; top: parent.top }
         model: root.menuManager.menus
         canRefresh: content.canRefresh
+        itemsMade: root.windowDrawn
         onTriggered: (action) => root.dispatch(action)
     }
 
@@ -167,6 +171,7 @@ Item {
         objectName: "statusToast"
         name: "StatusOverlayView"
         placeholderShown: false
+        ready: root.windowDrawn
         anchors.fill: parent
         properties: ({ viewModel: root.statusOverlay })
     }
@@ -175,13 +180,14 @@ Item {
         objectName: "noticeOverlay"
         name: "NoticeOverlay"
         placeholderShown: false
+        ready: root.windowDrawn
         anchors.fill: parent
     }
 
     Loader {
         objectName: "onboardingOverlay"
         anchors.fill: parent
-        active: root.navigation.showOnboarding
+        active: root.navigation.showOnboarding && root.windowDrawn
         sourceComponent: RegisteredView {
             name: "VistrelOnboardingFlow"
             placeholderShown: false

@@ -13,13 +13,20 @@ Loader {
     // Overlays that nothing registered yet show nothing at all.
     property bool placeholderShown: true
     readonly property bool registered: ViewRegistry.view(name).toString() !== ""
+    // False holds the view back until it turns true.
+    property bool ready: true
+    property bool made: false
 
-    Component.onCompleted: {
+    function make() {
+        made = true
         if (registered)
             setSource(ViewRegistry.view(name), Object.assign({}, ViewRegistry.properties(name), properties))
         else if (placeholderShown)
             sourceComponent = placeholder
     }
+
+    Component.onCompleted: if (ready) make()
+    onReadyChanged: if (ready && !made) make()
 
     Component {
         id: placeholder

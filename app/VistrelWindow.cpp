@@ -12,6 +12,14 @@ VistrelWindow::VistrelWindow(QQmlEngine* engine) : QQuickView(engine, nullptr)
     setResizeMode(QQuickView::SizeRootObjectToView);
     setMinimumSize(minimumFrameSize);
     resize(minimumFrameSize);
+    // Swapped on the render thread; noted on this one.
+    connect(
+        this, &QQuickWindow::frameSwapped, this,
+        [this] {
+            drawn_ = true;
+            emit drawnChanged();
+        },
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 QSize VistrelWindow::clampedSize(const QSize& requested)

@@ -14,6 +14,9 @@ class VistrelTitlebarScrollEdgeEffectFix;
 // where no window manager enforces the size hints, and that reports horizontal swipes.
 class VistrelWindow : public QQuickView {
     Q_OBJECT
+    // Whether a frame of the window has reached the screen: what its first frame does not show waits
+    // for it, so that frame comes sooner.
+    Q_PROPERTY(bool drawn READ isDrawn NOTIFY drawnChanged)
 
 public:
     static constexpr QSize minimumFrameSize{980, 612};
@@ -28,6 +31,7 @@ public:
     void installTitlebarScrollEdgeRefresh(Router& router, const VistrelTitlebarScrollEdgeEffectFix& fix);
     void scheduleTitlebarSectionTrackingRefresh(const BrowserRoute& from, const BrowserRoute& to);
     std::optional<BrowserRoute> lastTitlebarRoute() const { return lastTitlebarRoute_; }
+    bool isDrawn() const { return drawn_; }
     bool hasPendingTitlebarRefresh() const
     {
         return pendingTitlebarRefresh_ && pendingTitlebarRefresh_->isActive();
@@ -37,6 +41,7 @@ signals:
     // A horizontal swipe; a negative delta goes back.
     void swiped(double deltaX);
     void aboutToClose();
+    void drawnChanged();
 
 protected:
     bool event(QEvent* event) override;
@@ -48,4 +53,5 @@ private:
     QPointer<const VistrelTitlebarScrollEdgeEffectFix> titlebarFix_;
     std::optional<BrowserRoute> lastTitlebarRoute_;
     std::unique_ptr<QTimer> pendingTitlebarRefresh_;
+    bool drawn_ = false;
 };

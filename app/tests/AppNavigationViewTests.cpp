@@ -178,7 +178,8 @@ TEST_F(AppNavigationViewTest, TheRemoteNoticesCardIsLoadedFromTheProductModule)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     QQuickItem* overlay = findVisibleItem(window().contentItem(), QStringLiteral("noticeOverlay"));
     ASSERT_NE(overlay, nullptr);
-    EXPECT_NE(overlay->property("item").value<QObject*>(), nullptr);
+    // Made once the window's first frame is on the screen.
+    EXPECT_TRUE(processEventsUntil([&] { return overlay->property("item").value<QObject*>() != nullptr; }));
 }
 
 TEST_F(AppNavigationViewTest, TheEditorsChooserOpensOverTheWindowAndEscapeCancelsIt)
