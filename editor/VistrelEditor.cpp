@@ -318,9 +318,13 @@ QCoro::Task<void> VistrelEditor::followReadiness()
     }
 }
 
-void VistrelEditor::showAsset(const std::optional<MediaAsset>& asset)
+void VistrelEditor::showAsset(const std::optional<MediaAsset>& asset, Playback playback)
 {
-    editorPlayer_->setAsset(asset);
+    if (playback == Playback::kept && asset) {
+        editorPlayer_->replaceAsset(*asset);
+    } else {
+        editorPlayer_->setAsset(asset);
+    }
     currentAsset_ = asset;
     emit currentAssetChanged();
     updateCanBeginTrimming();
@@ -787,8 +791,8 @@ QCoro::Task<MediaAsset> VistrelEditor::ensureKeyframesAtStartAndEnd(const MediaA
     // A newer load, trim or revert decides what is shown; the opened movie's copy still serves a revert.
     const bool current = self && load == loadGeneration_;
     const bool ofOpenedMovie = current && sourceAsset_ == input;
-    const bool shown = current && generation == assetGeneration_;
-    if (!ofOpenedMovie && !shown) {
+    const bool wanted = current && generation == assetGeneration_;
+    if (!ofOpenedMovie && !wanted) {
         QFile::remove(output);
         co_return input;
     }
@@ -796,8 +800,9 @@ QCoro::Task<MediaAsset> VistrelEditor::ensureKeyframesAtStartAndEnd(const MediaA
     if (ofOpenedMovie) {
         optimizedOriginalAsset_ = aligned;
     }
-    if (shown) {
-        showAsset(aligned);
+    // Only the movie on screen is swapped, where the user left it; a trim shows its copy itself.
+    if (wanted && currentAsset_ == input) {
+        showAsset(aligned, Playback::kept);
         followReadiness();
     }
     AppLogger::info(QStringLiteral("Keyframe optimization completed"));
