@@ -136,6 +136,30 @@ protected:
             60000));
     }
 
+    // Types the title over the last one, switches publishing on, types the tags, picks Landscape and
+    // clicks Create once it is enabled; `shot`: the screenshot before the click.
+    void createForPublishing(const QString& title, const QString& tags, const QString& shot = {})
+    {
+        click(QStringLiteral("titleField"));
+        QTest::keyClick(&window(), Qt::Key_A, Qt::ControlModifier);
+        type(title);
+        EXPECT_EQ(editor().draft().title, title);
+        if (!editor().shouldPublish()) {
+            click(QStringLiteral("publishSwitch"));
+        }
+        click(QStringLiteral("tagsField"));
+        type(tags);
+        click(QStringLiteral("categoryMenuButton"));
+        click(QStringLiteral("category:landscape"));
+        QQuickItem* create = waitForItem(QStringLiteral("createButton"));
+        ASSERT_NE(create, nullptr);
+        ASSERT_TRUE(processEventsUntil([&] { return create->isEnabled(); }));
+        if (!shot.isEmpty()) {
+            save(shot);
+        }
+        QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(*create));
+    }
+
     // Drags from `from` to `to` in small steps, as a hand would.
     void drag(const QPoint& from, const QPoint& to)
     {
@@ -364,21 +388,8 @@ TEST_F(EditorWindowTest, PublishingAPoorSourceShowsTheGateAlertAndKeepsTheVistre
         printed.clear();
         chooseWithBrowse(c.opener, c.file);
         // The draft's fields stay from the last job: the title is typed over.
-        click(QStringLiteral("titleField"));
-        QTest::keyClick(&window(), Qt::Key_A, Qt::ControlModifier);
-        type(QStringLiteral("Grey"));
-        EXPECT_EQ(editor().draft().title, QStringLiteral("Grey"));
-        if (!editor().shouldPublish()) {
-            click(QStringLiteral("publishSwitch"));
-        }
-        click(QStringLiteral("tagsField"));
-        type(QStringLiteral("grey,noise"));
-        click(QStringLiteral("categoryMenuButton"));
-        click(QStringLiteral("category:landscape"));
-        QQuickItem* create = waitForItem(QStringLiteral("createButton"));
-        ASSERT_NE(create, nullptr);
-        ASSERT_TRUE(processEventsUntil([&] { return create->isEnabled(); }));
-        QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(*create));
+        createForPublishing(QStringLiteral("Grey"), QStringLiteral("grey,noise"));
+        ASSERT_FALSE(HasFailure());
 
         QQuickItem* text = nullptr;
         ASSERT_TRUE(processEventsUntil(
@@ -460,18 +471,9 @@ TEST_F(EditorWindowTest, A4KMovieIsMadeByMouseAndKeysIntoAVistrelSavedPublishedA
     ASSERT_FALSE(thumbnail.isNull());
     EXPECT_GT(thumbnail.pixelColor(thumbnail.rect().center()).blue(), 180) << "a frame of the blue part";
 
-    click(QStringLiteral("titleField"));
-    type(QStringLiteral("Summit"));
-    click(QStringLiteral("publishSwitch"));
-    click(QStringLiteral("tagsField"));
-    type(QStringLiteral("mountain,dawn"));
-    click(QStringLiteral("categoryMenuButton"));
-    click(QStringLiteral("category:landscape"));
-    QQuickItem* create = waitForItem(QStringLiteral("createButton"));
-    ASSERT_NE(create, nullptr);
-    ASSERT_TRUE(processEventsUntil([&] { return create->isEnabled(); }));
-    save(QStringLiteral("editor-window-4k-ready"));
-    QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(*create));
+    createForPublishing(QStringLiteral("Summit"), QStringLiteral("mountain,dawn"),
+                        QStringLiteral("editor-window-4k-ready"));
+    ASSERT_FALSE(HasFailure());
 
     EXPECT_TRUE(processEventsUntil(
         [&] { return printed.contains(QStringLiteral("✅ Vistrel saved to library successfully")); }, 600000));
