@@ -33,6 +33,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -61,6 +64,17 @@ QString newTemporaryName(const QString& prefix)
            QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".mov");
 }
 
+// A 4K frame freed by a decoder or an encoder raises malloc's threshold for blocks of their own mapping,
+// after which every thread's heap keeps up to twice that much resident for good (some 700 MB after a
+// 4K load and trim, carried into the create). Fixed at 1 MiB, frames go back when freed, while packets
+// and smaller buffers are still reused from the heaps.
+void returnLargeBlocksWhenFreed()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
+}
+
 QString checksumOf(const QFuture<std::optional<QString>>& digest, const QString& path)
 {
     const std::optional<QString> value = digest.result();
@@ -80,6 +94,7 @@ VistrelEditor::VistrelEditor(EditorDialogs* dialogs, bool disablesPlayback, Cloc
       thumbnailPreviewEncoder_(new ThumbnailPreviewEncoder(this)), exportState_(new ExportState(this)),
       alignmentInterrupt_(std::make_shared<MediaInterrupt>())
 {
+    returnLargeBlocksWhenFreed();
     const QPointer<VistrelEditor> self(this);
     editorPlayer_->setOnPlayerReady([self](VideoPlayer*) {
         if (self) {
