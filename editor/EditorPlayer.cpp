@@ -50,9 +50,32 @@ void EditorPlayer::setOnPlayerReady(std::function<void(VideoPlayer*)> onPlayerRe
     onPlayerReady_ = std::move(onPlayerReady);
 }
 
+void EditorPlayer::replaceAsset(const MediaAsset& copy)
+{
+    if (!player_ || !asset_ || !item_) {
+        setAsset(copy);
+        return;
+    }
+    const double position = currentTime();
+    const bool playing = !player_->isPaused();
+    const bool muted = player_->isMuted();
+    const Item previous = *item_;
+    asset_ = copy;
+    removeLoopObserver();
+    pendingSeek_ = position;
+    openPlayer(playing);
+    player_->setMuted(muted);
+    item_->reversePlaybackEndTime = previous.reversePlaybackEndTime;
+    item_->forwardPlaybackEndTime = previous.forwardPlaybackEndTime;
+    if (trimming_->isActive()) {
+        holdTrimSelection();
+    }
+}
+
 void EditorPlayer::loadAsset()
 {
     removeLoopObserver();
+    pendingSeek_.reset();
     if (!asset_) {
         // A removed movie must not play on, audible, behind the empty page.
         if (player_) {
@@ -62,6 +85,14 @@ void EditorPlayer::loadAsset()
         return;
     }
     trimming_->cancel();
+    openPlayer(autoPlays_);
+    if (!autoPlays_) {
+        player_->setMuted(true);
+    }
+}
+
+void EditorPlayer::openPlayer(bool plays)
+{
     player_ = std::make_unique<VideoPlayer>(previewOptions(display_));
     item_ = Item{};
     VideoPlayer* player = player_.get();
@@ -69,10 +100,14 @@ void EditorPlayer::loadAsset()
         const double length = asset_ && asset_->range ? asset_->range->duration : player->duration();
         item_->duration = length;
         item_->status = length > 0 ? ItemStatus::readyToPlay : ItemStatus::failed;
+        if (const std::optional<double> target = std::exchange(pendingSeek_, std::nullopt)) {
+            seek(*target);
+        }
         emit itemChanged();
     });
     connect(player, &VideoPlayer::failed, this, [this] {
         item_->status = ItemStatus::failed;
+        pendingSeek_.reset();
         emit itemChanged();
     });
     connect(player, &VideoPlayer::positionChanged, this, &EditorPlayer::positionChanged);
@@ -86,10 +121,8 @@ void EditorPlayer::loadAsset()
     if (isLoopingEnabled_) {
         setupLooping();
     }
-    if (autoPlays_) {
+    if (plays) {
         player->play();
-    } else {
-        player->setMuted(true);
     }
     emit playbackChanged();
 }
@@ -174,35 +207,38 @@ void EditorPlayer::beginTrimming()
 
 void EditorPlayer::openTrimming(std::function<void(TrimmingController::Result)> completion)
 {
-    VideoPlayer* player = player_.get();
-    const double offset = rangeStart();
-    // Playback stays inside the selection while the interface is open.
-    const auto holdSelection = [this, player, offset] {
-        player->setLoopSection(
-            MediaTimeRange{offset + trimming_->start(), trimming_->end() - trimming_->start()});
-    };
-    const QMetaObject::Connection selection =
-        connect(trimming_, &TrimmingController::selectionChanged, player, holdSelection);
+    // The player of the moment: a copy of the movie shown meanwhile keeps the interface open.
+    trimSelectionObserver_ =
+        connect(trimming_, &TrimmingController::selectionChanged, this, &EditorPlayer::holdTrimSelection);
     trimming_->begin(*asset_, item_->duration,
-                     [this, player = QPointer<VideoPlayer>(player), selection,
-                      completion = std::move(completion)](TrimmingController::Result result) {
-                         disconnect(selection);
-                         if (player) {
-                             player->setLoopSection(std::nullopt);
+                     [this, completion = std::move(completion)](TrimmingController::Result result) {
+                         disconnect(trimSelectionObserver_);
+                         if (player_) {
+                             player_->setLoopSection(std::nullopt);
                          }
-                         if (result == TrimmingController::Result::okButton && player == player_.get() &&
-                             item_) {
+                         if (result == TrimmingController::Result::okButton && item_) {
                              item_->reversePlaybackEndTime = trimming_->start();
                              item_->forwardPlaybackEndTime = trimming_->end();
                          }
                          completion(result);
                      });
-    holdSelection();
+    holdTrimSelection();
+}
+
+void EditorPlayer::holdTrimSelection()
+{
+    if (player_) {
+        player_->setLoopSection(
+            MediaTimeRange{rangeStart() + trimming_->start(), trimming_->end() - trimming_->start()});
+    }
 }
 
 double EditorPlayer::currentTime() const
 {
-    return player_ && asset_ ? std::max(0.0, player_->position() - rangeStart()) : 0;
+    if (!player_ || !asset_) {
+        return 0;
+    }
+    return pendingSeek_ ? *pendingSeek_ : std::max(0.0, player_->position() - rangeStart());
 }
 
 void EditorPlayer::togglePlayback()
@@ -230,7 +266,13 @@ void EditorPlayer::toggleMuted()
 
 void EditorPlayer::seek(double seconds)
 {
-    if (player_ && asset_) {
-        player_->seek(rangeStart() + std::clamp(seconds, 0.0, duration()));
+    if (!player_ || !asset_) {
+        return;
     }
+    if (!player_->isLoaded()) {
+        pendingSeek_ = std::max(0.0, seconds);
+        emit positionChanged();
+        return;
+    }
+    player_->seek(rangeStart() + std::clamp(seconds, 0.0, duration()));
 }

@@ -44,6 +44,9 @@ public:
 
     // Every assignment reloads, the same asset included; nothing stops playback.
     void setAsset(const std::optional<MediaAsset>& asset);
+    // Shows `copy`, the same movie in another file, where the current one was: at its second, playing or
+    // paused, muted or not, with the trim left on the item and an open trimming interface's selection.
+    void replaceAsset(const MediaAsset& copy);
     const std::optional<MediaAsset>& asset() const { return asset_; }
     bool hasAsset() const { return asset_.has_value(); }
 
@@ -79,7 +82,7 @@ public:
 
     Q_INVOKABLE void togglePlayback();
     Q_INVOKABLE void toggleMuted();
-    // Seeks to `seconds` of the movie.
+    // Seeks to `seconds` of the movie; before the movie opened, as soon as it has.
     Q_INVOKABLE void seek(double seconds);
 
 signals:
@@ -90,6 +93,10 @@ signals:
 
 private:
     void loadAsset();
+    // A new player for the asset; it plays at once with `plays`.
+    void openPlayer(bool plays);
+    // Keeps playback inside the trimming interface's selection.
+    void holdTrimSelection();
     void setupLooping();
     void removeLoopObserver();
     void playerItemDidReachEnd();
@@ -101,6 +108,9 @@ private:
     std::optional<Item> item_;
     std::optional<MediaAsset> asset_;
     QMetaObject::Connection playerItemDidEndObserver_;
+    QMetaObject::Connection trimSelectionObserver_;
+    // Where the movie goes once its player has opened it, in its own seconds.
+    std::optional<double> pendingSeek_;
     std::function<void(VideoPlayer*)> onPlayerReady_;
     bool isLoopingEnabled_ = true;
     bool autoPlays_ = true;

@@ -33,6 +33,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -61,6 +64,17 @@ QString newTemporaryName(const QString& prefix)
            QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".mov");
 }
 
+// A 4K frame freed by a decoder or an encoder raises malloc's threshold for blocks of their own mapping,
+// after which every thread's heap keeps up to twice that much resident for good (some 700 MB after a
+// 4K load and trim, carried into the create). Fixed at 1 MiB, frames go back when freed, while packets
+// and smaller buffers are still reused from the heaps.
+void returnLargeBlocksWhenFreed()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
+}
+
 QString checksumOf(const QFuture<std::optional<QString>>& digest, const QString& path)
 {
     const std::optional<QString> value = digest.result();
@@ -80,6 +94,7 @@ VistrelEditor::VistrelEditor(EditorDialogs* dialogs, bool disablesPlayback, Cloc
       thumbnailPreviewEncoder_(new ThumbnailPreviewEncoder(this)), exportState_(new ExportState(this)),
       alignmentInterrupt_(std::make_shared<MediaInterrupt>())
 {
+    returnLargeBlocksWhenFreed();
     const QPointer<VistrelEditor> self(this);
     editorPlayer_->setOnPlayerReady([self](VideoPlayer*) {
         if (self) {
@@ -318,9 +333,13 @@ QCoro::Task<void> VistrelEditor::followReadiness()
     }
 }
 
-void VistrelEditor::showAsset(const std::optional<MediaAsset>& asset)
+void VistrelEditor::showAsset(const std::optional<MediaAsset>& asset, Playback playback)
 {
-    editorPlayer_->setAsset(asset);
+    if (playback == Playback::kept && asset) {
+        editorPlayer_->replaceAsset(*asset);
+    } else {
+        editorPlayer_->setAsset(asset);
+    }
     currentAsset_ = asset;
     emit currentAssetChanged();
     updateCanBeginTrimming();
@@ -787,8 +806,8 @@ QCoro::Task<MediaAsset> VistrelEditor::ensureKeyframesAtStartAndEnd(const MediaA
     // A newer load, trim or revert decides what is shown; the opened movie's copy still serves a revert.
     const bool current = self && load == loadGeneration_;
     const bool ofOpenedMovie = current && sourceAsset_ == input;
-    const bool shown = current && generation == assetGeneration_;
-    if (!ofOpenedMovie && !shown) {
+    const bool wanted = current && generation == assetGeneration_;
+    if (!ofOpenedMovie && !wanted) {
         QFile::remove(output);
         co_return input;
     }
@@ -796,8 +815,9 @@ QCoro::Task<MediaAsset> VistrelEditor::ensureKeyframesAtStartAndEnd(const MediaA
     if (ofOpenedMovie) {
         optimizedOriginalAsset_ = aligned;
     }
-    if (shown) {
-        showAsset(aligned);
+    // Only the movie on screen is swapped, where the user left it; a trim shows its copy itself.
+    if (wanted && currentAsset_ == input) {
+        showAsset(aligned, Playback::kept);
         followReadiness();
     }
     AppLogger::info(QStringLiteral("Keyframe optimization completed"));

@@ -172,7 +172,10 @@ private:
     QCoro::Task<void> keepThumbnailForTrim(double timestamp, double start);
     void setupEncoderCallbacks();
     void observeIncludeAudio();
-    void showAsset(const std::optional<MediaAsset>& asset);
+    // How a newly shown movie plays: from its start, or where the one it replaces was (the same movie in
+    // another file).
+    enum class Playback { fromStart, kept };
+    void showAsset(const std::optional<MediaAsset>& asset, Playback playback = Playback::fromStart);
     void setHasBeenTrimmed(bool trimmed);
     void setIsCreating(bool creating);
     bool refuseWhileCreating();

@@ -3,13 +3,16 @@
 #include "DeepLink.h"
 #include "EventWait.h"
 #include "Fixtures.h"
+#include "Library.h"
 #include "MediaInfo.h"
 #include "QuickItemSearch.h"
 #include "Router.h"
 #include "ShellServicesTest.h"
 #include "SourceDetailsModel.h"
 #include "StandardOutput.h"
+#include "SubmissionRecord.h"
 #include "TrimmingController.h"
+#include "Vistrel.h"
 #include "VistrelEditor.h"
 #include "VistrelWindowController.h"
 
@@ -22,6 +25,7 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -92,6 +96,18 @@ protected:
         return movie;
     }
 
+    // Makes `name` in the home folder with ffmpeg from `arguments` (the inputs and the encoding).
+    QString makeInHome(const QString& name, const QStringList& arguments)
+    {
+        const QString movie = QDir::home().filePath(name);
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     QStringList{"-nostdin", "-v", "error"} + arguments + QStringList{movie});
+        EXPECT_TRUE(ffmpeg.waitForFinished(240000));
+        EXPECT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+        return movie;
+    }
+
     // Clicks `opener`, picks `name` in the window's "Select Video File" chooser and waits for the movie,
     // its thumbnail and the player; `chooserShot`: the chooser's screenshot.
     void chooseWithBrowse(const QString& opener, const QString& name, const QString& chooserShot = {})
@@ -118,6 +134,30 @@ protected:
                        findVisibleItem(window().contentItem(), QStringLiteral("playerInset"));
             },
             60000));
+    }
+
+    // Types the title over the last one, switches publishing on, types the tags, picks Landscape and
+    // clicks Create once it is enabled; `shot`: the screenshot before the click.
+    void createForPublishing(const QString& title, const QString& tags, const QString& shot = {})
+    {
+        click(QStringLiteral("titleField"));
+        QTest::keyClick(&window(), Qt::Key_A, Qt::ControlModifier);
+        type(title);
+        EXPECT_EQ(editor().draft().title, title);
+        if (!editor().shouldPublish()) {
+            click(QStringLiteral("publishSwitch"));
+        }
+        click(QStringLiteral("tagsField"));
+        type(tags);
+        click(QStringLiteral("categoryMenuButton"));
+        click(QStringLiteral("category:landscape"));
+        QQuickItem* create = waitForItem(QStringLiteral("createButton"));
+        ASSERT_NE(create, nullptr);
+        ASSERT_TRUE(processEventsUntil([&] { return create->isEnabled(); }));
+        if (!shot.isEmpty()) {
+            save(shot);
+        }
+        QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(*create));
     }
 
     // Drags from `from` to `to` in small steps, as a hand would.
@@ -260,7 +300,7 @@ TEST_F(EditorWindowTest, TheTrimHandlesDraggedByMouseKeepTheChosenPart)
     delegate_->open(DeepLink::fromRoute(QStringLiteral("editor")));
     QSignalSpy aligned(&editor(), &VistrelEditor::keyframeAlignmentFinished);
     chooseWithBrowse(QStringLiteral("browseForVideo"), QStringLiteral("tide.mp4"));
-    // The load's copy with keyframes at both ends replaces the shown movie, closing a trim begun before.
+    // The load's copy with keyframes at both ends replaces the shown movie; the handles are dragged on it.
     ASSERT_TRUE(processEventsUntil([&] { return aligned.count() > 0; }, 120000));
     expectThePlayerPlays();
 
@@ -320,15 +360,11 @@ TEST_F(EditorWindowTest, PublishingAPoorSourceShowsTheGateAlertAndKeepsTheVistre
     QStringList printed;
     StandardOutput::setSink([&](const QString& line) { printed << line; });
     // 1080p of moving noise at 1 Mbit/s: far too few bits for what moves.
-    const QString poor = QDir::home().filePath(QStringLiteral("static.mp4"));
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-nostdin", "-v", "error", "-f", "lavfi", "-i",
-                  "color=c=gray:size=1920x1080:rate=30:duration=3,noise=alls=60:allf=t+u", "-c:v", "libx264",
-                  "-preset", "veryfast", "-b:v", "1M", "-maxrate", "1M", "-bufsize", "2M", "-pix_fmt", "yuv420p",
-                  poor});
-    ASSERT_TRUE(ffmpeg.waitForFinished(120000));
-    ASSERT_EQ(ffmpeg.exitCode(), 0);
+    makeInHome(QStringLiteral("static.mp4"),
+               {"-f", "lavfi", "-i", "color=c=gray:size=1920x1080:rate=30:duration=3,noise=alls=60:allf=t+u",
+                "-c:v", "libx264", "-preset", "veryfast", "-b:v", "1M", "-maxrate", "1M", "-bufsize", "2M",
+                "-pix_fmt", "yuv420p"});
+    ASSERT_FALSE(HasFailure());
     putInHome(Fixtures::path(QStringLiteral("h264-720p.mp4")), QStringLiteral("small.mp4"));
     delegate_->open(DeepLink::fromRoute(QStringLiteral("editor")));
 
@@ -352,21 +388,8 @@ TEST_F(EditorWindowTest, PublishingAPoorSourceShowsTheGateAlertAndKeepsTheVistre
         printed.clear();
         chooseWithBrowse(c.opener, c.file);
         // The draft's fields stay from the last job: the title is typed over.
-        click(QStringLiteral("titleField"));
-        QTest::keyClick(&window(), Qt::Key_A, Qt::ControlModifier);
-        type(QStringLiteral("Grey"));
-        EXPECT_EQ(editor().draft().title, QStringLiteral("Grey"));
-        if (!editor().shouldPublish()) {
-            click(QStringLiteral("publishSwitch"));
-        }
-        click(QStringLiteral("tagsField"));
-        type(QStringLiteral("grey,noise"));
-        click(QStringLiteral("categoryMenuButton"));
-        click(QStringLiteral("category:landscape"));
-        QQuickItem* create = waitForItem(QStringLiteral("createButton"));
-        ASSERT_NE(create, nullptr);
-        ASSERT_TRUE(processEventsUntil([&] { return create->isEnabled(); }));
-        QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(*create));
+        createForPublishing(QStringLiteral("Grey"), QStringLiteral("grey,noise"));
+        ASSERT_FALSE(HasFailure());
 
         QQuickItem* text = nullptr;
         ASSERT_TRUE(processEventsUntil(
@@ -394,5 +417,100 @@ TEST_F(EditorWindowTest, PublishingAPoorSourceShowsTheGateAlertAndKeepsTheVistre
             [&] { return delegate().router().currentBaseRoute() == BrowserRoute::discover(); }, 30000));
         delegate_->open(DeepLink::fromRoute(QStringLiteral("editor")));
     }
+    StandardOutput::setSink({});
+}
+
+TEST_F(EditorWindowTest, A4KMovieIsMadeByMouseAndKeysIntoAVistrelSavedPublishedAndInTheLibrary)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QStringList printed;
+    StandardOutput::setSink([&](const QString& line) { printed << line; });
+    // 6 s of 3840×2160 with sound: orange, blue from 3 s, noisy, 40 Mbit/s. Keyframes on both ends: the
+    // load makes no copy.
+    const QString movie = makeInHome(
+        QStringLiteral("summit.mp4"),
+        {"-f", "lavfi", "-i",
+         "color=c=orange:size=3840x2160:rate=30:duration=6,drawbox=x=0:y=0:w=iw:h=ih:color=blue:t=fill:"
+         "enable=gte(t\\,3),noise=alls=12:allf=t",
+         "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=6", "-c:v", "libx264", "-preset",
+         "ultrafast", "-g", "30", "-force_key_frames", "expr:eq(n,0)+gte(n,174)", "-b:v", "40M", "-maxrate", "40M",
+         "-bufsize", "80M", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
+    ASSERT_FALSE(HasFailure());
+    delegate_->open(DeepLink::fromRoute(QStringLiteral("editor")));
+    QSignalSpy aligned(&editor(), &VistrelEditor::keyframeAlignmentFinished);
+    chooseWithBrowse(QStringLiteral("browseForVideo"), QStringLiteral("summit.mp4"));
+    ASSERT_TRUE(processEventsUntil([&] { return aligned.count() > 0; }, 120000));
+    EXPECT_EQ(editor().currentAsset(), (MediaAsset{movie, std::nullopt}))
+        << "keyframes on both ends: no copy";
+    EXPECT_TRUE(processEventsUntil([&] { return editor().canBeginTrimming(); }, 60000));
+    EXPECT_EQ(editor().videoEncoder()->outputInfo()->width(), 3840);
+    EXPECT_EQ(editor().videoEncoder()->outputInfo()->height(), 2160);
+
+    // Paused with its button, moved to the blue part on the position slider, taken as the thumbnail.
+    click(QStringLiteral("playButton"));
+    EXPECT_TRUE(processEventsUntil([&] { return editor().editorPlayer()->isPaused(); }));
+    QQuickItem* slider = waitForItem(QStringLiteral("positionSlider"));
+    ASSERT_NE(slider, nullptr);
+    QTest::mouseClick(&window(), Qt::LeftButton, {},
+                      slider->mapToScene(QPointF(slider->width() * 0.75, slider->height() / 2)).toPoint());
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return editor().currentTime() > 3.5 && editor().currentTime() < 5.5; }, 60000))
+        << editor().currentTime();
+    QQuickItem* area = waitForItem(QStringLiteral("thumbnailArea"));
+    ASSERT_NE(area, nullptr);
+    QTest::mouseMove(&window(), area->mapToScene(QPointF(area->width() / 2, area->height() / 3)).toPoint());
+    QQuickItem* setThumbnail = findItem(window().contentItem(), QStringLiteral("setThumbnail"));
+    ASSERT_NE(setThumbnail, nullptr);
+    EXPECT_TRUE(processEventsUntil([&] { return setThumbnail->opacity() == 1.0; }));
+    const double shown = editor().currentTime();
+    QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(*setThumbnail));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return std::abs(editor().draft().thumbnail->timestamp - shown) < 0.05; }, 60000))
+        << editor().draft().thumbnail->timestamp << " shown " << shown;
+    const QImage thumbnail = QImage::fromData(editor().draft().thumbnail->data);
+    ASSERT_FALSE(thumbnail.isNull());
+    EXPECT_GT(thumbnail.pixelColor(thumbnail.rect().center()).blue(), 180) << "a frame of the blue part";
+
+    createForPublishing(QStringLiteral("Summit"), QStringLiteral("mountain,dawn"),
+                        QStringLiteral("editor-window-4k-ready"));
+    ASSERT_FALSE(HasFailure());
+
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return printed.contains(QStringLiteral("✅ Vistrel saved to library successfully")); }, 600000));
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return printed.contains(QStringLiteral("✅ Vistrel published successfully")); }, 120000))
+        << printed.filter(QStringLiteral("❌")).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(
+        findVisibleTextStartingWith(window().contentItem(), QStringLiteral("Your Vistrel was saved locally")),
+        nullptr)
+        << "a gate refused";
+
+    // The library holds the 4K vistrel, and the cloud its submission with the draft's fields.
+    const QList<Vistrel*> saved =
+        services().library().dataStore().context().fetch<Vistrel>(Vistrel::fetchRequest());
+    const auto found = std::find_if(saved.begin(), saved.end(), [](Vistrel* vistrel) {
+        return vistrel->title() == QLatin1String("Summit");
+    });
+    ASSERT_NE(found, saved.end());
+    Vistrel& vistrel = **found;
+    EXPECT_EQ(QSize(int(vistrel.width()), int(vistrel.height())), QSize(3840, 2160));
+    EXPECT_NEAR(vistrel.thumbnailTimestamp(), shown, 0.05);
+    const CloudQueryPage sent = container_->embedded().query(
+        CloudQuery{SubmissionRecord::recordType(), CloudPredicate::alwaysTrue(), {}});
+    ASSERT_EQ(sent.matchResults.size(), 1);
+    const SubmissionRecord submission(std::get<CloudRecord>(sent.matchResults[0].result));
+    EXPECT_EQ(submission.title(), QStringLiteral("Summit"));
+    EXPECT_EQ(submission.tags(), (QStringList{QStringLiteral("mountain"), QStringLiteral("dawn")}));
+    EXPECT_EQ(submission.categoryIdentifier(), QStringLiteral("landscape"));
+    EXPECT_EQ(submission.checksum(), vistrel.checksum());
+
+    // The application goes on to Discover; the Library shows the card.
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return delegate().router().currentBaseRoute() == BrowserRoute::discover(); }, 30000));
+    delegate_->open(DeepLink::fromRoute(QStringLiteral("library")));
+    save(QStringLiteral("editor-window-4k-library"));
+    QQuickItem* card = waitForItem(QStringLiteral("libraryCard:") + vistrel.id());
+    ASSERT_NE(card, nullptr) << "no card in the library";
+    EXPECT_NE(findVisibleText(card, QStringLiteral("Summit")), nullptr);
     StandardOutput::setSink({});
 }

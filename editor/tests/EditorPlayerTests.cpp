@@ -3,7 +3,10 @@
 #include "EventWait.h"
 #include "Fixtures.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,6 +20,21 @@ bool waitForReady(EditorPlayer& player)
 {
     return processEventsUntil(
         [&] { return player.item() && player.item()->status != EditorPlayer::ItemStatus::unknown; });
+}
+
+// Over a whole loop (after the one running now), playback stays between `first` and `last` of the movie.
+void expectLoopsWithin(EditorPlayer& editorPlayer, double first, double last)
+{
+    QList<double> times;
+    QSignalSpy loops(editorPlayer.player(), &VideoPlayer::loopCompleted);
+    ASSERT_TRUE(loops.wait(10000));
+    const QMetaObject::Connection recording = QObject::connect(
+        &editorPlayer, &EditorPlayer::positionChanged, [&] { times << editorPlayer.currentTime(); });
+    ASSERT_TRUE(loops.wait(10000));
+    QObject::disconnect(recording);
+    ASSERT_FALSE(times.isEmpty());
+    EXPECT_GE(*std::min_element(times.begin(), times.end()), first - 0.05);
+    EXPECT_LE(*std::max_element(times.begin(), times.end()), last + 0.05);
 }
 
 } // namespace
@@ -153,15 +171,7 @@ TEST(EditorPlayer, TrimmingHoldsPlaybackInTheSelectionAndLeavesItOnTheItem)
         EXPECT_DOUBLE_EQ(trimming->start(), 1.9 - TrimmingController::minimumLength);
         trimming->setStart(1.0);
 
-        QList<double> times;
-        QSignalSpy loops(editorPlayer.player(), &VideoPlayer::loopCompleted);
-        ASSERT_TRUE(loops.wait(10000));
-        QObject::connect(&editorPlayer, &EditorPlayer::positionChanged,
-                         [&] { times << editorPlayer.currentTime(); });
-        ASSERT_TRUE(loops.wait(10000));
-        ASSERT_FALSE(times.isEmpty());
-        EXPECT_GE(*std::min_element(times.begin(), times.end()), 0.95);
-        EXPECT_LE(*std::max_element(times.begin(), times.end()), 1.95);
+        expectLoopsWithin(editorPlayer, 1.0, 1.9);
 
         c.result == TrimmingController::Result::okButton ? trimming->trim() : trimming->cancel();
         EXPECT_FALSE(trimming->isActive());
@@ -172,6 +182,54 @@ TEST(EditorPlayer, TrimmingHoldsPlaybackInTheSelectionAndLeavesItOnTheItem)
             EXPECT_DOUBLE_EQ(*editorPlayer.item()->forwardPlaybackEndTime, 1.9);
         }
     }
+}
+
+TEST(EditorPlayer, AMovieReplacedByItsCopyKeepsItsPlaceAndTheOpenTrimmingInterface)
+{
+    QTemporaryDir folder;
+    const MediaAsset copy{folder.filePath(QStringLiteral("copy.mp4")), std::nullopt};
+    ASSERT_TRUE(QFile::copy(fixture("h264.mp4").path, copy.path));
+    EditorPlayer editorPlayer(EditorPlayer::Display::none);
+    editorPlayer.setAsset(fixture("h264.mp4"));
+    ASSERT_TRUE(waitForReady(editorPlayer));
+    TrimmingController* trimming = editorPlayer.trimming();
+    std::optional<TrimmingController::Result> closed;
+    editorPlayer.openTrimming([&](TrimmingController::Result result) { closed = result; });
+    trimming->setStart(1.0);
+    trimming->setEnd(1.9);
+    ASSERT_TRUE(processEventsUntil([&] { return editorPlayer.currentTime() >= 1.0; }));
+    VideoPlayer* first = editorPlayer.player();
+
+    const double before = editorPlayer.currentTime();
+    editorPlayer.replaceAsset(copy);
+    EXPECT_NE(editorPlayer.player(), first);
+    EXPECT_EQ(editorPlayer.asset(), copy);
+    EXPECT_DOUBLE_EQ(editorPlayer.currentTime(), before) << "it goes on where the movie was";
+    EXPECT_FALSE(editorPlayer.isPaused());
+    EXPECT_TRUE(trimming->isActive());
+    EXPECT_FALSE(closed);
+
+    // The copy plays inside the selection still.
+    ASSERT_TRUE(waitForReady(editorPlayer));
+    expectLoopsWithin(editorPlayer, 1.0, 1.9);
+
+    trimming->trim();
+    EXPECT_EQ(closed, TrimmingController::Result::okButton);
+    ASSERT_TRUE(editorPlayer.item()->reversePlaybackEndTime.has_value()) << "the trim lands on the copy";
+    EXPECT_DOUBLE_EQ(*editorPlayer.item()->reversePlaybackEndTime, 1.0);
+    EXPECT_DOUBLE_EQ(*editorPlayer.item()->forwardPlaybackEndTime, 1.9);
+}
+
+TEST(EditorPlayer, ASeekBeforeTheMovieOpenedIsMadeOnceItHas)
+{
+    EditorPlayer editorPlayer(EditorPlayer::Display::none);
+    editorPlayer.setAutoPlays(false);
+    editorPlayer.setAsset(fixture("h264.mp4"));
+    editorPlayer.seek(1.5);
+    EXPECT_DOUBLE_EQ(editorPlayer.currentTime(), 1.5);
+    ASSERT_TRUE(waitForReady(editorPlayer));
+    EXPECT_TRUE(processEventsUntil([&] { return std::abs(editorPlayer.player()->position() - 1.5) < 0.05; }))
+        << editorPlayer.player()->position();
 }
 
 TEST(EditorPlayer, TheFilmstripShowsFramesOfTheMovie)

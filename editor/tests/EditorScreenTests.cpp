@@ -142,7 +142,7 @@ TEST_F(EditorScreenTest, FromTheEmptyPaneToALoadedMovieAndItsPublishFields)
     QSignalSpy aligned(&editor_, &VistrelEditor::keyframeAlignmentFinished);
     click("browseForVideo");
     // Analysing, thumbnailing, opening the player and the keyframe step (which shows the aligned copy in
-    // the player, from its start) take a while on a loaded machine.
+    // the player) take a while on a loaded machine.
     ASSERT_TRUE(processEventsUntil(
         [&] {
             return aligned.count() > 0 && editor_.canBeginTrimming() && editor_.draft().thumbnail.has_value() &&

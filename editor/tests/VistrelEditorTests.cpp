@@ -411,6 +411,53 @@ TEST_F(VistrelEditorTest, AMovieEndingOnAFrameThatIsNoKeyframeIsShownAsAnAligned
     }
 }
 
+TEST_F(VistrelEditorTest, TheAlignedCopyTakesTheShownMoviesPlaceWhereTheUserLeftIt)
+{
+    // Long enough that the movie still plays when its copy is done.
+    const QString movie =
+        made(QStringLiteral("gop30-30s.mp4"),
+             {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30:duration=30", "-c:v", "libx264", "-g", "30",
+              "-bf", "2", "-pix_fmt", "yuv420p", "-preset", "veryfast"});
+    struct Swap {
+        VideoPlayer* player = nullptr;
+        QString shown;
+        double time = 0;
+        bool paused = false;
+    };
+    for (const bool playing : {false, true}) {
+        SCOPED_TRACE(playing ? "playing" : "paused");
+        const int before = alignments_;
+        awaitTask(editor_.loadVideoAndWait(movie));
+        ASSERT_EQ(alignments_, before) << "the copy came before the movie could be moved";
+        EditorPlayer* player = editor_.editorPlayer();
+        VideoPlayer* opened = player->player();
+        player->seek(4.0);
+        if (playing) {
+            opened->play();
+        }
+        std::optional<Swap> swap;
+        const QMetaObject::Connection watch =
+            QObject::connect(&editor_, &VistrelEditor::keyframeAlignmentFinished, [&] {
+                swap =
+                    Swap{player->player(), player->asset()->path, editor_.currentTime(), player->isPaused()};
+            });
+        ASSERT_TRUE(processEventsUntil([&] { return alignments_ > before; }, 180000));
+        QObject::disconnect(watch);
+        ASSERT_TRUE(swap);
+        ASSERT_NE(swap->player, opened);
+        EXPECT_NE(swap->shown, movie) << "the aligned copy is shown";
+        EXPECT_EQ(swap->paused, !playing);
+        if (playing) {
+            EXPECT_GE(swap->time, 4.0);
+        } else {
+            EXPECT_NEAR(swap->time, 4.0, 0.05);
+            ASSERT_TRUE(processEventsUntil([&] { return player->isItemReady(); }));
+            EXPECT_TRUE(processEventsUntil([&] { return std::abs(swap->player->position() - 4.0) < 0.05; }))
+                << "the copy opens at " << swap->player->position();
+        }
+    }
+}
+
 TEST_F(VistrelEditorTest, ARotatedPortraitIsCopiedUprightAndWhole)
 {
     loadPath(fixture("rotated.mp4"));
