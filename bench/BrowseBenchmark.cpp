@@ -1,7 +1,9 @@
 // Pages 1 to 10 of the Browse page's data source over a bulk-seeded database (vistrel-cloud seed-bulk
 // 50000), each against the same query written by hand in SQL on the same file in the same run: the same
 // predicate and order, 60 records a page, keyset continuation, and the page's fields read as the store
-// reads them; for the trending order, batches of 240 names by IN (...). Cases: Most Recent unfiltered;
+// reads them; for the trending order, batches of 240 names by IN (...); for two words, up to 8 pages of
+// the first word's matches checked against the second, as the data source reads them, the matches past 60
+// held back for the next page. Cases: Most Recent unfiltered;
 // a category and a colour by Most Popular; one keyword; two words; the week order with a colour filter over
 // a ranking of every vistrel. Prints every page's ratio and page 10 against page 1 (goals 1.5).
 //
@@ -63,12 +65,13 @@ public:
     }
 
     // One page in the order of `sortValue` descending, then the name, after the last row handed out; the
-    // rows' fields are read too. `condition` is SQL over the record `r`.
-    QStringList page(const std::string& condition, bool byPopularity)
+    // rows' fields are read too. `condition` and `kept` are SQL over the record `r`: the names of the rows
+    // that `kept` holds for are returned.
+    QStringList page(const std::string& condition, bool byPopularity, const std::string& kept = "1")
     {
         const std::string sort = byPopularity ? "s.value" : "r.created";
         std::string sql =
-            "SELECT r.id, r.name, " + sort + " FROM records r " +
+            "SELECT r.id, r.name, " + sort + ", " + kept + " FROM records r " +
             (byPopularity ? "LEFT JOIN fields s ON s.record = r.id AND s.key = 'popularityScore' "
                             "AND s.position = -1 "
                           : "") +
@@ -88,12 +91,34 @@ public:
         QStringList names;
         while (sqlite3_step(statement) == SQLITE_ROW) {
             ids << sqlite3_column_int64(statement, 0);
-            names << text(statement, 1);
-            last_ = {sqlite3_column_int64(statement, 2), names.last()};
+            const QString name = text(statement, 1);
+            last_ = {sqlite3_column_int64(statement, 2), name};
+            if (sqlite3_column_int(statement, 3)) {
+                names << name;
+            }
         }
         sqlite3_finalize(statement);
         readFields(ids);
+        ended_ = ids.size() < pageSize;
         return names;
+    }
+
+    // The two-word plan: pages of the first word's matches, up to `queries` of them, until 60 also match
+    // the second; the matches past 60 are held back for the next page, which takes them without a query
+    // once the first word's matches have ended.
+    QStringList heldBackPage(const std::string& first, const std::string& second, int queries)
+    {
+        QStringList matches = std::exchange(heldBack_, {});
+        if (matches.isEmpty() || !ended_) {
+            for (int query = 0; query < queries; ++query) {
+                matches += page(first, false, second);
+                if (matches.size() >= pageSize || ended_) {
+                    break;
+                }
+            }
+        }
+        heldBack_ = matches.mid(pageSize);
+        return matches.mid(0, pageSize);
     }
 
     // The next 60 matches of the ranking from `offset` on, 240 names at a time.
@@ -126,7 +151,12 @@ public:
         return names;
     }
 
-    void restart() { last_.reset(); }
+    void restart()
+    {
+        last_.reset();
+        ended_ = false;
+        heldBack_.clear();
+    }
 
 private:
     sqlite3_stmt* prepare(const char* sql)
@@ -166,6 +196,8 @@ private:
 
     sqlite3* db_ = nullptr;
     std::optional<std::pair<qint64, QString>> last_;
+    bool ended_ = false;
+    QStringList heldBack_;
     qint64 fieldBytes_ = 0;
 };
 
@@ -190,6 +222,7 @@ struct Case {
     std::optional<QString> search;
     std::string condition;
     bool ranked = false;
+    std::string secondWord = {}; // SQL over `r` that the first word's matches are checked against
 };
 
 } // namespace
@@ -224,7 +257,7 @@ int main(int argc, char** argv)
          exists("categoryIdentifier", false, "+f.value IN ('sci-fi')") + " AND " +
              exists("colors", true, "+f.value IN ('teal')")},
         {"one keyword", {}, QStringLiteral("neon"), prefix("neon")},
-        {"two words", {}, QStringLiteral("neon ocean"), prefix("neon") + " AND " + prefix("ocean")},
+        {"two words", {}, QStringLiteral("neon ocean"), prefix("neon"), false, prefix("ocean")},
         {"popular this week, colour", weekly, std::nullopt, exists("colors", true, "+f.value IN ('teal')"),
          true},
     };
@@ -245,8 +278,9 @@ int main(int argc, char** argv)
             ours << seconds(timer);
             timer.restart();
             const QStringList names =
-                one.ranked
-                    ? hand.rankedPage(trending.ids, offset, one.condition)
+                one.ranked ? hand.rankedPage(trending.ids, offset, one.condition)
+                : !one.secondWord.empty()
+                    ? hand.heldBackPage(one.condition, one.secondWord, BrowseDataSource::maximumSearchQueries)
                     : hand.page(one.condition, one.filters.sortOption == BrowseSortOption::mostPopular);
             theirs << seconds(timer);
             const double ratio = ours.last() / theirs.last();
