@@ -39,24 +39,45 @@ Item {
         file: root.file
     }
 
-    // The movie is drawn only by the shader below, which crops it in the same pass: the empty clip keeps
-    // the item rendering its frames without drawing them a second time.
+    // The movie's own node is opaque, so nothing under it is shaded: it draws the panel inside the corner
+    // radius, and the shader draws the ring around it where the corners are cut, each part of the ring
+    // clipped out of a whole-panel copy so that every pixel comes out as one whole-panel pass gave it.
     Item {
-        width: 0
-        height: 0
+        x: root.cornerRadius / 2
+        y: root.cornerRadius / 2
+        width: Math.max(0, root.width - root.cornerRadius)
+        height: Math.max(0, root.height - root.cornerRadius)
         clip: true
+        opacity: video.player !== null ? 1 : 0
         VideoRenderItem {
             id: video
             objectName: "quickLookVideo"
+            x: -parent.x
+            y: -parent.y
             width: root.width
             height: root.height
             player: root.file.toString() !== "" ? playerModel.player : null
         }
     }
-    CornerCrop {
-        anchors.fill: parent
+    component RingPart: Item {
+        clip: true
         visible: video.player !== null
-        property variant source: video
+        CornerCrop {
+            x: -parent.x
+            y: -parent.y
+            width: root.width
+            height: root.height
+            property variant source: video
+        }
+    }
+    RingPart { width: root.width; height: root.cornerRadius }
+    RingPart { y: root.height - root.cornerRadius; width: root.width; height: root.cornerRadius }
+    RingPart { y: root.cornerRadius; width: root.cornerRadius; height: root.height - 2 * root.cornerRadius }
+    RingPart {
+        x: root.width - root.cornerRadius
+        y: root.cornerRadius
+        width: root.cornerRadius
+        height: root.height - 2 * root.cornerRadius
     }
 
     CloudPreviewLoader {

@@ -424,6 +424,16 @@ TEST_F(LibraryViewScreenTest, QuickLooksPlayPauseAndPositionBarByRealInput)
     const QPoint firstBar(int(panel.left() + panel.width() * 0.03), int(panel.top() + panel.height() * 0.3));
     EXPECT_FALSE(near(shot.pixel(colourBand), Qt::black, 60)) << std::hex << shot.pixel(colourBand);
     EXPECT_TRUE(near(shot.pixel(firstBar), Qt::black, 30)) << std::hex << shot.pixel(firstBar);
+    // The movie reaches the panel's edges between its corners: two pixels in, the pattern's bars, not the page.
+    const struct { QPoint inside, beside; } edges[] = {
+        {{int(panel.left()) + 2, int(panel.top() + panel.height() * 0.3)}, {int(panel.left()) - 2, int(panel.top() + panel.height() * 0.3)}},
+        {{int(panel.right()) - 3, int(panel.top() + panel.height() * 0.3)}, {int(panel.right()) + 2, int(panel.top() + panel.height() * 0.3)}},
+        {{int(panel.left() + panel.width() * 0.41), int(panel.bottom()) - 3}, {int(panel.left() + panel.width() * 0.41), int(panel.bottom()) + 2}},
+    };
+    for (const auto& edge : edges) {
+        EXPECT_FALSE(near(shot.pixel(edge.inside), QColor(shot.pixel(edge.beside)), 40))
+            << edge.inside.x() << "," << edge.inside.y() << " " << std::hex << shot.pixel(edge.inside);
+    }
 
     // Dragging the bar from its start to three quarters seeks there.
     const QRectF bar = rect(item(QStringLiteral("quickLookPosition")));
