@@ -95,6 +95,7 @@ Item {
             router: root.router
             windowController: root.windowController
             toolbar: root.windowController.toolbar
+            blursPage: root.windowDrawn
             SplitView.fillWidth: true
             onSidebarToggled: root.navigation.showSidebar = !root.navigation.showSidebar
         }
@@ -125,12 +126,22 @@ Item {
             }
         }
         RegisteredView {
+            id: playerBar
             objectName: "playerBar"
             name: "HUDBar"
-            properties: ({ router: root.router, backdrop: split })
+            properties: ({ router: root.router })
             placeholderColor: Qt.rgba(0.18, 0.2, 0.26, 0.92)
             Layout.fillWidth: true
             Layout.fillHeight: true
+
+            // Blurring the page behind the bar takes layers and shaders a first run must compile before
+            // it can draw at all: the first frame shows the bar's tint over the page, the next its material.
+            Binding {
+                target: playerBar.item
+                property: "backdrop"
+                value: root.windowDrawn ? split : null
+                when: playerBar.registered && playerBar.status === Loader.Ready
+            }
         }
         Item {
             id: trailingSpacer

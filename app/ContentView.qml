@@ -12,6 +12,8 @@ Item {
     required property var windowController
     required property QtObject toolbar
     property bool showsSidebarToggle: true
+    // False draws the toolbar band's tint over the page without blurring it.
+    property bool blursPage: true
     signal sidebarToggled()
 
     readonly property var currentPage: stack.currentItem ? stack.currentItem.page : null
@@ -63,7 +65,7 @@ Item {
         id: band
         objectName: "toolbarBand"
         toolbar: view.toolbar
-        backdrop: stack
+        backdrop: view.blursPage ? stack : null
         anchors { left: parent.left; right: parent.right; top: parent.top }
         z: 1
 

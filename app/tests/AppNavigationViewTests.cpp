@@ -89,6 +89,29 @@ protected:
 
 } // namespace
 
+TEST_F(AppNavigationViewTest, TheBarsBlurThePageBehindThemOnceTheWindowHasDrawn)
+{
+    QQuickItem* content = window().contentItem();
+    QQuickItem* band = findItem(content, QStringLiteral("toolbarBand"));
+    QQuickItem* page = findItem(content, QStringLiteral("content"));
+    QQuickItem* stack = findItem(content, QStringLiteral("pageStack"));
+    auto* playerBar = qvariant_cast<QQuickItem*>(findItem(content, QStringLiteral("playerBar"))->property("item"));
+    ASSERT_NE(band, nullptr);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(playerBar, nullptr);
+    const auto backdrop = [](QQuickItem* item) { return qvariant_cast<QQuickItem*>(item->property("backdrop")); };
+    ASSERT_FALSE(window().isDrawn());
+    EXPECT_EQ(backdrop(band), nullptr);
+    EXPECT_EQ(backdrop(playerBar), nullptr);
+
+    ASSERT_TRUE(processEventsUntil([&] { return window().isDrawn(); }));
+    EXPECT_EQ(backdrop(band), stack);
+    // The split view holding the sidebar and the page.
+    ASSERT_NE(backdrop(playerBar), nullptr);
+    EXPECT_TRUE(backdrop(playerBar)->isAncestorOf(page));
+    EXPECT_FALSE(backdrop(playerBar)->isAncestorOf(playerBar));
+}
+
 TEST_F(AppNavigationViewTest, EachRouteShowsItsPageBesideTheSidebarWithThePlayerBarOffTheEditor)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
