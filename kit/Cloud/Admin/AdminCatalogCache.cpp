@@ -188,24 +188,17 @@ template <typename Node> AdminCatalogCache::EngagementCache engagementCache(cons
 
 int stringArray(BinaryPropertyListWriter& writer, const QStringList& list)
 {
-    std::vector<int> items;
-    items.reserve(size_t(list.size()));
-    for (const QString& item : list) {
-        items.push_back(writer.string(item));
-    }
-    return writer.array(items);
+    return writer.array(writer.strings(list));
 }
 
 // The entries as a dictionary, each value written by `write`.
 template <typename T, typename Write>
 int dictionaryOf(BinaryPropertyListWriter& writer, const QHash<QString, T>& entries, Write&& write)
 {
-    std::vector<int> keys;
+    const std::vector<int> keys = writer.strings(entries.keys());
     std::vector<int> values;
-    keys.reserve(size_t(entries.size()));
     values.reserve(size_t(entries.size()));
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-        keys.push_back(writer.string(it.key()));
         values.push_back(write(it.value()));
     }
     return writer.dictionary(keys, values);

@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -272,6 +273,31 @@ TEST(BinaryPropertyListWriterTest, WhatItWritesReadsBackWhole)
     EXPECT_TRUE(read["nested"].toMap()["again"].toMap().isEmpty());
     EXPECT_EQ(written.count("a string longer"), 1);
     EXPECT_THROW(BinaryPropertyListWriter::write(QVariant::fromValue(QSize(1, 2))), PropertyListError);
+}
+
+TEST(BinaryPropertyListWriterTest, EqualStringsAreOneObjectHoweverTheyArrive)
+{
+    // Enough strings to grow the table several times; each value arrives shared, as a copy of its own and
+    // one at a time, and every length up to a few words.
+    QStringList texts;
+    for (int i = 0; i < 3000; ++i) {
+        texts << QStringLiteral("id-%1-").arg(i) + QString(i % 37, QLatin1Char('x'));
+    }
+    texts << QString() << QStringLiteral("ü");
+    QStringList copies;
+    for (const QString& text : std::as_const(texts)) {
+        copies << QString(text.constData(), text.size());
+    }
+    BinaryPropertyListWriter writer;
+    const std::vector<int> first = writer.strings(texts);
+    const std::vector<int> again = writer.strings(copies);
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(std::set<int>(first.begin(), first.end()).size(), size_t(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); i += 97) {
+        EXPECT_EQ(writer.string(copies[i]), first[size_t(i)]) << texts[i].toStdString();
+    }
+    const QByteArray written = writer.finish(writer.array(again));
+    EXPECT_EQ(PropertyList::fromData(written).toStringList(), texts);
 }
 
 namespace {
