@@ -52,6 +52,8 @@ public:
     quint64 top() const { return top_; }
     quint8 markerOf(quint64 object) const { return bytes_[objectOffset(object)]; }
     quint8 typeOf(quint64 object) const { return markerOf(object) >> 4; }
+    // Whether the object is a string already decoded: known without reading the file where it lies.
+    bool isDecodedText(quint64 object) const { return object < objectCount_ && textRead_[size_t(object)]; }
 
     // Each string is decoded once and shared wherever it is referenced: a vistrel's name is in many
     // users' lists.
@@ -224,6 +226,9 @@ bool BinaryPropertyListReader::Node::isArray() const
 
 bool BinaryPropertyListReader::Node::isString() const
 {
+    if (parser_->isDecodedText(object_)) {
+        return true;
+    }
     const quint8 type = parser_->typeOf(object_);
     return type == BinaryPropertyListParser::ascii || type == BinaryPropertyListParser::utf16;
 }

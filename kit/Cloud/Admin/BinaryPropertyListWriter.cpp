@@ -86,11 +86,14 @@ int BinaryPropertyListWriter::string(const QString& text)
 
 std::vector<int> BinaryPropertyListWriter::strings(const QStringList& texts)
 {
-    // In three passes, so that the reads of the texts and of their places overlap instead of waiting on
+    // In passes, so that the reads of the texts and of their places overlap instead of waiting on
     // each other: a cache's IDs lie all over memory, and waiting on them took most of the writing.
     reserveStrings(size_t(texts.size()));
     std::vector<size_t> hashes;
     hashes.reserve(size_t(texts.size()));
+    for (const QString& text : texts) {
+        __builtin_prefetch(text.constData());
+    }
     for (const QString& text : texts) {
         hashes.push_back(qHash(text, QHashSeed::globalSeed()));
     }
