@@ -48,11 +48,16 @@ public:
             visit(it.key(), VariantNode(*it));
         }
     }
-    template <typename Visit> void forEachElement(Visit&& visit) const
+    std::optional<QStringList> strings() const
     {
+        QStringList texts;
         for (const QVariant& element : value_.toList()) {
-            visit(VariantNode(element));
+            if (element.typeId() != QMetaType::QString) {
+                return std::nullopt;
+            }
+            texts.append(element.toString());
         }
+        return texts;
     }
 
 private:
@@ -89,15 +94,11 @@ template <typename Node> QStringList strings(const Node& value, const QString& p
     if (!value.isArray()) {
         throw DecodingError(DecodingError::Kind::typeMismatch, path, QStringLiteral("Expected an array"));
     }
-    QStringList result;
-    result.reserve(value.count());
-    value.forEachElement([&](const Node& element) {
-        if (!element.isString()) {
-            throw DecodingError(DecodingError::Kind::typeMismatch, path, QStringLiteral("Expected strings"));
-        }
-        result.append(element.string());
-    });
-    return result;
+    const std::optional<QStringList> result = value.strings();
+    if (!result) {
+        throw DecodingError(DecodingError::Kind::typeMismatch, path, QStringLiteral("Expected strings"));
+    }
+    return *result;
 }
 
 template <typename Node>

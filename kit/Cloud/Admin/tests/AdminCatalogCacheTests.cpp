@@ -103,6 +103,11 @@ TEST_F(AdminCatalogCacheTest, FilesThatDoNotDecodeAreMovedAsideAndReset)
          BinaryPropertyListWriter::write(QVariantMap{
              {"schemaVersion", qint64(1)},
              {"snapshotsByVistrelID", QVariantMap{{"v1", QVariantMap{{"keywords", qint64(3)}}}}}})},
+        {"binary, keywords holding a number",
+         BinaryPropertyListWriter::write(QVariantMap{
+             {"schemaVersion", qint64(1)},
+             {"snapshotsByVistrelID",
+              QVariantMap{{"v1", QVariantMap{{"keywords", QVariantList{"k", qint64(3)}}}}}}})},
         {"binary, cut short",
          BinaryPropertyListWriter::write(QVariantMap{{"schemaVersion", qint64(1)},
                                                      {"snapshotsByVistrelID", QVariantMap{}}})
@@ -368,6 +373,13 @@ TEST(BinaryPropertyListReaderTest, ReadsWhatTheGeneralReaderReads)
         return reader.root().value(profile)->value("libraryIds")->element(0).string();
     };
     EXPECT_EQ(first("profile-1").constData(), first("profile-299").constData());
+    const auto ids = [&](const char* profile) {
+        return reader.root().value(profile)->value("libraryIds")->strings();
+    };
+    EXPECT_EQ(ids("profile-1"), QStringList({"v1", "v2"}));
+    EXPECT_EQ(ids("profile-2")->first().constData(), first("profile-1").constData());
+    EXPECT_EQ(reader.root().value("profile-3")->strings(), std::nullopt);
+    EXPECT_EQ(BinaryPropertyListReader(cases[0].data).root().value("integers")->strings(), std::nullopt);
 }
 
 TEST(BinaryPropertyListReaderTest, RefusesMalformedFiles)
