@@ -48,11 +48,16 @@ public:
             visit(it.key(), VariantNode(*it));
         }
     }
-    template <typename Visit> void forEachElement(Visit&& visit) const
+    std::optional<QStringList> strings() const
     {
+        QStringList texts;
         for (const QVariant& element : value_.toList()) {
-            visit(VariantNode(element));
+            if (element.typeId() != QMetaType::QString) {
+                return std::nullopt;
+            }
+            texts.append(element.toString());
         }
+        return texts;
     }
 
 private:
@@ -89,15 +94,11 @@ template <typename Node> QStringList strings(const Node& value, const QString& p
     if (!value.isArray()) {
         throw DecodingError(DecodingError::Kind::typeMismatch, path, QStringLiteral("Expected an array"));
     }
-    QStringList result;
-    result.reserve(value.count());
-    value.forEachElement([&](const Node& element) {
-        if (!element.isString()) {
-            throw DecodingError(DecodingError::Kind::typeMismatch, path, QStringLiteral("Expected strings"));
-        }
-        result.append(element.string());
-    });
-    return result;
+    const std::optional<QStringList> result = value.strings();
+    if (!result) {
+        throw DecodingError(DecodingError::Kind::typeMismatch, path, QStringLiteral("Expected strings"));
+    }
+    return *result;
 }
 
 template <typename Node>
@@ -188,24 +189,17 @@ template <typename Node> AdminCatalogCache::EngagementCache engagementCache(cons
 
 int stringArray(BinaryPropertyListWriter& writer, const QStringList& list)
 {
-    std::vector<int> items;
-    items.reserve(size_t(list.size()));
-    for (const QString& item : list) {
-        items.push_back(writer.string(item));
-    }
-    return writer.array(items);
+    return writer.array(writer.strings(list));
 }
 
 // The entries as a dictionary, each value written by `write`.
 template <typename T, typename Write>
 int dictionaryOf(BinaryPropertyListWriter& writer, const QHash<QString, T>& entries, Write&& write)
 {
-    std::vector<int> keys;
+    const std::vector<int> keys = writer.strings(entries.keys());
     std::vector<int> values;
-    keys.reserve(size_t(entries.size()));
     values.reserve(size_t(entries.size()));
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-        keys.push_back(writer.string(it.key()));
         values.push_back(write(it.value()));
     }
     return writer.dictionary(keys, values);

@@ -52,6 +52,8 @@ public:
     quint64 top() const { return top_; }
     quint8 markerOf(quint64 object) const { return bytes_[objectOffset(object)]; }
     quint8 typeOf(quint64 object) const { return markerOf(object) >> 4; }
+    // Whether the object is a string already decoded: known without reading the file where it lies.
+    bool isDecodedText(quint64 object) const { return object < objectCount_ && textRead_[size_t(object)]; }
 
     // Each string is decoded once and shared wherever it is referenced: a vistrel's name is in many
     // users' lists.
@@ -122,6 +124,41 @@ public:
         return {count, start};
     }
 
+    // The array's strings, or nothing when it is no array or one element is not a string. In passes, so that
+    // the reads of the decoded strings, scattered across the heap, overlap instead of waiting on each other.
+    std::optional<QStringList> textsOf(quint64 array)
+    {
+        if (typeOf(array) != BinaryPropertyListParser::array) {
+            return std::nullopt;
+        }
+        const auto [count, start] = containerOf(array);
+        std::vector<quint64> objects(static_cast<size_t>(count));
+        for (quint64 i = 0; i < count; ++i) {
+            objects[size_t(i)] = referenceAt(start, i);
+        }
+        for (const quint64 object : objects) {
+            if (isDecodedText(object)) {
+                __builtin_prefetch(&texts_[size_t(object)]);
+            }
+        }
+        for (const quint64 object : objects) {
+            if (isDecodedText(object)) {
+                __builtin_prefetch(texts_[size_t(object)].constData(), 1);
+            }
+        }
+        QStringList texts;
+        texts.reserve(qsizetype(count));
+        for (const quint64 object : objects) {
+            if (!isDecodedText(object)) {
+                const quint8 type = typeOf(object);
+                if (type != ascii && type != utf16) {
+                    return std::nullopt;
+                }
+            }
+            texts.append(textOf(object));
+        }
+        return texts;
+    }
     quint64 referenceAt(qsizetype start, quint64 index) const
     {
         return unsignedAt(start + qsizetype(index) * referenceSize_, referenceSize_);
@@ -224,6 +261,9 @@ bool BinaryPropertyListReader::Node::isArray() const
 
 bool BinaryPropertyListReader::Node::isString() const
 {
+    if (parser_->isDecodedText(object_)) {
+        return true;
+    }
     const quint8 type = parser_->typeOf(object_);
     return type == BinaryPropertyListParser::ascii || type == BinaryPropertyListParser::utf16;
 }
@@ -256,6 +296,11 @@ QDateTime BinaryPropertyListReader::Node::date() const
 qsizetype BinaryPropertyListReader::Node::count() const
 {
     return qsizetype(parser_->containerOf(object_).first);
+}
+
+std::optional<QStringList> BinaryPropertyListReader::Node::strings() const
+{
+    return parser_->textsOf(object_);
 }
 
 BinaryPropertyListReader::Node BinaryPropertyListReader::Node::element(qsizetype index) const

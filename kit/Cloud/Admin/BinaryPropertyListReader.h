@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -30,6 +31,8 @@ public:
         // A dictionary's entries or an array's elements.
         qsizetype count() const;
         Node element(qsizetype index) const;
+        // An array's elements, or nothing when it is no array or one is not a string.
+        std::optional<QStringList> strings() const;
         QString key(qsizetype index) const;
         Node entryValue(qsizetype index) const;
         std::optional<Node> value(const QString& key) const;

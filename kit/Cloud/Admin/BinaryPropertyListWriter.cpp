@@ -3,8 +3,9 @@
 #include "PropertyListError.h"
 
 #include <QDateTime>
-#include <QHash>
+#include <QHashFunctions>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -35,13 +36,7 @@ int BinaryPropertyListWriter::add(const QVariant& value)
         return string(value.toString());
     case QMetaType::QStringList: {
         // Strings directly, without a QVariant each.
-        const QStringList list = value.toStringList();
-        std::vector<int> items;
-        items.reserve(size_t(list.size()));
-        for (const QString& item : list) {
-            items.push_back(string(item));
-        }
-        return array(items);
+        return array(strings(value.toStringList()));
     }
     case QMetaType::QVariantList: {
         const QVariantList list = value.toList();
@@ -85,9 +80,45 @@ int BinaryPropertyListWriter::add(const QVariant& value)
 
 int BinaryPropertyListWriter::string(const QString& text)
 {
-    const auto known = strings_.constFind(text);
-    if (known != strings_.constEnd()) {
-        return *known;
+    reserveStrings(1);
+    return string(text, qHash(text, QHashSeed::globalSeed()));
+}
+
+std::vector<int> BinaryPropertyListWriter::strings(const QStringList& texts)
+{
+    // In passes, so that the reads of the texts and of their places overlap instead of waiting on
+    // each other: a cache's IDs lie all over memory, and waiting on them took most of the writing.
+    reserveStrings(size_t(texts.size()));
+    std::vector<size_t> hashes;
+    hashes.reserve(size_t(texts.size()));
+    for (const QString& text : texts) {
+        __builtin_prefetch(text.constData());
+    }
+    for (const QString& text : texts) {
+        hashes.push_back(qHash(text, QHashSeed::globalSeed()));
+    }
+    const size_t mask = strings_.size() - 1;
+    for (const size_t hash : hashes) {
+        __builtin_prefetch(&strings_[hash & mask]);
+    }
+    std::vector<int> objects;
+    objects.reserve(hashes.size());
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        objects.push_back(string(texts[i], hashes[size_t(i)]));
+    }
+    return objects;
+}
+
+int BinaryPropertyListWriter::string(const QString& text, size_t hash)
+{
+    const size_t mask = strings_.size() - 1;
+    size_t place = hash & mask;
+    for (; strings_[place].object >= 0; place = (place + 1) & mask) {
+        const StringSlot& slot = strings_[place];
+        // The caches' IDs are mostly one shared string each, compared without reading their text.
+        if (slot.hash == hash && (slot.text.constData() == text.constData() || slot.text == text)) {
+            return slot.object;
+        }
     }
     bool ascii = true;
     for (const QChar c : text) {
@@ -106,8 +137,33 @@ int BinaryPropertyListWriter::string(const QString& text)
         out_.resize(start + text.size() * 2);
         qToBigEndian<quint16>(text.utf16(), text.size(), out_.data() + start);
     }
-    strings_.insert(text, object);
+    strings_[place] = StringSlot{hash, object, text};
+    ++stringCount_;
     return object;
+}
+
+// Keeps the table at most half full, so that a search ends soon.
+void BinaryPropertyListWriter::reserveStrings(size_t more)
+{
+    size_t size = std::max<size_t>(strings_.size(), 64);
+    while (2 * (stringCount_ + more) > size) {
+        size *= 2;
+    }
+    if (size == strings_.size()) {
+        return;
+    }
+    std::vector<StringSlot> old = std::move(strings_);
+    strings_ = std::vector<StringSlot>(size);
+    const size_t mask = strings_.size() - 1;
+    for (StringSlot& slot : old) {
+        if (slot.object >= 0) {
+            size_t place = slot.hash & mask;
+            while (strings_[place].object >= 0) {
+                place = (place + 1) & mask;
+            }
+            strings_[place] = std::move(slot);
+        }
+    }
 }
 
 int BinaryPropertyListWriter::integer(qint64 value)

@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <vector>
 
@@ -20,6 +20,8 @@ public:
     static QByteArray write(const QVariant& value);
 
     int string(const QString& text);
+    // The references of `texts`, in order.
+    std::vector<int> strings(const QStringList& texts);
     int integer(qint64 value);
     int boolean(bool value);
     int real(double value);
@@ -38,6 +40,12 @@ private:
         qsizetype count;
         size_t firstReference;
     };
+    // One place of the open-addressed table of written strings; `object` is -1 where none is.
+    struct StringSlot {
+        size_t hash = 0;
+        int object = -1;
+        QString text;
+    };
 
     int add(const QVariant& value);
     int begin();
@@ -46,11 +54,14 @@ private:
     static void appendHeader(QByteArray& out, quint8 marker, qint64 count);
     int addReal(quint8 marker, double value);
     int addContainer(quint8 marker, qsizetype count);
+    int string(const QString& text, size_t hash);
+    void reserveStrings(size_t more);
 
     // Scalars are written at once; containers at the end, when the size of a reference is known.
     QByteArray out_;
     std::vector<qint64> offsets_;
     std::vector<Container> containers_;
     std::vector<int> references_;
-    QHash<QString, int> strings_;
+    std::vector<StringSlot> strings_;
+    size_t stringCount_ = 0;
 };

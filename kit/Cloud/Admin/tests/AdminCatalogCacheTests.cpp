@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,6 +103,11 @@ TEST_F(AdminCatalogCacheTest, FilesThatDoNotDecodeAreMovedAsideAndReset)
          BinaryPropertyListWriter::write(QVariantMap{
              {"schemaVersion", qint64(1)},
              {"snapshotsByVistrelID", QVariantMap{{"v1", QVariantMap{{"keywords", qint64(3)}}}}}})},
+        {"binary, keywords holding a number",
+         BinaryPropertyListWriter::write(QVariantMap{
+             {"schemaVersion", qint64(1)},
+             {"snapshotsByVistrelID",
+              QVariantMap{{"v1", QVariantMap{{"keywords", QVariantList{"k", qint64(3)}}}}}}})},
         {"binary, cut short",
          BinaryPropertyListWriter::write(QVariantMap{{"schemaVersion", qint64(1)},
                                                      {"snapshotsByVistrelID", QVariantMap{}}})
@@ -274,6 +280,31 @@ TEST(BinaryPropertyListWriterTest, WhatItWritesReadsBackWhole)
     EXPECT_THROW(BinaryPropertyListWriter::write(QVariant::fromValue(QSize(1, 2))), PropertyListError);
 }
 
+TEST(BinaryPropertyListWriterTest, EqualStringsAreOneObjectHoweverTheyArrive)
+{
+    // Enough strings to grow the table several times; each value arrives shared, as a copy of its own and
+    // one at a time, and every length up to a few words.
+    QStringList texts;
+    for (int i = 0; i < 3000; ++i) {
+        texts << QStringLiteral("id-%1-").arg(i) + QString(i % 37, QLatin1Char('x'));
+    }
+    texts << QString() << QStringLiteral("ü");
+    QStringList copies;
+    for (const QString& text : std::as_const(texts)) {
+        copies << QString(text.constData(), text.size());
+    }
+    BinaryPropertyListWriter writer;
+    const std::vector<int> first = writer.strings(texts);
+    const std::vector<int> again = writer.strings(copies);
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(std::set<int>(first.begin(), first.end()).size(), size_t(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); i += 97) {
+        EXPECT_EQ(writer.string(copies[i]), first[size_t(i)]) << texts[i].toStdString();
+    }
+    const QByteArray written = writer.finish(writer.array(again));
+    EXPECT_EQ(PropertyList::fromData(written).toStringList(), texts);
+}
+
 namespace {
 
 // The kinds the caches hold, read through the reader's objects.
@@ -342,6 +373,13 @@ TEST(BinaryPropertyListReaderTest, ReadsWhatTheGeneralReaderReads)
         return reader.root().value(profile)->value("libraryIds")->element(0).string();
     };
     EXPECT_EQ(first("profile-1").constData(), first("profile-299").constData());
+    const auto ids = [&](const char* profile) {
+        return reader.root().value(profile)->value("libraryIds")->strings();
+    };
+    EXPECT_EQ(ids("profile-1"), QStringList({"v1", "v2"}));
+    EXPECT_EQ(ids("profile-2")->first().constData(), first("profile-1").constData());
+    EXPECT_EQ(reader.root().value("profile-3")->strings(), std::nullopt);
+    EXPECT_EQ(BinaryPropertyListReader(cases[0].data).root().value("integers")->strings(), std::nullopt);
 }
 
 TEST(BinaryPropertyListReaderTest, RefusesMalformedFiles)
