@@ -19,58 +19,40 @@ Item {
         y: content.height - content.bottomContentPadding - height
         spacing: 24
 
-        Item {
-            width: texts.width
-            height: texts.height
+        Column {
+            id: texts
+            objectName: "heroTexts"
+            width: Math.min(760, row.width - 24 - row.spacing - button.width)
             anchors.bottom: parent.bottom
+            spacing: 7
 
-            // The shadowed texts kept in a texture a little larger than the shadows' reach: the clip
-            // playing under them does not run the shadows' taps again every frame.
-            Item {
-                readonly property real margin: 8
-                x: -margin
-                y: -margin
-                width: parent.width + 2 * margin
-                height: parent.height + 2 * margin
+            Text {
+                objectName: "heroEyebrow"
+                visible: content.eyebrowTitle !== ""
+                width: parent.width
+                text: content.eyebrowTitle
+                textFormat: Text.PlainText
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                color: Qt.rgba(1, 1, 1, 0.82)
+                maximumLineCount: 1
+                elide: Text.ElideRight
                 layer.enabled: true
-
-                Column {
-                    id: texts
-                    objectName: "heroTexts"
-                    x: parent.margin
-                    y: parent.margin
-                    width: Math.min(760, row.width - 24 - row.spacing - button.width)
-                    spacing: 7
-
-                    Text {
-                        objectName: "heroEyebrow"
-                        visible: content.eyebrowTitle !== ""
-                        width: parent.width
-                        text: content.eyebrowTitle
-                        textFormat: Text.PlainText
-                        font.pixelSize: 15
-                        font.weight: Font.DemiBold
-                        color: Qt.rgba(1, 1, 1, 0.82)
-                        maximumLineCount: 1
-                        elide: Text.ElideRight
-                        layer.enabled: true
-                        layer.effect: Core.TextShadow { color: Qt.rgba(0, 0, 0, 0.24) }
-                    }
-                    Text {
-                        objectName: "heroTitle"
-                        width: parent.width
-                        text: content.item.title || ""
-                        textFormat: Text.PlainText
-                        font.pixelSize: 40
-                        font.bold: true
-                        color: "white"
-                        maximumLineCount: 2
-                        wrapMode: Text.Wrap
-                        elide: Text.ElideRight
-                        layer.enabled: true
-                        layer.effect: Core.TextShadow { color: Qt.rgba(0, 0, 0, 0.28) }
-                    }
-                }
+                layer.effect: Core.TextShadow { color: Qt.rgba(0, 0, 0, 0.24) }
+            }
+            Text {
+                objectName: "heroTitle"
+                width: parent.width
+                text: content.item.title || ""
+                textFormat: Text.PlainText
+                font.pixelSize: 40
+                font.bold: true
+                color: "white"
+                maximumLineCount: 2
+                wrapMode: Text.Wrap
+                elide: Text.ElideRight
+                layer.enabled: true
+                layer.effect: Core.TextShadow { color: Qt.rgba(0, 0, 0, 0.28) }
             }
         }
 
