@@ -19,6 +19,8 @@ Item {
     // The panel's frame, for the page to draw its shadow with what lies under it.
     readonly property Item panelFrame: panel
     readonly property real cornerRadius: 16
+    // The movie's opaque node covers the panel inside its corner radius: nothing under it shows there.
+    readonly property bool showsMovie: media.status === Loader.Ready && media.item.showsMovie
 
     Item {
         id: panel
@@ -36,7 +38,7 @@ Item {
             radius: overlay.cornerRadius
             clip: true
             // The movie covers it all.
-            color: media.status === Loader.Ready && media.item.showsMovie ? "transparent"
+            color: overlay.showsMovie ? "transparent"
                    : Core.Palette.isDark ? "#2a2a2c" : "#ececee"
 
             Shimmer {

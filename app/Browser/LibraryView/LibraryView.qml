@@ -139,11 +139,47 @@ Item {
     }
 
     ShaderEffectSource {
+        id: backdropPicture
         objectName: "quickLookBackdrop"
         anchors.fill: parent
-        visible: quickLookUnder.visible
+        visible: quickLookUnder.visible && !backdropFrame.visible
         sourceItem: backdrop
-        hideSource: visible
+        hideSource: quickLookUnder.visible
+    }
+
+    // Once Quick Look stands still over its movie, the picture is drawn only around the panel's middle,
+    // which the movie covers: the software renderer then does not even depth-test the pixels under it.
+    Item {
+        id: backdropFrame
+        objectName: "quickLookBackdropFrame"
+        readonly property real inset: overlay.cornerRadius
+        readonly property int holeLeft: Math.ceil(overlay.panelFrame.x + inset)
+        readonly property int holeTop: Math.ceil(overlay.panelFrame.y + inset)
+        readonly property int holeRight: Math.floor(overlay.panelFrame.x + overlay.panelFrame.width - inset)
+        readonly property int holeBottom: Math.floor(overlay.panelFrame.y + overlay.panelFrame.height - inset)
+        anchors.fill: parent
+        visible: quickLookSpring.value === 1 && overlay.showsMovie && overlay.panelFrame.visible
+                 && holeRight > holeLeft && holeBottom > holeTop
+
+        component Part: Item {
+            clip: true
+            ShaderEffect {
+                x: -parent.x
+                y: -parent.y
+                width: page.width
+                height: page.height
+                property variant source: backdropPicture
+            }
+        }
+        Part { width: page.width; height: backdropFrame.holeTop }
+        Part { y: backdropFrame.holeBottom; width: page.width; height: page.height - backdropFrame.holeBottom }
+        Part { y: backdropFrame.holeTop; width: backdropFrame.holeLeft; height: backdropFrame.holeBottom - backdropFrame.holeTop }
+        Part {
+            x: backdropFrame.holeRight
+            y: backdropFrame.holeTop
+            width: page.width - backdropFrame.holeRight
+            height: backdropFrame.holeBottom - backdropFrame.holeTop
+        }
     }
 
     Item {

@@ -411,6 +411,10 @@ TEST_F(LibraryViewScreenTest, QuickLooksPlayPauseAndPositionBarByRealInput)
     const double stopped = position();
     QTest::qWait(500);
     EXPECT_EQ(position(), stopped) << "paused, the position stays";
+    // Standing still over the movie, the page's picture is drawn only around the panel's middle: the checks
+    // below look at that frame.
+    waitUntil([&] { return item(QStringLiteral("quickLookBackdropFrame"))->isVisible(); });
+    EXPECT_FALSE(item(QStringLiteral("quickLookBackdrop"))->isVisible());
     const QImage shot = screenshot(QStringLiteral("quicklook-player"),
                                    {"quickLookPanel", "quickLookControls", "quickLookPlayPause", "quickLookPosition"});
     // The movie's corners are cut round with the panel's: the corner shows what lies beside the panel.
