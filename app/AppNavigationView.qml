@@ -80,6 +80,13 @@ Item {
             SplitView.preferredWidth: root.sidebarWidth
             SplitView.minimumWidth: root.sidebarWidth
 
+            Binding {
+                target: sidebar.item
+                property: "polished"
+                value: root.windowDrawn
+                when: sidebar.registered && sidebar.status === Loader.Ready
+            }
+
             // Under whatever view fills the column.
             Rectangle {
                 objectName: "sidebarBackground"
@@ -140,6 +147,12 @@ Item {
                 target: playerBar.item
                 property: "backdrop"
                 value: root.windowDrawn ? split : null
+                when: playerBar.registered && playerBar.status === Loader.Ready
+            }
+            Binding {
+                target: playerBar.item
+                property: "polished"
+                value: root.windowDrawn
                 when: playerBar.registered && playerBar.status === Loader.Ready
             }
         }

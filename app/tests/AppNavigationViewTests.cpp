@@ -112,6 +112,24 @@ TEST_F(AppNavigationViewTest, TheBarsBlurThePageBehindThemOnceTheWindowHasDrawn)
     EXPECT_FALSE(backdrop(playerBar)->isAncestorOf(playerBar));
 }
 
+TEST_F(AppNavigationViewTest, TheBarAndTheSidebarTakeTheirShadowsAndMasksOnceTheWindowHasDrawn)
+{
+    QQuickItem* content = window().contentItem();
+    auto* playerBar = qvariant_cast<QQuickItem*>(findItem(content, QStringLiteral("playerBar"))->property("item"));
+    auto* sidebar = qvariant_cast<QQuickItem*>(findItem(content, QStringLiteral("sidebar"))->property("item"));
+    ASSERT_NE(playerBar, nullptr);
+    ASSERT_NE(sidebar, nullptr);
+    QQuickItem* avatar = findItem(sidebar, QStringLiteral("avatar"));
+    ASSERT_NE(avatar, nullptr);
+    ASSERT_FALSE(window().isDrawn());
+    EXPECT_FALSE(playerBar->property("polished").toBool());
+    EXPECT_FALSE(avatar->isVisible());
+
+    ASSERT_TRUE(processEventsUntil([&] { return window().isDrawn(); }));
+    EXPECT_TRUE(playerBar->property("polished").toBool());
+    EXPECT_TRUE(avatar->isVisible());
+}
+
 TEST_F(AppNavigationViewTest, EachRouteShowsItsPageBesideTheSidebarWithThePlayerBarOffTheEditor)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));

@@ -18,6 +18,9 @@ Item {
     property string look: "material"
     // The shell hands its router to every registered view.
     property var router: null
+    // False leaves out the material look's shadow and hairline and the tabs' thumbnail masks: their
+    // shaders and layers are what a first run would otherwise compile before it can draw the first frame.
+    property bool polished: true
 
     readonly property bool glass: look === "glass"
     // Where the bar lies over the backdrop, taken again whenever the bar or the view holding it moves.
@@ -97,6 +100,7 @@ Item {
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                         Layout.maximumWidth: implicitWidth
+                        polished: root.polished
                         availableWidth: root.width - 60 - 20 - controls.implicitWidth - menuGroup.implicitWidth
                     }
                     RowLayout {
@@ -136,6 +140,7 @@ Item {
         Item {
             OuterShadow {
                 anchors.fill: parent
+                visible: root.polished
                 cornerRadius: 10
                 color: Qt.rgba(0, 0, 0, Core.Palette.isDark ? 0.5 : 0.35)
                 radius: 12
@@ -160,6 +165,7 @@ Item {
             }
             ShapeBackground {
                 anchors.fill: parent
+                visible: root.polished
                 radius: 10
                 strokeColor: Qt.rgba(1, 1, 1, 0.1)
                 lineWidth: 0.5

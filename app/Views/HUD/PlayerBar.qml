@@ -13,6 +13,8 @@ ListView {
     property real availableWidth: Infinity
     property real sharedX: 0
     property real sharedWidth: 0
+    // Handed to every tab.
+    property bool polished: true
 
     orientation: ListView.Horizontal
     interactive: false
@@ -29,6 +31,7 @@ ListView {
         id: tab
         height: root.height
         width: implicitWidth
+        polished: root.polished
         offeredWidth: root.count > 0 ? (root.availableWidth - root.leftMargin - root.rightMargin
                                          - root.spacing * (root.count - 1)) / root.count
                                      : Infinity

@@ -17,6 +17,9 @@ Item {
     required property url thumbnailUrl
     required property string matchedGeometryId
     property real offeredWidth: Infinity
+    // False draws the thumbnail's corners without its mask layer and leaves out its hairline, so the
+    // first frame needs neither.
+    property bool polished: true
 
     implicitWidth: sizer.implicitWidth + 6
     implicitHeight: 34
@@ -41,13 +44,14 @@ Item {
                 Item {
                     id: picture
                     anchors.fill: parent
-                    layer.enabled: true
+                    layer.enabled: root.polished
                     layer.effect: OpacityMask {
                         maskSource: Rectangle { width: thumbnail.width; height: thumbnail.height; radius: 6 }
                     }
                     Rectangle {
                         objectName: "placeholder"
                         anchors.fill: parent
+                        radius: picture.layer.enabled ? 0 : 6
                         color: Qt.rgba(142 / 255, 142 / 255, 147 / 255, 0.8)
                         visible: image.status !== Image.Ready
                     }
@@ -67,6 +71,7 @@ Item {
                 }
                 ShapeBackground {
                     anchors.fill: parent
+                    visible: root.polished
                     radius: 6
                     strokeColor: "white"
                     lineWidth: 0.5

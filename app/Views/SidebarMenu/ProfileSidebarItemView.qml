@@ -11,6 +11,8 @@ Item {
     id: row
 
     property bool selected: false
+    // False leaves the avatar out; the row keeps its place.
+    property bool polished: true
     property url avatar
     property var ringColors: []
     readonly property bool isHovered: hover.hovered
@@ -35,6 +37,7 @@ Item {
         Item {
             id: avatarSlot
             objectName: "avatar"
+            visible: row.polished
             width: 22
             height: 22
             anchors.verticalCenter: parent.verticalCenter

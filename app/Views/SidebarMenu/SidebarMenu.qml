@@ -8,6 +8,9 @@ Item {
     id: menu
 
     required property SidebarMenuModel model
+    // False leaves out the profile row's avatar, whose mask and ring a first run would otherwise compile
+    // before it can draw the first frame.
+    property bool polished: true
 
     ColumnLayout {
         anchors { fill: parent; leftMargin: 10; rightMargin: 10; topMargin: 10; bottomMargin: 10 }
@@ -39,6 +42,7 @@ Item {
             objectName: "row:userProfile"
             Layout.fillWidth: true
             selected: menu.model.selectedRow === "user_profile"
+            polished: menu.polished
             avatar: menu.model.avatar
             ringColors: menu.model.ringColors
             onTapped: menu.model.openProfile()
