@@ -1,8 +1,10 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -145,17 +147,22 @@ TEST(ViewLibraryScreenshots, ADisabledCardDarkensItsTopAndAPlaceholderShimmers)
     EXPECT_LT(brightness(disabled.pixelColor(220, 100)), brightness(disabled.pixelColor(220, 200)));
     EXPECT_TRUE(near(disabled.pixelColor(220, 140), disabled.pixelColor(220, 240), 3));
 
+    // Three grabs over most of a sweep: two of them can both fall where the band is off the card.
     const QList<QImage> shimmer = shootAll(QStringLiteral("cards"), QStringLiteral("cards-noThumbnail"),
-                                           {QStringLiteral("--variant"), QStringLiteral("noThumbnail")}, 2);
-    ASSERT_EQ(shimmer.size(), 2);
+                                           {QStringLiteral("--variant"), QStringLiteral("noThumbnail")}, 3);
+    ASSERT_EQ(shimmer.size(), 3);
     const QRect card(60, 60, 320, 200);
-    int differing = 0;
-    for (int y = card.top(); y < card.bottom(); y += 4) {
-        for (int x = card.left(); x < card.right(); x += 4) {
-            differing += near(shimmer[0].pixelColor(x, y), shimmer[1].pixelColor(x, y), 2) ? 0 : 1;
+    int mostDiffering = 0;
+    for (const auto& [first, second] : {std::pair{0, 1}, std::pair{0, 2}, std::pair{1, 2}}) {
+        int differing = 0;
+        for (int y = card.top(); y < card.bottom(); y += 4) {
+            for (int x = card.left(); x < card.right(); x += 4) {
+                differing += near(shimmer[first].pixelColor(x, y), shimmer[second].pixelColor(x, y), 2) ? 0 : 1;
+            }
         }
+        mostDiffering = std::max(mostDiffering, differing);
     }
-    EXPECT_GT(differing, 20);
+    EXPECT_GT(mostDiffering, 20);
 }
 
 TEST(ViewLibraryScreenshots, TheFrostedBandHasLessContrastLowDown)
