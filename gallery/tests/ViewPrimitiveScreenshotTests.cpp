@@ -2,6 +2,8 @@
 #include "ScreenshotRegions.h"
 
 #include <QColor>
+#include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -99,17 +101,25 @@ TEST(ViewPrimitiveScreenshots, TheStatusOverlayDimsTheWindowUnderItsCard)
 
 TEST(ViewPrimitiveScreenshots, TheShimmerBandMoves)
 {
-    const QString second = screenshots + QStringLiteral("/gallery-shimmer-1.png");
+    // Three grabs over most of a sweep: two of them can both fall where the band is off the row.
+    const QStringList later{screenshots + QStringLiteral("/gallery-shimmer-1.png"),
+                            screenshots + QStringLiteral("/gallery-shimmer-2.png")};
     const QMap<QString, QRectF> regions{{"placeholder", {40, 40, 400, 240}}};
-    const QImage first = shot("shimmer", "shimmer-0", regions, {"--screenshot", second});
-    const QImage later = QImage(second).convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(later.isNull());
-    EXPECT_TRUE(saveScreenshot(screenshots, QStringLiteral("gallery-shimmer-1"), later, regions));
-    int differing = 0;
-    for (int x = 40; x < 440; x += 2) {
-        differing += distance(first.pixelColor(x, 160), later.pixelColor(x, 160)) > 6 ? 1 : 0;
+    QList<QImage> grabs{shot("shimmer", "shimmer-0", regions, {"--screenshot", later[0], "--screenshot", later[1]})};
+    for (const QString& file : later) {
+        grabs << QImage(file).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(grabs.last().isNull()) << file.toStdString();
+        EXPECT_TRUE(saveScreenshot(screenshots, QFileInfo(file).completeBaseName(), grabs.last(), regions));
     }
-    EXPECT_GT(differing, 10);
+    int mostDiffering = 0;
+    for (const auto& [first, second] : {std::pair{0, 1}, std::pair{0, 2}, std::pair{1, 2}}) {
+        int differing = 0;
+        for (int x = 40; x < 440; x += 2) {
+            differing += distance(grabs[first].pixelColor(x, 160), grabs[second].pixelColor(x, 160)) > 6 ? 1 : 0;
+        }
+        mostDiffering = std::max(mostDiffering, differing);
+    }
+    EXPECT_GT(mostDiffering, 10);
 }
 
 TEST(ViewPrimitiveScreenshots, TheAuroraIsBrighterAtItsCentreThanAtItsRim)
