@@ -13,6 +13,7 @@
 #include <QSet>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <sqlite3.h>
 
@@ -162,7 +163,10 @@ CopiedColumn copyColumn(sqlite3_stmt* statement, int index, QByteArray& bytes)
                                                       : sqlite3_value_blob(value);
         column.size = sqlite3_value_bytes(value);
         column.number = bytes.size();
-        bytes.append(static_cast<const char*>(data), column.size);
+        if (column.size > 0) {
+            bytes.resize(column.number + column.size);
+            std::memcpy(bytes.data() + column.number, data, size_t(column.size));
+        }
         break;
     }
     }
@@ -418,9 +422,21 @@ struct SqliteCloudDatabase::Impl {
                                   const std::optional<QStringList>& desiredKeys)
     {
         QList<CloudRecordResult> results;
-        QHash<qint64, QList<qsizetype>> indexesOfId; // a record asked for twice comes back twice
+        // A record asked for twice comes back twice: the results of one ID are chained from its first.
+        QHash<qint64, qsizetype> firstIndexOfId;
+        QList<qsizetype> nextIndexOfId(stored.size(), -1);
+        results.reserve(stored.size());
         for (const StoredRecord& one : stored) {
-            indexesOfId[one.id] << results.size();
+            const auto first = firstIndexOfId.constFind(one.id);
+            if (first == firstIndexOfId.cend()) {
+                firstIndexOfId.insert(one.id, results.size());
+            } else {
+                qsizetype last = *first;
+                while (nextIndexOfId[last] >= 0) {
+                    last = nextIndexOfId[last];
+                }
+                nextIndexOfId[last] = results.size();
+            }
             results << CloudRecordResult{CloudRecordID{one.name, one.zone}, makeRecord(one)};
         }
         if (stored.isEmpty() || (desiredKeys && desiredKeys->isEmpty())) {
@@ -429,7 +445,7 @@ struct SqliteCloudDatabase::Impl {
         const QHash<qint64, CloudFieldReadRule> withheldRules = withheld(stored);
         QString sql = QStringLiteral(
                           "SELECT record, key, position, kind, value, extra FROM fields WHERE record IN (%1)")
-                          .arg(QStringList(indexesOfId.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+                          .arg(QStringList(firstIndexOfId.size(), QStringLiteral("?")).join(QLatin1Char(',')));
         if (desiredKeys) {
             sql += QStringLiteral(" AND key IN (%1)")
                        .arg(QStringList(desiredKeys->size(), QStringLiteral("?")).join(QLatin1Char(',')));
@@ -437,7 +453,7 @@ struct SqliteCloudDatabase::Impl {
         sql += QStringLiteral(" ORDER BY record, key, position");
         SqliteStatement select(*connection, sql);
         int next = 1;
-        for (auto it = indexesOfId.cbegin(); it != indexesOfId.cend(); ++it) {
+        for (auto it = firstIndexOfId.cbegin(); it != firstIndexOfId.cend(); ++it) {
             select.bind(next++, it.key());
         }
         if (desiredKeys) {
@@ -448,7 +464,7 @@ struct SqliteCloudDatabase::Impl {
 
         SharedTexts texts;
         qint64 currentId = -1;
-        const QList<qsizetype>* currentIndexes = nullptr;
+        qsizetype currentFirstIndex = -1;
         // The keys of the record before, in its order, as bytes and the shared string: the records of a
         // page are mostly of one kind, so the next record's key at the same place is nearly always the same
         // and needs no lookup.
@@ -469,23 +485,20 @@ struct SqliteCloudDatabase::Impl {
             }
             // Decoded once for a record asked for twice: the copies share the value's data, and the last
             // one takes it.
-            std::optional<CloudValue> value;
-            std::optional<CloudError> error;
+            std::variant<std::monostate, CloudValue, CloudError> value;
             try {
                 value = SqliteCloudFieldCodec::decode(rows, key);
             } catch (const CloudError& failure) {
-                error = failure;
+                value = failure;
             }
             rows.clear();
-            for (qsizetype i = 0; i < currentIndexes->size(); ++i) {
-                CloudRecordResult& result = results[(*currentIndexes)[i]];
+            for (qsizetype index = currentFirstIndex; index >= 0; index = nextIndexOfId[index]) {
+                CloudRecordResult& result = results[index];
                 if (auto* record = std::get_if<CloudRecord>(&result.result)) {
-                    if (error) {
-                        result.result = *error;
-                    } else if (i + 1 == currentIndexes->size()) {
-                        record->addStoredValue(key, std::move(*value));
+                    if (auto* decoded = std::get_if<CloudValue>(&value)) {
+                        record->addStoredValue(key, nextIndexOfId[index] < 0 ? std::move(*decoded) : *decoded);
                     } else {
-                        record->addStoredValue(key, *value);
+                        result.result = std::get<CloudError>(value);
                     }
                 }
             }
@@ -515,9 +528,9 @@ struct SqliteCloudDatabase::Impl {
                 flush();
                 if (row.record != currentId) {
                     currentId = row.record;
-                    currentIndexes = &*indexesOfId.constFind(currentId);
+                    currentFirstIndex = firstIndexOfId.value(currentId);
                     // Room for as many fields as the record before had.
-                    for (qsizetype index : *currentIndexes) {
+                    for (qsizetype index = currentFirstIndex; index >= 0; index = nextIndexOfId[index]) {
                         if (auto* record = std::get_if<CloudRecord>(&results[index].result)) {
                             record->reserveStoredValues(keysOfRecord);
                         }
