@@ -863,7 +863,6 @@ struct SqliteCloudDatabase::Impl {
         const int limit = resultsLimit == 0 ? maximumResults : std::min(resultsLimit, int(maximumResults));
         CloudQueryPage page;
         QList<StoredRecord> stored;
-        std::optional<CloudQueryCursorCodec::Position> last;
         {
             const std::lock_guard lock(mutex);
             Transaction transaction(*connection, false);
@@ -879,12 +878,19 @@ struct SqliteCloudDatabase::Impl {
             SqliteStatement select(*connection, sql.sql);
             select.bindAll(sql.bindings);
             SharedTexts texts;
+            stored.reserve(limit);
+            // The sort values of the row before, for the cursor once a row past the limit comes.
+            QList<SqliteValue> lastSortValues;
             while (select.step()) {
                 if (stored.size() == limit) {
-                    page.cursor = cursors->encode(query, *last);
+                    CloudQueryCursorCodec::Position last;
+                    last.sortValues = lastSortValues;
+                    last.recordName = stored.constLast().name;
+                    last.drivingTerm = driver;
+                    page.cursor = cursors->encode(query, last);
                     break;
                 }
-                StoredRecord one;
+                StoredRecord& one = stored.emplaceBack();
                 one.id = select.columnInt(SqliteCloudQueryCompiler::id);
                 one.zone = CloudRecordID::defaultZoneName();
                 one.name = select.columnText(SqliteCloudQueryCompiler::name);
@@ -894,14 +900,10 @@ struct SqliteCloudDatabase::Impl {
                 one.changeTag = select.columnText(SqliteCloudQueryCompiler::changeTag);
                 one.creator = texts.text(select.columnUtf8(SqliteCloudQueryCompiler::creator));
                 one.modifier = texts.text(select.columnUtf8(SqliteCloudQueryCompiler::modifier));
-                stored << one;
-                CloudQueryCursorCodec::Position position;
+                lastSortValues.clear();
                 for (qsizetype i = 0; i < query.sortDescriptors.size(); ++i) {
-                    position.sortValues << select.column(int(SqliteCloudQueryCompiler::firstSortValue + i));
+                    lastSortValues << select.column(int(SqliteCloudQueryCompiler::firstSortValue + i));
                 }
-                position.recordName = one.name;
-                position.drivingTerm = driver;
-                last = position;
             }
             page.matchResults = load(stored, desiredKeys);
             transaction.commit();
