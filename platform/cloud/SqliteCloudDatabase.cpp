@@ -11,7 +11,9 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <sqlite3.h>
 
@@ -24,6 +26,8 @@ constexpr qint64 schemaVersion = 1;
 // pages again and again, each time with two syncs.
 constexpr int checkpointPages = 1000;
 constexpr int bulkCheckpointPages = 16000;
+
+constexpr qsizetype largestKeptLoadBytes = 1 << 20;
 
 const char* const schema = R"sql(
 CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value) WITHOUT ROWID;
@@ -125,6 +129,72 @@ private:
     QHash<QByteArray, QString> texts_;
 };
 
+// A column of a fields row as SQLite gave it; a text or blob lies in the load's byte buffer.
+struct CopiedColumn {
+    int type = SQLITE_NULL;
+    int size = 0;      // of a text or blob, in bytes
+    qint64 number = 0; // an integer, a real's bits, or where a text or blob starts in the buffer
+};
+
+// A row of the fields select, copied out before any record is built from it.
+struct CopiedFieldRow {
+    qint64 record = 0;
+    int kind = 0;
+    CopiedColumn key;
+    CopiedColumn value;
+    CopiedColumn extra;
+};
+
+CopiedColumn copyColumn(sqlite3_stmt* statement, int index, QByteArray& bytes)
+{
+    sqlite3_value* const value = sqlite3_column_value(statement, index);
+    CopiedColumn column;
+    column.type = sqlite3_value_type(value);
+    switch (column.type) {
+    case SQLITE_INTEGER:
+        column.number = sqlite3_value_int64(value);
+        break;
+    case SQLITE_FLOAT:
+        column.number = std::bit_cast<qint64>(sqlite3_value_double(value));
+        break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const void* data = column.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(value))
+                                                      : sqlite3_value_blob(value);
+        column.size = sqlite3_value_bytes(value);
+        column.number = bytes.size();
+        if (column.size > 0) {
+            bytes.resize(column.number + column.size);
+            std::memcpy(bytes.data() + column.number, data, size_t(column.size));
+        }
+        break;
+    }
+    }
+    return column;
+}
+
+QByteArrayView bytesOf(const CopiedColumn& column, const QByteArray& bytes)
+{
+    return QByteArrayView(bytes.constData() + column.number, column.size);
+}
+
+// The column as SqliteStatement::column() reads it; plain strings shared through `texts` when given.
+SqliteValue copiedValue(const CopiedColumn& column, const QByteArray& bytes, SharedTexts* texts)
+{
+    switch (column.type) {
+    case SQLITE_INTEGER:
+        return column.number;
+    case SQLITE_FLOAT:
+        return std::bit_cast<double>(column.number);
+    case SQLITE_TEXT:
+        return texts ? texts->text(bytesOf(column, bytes)) : QString::fromUtf8(bytesOf(column, bytes));
+    case SQLITE_BLOB:
+        return column.size == 0 ? QByteArray() : bytesOf(column, bytes).toByteArray();
+    default:
+        return std::monostate{};
+    }
+}
+
 CloudRecord makeRecord(const StoredRecord& stored)
 {
     CloudRecord record(stored.type, CloudRecordID{stored.name, stored.zone});
@@ -205,6 +275,9 @@ struct SqliteCloudDatabase::Impl {
     QStringList administrators;
     QStringList administratorCreatedTypes;
     int bulkWriters = 0;
+    // The rows of the last load's fields select, kept to be refilled by the next.
+    QList<CopiedFieldRow> copiedRows;
+    QByteArray copiedBytes;
 
     sqlite3* db() const { return connection->handle(); }
 
@@ -349,9 +422,21 @@ struct SqliteCloudDatabase::Impl {
                                   const std::optional<QStringList>& desiredKeys)
     {
         QList<CloudRecordResult> results;
-        QHash<qint64, QList<qsizetype>> indexesOfId; // a record asked for twice comes back twice
+        // A record asked for twice comes back twice: the results of one ID are chained from its first.
+        QHash<qint64, qsizetype> firstIndexOfId;
+        QList<qsizetype> nextIndexOfId(stored.size(), -1);
+        results.reserve(stored.size());
         for (const StoredRecord& one : stored) {
-            indexesOfId[one.id] << results.size();
+            const auto first = firstIndexOfId.constFind(one.id);
+            if (first == firstIndexOfId.cend()) {
+                firstIndexOfId.insert(one.id, results.size());
+            } else {
+                qsizetype last = *first;
+                while (nextIndexOfId[last] >= 0) {
+                    last = nextIndexOfId[last];
+                }
+                nextIndexOfId[last] = results.size();
+            }
             results << CloudRecordResult{CloudRecordID{one.name, one.zone}, makeRecord(one)};
         }
         if (stored.isEmpty() || (desiredKeys && desiredKeys->isEmpty())) {
@@ -360,7 +445,7 @@ struct SqliteCloudDatabase::Impl {
         const QHash<qint64, CloudFieldReadRule> withheldRules = withheld(stored);
         QString sql = QStringLiteral(
                           "SELECT record, key, position, kind, value, extra FROM fields WHERE record IN (%1)")
-                          .arg(QStringList(indexesOfId.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+                          .arg(QStringList(firstIndexOfId.size(), QStringLiteral("?")).join(QLatin1Char(',')));
         if (desiredKeys) {
             sql += QStringLiteral(" AND key IN (%1)")
                        .arg(QStringList(desiredKeys->size(), QStringLiteral("?")).join(QLatin1Char(',')));
@@ -368,7 +453,7 @@ struct SqliteCloudDatabase::Impl {
         sql += QStringLiteral(" ORDER BY record, key, position");
         SqliteStatement select(*connection, sql);
         int next = 1;
-        for (auto it = indexesOfId.cbegin(); it != indexesOfId.cend(); ++it) {
+        for (auto it = firstIndexOfId.cbegin(); it != firstIndexOfId.cend(); ++it) {
             select.bind(next++, it.key());
         }
         if (desiredKeys) {
@@ -379,71 +464,104 @@ struct SqliteCloudDatabase::Impl {
 
         SharedTexts texts;
         qint64 currentId = -1;
-        const QList<qsizetype>* currentIndexes = nullptr;
-        QByteArray currentKeyUtf8;
-        QString currentKey;
+        qsizetype currentFirstIndex = -1;
+        // The keys of the record before, in its order, as bytes and the shared string: the records of a
+        // page are mostly of one kind, so the next record's key at the same place is nearly always the same
+        // and needs no lookup.
+        QList<std::pair<QByteArray, QString>> keyOrder;
+        qsizetype currentKey = -1;
         QList<SqliteCloudFieldCodec::Row> rows;
-        // The records of one page are mostly of one kind: each is given room for as many fields as the
-        // one before had.
-        qsizetype keysOfRecord = 0;
         const auto flush = [&] {
             if (rows.isEmpty()) {
                 return;
             }
-            const auto rule = withheldRules.constFind(currentId);
-            if (rule != withheldRules.cend() && rule->withholds(currentKey)) {
-                rows.clear();
-                return;
+            const QString& key = keyOrder[currentKey].second;
+            if (!withheldRules.isEmpty()) {
+                const auto rule = withheldRules.constFind(currentId);
+                if (rule != withheldRules.cend() && rule->withholds(key)) {
+                    rows.clear();
+                    return;
+                }
             }
-            // Decoded once for a record asked for twice: the copies share the value's data.
-            std::variant<CloudValue, CloudError> value;
+            // Decoded once for a record asked for twice: the copies share the value's data, and the last
+            // one takes it.
+            std::variant<std::monostate, CloudValue, CloudError> value;
             try {
-                value = SqliteCloudFieldCodec::decode(rows, currentKey);
-            } catch (const CloudError& error) {
-                value = error;
+                value = SqliteCloudFieldCodec::decode(rows, key);
+            } catch (const CloudError& failure) {
+                value = failure;
             }
-            for (qsizetype index : *currentIndexes) {
+            rows.clear();
+            for (qsizetype index = currentFirstIndex; index >= 0; index = nextIndexOfId[index]) {
                 CloudRecordResult& result = results[index];
                 if (auto* record = std::get_if<CloudRecord>(&result.result)) {
-                    if (const auto* decoded = std::get_if<CloudValue>(&value)) {
-                        record->addStoredValue(currentKey, *decoded);
+                    if (auto* decoded = std::get_if<CloudValue>(&value)) {
+                        record->addStoredValue(key, nextIndexOfId[index] < 0 ? std::move(*decoded) : *decoded);
                     } else {
                         result.result = std::get<CloudError>(value);
                     }
                 }
             }
-            rows.clear();
         };
+        // The rows are copied out first, each column read once: stepping SQLite between building records
+        // made the two evict each other's code from the processor's cache at every row.
+        copiedRows.clear();
+        copiedBytes.resize(0);
+        sqlite3_stmt* const statement = select.handle();
         while (select.step()) {
+            CopiedFieldRow& row = copiedRows.emplaceBack();
+            row.record = sqlite3_column_int64(statement, 0);
+            row.key = copyColumn(statement, 1, copiedBytes);
+            row.kind = sqlite3_column_int(statement, 3);
+            row.value = copyColumn(statement, 4, copiedBytes);
+            // Only these kinds keep something in the extra column.
+            if (row.kind == SqliteCloudFieldCodec::reference || row.kind == SqliteCloudFieldCodec::asset ||
+                row.kind == SqliteCloudFieldCodec::location) {
+                row.extra = copyColumn(statement, 5, copiedBytes);
+            }
+        }
+        qsizetype keysOfRecord = 0;
+        for (const CopiedFieldRow& row : std::as_const(copiedRows)) {
+            const QByteArrayView key = bytesOf(row.key, copiedBytes);
             // A list field has a row per element: its key is compared as it is stored, not made each time.
-            const qint64 id = select.columnInt(0);
-            const QByteArrayView key = select.columnUtf8(1);
-            if (id != currentId || key != QByteArrayView(currentKeyUtf8)) {
+            if (row.record != currentId || key != QByteArrayView(keyOrder[currentKey].first)) {
                 flush();
-                if (id != currentId) {
-                    currentId = id;
-                    currentIndexes = &*indexesOfId.constFind(id);
-                    for (qsizetype index : *currentIndexes) {
+                if (row.record != currentId) {
+                    currentId = row.record;
+                    currentFirstIndex = firstIndexOfId.value(currentId);
+                    // Room for as many fields as the record before had.
+                    for (qsizetype index = currentFirstIndex; index >= 0; index = nextIndexOfId[index]) {
                         if (auto* record = std::get_if<CloudRecord>(&results[index].result)) {
                             record->reserveStoredValues(keysOfRecord);
                         }
                     }
                     keysOfRecord = 0;
                 }
-                ++keysOfRecord;
-                const auto known = texts.find(key);
-                currentKeyUtf8 = known.key();
-                currentKey = *known;
+                currentKey = keysOfRecord++;
+                if (currentKey == keyOrder.size()) {
+                    keyOrder.emplaceBack();
+                }
+                if (key != QByteArrayView(keyOrder[currentKey].first)) {
+                    const auto known = texts.find(key);
+                    keyOrder[currentKey] = {known.key(), *known};
+                }
             }
-            const int kind = int(select.columnInt(3));
-            // Only plain strings: a reference's text is cut into its parts, which would copy a shared one.
-            const bool text = kind == SqliteCloudFieldCodec::string && select.columnIsText(4);
-            rows << SqliteCloudFieldCodec::Row{select.columnInt(2), kind,
-                                               text ? SqliteValue(texts.text(select.columnUtf8(4)))
-                                                    : select.column(4),
-                                               select.column(5)};
+            SqliteCloudFieldCodec::Row& field = rows.emplaceBack();
+            field.kind = row.kind;
+            // Only plain strings are shared: a reference's text is cut into its parts, which would copy a
+            // shared one.
+            field.value =
+                copiedValue(row.value, copiedBytes, row.kind == SqliteCloudFieldCodec::string ? &texts : nullptr);
+            field.extra = copiedValue(row.extra, copiedBytes, nullptr);
         }
         flush();
+        // A large load does not keep its room.
+        if (copiedBytes.capacity() > largestKeptLoadBytes) {
+            copiedBytes = QByteArray();
+        }
+        if (copiedRows.capacity() * qsizetype(sizeof(CopiedFieldRow)) > largestKeptLoadBytes) {
+            copiedRows = QList<CopiedFieldRow>();
+        }
         return results;
     }
 
@@ -745,7 +863,6 @@ struct SqliteCloudDatabase::Impl {
         const int limit = resultsLimit == 0 ? maximumResults : std::min(resultsLimit, int(maximumResults));
         CloudQueryPage page;
         QList<StoredRecord> stored;
-        std::optional<CloudQueryCursorCodec::Position> last;
         {
             const std::lock_guard lock(mutex);
             Transaction transaction(*connection, false);
@@ -761,12 +878,19 @@ struct SqliteCloudDatabase::Impl {
             SqliteStatement select(*connection, sql.sql);
             select.bindAll(sql.bindings);
             SharedTexts texts;
+            stored.reserve(limit);
+            // The sort values of the row before, for the cursor once a row past the limit comes.
+            QList<SqliteValue> lastSortValues;
             while (select.step()) {
                 if (stored.size() == limit) {
-                    page.cursor = cursors->encode(query, *last);
+                    CloudQueryCursorCodec::Position last;
+                    last.sortValues = lastSortValues;
+                    last.recordName = stored.constLast().name;
+                    last.drivingTerm = driver;
+                    page.cursor = cursors->encode(query, last);
                     break;
                 }
-                StoredRecord one;
+                StoredRecord& one = stored.emplaceBack();
                 one.id = select.columnInt(SqliteCloudQueryCompiler::id);
                 one.zone = CloudRecordID::defaultZoneName();
                 one.name = select.columnText(SqliteCloudQueryCompiler::name);
@@ -776,14 +900,10 @@ struct SqliteCloudDatabase::Impl {
                 one.changeTag = select.columnText(SqliteCloudQueryCompiler::changeTag);
                 one.creator = texts.text(select.columnUtf8(SqliteCloudQueryCompiler::creator));
                 one.modifier = texts.text(select.columnUtf8(SqliteCloudQueryCompiler::modifier));
-                stored << one;
-                CloudQueryCursorCodec::Position position;
+                lastSortValues.clear();
                 for (qsizetype i = 0; i < query.sortDescriptors.size(); ++i) {
-                    position.sortValues << select.column(int(SqliteCloudQueryCompiler::firstSortValue + i));
+                    lastSortValues << select.column(int(SqliteCloudQueryCompiler::firstSortValue + i));
                 }
-                position.recordName = one.name;
-                position.drivingTerm = driver;
-                last = position;
             }
             page.matchResults = load(stored, desiredKeys);
             transaction.commit();

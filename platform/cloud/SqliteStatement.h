@@ -39,6 +39,8 @@ public:
     QByteArrayView columnUtf8(int index) const;
     bool columnIsNull(int index) const;
     bool columnIsText(int index) const;
+    // For reading many columns of a row at the cost of one call each.
+    sqlite3_stmt* handle() const { return statement_; }
 
 private:
     SqliteConnection& connection_;

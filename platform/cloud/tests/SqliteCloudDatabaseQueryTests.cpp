@@ -554,4 +554,43 @@ TEST_F(SqliteCloudDatabaseQueryTest, NamesThatAreNotIdentifiersAreRefused)
     EXPECT_EQ(storedRecords().size(), 3);
 }
 
+TEST_F(SqliteCloudDatabaseQueryTest, RecordsOfDifferentShapesLoadedTogetherKeepTheirOwnFields)
+{
+    // Loaded in one page, each record after the first meets the key order of the one before it: the same,
+    // with a key missing, one more, one of another kind, none at all, lists of other lengths.
+    const QList<QMap<QString, CloudValue>> shapes{
+        {{QStringLiteral("a"), QStringLiteral("one")}, {QStringLiteral("b"), qint64(2)},
+         {QStringLiteral("c"), QList<QString>{QStringLiteral("x"), QStringLiteral("y")}}},
+        {{QStringLiteral("a"), QStringLiteral("two")}, {QStringLiteral("c"), QList<QString>{QStringLiteral("z")}}},
+        {{QStringLiteral("b"), 2.5}},
+        {},
+        {{QStringLiteral("a"), QStringLiteral("one")}, {QStringLiteral("b"), qint64(3)},
+         {QStringLiteral("c"), QList<QString>{}}, {QStringLiteral("d"), QByteArray("\0d", 2)}},
+        {{QStringLiteral("aa"), QStringLiteral("longer")}, {QStringLiteral("d"), QByteArray()}},
+        {{QStringLiteral("a"), CloudReference{CloudRecordID{QStringLiteral("r"), QStringLiteral("z")}}},
+         {QStringLiteral("b"), CloudLocation{1, 2}}},
+    };
+    QList<CloudRecord> records;
+    for (qsizetype i = 0; i < shapes.size(); ++i) {
+        CloudRecord record(vistrel, CloudRecordID{QStringLiteral("shape%1").arg(i)});
+        for (auto it = shapes[i].begin(); it != shapes[i].end(); ++it) {
+            record.setValue(it.key(), it.value());
+        }
+        records << record;
+    }
+    store(records);
+    const CloudQuery query{vistrel, CloudPredicate::alwaysTrue(), {}};
+    const CloudQueryPage page = database.query(query);
+    ASSERT_EQ(page.matchResults.size(), shapes.size());
+    for (qsizetype i = 0; i < shapes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const CloudRecord loaded = std::get<CloudRecord>(page.matchResults[i].result);
+        EXPECT_EQ(loaded.recordID().recordName, QStringLiteral("shape%1").arg(i));
+        EXPECT_EQ(loaded.allKeys(), shapes[i].keys());
+        for (auto it = shapes[i].begin(); it != shapes[i].end(); ++it) {
+            EXPECT_EQ(loaded.value(it.key()), it.value()) << it.key().toStdString();
+        }
+    }
+}
+
 } // namespace
