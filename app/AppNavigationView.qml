@@ -10,6 +10,10 @@ import Norvane.Core as Core
 // toast, the remote notice, the onboarding, and the shield that keeps promoted cards still under them.
 Item {
     id: root
+    // Clipping to the window changes nothing seen, but the page and the player bar clip their own content:
+    // with everything clipped each material needs one scissored pipeline instead of a clipped and an
+    // unclipped one, and a first run's renderer compiles two fewer shader variants before its first frame.
+    clip: true
 
     required property var router
     required property var menuManager

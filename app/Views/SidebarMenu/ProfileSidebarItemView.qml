@@ -29,15 +29,18 @@ Item {
         opacity: row.selected ? 1 : row.isHovered ? 0.5 : 0
     }
 
+    // Dimmed as a page row's content is, in the title's colour; the avatar has layers of its own anyway.
     Item {
+        id: content
         objectName: "rowContent"
         anchors { fill: parent; leftMargin: 8 }
-        opacity: Window.active ? 1 : 0.5
+        readonly property real dimming: Window.active ? 1 : 0.5
 
         Item {
             id: avatarSlot
             objectName: "avatar"
             visible: row.polished
+            opacity: content.dimming
             width: 22
             height: 22
             anchors.verticalCenter: parent.verticalCenter
@@ -113,7 +116,8 @@ Item {
             text: qsTr("Profile")
             textFormat: Text.PlainText
             font.pixelSize: 13
-            color: row.selected ? Core.Palette.controlAccent : Core.Palette.label
+            readonly property color tint: row.selected ? Core.Palette.controlAccent : Core.Palette.label
+            color: Qt.rgba(tint.r, tint.g, tint.b, tint.a * content.dimming)
         }
     }
 

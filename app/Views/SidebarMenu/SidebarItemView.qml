@@ -25,10 +25,15 @@ Item {
         opacity: row.selected ? 1 : row.isHovered ? 0.5 : 0
     }
 
+    // The dimming is in the colours rather than an opacity over the content: drawn opaque, the icon and
+    // the title share the renderer's pipelines with the rest of the window, which a first run's first
+    // frame (drawn before the window is active) would otherwise compile for them alone.
     Item {
+        id: content
         objectName: "rowContent"
         anchors { fill: parent; leftMargin: 8 }
-        opacity: Window.active ? 1 : 0.5
+        readonly property color tint: row.selected ? Core.Palette.controlAccent : Core.Palette.label
+        readonly property color dimmedTint: Qt.rgba(tint.r, tint.g, tint.b, tint.a * (Window.active ? 1 : 0.5))
 
         SymbolImage {
             width: 22
@@ -36,7 +41,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             pointSize: 16.5
             name: row.symbol
-            color: row.selected ? Core.Palette.controlAccent : Core.Palette.label
+            color: content.dimmedTint
         }
         Text {
             x: 30
@@ -46,7 +51,7 @@ Item {
             text: row.title
             textFormat: Text.PlainText
             font.pixelSize: 13
-            color: row.selected ? Core.Palette.controlAccent : Core.Palette.label
+            color: content.dimmedTint
         }
     }
 

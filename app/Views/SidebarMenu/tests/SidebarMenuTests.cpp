@@ -17,6 +17,8 @@
 #include <QQuickView>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(Vistrel_AppPlugin)
 
@@ -85,6 +87,19 @@ protected:
     {
         const QRectF box = rect(key);
         return image.pixel(int(box.right() - 12), int(box.center().y()));
+    }
+
+    // The darkest grey of the row's columns FROM to TO (from its left edge), over its full height.
+    int darkest(const QImage& image, const QString& key, int from, int to) const
+    {
+        const QRect box = rect(key).toRect();
+        int found = 255;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left() + from; x < box.left() + to; ++x) {
+                found = std::min(found, qGray(image.pixel(x, y)));
+            }
+        }
+        return found;
     }
 
     QImage screenshot(const QString& name)
@@ -239,6 +254,8 @@ TEST_F(SidebarMenuTest, anInactiveWindowDimsTheContentAndKeepsTheFills)
     open();
     router_.navigate(BrowserRoute::discover());
     QTest::mouseMove(&view_, QPoint(110, 260));
+    view_.requestActivate();
+    ASSERT_TRUE(processEventsUntil([&] { return view_.isActive(); }, 3000)) << "the window never became active";
     const QImage active = screenshot(QStringLiteral("sidebar-active"));
     QQuickView other;
     other.resize(100, 100);
@@ -246,7 +263,15 @@ TEST_F(SidebarMenuTest, anInactiveWindowDimsTheContentAndKeepsTheFills)
     other.requestActivate();
     ASSERT_TRUE(processEventsUntil([&] { return !view_.isActive(); }, 3000)) << "the window stayed active";
     const QImage inactive = screenshot(QStringLiteral("sidebar-inactive"));
-    EXPECT_EQ(findItem(row(QStringLiteral("discover")), QStringLiteral("rowContent"))->opacity(), 0.5);
+    // Icon and title both come out about half-way to the fill (their edges are smoothed, so not exactly).
+    const int background = qGray(fill(inactive, QStringLiteral("discover")));
+    for (const auto& [from, to] : {std::pair{8, 30}, std::pair{38, 90}}) {
+        const int dark = darkest(active, QStringLiteral("discover"), from, to);
+        const double dimmed = double(darkest(inactive, QStringLiteral("discover"), from, to) - dark) /
+                              double(background - dark);
+        EXPECT_GT(dimmed, 0.3) << "columns " << from << "-" << to << " from " << dark;
+        EXPECT_LT(dimmed, 0.7) << "columns " << from << "-" << to << " from " << dark;
+    }
     EXPECT_EQ(findItem(row(QStringLiteral("discover")), QStringLiteral("rowFill"))->opacity(), 1.0);
     EXPECT_EQ(fill(inactive, QStringLiteral("discover")), fill(active, QStringLiteral("discover")));
 }
