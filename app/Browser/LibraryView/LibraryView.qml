@@ -145,6 +145,9 @@ Item {
         visible: quickLookUnder.visible && !backdropFrame.visible
         sourceItem: backdrop
         hideSource: quickLookUnder.visible
+        // Shown texel for pixel over what it was made from: nearest sampling gives the same pixels as
+        // linear, and the software renderer fetches one texel a pixel instead of four.
+        smooth: false
     }
 
     // Once Quick Look stands still over its movie, the picture is drawn only around the panel's middle,
