@@ -23,9 +23,10 @@ constexpr qint64 schemaVersion = 1;
 
 // SQLite's own log length before a commit copies the log back, and the longer one of a bulk run: a batch
 // of scores dirties pages all over the file, and copying them back after every few batches wrote most
-// pages again and again, each time with two syncs.
+// pages again and again, each time with two syncs. A batch of 100 scores logs about 350 pages, so a run
+// over 10,000 vistrels copies back once, at its end.
 constexpr int checkpointPages = 1000;
-constexpr int bulkCheckpointPages = 16000;
+constexpr int bulkCheckpointPages = 64000;
 
 constexpr qsizetype largestKeptLoadBytes = 1 << 20;
 

@@ -11,6 +11,9 @@ namespace {
 // Long enough for another process to finish a large batch.
 constexpr int busyTimeoutMilliseconds = 30000;
 
+// What a bulk run's long log is cut back to when the log starts over.
+constexpr int logSizeLimitBytes = 64 * 1024 * 1024;
+
 } // namespace
 
 SqliteConnection::SqliteConnection(const QString& path)
@@ -29,6 +32,7 @@ SqliteConnection::SqliteConnection(const QString& path)
     try {
         switchToWriteAheadLog();
         execute(QStringLiteral("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF"));
+        execute(QStringLiteral("PRAGMA journal_size_limit=%1").arg(logSizeLimitBytes));
     } catch (...) {
         sqlite3_close(database_);
         throw;

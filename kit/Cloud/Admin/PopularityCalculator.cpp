@@ -6,7 +6,11 @@
 #include "UserProfileRecord.h"
 
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <exception>
+#include <qcoro/qcorofuture.h>
+#include <variant>
 
 namespace {
 
@@ -28,6 +32,14 @@ void move(QHash<QString, AdminCatalogCache::EngagementStats>& stats, const QStri
     entry.libraryCount = std::max<qint64>(0, entry.libraryCount);
     entry.favoritesCount = std::max<qint64>(0, entry.favoritesCount);
 }
+
+// A cache already encoded, handed to the cache's save as it is.
+struct EncodedCache {
+    QByteArray data;
+    QByteArray toBinaryPropertyList() const { return data; }
+};
+
+using Encoding = std::variant<QByteArray, std::exception_ptr>;
 
 qint64 score(const AdminCatalogCache::EngagementStats& stats)
 {
@@ -348,11 +360,33 @@ QCoro::Task<ScoreWriteCounts> PopularityCalculator::saveScoresAndCache(
     const AdminCatalogCache::EngagementCache counted = cache;
     const Progress report = onProgress;
     report(QStringLiteral("Saving updated vistrel popularity scores..."));
-    auto writing = updateVistrelScores(map, report);
-    const ScoreWriteCounts counts = co_await writing;
+    // Encoded on another thread while the scores are written, which mostly wait on the database; its
+    // error, like the file, waits until every score is written.
+    const QFuture<Encoding> encoding = QtConcurrent::run([counted]() -> Encoding {
+        try {
+            return counted.toBinaryPropertyList();
+        } catch (...) {
+            return std::current_exception();
+        }
+    });
+    std::exception_ptr failure;
+    ScoreWriteCounts counts;
+    try {
+        auto writing = updateVistrelScores(map, report);
+        counts = co_await writing;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    const Encoding encoded = co_await encoding;
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
     // A score that was not written keeps the old cache, so the next run writes it again.
     counts.throwIfFailed();
-    cache_.save(counted, AdminCatalogCache::engagementCacheFile());
+    if (const auto* error = std::get_if<std::exception_ptr>(&encoded)) {
+        std::rethrow_exception(*error);
+    }
+    cache_.save(EncodedCache{std::get<QByteArray>(encoded)}, AdminCatalogCache::engagementCacheFile());
     co_return counts;
 }
 
