@@ -337,6 +337,34 @@ TEST_F(VistrelDetailPageTest, ThePageShowsTheSelectedVistrelAndTracksItOnce)
                                                                << darkBase.name().toStdString();
 }
 
+TEST_F(VistrelDetailPageTest, TheCachedButtonsShowTheirPressedStateAndLetItGo)
+{
+    QQuickItem* overlay = makeOverlay(aurora_);
+    QQuickItem* cached = findItem(overlay, QStringLiteral("cachedActionButtons"));
+    QQuickItem* download = findItem(overlay, QStringLiteral("detailDownloadButton"));
+    ASSERT_TRUE(cached && download);
+    EXPECT_TRUE(cached->property("layer").value<QObject*>()->property("enabled").toBool());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return download->isVisible() && download->width() > 0; }, 20000));
+    // The capsule's fill beside the symbol, clear of the label.
+    const QPoint fill = download->mapToScene(QPointF(8, download->height() / 2)).toPoint();
+    const QPoint centre = download->mapToScene(QPointF(download->width() / 2, download->height() / 2)).toPoint();
+    QTest::qWait(100);
+    const QColor shown = view_.grabWindow().pixelColor(fill);
+    QTest::mousePress(&view_, Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return download->property("down").toBool(); }, 5000));
+    QTest::qWait(100);
+    const QColor pressed = view_.grabWindow().pixelColor(fill);
+    // Let go off the button, so that it is not clicked.
+    QTest::mouseMove(&view_, QPoint(10, 10));
+    QTest::mouseRelease(&view_, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::qWait(100);
+    const QColor released = view_.grabWindow().pixelColor(fill);
+    // Over the window's black, the pressed fill at 0.8 is darker.
+    EXPECT_LT(pressed.lightness(), shown.lightness() - 10) << shown.name().toStdString() << " "
+                                                           << pressed.name().toStdString();
+    EXPECT_EQ(released, shown) << released.name().toStdString();
+}
+
 TEST_F(VistrelDetailPageTest, TheVignetteAndCompositeOverTheMediaAreOneTextureOnWholePixels)
 {
     QQuickItem* page = makePage({aurora_}, QStringLiteral("aurora"));
