@@ -49,6 +49,7 @@ Item {
         visible: !atmosphere.flat
 
         Item {
+            id: heroMedia
             objectName: "heroMedia"
             visible: atmosphere.itemCount > 0
             width: parent.width
@@ -59,9 +60,6 @@ Item {
                 active: atmosphere.itemCount > 0 && !atmosphere.flat
                 sourceComponent: atmosphere.heroMedia
                 onLoaded: item.context = Qt.binding(() => atmosphere.heroMediaContext)
-            }
-            AtmosphericHeroMediaVignetteView {
-                anchors.fill: parent
             }
         }
 
@@ -134,27 +132,61 @@ Item {
                 hideSource: true
             }
 
-            AtmosphereComposite {
-                objectName: "atmosphereComposite"
-                // Only over the rows a fade lets through: llvmpipe shades every covered pixel, clear or not.
-                y: shownTop * parent.height
+            // The media's vignette and the composite over it, drawn once into one texture: while the media
+            // plays, llvmpipe blends that one quad over it instead of three gradients and the composite's
+            // quad. Over is associative, so the media shows through as it did under the two. On whole
+            // pixels, its contents where they would have been drawn directly.
+            Item {
+                id: overMedia
+                objectName: "atmosphereOverMedia"
+                readonly property real mediaTop: heroMedia.y - atmosphereLayers.y
+                readonly property real compositeTop: composite.visible ? composite.y : mediaTop
+                readonly property real compositeBottom: composite.visible ? composite.y + composite.height
+                                                                          : mediaTop
+                readonly property real firstRow: Math.floor(heroMedia.visible ? Math.min(mediaTop, compositeTop)
+                                                                         : compositeTop)
+                readonly property real endRow: Math.ceil(heroMedia.visible
+                                                         ? Math.max(mediaTop + heroMedia.height, compositeBottom)
+                                                         : compositeBottom)
+                y: firstRow
                 width: parent.width
-                height: (shownBottom - shownTop) * parent.height
-                visible: height > 0
-                // Its result changes only with the fades, while the hero media under it plays: drawn once
-                // into a texture and shown from there, one read a pixel per frame instead of three.
+                height: endRow - firstRow
+                visible: heroMedia.visible || composite.visible
                 layer.enabled: true
-                shownTop: background.shownTop
-                shownBottom: background.shownBottom
-                artwork: artworkTexture
-                material: materialTexture
-                band: bandTexture
-                artworkFadeValues: background.artworkFade
-                materialFadeValues: background.materialFade
-                bandFadeValues: background.bandFade
-                tintColor: atmosphere.backgroundColor
-                tintOpacity: background.tintOpacity
-                materialOpacity: atmosphere.configuration.transitionMaterialOpacity
+
+                Item {
+                    y: -overMedia.firstRow
+                    width: atmosphereLayers.width
+                    height: atmosphereLayers.height
+
+                    AtmosphericHeroMediaVignetteView {
+                        y: overMedia.mediaTop
+                        width: heroMedia.width
+                        height: heroMedia.height
+                        visible: heroMedia.visible
+                    }
+                    AtmosphereComposite {
+                        id: composite
+                        objectName: "atmosphereComposite"
+                        // Only over the rows a fade lets through: llvmpipe shades every covered pixel, clear
+                        // or not.
+                        y: shownTop * parent.height
+                        width: parent.width
+                        height: (shownBottom - shownTop) * parent.height
+                        visible: height > 0
+                        shownTop: background.shownTop
+                        shownBottom: background.shownBottom
+                        artwork: artworkTexture
+                        material: materialTexture
+                        band: bandTexture
+                        artworkFadeValues: background.artworkFade
+                        materialFadeValues: background.materialFade
+                        bandFadeValues: background.bandFade
+                        tintColor: atmosphere.backgroundColor
+                        tintOpacity: background.tintOpacity
+                        materialOpacity: atmosphere.configuration.transitionMaterialOpacity
+                    }
+                }
             }
         }
     }

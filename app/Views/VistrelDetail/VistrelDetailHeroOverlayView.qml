@@ -230,17 +230,28 @@ Item {
                 }
                 onClicked: overlay.model.openLink()
             }
-            DetailFavoriteButton {
-                objectName: "detailFavoriteButton"
-                profileManager: overlay.model.profileManager
-                vistrelId: overlay.model.vistrelId
-            }
-            DownloadVistrelButton {
-                objectName: "detailDownloadButton"
-                services: overlay.model.services
-                vistrelId: overlay.model.vistrelId
-                catalogVersion: overlay.model.version
-                style: DownloadVistrelButton.Style.Detail
+            // The two buttons kept in one texture: the clip playing under them redraws the window every
+            // frame, and one quad costs llvmpipe less than their shapes, symbols and label. It is drawn
+            // again only when they change (hover, press, progress). Their fills are opaque, so their
+            // labels blend as they would straight over the clip; the texts that stand on the clip itself
+            // stay out of it, as a texture cannot keep their per-channel edges.
+            RowLayout {
+                objectName: "cachedActionButtons"
+                spacing: 12
+                layer.enabled: true
+
+                DetailFavoriteButton {
+                    objectName: "detailFavoriteButton"
+                    profileManager: overlay.model.profileManager
+                    vistrelId: overlay.model.vistrelId
+                }
+                DownloadVistrelButton {
+                    objectName: "detailDownloadButton"
+                    services: overlay.model.services
+                    vistrelId: overlay.model.vistrelId
+                    catalogVersion: overlay.model.version
+                    style: DownloadVistrelButton.Style.Detail
+                }
             }
         }
     }

@@ -9,6 +9,7 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <atomic>
+#include <cmath>
 #include <thread>
 #include <gtest/gtest.h>
 
@@ -334,6 +335,63 @@ TEST_F(VistrelDetailPageTest, ThePageShowsTheSelectedVistrelAndTracksItOnce)
     Appearance::shared().forceDark(std::nullopt);
     EXPECT_GT(lightBase.lightness(), darkBase.lightness() + 60) << lightBase.name().toStdString() << " "
                                                                << darkBase.name().toStdString();
+}
+
+TEST_F(VistrelDetailPageTest, TheCachedButtonsShowTheirPressedStateAndLetItGo)
+{
+    QQuickItem* overlay = makeOverlay(aurora_);
+    QQuickItem* cached = findItem(overlay, QStringLiteral("cachedActionButtons"));
+    QQuickItem* download = findItem(overlay, QStringLiteral("detailDownloadButton"));
+    ASSERT_TRUE(cached && download);
+    EXPECT_TRUE(cached->property("layer").value<QObject*>()->property("enabled").toBool());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return download->isVisible() && download->width() > 0; }, 20000));
+    // The capsule's fill beside the symbol, clear of the label.
+    const QPoint fill = download->mapToScene(QPointF(8, download->height() / 2)).toPoint();
+    const QPoint centre = download->mapToScene(QPointF(download->width() / 2, download->height() / 2)).toPoint();
+    QTest::qWait(100);
+    const QColor shown = view_.grabWindow().pixelColor(fill);
+    QTest::mousePress(&view_, Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return download->property("down").toBool(); }, 5000));
+    QTest::qWait(100);
+    const QColor pressed = view_.grabWindow().pixelColor(fill);
+    // Let go off the button, so that it is not clicked.
+    QTest::mouseMove(&view_, QPoint(10, 10));
+    QTest::mouseRelease(&view_, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::qWait(100);
+    const QColor released = view_.grabWindow().pixelColor(fill);
+    // Over the window's black, the pressed fill at 0.8 is darker.
+    EXPECT_LT(pressed.lightness(), shown.lightness() - 10) << shown.name().toStdString() << " "
+                                                           << pressed.name().toStdString();
+    EXPECT_EQ(released, shown) << released.name().toStdString();
+}
+
+TEST_F(VistrelDetailPageTest, TheVignetteAndCompositeOverTheMediaAreOneTextureOnWholePixels)
+{
+    QQuickItem* page = makePage({aurora_}, QStringLiteral("aurora"));
+    ASSERT_TRUE(page);
+    QQuickItem* over = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (over = findItem(page, QStringLiteral("atmosphereOverMedia"))); }, 20000));
+    QQuickItem* media = findItem(page, QStringLiteral("heroMedia"));
+    QQuickItem* composite = findItem(page, QStringLiteral("atmosphereComposite"));
+    ASSERT_TRUE(media && composite);
+    EXPECT_TRUE(over->property("layer").value<QObject*>()->property("enabled").toBool());
+    EXPECT_FALSE(composite->property("layer").value<QObject*>()->property("enabled").toBool());
+    QObject* scroller = findItem(page, QStringLiteral("detailScrollView"))->property("scrollView").value<QObject*>();
+    // At rest, and scrolled by a fraction of a pixel so that media and composite stand off the pixel grid.
+    for (const double offset : {0.0, 123.5, 301.25}) {
+        scroller->setProperty("contentY", offset);
+        QTest::qWait(100);
+        const QRectF texture = over->mapRectToScene(QRectF(0, 0, over->width(), over->height()));
+        EXPECT_EQ(texture.y(), std::round(texture.y())) << offset;
+        EXPECT_EQ(texture.height(), std::round(texture.height())) << offset;
+        EXPECT_TRUE(texture.contains(media->mapRectToScene(QRectF(0, 0, media->width(), media->height()))))
+            << offset;
+        if (composite->isVisible()) {
+            EXPECT_TRUE(texture.contains(
+                composite->mapRectToScene(QRectF(0, 0, composite->width(), composite->height()))))
+                << offset;
+        }
+    }
 }
 
 TEST_F(VistrelDetailPageTest, NoVistrelsShowTheEmptyState)
