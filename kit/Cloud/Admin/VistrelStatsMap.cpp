@@ -1,24 +1,42 @@
 #include "VistrelStatsMap.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
 constexpr qsizetype uuidLength = 36;
+constexpr qsizetype dashPositions[] = {8, 13, 18, 23};
+// Where the 32 hex digits of a canonical UUID stand, between its dashes.
+constexpr quint8 digitPositions[32] = {0,  1,  2,  3,  4,  5,  6,  7,  9,  10, 11, 12, 14, 15, 16, 17,
+                                       19, 20, 21, 22, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35};
+constexpr quint8 lowerLetter = 0x10;
+constexpr quint8 upperLetter = 0x20;
+constexpr quint8 notHex = 0x40;
 
-char32_t unit(char c)
+// A digit's value, marked when it is a letter; notHex for any other character. A table keeps the
+// parse free of branches: every reference of a scan is parsed.
+constexpr auto hexDigits = [] {
+    std::array<quint8, 128> table{};
+    table.fill(notHex);
+    for (int i = 0; i < 10; ++i) {
+        table['0' + i] = quint8(i);
+    }
+    for (int i = 0; i < 6; ++i) {
+        table['a' + i] = quint8(10 + i) | lowerLetter;
+        table['A' + i] = quint8(10 + i) | upperLetter;
+    }
+    return table;
+}();
+
+quint8 hexDigit(char c)
 {
-    return uchar(c);
+    return uchar(c) < 128 ? hexDigits[uchar(c)] : notHex;
 }
 
-char32_t unit(char16_t c)
+quint8 hexDigit(char16_t c)
 {
-    return c;
-}
-
-bool isDash(qsizetype position)
-{
-    return position == 8 || position == 13 || position == 18 || position == 23;
+    return c < 128 ? hexDigits[c] : notHex;
 }
 
 } // namespace
@@ -29,42 +47,29 @@ std::optional<VistrelStatsMap::Probe> VistrelStatsMap::uuidProbe(const Char* nam
     if (size != uuidLength) {
         return std::nullopt;
     }
-    quint64 halves[2] = {0, 0};
-    bool lower = false;
-    bool upper = false;
-    int digits = 0;
-    for (qsizetype i = 0; i < uuidLength; ++i) {
-        const char32_t c = unit(name[i]);
-        if (isDash(i)) {
-            if (c != U'-') {
-                return std::nullopt;
-            }
-            continue;
-        }
-        quint64 value = 0;
-        if (c >= U'0' && c <= U'9') {
-            value = c - U'0';
-        } else if (c >= U'a' && c <= U'f') {
-            value = c - U'a' + 10;
-            lower = true;
-        } else if (c >= U'A' && c <= U'F') {
-            value = c - U'A' + 10;
-            upper = true;
-        } else {
+    for (const qsizetype dash : dashPositions) {
+        if (name[dash] != Char('-')) {
             return std::nullopt;
         }
-        quint64& half = halves[digits / 16];
-        half = (half << 4) | value;
-        ++digits;
     }
+    quint8 marks = 0;
+    const auto half = [name, &marks](int first) {
+        quint64 value = 0;
+        for (int i = first; i < first + 16; ++i) {
+            const quint8 digit = hexDigit(name[digitPositions[i]]);
+            marks |= digit;
+            value = (value << 4) | (digit & 0xF);
+        }
+        return value;
+    };
+    Probe probe;
+    probe.high = half(0);
+    probe.low = half(16);
     // Mixed case would not read back as written; a name of digits alone reads the same either way.
-    if (lower && upper) {
+    if ((marks & notHex) != 0 || (marks & (lowerLetter | upperLetter)) == (lowerLetter | upperLetter)) {
         return std::nullopt;
     }
-    Probe probe;
-    probe.high = halves[0];
-    probe.low = halves[1];
-    probe.kind = upper ? Kind::upperUuid : Kind::lowerUuid;
+    probe.kind = (marks & upperLetter) != 0 ? Kind::upperUuid : Kind::lowerUuid;
     probe.hash = hashOf(probe.high, probe.low, probe.kind);
     return probe;
 }
@@ -111,15 +116,12 @@ QString VistrelStatsMap::name(const Entry& entry) const
     const char* hex = entry.kind == Kind::upperUuid ? "0123456789ABCDEF" : "0123456789abcdef";
     QString name(uuidLength, Qt::Uninitialized);
     QChar* out = name.data();
-    int digit = 0;
-    for (qsizetype i = 0; i < uuidLength; ++i) {
-        if (isDash(i)) {
-            out[i] = QLatin1Char('-');
-            continue;
-        }
+    for (const qsizetype dash : dashPositions) {
+        out[dash] = QLatin1Char('-');
+    }
+    for (int digit = 0; digit < 32; ++digit) {
         const quint64 half = digit < 16 ? entry.high : entry.low;
-        out[i] = QLatin1Char(hex[(half >> (60 - 4 * (digit % 16))) & 0xF]);
-        ++digit;
+        out[digitPositions[digit]] = QLatin1Char(hex[(half >> (60 - 4 * (digit % 16))) & 0xF]);
     }
     return name;
 }
