@@ -209,7 +209,7 @@ QStringList vistrelNames(sqlite3* database)
 }
 
 // The scan's map by hand: one GROUP BY over the profiles' list fields, then every vistrel name.
-TrendingCalculator::Stats handScan(sqlite3* database)
+VistrelStatsMap handScan(sqlite3* database)
 {
     QHash<QString, VistrelStats> counts;
     sqlite3_stmt* select = nullptr;
@@ -229,7 +229,7 @@ TrendingCalculator::Stats handScan(sqlite3* database)
             sqlite3_column_int64(select, 2);
     }
     sqlite3_finalize(select);
-    TrendingCalculator::Stats stats;
+    VistrelStatsMap stats;
     for (const QString& name : vistrelNames(database)) {
         stats.insert(name, counts.value(name));
     }
@@ -289,14 +289,14 @@ int main(int argc, char** argv)
     QList<double> scanTimes;
     QList<double> handScanTimes;
     qint64 scanPeak = 0;
-    TrendingCalculator::Stats scanned;
+    VistrelStatsMap scanned;
     bool scanMapsEqual = true;
     inTurns(
         [&] {
             TrendingCalculator scanning(manager, cache);
             QElapsedTimer scanTimer;
             scanTimer.start();
-            const TrendingCalculator::Stats stats = wait(scanning.buildPeriodStats(ignoreProgress));
+            const VistrelStatsMap stats = wait(scanning.buildPeriodStats(ignoreProgress));
             scanTimes << seconds(scanTimer);
             if (scanTimes.size() == 1) {
                 scanPeak = peakKilobytes();
@@ -307,7 +307,7 @@ int main(int argc, char** argv)
         [&] {
             QElapsedTimer scanTimer;
             scanTimer.start();
-            const TrendingCalculator::Stats stats = handScan(handle);
+            const VistrelStatsMap stats = handScan(handle);
             handScanTimes << seconds(scanTimer);
             scanMapsEqual = scanMapsEqual && stats == scanned;
         });

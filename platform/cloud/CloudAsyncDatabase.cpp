@@ -114,6 +114,15 @@ QCoro::Task<QStringList> CloudAsyncDatabase::recordNames(QString recordType)
     return run<QStringList>([this, recordType] { return database_.recordNames(recordType); });
 }
 
+QCoro::Task<> CloudAsyncDatabase::visitRecordNames(QString recordType,
+                                                   std::function<void(QUtf8StringView)> visit)
+{
+    co_await run<Done>([this, recordType, visit] {
+        database_.visitRecordNames(recordType, visit);
+        return Done{};
+    });
+}
+
 QCoro::Task<CloudRecord> CloudAsyncDatabase::save(CloudRecord record)
 {
     return run<CloudRecord>([this, record] { return database_.save(record); });

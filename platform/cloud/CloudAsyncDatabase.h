@@ -29,6 +29,8 @@ public:
                                       int resultsLimit = 0, CloudAssetDelivery assets = {});
     QCoro::Task<QStringList> recordTypes();
     QCoro::Task<QStringList> recordNames(QString recordType);
+    // `visit` runs on the worker, while the awaiting coroutine waits.
+    QCoro::Task<> visitRecordNames(QString recordType, std::function<void(QUtf8StringView)> visit);
     QCoro::Task<CloudRecord> save(CloudRecord record);
     QCoro::Task<CloudRecordID> deleteRecord(CloudRecordID recordID);
     QCoro::Task<CloudModifyResult> modify(QList<CloudRecord> saves, QList<CloudRecordID> deletes,

@@ -27,6 +27,14 @@ QStringList CloudDatabase::recordNames(const QString& recordType)
     }
 }
 
+void CloudDatabase::visitRecordNames(const QString& recordType,
+                                     const std::function<void(QUtf8StringView)>& visit)
+{
+    for (const QString& name : recordNames(recordType)) {
+        visit(name.toUtf8());
+    }
+}
+
 CloudRecord CloudDatabase::saveOne(const CloudRecord& record)
 {
     const CloudModifyResult result = modify({record}, {});

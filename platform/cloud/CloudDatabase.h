@@ -83,6 +83,9 @@ public:
     // reading their fields. By default the query's pages with no fields; a record the database cannot
     // return fails the call with its error.
     virtual QStringList recordNames(const QString& recordType);
+    // Each name recordNames lists, as UTF-8, without a list of them all; a view lasts for its call.
+    // `visit` runs on the calling thread and must not call the database. By default recordNames' list.
+    virtual void visitRecordNames(const QString& recordType, const std::function<void(QUtf8StringView)>& visit);
 
     virtual CloudModifyResult modify(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
                                      CloudSavePolicy policy = CloudSavePolicy::ifServerRecordUnchanged,

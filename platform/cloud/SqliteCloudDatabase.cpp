@@ -1090,16 +1090,23 @@ QStringList SqliteCloudDatabase::recordTypes()
 
 QStringList SqliteCloudDatabase::recordNames(const QString& recordType)
 {
+    QStringList names;
+    visitRecordNames(recordType, [&names](QUtf8StringView name) { names << name.toString(); });
+    return names;
+}
+
+void SqliteCloudDatabase::visitRecordNames(const QString& recordType,
+                                           const std::function<void(QUtf8StringView)>& visit)
+{
     SqliteCloudQueryCompiler::checkName(recordType, QStringLiteral("record type"));
     const std::lock_guard lock(d->mutex);
     SqliteStatement select(*d->connection,
                            QStringLiteral("SELECT name FROM records WHERE type = ? AND zone = ?"));
     select.bind(1, recordType).bind(2, CloudRecordID::defaultZoneName());
-    QStringList names;
     while (select.step()) {
-        names << select.columnText(0);
+        const QByteArrayView name = select.columnUtf8(0);
+        visit(QUtf8StringView(name.data(), name.size()));
     }
-    return names;
 }
 
 void SqliteCloudDatabase::beginBulkWrites()

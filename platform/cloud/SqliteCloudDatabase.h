@@ -62,6 +62,9 @@ public:
     QStringList recordTypes() override;
     // One walk of the name index.
     QStringList recordNames(const QString& recordType) override;
+    // `visit` runs under the database's lock.
+    void visitRecordNames(const QString& recordType,
+                          const std::function<void(QUtf8StringView)>& visit) override;
     CloudModifyResult modify(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
                              CloudSavePolicy policy = CloudSavePolicy::ifServerRecordUnchanged,
                              bool atomically = true, const CloudModifyCallbacks& callbacks = {}) override;

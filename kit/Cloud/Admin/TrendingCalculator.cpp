@@ -333,7 +333,7 @@ QList<TrendingCalculator::TrendingCandidate> TrendingCalculator::rankTrendingCan
 
 // Statistics building
 
-std::optional<TrendingCalculator::Stats> TrendingCalculator::loadAggregatedEngagementStats() const
+std::optional<VistrelStatsMap> TrendingCalculator::loadAggregatedEngagementStats() const
 {
     const AdminCatalogCache::BuildState state =
         cache_.load(AdminCatalogCache::BuildState{}, AdminCatalogCache::buildStateFile());
@@ -345,20 +345,26 @@ std::optional<TrendingCalculator::Stats> TrendingCalculator::loadAggregatedEngag
     if (engagementCache.vistrelStats.isEmpty()) {
         return std::nullopt;
     }
-    Stats stats;
-    stats.reserve(engagementCache.vistrelStats.size());
+    VistrelStatsMap stats;
     for (auto it = engagementCache.vistrelStats.cbegin(); it != engagementCache.vistrelStats.cend(); ++it) {
         stats.insert(it.key(), VistrelStats{it->libraryCount, it->favoritesCount});
     }
     return stats;
 }
 
-QCoro::Task<QStringList> TrendingCalculator::fetchAllVistrelIDs()
+QCoro::Task<qsizetype> TrendingCalculator::fetchAllVistrelIDs(VistrelStatsMap& stats)
 {
     // The store lists names without making a record of each: pages of field-less records took ten times as
-    // long, most of the snapshot job.
-    auto listing = manager_.database().recordNames(VistrelRecord::recordType());
-    co_return co_await listing;
+    // long, most of the snapshot job. They go straight into the map: a list of them all would be the
+    // scan's largest allocation.
+    qsizetype listed = 0;
+    auto listing = manager_.database().visitRecordNames(VistrelRecord::recordType(),
+                                                        [&stats, &listed](QUtf8StringView name) {
+                                                            stats.keep(name);
+                                                            ++listed;
+                                                        });
+    co_await listing;
+    co_return listed;
 }
 
 QCoro::Task<TrendingCalculator::UserProfilePage>
@@ -381,10 +387,10 @@ TrendingCalculator::fetchUserProfileBatch(const std::optional<CloudQueryCursor>&
     co_return result;
 }
 
-QCoro::Task<std::pair<TrendingCalculator::Stats, qsizetype>> TrendingCalculator::countUserProfileReferences()
+QCoro::Task<std::pair<VistrelStatsMap, qsizetype>> TrendingCalculator::countUserProfileReferences()
 {
     const CloudQuery query{UserProfileRecord::recordType(), CloudPredicate::alwaysTrue(), {}};
-    Stats counts;
+    VistrelStatsMap counts;
     qsizetype profiles = 0;
     // The next page is read on a worker while this one is counted.
     std::optional<QCoro::Task<UserProfilePage>> fetching = fetchUserProfileBatch(std::nullopt, query);
@@ -408,35 +414,31 @@ QCoro::Task<std::pair<TrendingCalculator::Stats, qsizetype>> TrendingCalculator:
         }
         profiles += page.records.size();
     }
-    co_return std::pair<Stats, qsizetype>(counts, profiles);
+    co_return std::pair<VistrelStatsMap, qsizetype>(std::move(counts), profiles);
 }
 
-QCoro::Task<TrendingCalculator::Stats> TrendingCalculator::buildPeriodStats(const Progress& onProgress)
+QCoro::Task<VistrelStatsMap> TrendingCalculator::buildPeriodStats(const Progress& onProgress)
 {
     const Progress report = onProgress;
-    Stats stats;
-    if (const std::optional<Stats> aggregated = loadAggregatedEngagementStats()) {
+    // The counts are kept for the listed names only, in place.
+    if (std::optional<VistrelStatsMap> aggregated = loadAggregatedEngagementStats()) {
         report(QStringLiteral("Using aggregated engagement stats..."));
-        auto fetching = fetchAllVistrelIDs();
-        const QStringList names = co_await fetching;
-        for (const QString& name : names) {
-            stats.insert(name, aggregated->value(name));
-        }
-        StandardOutput::print(
-            QStringLiteral("📊 Built period stats from %1 aggregate records").arg(aggregated->size()));
-        co_return stats;
+        const qsizetype records = aggregated->size();
+        auto fetching = fetchAllVistrelIDs(*aggregated);
+        co_await fetching;
+        aggregated->removeUnkept();
+        StandardOutput::print(QStringLiteral("📊 Built period stats from %1 aggregate records").arg(records));
+        co_return std::move(*aggregated);
     }
     auto counting = countUserProfileReferences();
-    const std::pair<Stats, qsizetype> counted = co_await counting;
+    std::pair<VistrelStatsMap, qsizetype> counted = co_await counting;
     StandardOutput::print(QStringLiteral("📊 Processing %1 user profiles...").arg(counted.second));
     report(QStringLiteral("Fetching all vistrel IDs..."));
-    auto fetching = fetchAllVistrelIDs();
-    const QStringList names = co_await fetching;
-    StandardOutput::print(QStringLiteral("📊 Found %1 total vistrels in CloudKit").arg(names.size()));
-    for (const QString& name : names) {
-        stats.insert(name, counted.first.value(name));
-    }
-    co_return stats;
+    auto fetching = fetchAllVistrelIDs(counted.first);
+    const qsizetype listed = co_await fetching;
+    StandardOutput::print(QStringLiteral("📊 Found %1 total vistrels in CloudKit").arg(listed));
+    counted.first.removeUnkept();
+    co_return std::move(counted.first);
 }
 
 // Snapshot
@@ -449,7 +451,7 @@ QCoro::Task<> TrendingCalculator::createPeriodSnapshot(const std::optional<QStri
     StandardOutput::print(QStringLiteral("📸 Creating/updating period snapshot for: ") + identifier);
     report(QStringLiteral("Creating snapshot for %1...").arg(identifier));
     auto building = buildPeriodStats(report);
-    const Stats stats = co_await building;
+    const VistrelStatsMap stats = co_await building;
     StandardOutput::print(QStringLiteral("📸 Found %1 vistrels with stats").arg(stats.size()));
 
     const CloudRecordID recordID{periodRecordName(identifier)};
@@ -465,7 +467,7 @@ QCoro::Task<> TrendingCalculator::createPeriodSnapshot(const std::optional<QStri
     report(QStringLiteral("Encoding and compressing stats..."));
     PeriodStatsRecord period(existing.value_or(CloudRecord(PeriodStatsRecord::recordType(), recordID)));
     const PayloadFileRemoval fetchedCopy(period.dataFile());
-    period.setStats(stats);
+    period.setStats(stats.toHash());
     report(QStringLiteral("Saving period snapshot..."));
     auto saving = savePeriod(period);
     co_await saving;

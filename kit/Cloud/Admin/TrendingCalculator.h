@@ -8,6 +8,7 @@
 #include "TrendingSource.h"
 #include "VistrelRecord.h"
 #include "VistrelStats.h"
+#include "VistrelStatsMap.h"
 
 #include <QHash>
 #include <QSet>
@@ -86,13 +87,14 @@ public:
     virtual QCoro::Task<> createPeriodSnapshot(const std::optional<QString>& periodIdentifier,
                                                const Progress& onProgress);
     // One entry per vistrel record: the aggregated engagement counts when built, else a profile scan.
-    virtual QCoro::Task<Stats> buildPeriodStats(const Progress& onProgress);
+    virtual QCoro::Task<VistrelStatsMap> buildPeriodStats(const Progress& onProgress);
     // Nothing until the popularity run has aggregated profiles and counted some vistrel.
-    virtual std::optional<Stats> loadAggregatedEngagementStats() const;
-    // Every vistrel record name; a record the database cannot return fails it.
-    virtual QCoro::Task<QStringList> fetchAllVistrelIDs();
+    virtual std::optional<VistrelStatsMap> loadAggregatedEngagementStats() const;
+    // Marks every vistrel record name in `stats` to stay, adding the missing ones as zeros, and returns
+    // how many the database listed; a record the database cannot return fails it.
+    virtual QCoro::Task<qsizetype> fetchAllVistrelIDs(VistrelStatsMap& stats);
     // Counts library and favourite references page by page; a profile that fails to arrive fails it.
-    virtual QCoro::Task<std::pair<Stats, qsizetype>> countUserProfileReferences();
+    virtual QCoro::Task<std::pair<VistrelStatsMap, qsizetype>> countUserProfileReferences();
     virtual QCoro::Task<UserProfilePage> fetchUserProfileBatch(const std::optional<CloudQueryCursor>& cursor,
                                                                const CloudQuery& query);
     virtual QCoro::Task<ComparisonPeriods> resolveComparisonPeriods(const std::optional<QString>& current,

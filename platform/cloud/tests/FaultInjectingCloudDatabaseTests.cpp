@@ -57,12 +57,20 @@ TEST_F(FaultInjectingCloudDatabaseTest, RecordNamesListOneTypeOfTheDefaultZoneTh
     EXPECT_EQ(paged.size(), expected.size());
     EXPECT_EQ(asSet(paged), expected);
     EXPECT_TRUE(store.recordNames(QStringLiteral("Thumbnail")).isEmpty());
+    for (CloudDatabase* database : {static_cast<CloudDatabase*>(&store), static_cast<CloudDatabase*>(&faults)}) {
+        QStringList visited;
+        database->visitRecordNames(QStringLiteral("Vistrel"),
+                                   [&visited](QUtf8StringView name) { visited << name.toString(); });
+        EXPECT_EQ(visited.size(), expected.size());
+        EXPECT_EQ(asSet(visited), expected);
+    }
 
     // A page or a record that cannot be read fails the listing: a name left out would read as deleted.
     faults.failQueryPage(2, CloudError(CloudError::Code::networkFailure));
     EXPECT_THROW(faults.recordNames(QStringLiteral("Vistrel")), CloudError);
     faults.failRecord(id(QStringLiteral("v7")), CloudError(CloudError::Code::networkFailure));
     EXPECT_THROW(faults.recordNames(QStringLiteral("Vistrel")), CloudError);
+    EXPECT_THROW(faults.visitRecordNames(QStringLiteral("Vistrel"), [](QUtf8StringView) {}), CloudError);
     EXPECT_THROW(store.recordNames(QStringLiteral("no such type")), CloudError);
 }
 

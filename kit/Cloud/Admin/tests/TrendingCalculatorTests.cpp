@@ -222,7 +222,7 @@ protected:
         engagement.vistrelStats = counts;
         cache_.save(engagement, AdminCatalogCache::engagementCacheFile());
     }
-    Stats build() { return awaitTask(calculator_.buildPeriodStats(collectReports())); }
+    Stats build() { return awaitTask(calculator_.buildPeriodStats(collectReports())).toHash(); }
 };
 
 TEST_F(PeriodStatsTest, AggregatedCountsCoverEveryVistrelAndNoOther)
