@@ -30,8 +30,8 @@ QList<AvatarRingMesh::Circle> AvatarRingMesh::featheredBand(double inner, double
             {outer + half, 0}};
 }
 
-QList<AvatarRingMesh::Circle> AvatarRingMesh::blurred(const Profile& profile, double sigma, double from, double reach,
-                                                      double step)
+QList<AvatarRingMesh::Circle> AvatarRingMesh::blurred(const Profile& profile, double sigma, double from,
+                                                      double reach, double step)
 {
     // The blur of a round shape is round: sample it along one radius, summing the shape under a
     // Gaussian kernel in both directions around each sample.
@@ -48,7 +48,8 @@ QList<AvatarRingMesh::Circle> AvatarRingMesh::blurred(const Profile& profile, do
         double sum = 0;
         for (int i = -kernelSteps; i <= kernelSteps; ++i) {
             for (int j = -kernelSteps; j <= kernelSteps; ++j) {
-                sum += weights[i + kernelSteps] * weights[j + kernelSteps] * profile(std::hypot(r + i * step, j * step));
+                sum += weights[i + kernelSteps] * weights[j + kernelSteps] *
+                       profile(std::hypot(r + i * step, j * step));
             }
         }
         circles.append({r, sum / (total * total)});
@@ -68,10 +69,11 @@ QList<AvatarRingMesh::Circle> AvatarRingMesh::simplified(const QList<Circle>& ci
     for (qsizetype candidate = 2; candidate < circles.size(); ++candidate) {
         const Circle& from = circles[anchor];
         const Circle& to = circles[candidate];
-        const bool fits = std::all_of(circles.cbegin() + anchor + 1, circles.cbegin() + candidate, [&](const Circle& c) {
-            const double along = (c.radius - from.radius) / (to.radius - from.radius);
-            return std::abs(from.alpha + (to.alpha - from.alpha) * along - c.alpha) <= tolerance;
-        });
+        const bool fits =
+            std::all_of(circles.cbegin() + anchor + 1, circles.cbegin() + candidate, [&](const Circle& c) {
+                const double along = (c.radius - from.radius) / (to.radius - from.radius);
+                return std::abs(from.alpha + (to.alpha - from.alpha) * along - c.alpha) <= tolerance;
+            });
         if (!fits) {
             anchor = candidate - 1;
             kept.append(circles[anchor]);
@@ -97,14 +99,39 @@ QColor AvatarRingMesh::gradientAt(const QList<QColor>& stops, double turn)
     if (stops.size() == 1) {
         return stops.first();
     }
-    const double position = std::clamp(turn, 0.0, 1.0) * double(stops.size() - 1);
-    const int index = std::min(int(position), int(stops.size()) - 2);
+    QList<Color> straight;
+    for (const QColor& stop : stops) {
+        straight.append(colorOf(stop));
+    }
+    const Color color = gradientAt(straight, std::clamp(turn, 0.0, 1.0));
+    return QColor::fromRgbF(float(color.r), float(color.g), float(color.b), float(color.a));
+}
+
+AvatarRingMesh::Color AvatarRingMesh::gradientAt(const QList<Color>& stops, double turn)
+{
+    if (stops.size() == 1) {
+        return stops.first();
+    }
+    const double position = turn * double(stops.size() - 1);
+    const int index = std::clamp(int(position), 0, int(stops.size()) - 2);
     const double along = position - index;
-    const QColor& from = stops[index];
-    const QColor& to = stops[index + 1];
+    const Color& from = stops[index];
+    const Color& to = stops[index + 1];
     const auto mix = [along](double a, double b) { return a + (b - a) * along; };
-    return QColor::fromRgbF(float(mix(from.redF(), to.redF())), float(mix(from.greenF(), to.greenF())),
-                            float(mix(from.blueF(), to.blueF())), float(mix(from.alphaF(), to.alphaF())));
+    return {mix(from.r, to.r), mix(from.g, to.g), mix(from.b, to.b), mix(from.a, to.a)};
+}
+
+AvatarRingMesh::Color AvatarRingMesh::colorOf(const QColor& color)
+{
+    return {color.redF(), color.greenF(), color.blueF(), color.alphaF()};
+}
+
+int AvatarRingMesh::segmentsFor(double radius, double flatness)
+{
+    if (radius <= flatness) {
+        return 3;
+    }
+    return std::max(3, int(std::ceil(std::numbers::pi / std::acos(1 - flatness / radius))));
 }
 
 void AvatarRingMesh::appendCircles(QPointF center, const QList<Circle>& circles, const QList<QColor>& stops,
@@ -113,49 +140,72 @@ void AvatarRingMesh::appendCircles(QPointF center, const QList<Circle>& circles,
     if (circles.size() < 2 || stops.isEmpty()) {
         return;
     }
-    // A circle of radius 0 (only the first may be) is one vertex; every other has `segments`, joined at
-    // the seam.
-    const auto pointsOf = [segments](const Circle& circle) { return circle.radius > 0 ? segments : 1; };
-    QList<QColor> colors;
+    QList<Color> around;
     for (int k = 0; k < segments; ++k) {
-        colors.append(gradientAt(stops, double(k) / segments));
+        around.append(colorOf(gradientAt(stops, double(k) / segments)));
     }
-    QList<qsizetype> starts;
+    QList<double> radii;
+    QList<int> counts;
+    QList<Color> colors;
     for (const Circle& circle : circles) {
-        starts.append(vertices_.size());
+        radii.append(circle.radius);
+        counts.append(circle.radius > 0 ? segments : 1);
         const double alpha = std::clamp(circle.alpha, 0.0, 1.0);
-        for (int k = 0; k < pointsOf(circle); ++k) {
-            const double angle = 2 * std::numbers::pi * k / segments;
-            const QColor& color = colors[k];
-            const double a = alpha * color.alphaF();
-            const auto channel = [a](double value) { return uchar(std::lround(value * a * 255)); };
+        for (int k = 0; k < counts.last(); ++k) {
+            const double a = alpha * around[k].a;
+            colors.append({around[k].r * a, around[k].g * a, around[k].b * a, a});
+        }
+    }
+    appendBands(center, radii, counts, colors);
+}
+
+void AvatarRingMesh::appendBands(QPointF center, const QList<double>& radii, const QList<int>& segments,
+                                 const QList<Color>& colors)
+{
+    const auto channel = [](double value) { return uchar(std::lround(std::clamp(value, 0.0, 1.0) * 255)); };
+    QList<qsizetype> starts;
+    qsizetype next = 0;
+    for (qsizetype c = 0; c < radii.size(); ++c) {
+        starts.append(vertices_.size());
+        for (int k = 0; k < segments[c]; ++k) {
+            const double angle = 2 * std::numbers::pi * k / segments[c];
+            const Color& color = colors[next++];
             QSGGeometry::ColoredPoint2D point;
-            point.set(float(center.x() + circle.radius * std::cos(angle)),
-                      float(center.y() + circle.radius * std::sin(angle)), channel(color.redF()),
-                      channel(color.greenF()), channel(color.blueF()), uchar(std::lround(a * 255)));
+            point.set(float(center.x() + radii[c] * std::cos(angle)),
+                      float(center.y() + radii[c] * std::sin(angle)), channel(color.r), channel(color.g),
+                      channel(color.b), channel(color.a));
             vertices_.append(point);
         }
     }
-    for (qsizetype c = 0; c + 1 < circles.size(); ++c) {
+    for (qsizetype c = 0; c + 1 < radii.size(); ++c) {
         const auto inner = quint16(starts[c]);
         const auto outer = quint16(starts[c + 1]);
-        const bool fan = pointsOf(circles[c]) == 1;
-        for (int k = 0; k < segments; ++k) {
-            const auto next = quint16((k + 1) % segments);
-            if (fan) {
-                indices_.append({inner, quint16(outer + k), quint16(outer + next)});
+        const int n = segments[c];
+        const int m = segments[c + 1];
+        // Walk both circles by angle, each triangle stepping one of them on: the one whose next vertex
+        // comes first (a centre never steps).
+        int i = 0;
+        int j = 0;
+        while (j < m || (n > 1 && i < n)) {
+            const bool innerFirst = n > 1 && i < n && (j == m || (i + 1) * m < (j + 1) * n);
+            if (innerFirst) {
+                indices_.append({quint16(inner + i), quint16(outer + j % m), quint16(inner + (i + 1) % n)});
+                ++i;
             } else {
-                indices_.append({quint16(inner + k), quint16(outer + k), quint16(outer + next)});
-                indices_.append({quint16(inner + k), quint16(outer + next), quint16(inner + next)});
+                indices_.append({quint16(inner + i % n), quint16(outer + j), quint16(outer + (j + 1) % m)});
+                ++j;
             }
         }
     }
 }
 
-void AvatarRingMesh::clear()
+void AvatarRingMesh::append(const AvatarRingMesh& other)
 {
-    vertices_.clear();
-    indices_.clear();
+    const auto offset = quint16(vertices_.size());
+    vertices_.append(other.vertices_);
+    for (quint16 index : other.indices_) {
+        indices_.append(quint16(offset + index));
+    }
 }
 
 void AvatarRingMesh::fill(QSGGeometry& geometry) const
