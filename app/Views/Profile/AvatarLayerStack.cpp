@@ -12,7 +12,7 @@ using Color = AvatarRingMesh::Color;
 // Radii closer than this draw the same pixels.
 constexpr double sameRadius = 1e-3;
 // The angles at which circles are compared when leaving them out.
-constexpr int probes = 48;
+constexpr int probes = 24;
 
 Color premultiplied(const Color& color, double alpha)
 {
@@ -26,40 +26,50 @@ bool contains(const AvatarLayerStack::Layer& layer, double radius)
            radius <= layer.circles.last().radius * layer.scale + sameRadius;
 }
 
-// The layers' colours at one radius, at any angle: their opacities there are worked out once.
-class Section {
+// The layers' colours at any radius and angle, from their opacities at each radius worked out once.
+class Sections {
 public:
-    Section(const QList<AvatarLayerStack::Layer>& layers, const QList<QList<Color>>& stops, double radius)
-        : layers_(&layers), stops_(&stops)
+    Sections(const QList<AvatarLayerStack::Layer>& layers, const QList<double>& radii) : layers_(layers)
     {
         for (const AvatarLayerStack::Layer& layer : layers) {
-            alphas_.append(AvatarLayerStack::alphaAt(layer, radius));
+            QList<Color> colors;
+            for (const QColor& stop : layer.stops) {
+                colors.append(AvatarRingMesh::colorOf(stop));
+            }
+            stops_.append(colors);
+        }
+        alphas_.reserve(radii.size() * layers.size());
+        for (double radius : radii) {
+            for (const AvatarLayerStack::Layer& layer : layers) {
+                alphas_.append(AvatarLayerStack::alphaAt(layer, radius));
+            }
         }
     }
 
-    // At `turn` (0 ... 1) of the way round from the right, clockwise.
-    Color at(double turn) const
+    // At the `c`th radius, `turn` (0 ... 1) of the way round from the right, clockwise.
+    Color at(qsizetype c, double turn) const
     {
         Color color{0, 0, 0, 0};
-        for (qsizetype i = 0; i < layers_->size(); ++i) {
-            if (alphas_[i] <= 0) {
+        for (qsizetype i = 0; i < layers_.size(); ++i) {
+            const double alpha = alphas_[c * layers_.size() + i];
+            if (alpha <= 0) {
                 continue;
             }
-            const QList<Color>& stops = (*stops_)[i];
+            const QList<Color>& stops = stops_[i];
             double along = 0;
             if (stops.size() > 1) {
-                along = std::fmod(turn - (*layers_)[i].turn / 360, 1.0);
-                along += along < 0 ? 1 : 0;
+                along = turn - layers_[i].turn / 360;
+                along -= std::floor(along);
             }
-            color = AvatarLayerStack::over(
-                color, premultiplied(AvatarRingMesh::gradientAt(stops, along), alphas_[i]));
+            color =
+                AvatarLayerStack::over(color, premultiplied(AvatarRingMesh::gradientAt(stops, along), alpha));
         }
         return color;
     }
 
 private:
-    const QList<AvatarLayerStack::Layer>* layers_;
-    const QList<QList<Color>>* stops_;
+    const QList<AvatarLayerStack::Layer>& layers_;
+    QList<QList<Color>> stops_;
     QList<double> alphas_;
 };
 
@@ -160,21 +170,14 @@ void AvatarLayerStack::appendTo(AvatarRingMesh& mesh, QPointF center, const QLis
     if (radii.size() < 2) {
         return;
     }
-    QList<QList<Color>> stops;
-    for (const Layer& layer : layers) {
-        QList<Color> colors;
-        for (const QColor& stop : layer.stops) {
-            colors.append(AvatarRingMesh::colorOf(stop));
-        }
-        stops.append(colors);
-    }
-    QList<Section> sections;
+    const Sections sections(layers, radii);
     QList<QList<Color>> probed;
-    for (double radius : radii) {
-        sections.append(Section(layers, stops, radius));
+    probed.reserve(radii.size());
+    for (qsizetype c = 0; c < radii.size(); ++c) {
         QList<Color> around;
+        around.reserve(probes);
         for (int k = 0; k < probes; ++k) {
-            around.append(sections.last().at(double(k) / probes));
+            around.append(sections.at(c, double(k) / probes));
         }
         probed.append(around);
     }
@@ -189,8 +192,9 @@ void AvatarLayerStack::appendTo(AvatarRingMesh& mesh, QPointF center, const QLis
         }
         keptRadii.append(radius);
         segments.append(radius > 0 ? AvatarRingMesh::segmentsFor(radius, flatness) : 1);
+        colors.reserve(colors.size() + segments.last());
         for (int k = 0; k < segments.last(); ++k) {
-            colors.append(sections[c].at(double(k) / segments.last()));
+            colors.append(sections.at(c, double(k) / segments.last()));
         }
     }
     mesh.appendBands(center, keptRadii, segments, colors);

@@ -10,6 +10,17 @@ namespace {
 // Below half a step of an 8-bit channel.
 constexpr double faintest = 0.5 / 255;
 
+// `by` more items, room made ahead as a list's own growth would, so that appending piece by piece stays
+// linear.
+template <typename T> void grow(QList<T>& list, qsizetype by)
+{
+    const qsizetype size = list.size() + by;
+    if (list.capacity() < size) {
+        list.reserve(std::max(size, 2 * list.capacity()));
+    }
+    list.resize(size);
+}
+
 } // namespace
 
 QList<AvatarRingMesh::Circle> AvatarRingMesh::featheredBand(double inner, double outer, double feather)
@@ -141,12 +152,14 @@ void AvatarRingMesh::appendCircles(QPointF center, const QList<Circle>& circles,
         return;
     }
     QList<Color> around;
+    around.reserve(segments);
     for (int k = 0; k < segments; ++k) {
         around.append(colorOf(gradientAt(stops, double(k) / segments)));
     }
     QList<double> radii;
     QList<int> counts;
     QList<Color> colors;
+    colors.reserve(circles.size() * segments);
     for (const Circle& circle : circles) {
         radii.append(circle.radius);
         counts.append(circle.radius > 0 ? segments : 1);
@@ -162,24 +175,45 @@ void AvatarRingMesh::appendCircles(QPointF center, const QList<Circle>& circles,
 void AvatarRingMesh::appendBands(QPointF center, const QList<double>& radii, const QList<int>& segments,
                                  const QList<Color>& colors)
 {
-    const auto channel = [](double value) { return uchar(std::lround(std::clamp(value, 0.0, 1.0) * 255)); };
+    // Rounded as std::lround would, without its cost: the values are never negative.
+    const auto channel = [](double value) { return uchar(std::clamp(value, 0.0, 1.0) * 255 + 0.5); };
+    qsizetype triangles = 0;
+    for (qsizetype c = 0; c + 1 < radii.size(); ++c) {
+        triangles += (segments[c] > 1 ? segments[c] : 0) + segments[c + 1];
+    }
     QList<qsizetype> starts;
+    qsizetype vertex = vertices_.size();
+    grow(vertices_, colors.size());
+    QSGGeometry::ColoredPoint2D* points = vertices_.data();
     qsizetype next = 0;
     for (qsizetype c = 0; c < radii.size(); ++c) {
-        starts.append(vertices_.size());
+        starts.append(vertex);
+        // Turned on by one step at a time rather than a cosine and sine for each vertex.
+        const double step = 2 * std::numbers::pi / segments[c];
+        const double cosStep = std::cos(step);
+        const double sinStep = std::sin(step);
+        double x = radii[c];
+        double y = 0;
         for (int k = 0; k < segments[c]; ++k) {
-            const double angle = 2 * std::numbers::pi * k / segments[c];
             const Color& color = colors[next++];
-            QSGGeometry::ColoredPoint2D point;
-            point.set(float(center.x() + radii[c] * std::cos(angle)),
-                      float(center.y() + radii[c] * std::sin(angle)), channel(color.r), channel(color.g),
-                      channel(color.b), channel(color.a));
-            vertices_.append(point);
+            points[vertex++].set(float(center.x() + x), float(center.y() + y), channel(color.r),
+                                 channel(color.g), channel(color.b), channel(color.a));
+            const double turned = x * cosStep - y * sinStep;
+            y = x * sinStep + y * cosStep;
+            x = turned;
         }
     }
+    qsizetype index = indices_.size();
+    grow(indices_, 3 * triangles);
+    quint16* corners = indices_.data();
+    const auto triangle = [&](qsizetype a, qsizetype b, qsizetype c) {
+        corners[index++] = quint16(a);
+        corners[index++] = quint16(b);
+        corners[index++] = quint16(c);
+    };
     for (qsizetype c = 0; c + 1 < radii.size(); ++c) {
-        const auto inner = quint16(starts[c]);
-        const auto outer = quint16(starts[c + 1]);
+        const qsizetype inner = starts[c];
+        const qsizetype outer = starts[c + 1];
         const int n = segments[c];
         const int m = segments[c + 1];
         // Walk both circles by angle, each triangle stepping one of them on: the one whose next vertex
@@ -189,10 +223,10 @@ void AvatarRingMesh::appendBands(QPointF center, const QList<double>& radii, con
         while (j < m || (n > 1 && i < n)) {
             const bool innerFirst = n > 1 && i < n && (j == m || (i + 1) * m < (j + 1) * n);
             if (innerFirst) {
-                indices_.append({quint16(inner + i), quint16(outer + j % m), quint16(inner + (i + 1) % n)});
+                triangle(inner + i, outer + j % m, inner + (i + 1) % n);
                 ++i;
             } else {
-                indices_.append({quint16(inner + i % n), quint16(outer + j), quint16(outer + (j + 1) % m)});
+                triangle(inner + i % n, outer + j, outer + (j + 1) % m);
                 ++j;
             }
         }
@@ -203,9 +237,16 @@ void AvatarRingMesh::append(const AvatarRingMesh& other)
 {
     const auto offset = quint16(vertices_.size());
     vertices_.append(other.vertices_);
+    indices_.reserve(indices_.size() + other.indices_.size());
     for (quint16 index : other.indices_) {
         indices_.append(quint16(offset + index));
     }
+}
+
+void AvatarRingMesh::clear()
+{
+    vertices_.clear();
+    indices_.clear();
 }
 
 void AvatarRingMesh::fill(QSGGeometry& geometry) const

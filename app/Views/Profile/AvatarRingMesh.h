@@ -49,6 +49,8 @@ public:
                      const QList<Color>& colors);
     // `other`'s triangles after these.
     void append(const AvatarRingMesh& other);
+    // Without triangles, keeping the room they took.
+    void clear();
     const QList<QSGGeometry::ColoredPoint2D>& vertices() const { return vertices_; }
     const QList<quint16>& indices() const { return indices_; }
     // Into `geometry` (coloured points, 16-bit indices, triangles), reallocating only when the counts change.

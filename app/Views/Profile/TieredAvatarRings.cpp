@@ -195,11 +195,11 @@ QSGNode* TieredAvatarRings::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     }
     // One mesh, the dots over the rings: each frame composites the layers at their angles anew.
     const QPointF center(width() / 2, height() / 2);
-    AvatarRingMesh mesh;
-    AvatarLayerStack::appendTo(mesh, center, layers(shapes_, *geometry_), hiddenWithin(geometry_->size()),
+    mesh_.clear();
+    AvatarLayerStack::appendTo(mesh_, center, layers(shapes_, *geometry_), hiddenWithin(geometry_->size()),
                                glowTolerance);
-    mesh.append(dotsMesh(*geometry_, center, feather));
-    mesh.fill(*node->geometry());
+    mesh_.append(dotsMesh(*geometry_, center, feather));
+    mesh_.fill(*node->geometry());
     node->markDirty(QSGNode::DirtyGeometry);
     return node;
 }

@@ -45,6 +45,8 @@ protected:
 private:
     QPointer<TieredAvatarGeometry> geometry_;
     Shapes shapes_;
+    // A frame's triangles, kept so that the next frame reuses their room.
+    AvatarRingMesh mesh_;
     bool shapesDirty_ = true;
     double builtFeather_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "AvatarLayerStack.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <numbers>
 
@@ -134,6 +135,14 @@ TEST(AvatarLayerStackTest, eachVertexHoldsTheLayersCompositedAtItsAngle)
             EXPECT_EQ(point.a, 128);
         }
     }
+    // A frame after another, in the room the last one left, is the same.
+    const QList<QSGGeometry::ColoredPoint2D> first = mesh.vertices();
+    const QList<quint16> firstIndices = mesh.indices();
+    mesh.clear();
+    AvatarLayerStack::appendTo(mesh, center, layers, 5, 1.0 / 255);
+    ASSERT_EQ(mesh.vertices().size(), first.size());
+    EXPECT_EQ(mesh.indices(), firstIndices);
+    EXPECT_EQ(std::memcmp(mesh.vertices().constData(), first.constData(), first.size() * sizeof(first[0])), 0);
 }
 
 } // namespace
