@@ -46,6 +46,17 @@ public:
         }
     }
 
+    // Whether the colour at the `c`th radius changes with the angle: a gradient shows there.
+    bool turns(qsizetype c) const
+    {
+        for (qsizetype i = 0; i < layers_.size(); ++i) {
+            if (stops_[i].size() > 1 && alphas_[c * layers_.size() + i] > 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // At the `c`th radius, `turn` (0 ... 1) of the way round from the right, clockwise.
     Color at(qsizetype c, double turn) const
     {
@@ -173,13 +184,18 @@ void AvatarLayerStack::appendTo(AvatarRingMesh& mesh, QPointF center, const QLis
     const Sections sections(layers, radii);
     QList<QList<Color>> probed;
     probed.reserve(radii.size());
-    for (qsizetype c = 0; c < radii.size(); ++c) {
-        QList<Color> around;
-        around.reserve(probes);
-        for (int k = 0; k < probes; ++k) {
-            around.append(sections.at(c, double(k) / probes));
+    // Plain colours only are the same all round, and worked out once.
+    const auto around = [&sections](qsizetype c, int count) {
+        QList<Color> colors;
+        colors.reserve(count);
+        const bool turns = sections.turns(c);
+        for (int k = 0; k < count; ++k) {
+            colors.append(turns || k == 0 ? sections.at(c, double(k) / count) : colors.first());
         }
-        probed.append(around);
+        return colors;
+    };
+    for (qsizetype c = 0; c < radii.size(); ++c) {
+        probed.append(around(c, probes));
     }
     QList<double> keptRadii;
     QList<int> segments;
@@ -192,10 +208,7 @@ void AvatarLayerStack::appendTo(AvatarRingMesh& mesh, QPointF center, const QLis
         }
         keptRadii.append(radius);
         segments.append(radius > 0 ? AvatarRingMesh::segmentsFor(radius, flatness) : 1);
-        colors.reserve(colors.size() + segments.last());
-        for (int k = 0; k < segments.last(); ++k) {
-            colors.append(sections.at(c, double(k) / segments.last()));
-        }
+        colors.append(around(c, segments.last()));
     }
     mesh.appendBands(center, keptRadii, segments, colors);
 }
