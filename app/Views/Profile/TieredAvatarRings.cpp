@@ -4,20 +4,25 @@
 
 #include <QQuickWindow>
 #include <QSGGeometryNode>
-#include <QSGTransformNode>
 #include <QSGVertexColorMaterial>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-// Edges within a tenth of a pixel of the circle at the avatar's sizes (a third for the soft glows), and
-// few triangles.
-constexpr int ringSegments = 48;
-constexpr int glowSegments = 32;
 constexpr int dotSegments = 8;
 // Glows are soft: three 8-bit steps off is not to be seen, and each circle kept costs triangles.
 constexpr double glowTolerance = 3.0 / 255;
+// Edges within a tenth of a pixel of the circle, glows within a third.
+constexpr double edgeFlatness = 0.1;
+constexpr double glowFlatness = 1.0 / 3;
 constexpr double outerRingLineWidth = 1.5;
+
+// Within this the picture covers everything behind it.
+double hiddenWithin(double size)
+{
+    return size / 2 - 1;
+}
 
 // The Gaussian deviations that spread about as far as a blur and a shadow of `radius`.
 double blurDeviation(double radius)
@@ -48,7 +53,9 @@ QList<QColor> withAlpha(const QList<QColor>& colors, double alpha)
 // Opacity `strength` out to `inner`, then falling evenly to nothing at `outer`.
 AvatarRingMesh::Profile auraProfile(double strength, double inner, double outer)
 {
-    return [=](double r) { return r <= inner ? strength : r >= outer ? 0.0 : strength * (outer - r) / (outer - inner); };
+    return [=](double r) {
+        return r <= inner ? strength : r >= outer ? 0.0 : strength * (outer - r) / (outer - inner);
+    };
 }
 
 QSGGeometryNode* makeMeshNode()
@@ -62,24 +69,6 @@ QSGGeometryNode* makeMeshNode()
     node->setMaterial(new QSGVertexColorMaterial);
     node->setFlag(QSGNode::OwnsMaterial);
     return node;
-}
-
-QSGTransformNode* makeTurningNode()
-{
-    auto* transform = new QSGTransformNode;
-    transform->appendChildNode(makeMeshNode());
-    return transform;
-}
-
-void show(QSGGeometryNode* node, const AvatarRingMesh& mesh)
-{
-    mesh.fill(*node->geometry());
-    node->markDirty(QSGNode::DirtyGeometry);
-}
-
-QSGGeometryNode* meshOf(QSGNode* transform)
-{
-    return static_cast<QSGGeometryNode*>(transform->firstChild());
 }
 
 } // namespace
@@ -112,78 +101,75 @@ void TieredAvatarRings::setGeometry(TieredAvatarGeometry* geometry)
     emit geometryObjectChanged();
 }
 
-AvatarRingMesh TieredAvatarRings::auraMesh(const TieredAvatarGeometry& geometry)
+TieredAvatarRings::Shapes TieredAvatarRings::shapes(const TieredAvatarGeometry& geometry, double feather)
 {
-    AvatarRingMesh mesh;
-    if (!geometry.hasAuras()) {
-        return mesh;
+    Shapes result;
+    if (geometry.hasAuras()) {
+        const double size = geometry.size();
+        // Within the picture's edge the auras are hidden, so they are drawn from there outwards (every
+        // pixel costs a software rasteriser its blending); from a little inside, so that as they swell
+        // they still start under the picture, and in whole steps from the wide one's edge.
+        const double wideReach = geometry.wideAuraFrame() / 2;
+        const double from = wideReach - std::ceil(wideReach - 0.95 * hiddenWithin(size));
+        const auto blurredAura = [size, from](double strength, double inner, double outer, double blur) {
+            return AvatarRingMesh::blurred(auraProfile(strength, inner * size, outer * size),
+                                           blurDeviation(blur), from, outer * size, 1.0);
+        };
+        // Each aura ends at the edge of its frame, the blur with it; the close one lies over the wide one
+        // as a layer would, so one band draws both.
+        QList<AvatarRingMesh::Circle> both = blurredAura(0.25, 0.4, 0.75, 20);
+        const QList<AvatarRingMesh::Circle> close = blurredAura(0.15, 0.35, 0.65, 12);
+        for (qsizetype i = 0; i < close.size(); ++i) {
+            both[i].alpha += close[i].alpha * (1 - both[i].alpha);
+        }
+        // The little left at the frame's edge fades out over its last pixels, so that no circle shows there.
+        constexpr double fade = 6;
+        for (AvatarRingMesh::Circle& circle : both) {
+            circle.alpha *= std::clamp((both.last().radius - circle.radius) / fade, 0.0, 1.0);
+        }
+        result.auras = AvatarRingMesh::simplified(both, glowTolerance);
     }
-    const double size = geometry.size();
-    // Within the picture's edge the auras are hidden, so they are drawn from there outwards: every pixel
-    // costs a software rasteriser its blending.
-    const auto blurredAura = [size](double strength, double inner, double outer, double blur) {
-        return AvatarRingMesh::blurred(auraProfile(strength, inner * size, outer * size), blurDeviation(blur),
-                                       size / 2 - 1, outer * size, 1.0);
-    };
-    // Each aura ends at the edge of its frame, the blur with it; the close one lies over the wide one
-    // as a layer would, so one band draws both.
-    QList<AvatarRingMesh::Circle> both = blurredAura(0.25, 0.4, 0.75, 20);
-    const QList<AvatarRingMesh::Circle> close = blurredAura(0.15, 0.35, 0.65, 12);
-    for (qsizetype i = 0; i < close.size(); ++i) {
-        both[i].alpha += close[i].alpha * (1 - both[i].alpha);
-    }
-    // The little left at the frame's edge fades out over its last pixels, so that no circle shows there.
-    constexpr double fade = 6;
-    for (AvatarRingMesh::Circle& circle : both) {
-        circle.alpha *= std::clamp((both.last().radius - circle.radius) / fade, 0.0, 1.0);
-    }
-    mesh.appendCircles({}, AvatarRingMesh::simplified(both, glowTolerance),
-                       {ProfileTier::colors(ProfileTier::Tier(geometry.tierValue())).first()}, glowSegments);
-    return mesh;
-}
-
-AvatarRingMesh TieredAvatarRings::mainRingMesh(const TieredAvatarGeometry& geometry, double feather)
-{
-    const auto tier = ProfileTier::Tier(geometry.tierValue());
     const double outer = geometry.mainRingFrame() / 2;
     const double inner = outer - geometry.ringLineWidth();
-    AvatarRingMesh mesh;
     if (geometry.ringShadowOpacity() > 0) {
         const double sigma = shadowDeviation(geometry.ringShadowRadius());
         const auto ring = [=](double r) { return r >= inner && r <= outer ? 1.0 : 0.0; };
-        const QList<QColor> color{withAlpha(ProfileTier::colors(tier).first(), geometry.ringShadowOpacity())};
-        // Within the picture's edge and under the opaque ring the shadow is hidden: it is drawn in the gap
+        // Within the picture's edge and under the opaque ring the shadow is hidden: it lies in the gap
         // inside the ring and outside it.
         const auto shadowBetween = [&](double from, double to) {
-            mesh.appendCircles({}, AvatarRingMesh::simplified(AvatarRingMesh::blurred(ring, sigma, from, to, 0.5),
-                                                              glowTolerance),
-                               color, glowSegments);
+            return AvatarRingMesh::simplified(AvatarRingMesh::blurred(ring, sigma, from, to, 0.5),
+                                              glowTolerance);
         };
-        shadowBetween(geometry.size() / 2 - 1, inner + feather);
-        shadowBetween(outer - feather, outer + 3 * sigma + 1);
+        result.shadow = shadowBetween(hiddenWithin(geometry.size()), inner + feather) +
+                        shadowBetween(outer - feather, outer + 3 * sigma + 1);
     }
-    mesh.appendCircles({}, AvatarRingMesh::featheredBand(inner, outer, feather), ProfileTier::ringColors(tier),
-                       ringSegments);
-    return mesh;
-}
-
-AvatarRingMesh TieredAvatarRings::outerRingMesh(const TieredAvatarGeometry& geometry, double feather)
-{
-    AvatarRingMesh mesh;
+    result.mainRing = AvatarRingMesh::featheredBand(inner, outer, feather);
     if (geometry.hasOuterRing()) {
-        const double outer = geometry.outerRingFrame() / 2;
-        mesh.appendCircles({}, AvatarRingMesh::featheredBand(outer - outerRingLineWidth, outer, feather),
-                           withAlpha(ProfileTier::ringColors(ProfileTier::Tier(geometry.tierValue())), 0.3),
-                           ringSegments);
+        const double edge = geometry.outerRingFrame() / 2;
+        result.outerRing = AvatarRingMesh::featheredBand(edge - outerRingLineWidth, edge, feather);
     }
-    return mesh;
+    return result;
 }
 
-AvatarRingMesh TieredAvatarRings::dotsMesh(const TieredAvatarGeometry& geometry, QPointF center, double feather)
+QList<AvatarLayerStack::Layer> TieredAvatarRings::layers(const Shapes& shapes,
+                                                         const TieredAvatarGeometry& geometry)
+{
+    const auto tier = ProfileTier::Tier(geometry.tierValue());
+    const QColor tierColor = ProfileTier::colors(tier).first();
+    return {{shapes.auras, {tierColor}, 0, geometry.pulse(), glowFlatness},
+            {shapes.shadow, {withAlpha(tierColor, geometry.ringShadowOpacity())}, 0, 1, glowFlatness},
+            {shapes.mainRing, ProfileTier::ringColors(tier), geometry.rotation(), 1, edgeFlatness},
+            {shapes.outerRing, withAlpha(ProfileTier::ringColors(tier), 0.3), geometry.outerRingStartAngle(),
+             1, edgeFlatness}};
+}
+
+AvatarRingMesh TieredAvatarRings::dotsMesh(const TieredAvatarGeometry& geometry, QPointF center,
+                                           double feather)
 {
     AvatarRingMesh mesh;
     const auto tier = ProfileTier::Tier(geometry.tierValue());
-    for (const TieredAvatarGeometry::Dot& dot : TieredAvatarGeometry::dots(tier, geometry.size(), geometry.rotation())) {
+    for (const TieredAvatarGeometry::Dot& dot :
+         TieredAvatarGeometry::dots(tier, geometry.size(), geometry.rotation())) {
         mesh.appendCircles(center + dot.offset, AvatarRingMesh::featheredBand(0, dot.diameter / 2, feather),
                            {withAlpha(dot.color, dot.opacity)}, dotSegments);
     }
@@ -196,40 +182,24 @@ QSGNode* TieredAvatarRings::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         delete old;
         return nullptr;
     }
-    QSGNode* root = old;
-    if (!root) {
-        root = new QSGNode;
-        root->appendChildNode(makeTurningNode()); // auras
-        root->appendChildNode(makeTurningNode()); // main ring and its shadow
-        root->appendChildNode(makeTurningNode()); // outer ring
-        root->appendChildNode(makeMeshNode());    // dots
+    auto* node = static_cast<QSGGeometryNode*>(old);
+    if (!node) {
+        node = makeMeshNode();
         shapesDirty_ = true;
     }
-    auto* auras = static_cast<QSGTransformNode*>(root->childAtIndex(0));
-    auto* mainRing = static_cast<QSGTransformNode*>(root->childAtIndex(1));
-    auto* outerRing = static_cast<QSGTransformNode*>(root->childAtIndex(2));
-    auto* dots = static_cast<QSGGeometryNode*>(root->childAtIndex(3));
-
     const double feather = 1.0 / window()->effectiveDevicePixelRatio();
     if (shapesDirty_ || feather != builtFeather_) {
-        show(meshOf(auras), auraMesh(*geometry_));
-        show(meshOf(mainRing), mainRingMesh(*geometry_, feather));
-        show(meshOf(outerRing), outerRingMesh(*geometry_, feather));
+        shapes_ = shapes(*geometry_, feather);
         shapesDirty_ = false;
         builtFeather_ = feather;
     }
-
+    // One mesh, the dots over the rings: each frame composites the layers at their angles anew.
     const QPointF center(width() / 2, height() / 2);
-    const auto placed = [&](double scale, double degrees) {
-        QMatrix4x4 matrix;
-        matrix.translate(float(center.x()), float(center.y()));
-        matrix.rotate(float(degrees), 0, 0, 1);
-        matrix.scale(float(scale));
-        return matrix;
-    };
-    auras->setMatrix(placed(geometry_->pulse(), 0));
-    mainRing->setMatrix(placed(1, geometry_->rotation()));
-    outerRing->setMatrix(placed(1, geometry_->outerRingStartAngle()));
-    show(dots, dotsMesh(*geometry_, center, feather));
-    return root;
+    mesh_.clear();
+    AvatarLayerStack::appendTo(mesh_, center, layers(shapes_, *geometry_), hiddenWithin(geometry_->size()),
+                               glowTolerance);
+    mesh_.append(dotsMesh(*geometry_, center, feather));
+    mesh_.fill(*node->geometry());
+    node->markDirty(QSGNode::DirtyGeometry);
+    return node;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AvatarRingMesh.h"
+#include "AvatarLayerStack.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -9,9 +9,9 @@
 class TieredAvatarGeometry;
 
 // Everything of a tiered avatar behind its picture, centred in the item: the auras, the main ring with
-// its shadow, the outer ring and the orbiting dots, as vertex-coloured triangles. The tier's shapes are
-// built when the tier, size or pixel density changes; a frame moves their transforms and rebuilds only
-// the dots.
+// its shadow, the outer ring and the orbiting dots, as one mesh of vertex-coloured triangles. The tier's
+// shapes are built when the tier, size or pixel density changes; a frame composites them at their angles
+// and adds the dots.
 class TieredAvatarRings : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -23,11 +23,17 @@ public:
     TieredAvatarGeometry* geometry() const { return geometry_; }
     void setGeometry(TieredAvatarGeometry* geometry);
 
-    // About (0, 0), in item units with edges feathered over `feather` (one device pixel); the auras have
-    // no edge.
-    static AvatarRingMesh auraMesh(const TieredAvatarGeometry& geometry);
-    static AvatarRingMesh mainRingMesh(const TieredAvatarGeometry& geometry, double feather);
-    static AvatarRingMesh outerRingMesh(const TieredAvatarGeometry& geometry, double feather);
+    // Each layer's opacity by radius, in item units with edges feathered over `feather` (one device
+    // pixel); the auras have no edge. Empty where the tier has no such layer.
+    struct Shapes {
+        QList<AvatarRingMesh::Circle> auras;
+        QList<AvatarRingMesh::Circle> shadow;
+        QList<AvatarRingMesh::Circle> mainRing;
+        QList<AvatarRingMesh::Circle> outerRing;
+    };
+    static Shapes shapes(const TieredAvatarGeometry& geometry, double feather);
+    // The shapes in their colours at the geometry's time: auras, shadow, main ring, outer ring.
+    static QList<AvatarLayerStack::Layer> layers(const Shapes& shapes, const TieredAvatarGeometry& geometry);
     static AvatarRingMesh dotsMesh(const TieredAvatarGeometry& geometry, QPointF center, double feather);
 
 signals:
@@ -38,6 +44,9 @@ protected:
 
 private:
     QPointer<TieredAvatarGeometry> geometry_;
+    Shapes shapes_;
+    // A frame's triangles, kept so that the next frame reuses their room.
+    AvatarRingMesh mesh_;
     bool shapesDirty_ = true;
     double builtFeather_ = 0;
 };

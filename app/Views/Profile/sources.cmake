@@ -1,5 +1,6 @@
 # The profile page: its tiers, avatar geometry, loading, statistics, editing and data sources.
 target_sources(VistrelAppViews PRIVATE
+    Profile/AvatarLayerStack.cpp Profile/AvatarLayerStack.h
     Profile/AvatarRingMesh.cpp Profile/AvatarRingMesh.h
     Profile/CachedProfileData.cpp Profile/CachedProfileData.h
     Profile/EditProfileModel.cpp Profile/EditProfileModel.h
@@ -36,6 +37,7 @@ set_source_files_properties(SidebarMenu/avatar-small.svg PROPERTIES QT_RESOURCE_
 qt_target_qml_sources(VistrelAppViews RESOURCES Profile/avatar-large.svg SidebarMenu/avatar-small.svg)
 vistrel_test(VistrelProfileTierTests
     SOURCES
+        Profile/tests/AvatarLayerStackTests.cpp
         Profile/tests/ProfileTierTests.cpp
         Profile/tests/SubmissionBadgeTests.cpp
         Profile/tests/TieredAvatarGeometryTests.cpp

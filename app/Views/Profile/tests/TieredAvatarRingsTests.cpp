@@ -1,4 +1,4 @@
-#include "AvatarRingMesh.h"
+#include "AvatarLayerStack.h"
 #include "TieredAvatarGeometry.h"
 #include "TieredAvatarRings.h"
 
@@ -62,8 +62,8 @@ TEST(AvatarRingMeshTest, theGradientRunsEvenlyThroughItsStops)
         double turn;
         QColor expected;
     } cases[] = {
-        {0, QColor(255, 0, 0)}, {0.25, QColor(128, 0, 128)}, {0.5, QColor(0, 0, 255)},
-        {0.75, QColor(128, 0, 128)}, {1, QColor(255, 0, 0)}, {1.5, QColor(255, 0, 0)},
+        {0, QColor(255, 0, 0)},      {0.25, QColor(128, 0, 128)}, {0.5, QColor(0, 0, 255)},
+        {0.75, QColor(128, 0, 128)}, {1, QColor(255, 0, 0)},      {1.5, QColor(255, 0, 0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.turn);
@@ -146,10 +146,8 @@ TEST(TieredAvatarRingsTest, eachTierDrawsItsLayersAtTheirSizes)
         bool shadow;
         int dots;
     } cases[] = {
-        {Tier::bronze, false, std::nullopt, 43.5, false, 2},
-        {Tier::silver, false, 47.5, 43.5, true, 5},
-        {Tier::gold, true, std::nullopt, 44, true, 9},
-        {Tier::platinum, true, 48, 44, true, 12},
+        {Tier::bronze, false, std::nullopt, 43.5, false, 2}, {Tier::silver, false, 47.5, 43.5, true, 5},
+        {Tier::gold, true, std::nullopt, 44, true, 9},       {Tier::platinum, true, 48, 44, true, 12},
         {Tier::diamond, true, 48.5, 44.5, true, 15},
     };
     for (const auto& c : cases) {
@@ -158,41 +156,50 @@ TEST(TieredAvatarRingsTest, eachTierDrawsItsLayersAtTheirSizes)
         geometry.setTierValue(int(c.tier));
         geometry.setSeconds(3);
 
-        const AvatarRingMesh auras = TieredAvatarRings::auraMesh(geometry);
-        EXPECT_EQ(!auras.isEmpty(), c.auras);
+        const TieredAvatarRings::Shapes shapes = TieredAvatarRings::shapes(geometry, 1);
+        EXPECT_EQ(!shapes.auras.isEmpty(), c.auras);
         if (c.auras) {
-            EXPECT_LE(outermost(auras), 60 + 1e-3); // within the wide aura's frame of 120
-            EXPECT_TRUE(indicesInRange(auras));
+            EXPECT_LE(shapes.auras.last().radius, 60 + 1e-3); // within the wide aura's frame of 120
         }
-
-        const AvatarRingMesh outerRing = TieredAvatarRings::outerRingMesh(geometry, 1);
-        EXPECT_EQ(!outerRing.isEmpty(), c.outerRingEdge.has_value());
+        EXPECT_EQ(!shapes.outerRing.isEmpty(), c.outerRingEdge.has_value());
         if (c.outerRingEdge) {
-            EXPECT_NEAR(outermost(outerRing), *c.outerRingEdge + 0.5, 1e-4);
-            // Every colour at 0.3.
-            EXPECT_EQ(outerRing.vertices()[outerRing.vertices().size() / 2].a, 77);
+            EXPECT_NEAR(shapes.outerRing.last().radius, *c.outerRingEdge + 0.5, 1e-4);
         }
-
-        const AvatarRingMesh mainRing = TieredAvatarRings::mainRingMesh(geometry, 1);
-        EXPECT_TRUE(indicesInRange(mainRing));
+        EXPECT_NEAR(shapes.mainRing.last().radius, c.ringEdge + 0.5, 1e-4);
         // The shadow reaches past the ring's feathered edge.
-        EXPECT_EQ(outermost(mainRing) > c.ringEdge + 0.5 + 1e-4, c.shadow);
-        // The ring at full colour starts at its first colour, at 0° from the mesh's centre; it comes after
-        // the shadow, which may have a circle there too.
-        const QColor first = ProfileTier::ringColors(c.tier).first();
-        const auto start = std::find_if(mainRing.vertices().crbegin(), mainRing.vertices().crend(), [&](const auto& p) {
+        EXPECT_EQ(!shapes.shadow.isEmpty() && shapes.shadow.last().radius > c.ringEdge + 0.5 + 1e-4,
+                  c.shadow);
+
+        // A quarter turn on, the main ring's gradient starts below the centre: on the right is its last
+        // quarter's start.
+        geometry.setSeconds(TieredAvatarGeometry::style(c.tier).turnPeriod / 4);
+        const QList<AvatarLayerStack::Layer> layers = TieredAvatarRings::layers(shapes, geometry);
+        ASSERT_EQ(layers.size(), 4);
+        EXPECT_NEAR(layers[0].scale, geometry.pulse(), 1e-9);
+        EXPECT_NEAR(layers[2].turn, 90, 1e-9);
+        for (const QColor& color : layers[3].stops) {
+            EXPECT_NEAR(color.alphaF(), 0.3, 1e-3); // the outer ring's colours at 0.3
+        }
+        AvatarRingMesh mesh;
+        AvatarLayerStack::appendTo(mesh, {}, layers, 39, 3.0 / 255);
+        EXPECT_TRUE(indicesInRange(mesh));
+        EXPECT_LE(outermost(mesh), 60 * geometry.pulse() + 1e-3);
+        // The opaque ring covers every layer under it.
+        const QColor right = AvatarRingMesh::gradientAt(ProfileTier::ringColors(c.tier), 0.75);
+        const auto start = std::find_if(mesh.vertices().cbegin(), mesh.vertices().cend(), [&](const auto& p) {
             return std::abs(p.x - (c.ringEdge - 0.5)) < 1e-4 && std::abs(p.y) < 1e-4;
         });
-        ASSERT_NE(start, mainRing.vertices().crend());
+        ASSERT_NE(start, mesh.vertices().cend());
         EXPECT_EQ(start->a, 255);
-        EXPECT_NEAR(start->r, first.red(), 1);
-        EXPECT_NEAR(start->g, first.green(), 1);
-        EXPECT_NEAR(start->b, first.blue(), 1);
+        EXPECT_NEAR(start->r, right.red(), 1);
+        EXPECT_NEAR(start->g, right.green(), 1);
+        EXPECT_NEAR(start->b, right.blue(), 1);
 
         // Each dot is a fan about its place, in its colour at its opacity.
         const QPointF center(50, 50);
         const AvatarRingMesh dots = TieredAvatarRings::dotsMesh(geometry, center, 1);
-        const QList<TieredAvatarGeometry::Dot> expected = TieredAvatarGeometry::dots(c.tier, 80, geometry.rotation());
+        const QList<TieredAvatarGeometry::Dot> expected =
+            TieredAvatarGeometry::dots(c.tier, 80, geometry.rotation());
         ASSERT_EQ(expected.size(), c.dots);
         const qsizetype perDot = dots.vertices().size() / c.dots;
         ASSERT_EQ(dots.vertices().size(), perDot * c.dots);
