@@ -177,9 +177,8 @@ QCoro::Task<std::pair<qint64, bool>> BackupService::backupRecordType(const QStri
             // One page at a time: each record goes to the file as soon as it is converted.
             for (const CloudRecordResult& result : std::as_const(page.matchResults)) {
                 if (const auto* record = std::get_if<CloudRecord>(&result.result)) {
-                    const QByteArray text = QJsonDocument(recordToJSON(*record, withAssets, *into))
-                                                .toJson(QJsonDocument::Indented);
-                    file->write((count == 0 ? "\n" : ",\n") + text.trimmed());
+                    file->write(count == 0 ? "\n" : ",\n");
+                    file->write(recordToJSON(*record, withAssets, *into));
                     ++count;
                 }
             }
@@ -234,30 +233,40 @@ QJsonObject BackupService::assetJson(const CloudRecord& record, const QString& k
     return assetNote("Asset copy failed");
 }
 
-QJsonObject BackupService::recordToJSON(const CloudRecord& record, bool includeAssets, BackupFolder& folder)
+QByteArray BackupService::recordToJSON(const CloudRecord& record, bool includeAssets, BackupFolder& folder)
 {
-    QJsonObject object{{"recordName", record.recordID().recordName}, {"recordType", record.recordType()}};
+    using Member = BackupValueCoding::Member;
+    QByteArray out;
+    const auto text = [&out](const QString& value) {
+        return [&out, value](int depth) { BackupValueCoding::writeJson(out, value, depth); };
+    };
+    QList<Member> object{{"recordName", text(record.recordID().recordName)},
+                         {"recordType", text(record.recordType())}};
     if (const auto created = record.creationDate()) {
-        object.insert("creationDate", BackupValueCoding::dateText(*created));
+        object.append({"creationDate", text(BackupValueCoding::dateText(*created))});
     }
     if (const auto modified = record.modificationDate()) {
-        object.insert("modificationDate", BackupValueCoding::dateText(*modified));
+        object.append({"modificationDate", text(BackupValueCoding::dateText(*modified))});
     }
-    QJsonObject fields;
-    QJsonObject kinds;
+    QList<Member> fields;
+    QList<Member> kinds;
     for (const QString& key : record.allKeys()) {
-        const std::optional<CloudValue> value = record.value(key);
+        std::optional<CloudValue> value = record.value(key);
         if (!value) {
             continue;
         }
-        fields.insert(key, BackupValueCoding::encode(*value, [&](const CloudAsset& asset, int index) {
-                          return assetJson(record, key, asset, index, includeAssets, folder);
-                      }));
-        kinds.insert(key, BackupValueCoding::kindName(*value));
+        kinds.append({key, text(BackupValueCoding::kindName(*value))});
+        fields.append({key, [&, key, value = std::move(*value)](int depth) {
+                           BackupValueCoding::write(
+                               out, value, depth, [&](const CloudAsset& asset, int index) {
+                                   return assetJson(record, key, asset, index, includeAssets, folder);
+                               });
+                       }});
     }
-    object.insert("fields", fields);
-    object.insert("fieldTypes", kinds);
-    return object;
+    object.append({"fields", [&](int depth) { BackupValueCoding::writeObject(out, fields, depth); }});
+    object.append({"fieldTypes", [&](int depth) { BackupValueCoding::writeObject(out, kinds, depth); }});
+    BackupValueCoding::writeObject(out, object, 0);
+    return out;
 }
 
 void BackupService::setRunning(bool running)

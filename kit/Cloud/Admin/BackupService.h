@@ -63,8 +63,8 @@ public:
     // Writes one record type's file; returns its record count and whether it ran to its end.
     virtual QCoro::Task<std::pair<qint64, bool>> backupRecordType(const QString& recordType,
                                                                   BackupFolder& folder, bool includeAssets);
-    // The JSON object of one record; with assets, moves the record's delivered copies into "Assets".
-    virtual QJsonObject recordToJSON(const CloudRecord& record, bool includeAssets, BackupFolder& folder);
+    // The indented JSON object of one record; with assets, moves the record's delivered copies into "Assets".
+    virtual QByteArray recordToJSON(const CloudRecord& record, bool includeAssets, BackupFolder& folder);
 
 signals:
     void isRunningChanged();

@@ -4,6 +4,8 @@
 #include "SimpleError.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -12,15 +14,6 @@ DecodingError mismatch(const QString& kind)
 {
     return DecodingError(DecodingError::Kind::typeMismatch, kind,
                          QStringLiteral("The value is not a %1").arg(kind));
-}
-
-QJsonObject typed(const char* type, std::initializer_list<std::pair<QString, QJsonValue>> members)
-{
-    QJsonObject object{{"type", QString::fromLatin1(type)}};
-    for (const auto& [key, value] : members) {
-        object.insert(key, value);
-    }
-    return object;
 }
 
 QJsonObject objectOf(const QJsonValue& value, const char* type)
@@ -32,45 +25,114 @@ QJsonObject objectOf(const QJsonValue& value, const char* type)
     return object;
 }
 
-struct Encoder {
+// Text the indented writer would copy as it is: printable ASCII without quote or backslash.
+bool isPlain(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e || c == u'"' || c == u'\\') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Anything else goes through Qt's own escaping, so the bytes are the ones QJsonDocument writes.
+void writeThroughQt(QByteArray& out, const QJsonValue& value)
+{
+    const QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    out.append(text.constData() + 1, text.size() - 2);
+}
+
+void writeString(QByteArray& out, const QString& text)
+{
+    if (!isPlain(text)) {
+        writeThroughQt(out, text);
+        return;
+    }
+    out += '"';
+    out += text.toLatin1();
+    out += '"';
+}
+
+void indent(QByteArray& out, int depth)
+{
+    out.append(4 * qsizetype(depth), ' ');
+}
+
+struct Writer {
+    QByteArray& out;
     const BackupValueCoding::AssetEncoder& encodeAsset;
+    int depth;
     int index = -1;
 
-    QJsonValue operator()(const QString& text) const { return text; }
-    QJsonValue operator()(qint64 number) const { return number; }
-    QJsonValue operator()(double number) const
+    void operator()(const QString& text) const { writeString(out, text); }
+    void operator()(qint64 number) const { out += QByteArray::number(number); }
+    void operator()(double number) const
     {
         if (!std::isfinite(number)) {
             throw SimpleError(QStringLiteral("The number %1 cannot be written as JSON").arg(number));
         }
-        return number;
+        writeThroughQt(out, number);
     }
-    QJsonValue operator()(const QByteArray& bytes) const
+    void operator()(const QByteArray& bytes) const
     {
-        return typed("base64", {{"data", QString::fromLatin1(bytes.toBase64())}});
+        out += "{\n";
+        indent(out, depth + 1);
+        out += "\"data\": \"";
+        out += bytes.toBase64();
+        out += "\",\n";
+        indent(out, depth + 1);
+        out += "\"type\": \"base64\"\n";
+        indent(out, depth);
+        out += '}';
     }
-    QJsonValue operator()(const QDateTime& date) const { return BackupValueCoding::dateText(date); }
-    QJsonValue operator()(const CloudReference& reference) const
+    void operator()(const QDateTime& date) const { writeString(out, BackupValueCoding::dateText(date)); }
+    void operator()(const CloudReference& reference) const
     {
-        QJsonObject object = typed("reference", {{"recordName", reference.recordID.recordName}});
+        out += "{\n";
         if (reference.action == CloudReference::Action::deleteSelf) {
-            object.insert("action", "deleteSelf");
+            indent(out, depth + 1);
+            out += "\"action\": \"deleteSelf\",\n";
         }
-        return object;
+        indent(out, depth + 1);
+        out += "\"recordName\": ";
+        writeString(out, reference.recordID.recordName);
+        out += ",\n";
+        indent(out, depth + 1);
+        out += "\"type\": \"reference\"\n";
+        indent(out, depth);
+        out += '}';
     }
-    QJsonValue operator()(const CloudAsset& asset) const { return encodeAsset(asset, index); }
-    QJsonValue operator()(const CloudLocation& location) const
+    void operator()(const CloudAsset& asset) const
     {
-        return typed("location",
-                     {{"latitude", (*this)(location.latitude)}, {"longitude", (*this)(location.longitude)}});
+        BackupValueCoding::writeJson(out, encodeAsset(asset, index), depth);
     }
-    template <typename T> QJsonValue operator()(const QList<T>& list) const
+    void operator()(const CloudLocation& location) const
     {
-        QJsonArray array;
+        out += "{\n";
+        indent(out, depth + 1);
+        out += "\"latitude\": ";
+        (*this)(location.latitude);
+        out += ",\n";
+        indent(out, depth + 1);
+        out += "\"longitude\": ";
+        (*this)(location.longitude);
+        out += ",\n";
+        indent(out, depth + 1);
+        out += "\"type\": \"location\"\n";
+        indent(out, depth);
+        out += '}';
+    }
+    template <typename T> void operator()(const QList<T>& list) const
+    {
+        out += "[\n";
         for (int i = 0; i < list.size(); ++i) {
-            array.append(Encoder{encodeAsset, i}(list[i]));
+            indent(out, depth + 1);
+            Writer{out, encodeAsset, depth + 1, i}(list[i]);
+            out += i + 1 < list.size() ? ",\n" : "\n";
         }
-        return array;
+        indent(out, depth);
+        out += ']';
     }
 };
 
@@ -203,9 +265,36 @@ QString BackupValueCoding::kindName(const CloudValue& value)
     return kindNames.value(qsizetype(value.index()));
 }
 
-QJsonValue BackupValueCoding::encode(const CloudValue& value, const AssetEncoder& encodeAsset)
+void BackupValueCoding::write(QByteArray& out, const CloudValue& value, int depth,
+                              const AssetEncoder& encodeAsset)
 {
-    return std::visit(Encoder{encodeAsset}, value);
+    std::visit(Writer{out, encodeAsset, depth}, value);
+}
+
+void BackupValueCoding::writeJson(QByteArray& out, const QJsonValue& value, int depth)
+{
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        QList<Member> members;
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            members.append({it.key(), [&out, member = it.value()](int at) { writeJson(out, member, at); }});
+        }
+        writeObject(out, members, depth);
+    } else if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        out += "[\n";
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            indent(out, depth + 1);
+            writeJson(out, array[i], depth + 1);
+            out += i + 1 < array.size() ? ",\n" : "\n";
+        }
+        indent(out, depth);
+        out += ']';
+    } else if (value.isString()) {
+        writeString(out, value.toString());
+    } else {
+        writeThroughQt(out, value);
+    }
 }
 
 CloudValue BackupValueCoding::decode(const QString& kind, const QJsonValue& value,
@@ -232,4 +321,21 @@ std::optional<QDateTime> BackupValueCoding::parseDate(const QString& text)
         return std::nullopt;
     }
     return date.toUTC();
+}
+
+void BackupValueCoding::writeObject(QByteArray& out, QList<Member> members, int depth)
+{
+    // In the order QJsonObject keeps its keys.
+    std::sort(members.begin(), members.end(),
+              [](const Member& a, const Member& b) { return a.first < b.first; });
+    out += "{\n";
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        indent(out, depth + 1);
+        writeString(out, members[i].first);
+        out += ": ";
+        members[i].second(depth + 1);
+        out += i + 1 < members.size() ? ",\n" : "\n";
+    }
+    indent(out, depth);
+    out += '}';
 }

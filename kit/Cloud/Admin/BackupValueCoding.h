@@ -19,8 +19,14 @@ public:
     BackupValueCoding() = delete;
 
     static QString kindName(const CloudValue& value);
+    // Appends the value's JSON as an indented QJsonDocument holds it at `depth`, without building one.
     // Throws SimpleError for a number that JSON cannot hold.
-    static QJsonValue encode(const CloudValue& value, const AssetEncoder& encodeAsset);
+    static void write(QByteArray& out, const CloudValue& value, int depth, const AssetEncoder& encodeAsset);
+    // The same for any JSON value.
+    static void writeJson(QByteArray& out, const QJsonValue& value, int depth);
+    // An object of distinct keys, each written by its function at the depth it is given.
+    using Member = std::pair<QString, std::function<void(int depth)>>;
+    static void writeObject(QByteArray& out, QList<Member> members, int depth);
     // Throws DecodingError for a value that does not match its kind.
     static CloudValue decode(const QString& kind, const QJsonValue& value, const AssetDecoder& decodeAsset);
 

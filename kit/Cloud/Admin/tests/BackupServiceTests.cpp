@@ -69,7 +69,7 @@ public:
     using BackupService::BackupService;
     QString cancelIn;
 
-    QJsonObject recordToJSON(const CloudRecord& record, bool includeAssets, BackupFolder& folder) override
+    QByteArray recordToJSON(const CloudRecord& record, bool includeAssets, BackupFolder& folder) override
     {
         if (record.recordType() == cancelIn && !isCancelled()) {
             cancel();
@@ -208,9 +208,54 @@ TEST_F(BackupTest, ARecordWithoutDatesAndABackupWithoutAssets)
 
     auto folder = BackupFolder::create(path("loose"), "one");
     const QJsonObject fresh =
-        service_.recordToJSON(CloudRecord("Vistrel", CloudRecordID{"new"}), false, *folder);
+        QJsonDocument::fromJson(
+            service_.recordToJSON(CloudRecord("Vistrel", CloudRecordID{"new"}), false, *folder))
+            .object();
     EXPECT_FALSE(fresh.contains("creationDate"));
     EXPECT_EQ(fresh["fields"], QJsonObject());
+}
+
+// The record is written without a QJsonDocument; its bytes must still be the ones an indented one gives.
+TEST_F(BackupTest, ARecordIsWrittenAsAnIndentedDocumentWouldBe)
+{
+    CloudRecord record("Vistrel", CloudRecordID{"quote\" back\\slash"});
+    const QList<std::pair<QString, CloudValue>> values{
+        {"plain", QStringLiteral("text")},
+        {"backslash", QStringLiteral("back\\slash")},
+        {"accent", QStringLiteral("caf\u00e9")},
+        {"escaped", QStringLiteral("line\nfeed\ttab\x01 / \u00e9 \u00ff \U0001F600 \u2028 \x7f")},
+        {"Upper", QStringLiteral("sorts before lower case")},
+        {"largest", std::numeric_limits<qint64>::max()},
+        {"smallest", std::numeric_limits<qint64>::min()},
+        {"tenth", 0.1},
+        {"huge", 1e300},
+        {"tiny", -1.25e-7},
+        {"whole", 3.0},
+        {"negativeZero", -0.0},
+        {"bytes", QByteArray("\x00\xff", 2)},
+        {"when", QDateTime(QDate(2025, 3, 7), QTime(13, 5, 9), Qt::UTC)},
+        {"place", CloudLocation{48.8566, -2.5}},
+        {"owner", CloudReference{CloudRecordID{"someone"}, CloudReference::Action::deleteSelf}},
+        {"links",
+         QList<CloudReference>{CloudReference{CloudRecordID{"v1"}}, CloudReference{CloudRecordID{"v2"}}}},
+        {"ratios", QList<double>{1.5, 2.0 / 3.0}},
+        {"noKeywords", QList<QString>{}},
+        {"places", QList<CloudLocation>{CloudLocation{1, 2}}},
+        {"thumbnail", asset("t.jpg", "bytes")},
+        {"frames", QList<CloudAsset>{asset("f0.png", "frame 0"), asset("f1.png", "frame 1")}},
+    };
+    for (const auto& [key, value] : values) {
+        record.setValue(key, value);
+    }
+    const CloudRecord saved = save(record);
+    auto folder = BackupFolder::create(path("loose"), "one");
+    for (const CloudRecord& one : {saved, CloudRecord("Vistrel", CloudRecordID{"bare"})}) {
+        const QByteArray written = service_.recordToJSON(one, false, *folder);
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(written, &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << written.toStdString();
+        EXPECT_EQ(written.toStdString(), document.toJson(QJsonDocument::Indented).trimmed().toStdString());
+    }
 }
 
 TEST_F(BackupTest, TheRunPagesCountsAndStopsAsAsked)
