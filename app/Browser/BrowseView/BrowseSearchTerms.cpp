@@ -14,6 +14,64 @@ const QSet<QString>& stopWords()
     return words;
 }
 
+bool isAsciiSeparator(QChar character)
+{
+    const char16_t code = character.unicode();
+    return code == u' ' || (code >= u'\t' && code <= u'\r') || character.isPunct();
+}
+
+// The words of normalizedSearchText(text). Most texts are ASCII, which has no marks to fold and nothing
+// to compose: its words are the runs between white space and punctuation, lower-cased, with no
+// normalization passes and no pattern split.
+QStringList normalizedWords(const QString& text)
+{
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        const QString decomposed = text.normalized(QString::NormalizationForm_D);
+        QString folded;
+        folded.reserve(decomposed.size());
+        for (const QChar character : decomposed) {
+            if (character.category() == QChar::Mark_NonSpacing) {
+                continue;
+            }
+            folded.append(character.isPunct() ? QChar(u' ') : character);
+        }
+        return searchTokens(folded.normalized(QString::NormalizationForm_C).toLower());
+    }
+    QStringList words;
+    qsizetype start = -1;
+    for (qsizetype index = 0; index <= text.size(); ++index) {
+        if (index < text.size() && !isAsciiSeparator(text[index])) {
+            if (start < 0) {
+                start = index;
+            }
+        } else if (start >= 0) {
+            words.append(text.sliced(start, index - start).toLower());
+            start = -1;
+        }
+    }
+    return words;
+}
+
+// The normalized words of the title, category, tags and keywords, in order, repeats kept.
+QStringList wordsOf(const VistrelRecord& record)
+{
+    QStringList sources;
+    if (const std::optional<QString> title = record.title()) {
+        sources.append(*title);
+    }
+    if (const std::optional<QString> category = record.categoryIdentifier()) {
+        sources.append(*category);
+    }
+    sources += record.tags();
+    sources += record.keywords();
+    QStringList words;
+    for (const QString& source : sources) {
+        words += normalizedWords(source);
+    }
+    return words;
+}
+
 bool someWordStartsWith(const QStringList& words, const QString& term)
 {
     return std::any_of(words.cbegin(), words.cend(),
@@ -37,16 +95,7 @@ bool someContains(const QStringList& texts, const QString& searchText)
 
 QString normalizedSearchText(const QString& text)
 {
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
-    QString folded;
-    folded.reserve(decomposed.size());
-    for (const QChar character : decomposed) {
-        if (character.category() == QChar::Mark_NonSpacing) {
-            continue;
-        }
-        folded.append(character.isPunct() ? QChar(u' ') : character);
-    }
-    return searchTokens(folded.normalized(QString::NormalizationForm_C).toLower()).join(QLatin1Char(' '));
+    return normalizedWords(text).join(QLatin1Char(' '));
 }
 
 QStringList searchTokens(const QString& text)
@@ -95,25 +144,13 @@ std::optional<BrowseSearchContext> searchTerms(const std::optional<QString>& fro
 
 QStringList searchableWords(const VistrelRecord& record)
 {
-    QStringList sources;
-    if (const std::optional<QString> title = record.title()) {
-        sources.append(*title);
-    }
-    if (const std::optional<QString> category = record.categoryIdentifier()) {
-        sources.append(*category);
-    }
-    sources += record.tags();
-    sources += record.keywords();
-    QStringList words;
-    for (const QString& source : sources) {
-        words += searchTokens(normalizedSearchText(source));
-    }
-    return orderedUnique(words);
+    return orderedUnique(wordsOf(record));
 }
 
 bool matchesAllSearchTerms(const VistrelRecord& record, const QStringList& terms)
 {
-    return terms.isEmpty() || everyTermStartsSomeWord(terms, searchableWords(record));
+    // A word seen twice changes no answer, so the words are not made unique here.
+    return terms.isEmpty() || everyTermStartsSomeWord(terms, wordsOf(record));
 }
 
 int relevanceScore(const VistrelRecord& record, const QString& searchText, const QStringList& searchTerms)
@@ -151,10 +188,18 @@ QList<VistrelRecord> rankedByRelevance(QList<VistrelRecord> records,
     if (!search || search->terms.size() < 2) {
         return records;
     }
-    std::stable_sort(records.begin(), records.end(), [&](const VistrelRecord& a, const VistrelRecord& b) {
-        const int left = relevanceScore(a, search->text, search->terms);
-        const int right = relevanceScore(b, search->text, search->terms);
-        return left != right ? left > right : precedesInSortOrder(a, b, sortOption);
+    // Each record is scored once, not at every comparison.
+    QList<std::pair<int, VistrelRecord>> scored;
+    scored.reserve(records.size());
+    for (VistrelRecord& record : records) {
+        const int score = relevanceScore(record, search->text, search->terms);
+        scored.emplaceBack(score, std::move(record));
+    }
+    std::stable_sort(scored.begin(), scored.end(), [&](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : precedesInSortOrder(a.second, b.second, sortOption);
     });
+    for (qsizetype index = 0; index < scored.size(); ++index) {
+        records[index] = std::move(scored[index].second);
+    }
     return records;
 }

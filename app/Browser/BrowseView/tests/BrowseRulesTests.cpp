@@ -141,6 +141,30 @@ TEST(BrowseSearchTermsTest, TextsBecomeSearchContexts)
     }
 }
 
+TEST(BrowseSearchTermsTest, AsciiTextsNormalizeAsTextsWithOtherLetters)
+{
+    struct Case {
+        QString text;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"  Neon-City!!\t\v x ", "neon city x"},
+        {"a$b+c<d=e>f^g`h|i~j", "a$b+c<d=e>f^g`h|i~j"}, // symbols are no punctuation
+        {"A_B", "a b"},
+        {QStringLiteral(u"\x1c\x1fZ"), QStringLiteral(u"\x1c\x1fz")}, // separators that are no white space
+        {"", ""},
+    };
+    for (const Case& one : cases) {
+        EXPECT_EQ(normalizedSearchText(one.text), one.expected) << qPrintable(one.text);
+    }
+    // Every ASCII character between words, against the same text made non-ASCII by a last word.
+    for (char16_t code = 0; code < 0x80; ++code) {
+        const QString ascii = QStringLiteral("Ab") + QChar(code) + QStringLiteral("Cd");
+        EXPECT_EQ(normalizedSearchText(ascii + QStringLiteral(u" É")), normalizedSearchText(ascii) + QStringLiteral(" e"))
+            << int(code);
+    }
+}
+
 TEST(BrowseSearchTermsTest, RelevanceScoresAndMatches)
 {
     const QString text = QStringLiteral("neon city");
