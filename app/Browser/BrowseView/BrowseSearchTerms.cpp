@@ -14,6 +14,11 @@ const QSet<QString>& stopWords()
     return words;
 }
 
+bool isAscii(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 bool isAsciiSeparator(QChar character)
 {
     const char16_t code = character.unicode();
@@ -25,8 +30,7 @@ bool isAsciiSeparator(QChar character)
 // normalization passes and no pattern split.
 QStringList normalizedWords(const QString& text)
 {
-    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    if (!ascii) {
+    if (!isAscii(text)) {
         const QString decomposed = text.normalized(QString::NormalizationForm_D);
         QString folded;
         folded.reserve(decomposed.size());
@@ -53,29 +57,52 @@ QStringList normalizedWords(const QString& text)
     return words;
 }
 
-// The normalized words of the title, category, tags and keywords, in order, repeats kept.
-QStringList wordsOf(const VistrelRecord& record)
+// The title, category, tags and keywords, whose words are searched.
+QStringList searchedTexts(const VistrelRecord& record)
 {
-    QStringList sources;
+    QStringList texts;
     if (const std::optional<QString> title = record.title()) {
-        sources.append(*title);
+        texts.append(*title);
     }
     if (const std::optional<QString> category = record.categoryIdentifier()) {
-        sources.append(*category);
+        texts.append(*category);
     }
-    sources += record.tags();
-    sources += record.keywords();
-    QStringList words;
-    for (const QString& source : sources) {
-        words += normalizedWords(source);
-    }
-    return words;
+    texts += record.tags();
+    texts += record.keywords();
+    return texts;
 }
 
 bool someWordStartsWith(const QStringList& words, const QString& term)
 {
     return std::any_of(words.cbegin(), words.cend(),
                        [&term](const QString& word) { return word.startsWith(term); });
+}
+
+// Some normalized word of `text` starts with `term`. The words of ASCII text are compared where they
+// lie, lower-cased a character at a time, so that a page of records is matched without making its words.
+bool someWordOfTextStartsWith(const QString& text, const QString& term)
+{
+    if (!isAscii(text)) {
+        return someWordStartsWith(normalizedWords(text), term);
+    }
+    qsizetype start = 0;
+    while (start < text.size()) {
+        if (isAsciiSeparator(text[start])) {
+            ++start;
+            continue;
+        }
+        qsizetype end = start;
+        while (end < text.size() && !isAsciiSeparator(text[end])) {
+            ++end;
+        }
+        if (end - start >= term.size() &&
+            std::equal(term.cbegin(), term.cend(), text.cbegin() + start,
+                       [](QChar wanted, QChar character) { return wanted == character.toLower(); })) {
+            return true;
+        }
+        start = end;
+    }
+    return false;
 }
 
 bool everyTermStartsSomeWord(const QStringList& terms, const QStringList& words)
@@ -144,13 +171,23 @@ std::optional<BrowseSearchContext> searchTerms(const std::optional<QString>& fro
 
 QStringList searchableWords(const VistrelRecord& record)
 {
-    return orderedUnique(wordsOf(record));
+    QStringList words;
+    for (const QString& text : searchedTexts(record)) {
+        words += normalizedWords(text);
+    }
+    return orderedUnique(words);
 }
 
 bool matchesAllSearchTerms(const VistrelRecord& record, const QStringList& terms)
 {
-    // A word seen twice changes no answer, so the words are not made unique here.
-    return terms.isEmpty() || everyTermStartsSomeWord(terms, wordsOf(record));
+    if (terms.isEmpty()) {
+        return true;
+    }
+    const QStringList texts = searchedTexts(record);
+    return std::all_of(terms.cbegin(), terms.cend(), [&texts](const QString& term) {
+        return std::any_of(texts.cbegin(), texts.cend(),
+                           [&term](const QString& text) { return someWordOfTextStartsWith(text, term); });
+    });
 }
 
 int relevanceScore(const VistrelRecord& record, const QString& searchText, const QStringList& searchTerms)
