@@ -195,8 +195,8 @@ int relevanceScore(const VistrelRecord& record, const QString& searchText, const
     if (searchTerms.size() < 2) {
         return 0;
     }
-    const QString title = normalizedSearchText(record.title().value_or(QString()));
-    if (title.contains(searchText)) {
+    const QStringList titleWords = normalizedWords(record.title().value_or(QString()));
+    if (titleWords.join(QLatin1Char(' ')).contains(searchText)) {
         return 300;
     }
     if (someContains(record.tags(), searchText)) {
@@ -205,12 +205,12 @@ int relevanceScore(const VistrelRecord& record, const QString& searchText, const
     if (someContains(record.keywords(), searchText)) {
         return 200;
     }
-    if (everyTermStartsSomeWord(searchTerms, searchTokens(title))) {
+    if (everyTermStartsSomeWord(searchTerms, titleWords)) {
         return 150;
     }
     QStringList tagWords;
     for (const QString& tag : record.tags()) {
-        tagWords += searchTokens(normalizedSearchText(tag));
+        tagWords += normalizedWords(tag);
     }
     if (!tagWords.isEmpty() && everyTermStartsSomeWord(searchTerms, tagWords)) {
         return 100;
