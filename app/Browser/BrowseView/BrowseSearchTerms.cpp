@@ -14,10 +14,95 @@ const QSet<QString>& stopWords()
     return words;
 }
 
+bool isAscii(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+bool isAsciiSeparator(QChar character)
+{
+    const char16_t code = character.unicode();
+    return code == u' ' || (code >= u'\t' && code <= u'\r') || character.isPunct();
+}
+
+// The words of normalizedSearchText(text). Most texts are ASCII, which has no marks to fold and nothing
+// to compose: its words are the runs between white space and punctuation, lower-cased, with no
+// normalization passes and no pattern split.
+QStringList normalizedWords(const QString& text)
+{
+    if (!isAscii(text)) {
+        const QString decomposed = text.normalized(QString::NormalizationForm_D);
+        QString folded;
+        folded.reserve(decomposed.size());
+        for (const QChar character : decomposed) {
+            if (character.category() == QChar::Mark_NonSpacing) {
+                continue;
+            }
+            folded.append(character.isPunct() ? QChar(u' ') : character);
+        }
+        return searchTokens(folded.normalized(QString::NormalizationForm_C).toLower());
+    }
+    QStringList words;
+    qsizetype start = -1;
+    for (qsizetype index = 0; index <= text.size(); ++index) {
+        if (index < text.size() && !isAsciiSeparator(text[index])) {
+            if (start < 0) {
+                start = index;
+            }
+        } else if (start >= 0) {
+            words.append(text.sliced(start, index - start).toLower());
+            start = -1;
+        }
+    }
+    return words;
+}
+
+// The title, category, tags and keywords, whose words are searched.
+QStringList searchedTexts(const VistrelRecord& record)
+{
+    QStringList texts;
+    if (const std::optional<QString> title = record.title()) {
+        texts.append(*title);
+    }
+    if (const std::optional<QString> category = record.categoryIdentifier()) {
+        texts.append(*category);
+    }
+    texts += record.tags();
+    texts += record.keywords();
+    return texts;
+}
+
 bool someWordStartsWith(const QStringList& words, const QString& term)
 {
     return std::any_of(words.cbegin(), words.cend(),
                        [&term](const QString& word) { return word.startsWith(term); });
+}
+
+// Some normalized word of `text` starts with `term`. The words of ASCII text are compared where they
+// lie, lower-cased a character at a time, so that a page of records is matched without making its words.
+bool someWordOfTextStartsWith(const QString& text, const QString& term)
+{
+    if (!isAscii(text)) {
+        return someWordStartsWith(normalizedWords(text), term);
+    }
+    qsizetype start = 0;
+    while (start < text.size()) {
+        if (isAsciiSeparator(text[start])) {
+            ++start;
+            continue;
+        }
+        qsizetype end = start;
+        while (end < text.size() && !isAsciiSeparator(text[end])) {
+            ++end;
+        }
+        if (end - start >= term.size() &&
+            std::equal(term.cbegin(), term.cend(), text.cbegin() + start,
+                       [](QChar wanted, QChar character) { return wanted == character.toLower(); })) {
+            return true;
+        }
+        start = end;
+    }
+    return false;
 }
 
 bool everyTermStartsSomeWord(const QStringList& terms, const QStringList& words)
@@ -37,16 +122,7 @@ bool someContains(const QStringList& texts, const QString& searchText)
 
 QString normalizedSearchText(const QString& text)
 {
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
-    QString folded;
-    folded.reserve(decomposed.size());
-    for (const QChar character : decomposed) {
-        if (character.category() == QChar::Mark_NonSpacing) {
-            continue;
-        }
-        folded.append(character.isPunct() ? QChar(u' ') : character);
-    }
-    return searchTokens(folded.normalized(QString::NormalizationForm_C).toLower()).join(QLatin1Char(' '));
+    return normalizedWords(text).join(QLatin1Char(' '));
 }
 
 QStringList searchTokens(const QString& text)
@@ -95,25 +171,23 @@ std::optional<BrowseSearchContext> searchTerms(const std::optional<QString>& fro
 
 QStringList searchableWords(const VistrelRecord& record)
 {
-    QStringList sources;
-    if (const std::optional<QString> title = record.title()) {
-        sources.append(*title);
-    }
-    if (const std::optional<QString> category = record.categoryIdentifier()) {
-        sources.append(*category);
-    }
-    sources += record.tags();
-    sources += record.keywords();
     QStringList words;
-    for (const QString& source : sources) {
-        words += searchTokens(normalizedSearchText(source));
+    for (const QString& text : searchedTexts(record)) {
+        words += normalizedWords(text);
     }
     return orderedUnique(words);
 }
 
 bool matchesAllSearchTerms(const VistrelRecord& record, const QStringList& terms)
 {
-    return terms.isEmpty() || everyTermStartsSomeWord(terms, searchableWords(record));
+    if (terms.isEmpty()) {
+        return true;
+    }
+    const QStringList texts = searchedTexts(record);
+    return std::all_of(terms.cbegin(), terms.cend(), [&texts](const QString& term) {
+        return std::any_of(texts.cbegin(), texts.cend(),
+                           [&term](const QString& text) { return someWordOfTextStartsWith(text, term); });
+    });
 }
 
 int relevanceScore(const VistrelRecord& record, const QString& searchText, const QStringList& searchTerms)
@@ -121,8 +195,8 @@ int relevanceScore(const VistrelRecord& record, const QString& searchText, const
     if (searchTerms.size() < 2) {
         return 0;
     }
-    const QString title = normalizedSearchText(record.title().value_or(QString()));
-    if (title.contains(searchText)) {
+    const QStringList titleWords = normalizedWords(record.title().value_or(QString()));
+    if (titleWords.join(QLatin1Char(' ')).contains(searchText)) {
         return 300;
     }
     if (someContains(record.tags(), searchText)) {
@@ -131,12 +205,12 @@ int relevanceScore(const VistrelRecord& record, const QString& searchText, const
     if (someContains(record.keywords(), searchText)) {
         return 200;
     }
-    if (everyTermStartsSomeWord(searchTerms, searchTokens(title))) {
+    if (everyTermStartsSomeWord(searchTerms, titleWords)) {
         return 150;
     }
     QStringList tagWords;
     for (const QString& tag : record.tags()) {
-        tagWords += searchTokens(normalizedSearchText(tag));
+        tagWords += normalizedWords(tag);
     }
     if (!tagWords.isEmpty() && everyTermStartsSomeWord(searchTerms, tagWords)) {
         return 100;
@@ -151,10 +225,18 @@ QList<VistrelRecord> rankedByRelevance(QList<VistrelRecord> records,
     if (!search || search->terms.size() < 2) {
         return records;
     }
-    std::stable_sort(records.begin(), records.end(), [&](const VistrelRecord& a, const VistrelRecord& b) {
-        const int left = relevanceScore(a, search->text, search->terms);
-        const int right = relevanceScore(b, search->text, search->terms);
-        return left != right ? left > right : precedesInSortOrder(a, b, sortOption);
+    // Each record is scored once, not at every comparison.
+    QList<std::pair<int, VistrelRecord>> scored;
+    scored.reserve(records.size());
+    for (VistrelRecord& record : records) {
+        const int score = relevanceScore(record, search->text, search->terms);
+        scored.emplaceBack(score, std::move(record));
+    }
+    std::stable_sort(scored.begin(), scored.end(), [&](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : precedesInSortOrder(a.second, b.second, sortOption);
     });
+    for (qsizetype index = 0; index < scored.size(); ++index) {
+        records[index] = std::move(scored[index].second);
+    }
     return records;
 }

@@ -141,6 +141,31 @@ TEST(BrowseSearchTermsTest, TextsBecomeSearchContexts)
     }
 }
 
+TEST(BrowseSearchTermsTest, AsciiTextsNormalizeAsTextsWithOtherLetters)
+{
+    struct Case {
+        QString text;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"  Neon-City!!\t\v x ", "neon city x"},
+        {"a$b+c<d=e>f^g`h|i~j", "a$b+c<d=e>f^g`h|i~j"}, // symbols are no punctuation
+        {"A_B", "a b"},
+        {QStringLiteral(u"\x1c\x1fZ"), QStringLiteral(u"\x1c\x1fz")}, // separators that are no white space
+        {"", ""},
+    };
+    for (const Case& one : cases) {
+        EXPECT_EQ(normalizedSearchText(one.text), one.expected) << qPrintable(one.text);
+    }
+    // Every ASCII character between words, against the same text made non-ASCII by a last word.
+    for (char16_t code = 0; code < 0x80; ++code) {
+        const QString ascii = QStringLiteral("Ab") + QChar(code) + QStringLiteral("Cd");
+        EXPECT_EQ(normalizedSearchText(ascii + QStringLiteral(u" É")),
+                  normalizedSearchText(ascii) + QStringLiteral(" e"))
+            << int(code);
+    }
+}
+
 TEST(BrowseSearchTermsTest, RelevanceScoresAndMatches)
 {
     const QString text = QStringLiteral("neon city");
@@ -175,6 +200,33 @@ TEST(BrowseSearchTermsTest, RelevanceScoresAndMatches)
                                           .keywords = {"noir", "stars"},
                                           .category = "sci-fi"})),
               (QStringList{"cafe", "noir", "sci", "fi", "night", "sky", "stars"}));
+}
+
+TEST(BrowseSearchTermsTest, MatchingAgreesWithTheSearchableWords)
+{
+    const QList<VistrelRecord> records{
+        makeRecord({.name = "plain", .title = "Neon City", .tags = {"Night-Sky"}, .keywords = {"stars"}}),
+        makeRecord({.name = "accents", .title = "Café NÉON", .tags = {"Übernight"}, .category = "sci-fi"}),
+        makeRecord({.name = "marks", .title = "don't,stop", .keywords = {"A_B", "x\ty"}}),
+        makeRecord({.name = "empty"}),
+    };
+    const QStringList terms[] = {
+        {"neon"}, {"ne", "ci"}, {"neonx"}, {"cafe"}, {"uber", "neon"}, {"sci", "fi"}, {"sky"}, {"t"},
+        {"don"},  {"b"},        {"y"},     {"É"},    {"stars"},        {""},          {"ABC"}, {"neon "}};
+    for (const VistrelRecord& record : records) {
+        const QStringList words = searchableWords(record);
+        for (const QStringList& wanted : terms) {
+            const bool expected = std::all_of(wanted.cbegin(), wanted.cend(), [&words](const QString& term) {
+                return std::any_of(words.cbegin(), words.cend(),
+                                   [&term](const QString& word) { return word.startsWith(term); });
+            });
+            EXPECT_EQ(matchesAllSearchTerms(record, wanted), expected) << qPrintable(
+                record.recordID().recordName + QLatin1Char(' ') + wanted.join(QLatin1Char(',')));
+        }
+    }
+    EXPECT_TRUE(matchesAllSearchTerms(records[0], {"neon", "sky", "stars"}));
+    EXPECT_TRUE(matchesAllSearchTerms(records[1], {"uber", "neon"}));
+    EXPECT_FALSE(matchesAllSearchTerms(records[2], {"ab"}));
 }
 
 TEST(BrowseSearchTermsTest, RankingOrdersByScoreThenSortOrderAndLeavesSingleTermsAlone)
