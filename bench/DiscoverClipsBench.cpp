@@ -40,8 +40,8 @@ int main(int argc, char** argv)
     cardView.setSize(QSizeF(319, 198));
     cardView.setPlayer(&card);
     int frames = 0;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&frames] { ++frames; },
-                     Qt::DirectConnection);
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window, [&frames] { ++frames; }, Qt::DirectConnection);
     QTimer report;
     QObject::connect(&report, &QTimer::timeout, [&frames] {
         std::printf("window frames=%d\n", frames);

@@ -50,8 +50,8 @@ VideoRenderItem::VideoRenderItem(QQuickItem* parent) : QQuickFramebufferObject(p
 
 VideoRenderItem::~VideoRenderItem()
 {
-    if (window_) {
-        VideoRenderItemPacer::of(*window_).remove(this);
+    if (VideoRenderItemPacer* pacer = window_ ? VideoRenderItemPacer::existing(*window_) : nullptr) {
+        pacer->remove(this);
     }
     setPlayer(nullptr);
 }
@@ -137,8 +137,9 @@ QSGNode* VideoRenderItem::updatePaintNode(QSGNode* node, UpdatePaintNodeData* da
 void VideoRenderItem::followWindow(QQuickWindow* window)
 {
     disconnect(windowConnection_);
-    if (window_ && window_ != window) {
-        VideoRenderItemPacer::of(*window_).remove(this);
+    if (VideoRenderItemPacer* pacer =
+            window_ && window_ != window ? VideoRenderItemPacer::existing(*window_) : nullptr) {
+        pacer->remove(this);
     }
     window_ = window;
     if (window) {

@@ -11,6 +11,7 @@ namespace {
 constexpr qint64 longestInterval = 1000;
 // A clip at three quarters of the other's interval or more counts as just as fast: neither waits.
 constexpr double clearlyFaster = 0.75;
+const QString pacerName = QStringLiteral("videoRenderItemPacer");
 
 } // namespace
 
@@ -35,13 +36,17 @@ VideoRenderItemPacer::VideoRenderItemPacer(Now now, Draw draw, QObject* parent)
 
 VideoRenderItemPacer& VideoRenderItemPacer::of(QQuickWindow& window)
 {
-    static const QString name = QStringLiteral("videoRenderItemPacer");
-    auto* pacer = window.findChild<VideoRenderItemPacer*>(name, Qt::FindDirectChildrenOnly);
+    VideoRenderItemPacer* pacer = existing(window);
     if (!pacer) {
         pacer = new VideoRenderItemPacer({}, {}, &window);
-        pacer->setObjectName(name);
+        pacer->setObjectName(pacerName);
     }
     return *pacer;
+}
+
+VideoRenderItemPacer* VideoRenderItemPacer::existing(QQuickWindow& window)
+{
+    return window.findChild<VideoRenderItemPacer*>(pacerName, Qt::FindDirectChildrenOnly);
 }
 
 void VideoRenderItemPacer::frameArrived(QQuickItem* item)
@@ -53,8 +58,8 @@ void VideoRenderItemPacer::frameArrived(QQuickItem* item)
     } else {
         const qint64 gap = now - clip.lastFrame;
         clip.interval = gap <= 0 || gap > longestInterval ? 0
-                        : clip.interval == 0            ? gap
-                                                        : (3 * clip.interval + gap) / 4;
+                        : clip.interval == 0              ? gap
+                                                          : (3 * clip.interval + gap) / 4;
         clip.lastFrame = now;
     }
     if (clip.waiting) {

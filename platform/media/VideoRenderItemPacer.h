@@ -27,6 +27,8 @@ public:
 
     // The window's pacer, made on first use and owned by the window.
     static VideoRenderItemPacer& of(QQuickWindow& window);
+    // The window's pacer if it has one (a window going away makes none).
+    static VideoRenderItemPacer* existing(QQuickWindow& window);
 
     // `item` has a new frame: drawn now, with every frame waiting, or kept until the faster clip's next one.
     void frameArrived(QQuickItem* item);

@@ -28,7 +28,8 @@ protected:
 
     qint64 now_ = 0;
     std::vector<QQuickItem*> drawn_;
-    VideoRenderItemPacer pacer_{[this] { return now_; }, [this](QQuickItem* item) { drawn_.push_back(item); }};
+    VideoRenderItemPacer pacer_{[this] { return now_; },
+                                [this](QQuickItem* item) { drawn_.push_back(item); }};
     QQuickItem hero_;
     QQuickItem card_;
 };
