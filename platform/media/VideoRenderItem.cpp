@@ -1,5 +1,6 @@
 #include "VideoRenderItem.h"
 
+#include "VideoRenderItemPacer.h"
 #include "VideoRenderItemRenderer.h"
 
 #include <QHash>
@@ -49,6 +50,9 @@ VideoRenderItem::VideoRenderItem(QQuickItem* parent) : QQuickFramebufferObject(p
 
 VideoRenderItem::~VideoRenderItem()
 {
+    if (VideoRenderItemPacer* pacer = window_ ? VideoRenderItemPacer::existing(*window_) : nullptr) {
+        pacer->remove(this);
+    }
     setPlayer(nullptr);
 }
 
@@ -133,6 +137,10 @@ QSGNode* VideoRenderItem::updatePaintNode(QSGNode* node, UpdatePaintNodeData* da
 void VideoRenderItem::followWindow(QQuickWindow* window)
 {
     disconnect(windowConnection_);
+    if (VideoRenderItemPacer* pacer =
+            window_ && window_ != window ? VideoRenderItemPacer::existing(*window_) : nullptr) {
+        pacer->remove(this);
+    }
     window_ = window;
     if (window) {
         windowConnection_ =
@@ -154,6 +162,15 @@ void VideoRenderItem::updateHiddenPause()
     } else if (!hidden && pausedWhileHidden_) {
         pausedWhileHidden_ = false;
         player_->play();
+    }
+}
+
+void VideoRenderItem::frameReady()
+{
+    if (window_) {
+        VideoRenderItemPacer::of(*window_).frameArrived(this);
+    } else {
+        update();
     }
 }
 

@@ -39,6 +39,9 @@ public:
     // What the item prints each second under VISTREL_PLAYER_STATS=1: "[PlayerStats] player=<n>
     // frames=<decoded frame> paused=<bool>", the player numbered by its first line; none without a player.
     std::optional<QString> statsLine() const;
+    // mpv has a new frame for the item: drawn at once, or with the next frame of a faster clip in the
+    // same window (VideoRenderItemPacer).
+    void frameReady();
 
 signals:
     void playerChanged();

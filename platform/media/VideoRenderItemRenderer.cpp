@@ -151,7 +151,11 @@ void VideoRenderItemRenderer::release()
 void VideoRenderItemRenderer::requestUpdate(void* renderer)
 {
     // Called on one of mpv's threads; the renderer outlives its context's callbacks.
-    updateLater(static_cast<VideoRenderItemRenderer*>(renderer)->item_);
+    QMetaObject::invokeMethod(qApp, [item = static_cast<VideoRenderItemRenderer*>(renderer)->item_] {
+        if (item) {
+            item->frameReady();
+        }
+    });
 }
 
 void VideoRenderItemRenderer::render()
