@@ -13,6 +13,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <exception>
+#include <optional>
 
 namespace {
 
@@ -161,35 +163,47 @@ QCoro::Task<std::pair<qint64, bool>> BackupService::backupRecordType(const QStri
     } else {
         const CloudAssetDelivery delivery =
             withAssets ? CloudAssetDelivery::into(into->incomingFolder()) : CloudAssetDelivery::none();
-        const CloudQuery query{type, CloudPredicate::alwaysTrue(), {}};
-        std::optional<CloudQueryCursor> cursor;
-        for (;;) {
-            CloudQueryPage page;
-            if (cursor) {
-                auto fetching =
-                    manager_.database().query(*cursor, std::nullopt, CloudDatabase::maximumResults, delivery);
-                page = co_await fetching;
-            } else {
-                auto fetching =
-                    manager_.database().query(query, std::nullopt, CloudDatabase::maximumResults, delivery);
-                page = co_await fetching;
+        // The next page is read while this one is converted and written.
+        std::optional<QCoro::Task<CloudQueryPage>> next = manager_.database().query(
+            CloudQuery{type, CloudPredicate::alwaysTrue(), {}}, std::nullopt, CloudDatabase::maximumResults,
+            delivery);
+        while (next) {
+            const CloudQueryPage page = co_await *next;
+            next.reset();
+            if (page.cursor && !isCancelled_) {
+                next = manager_.database().query(*page.cursor, std::nullopt, CloudDatabase::maximumResults,
+                                                 delivery);
             }
-            // One page at a time: each record goes to the file as soon as it is converted.
-            for (const CloudRecordResult& result : std::as_const(page.matchResults)) {
-                if (const auto* record = std::get_if<CloudRecord>(&result.result)) {
-                    file->write(count == 0 ? "\n" : ",\n");
-                    file->write(recordToJSON(*record, withAssets, *into));
-                    ++count;
+            std::exception_ptr failure;
+            try {
+                // One page at a time: the page's records go to the file as soon as they are converted.
+                QByteArray text;
+                for (const CloudRecordResult& result : std::as_const(page.matchResults)) {
+                    if (const auto* record = std::get_if<CloudRecord>(&result.result)) {
+                        text += count == 0 ? "\n" : ",\n";
+                        text += recordToJSON(*record, withAssets, *into);
+                        ++count;
+                    }
                 }
+                file->write(text);
+            } catch (...) {
+                failure = std::current_exception();
             }
-            setStatus(QStringLiteral("Backed up %1 %2 records...").arg(count).arg(type));
-            if (!page.cursor) {
-                break;
+            if (!failure) {
+                setStatus(QStringLiteral("Backed up %1 %2 records...").arg(count).arg(type));
+                complete = !(page.cursor && isCancelled_);
             }
-            cursor = page.cursor;
-            if (isCancelled_) {
-                complete = false;
-                break;
+            if (next && (failure || !complete)) {
+                // Its copies land in the incoming folder, which must not change once the run is over.
+                try {
+                    co_await *next;
+                } catch (const std::exception&) {
+                    // The first failure wins; a cancel drops the page.
+                }
+                next.reset();
+            }
+            if (failure) {
+                std::rethrow_exception(failure);
             }
         }
     }
