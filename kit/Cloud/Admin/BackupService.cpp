@@ -167,6 +167,7 @@ QCoro::Task<std::pair<qint64, bool>> BackupService::backupRecordType(const QStri
         std::optional<QCoro::Task<CloudQueryPage>> next = manager_.database().query(
             CloudQuery{type, CloudPredicate::alwaysTrue(), {}}, std::nullopt, CloudDatabase::maximumResults,
             delivery);
+        QByteArray text; // kept from page to page, so its room is not faulted in again for each
         while (next) {
             const CloudQueryPage page = co_await *next;
             next.reset();
@@ -177,7 +178,7 @@ QCoro::Task<std::pair<qint64, bool>> BackupService::backupRecordType(const QStri
             std::exception_ptr failure;
             try {
                 // One page at a time: the page's records go to the file as soon as they are converted.
-                QByteArray text;
+                text.truncate(0);
                 for (const CloudRecordResult& result : std::as_const(page.matchResults)) {
                     if (const auto* record = std::get_if<CloudRecord>(&result.result)) {
                         text += count == 0 ? "\n" : ",\n";

@@ -25,17 +25,6 @@ QJsonObject objectOf(const QJsonValue& value, const char* type)
     return object;
 }
 
-// Text the indented writer would copy as it is: printable ASCII without quote or backslash.
-bool isPlain(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() > 0x7e || c == u'"' || c == u'\\') {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Anything else goes through Qt's own escaping, so the bytes are the ones QJsonDocument writes.
 void writeThroughQt(QByteArray& out, const QJsonValue& value)
 {
@@ -43,15 +32,23 @@ void writeThroughQt(QByteArray& out, const QJsonValue& value)
     out.append(text.constData() + 1, text.size() - 2);
 }
 
+// Printable ASCII without quote or backslash is copied as it is, as the indented writer would.
 void writeString(QByteArray& out, const QString& text)
 {
-    if (!isPlain(text)) {
-        writeThroughQt(out, text);
-        return;
+    const qsizetype start = out.size();
+    out.resize(start + text.size() + 2);
+    char* to = out.data() + start;
+    *to++ = '"';
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x20 || unit > 0x7e || unit == u'"' || unit == u'\\') {
+            out.truncate(start);
+            writeThroughQt(out, text);
+            return;
+        }
+        *to++ = char(unit);
     }
-    out += '"';
-    out += text.toLatin1();
-    out += '"';
+    *to = '"';
 }
 
 void indent(QByteArray& out, int depth)
