@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <exception>
 #include <optional>
 
@@ -164,12 +165,12 @@ QCoro::Task<std::pair<qint64, bool>> BackupService::backupRecordType(const QStri
         const CloudAssetDelivery delivery =
             withAssets ? CloudAssetDelivery::into(into->incomingFolder()) : CloudAssetDelivery::none();
         // The next page is read while this one is converted and written.
-        std::optional<QCoro::Task<CloudQueryPage>> next = manager_.database().query(
-            CloudQuery{type, CloudPredicate::alwaysTrue(), {}}, std::nullopt, CloudDatabase::maximumResults,
-            delivery);
+        std::optional<QCoro::Task<CloudQueryPage>> next =
+            manager_.database().query(CloudQuery{type, CloudPredicate::alwaysTrue(), {}}, std::nullopt,
+                                      CloudDatabase::maximumResults, delivery);
         QByteArray text; // kept from page to page, so its room is not faulted in again for each
         while (next) {
-            const CloudQueryPage page = co_await *next;
+            CloudQueryPage page = co_await *next;
             next.reset();
             if (page.cursor && !isCancelled_) {
                 next = manager_.database().query(*page.cursor, std::nullopt, CloudDatabase::maximumResults,
@@ -190,6 +191,9 @@ QCoro::Task<std::pair<qint64, bool>> BackupService::backupRecordType(const QStri
             } catch (...) {
                 failure = std::current_exception();
             }
+            // Freeing a page's records takes as long as converting many of them; another thread does it.
+            QThreadPool::globalInstance()->start(
+                [records = std::move(page.matchResults)]() mutable { records.clear(); });
             if (!failure) {
                 setStatus(QStringLiteral("Backed up %1 %2 records...").arg(count).arg(type));
                 complete = !(page.cursor && isCancelled_);
