@@ -308,7 +308,26 @@ CloudValue BackupValueCoding::decode(const QString& kind, const QJsonValue& valu
 
 QString BackupValueCoding::dateText(const QDateTime& date)
 {
-    return date.toUTC().toString(Qt::ISODate);
+    const QDateTime utc = date.toUTC();
+    const QDate day = utc.date();
+    // Written by hand where Qt gives four-digit years: its formatter costs as much as the rest of a record.
+    if (!utc.isValid() || day.year() < 1 || day.year() > 9999) {
+        return utc.toString(Qt::ISODate);
+    }
+    const QTime time = utc.time();
+    char text[] = "0000-00-00T00:00:00Z";
+    const auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10) {
+            text[at + i] = char('0' + value % 10);
+        }
+    };
+    put(0, day.year(), 4);
+    put(5, day.month(), 2);
+    put(8, day.day(), 2);
+    put(11, time.hour(), 2);
+    put(14, time.minute(), 2);
+    put(17, time.second(), 2);
+    return QString::fromLatin1(text, sizeof(text) - 1);
 }
 
 std::optional<QDateTime> BackupValueCoding::parseDate(const QString& text)
