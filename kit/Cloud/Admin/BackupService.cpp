@@ -229,23 +229,21 @@ QJsonObject BackupService::assetJson(const CloudRecord& record, const QString& k
     const bool validExtension = isExtension(extension);
     const QString suffix = validExtension ? QLatin1Char('.') + extension : QString();
     const QString listPart = index >= 0 ? QStringLiteral("_%1").arg(index) : QString();
-    QStringList candidates;
     const QString readable = name + QLatin1Char('_') + key + listPart + suffix;
-    if (validExtension && isIdentifier(name) && isIdentifier(key) && readable.size() <= 255) {
-        candidates.append(readable);
+    if (validExtension && isIdentifier(name) && isIdentifier(key) && readable.size() <= 255 &&
+        folder.placeAsset(local, readable)) {
+        return {{"type", "asset"}, {"filename", readable}};
     }
     // A name that is unsafe, or already taken by another record's copy, becomes a digest of its parts.
     QByteArray parts = record.recordType().toUtf8() + '\0' + name.toUtf8() + '\0' + key.toUtf8();
     if (index >= 0) {
         parts += '\0' + QByteArray::number(index);
     }
-    candidates.append(
+    const QString digested =
         QString::fromLatin1(QCryptographicHash::hash(parts, QCryptographicHash::Sha256).toHex().left(32)) +
-        suffix);
-    for (const QString& candidate : std::as_const(candidates)) {
-        if (folder.placeAsset(local, candidate)) {
-            return {{"type", "asset"}, {"filename", candidate}};
-        }
+        suffix;
+    if (folder.placeAsset(local, digested)) {
+        return {{"type", "asset"}, {"filename", digested}};
     }
     QFile::remove(local);
     ++assetFailures_;
