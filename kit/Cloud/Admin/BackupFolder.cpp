@@ -16,6 +16,7 @@
 namespace {
 
 const char* const incomingName = ".incoming";
+constexpr qint64 writeBackStep = 1 << 20;
 
 QByteArray encoded(const QString& name)
 {
@@ -64,6 +65,11 @@ void BackupFolder::File::write(const QByteArray& bytes)
         left -= written;
     }
     size_ += bytes.size();
+    // Starts writing back what is written so far, so the sync at the end has little left to wait for.
+    if (size_ - startedWriteBack_ >= writeBackStep) {
+        ::sync_file_range(descriptor_, startedWriteBack_, size_ - startedWriteBack_, SYNC_FILE_RANGE_WRITE);
+        startedWriteBack_ = size_;
+    }
 }
 
 qint64 BackupFolder::File::commit()

@@ -29,6 +29,7 @@ public:
         QString temporaryName_;
         int descriptor_ = -1;
         qint64 size_ = 0;
+        qint64 startedWriteBack_ = 0;
     };
 
     static QString assetsFolderName() { return QStringLiteral("Assets"); }

@@ -13,6 +13,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QThreadPool>
+#include <exception>
+#include <optional>
 
 namespace {
 
@@ -161,35 +164,51 @@ QCoro::Task<std::pair<qint64, bool>> BackupService::backupRecordType(const QStri
     } else {
         const CloudAssetDelivery delivery =
             withAssets ? CloudAssetDelivery::into(into->incomingFolder()) : CloudAssetDelivery::none();
-        const CloudQuery query{type, CloudPredicate::alwaysTrue(), {}};
-        std::optional<CloudQueryCursor> cursor;
-        for (;;) {
-            CloudQueryPage page;
-            if (cursor) {
-                auto fetching =
-                    manager_.database().query(*cursor, std::nullopt, CloudDatabase::maximumResults, delivery);
-                page = co_await fetching;
-            } else {
-                auto fetching =
-                    manager_.database().query(query, std::nullopt, CloudDatabase::maximumResults, delivery);
-                page = co_await fetching;
+        // The next page is read while this one is converted and written.
+        std::optional<QCoro::Task<CloudQueryPage>> next =
+            manager_.database().query(CloudQuery{type, CloudPredicate::alwaysTrue(), {}}, std::nullopt,
+                                      CloudDatabase::maximumResults, delivery);
+        QByteArray text; // kept from page to page, so its room is not faulted in again for each
+        while (next) {
+            CloudQueryPage page = co_await *next;
+            next.reset();
+            if (page.cursor && !isCancelled_) {
+                next = manager_.database().query(*page.cursor, std::nullopt, CloudDatabase::maximumResults,
+                                                 delivery);
             }
-            // One page at a time: each record goes to the file as soon as it is converted.
-            for (const CloudRecordResult& result : std::as_const(page.matchResults)) {
-                if (const auto* record = std::get_if<CloudRecord>(&result.result)) {
-                    file->write(count == 0 ? "\n" : ",\n");
-                    file->write(recordToJSON(*record, withAssets, *into));
-                    ++count;
+            std::exception_ptr failure;
+            try {
+                // One page at a time: the page's records go to the file as soon as they are converted.
+                text.truncate(0);
+                for (const CloudRecordResult& result : std::as_const(page.matchResults)) {
+                    if (const auto* record = std::get_if<CloudRecord>(&result.result)) {
+                        text += count == 0 ? "\n" : ",\n";
+                        text += recordToJSON(*record, withAssets, *into);
+                        ++count;
+                    }
                 }
+                file->write(text);
+            } catch (...) {
+                failure = std::current_exception();
             }
-            setStatus(QStringLiteral("Backed up %1 %2 records...").arg(count).arg(type));
-            if (!page.cursor) {
-                break;
+            // Freeing a page's records takes as long as converting many of them; another thread does it.
+            QThreadPool::globalInstance()->start(
+                [records = std::move(page.matchResults)]() mutable { records.clear(); });
+            if (!failure) {
+                setStatus(QStringLiteral("Backed up %1 %2 records...").arg(count).arg(type));
+                complete = !(page.cursor && isCancelled_);
             }
-            cursor = page.cursor;
-            if (isCancelled_) {
-                complete = false;
-                break;
+            if (next && (failure || !complete)) {
+                // Its copies land in the incoming folder, which must not change once the run is over.
+                try {
+                    co_await *next;
+                } catch (const std::exception&) {
+                    // The first failure wins; a cancel drops the page.
+                }
+                next.reset();
+            }
+            if (failure) {
+                std::rethrow_exception(failure);
             }
         }
     }
@@ -210,23 +229,21 @@ QJsonObject BackupService::assetJson(const CloudRecord& record, const QString& k
     const bool validExtension = isExtension(extension);
     const QString suffix = validExtension ? QLatin1Char('.') + extension : QString();
     const QString listPart = index >= 0 ? QStringLiteral("_%1").arg(index) : QString();
-    QStringList candidates;
     const QString readable = name + QLatin1Char('_') + key + listPart + suffix;
-    if (validExtension && isIdentifier(name) && isIdentifier(key) && readable.size() <= 255) {
-        candidates.append(readable);
+    if (validExtension && isIdentifier(name) && isIdentifier(key) && readable.size() <= 255 &&
+        folder.placeAsset(local, readable)) {
+        return {{"type", "asset"}, {"filename", readable}};
     }
     // A name that is unsafe, or already taken by another record's copy, becomes a digest of its parts.
     QByteArray parts = record.recordType().toUtf8() + '\0' + name.toUtf8() + '\0' + key.toUtf8();
     if (index >= 0) {
         parts += '\0' + QByteArray::number(index);
     }
-    candidates.append(
+    const QString digested =
         QString::fromLatin1(QCryptographicHash::hash(parts, QCryptographicHash::Sha256).toHex().left(32)) +
-        suffix);
-    for (const QString& candidate : std::as_const(candidates)) {
-        if (folder.placeAsset(local, candidate)) {
-            return {{"type", "asset"}, {"filename", candidate}};
-        }
+        suffix;
+    if (folder.placeAsset(local, digested)) {
+        return {{"type", "asset"}, {"filename", digested}};
     }
     QFile::remove(local);
     ++assetFailures_;

@@ -25,17 +25,6 @@ QJsonObject objectOf(const QJsonValue& value, const char* type)
     return object;
 }
 
-// Text the indented writer would copy as it is: printable ASCII without quote or backslash.
-bool isPlain(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() > 0x7e || c == u'"' || c == u'\\') {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Anything else goes through Qt's own escaping, so the bytes are the ones QJsonDocument writes.
 void writeThroughQt(QByteArray& out, const QJsonValue& value)
 {
@@ -43,15 +32,23 @@ void writeThroughQt(QByteArray& out, const QJsonValue& value)
     out.append(text.constData() + 1, text.size() - 2);
 }
 
+// Printable ASCII without quote or backslash is copied as it is, as the indented writer would.
 void writeString(QByteArray& out, const QString& text)
 {
-    if (!isPlain(text)) {
-        writeThroughQt(out, text);
-        return;
+    const qsizetype start = out.size();
+    out.resize(start + text.size() + 2);
+    char* to = out.data() + start;
+    *to++ = '"';
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x20 || unit > 0x7e || unit == u'"' || unit == u'\\') {
+            out.truncate(start);
+            writeThroughQt(out, text);
+            return;
+        }
+        *to++ = char(unit);
     }
-    out += '"';
-    out += text.toLatin1();
-    out += '"';
+    *to = '"';
 }
 
 void indent(QByteArray& out, int depth)
@@ -311,7 +308,26 @@ CloudValue BackupValueCoding::decode(const QString& kind, const QJsonValue& valu
 
 QString BackupValueCoding::dateText(const QDateTime& date)
 {
-    return date.toUTC().toString(Qt::ISODate);
+    const QDateTime utc = date.toUTC();
+    const QDate day = utc.date();
+    // Written by hand where Qt gives four-digit years: its formatter costs as much as the rest of a record.
+    if (!utc.isValid() || day.year() < 1 || day.year() > 9999) {
+        return utc.toString(Qt::ISODate);
+    }
+    const QTime time = utc.time();
+    char text[] = "0000-00-00T00:00:00Z";
+    const auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10) {
+            text[at + i] = char('0' + value % 10);
+        }
+    };
+    put(0, day.year(), 4);
+    put(5, day.month(), 2);
+    put(8, day.day(), 2);
+    put(11, time.hour(), 2);
+    put(14, time.minute(), 2);
+    put(17, time.second(), 2);
+    return QString::fromLatin1(text, sizeof(text) - 1);
 }
 
 std::optional<QDateTime> BackupValueCoding::parseDate(const QString& text)

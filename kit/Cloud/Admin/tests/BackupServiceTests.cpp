@@ -1,12 +1,14 @@
 #include "AdminJobTest.h"
 #include "BackupReader.h"
 #include "BackupService.h"
+#include "BackupValueCoding.h"
 #include "BackupVerifier.h"
 #include "CloudAssetStore.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -213,6 +215,32 @@ TEST_F(BackupTest, ARecordWithoutDatesAndABackupWithoutAssets)
             .object();
     EXPECT_FALSE(fresh.contains("creationDate"));
     EXPECT_EQ(fresh["fields"], QJsonObject());
+}
+
+// Dates are formatted by hand; the text must be Qt's own.
+TEST(BackupValueCodingTest, ADateIsWrittenAsQtWritesIt)
+{
+    QList<QDateTime> dates{
+        QDateTime::fromMSecsSinceEpoch(0, Qt::UTC),
+        QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999), Qt::UTC),
+        QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC),
+        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC),
+        QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC),
+        QDateTime(QDate(-1, 12, 31), QTime(12, 0), Qt::UTC),
+        QDateTime(QDate(2025, 3, 30), QTime(1, 30), Qt::OffsetFromUTC, 5 * 3600 + 1800),
+        QDateTime(QDate(2025, 3, 30), QTime(2, 30), Qt::LocalTime),
+        QDateTime(),
+    };
+    QRandomGenerator random(31);
+    for (int i = 0; i < 2000; ++i) {
+        dates.append(
+            QDateTime::fromMSecsSinceEpoch(random.bounded(-62135596800000LL, 253402300800000LL), Qt::UTC));
+    }
+    for (const QDateTime& date : std::as_const(dates)) {
+        EXPECT_EQ(BackupValueCoding::dateText(date).toStdString(),
+                  date.toUTC().toString(Qt::ISODate).toStdString())
+            << date.toMSecsSinceEpoch();
+    }
 }
 
 // The record is written without a QJsonDocument; its bytes must still be the ones an indented one gives.
