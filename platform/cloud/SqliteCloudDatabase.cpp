@@ -1130,17 +1130,17 @@ void SqliteCloudDatabase::endBulkWrites()
 QStringList SqliteCloudDatabase::inStorageOrder(const QString& recordType, const QStringList& names)
 {
     SqliteCloudQueryCompiler::checkName(recordType, QStringLiteral("record type"));
-    // Where each name stands in `names`, the first time.
-    QHash<QString, qsizetype> places;
-    places.reserve(names.size());
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (!places.contains(names[i])) {
-            places.insert(names[i], i);
-        }
-    }
     // By row ID: the records' rows lie in that order, and so do their fields, which are keyed by it.
     QList<std::pair<qint64, qsizetype>> stored;
     {
+        // Where each name stands in `names`, the first time; gone before the ordered list is made.
+        QHash<QString, qsizetype> places;
+        places.reserve(names.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (!places.contains(names[i])) {
+                places.insert(names[i], i);
+            }
+        }
         const std::lock_guard lock(d->mutex);
         SqliteStatement select(*d->connection,
                                QStringLiteral("SELECT id, name FROM records WHERE type = ? AND zone = ?"));
