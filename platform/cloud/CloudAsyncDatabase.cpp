@@ -166,3 +166,8 @@ QCoro::Task<> CloudAsyncDatabase::endBulkWrites()
         return Done{};
     });
 }
+
+QCoro::Task<QStringList> CloudAsyncDatabase::inStorageOrder(QString recordType, QStringList names)
+{
+    return run<QStringList>([this, recordType, names] { return database_.inStorageOrder(recordType, names); });
+}

@@ -38,6 +38,7 @@ public:
                                           bool atomically = true, CloudModifyCallbacks callbacks = {});
     QCoro::Task<> beginBulkWrites();
     QCoro::Task<> endBulkWrites();
+    QCoro::Task<QStringList> inStorageOrder(QString recordType, QStringList names);
 
 private:
     struct Done {};

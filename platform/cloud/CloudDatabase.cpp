@@ -9,6 +9,11 @@ CloudRecord CloudDatabase::fetchOne(const CloudRecordID& recordID)
     return std::get<CloudRecord>(result.result);
 }
 
+QStringList CloudDatabase::inStorageOrder(const QString&, const QStringList& names)
+{
+    return names;
+}
+
 QStringList CloudDatabase::recordNames(const QString& recordType)
 {
     QStringList names;

@@ -96,6 +96,10 @@ public:
     // Runs may nest or overlap; nothing by default.
     virtual void beginBulkWrites() {}
     virtual void endBulkWrites() {}
+    // `names` with the stored records of `recordType` in the default zone first, in the order the database
+    // keeps them, then the others as given. A bulk writer that cuts its batches in this order gives each
+    // batch neighbouring records, which share pages. As given by default.
+    virtual QStringList inStorageOrder(const QString& recordType, const QStringList& names);
 
 protected:
     // The single-record calls in terms of the batch calls: the record's own error is thrown.

@@ -204,6 +204,11 @@ void FaultInjectingCloudDatabase::endBulkWrites()
     inner_.endBulkWrites();
 }
 
+QStringList FaultInjectingCloudDatabase::inStorageOrder(const QString& recordType, const QStringList& names)
+{
+    return inner_.inStorageOrder(recordType, names);
+}
+
 CloudModifyResult FaultInjectingCloudDatabase::modify(const QList<CloudRecord>& saves,
                                                       const QList<CloudRecordID>& deletes,
                                                       CloudSavePolicy policy, bool atomically,

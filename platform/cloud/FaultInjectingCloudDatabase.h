@@ -59,6 +59,7 @@ public:
     // Passed on as they are: no fault is injected into them, and they are not recorded.
     void beginBulkWrites() override;
     void endBulkWrites() override;
+    QStringList inStorageOrder(const QString& recordType, const QStringList& names) override;
 
 private:
     // Waits, runs the hook, then throws when the account is off.

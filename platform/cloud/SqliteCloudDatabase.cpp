@@ -1127,6 +1127,48 @@ void SqliteCloudDatabase::endBulkWrites()
     }
 }
 
+QStringList SqliteCloudDatabase::inStorageOrder(const QString& recordType, const QStringList& names)
+{
+    SqliteCloudQueryCompiler::checkName(recordType, QStringLiteral("record type"));
+    // By row ID: the records' rows lie in that order, and so do their fields, which are keyed by it.
+    QList<std::pair<qint64, qsizetype>> stored;
+    {
+        // Where each name stands in `names`, the first time; gone before the ordered list is made.
+        QHash<QString, qsizetype> places;
+        places.reserve(names.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (!places.contains(names[i])) {
+                places.insert(names[i], i);
+            }
+        }
+        const std::lock_guard lock(d->mutex);
+        SqliteStatement select(*d->connection,
+                               QStringLiteral("SELECT id, name FROM records WHERE type = ? AND zone = ?"));
+        select.bind(1, recordType).bind(2, CloudRecordID::defaultZoneName());
+        while (select.step()) {
+            const QByteArrayView name = select.columnUtf8(1);
+            const auto place = places.constFind(QString::fromUtf8(name));
+            if (place != places.cend()) {
+                stored.append({select.columnInt(0), *place});
+            }
+        }
+    }
+    std::sort(stored.begin(), stored.end());
+    QList<bool> placed(names.size(), false);
+    QStringList ordered;
+    ordered.reserve(names.size());
+    for (const auto& [id, place] : std::as_const(stored)) {
+        ordered.append(names[place]);
+        placed[place] = true;
+    }
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (!placed[i]) {
+            ordered.append(names[i]);
+        }
+    }
+    return ordered;
+}
+
 CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
                                               const QList<CloudRecordID>& deletes, CloudSavePolicy policy,
                                               bool atomically, const CloudModifyCallbacks& callbacks)

@@ -72,6 +72,7 @@ public:
     // its end copies it back.
     void beginBulkWrites() override;
     void endBulkWrites() override;
+    QStringList inStorageOrder(const QString& recordType, const QStringList& names) override;
 
 private:
     struct Impl;

@@ -44,13 +44,18 @@ QCoro::Task<ScoreWriteCounts> VistrelScoreWriter::writeAll(CloudAsyncDatabase& d
     const Scores map = scores;
     const Progress report = onProgress;
     const Batch write = batch;
-    const QStringList ids = map.keys();
+    QStringList ids = map.keys();
     const qsizetype count = ids.size();
     ScoreWriteCounts counts;
     const qsizetype batches = (count + batchSize - 1) / batchSize;
     co_await database.beginBulkWrites();
     std::exception_ptr failure;
     try {
+        // Neighbouring records share pages, which a batch's commit then writes once instead of once each.
+        if (batches > 1) {
+            auto ordering = database.inStorageOrder(VistrelRecord::recordType(), ids);
+            ids = co_await ordering;
+        }
         for (qsizetype start = 0; start < count; start += batchSize) {
             CancellationToken::check(token);
             report(QStringLiteral("Updating vistrel scores (batch %1/%2)...")

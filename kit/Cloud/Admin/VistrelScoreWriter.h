@@ -26,8 +26,9 @@ public:
 
     VistrelScoreWriter() = delete;
 
-    // Cuts the map's keys, in its own order, into batches, reports each and writes it through `batch`,
-    // all in one bulk run of `database`. A batch that throws ends the loop with its error.
+    // Cuts the map's keys, in the order the database keeps their records, into batches, reports each and
+    // writes it through `batch`, all in one bulk run of `database`. A batch that throws ends the loop with
+    // its error.
     static QCoro::Task<ScoreWriteCounts> writeAll(CloudAsyncDatabase& database, const Scores& scores,
                                                   const Progress& onProgress, const Batch& batch,
                                                   const CancellationToken* token);

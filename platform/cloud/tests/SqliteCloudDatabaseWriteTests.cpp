@@ -356,6 +356,22 @@ TEST_F(SqliteCloudDatabaseWriteTest, ABulkRunCommitsEveryBatchAndCopiesTheLogBac
     EXPECT_GT(copiedBack(QStringLiteral("after")), 0);
 }
 
+TEST_F(SqliteCloudDatabaseWriteTest, StorageOrderPutsTheTypesStoredRecordsFirstAsCreatedThenTheRestAsGiven)
+{
+    for (const QString& name : {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")}) {
+        database.save(makeRecord(name));
+    }
+    database.save(CloudRecord(QStringLiteral("Other"), id(QStringLiteral("p"))));
+    database.save(makeRecord(QStringLiteral("d")));
+    // A record saved again keeps its place.
+    database.save(database.fetch(id(QStringLiteral("c"))));
+    EXPECT_EQ(database.inStorageOrder(vistrel, {"d", "missing", "a", "p", "c", "b", "a"}),
+              QStringList({"c", "a", "b", "d", "missing", "p", "a"}));
+    EXPECT_TRUE(database.inStorageOrder(vistrel, {}).isEmpty());
+    EXPECT_EQ(errorCodeOf([&] { database.inStorageOrder(QStringLiteral("no type"), {"a"}); }),
+              CloudError::Code::invalidArguments);
+}
+
 TEST_F(SqliteCloudDatabaseWriteTest, OnlyTheCreatorOrAnAdministratorChangesARecord)
 {
     const CloudRecordID owner = database.localUserRecordID();
