@@ -67,8 +67,7 @@ void setColor(float (&target)[4], const QColor& color)
     target[3] = color.alphaF();
 }
 
-template <typename Material>
-QSGGeometryNode* makeNode(const QSGGeometry::AttributeSet& attributes, Material* material)
+QSGGeometryNode* makeNode(const QSGGeometry::AttributeSet& attributes, QSGMaterial* material)
 {
     auto* node = new QSGGeometryNode;
     auto* geometry = new QSGGeometry(attributes, 0, 0, QSGGeometry::UnsignedShortType);
@@ -335,19 +334,18 @@ QSGNode* TieredAvatarRings::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         textureTo_ = std::max(textureFrom_ + 1, at.reach);
         rings->setTexture(window()->createTextureFromImage(layerImage(built, textureFrom_, textureTo_)));
         glow->setTexture(rings->texture());
-        placeBands(*ringsNode->geometry(), center,
-                   {std::max(at.ringsFrom, at.pictureEdge * around), at.ringsTo * around});
-        ringsNode->markDirty(QSGNode::DirtyGeometry);
     }
     const QList<AvatarLayerStack::Layer> now = layers(shapes_, *geometry_);
     const AvatarRingsMaterial::Uniforms values = uniforms(now, textureFrom_, textureTo_);
     rings->setUniforms(values);
     glow->setUniforms(values);
-    ringsNode->markDirty(QSGNode::DirtyMaterial);
-    // The glow, where there is one, within the rings and beyond them; it swells with the pulse.
+    // The band of the rings, and the glow, where there is one, within it and beyond it; the glow swells
+    // with the pulse.
     const Radii at = radii(now, geometry_->size());
-    const bool glows = !shapes_.auras.isEmpty() || !shapes_.shadow.isEmpty();
     const double inner = at.pictureEdge * around;
+    placeBands(*ringsNode->geometry(), center, {std::max(at.ringsFrom, inner), at.ringsTo * around});
+    ringsNode->markDirty(QSGNode::DirtyMaterial | QSGNode::DirtyGeometry);
+    const bool glows = !shapes_.auras.isEmpty() || !shapes_.shadow.isEmpty();
     placeBands(
         *glowNode->geometry(), center,
         glows ? QList<double>{inner, std::max(at.ringsFrom, inner), at.ringsTo * around, at.reach * around}
