@@ -1,7 +1,9 @@
 # The profile page: its tiers, avatar geometry, loading, statistics, editing and data sources.
 target_sources(VistrelAppViews PRIVATE
     Profile/AvatarLayerStack.cpp Profile/AvatarLayerStack.h
-    Profile/AvatarRingMesh.cpp Profile/AvatarRingMesh.h
+    Profile/AvatarDotsMaterial.cpp Profile/AvatarDotsMaterial.h
+    Profile/AvatarRingShapes.cpp Profile/AvatarRingShapes.h
+    Profile/AvatarRingsMaterial.cpp Profile/AvatarRingsMaterial.h
     Profile/CachedProfileData.cpp Profile/CachedProfileData.h
     Profile/EditProfileModel.cpp Profile/EditProfileModel.h
     Profile/ImageDataUrl.h
@@ -30,6 +32,18 @@ vistrel_qml_views(VistrelAppViews
     Profile/SubmissionStatusBadge.qml
     Profile/TieredAvatarView.qml
     Profile/UserProfileView.qml)
+qt_add_shaders(VistrelAppViews "vistrel-profile-shaders"
+    BATCHABLE
+    PREFIX /qt/qml/Vistrel/Views
+    FILES Profile/shaders/avatarRings.vert Profile/shaders/avatarDots.vert Profile/shaders/avatarDots.frag)
+qt_add_shaders(VistrelAppViews "vistrel-profile-ring-shaders"
+    PREFIX /qt/qml/Vistrel/Views
+    DEFINES TURNING=1
+    FILES Profile/shaders/avatarRings.frag)
+qt_add_shaders(VistrelAppViews "vistrel-profile-glow-shaders"
+    PREFIX /qt/qml/Vistrel/Views
+    FILES Profile/shaders/avatarRings.frag
+    OUTPUTS Profile/shaders/avatarGlow.frag.qsb)
 # The compact header shows the sidebar's small picture: the views' module carries it too, so that the
 # header finds it wherever it is used.
 set_source_files_properties(Profile/avatar-large.svg PROPERTIES QT_RESOURCE_ALIAS avatar-large.svg)

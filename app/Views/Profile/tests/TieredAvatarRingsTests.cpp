@@ -8,30 +8,10 @@
 
 namespace {
 
-using Circle = AvatarRingMesh::Circle;
+using Circle = AvatarRingShapes::Circle;
 using Tier = ProfileTier::Tier;
 
-double radiusOf(const QSGGeometry::ColoredPoint2D& point, QPointF center = {})
-{
-    return std::hypot(point.x - center.x(), point.y - center.y());
-}
-
-double outermost(const AvatarRingMesh& mesh)
-{
-    double radius = 0;
-    for (const auto& point : mesh.vertices()) {
-        radius = std::max(radius, radiusOf(point));
-    }
-    return radius;
-}
-
-bool indicesInRange(const AvatarRingMesh& mesh)
-{
-    return std::all_of(mesh.indices().cbegin(), mesh.indices().cend(),
-                       [&](quint16 index) { return index < mesh.vertices().size(); });
-}
-
-TEST(AvatarRingMeshTest, bandsFadeOverTheFeatherAtBothEdges)
+TEST(AvatarRingShapesTest, bandsFadeOverTheFeatherAtBothEdges)
 {
     const struct {
         const char* name;
@@ -46,7 +26,7 @@ TEST(AvatarRingMeshTest, bandsFadeOverTheFeatherAtBothEdges)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QList<Circle> band = AvatarRingMesh::featheredBand(c.inner, c.outer, c.feather);
+        const QList<Circle> band = AvatarRingShapes::featheredBand(c.inner, c.outer, c.feather);
         ASSERT_EQ(band.size(), c.expected.size());
         for (qsizetype i = 0; i < band.size(); ++i) {
             EXPECT_DOUBLE_EQ(band[i].radius, c.expected[i].radius) << i;
@@ -55,7 +35,7 @@ TEST(AvatarRingMeshTest, bandsFadeOverTheFeatherAtBothEdges)
     }
 }
 
-TEST(AvatarRingMeshTest, theGradientRunsEvenlyThroughItsStops)
+TEST(AvatarRingShapesTest, theGradientRunsEvenlyThroughItsStops)
 {
     const QList<QColor> stops{QColor(255, 0, 0), QColor(0, 0, 255), QColor(255, 0, 0)};
     const struct {
@@ -67,26 +47,26 @@ TEST(AvatarRingMeshTest, theGradientRunsEvenlyThroughItsStops)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.turn);
-        const QColor seen = AvatarRingMesh::gradientAt(stops, c.turn);
+        const QColor seen = AvatarRingShapes::gradientAt(stops, c.turn);
         EXPECT_NEAR(seen.red(), c.expected.red(), 1);
         EXPECT_NEAR(seen.blue(), c.expected.blue(), 1);
     }
-    EXPECT_EQ(AvatarRingMesh::gradientAt({QColor(1, 2, 3)}, 0.7), QColor(1, 2, 3));
+    EXPECT_EQ(AvatarRingShapes::gradientAt({QColor(1, 2, 3)}, 0.7), QColor(1, 2, 3));
 }
 
-TEST(AvatarRingMeshTest, aBlurredDiscKeepsItsMiddleAndHalvesAtItsEdge)
+TEST(AvatarRingShapesTest, aBlurredDiscKeepsItsMiddleAndHalvesAtItsEdge)
 {
     const auto disc = [](double r) { return r <= 50 ? 1.0 : 0.0; };
-    const QList<Circle> blurred = AvatarRingMesh::blurred(disc, 2, 0, 70, 0.5);
+    const QList<Circle> blurred = AvatarRingShapes::blurred(disc, 2, 0, 70, 0.5);
     ASSERT_EQ(blurred.size(), 141);
     const auto alphaAt = [&](double radius) { return blurred[qsizetype(radius / 0.5)].alpha; };
     EXPECT_NEAR(alphaAt(0), 1, 1e-3);
     EXPECT_NEAR(alphaAt(50), 0.5, 0.05);
     EXPECT_NEAR(alphaAt(56), 0, 0.01);
-    EXPECT_DOUBLE_EQ(AvatarRingMesh::blurred(disc, 2, 30, 40, 1).first().radius, 30);
+    EXPECT_DOUBLE_EQ(AvatarRingShapes::blurred(disc, 2, 30, 40, 1).first().radius, 30);
 }
 
-TEST(AvatarRingMeshTest, simplifyingKeepsTheCirclesThatShapeTheProfileAndDropsTheFaintEnds)
+TEST(AvatarRingShapesTest, simplifyingKeepsTheCirclesThatShapeTheProfileAndDropsTheFaintEnds)
 {
     const struct {
         const char* name;
@@ -102,38 +82,11 @@ TEST(AvatarRingMeshTest, simplifyingKeepsTheCirclesThatShapeTheProfileAndDropsTh
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QList<double> radii;
-        for (const Circle& circle : AvatarRingMesh::simplified(c.circles, 1.0 / 255)) {
+        for (const Circle& circle : AvatarRingShapes::simplified(c.circles, 1.0 / 255)) {
             radii.append(circle.radius);
         }
         EXPECT_EQ(radii, c.keptRadii);
     }
-}
-
-TEST(AvatarRingMeshTest, circlesAreJoinedInPremultipliedColourClockwiseFromTheRight)
-{
-    AvatarRingMesh mesh;
-    // Four segments: the vertices at 0°, 90° (below, y grows downwards), 180° and 270°.
-    const QList<QColor> stops{QColor(255, 0, 0), QColor(0, 0, 255), QColor(255, 0, 0)};
-    mesh.appendCircles(QPointF(10, 20), {{0, 1}, {4, 0.5}}, stops, 4);
-    ASSERT_EQ(mesh.vertices().size(), 1 + 4);
-    EXPECT_EQ(mesh.indices().size(), 4 * 3); // a fan about the centre
-    EXPECT_TRUE(indicesInRange(mesh));
-    const auto& below = mesh.vertices()[2];
-    EXPECT_NEAR(below.x, 10, 1e-5);
-    EXPECT_NEAR(below.y, 24, 1e-5);
-    EXPECT_EQ(below.b, 64); // (0.25 of the way: half blue) at alpha 0.5
-    EXPECT_EQ(below.r, 64);
-    EXPECT_EQ(below.a, 128);
-    const auto& left = mesh.vertices()[3];
-    EXPECT_EQ(left.r, 0);
-    EXPECT_EQ(left.b, 128);
-
-    mesh.appendCircles({}, {{1, 1}, {2, 1}, {3, 0}}, {QColor(0, 255, 0, 128)}, 8);
-    EXPECT_EQ(mesh.vertices().size(), 5 + 3 * 8);
-    EXPECT_EQ(mesh.indices().size(), 12 + 2 * 8 * 6);
-    EXPECT_TRUE(indicesInRange(mesh));
-    EXPECT_EQ(mesh.vertices()[5].g, 128); // already premultiplied by the colour's own alpha
-    EXPECT_EQ(mesh.vertices().last().a, 0);
 }
 
 TEST(TieredAvatarRingsTest, eachTierDrawsItsLayersAtTheirSizes)
@@ -180,35 +133,61 @@ TEST(TieredAvatarRingsTest, eachTierDrawsItsLayersAtTheirSizes)
         for (const QColor& color : layers[3].stops) {
             EXPECT_NEAR(color.alphaF(), 0.3, 1e-3); // the outer ring's colours at 0.3
         }
-        AvatarRingMesh mesh;
-        AvatarLayerStack::appendTo(mesh, {}, layers, 39, 3.0 / 255);
-        EXPECT_TRUE(indicesInRange(mesh));
-        EXPECT_LE(outermost(mesh), 60 * geometry.pulse() + 1e-3);
-        // The opaque ring covers every layer under it.
-        const QColor right = AvatarRingMesh::gradientAt(ProfileTier::ringColors(c.tier), 0.75);
-        const auto start = std::find_if(mesh.vertices().cbegin(), mesh.vertices().cend(), [&](const auto& p) {
-            return std::abs(p.x - (c.ringEdge - 0.5)) < 1e-4 && std::abs(p.y) < 1e-4;
-        });
-        ASSERT_NE(start, mesh.vertices().cend());
-        EXPECT_EQ(start->a, 255);
-        EXPECT_NEAR(start->r, right.red(), 1);
-        EXPECT_NEAR(start->g, right.green(), 1);
-        EXPECT_NEAR(start->b, right.blue(), 1);
+        const TieredAvatarRings::Radii radii = TieredAvatarRings::radii(layers, 80);
+        EXPECT_DOUBLE_EQ(radii.pictureEdge, 39);
+        EXPECT_NEAR(radii.ringsFrom, c.ringEdge - TieredAvatarGeometry::style(c.tier).ringLineWidth - 0.5,
+                    1e-4);
+        EXPECT_NEAR(radii.ringsTo, c.outerRingEdge.value_or(c.ringEdge) + 0.5, 1e-4);
+        EXPECT_LE(radii.reach, 60 * geometry.pulse() + 1e-3);
+        EXPECT_GE(radii.reach, radii.ringsTo);
 
-        // Each dot is a fan about its place, in its colour at its opacity.
+        // The texture: the opaque ring at its middle, in its gradient's colour a quarter of the way round.
+        const double from = 35;
+        const double to = 65;
+        const QImage image = TieredAvatarRings::layerImage(layers, from, to);
+        ASSERT_EQ(image.size(), QSize(TieredAvatarRings::textureWidth, 2));
+        const auto texel = [&](double along) { return int(along * TieredAvatarRings::textureWidth); };
+        const double middle = c.ringEdge - TieredAvatarGeometry::style(c.tier).ringLineWidth / 2;
+        const QRgb opacities = image.pixel(texel((middle - from) / (to - from)), 0);
+        EXPECT_EQ(qBlue(opacities), 255);
+        EXPECT_EQ(qAlpha(opacities), 0); // the outer ring lies further out
+        const QRgb beyond = image.pixel(texel((64 - from) / (to - from)), 0); // past the shadow and rings
+        EXPECT_EQ(qGreen(beyond) + qBlue(beyond) + qAlpha(beyond), 0);
+        const QColor quarter = AvatarRingShapes::gradientAt(ProfileTier::ringColors(c.tier), 0.25);
+        const QRgb along = image.pixel(texel(0.25), 1);
+        EXPECT_NEAR(qRed(along), quarter.red(), 1);
+        EXPECT_NEAR(qGreen(along), quarter.green(), 1);
+        EXPECT_NEAR(qBlue(along), quarter.blue(), 1);
+
+        // The shaders' numbers: the turns in turns, the pulse inverted, the row's span.
+        const AvatarRingsMaterial::Uniforms values = TieredAvatarRings::uniforms(layers, from, to);
+        EXPECT_NEAR(values.mainTurn, 0.25, 1e-6);
+        EXPECT_NEAR(values.outerTurn, geometry.outerRingStartAngle() / 360, 1e-6);
+        EXPECT_NEAR(values.invPulse, 1 / geometry.pulse(), 1e-6);
+        EXPECT_NEAR(values.outerAlpha, 0.3, 1e-3);
+        EXPECT_FLOAT_EQ(values.radialFrom, 35);
+        EXPECT_FLOAT_EQ(values.radialScale, 1.0f / 30);
+        EXPECT_NEAR(values.shadowColor[3], TieredAvatarGeometry::style(c.tier).shadowOpacity, 1e-3);
+
+        // Each dot is a square about its place, in its colour at its opacity.
         const QPointF center(50, 50);
-        const AvatarRingMesh dots = TieredAvatarRings::dotsMesh(geometry, center, 1);
+        const QList<AvatarDotsMaterial::Vertex> dots = TieredAvatarRings::dotVertices(geometry, center, 1);
         const QList<TieredAvatarGeometry::Dot> expected =
             TieredAvatarGeometry::dots(c.tier, 80, geometry.rotation());
         ASSERT_EQ(expected.size(), c.dots);
-        const qsizetype perDot = dots.vertices().size() / c.dots;
-        ASSERT_EQ(dots.vertices().size(), perDot * c.dots);
+        ASSERT_EQ(dots.size(), 4 * c.dots);
         for (int i = 0; i < c.dots; ++i) {
-            const auto& middle = dots.vertices()[i * perDot];
-            EXPECT_NEAR(middle.x, center.x() + expected[i].offset.x(), 1e-4);
-            EXPECT_NEAR(middle.y, center.y() + expected[i].offset.y(), 1e-4);
-            EXPECT_NEAR(middle.a, 255 * expected[i].opacity, 1);
-            EXPECT_NEAR(middle.r, expected[i].color.red() * expected[i].opacity, 1);
+            const double half = expected[i].diameter / 2 + 1;
+            for (int k = 0; k < 4; ++k) {
+                const AvatarDotsMaterial::Vertex& corner = dots[4 * i + k];
+                EXPECT_NEAR(corner.x - corner.offsetX, center.x() + expected[i].offset.x(), 1e-4);
+                EXPECT_NEAR(corner.y - corner.offsetY, center.y() + expected[i].offset.y(), 1e-4);
+                EXPECT_NEAR(std::abs(corner.offsetX), half, 1e-4);
+                EXPECT_NEAR(std::abs(corner.offsetY), half, 1e-4);
+                EXPECT_FLOAT_EQ(corner.radius, float(expected[i].diameter / 2));
+                EXPECT_NEAR(corner.a, expected[i].opacity, 1e-3);
+                EXPECT_NEAR(corner.r, expected[i].color.redF() * expected[i].opacity, 1e-3);
+            }
         }
     }
 }

@@ -13,7 +13,7 @@
 #include "SharedSettings.h"
 #include "SubmissionService.h"
 #include "TieredAvatarGeometry.h"
-#include "AvatarRingMesh.h"
+#include "AvatarRingShapes.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -528,7 +528,7 @@ Item {
         EXPECT_TRUE(ringShown) << image.pixelColor(ringPoint).name().toStdString() << " for "
                                << expected.name().toStdString();
         // Clockwise: a quarter of the way round, below the picture, the gradient is a quarter along.
-        const QColor below = AvatarRingMesh::gradientAt(ProfileTier::ringColors(ProfileTier::Tier(c.tier)), 0.25);
+        const QColor below = AvatarRingShapes::gradientAt(ProfileTier::ringColors(ProfileTier::Tier(c.tier)), 0.25);
         const QPointF center = avatar->mapToScene(QPointF(avatar->width() / 2, avatar->height() / 2));
         const QColor seenBelow = image.pixelColor(
             QPoint(int(center.x()), int(center.y() + 40 + 1 + TieredAvatarGeometry::style(ProfileTier::Tier(c.tier)).ringLineWidth / 2)));
