@@ -4,6 +4,7 @@
 
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <malloc.h>
 #include <utility>
 
 namespace {
@@ -142,7 +143,16 @@ void QuickLookChildWindow::shotTaken(int generation)
         return;
     }
     emit shotsChanged();
-    open();
+    if (!frame_ || !frame_->window()) {
+        return;
+    }
+    // The page lets the grabs' own buffers go with its next frame: the window opens after that, with
+    // that memory given back, so that it is not held on top of the window's own.
+    awaitConnection_ = connect(frame_->window(), &QQuickWindow::frameSwapped, this, [this] {
+        disconnect(awaitConnection_);
+        malloc_trim(0);
+        open();
+    }, Qt::QueuedConnection);
 }
 
 void QuickLookChildWindow::dropShots()
@@ -238,6 +248,9 @@ void QuickLookChildWindow::frameDrawn()
     }
     if (!shown_) {
         shown_ = true;
+        // What setting up this window's first frame used and let go is given back at once: freed memory
+        // would otherwise stay with the process on top of what both windows hold.
+        malloc_trim(0);
         emit shownChanged();
         return;
     }
@@ -250,5 +263,7 @@ void QuickLookChildWindow::frameDrawn()
         // The frame's picture is not shown again: its memory goes.
         frameGrab_.reset();
         emit shotsChanged();
+        // So do the grabs' buffers and the page's copy of the movie.
+        malloc_trim(0);
     }
 }
