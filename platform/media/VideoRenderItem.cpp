@@ -80,10 +80,12 @@ void VideoRenderItem::setPlayer(VideoPlayer* player)
         }
     }
     player_ = player;
+    handedOver_->storeRelaxed(0);
     if (player) {
         if (const QPointer<VideoRenderItem> previous = holders().value(player);
             previous && previous != this) {
             previous->setPlayer(nullptr);
+            previous->handedOver_->storeRelaxed(1);
         }
         holders().insert(player, this);
         playerConnections_ = {

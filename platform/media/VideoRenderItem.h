@@ -36,6 +36,10 @@ public:
     // sets it on the render thread.
     bool convertsInMemory() const { return convertsInMemory_->loadRelaxed() != 0; }
     std::shared_ptr<QAtomicInt> inMemoryFlag() const { return convertsInMemory_; }
+    // Set while another item has taken this one's player: the renderer then leaves the player's render
+    // context to that item's renderer instead of freeing it, where it can (in-memory conversion draws
+    // with no OpenGL objects), so that the movie goes on where it was.
+    std::shared_ptr<QAtomicInt> handedOverFlag() const { return handedOver_; }
     // What the item prints each second under VISTREL_PLAYER_STATS=1: "[PlayerStats] player=<n>
     // frames=<decoded frame> paused=<bool>", the player numbered by its first line; none without a player.
     std::optional<QString> statsLine() const;
@@ -64,5 +68,6 @@ private:
     QTimer* statsTimer_ = nullptr;
     std::shared_ptr<QAtomicInt> framesDrawn_ = std::make_shared<QAtomicInt>(0);
     std::shared_ptr<QAtomicInt> convertsInMemory_ = std::make_shared<QAtomicInt>(0);
+    std::shared_ptr<QAtomicInt> handedOver_ = std::make_shared<QAtomicInt>(0);
     bool pausedWhileHidden_ = false;
 };

@@ -4,6 +4,8 @@
 #include "VideoRenderItem.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QMutex>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
@@ -33,16 +35,80 @@ void updateLater(const QPointer<VideoRenderItem>& item)
     });
 }
 
+// In-memory render contexts left by an item whose player another item took, for that item's renderer
+// (on another window's render thread, maybe) to go on with. Keyed by player, which is only compared.
+struct HandedContext {
+    mpv_handle* client = nullptr;
+    mpv_render_context* context = nullptr;
+};
+QMutex handedMutex;
+QHash<const VideoPlayer*, HandedContext>& handedContexts()
+{
+    static QHash<const VideoPlayer*, HandedContext> contexts;
+    return contexts;
+}
+
+// Frees a context left for a player that nobody took up, before the player goes.
+void freeHandedContext(const VideoPlayer* player)
+{
+    HandedContext handed;
+    {
+        QMutexLocker locker(&handedMutex);
+        handed = handedContexts().take(player);
+    }
+    if (handed.context) {
+        mpv_render_context_free(handed.context);
+        mpv_destroy(handed.client);
+    }
+}
+
 } // namespace
 
 VideoRenderItemRenderer::VideoRenderItemRenderer(VideoRenderItem* item)
-    : item_(item), framesDrawn_(item->frameCounter()), convertsInMemory_(item->inMemoryFlag())
+    : item_(item), framesDrawn_(item->frameCounter()), convertsInMemory_(item->inMemoryFlag()),
+      handedOver_(item->handedOverFlag())
 {
 }
 
 VideoRenderItemRenderer::~VideoRenderItemRenderer()
 {
-    release();
+    if (!handOver()) {
+        release();
+    }
+}
+
+bool VideoRenderItemRenderer::handOver()
+{
+    if (!handedOver_->loadRelaxed() || !context_ || !player_ || output_ != VideoPlayer::Output::software) {
+        return false;
+    }
+    mpv_render_context_set_update_callback(context_, nullptr, nullptr);
+    {
+        QMutexLocker locker(&handedMutex);
+        handedContexts().insert(player_.data(), {client_, context_});
+    }
+    // A player that goes before anyone takes its context up frees it with itself.
+    QMetaObject::invokeMethod(player_.data(), [player = player_.data()] {
+        QObject::connect(player, &QObject::destroyed, player, [player] { freeHandedContext(player); });
+    });
+    context_ = nullptr;
+    client_ = nullptr;
+    frame_.reset();
+    player_ = nullptr;
+    return true;
+}
+
+bool VideoRenderItemRenderer::adopt(VideoPlayer* player)
+{
+    QMutexLocker locker(&handedMutex);
+    const HandedContext handed = handedContexts().take(player);
+    if (!handed.context) {
+        return false;
+    }
+    client_ = handed.client;
+    context_ = handed.context;
+    output_ = VideoPlayer::Output::software;
+    return true;
 }
 
 QOpenGLFramebufferObject* VideoRenderItemRenderer::createFramebufferObject(const QSize& size)
@@ -58,10 +124,12 @@ void VideoRenderItemRenderer::synchronize(QQuickFramebufferObject* item)
     if (player != player_ || (player && !context_) || turned) {
         // The GUI thread waits: the player learns at once that its frames have no target, before mpv
         // reports the video it drops for that.
-        if (player_ && context_) {
-            player_->renderTargetDetached();
+        if (!handOver()) {
+            if (player_ && context_) {
+                player_->renderTargetDetached();
+            }
+            release();
         }
-        release();
         attach(player, turned ? std::optional(VideoPlayer::Output::gpu) : std::nullopt);
     }
 }
@@ -70,6 +138,14 @@ void VideoRenderItemRenderer::attach(VideoPlayer* player, std::optional<VideoPla
 {
     player_ = player;
     if (!player || !player->renderCore()) {
+        return;
+    }
+    // The context another item left goes on drawing the player where it was: it never lost its target.
+    if (!output && adopt(player)) {
+        convertsInMemory_->storeRelaxed(1);
+        attempts_ = 0;
+        mpv_render_context_set_update_callback(context_, &VideoRenderItemRenderer::requestUpdate, this);
+        updateLater(item_);
         return;
     }
     client_ = mpv_create_client(player->renderCore(), nullptr);

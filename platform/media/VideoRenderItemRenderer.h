@@ -34,6 +34,8 @@ public:
 private:
     void attach(VideoPlayer* player, std::optional<VideoPlayer::Output> output);
     void release();
+    bool handOver();
+    bool adopt(VideoPlayer* player);
     static void requestUpdate(void* renderer);
     int createContext(VideoPlayer::Output output);
     void renderInMemory(QOpenGLFramebufferObject* target);
@@ -43,6 +45,7 @@ private:
     // Shared with the item, which the render thread must not touch outside synchronize().
     std::shared_ptr<QAtomicInt> framesDrawn_;
     std::shared_ptr<QAtomicInt> convertsInMemory_;
+    std::shared_ptr<QAtomicInt> handedOver_;
     QPointer<VideoPlayer> player_;
     mpv_handle* client_ = nullptr;
     mpv_render_context* context_ = nullptr;

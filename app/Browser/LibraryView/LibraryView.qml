@@ -26,6 +26,18 @@ Item {
     Component.onDestruction: pageModel.disappear()
     Window.onWindowChanged: pageModel.setWindow(Window.window)
 
+    // Quick Look open and still in a shown window, over a movie file.
+    readonly property bool quickLookStill: quickLookSpring.value === 1 && overlay.panelFrame.visible && page.visible
+                                           && overlay.model.previewFile.toString() !== "" && Window.window !== null
+                                           && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
+    // What lies under the panel, or its movie, changed: the panel's window is made again over new grabs.
+    onWidthChanged: panelWindow.retake()
+    onHeightChanged: panelWindow.retake()
+    Connections {
+        target: page.pageModel.quickLook
+        function onItemChanged() { panelWindow.retake() }
+    }
+
     // The page, and under Quick Look its dimming and the panel's shadow: while Quick Look shows, all of it
     // is drawn from one picture that is made again only when something in it changes, not for each frame
     // of the movie.
@@ -161,7 +173,7 @@ Item {
         readonly property int holeRight: Math.floor(overlay.panelFrame.x + overlay.panelFrame.width - inset)
         readonly property int holeBottom: Math.floor(overlay.panelFrame.y + overlay.panelFrame.height - inset)
         anchors.fill: parent
-        visible: quickLookSpring.value === 1 && overlay.showsMovie && overlay.panelFrame.visible
+        visible: quickLookSpring.value === 1 && (overlay.showsMovie || panelWindow.shown) && overlay.panelFrame.visible
                  && holeRight > holeLeft && holeBottom > holeTop
 
         component Part: Item {
@@ -206,7 +218,51 @@ Item {
             scale: 0.9 + 0.1 * quickLookSpring.value
             model: page.pageModel.quickLook
             cloudPreviewPlayer: page.pageModel.cloudPreviewPlayer
+            drawn: !panelWindow.movieShown
             onDismissed: page.pageModel.closeQuickLook()
+        }
+    }
+
+    // Once Quick Look stands still over a playing movie, its panel is drawn in a window of its own over
+    // the page, which then stays still: each frame of the movie redraws only that window.
+    QuickLookChildWindow {
+        id: panelWindow
+        frame: overlay.panelFrame
+        backdrop: backdrop
+        // Once the page's panel shows its playing movie, and while the window holds it.
+        active: page.quickLookStill && (shown || overlay.showsMovie && overlay.playback !== null
+                                        && overlay.playback.isPlaying)
+        content: Component {
+            Item {
+                Image {
+                    x: panelWindow.frameRect.x - overlay.panelFrame.x
+                    y: panelWindow.frameRect.y - overlay.panelFrame.y
+                    width: backdrop.width
+                    height: backdrop.height
+                    smooth: false
+                    source: panelWindow.backdropShot
+                }
+                LibraryQuickLookPanel {
+                    x: panelWindow.frameRect.x
+                    y: panelWindow.frameRect.y
+                    width: panelWindow.frameRect.width
+                    height: panelWindow.frameRect.height
+                    model: page.pageModel.quickLook
+                    cornerRadius: overlay.cornerRadius
+                    sharedPlayback: overlay.playback
+                    takesMovie: panelWindow.shown
+                    onDismissed: page.pageModel.closeQuickLook()
+                }
+                Image {
+                    x: panelWindow.frameRect.x
+                    y: panelWindow.frameRect.y
+                    width: panelWindow.frameRect.width
+                    height: panelWindow.frameRect.height
+                    visible: !panelWindow.movieShown
+                    smooth: false
+                    source: panelWindow.frameShot
+                }
+            }
         }
     }
 }

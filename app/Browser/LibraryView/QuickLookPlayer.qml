@@ -15,7 +15,12 @@ Item {
     property url cloudPreviewPlayer
     property string recordID
     property real cornerRadius: 16
-    readonly property alias playback: playerModel
+    // Another copy's controls and player (the panel's, shown in a window of its own), driven instead of
+    // this one's.
+    property QuickLookPlayerModel sharedPlayback: null
+    // False while that copy shows the panel: this one then neither draws the movie nor follows its position.
+    property bool drawn: true
+    readonly property QuickLookPlayerModel playback: sharedPlayback ? sharedPlayback : playerModel
     // A local movie is drawn over the whole item.
     readonly property bool showsMovie: video.player !== null
 
@@ -56,7 +61,7 @@ Item {
             y: -parent.y
             width: root.width
             height: root.height
-            player: root.file.toString() !== "" ? playerModel.player : null
+            player: (root.sharedPlayback || root.file.toString() !== "") && root.drawn ? root.playback.player : null
         }
     }
     component RingPart: Item {
@@ -92,13 +97,13 @@ Item {
     Connections {
         target: cloud.item
         ignoreUnknownSignals: true
-        function onPlayerReady(player) { playerModel.cloudPlayer = player }
+        function onPlayerReady(player) { root.playback.cloudPlayer = player }
     }
 
     Rectangle {
         id: controls
         objectName: "quickLookControls"
-        visible: playerModel.player !== null
+        visible: root.playback.player !== null
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -115,9 +120,9 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 28
             height: 28
-            onClicked: playerModel.togglePlayback()
+            onClicked: root.playback.togglePlayback()
             contentItem: SymbolImage {
-                name: playerModel.isPlaying ? "pause.fill" : "play.fill"
+                name: root.playback.isPlaying ? "pause.fill" : "play.fill"
                 pointSize: 14
                 color: "white"
             }
@@ -134,8 +139,8 @@ Item {
             height: 28
             from: 0
             to: 1
-            value: pressed ? value : playerModel.progress
-            onMoved: playerModel.seekToFraction(value)
+            value: pressed || !root.drawn ? value : root.playback.progress
+            onMoved: root.playback.seekToFraction(value)
             background: Rectangle {
                 x: positionBar.leftPadding
                 y: positionBar.topPadding + (positionBar.availableHeight - height) / 2

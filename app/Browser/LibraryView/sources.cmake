@@ -34,6 +34,8 @@ target_sources(VistrelAppViews PRIVATE
     ${library_view_dir}/LocalPreviewPlayback.h
     ${library_view_dir}/PreviewSource.cpp
     ${library_view_dir}/PreviewSource.h
+    ${library_view_dir}/QuickLookChildWindow.cpp
+    ${library_view_dir}/QuickLookChildWindow.h
     ${library_view_dir}/QuickLookPlayerModel.cpp
     ${library_view_dir}/QuickLookPlayerModel.h)
 target_link_libraries(VistrelAppViews PUBLIC PlatformMediaQuick PlatformMediaQuickplugin)
@@ -43,6 +45,7 @@ set(library_views
     ${library_view_dir}/LibraryInspectorView.qml
     ${library_view_dir}/LibraryTagBadge.qml
     ${library_view_dir}/LibraryQuickLookOverlay.qml
+    ${library_view_dir}/LibraryQuickLookPanel.qml
     ${library_view_dir}/LocalPreviewPlayer.qml
     ${library_view_dir}/QuickLookPlayer.qml
     ${library_view_dir}/CloudPreviewLoader.qml)

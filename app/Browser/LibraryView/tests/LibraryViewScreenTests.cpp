@@ -248,11 +248,24 @@ protected:
         return shown(view_.contentItem());
     }
 
-    // The window once its animations settled, saved with the rectangles of its key regions.
+    // Quick Look's panel window over the page, while it shows.
+    QQuickWindow* panelWindow() const
+    {
+        const QList<QQuickWindow*> children = view_.findChildren<QQuickWindow*>(Qt::FindDirectChildrenOnly);
+        const auto shown = std::find_if(children.begin(), children.end(), [](QQuickWindow* child) { return child->isVisible(); });
+        return shown == children.end() ? nullptr : *shown;
+    }
+
+    // The window once its animations settled, with the panel window drawn in, saved with the rectangles of
+    // its key regions.
     QImage screenshot(const QString& name, const QStringList& regions)
     {
         QTest::qWait(600);
-        const QImage image = view_.grabWindow();
+        QImage image = view_.grabWindow();
+        if (QQuickWindow* child = panelWindow()) {
+            QPainter painter(&image);
+            painter.drawImage(child->position(), child->grabWindow());
+        }
         image.save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/library-%1.png").arg(name));
         QJsonObject rects;
         for (const QString& region : regions) {
@@ -405,6 +418,11 @@ TEST_F(LibraryViewScreenTest, QuickLooksPlayPauseAndPositionBarByRealInput)
     const auto playing = [&] { return playback->property("isPlaying").toBool(); };
     const auto position = [&] { return playback->property("position").toDouble(); };
     waitUntil([&] { return playing() && position() > 0.2; });
+    // Standing still over its playing movie, the panel is shown in a window of its own at the panel's place,
+    // which keeps the keyboard with the page.
+    waitUntil([&] { return panelWindow() != nullptr; });
+    EXPECT_EQ(panelWindow()->geometry(), rect(item(QStringLiteral("quickLookPanel"))).toAlignedRect());
+    EXPECT_EQ(QGuiApplication::focusWindow(), &view_);
 
     click(item(QStringLiteral("quickLookPlayPause")));
     waitUntil([&] { return !playing(); });
@@ -461,6 +479,8 @@ TEST_F(LibraryViewScreenTest, QuickLooksPlayPauseAndPositionBarByRealInput)
     xdo({QStringLiteral("mousemove"), QString::number(dimmed.x()), QString::number(dimmed.y()), QStringLiteral("click"),
          QStringLiteral("1")});
     waitUntil([&] { return !model_->quickLookState()->isOpen(); });
+    EXPECT_EQ(panelWindow(), nullptr);
+    EXPECT_TRUE(view_.findChildren<QQuickWindow*>(Qt::FindDirectChildrenOnly).isEmpty());
 }
 
 TEST_F(LibraryViewScreenTest, SectionsRemoteFavoritesAndARestart)

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickItemGrabResult>
+#include <QSharedPointer>
+#include <QUrl>
+#include <QQuickWindow>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+class VideoRenderItem;
+
+// A frameless child window of the frame item's window, laid exactly over the frame, showing `content`
+// (made afresh each time it opens). While the frame stands still over a playing movie converted in
+// memory (a software renderer), the movie is drawn there so that each of its frames redraws only this
+// window, not the whole page under it. Before
+// it opens, the backdrop item (what lies under the frame) and the frame are grabbed once: the content
+// draws the first under the frame's corners, and the second until its own movie shows (then it is let go). It never takes
+// the keyboard: keys still go to the page's window. Main thread.
+class QuickLookChildWindow : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QQuickItem* frame READ frame WRITE setFrame NOTIFY frameChanged)
+    Q_PROPERTY(QQuickItem* backdrop READ backdrop WRITE setBackdrop NOTIFY backdropChanged)
+    Q_PROPERTY(QUrl backdropShot READ backdropShot NOTIFY shotsChanged)
+    Q_PROPERTY(QUrl frameShot READ frameShot NOTIFY shotsChanged)
+    Q_PROPERTY(QQmlComponent* content READ content WRITE setContent NOTIFY contentChanged)
+    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
+    Q_PROPERTY(QQuickWindow* window READ window NOTIFY windowChanged)
+    Q_PROPERTY(QRectF frameRect READ frameRect NOTIFY frameRectChanged)
+    Q_PROPERTY(bool shown READ isShown NOTIFY shownChanged)
+    Q_PROPERTY(bool movieShown READ isMovieShown NOTIFY movieShownChanged)
+
+public:
+    explicit QuickLookChildWindow(QObject* parent = nullptr);
+    ~QuickLookChildWindow() override;
+
+    QQuickItem* frame() const { return frame_; }
+    void setFrame(QQuickItem* frame);
+    QQuickItem* backdrop() const { return backdrop_; }
+    void setBackdrop(QQuickItem* backdrop);
+    QUrl backdropShot() const;
+    QUrl frameShot() const;
+    QQmlComponent* content() const { return content_; }
+    void setContent(QQmlComponent* content);
+    bool isActive() const { return active_; }
+    // Grabs and then opens the window over the frame, or closes it.
+    void setActive(bool active);
+    // What lies under the frame, or the frame, changed: closes the window and opens it on new grabs.
+    Q_INVOKABLE void retake();
+
+    QQuickWindow* window() const { return window_; }
+    // The frame in the window's coordinates: its whole-pixel window holds it at this fraction of a pixel.
+    QRectF frameRect() const { return frameRect_; }
+    // The window has shown its first frame.
+    bool isShown() const { return shown_; }
+    // The window's movie has drawn a frame of its own.
+    bool isMovieShown() const { return movieShown_; }
+
+signals:
+    void frameChanged();
+    void backdropChanged();
+    void shotsChanged();
+    void contentChanged();
+    void activeChanged();
+    void windowChanged();
+    void frameRectChanged();
+    void shownChanged();
+    void movieShownChanged();
+
+private:
+    void awaitMovie();
+    void take();
+    void dropShots();
+    void shotTaken(int generation);
+    void open();
+    void close();
+    void follow();
+    void frameDrawn();
+
+    QPointer<QQuickItem> frame_;
+    QPointer<QQuickItem> backdrop_;
+    QPointer<QQmlComponent> content_;
+    QSharedPointer<QQuickItemGrabResult> backdropGrab_;
+    QSharedPointer<QQuickItemGrabResult> frameGrab_;
+    int generation_ = 0;
+    int shotsTaken_ = 0;
+    QPointer<QQuickWindow> host_;
+    QMetaObject::Connection hostConnection_;
+    QMetaObject::Connection awaitConnection_;
+    int awaitedFrames_ = 0;
+    // Owned here; a child of the page's window, which would take it along.
+    QPointer<QQuickWindow> window_;
+    std::unique_ptr<QObject> contentObject_;
+    QRectF frameRect_;
+    bool active_ = false;
+    bool shown_ = false;
+    bool movieShown_ = false;
+};
