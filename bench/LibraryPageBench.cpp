@@ -27,6 +27,7 @@
 #include <QQuickView>
 #include <QStringListModel>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
 #include <cstdio>
@@ -86,11 +87,22 @@ void nextFrame(QQuickView& view)
     loop.exec();
 }
 
+// Turns an event loop until done, as the application runs inside one: what a step lets go with
+// deleteLater is then deleted within that step, not in the next one's timing.
 void waitUntil(const std::function<bool()>& done)
 {
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    if (done()) {
+        return;
     }
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            loop.quit();
+        }
+    });
+    poll.start(0);
+    loop.exec();
 }
 
 void report(const char* name, const QList<double>& switches, const QList<double>& sorts)

@@ -54,7 +54,15 @@ Item {
             thumbnailUrl: cell.model.thumbnailUrl
             title: cell.model.title
             cornerRadius: 6
-            overlay: Item {
+            // Made only while it draws something: an idle local card's ring and dimming are clear, and
+            // building them for every card would slow each new list down.
+            overlay: cell.isSelected || cell.isRemote || cardView.isHovered ? cardOverlay : null
+        }
+
+        Component {
+            id: cardOverlay
+
+            Item {
                 id: ring
                 property bool isHovered: false
                 Rectangle {

@@ -534,6 +534,32 @@ TEST_F(LibraryViewScreenTest, EmptySections)
     screenshot(QStringLiteral("empty-favorites"), {"emptyState", "inspectorPane", "noSelection"});
 }
 
+TEST_F(LibraryViewScreenTest, ThePointerDimsOnlyTheCardUnderIt)
+{
+    addCard(QStringLiteral("A"), QStringLiteral("Vistrel A"), 0, colors[0]);
+    addCard(QStringLiteral("B"), QStringLiteral("Vistrel B"), 10, colors[1]);
+    open();
+    waitUntil([&] { return card(QStringLiteral("A")) && card(QStringLiteral("B")); });
+    // A pixel of the card's flat upper thumbnail, as the window shows it.
+    const auto shade = [&](const QString& id) {
+        const QRectF shown = rect(card(id));
+        return view_.grabWindow().pixel(int(shown.center().x()), int(shown.top() + shown.height() / 4));
+    };
+    const auto pointAt = [&](const QPoint& point) {
+        const QPoint global = view_.mapToGlobal(point);
+        xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+    };
+    const QColor veiled(colors[0].red() * 7 / 10, colors[0].green() * 7 / 10, colors[0].blue() * 7 / 10);
+    const QPoint empty(40, 960);
+    pointAt(empty);
+    waitUntil([&] { return near(shade(QStringLiteral("A")), colors[0], 20) && near(shade(QStringLiteral("B")), colors[1], 20); });
+    pointAt(rect(card(QStringLiteral("A"))).center().toPoint());
+    waitUntil([&] { return near(shade(QStringLiteral("A")), veiled, 20); });
+    EXPECT_TRUE(near(shade(QStringLiteral("B")), colors[1], 20));
+    pointAt(empty);
+    waitUntil([&] { return near(shade(QStringLiteral("A")), colors[0], 20); });
+}
+
 TEST_F(LibraryViewScreenTest, ACloudFavoritesPreviewPlaysInTheShellsPlayerInTheInspectorAndQuickLook)
 {
     // The shell's cloud player, standing in: it shows which record it was given.
