@@ -5,59 +5,110 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QUuid>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr qint64 chunkSize = 1 << 20;
 
-// Copies `source` to `target`, when given, and returns the SHA-256 of what was read, in hexadecimal.
-QString copyHashing(QFile& source, QFile* target)
+// Fetched once: a digest started from EVP_sha256() looks the algorithm up again each time.
+const EVP_MD* sha256()
+{
+    static const EVP_MD* const digest = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return digest;
+}
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+        }
+    }
+    int get() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
+// Copies the file open as `source` to `target`, when it is not -1, and returns the SHA-256 of what was
+// read, in hexadecimal. The names are for messages.
+QString copyHashing(int source, const QString& sourceName, int target, const QString& targetName)
 {
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
+    if (!context || !sha256() || EVP_DigestInit_ex(context.get(), sha256(), nullptr) != 1) {
         throw CloudError(CloudError::Code::internalError, QStringLiteral("SHA-256 is not available"));
     }
+    struct stat status {};
+    const qint64 size = ::fstat(source, &status) == 0 ? qint64(status.st_size) : chunkSize;
     // No larger than the file: a megabyte allocated for each small thumbnail costs more than its copy.
-    QByteArray buffer(qBound<qint64>(4096, source.size(), chunkSize), Qt::Uninitialized);
+    QByteArray buffer(qBound<qint64>(4096, size, chunkSize), Qt::Uninitialized);
     for (;;) {
-        const qint64 count = source.read(buffer.data(), buffer.size());
+        const ssize_t count = ::read(source, buffer.data(), size_t(buffer.size()));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
         if (count < 0) {
-            throw CloudError(
-                CloudError::Code::internalError,
-                QStringLiteral("Cannot read %1: %2").arg(source.fileName(), source.errorString()));
+            throw CloudError(CloudError::Code::internalError,
+                             QStringLiteral("Cannot read %1: %2").arg(sourceName, qt_error_string(errno)));
         }
         if (count == 0) {
             break;
         }
         EVP_DigestUpdate(context.get(), buffer.constData(), size_t(count));
-        if (target && target->write(buffer.constData(), count) != count) {
-            throw CloudError(
-                CloudError::Code::quotaExceeded,
-                QStringLiteral("Cannot write %1: %2").arg(target->fileName(), target->errorString()));
+        for (ssize_t written = 0; target >= 0 && written < count;) {
+            const ssize_t step = ::write(target, buffer.constData() + written, size_t(count - written));
+            if (step < 0 && errno == EINTR) {
+                continue;
+            }
+            if (step <= 0) {
+                throw CloudError(
+                    CloudError::Code::quotaExceeded,
+                    QStringLiteral("Cannot write %1: %2").arg(targetName, qt_error_string(errno)));
+            }
+            written += step;
         }
     }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_DigestFinal_ex(context.get(), digest, &length);
-    if (target && !target->flush()) {
-        throw CloudError(CloudError::Code::quotaExceeded,
-                         QStringLiteral("Cannot write %1: %2").arg(target->fileName(), target->errorString()));
-    }
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex());
 }
 
 bool isDigest(const QString& digest)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{64}$"));
-    return pattern.match(digest).hasMatch();
+    return digest.size() == 64 && std::all_of(digest.cbegin(), digest.cend(), [](QChar c) {
+               return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                      (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+           });
+}
+
+// A descriptor to read the file at `path`, or -1; a folder is refused, as QFile refuses it.
+int openToRead(const QString& path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (descriptor >= 0 && (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode))) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
 }
 
 } // namespace
@@ -74,35 +125,34 @@ QString CloudAssetStore::storedPath(const QString& digest) const
 
 namespace {
 
-void openAssetFile(const CloudAsset& asset, QFile& source)
+int openAssetFile(const CloudAsset& asset)
 {
     const QString path = asset.localPath();
-    source.setFileName(path);
-    if (path.isEmpty() || !source.open(QIODevice::ReadOnly)) {
+    const int source = path.isEmpty() ? -1 : openToRead(path);
+    if (source < 0) {
         throw CloudError(CloudError::Code::assetFileNotFound,
                          QStringLiteral("The asset file %1 cannot be read").arg(path));
     }
+    return source;
 }
 
 } // namespace
 
 QString CloudAssetStore::digestOf(const CloudAsset& asset) const
 {
-    QFile source;
-    openAssetFile(asset, source);
-    return copyHashing(source, nullptr);
+    const Descriptor source(openAssetFile(asset));
+    return copyHashing(source.get(), asset.localPath(), -1, {});
 }
 
 QString CloudAssetStore::importAsset(const CloudAsset& asset) const
 {
-    QFile source;
-    openAssetFile(asset, source);
+    const Descriptor source(openAssetFile(asset));
     QTemporaryFile target(QDir(folder_).filePath(QStringLiteral("incoming-XXXXXX")));
     if (!target.open()) {
         throw CloudError(CloudError::Code::internalError,
                          QStringLiteral("Cannot create a file in %1: %2").arg(folder_, target.errorString()));
     }
-    const QString digest = copyHashing(source, &target);
+    const QString digest = copyHashing(source.get(), asset.localPath(), target.handle(), target.fileName());
     target.close();
     // Renaming over an existing file of the same name also repairs a damaged copy.
     if (std::rename(QFile::encodeName(target.fileName()).constData(),
@@ -117,8 +167,8 @@ QString CloudAssetStore::importAsset(const CloudAsset& asset) const
 CloudAsset CloudAssetStore::exportAsset(const QString& digest, const QString& suffix,
                                         const QString& folder) const
 {
-    QFile source(storedPath(digest));
-    if (!isDigest(digest) || !source.open(QIODevice::ReadOnly)) {
+    const Descriptor source(isDigest(digest) ? openToRead(storedPath(digest)) : -1);
+    if (source.get() < 0) {
         throw CloudError(CloudError::Code::assetNotAvailable,
                          QStringLiteral("The stored asset %1 is missing").arg(digest));
     }
@@ -126,26 +176,27 @@ CloudAsset CloudAssetStore::exportAsset(const QString& digest, const QString& su
     if (!suffix.isEmpty()) {
         name += QLatin1Char('.') + suffix;
     }
-    QFile target(QDir(folder.isEmpty() ? temporaryFolder() : folder).filePath(name));
-    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    const QString path = QDir(folder.isEmpty() ? temporaryFolder() : folder).filePath(name);
+    const QByteArray encodedPath = QFile::encodeName(path);
+    const Descriptor target(::open(encodedPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (target.get() < 0) {
         throw CloudError(CloudError::Code::internalError,
-                         QStringLiteral("Cannot create %1: %2").arg(target.fileName(), target.errorString()));
+                         QStringLiteral("Cannot create %1: %2").arg(path, qt_error_string(errno)));
     }
     QString actual;
     try {
-        actual = copyHashing(source, &target);
+        actual = copyHashing(source.get(), storedPath(digest), target.get(), path);
     } catch (...) {
-        target.remove();
+        ::unlink(encodedPath.constData());
         throw;
     }
-    target.close();
     if (actual != digest) {
-        target.remove();
+        ::unlink(encodedPath.constData());
         throw CloudError(
             CloudError::Code::assetFileModified,
             QStringLiteral("The stored asset %1 is damaged: its contents do not match").arg(digest));
     }
-    return CloudAsset::fromLocalFile(target.fileName());
+    return CloudAsset::fromLocalFile(path);
 }
 
 QString CloudAssetStore::temporaryFolder()

@@ -331,6 +331,61 @@ TEST_F(BackupTest, ACancelInTheSecondTypeEndsAfterItsPageAndWritesTheMetadata)
     EXPECT_EQ(metadata["stats"].toArray()[1].toObject()["complete"], false);
 }
 
+TEST_F(BackupTest, ACancelDropsThePagesReadAheadWithTheirCopies)
+{
+    // Three pages of records with an asset each, read ahead of their conversion.
+    const CloudAsset image = asset("image.jpg", "image bytes");
+    QList<CloudRecord> records;
+    for (int i = 0; i < 1000; ++i) {
+        CloudRecord record("Thumbnail", CloudRecordID{QStringLiteral("thumbnail-%1").arg(i)});
+        record.setValue("image", image);
+        records.append(record);
+    }
+    for (qsizetype start = 0; start < records.size(); start += 400) {
+        container_->embedded().modify(records.mid(start, 400), {});
+    }
+    CancellingBackupService cancelling(manager_, clock_);
+    cancelling.cancelIn = "Thumbnail";
+    const auto stats = awaitTask(cancelling.backupAllData(path("backups"), true));
+    ASSERT_FALSE(stats.isEmpty());
+    EXPECT_EQ(stats.last().recordType, "Thumbnail");
+    EXPECT_EQ(stats.last().recordCount, 400);
+    EXPECT_FALSE(stats.last().complete);
+    const QStringList copies = filesUnder(cancelling.backupFolder() + "/Assets");
+    EXPECT_EQ(copies.size(), 400);
+    EXPECT_TRUE(std::none_of(copies.cbegin(), copies.cend(),
+                             [](const QString& copy) { return copy.startsWith(".incoming"); }));
+    EXPECT_FALSE(QFileInfo::exists(cancelling.backupFolder() + "/Assets/.incoming"));
+}
+
+// Fails converting the first record of the type.
+class FailingBackupService : public BackupService {
+public:
+    using BackupService::BackupService;
+    QString failIn;
+
+    QByteArray recordToJSON(const CloudRecord& record, bool includeAssets, BackupFolder& folder) override
+    {
+        if (record.recordType() == failIn) {
+            throw CloudError(CloudError::Code::internalError, "The conversion failed");
+        }
+        return BackupService::recordToJSON(record, includeAssets, folder);
+    }
+};
+
+TEST_F(BackupTest, AConversionFailureWinsOverTheFailureOfThePageReadAhead)
+{
+    addPlain("Vistrel", 450);
+    container_->faults().failQueryPage(2,
+                                       CloudError(CloudError::Code::networkFailure, "The network went away"));
+    FailingBackupService failing(manager_, clock_);
+    failing.failIn = "Vistrel";
+    const auto stats = awaitTask(failing.backupAllData(path("backups"), false));
+    EXPECT_TRUE(stats.isEmpty());
+    EXPECT_EQ(failing.lastError(), "The conversion failed");
+    EXPECT_EQ(filesUnder(failing.backupFolder()), QStringList());
+}
+
 TEST_F(BackupTest, AFailedThirdTypePageStopsTheRunWithoutMetadata)
 {
     addPlain("Vistrel", 3);
