@@ -40,6 +40,11 @@ template <typename T> QCoro::Task<T> resultOf(QFuture<Outcome<T>> future, std::s
     co_return std::get<T>(outcome);
 }
 
+template <typename T> QCoro::Task<> ended(QCoro::Task<T> task)
+{
+    co_await std::move(task);
+}
+
 } // namespace
 
 CloudAsyncDatabase::CloudAsyncDatabase(CloudDatabase& database) : database_(database)
@@ -102,6 +107,23 @@ QCoro::Task<CloudQueryPage> CloudAsyncDatabase::query(CloudQueryCursor cursor,
     return run<CloudQueryPage>([this, cursor, desiredKeys, resultsLimit, assets] {
         return database_.query(cursor, desiredKeys, resultsLimit, assets);
     });
+}
+
+// Not a coroutine: GCC 12 gives a lambda made inside one a copy of a parameter that shares its storage.
+QCoro::Task<> CloudAsyncDatabase::visitQueryPages(std::variant<CloudQuery, CloudQueryCursor> from,
+                                                  int resultsLimit,
+                                                  std::function<bool(const CloudQueryPage&)> visit)
+{
+    return ended(run<Done>([this, from = std::move(from), resultsLimit, visit = std::move(visit)] {
+        CloudQueryPage page =
+            std::holds_alternative<CloudQuery>(from)
+                ? database_.query(std::get<CloudQuery>(from), std::nullopt, resultsLimit)
+                : database_.query(std::get<CloudQueryCursor>(from), std::nullopt, resultsLimit);
+        while (visit(page) && page.cursor) {
+            page = database_.query(*page.cursor, std::nullopt, resultsLimit);
+        }
+        return Done{};
+    }));
 }
 
 QCoro::Task<QStringList> CloudAsyncDatabase::recordTypes()

@@ -4,8 +4,10 @@
 
 #include <QObject>
 #include <QThreadPool>
+#include <functional>
 #include <memory>
 #include <qcoro/qcorotask.h>
+#include <variant>
 
 // The calls of a CloudDatabase as QCoro tasks for the applications. Each call runs the synchronous one
 // on a worker thread and resumes on the thread that awaited it; a failure is rethrown there as CloudError.
@@ -27,6 +29,11 @@ public:
     QCoro::Task<CloudQueryPage> query(CloudQueryCursor cursor,
                                       std::optional<QStringList> desiredKeys = std::nullopt,
                                       int resultsLimit = 0, CloudAssetDelivery assets = {});
+    // A query's pages one after another in a single worker task, for a caller that would otherwise await
+    // each in turn: `visit` runs on the worker with each page and says whether the next is wanted; a page
+    // without a cursor is the last.
+    QCoro::Task<> visitQueryPages(std::variant<CloudQuery, CloudQueryCursor> from, int resultsLimit,
+                                  std::function<bool(const CloudQueryPage&)> visit);
     QCoro::Task<QStringList> recordTypes();
     QCoro::Task<QStringList> recordNames(QString recordType);
     // `visit` runs on the worker, while the awaiting coroutine waits.

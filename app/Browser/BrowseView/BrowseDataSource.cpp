@@ -104,6 +104,7 @@ QCoro::Task<void> BrowseDataSource::loadMore()
     setLoading(true);
     const std::optional<BrowseSearchContext> search = searchTerms(searchQuery_);
     const TagBlocking blocking = services_.tagBlocking ? services_.tagBlocking() : TagBlocking();
+    const RecordCheck check{filters_, baseKeywords_, search, blocking};
     const BrowseSortOption sortOption = filters_.sortOption;
     try {
         if (services_.accountChecked) {
@@ -145,7 +146,7 @@ QCoro::Task<void> BrowseDataSource::loadMore()
                 }
                 for (const CloudRecordID& id : batch) {
                     if (const auto record = found.constFind(id.recordName); record != found.cend()) {
-                        page += matching({VistrelRecord(*record)}, search, blocking);
+                        page += check.matching({VistrelRecord(*record)});
                     }
                 }
                 currentOffset_ = end;
@@ -161,19 +162,21 @@ QCoro::Task<void> BrowseDataSource::loadMore()
             // Held-back records without a cursor are the end of the results: served as they are, since
             // a query without a cursor would start over from the first page.
             if (buffer.isEmpty() || cursor) {
-                const QStringList firstTerm{search->terms.first()};
-                for (int queries = 1;; ++queries) {
-                    auto fetching = query(cursor, firstTerm);
-                    const CatalogService::Page result = co_await fetching;
-                    if (superseded(generation)) {
-                        co_return;
-                    }
-                    buffer += matching(result.records, search, blocking);
-                    cursor = result.cursor;
-                    if (buffer.size() >= pageSize || !cursor || queries == maximumSearchQueries) {
-                        break;
-                    }
+                // The first term's pages are checked on the worker as they come, so that the queries of a
+                // page follow each other there without a trip back to this thread between them.
+                auto fetching = services_.catalog.fetchFilteredVistrelPages(
+                    check.searchPageSift(buffer.size()), cursor, pageSize, search->terms.first(),
+                    CatalogService::filterPredicates(nonEmpty(filters_.categories),
+                                                     nonEmpty(filters_.resolutions),
+                                                     nonEmpty(filters_.formats), rawValues(filters_.colors),
+                                                     rawValues(filters_.motionLevels)),
+                    sortDescriptor(filters_.sortOption));
+                const CatalogService::Page read = co_await fetching;
+                if (superseded(generation)) {
+                    co_return;
                 }
+                buffer += read.records;
+                cursor = read.cursor;
             }
             buffer = rankedByRelevance(buffer, search, sortOption);
             bufferedSearchResults_ = buffer.mid(pageSize);
@@ -194,7 +197,7 @@ QCoro::Task<void> BrowseDataSource::loadMore()
             }
             cursor_ = result.cursor;
             setHasMoreData(cursor_.has_value());
-            finish(matching(result.records, search, blocking));
+            finish(check.matching(result.records));
         }
     } catch (const std::exception& error) {
         if (superseded(generation)) {
@@ -221,14 +224,19 @@ bool BrowseDataSource::matchesActiveFilters(const VistrelRecord& record,
                                             const std::optional<BrowseSearchContext>& search,
                                             const TagBlocking& blocking) const
 {
+    return RecordCheck{filters_, baseKeywords_, search, blocking}.matches(record);
+}
+
+bool BrowseDataSource::RecordCheck::matches(const VistrelRecord& record) const
+{
     if (search && !matchesAllSearchTerms(record, search->terms)) {
         return false;
     }
-    if (!baseKeywords_.isEmpty()) {
+    if (!baseKeywords.isEmpty()) {
         const QStringList keywords = record.keywords();
         const bool matches = std::any_of(keywords.cbegin(), keywords.cend(), [this](const QString& keyword) {
             const QString lowered = keyword.toLower();
-            return std::any_of(baseKeywords_.cbegin(), baseKeywords_.cend(), [&lowered](const QString& base) {
+            return std::any_of(baseKeywords.cbegin(), baseKeywords.cend(), [&lowered](const QString& base) {
                 return lowered.startsWith(base.toLower());
             });
         });
@@ -236,42 +244,49 @@ bool BrowseDataSource::matchesActiveFilters(const VistrelRecord& record,
             return false;
         }
     }
-    if (!filters_.categories.isEmpty() && !selects(filters_.categories, record.categoryIdentifier(), true)) {
+    if (!filters.categories.isEmpty() && !selects(filters.categories, record.categoryIdentifier(), true)) {
         return false;
     }
-    if (!filters_.resolutions.isEmpty() && !selects(filters_.resolutions, record.resolutionTier())) {
+    if (!filters.resolutions.isEmpty() && !selects(filters.resolutions, record.resolutionTier())) {
         return false;
     }
-    if (!filters_.formats.isEmpty()) {
+    if (!filters.formats.isEmpty()) {
         const std::optional<double> ratio = record.aspectRatio();
         const VistrelFormat format =
             ratio && *ratio >= 2.2 ? VistrelFormat::ultrawide : VistrelFormat::standard;
-        if (!filters_.formats.contains(format)) {
+        if (!filters.formats.contains(format)) {
             return false;
         }
     }
-    if (!filters_.colors.isEmpty()) {
+    if (!filters.colors.isEmpty()) {
         const QStringList colors = record.colors();
         const bool shares = std::any_of(colors.cbegin(), colors.cend(), [this](const QString& color) {
-            return selects(filters_.colors, std::optional<QString>(color));
+            return selects(filters.colors, std::optional<QString>(color));
         });
         if (!shares) {
             return false;
         }
     }
-    if (!filters_.motionLevels.isEmpty() && !selects(filters_.motionLevels, record.motionLevel())) {
+    if (!filters.motionLevels.isEmpty() && !selects(filters.motionLevels, record.motionLevel())) {
         return false;
     }
     return blocking.allows(record);
 }
 
-QList<VistrelRecord> BrowseDataSource::matching(const QList<VistrelRecord>& records,
-                                                const std::optional<BrowseSearchContext>& search,
-                                                const TagBlocking& blocking) const
+std::function<bool(CatalogService::Page&)> BrowseDataSource::RecordCheck::searchPageSift(qsizetype held) const
+{
+    return [check = *this, matched = held, queries = 0](CatalogService::Page& page) mutable {
+        page.records = check.matching(page.records);
+        matched += page.records.size();
+        return matched < pageSize && ++queries < maximumSearchQueries;
+    };
+}
+
+QList<VistrelRecord> BrowseDataSource::RecordCheck::matching(const QList<VistrelRecord>& records) const
 {
     QList<VistrelRecord> kept;
     for (const VistrelRecord& record : records) {
-        if (matchesActiveFilters(record, search, blocking)) {
+        if (matches(record)) {
             kept.append(record);
         }
     }

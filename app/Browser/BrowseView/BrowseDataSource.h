@@ -81,11 +81,22 @@ signals:
     void allLoadsEnded();
 
 private:
+    // What a load checks every record against, held by value so that a worker may check pages too.
+    struct RecordCheck {
+        BrowseFilters filters;
+        QStringList baseKeywords;
+        std::optional<BrowseSearchContext> search;
+        TagBlocking blocking;
+
+        bool matches(const VistrelRecord& record) const;
+        QList<VistrelRecord> matching(const QList<VistrelRecord>& records) const;
+        // Keeps the matches of each page of a search's first term, and asks for the next page while fewer
+        // than a page's worth match, counting the `held` back before, and fewer than the most queries ran.
+        std::function<bool(CatalogService::Page&)> searchPageSift(qsizetype held) const;
+    };
+
     QCoro::Task<CatalogService::Page> query(const std::optional<VistrelPaginationCursor>& cursor,
                                             const std::optional<QStringList>& keywords);
-    QList<VistrelRecord> matching(const QList<VistrelRecord>& records,
-                                  const std::optional<BrowseSearchContext>& search,
-                                  const TagBlocking& blocking) const;
     // Prints the cancellation line when a newer reload() began after `generation`.
     bool superseded(quint64 generation) const;
     void finish(const QList<VistrelRecord>& records);

@@ -49,6 +49,13 @@ QString idDescription(const CloudRecordID& id)
     return QStringLiteral("<CKRecordID: recordName=%1, zoneID=%2>").arg(id.recordName, id.zoneName);
 }
 
+void printLines(const QStringList& lines)
+{
+    for (const QString& line : lines) {
+        StandardOutput::print(line);
+    }
+}
+
 CloudQuery allOf(const QString& recordType)
 {
     return CloudQuery{recordType, CloudPredicate::alwaysTrue(), {}};
@@ -311,56 +318,101 @@ QCoro::Task<CatalogService::Page> CatalogService::fetchFilteredVistrels(
             Page merged = co_await fetchMergedKeywordPage(prefixes, state, limit, filters, sortDescriptor);
             co_return merged;
         }
-        QList<CloudPredicate> predicates = filters;
-        if (prefixes.size() == 1) {
-            predicates.append(CloudPredicate::anyBeginsWith(QString::fromUtf8("keywords"), prefixes.first()));
-        }
-        std::optional<CloudQueryCursor> queryCursor;
-        if (cursor) {
-            if (const auto* own = std::get_if<CloudQueryCursor>(&cursor->storage)) {
-                queryCursor = *own;
-            }
-        }
-        const CloudPredicate predicate = joined(predicates);
-        const auto batch = co_await fetchVistrelsPage(queryCursor, predicate, limit, sortDescriptor);
-        const auto& [records, next] = batch;
-        Page page{records, std::nullopt};
-        if (next) {
-            page.cursor = VistrelPaginationCursor(*next);
-        }
+        Page page =
+            co_await fetchVistrelsPage(singlePrefixQuery(prefixes, filters, cursor, sortDescriptor), limit);
         co_return page;
     } catch (const std::exception& error) {
         throw CloudKitError::from(error);
     }
 }
 
-QCoro::Task<std::pair<QList<VistrelRecord>, std::optional<CloudQueryCursor>>>
-CatalogService::fetchVistrelsPage(std::optional<CloudQueryCursor> cursor, CloudPredicate predicate, int limit,
-                                  std::optional<CloudSortDescriptor> sortDescriptor)
+QCoro::Task<CatalogService::Page> CatalogService::fetchFilteredVistrelPages(
+    std::function<bool(Page&)> sift, std::optional<VistrelPaginationCursor> cursor, int limit,
+    QString keyword, QList<CloudPredicate> filters, std::optional<CloudSortDescriptor> sortDescriptor)
+{
+    const LoadingScope loading([this](bool on) { setLoading(on); });
+    requireAccount();
+    try {
+        // Written on the worker, read here once the task has ended.
+        const auto pages = std::make_shared<Page>();
+        const auto failures = std::make_shared<QStringList>();
+        auto reading = manager_.database().visitQueryPages(
+            singlePrefixQuery(normalizedKeywordPrefixes(QStringList{keyword}), filters, cursor,
+                              sortDescriptor),
+            limit, collectingPages(std::move(sift), pages, failures));
+        co_await reading;
+        printLines(*failures);
+        co_return *pages;
+    } catch (const std::exception& error) {
+        throw CloudKitError::from(error);
+    }
+}
+
+CatalogService::QueryStart
+CatalogService::singlePrefixQuery(const QStringList& prefixes, QList<CloudPredicate> filters,
+                                  const std::optional<VistrelPaginationCursor>& cursor,
+                                  const std::optional<CloudSortDescriptor>& sortDescriptor)
+{
+    if (cursor) {
+        if (const auto* own = std::get_if<CloudQueryCursor>(&cursor->storage)) {
+            return *own;
+        }
+    }
+    if (!prefixes.isEmpty()) {
+        filters.append(CloudPredicate::anyBeginsWith(keywordsKey, prefixes.first()));
+    }
+    return CloudQuery{vistrelType, joined(filters), QList<CloudSortDescriptor>{orDefault(sortDescriptor)}};
+}
+
+CatalogService::Page CatalogService::vistrelPage(const CloudQueryPage& page, QStringList& failures)
+{
+    Page vistrels;
+    vistrels.records.reserve(page.matchResults.size());
+    for (const CloudRecordResult& match : page.matchResults) {
+        if (const auto* record = std::get_if<CloudRecord>(&match.result)) {
+            vistrels.records.append(VistrelRecord(*record));
+        } else {
+            failures.append(
+                QString::fromUtf8("Failed to fetch record %1: %2")
+                    .arg(idDescription(match.recordID), std::get<CloudError>(match.result).description()));
+        }
+    }
+    if (page.cursor) {
+        vistrels.cursor = VistrelPaginationCursor(*page.cursor);
+    }
+    return vistrels;
+}
+
+std::function<bool(const CloudQueryPage&)>
+CatalogService::collectingPages(std::function<bool(Page&)> sift, std::shared_ptr<Page> pages,
+                                std::shared_ptr<QStringList> failures)
+{
+    return [sift = std::move(sift), pages = std::move(pages),
+            failures = std::move(failures)](const CloudQueryPage& queried) {
+        Page page = vistrelPage(queried, *failures);
+        const bool more = sift(page);
+        pages->records += page.records;
+        pages->cursor = page.cursor;
+        return more;
+    };
+}
+
+QCoro::Task<CatalogService::Page> CatalogService::fetchVistrelsPage(QueryStart from, int limit)
 {
     try {
         std::optional<CloudQueryPage> answer;
-        if (cursor) {
+        if (const auto* cursor = std::get_if<CloudQueryCursor>(&from)) {
             CloudQueryPage continued = co_await manager_.database().query(*cursor, std::nullopt, limit);
             answer = std::move(continued);
         } else {
-            const CloudQuery query{vistrelType, predicate,
-                                   QList<CloudSortDescriptor>{orDefault(sortDescriptor)}};
-            CloudQueryPage first = co_await manager_.database().query(query, std::nullopt, limit);
+            CloudQueryPage first =
+                co_await manager_.database().query(std::get<CloudQuery>(from), std::nullopt, limit);
             answer = std::move(first);
         }
-        const CloudQueryPage& page = *answer;
-        QList<VistrelRecord> records;
-        for (const CloudRecordResult& match : page.matchResults) {
-            if (const auto* record = std::get_if<CloudRecord>(&match.result)) {
-                records.append(VistrelRecord(*record));
-            } else {
-                StandardOutput::print(QString::fromUtf8("Failed to fetch record %1: %2")
-                                          .arg(idDescription(match.recordID),
-                                               std::get<CloudError>(match.result).description()));
-            }
-        }
-        co_return std::make_pair(records, page.cursor);
+        QStringList failures;
+        Page page = vistrelPage(*answer, failures);
+        printLines(failures);
+        co_return page;
     } catch (const std::exception& error) {
         throw CloudKitError::from(error);
     }
@@ -382,17 +434,10 @@ CatalogService::fetchPrefixPage(QString prefix, std::optional<CloudQueryCursor> 
             CloudQueryPage first = co_await manager_.database().query(query, std::nullopt, limit);
             answer = std::move(first);
         }
-        const CloudQueryPage& page = *answer;
-        for (const CloudRecordResult& match : page.matchResults) {
-            if (const auto* record = std::get_if<CloudRecord>(&match.result)) {
-                result.records.append(VistrelRecord(*record));
-            } else {
-                StandardOutput::print(QString::fromUtf8("Failed to fetch record %1: %2")
-                                          .arg(idDescription(match.recordID),
-                                               std::get<CloudError>(match.result).description()));
-            }
-        }
-        result.cursor = page.cursor;
+        QStringList failures;
+        result.records = vistrelPage(*answer, failures).records;
+        printLines(failures);
+        result.cursor = answer->cursor;
     } catch (const std::exception& error) {
         throw CloudKitError::from(error);
     }

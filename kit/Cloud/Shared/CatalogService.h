@@ -14,6 +14,8 @@
 #include <QObject>
 #include <QSet>
 #include <QUrl>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -56,6 +58,14 @@ public:
                                             std::optional<QStringList> motionLevels = std::nullopt,
                                             std::optional<CloudSortDescriptor> sortDescriptor = std::nullopt);
 
+    // Pages of fetchFilteredVistrels for one keyword under filterPredicates(), each continuing the one
+    // before, read in one worker task: `sift`, called there with each page, may drop records from it and
+    // says whether the next page is wanted. The records of every page as sifted, and the last one's cursor.
+    QCoro::Task<Page> fetchFilteredVistrelPages(std::function<bool(Page&)> sift,
+                                                std::optional<VistrelPaginationCursor> cursor, int limit,
+                                                QString keyword, QList<CloudPredicate> filters,
+                                                std::optional<CloudSortDescriptor> sortDescriptor);
+
     // Unique, trimmed, lower-cased, non-empty prefixes in the order of their first occurrence.
     static QStringList normalizedKeywordPrefixes(const std::optional<QStringList>& keywords);
     static QList<CloudPredicate> filterPredicates(const std::optional<QSet<VistrelCategory>>& categories,
@@ -80,9 +90,21 @@ private:
     };
     using MergedState = VistrelPaginationCursor::MergedKeywordPaginationState;
 
-    QCoro::Task<std::pair<QList<VistrelRecord>, std::optional<CloudQueryCursor>>>
-    fetchVistrelsPage(std::optional<CloudQueryCursor> cursor, CloudPredicate predicate, int limit,
-                      std::optional<CloudSortDescriptor> sortDescriptor);
+    using QueryStart = std::variant<CloudQuery, CloudQueryCursor>;
+
+    // The query of at most one prefix under the filters, continued from `cursor` when it is one of its own.
+    static QueryStart singlePrefixQuery(const QStringList& prefixes, QList<CloudPredicate> filters,
+                                        const std::optional<VistrelPaginationCursor>& cursor,
+                                        const std::optional<CloudSortDescriptor>& sortDescriptor);
+    // The vistrels of a query page; a record that failed adds its line to `failures`.
+    static Page vistrelPage(const CloudQueryPage& page, QStringList& failures);
+    // Each page, as vistrels, goes through `sift` and is added to `pages`; the lines of failed records go
+    // to `failures`. Not made in a coroutine: GCC 12 gives a lambda made inside one a copy of a parameter
+    // that shares its storage.
+    static std::function<bool(const CloudQueryPage&)> collectingPages(std::function<bool(Page&)> sift,
+                                                                      std::shared_ptr<Page> pages,
+                                                                      std::shared_ptr<QStringList> failures);
+    QCoro::Task<Page> fetchVistrelsPage(QueryStart from, int limit);
     QCoro::Task<KeywordPageResult> fetchPrefixPage(QString prefix, std::optional<CloudQueryCursor> cursor,
                                                    CloudPredicate predicate, int limit,
                                                    std::optional<CloudSortDescriptor> sortDescriptor);

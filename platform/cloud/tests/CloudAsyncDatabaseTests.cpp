@@ -92,4 +92,41 @@ TEST_F(CloudAsyncDatabaseTest, FailuresAreRethrownToTheAwaitingCoroutine)
     EXPECT_EQ(QCoro::waitFor(conflict()), CloudError::Code::serverRecordChanged);
 }
 
+TEST_F(CloudAsyncDatabaseTest, QueryPagesAreVisitedOnOneWorkerUntilDeclinedOrEnded)
+{
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        database.save(makeRecord(QString::fromLatin1(name)));
+    }
+    const CloudQuery all{QStringLiteral("Vistrel"),
+                         CloudPredicate::alwaysTrue(),
+                         {CloudSortDescriptor{QStringLiteral("title"), true}}};
+    QThread* const awaiting = QThread::currentThread();
+    // Held by the visitor, which is large enough to be stored on the heap: every copy of it must be its own.
+    const auto token = std::make_shared<int>(0);
+    const struct Case {
+        int wanted;
+        QList<qsizetype> sizes;
+    } cases[] = {{1, {2}}, {2, {2, 2}}, {10, {2, 2, 1}}};
+    for (const Case& one : cases) {
+        QList<qsizetype> sizes;
+        QList<QThread*> threads;
+        QStringList titles;
+        std::function<bool(const CloudQueryPage&)> visit = [&, token,
+                                                            wanted = one.wanted](const CloudQueryPage& page) {
+            sizes << page.matchResults.size();
+            threads << QThread::currentThread();
+            for (const CloudRecordResult& result : page.matchResults) {
+                titles << *std::get<CloudRecord>(result.result).get<QString>(QStringLiteral("title"));
+            }
+            return sizes.size() < wanted;
+        };
+        QCoro::waitFor(async.visitQueryPages(all, 2, std::move(visit)));
+        EXPECT_EQ(sizes, one.sizes) << one.wanted;
+        EXPECT_EQ(QSet<QThread*>(threads.cbegin(), threads.cend()).size(), 1);
+        EXPECT_NE(threads.first(), awaiting);
+        EXPECT_EQ(titles, QStringList({"a", "b", "c", "d", "e"}).mid(0, titles.size()));
+    }
+    EXPECT_EQ(token.use_count(), 1);
+}
+
 } // namespace

@@ -305,26 +305,40 @@ TEST_F(BrowseDataSourceTest, AnEmptyRankingOrAFailureEndsPaging)
 
 TEST_F(BrowseDataSourceTest, AFailingPageKeepsWhatWasShownAndStops)
 {
-    seed(130, [](int, CloudFixtureBuilder::Vistrel&) {});
-    auto source = makeSource();
-    container_->faults().failQueryPage(2, CloudError(CloudError::Code::networkFailure, "cable"));
-    awaitTask(source->loadMore());
-    awaitTask(source->loadMore());
-    EXPECT_EQ(source->records().size(), 60);
-    EXPECT_FALSE(source->hasMoreData());
-    EXPECT_FALSE(source->isLoading());
-    ASSERT_EQ(printed_.size(), 1);
-    EXPECT_TRUE(printed_[0].startsWith("Failed to load vistrels: ")) << qPrintable(printed_[0]);
-    const int before = operations("query");
-    awaitTask(source->loadMore());
-    EXPECT_EQ(operations("query"), before);
-    // A reload starts over.
-    awaitTask(source->reload());
-    while (source->isLoading()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    seed(170, [](int i, CloudFixtureBuilder::Vistrel& spec) {
+        spec.keywords = {"neon"};
+        if (i % 4 != 3) {
+            spec.keywords.append("city");
+        }
+    });
+    // The second query fails: the second page of one query each, or the second query of a two-word page.
+    const struct Case {
+        std::optional<QString> search;
+        qsizetype shown;
+    } cases[] = {{std::nullopt, 60}, {QStringLiteral("neon city"), 0}};
+    for (const Case& one : cases) {
+        SCOPED_TRACE(qPrintable(one.search.value_or("none")));
+        printed_.clear();
+        auto source = makeSource({}, one.search);
+        container_->faults().failQueryPage(2, CloudError(CloudError::Code::networkFailure, "cable"));
+        awaitTask(source->loadMore());
+        awaitTask(source->loadMore());
+        EXPECT_EQ(source->records().size(), one.shown);
+        EXPECT_FALSE(source->hasMoreData());
+        EXPECT_FALSE(source->isLoading());
+        ASSERT_EQ(printed_.size(), 1);
+        EXPECT_TRUE(printed_[0].startsWith("Failed to load vistrels: ")) << qPrintable(printed_[0]);
+        const int before = operations("query");
+        awaitTask(source->loadMore());
+        EXPECT_EQ(operations("query"), before);
+        // A reload starts over.
+        awaitTask(source->reload());
+        while (source->isLoading()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        EXPECT_EQ(source->records().size(), 60);
+        EXPECT_TRUE(source->hasMoreData());
     }
-    EXPECT_EQ(source->records().size(), 60);
-    EXPECT_TRUE(source->hasMoreData());
 }
 
 TEST_F(BrowseDataSourceTest, ASlowPageOvertakenByAFilterChangeWritesNothing)
