@@ -136,13 +136,14 @@ QCoro::Task<QStringList> CloudAsyncDatabase::recordNames(QString recordType)
     return run<QStringList>([this, recordType] { return database_.recordNames(recordType); });
 }
 
+// Not a coroutine, for the reason visitQueryPages gives.
 QCoro::Task<> CloudAsyncDatabase::visitRecordNames(QString recordType,
                                                    std::function<void(QUtf8StringView)> visit)
 {
-    co_await run<Done>([this, recordType, visit] {
+    return ended(run<Done>([this, recordType = std::move(recordType), visit = std::move(visit)] {
         database_.visitRecordNames(recordType, visit);
         return Done{};
-    });
+    }));
 }
 
 QCoro::Task<CloudRecord> CloudAsyncDatabase::save(CloudRecord record)
