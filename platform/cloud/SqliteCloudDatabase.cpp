@@ -1171,7 +1171,8 @@ QStringList SqliteCloudDatabase::inStorageOrder(const QString& recordType, const
 
 CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
                                               const QList<CloudRecordID>& deletes, CloudSavePolicy policy,
-                                              bool atomically, const CloudModifyCallbacks& callbacks)
+                                              bool atomically, const CloudModifyCallbacks& callbacks,
+                                              CloudSaveResults results)
 {
     // What fails before the transaction: names, values and asset files. Asset files go into the store
     // first; a rolled-back save leaves only an unreferenced copy behind.
@@ -1220,6 +1221,8 @@ CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
 
     CloudModifyResult result;
     std::optional<CloudError> stoppedBy;
+    // A caller that takes back only what it sent gets it without the records being read again.
+    const bool readBack = results == CloudSaveResults::storedRecords;
     {
         const std::lock_guard lock(d->mutex);
         Transaction transaction(*d->connection, true);
@@ -1251,13 +1254,15 @@ CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
         for (const CloudRecord& record : saves) {
             savedIDs.insert(record.recordID());
         }
-        const bool readBackTogether = savedIDs.size() == saves.size();
+        const bool readBackTogether = readBack && savedIDs.size() == saves.size();
         QList<std::optional<StoredRecord>> written(saves.size());
         for (qsizetype i = 0; i < saves.size(); ++i) {
             CloudRecordResult saved{saves[i].recordID(), CloudError(CloudError::Code::batchRequestFailed)};
             attempt(saveErrors[i], [&] {
                 written[i] = d->write(saves[i], policy, sentAssets[i]);
-                if (!readBackTogether) {
+                if (!readBack) {
+                    saved.result = changedKeysResult(saves[i], makeRecord(*written[i]));
+                } else if (!readBackTogether) {
                     saved = d->load({*written[i]}, std::nullopt).first();
                 }
             });
@@ -1287,7 +1292,9 @@ CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
         if (stoppedBy && !saveErrors[i]) {
             saved.result = batchFailed;
         }
-        d->materialize(saved, {}, &saves[i], sentAssets[i].digests);
+        if (readBack) {
+            d->materialize(saved, {}, &saves[i], sentAssets[i].digests);
+        }
         if (std::holds_alternative<CloudError>(saved.result)) {
             partialErrors.insert(saved.recordID, errorOf(saved.result));
         }

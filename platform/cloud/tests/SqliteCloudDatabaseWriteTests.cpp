@@ -325,6 +325,40 @@ TEST_F(SqliteCloudDatabaseWriteTest, EachSaveResultIsItsRecordAsStoredInBatchesO
     EXPECT_EQ(database.fetch(id(QStringLiteral("r1"))).recordChangeTag(), second.recordChangeTag());
 }
 
+TEST_F(SqliteCloudDatabaseWriteTest, AChangedKeysResultIsTheStoredSystemFieldsWithTheSentKeysOnly)
+{
+    database.save(makeRecord(QStringLiteral("a")));
+    database.save(makeRecord(QStringLiteral("b")));
+    // Fetched without fields and changed in one key; "b" is over the size limit and fails alone.
+    QList<CloudRecord> saves;
+    for (const QString& name : {QStringLiteral("a"), QStringLiteral("b")}) {
+        saves << std::get<CloudRecord>(
+            database.fetch(QList<CloudRecordID>{id(name)}, QStringList{}).first().result);
+        saves.last().setValue(QStringLiteral("score"), qint64(7));
+    }
+    saves[1].setValue(QStringLiteral("huge"), QByteArray(SqliteCloudDatabase::maximumRecordSize + 1, 'x'));
+    const CloudModifyResult result =
+        database.modify(saves, {}, CloudSavePolicy::changedKeys, false, {}, CloudSaveResults::changedKeys);
+    ASSERT_EQ(result.saveResults.size(), 2);
+    EXPECT_EQ(codeOf(result.saveResults[1].result), CloudError::Code::limitExceeded);
+    const auto* saved = std::get_if<CloudRecord>(&result.saveResults[0].result);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->allKeys(), QStringList{QStringLiteral("score")});
+    EXPECT_EQ(saved->get<qint64>(QStringLiteral("score")), 7);
+    EXPECT_TRUE(saved->changedKeys().isEmpty());
+
+    const CloudRecord stored = database.fetch(id(QStringLiteral("a")));
+    EXPECT_EQ(stored.allKeys(),
+              (QStringList{QStringLiteral("score"), QStringLiteral("title"), QStringLiteral("width")}));
+    EXPECT_EQ(saved->recordType(), stored.recordType());
+    EXPECT_EQ(saved->recordChangeTag(), stored.recordChangeTag());
+    EXPECT_EQ(saved->creationDate(), stored.creationDate());
+    EXPECT_EQ(saved->modificationDate(), stored.modificationDate());
+    EXPECT_EQ(saved->creatorUserRecordID(), stored.creatorUserRecordID());
+    EXPECT_EQ(saved->lastModifiedUserRecordID(), stored.lastModifiedUserRecordID());
+    EXPECT_FALSE(database.fetch(id(QStringLiteral("b"))).value(QStringLiteral("score")));
+}
+
 TEST_F(SqliteCloudDatabaseWriteTest, ABulkRunCommitsEveryBatchAndCopiesTheLogBackAtItsOutermostEnd)
 {
     // Outside a run, batches of well over a thousand pages are copied back as they commit.
