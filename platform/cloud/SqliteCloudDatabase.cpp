@@ -61,6 +61,10 @@ CREATE TABLE IF NOT EXISTS field_read_rules (
     open TEXT NOT NULL) WITHOUT ROWID;
 )sql";
 
+// What one fields row counts towards a record's size limit.
+constexpr const char* fieldRowBytes =
+    "length(key) + COALESCE(length(CAST(value AS BLOB)), 0) + COALESCE(length(CAST(extra AS BLOB)), 0)";
+
 CloudError invalid(const QString& message)
 {
     return CloudError(CloudError::Code::invalidArguments, message);
@@ -695,6 +699,17 @@ struct SqliteCloudDatabase::Impl {
         }
 
         QStringList keys;
+        // What the changed keys' rows held before the save and hold after it, when only they are replaced.
+        std::optional<SqliteStatement> keyBytes;
+        qint64 bytesBefore = 0;
+        const auto addKeyBytes = [&](qint64& bytes) {
+            for (const QString& key : std::as_const(keys)) {
+                keyBytes->bind(1, id).bind(2, key);
+                keyBytes->step();
+                bytes += keyBytes->columnInt(0);
+                keyBytes->reset();
+            }
+        };
         if (!stored || policy == CloudSavePolicy::allKeys) {
             SqliteStatement clear(*connection, QStringLiteral("DELETE FROM fields WHERE record = ?"));
             clear.bind(1, id);
@@ -702,6 +717,10 @@ struct SqliteCloudDatabase::Impl {
             keys = record.allKeys();
         } else {
             keys = record.changedKeys().values();
+            keyBytes.emplace(*connection, QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM fields WHERE record = ? "
+                                                         "AND key = ?")
+                                              .arg(QLatin1StringView(fieldRowBytes)));
+            addKeyBytes(bytesBefore);
             SqliteStatement clear(*connection, QStringLiteral("DELETE FROM fields WHERE record = ? AND key = ?"));
             for (const QString& key : std::as_const(keys)) {
                 clear.bind(1, id).bind(2, key);
@@ -731,10 +750,17 @@ struct SqliteCloudDatabase::Impl {
             }
         }
 
-        SqliteStatement size(
-            *connection, QStringLiteral("SELECT COALESCE(SUM(length(key) + COALESCE(length(CAST(value AS BLOB)), 0) "
-                                 "+ COALESCE(length(CAST(extra AS BLOB)), 0)), 0) FROM fields "
-                                 "WHERE record = ?"));
+        // Every stored record is within the limit, so one whose changed fields take no more room than before
+        // still is: only a record replaced whole, or one that grew, is added up.
+        if (keyBytes) {
+            qint64 bytesAfter = 0;
+            addKeyBytes(bytesAfter);
+            if (bytesAfter <= bytesBefore) {
+                return stamped(record, id, stored, now, tag, owner);
+            }
+        }
+        SqliteStatement size(*connection, QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM fields WHERE record = ?")
+                                              .arg(QLatin1StringView(fieldRowBytes)));
         size.bind(1, id);
         size.step();
         if (size.columnInt(0) > maximumRecordSize) {
@@ -744,10 +770,17 @@ struct SqliteCloudDatabase::Impl {
                                  .arg(size.columnInt(0))
                                  .arg(maximumRecordSize));
         }
+        return stamped(record, id, stored, now, tag, owner);
+    }
+
+    // What write() stored for `record`.
+    StoredRecord stamped(const CloudRecord& record, qint64 id, const std::optional<StoredRecord>& stored,
+                         qint64 now, const QString& tag, const QString& owner) const
+    {
         StoredRecord written;
         written.id = id;
-        written.zone = recordID.zoneName;
-        written.name = recordID.recordName;
+        written.zone = record.recordID().zoneName;
+        written.name = record.recordID().recordName;
         written.type = record.recordType();
         written.created = stored ? stored->created : now;
         written.modified = now;

@@ -359,6 +359,38 @@ TEST_F(SqliteCloudDatabaseWriteTest, AChangedKeysResultIsTheStoredSystemFieldsWi
     EXPECT_FALSE(database.fetch(id(QStringLiteral("b"))).value(QStringLiteral("score")));
 }
 
+TEST_F(SqliteCloudDatabaseWriteTest, AChangedKeySaveIsHeldToTheLimitOfTheWholeRecord)
+{
+    const qint64 limit = SqliteCloudDatabase::maximumRecordSize;
+    const struct {
+        const char* name;
+        const char* key;
+        qint64 bytes;
+        bool saved;
+    } cases[] = {
+        {"a small field that grows past what the record has left", "small", 2000, false},
+        {"a small field that grows within it", "small", 500, true},
+        {"the large field shrinking", "large", limit - 1500, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("near-full-%1").arg(n++);
+        CloudRecord record = makeRecord(name);
+        record.setValue(QStringLiteral("large"), QByteArray(limit - 1000, 'l'));
+        record.setValue(QStringLiteral("small"), QByteArray(10, 's'));
+        database.save(record);
+        CloudRecord change =
+            std::get<CloudRecord>(database.fetch(QList<CloudRecordID>{id(name)}, QStringList{}).first().result);
+        change.setValue(QLatin1StringView(c.key), QByteArray(c.bytes, 'c'));
+        const CloudModifyResult result = database.modify({change}, {}, CloudSavePolicy::changedKeys, false);
+        EXPECT_EQ(codeOf(result.saveResults.first().result),
+                  c.saved ? CloudError::Code(0) : CloudError::Code::limitExceeded);
+        EXPECT_EQ(database.fetch(id(name)).get<QByteArray>(QLatin1StringView(c.key))->size(),
+                  c.saved ? c.bytes : (c.key == std::string_view("small") ? 10 : limit - 1000));
+    }
+}
+
 TEST_F(SqliteCloudDatabaseWriteTest, ABulkRunCommitsEveryBatchAndCopiesTheLogBackAtItsOutermostEnd)
 {
     // Outside a run, batches of well over a thousand pages are copied back as they commit.
