@@ -97,11 +97,20 @@ public:
         connection_.execute(QStringLiteral("COMMIT"));
         done_ = true;
     }
+    // Rolls back everything written so far and begins a write transaction again.
+    void restart()
+    {
+        connection_.execute(QStringLiteral("ROLLBACK"));
+        connection_.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    }
 
 private:
     SqliteConnection& connection_;
     bool done_ = false;
 };
+
+// Thrown out of a batch written without savepoints when a record fails after it changed something.
+struct FailedWhileWriting {};
 
 struct StoredRecord {
     qint64 id = 0;
@@ -280,6 +289,8 @@ struct SqliteCloudDatabase::Impl {
     QStringList administrators;
     QStringList administratorCreatedTypes;
     int bulkWriters = 0;
+    // Set by write() and remove() once they change the file: a record that fails before leaves nothing.
+    bool changing = false;
     // The rows of the last load's fields select, kept to be refilled by the next.
     QList<CopiedFieldRow> copiedRows;
     QByteArray copiedBytes;
@@ -681,6 +692,7 @@ struct SqliteCloudDatabase::Impl {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         const QString tag = randomHex(8);
         qint64 id = 0;
+        changing = true;
         if (stored) {
             id = stored->id;
             SqliteStatement update(
@@ -827,6 +839,7 @@ struct SqliteCloudDatabase::Impl {
                 CloudError::Code::permissionFailure,
                 QStringLiteral("%1 may not delete the record %2").arg(currentUser, recordID.recordName));
         }
+        changing = true;
         SqliteStatement fields(*connection, QStringLiteral("DELETE FROM fields WHERE record = ?"));
         fields.bind(1, stored->id);
         fields.run();
@@ -1259,13 +1272,15 @@ CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
     {
         const std::lock_guard lock(d->mutex);
         Transaction transaction(*d->connection, true);
-        const Impl::TransactionRules rules(*d);
-        // Each record in its own savepoint, so that a failed one leaves nothing of itself behind.
+        // The records are first written without savepoints, which copy every page a record changes: one that
+        // fails before it changes anything leaves nothing behind. One that fails while writing sends the batch
+        // again, each record in its own savepoint, so that a failed one leaves nothing of itself behind.
+        bool inSavepoints = false;
         const auto attempt = [&](std::optional<CloudError>& error, const auto& work) {
             if (stoppedBy) {
                 return;
             }
-            if (!error) {
+            if (!error && inSavepoints) {
                 const auto run = [&](const QString& sql) { SqliteStatement(*d->connection, sql).run(); };
                 run(QStringLiteral("SAVEPOINT one"));
                 try {
@@ -1274,6 +1289,16 @@ CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
                 } catch (const CloudError& failure) {
                     run(QStringLiteral("ROLLBACK TO one"));
                     run(QStringLiteral("RELEASE one"));
+                    error = failure;
+                }
+            } else if (!error) {
+                d->changing = false;
+                try {
+                    work();
+                } catch (const CloudError& failure) {
+                    if (d->changing) {
+                        throw FailedWhileWriting{};
+                    }
                     error = failure;
                 }
             }
@@ -1288,29 +1313,45 @@ CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
             savedIDs.insert(record.recordID());
         }
         const bool readBackTogether = readBack && savedIDs.size() == saves.size();
-        QList<std::optional<StoredRecord>> written(saves.size());
-        for (qsizetype i = 0; i < saves.size(); ++i) {
-            CloudRecordResult saved{saves[i].recordID(), CloudError(CloudError::Code::batchRequestFailed)};
-            attempt(saveErrors[i], [&] {
-                written[i] = d->write(saves[i], policy, sentAssets[i]);
-                if (!readBack) {
-                    saved.result = changedKeysResult(saves[i], makeRecord(*written[i]));
-                } else if (!readBackTogether) {
-                    saved = d->load({*written[i]}, std::nullopt).first();
+        const QList<std::optional<CloudError>> checkedSaveErrors = saveErrors;
+        const QList<std::optional<CloudError>> checkedDeleteErrors = deleteErrors;
+        for (;;) {
+            const Impl::TransactionRules rules(*d);
+            try {
+                QList<std::optional<StoredRecord>> written(saves.size());
+                for (qsizetype i = 0; i < saves.size(); ++i) {
+                    CloudRecordResult saved{saves[i].recordID(),
+                                            CloudError(CloudError::Code::batchRequestFailed)};
+                    attempt(saveErrors[i], [&] {
+                        written[i] = d->write(saves[i], policy, sentAssets[i]);
+                        if (!readBack) {
+                            saved.result = changedKeysResult(saves[i], makeRecord(*written[i]));
+                        } else if (!readBackTogether) {
+                            saved = d->load({*written[i]}, std::nullopt).first();
+                        }
+                    });
+                    if (saveErrors[i]) {
+                        saved.result = *saveErrors[i];
+                        written[i].reset();
+                    }
+                    result.saveResults << saved;
                 }
-            });
-            if (saveErrors[i]) {
-                saved.result = *saveErrors[i];
-                written[i].reset();
+                if (readBackTogether && !stoppedBy) {
+                    d->loadInto(result.saveResults, written);
+                }
+                for (qsizetype i = 0; i < deletes.size(); ++i) {
+                    attempt(deleteErrors[i], [&] { d->remove(deletes[i]); });
+                    result.deleteResults << CloudDeleteResult{deletes[i], deleteErrors[i]};
+                }
+                break;
+            } catch (const FailedWhileWriting&) {
+                transaction.restart();
+                inSavepoints = true;
+                result = CloudModifyResult{};
+                stoppedBy.reset();
+                saveErrors = checkedSaveErrors;
+                deleteErrors = checkedDeleteErrors;
             }
-            result.saveResults << saved;
-        }
-        if (readBackTogether && !stoppedBy) {
-            d->loadInto(result.saveResults, written);
-        }
-        for (qsizetype i = 0; i < deletes.size(); ++i) {
-            attempt(deleteErrors[i], [&] { d->remove(deletes[i]); });
-            result.deleteResults << CloudDeleteResult{deletes[i], deleteErrors[i]};
         }
         if (!stoppedBy) {
             transaction.commit();
