@@ -6,7 +6,6 @@
 #include "UserProfileRecord.h"
 
 #include <QSet>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
@@ -154,12 +153,10 @@ PopularityCalculator::runFullRebuild(const Progress& onProgress)
     const Progress report = onProgress;
     const QDateTime readStart = clock_.now();
     auto reading = fetchUserProfiles(std::nullopt, report);
-    QList<CloudRecord> profiles = co_await reading;
-    const QDateTime newWatermark = watermark(profiles, readStart);
-    // The aggregation keeps the only copy of the profiles, so that it can let go of them once counted.
-    auto rebuilding = rebuildEngagementAggregation(std::exchange(profiles, {}), report);
+    const QList<CloudRecord> profiles = co_await reading;
+    auto rebuilding = rebuildEngagementAggregation(profiles, report);
     const ScoreWriteCounts counts = co_await rebuilding;
-    co_return std::pair<ScoreWriteCounts, QDateTime>(counts, newWatermark);
+    co_return std::pair<ScoreWriteCounts, QDateTime>(counts, watermark(profiles, readStart));
 }
 
 QCoro::Task<QList<CloudRecord>>
@@ -249,7 +246,7 @@ QCoro::Task<ScoreWriteCounts>
 PopularityCalculator::rebuildEngagementAggregation(const QList<CloudRecord>& profiles,
                                                    const Progress& onProgress)
 {
-    QList<CloudRecord> records = profiles;
+    const QList<CloudRecord> records = profiles;
     const Progress report = onProgress;
     const qsizetype n = records.size();
     StandardOutput::print(QStringLiteral("📊 Rebuilding engagement aggregation from %1 profiles").arg(n));
@@ -274,9 +271,6 @@ PopularityCalculator::rebuildEngagementAggregation(const QList<CloudRecord>& pro
             report(QStringLiteral("Processed %1/%2 user profiles...").arg(i + 1).arg(n));
         }
     }
-    // Freed on a worker while the scores are written, which mostly wait on the database: freeing every
-    // profile here afterwards took the main thread a quarter as long as counting them.
-    QThreadPool::globalInstance()->start([released = std::exchange(records, {})]() mutable { released = {}; });
 
     const AdminCatalogCache::EngagementCache previous =
         cache_.load(AdminCatalogCache::EngagementCache{}, AdminCatalogCache::engagementCacheFile());
@@ -295,7 +289,7 @@ PopularityCalculator::rebuildEngagementAggregation(const QList<CloudRecord>& pro
     StandardOutput::print(QStringLiteral("   - Total favorites: %1").arg(favoritesTotal));
     StandardOutput::print(
         QStringLiteral("   - Unique vistrels with engagement: %1").arg(rebuilt.vistrelStats.size()));
-    auto saving = saveScoresAndCache(scores, std::move(rebuilt), report);
+    auto saving = saveScoresAndCache(scores, rebuilt, report);
     co_return co_await saving;
 }
 
@@ -355,20 +349,20 @@ PopularityCalculator::applyIncrementalEngagementUpdate(const QList<CloudRecord>&
     }
     StandardOutput::print(
         QStringLiteral("📊 Incremental engagement update touched %1 vistrels").arg(touched.size()));
-    auto saving = saveScoresAndCache(scores, std::move(updated), report);
+    auto saving = saveScoresAndCache(scores, updated, report);
     co_return co_await saving;
 }
 
 QCoro::Task<ScoreWriteCounts> PopularityCalculator::saveScoresAndCache(
-    const Scores& scores, AdminCatalogCache::EngagementCache cache, const Progress& onProgress)
+    const Scores& scores, const AdminCatalogCache::EngagementCache& cache, const Progress& onProgress)
 {
     const Scores map = scores;
+    const AdminCatalogCache::EngagementCache counted = cache;
     const Progress report = onProgress;
     report(QStringLiteral("Saving updated vistrel popularity scores..."));
     // Encoded on another thread while the scores are written, which mostly wait on the database; its
-    // error, like the file, waits until every score is written. The task owns the cache alone, which is
-    // then freed on that thread too.
-    const QFuture<Encoding> encoding = QtConcurrent::run([counted = std::move(cache)]() -> Encoding {
+    // error, like the file, waits until every score is written.
+    const QFuture<Encoding> encoding = QtConcurrent::run([counted]() -> Encoding {
         try {
             return counted.toBinaryPropertyList();
         } catch (...) {

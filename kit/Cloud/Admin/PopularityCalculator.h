@@ -77,7 +77,8 @@ private:
     // The full read and rebuild; the watermark is the latest date read, never after the read's start.
     QCoro::Task<std::pair<ScoreWriteCounts, QDateTime>> runFullRebuild(const Progress& onProgress);
     // Writes the scores; saves the counted cache only when every score was written.
-    QCoro::Task<ScoreWriteCounts> saveScoresAndCache(const Scores& scores, AdminCatalogCache::EngagementCache cache,
+    QCoro::Task<ScoreWriteCounts> saveScoresAndCache(const Scores& scores,
+                                                     const AdminCatalogCache::EngagementCache& cache,
                                                      const Progress& onProgress);
     QDateTime watermark(const QList<CloudRecord>& profiles, const QDateTime& readStart) const;
 
