@@ -268,7 +268,8 @@ CloudRecordID InMemoryCloudDatabase::deleteRecord(const CloudRecordID& recordID)
 
 CloudModifyResult InMemoryCloudDatabase::modify(const QList<CloudRecord>& saves,
                                                 const QList<CloudRecordID>& deletes, CloudSavePolicy policy,
-                                                bool atomically, const CloudModifyCallbacks& callbacks)
+                                                bool atomically, const CloudModifyCallbacks& callbacks,
+                                                CloudSaveResults results)
 {
     const int callIndex = countCalls(Operation::Kind::modify);
     operations_.append({Operation::Kind::modify, 0, 0, 0, saves.size(), deletes.size()});
@@ -309,7 +310,9 @@ CloudModifyResult InMemoryCloudDatabase::modify(const QList<CloudRecord>& saves,
                     merged.setValue(key, record.value(key));
                 }
             }
-            saved.result = stamp(merged);
+            const CloudRecord stored = stamp(merged);
+            saved.result =
+                results == CloudSaveResults::changedKeys ? changedKeysResult(record, stored) : stored;
         }
         result.saveResults.append(saved);
         if (callbacks.perRecordSave) {

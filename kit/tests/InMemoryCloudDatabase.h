@@ -59,7 +59,8 @@ public:
     CloudRecordID deleteRecord(const CloudRecordID& recordID) override;
     CloudModifyResult modify(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
                              CloudSavePolicy policy = CloudSavePolicy::ifServerRecordUnchanged,
-                             bool atomically = true, const CloudModifyCallbacks& callbacks = {}) override;
+                             bool atomically = true, const CloudModifyCallbacks& callbacks = {},
+                             CloudSaveResults results = CloudSaveResults::storedRecords) override;
 
 private:
     struct Walk {

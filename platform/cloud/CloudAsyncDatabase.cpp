@@ -156,10 +156,9 @@ QCoro::Task<CloudRecordID> CloudAsyncDatabase::deleteRecord(CloudRecordID record
     return run<CloudRecordID>([this, recordID] { return database_.deleteRecord(recordID); });
 }
 
-QCoro::Task<CloudModifyResult> CloudAsyncDatabase::modify(QList<CloudRecord> saves,
-                                                          QList<CloudRecordID> deletes,
-                                                          CloudSavePolicy policy, bool atomically,
-                                                          CloudModifyCallbacks callbacks)
+QCoro::Task<CloudModifyResult>
+CloudAsyncDatabase::modify(QList<CloudRecord> saves, QList<CloudRecordID> deletes, CloudSavePolicy policy,
+                           bool atomically, CloudModifyCallbacks callbacks, CloudSaveResults results)
 {
     // Made here, so that it lives on the awaiting thread until the task resumes there.
     const auto context = std::make_shared<QObject>();
@@ -168,8 +167,8 @@ QCoro::Task<CloudModifyResult> CloudAsyncDatabase::modify(QList<CloudRecord> sav
     relayed.perRecordSave = onThreadOf(context, callbacks.perRecordSave);
     relayed.perRecordDelete = onThreadOf(context, callbacks.perRecordDelete);
     return run<CloudModifyResult>(
-        [this, saves, deletes, policy, atomically, relayed] {
-            return database_.modify(saves, deletes, policy, atomically, relayed);
+        [this, saves, deletes, policy, atomically, relayed, results] {
+            return database_.modify(saves, deletes, policy, atomically, relayed, results);
         },
         context);
 }

@@ -42,7 +42,8 @@ public:
     QCoro::Task<CloudRecordID> deleteRecord(CloudRecordID recordID);
     QCoro::Task<CloudModifyResult> modify(QList<CloudRecord> saves, QList<CloudRecordID> deletes,
                                           CloudSavePolicy policy = CloudSavePolicy::ifServerRecordUnchanged,
-                                          bool atomically = true, CloudModifyCallbacks callbacks = {});
+                                          bool atomically = true, CloudModifyCallbacks callbacks = {},
+                                          CloudSaveResults results = CloudSaveResults::storedRecords);
     QCoro::Task<> beginBulkWrites();
     QCoro::Task<> endBulkWrites();
     QCoro::Task<QStringList> inStorageOrder(QString recordType, QStringList names);

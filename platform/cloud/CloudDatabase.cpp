@@ -59,6 +59,18 @@ CloudRecordID CloudDatabase::deleteOne(const CloudRecordID& recordID)
     return recordID;
 }
 
+CloudRecord CloudDatabase::changedKeysResult(const CloudRecord& sent, const CloudRecord& stored)
+{
+    CloudRecord result(stored.recordType(), stored.recordID());
+    result.setSystemFields(stored.systemFields());
+    for (const QString& key : sent.changedKeys()) {
+        if (std::optional<CloudValue> value = sent.value(key)) {
+            result.addStoredValue(key, std::move(*value));
+        }
+    }
+    return result;
+}
+
 CloudError CloudDatabase::partialFailure(const QHash<CloudRecordID, CloudError>& errors, qsizetype total)
 {
     CloudError partial(CloudError::Code::partialFailure,

@@ -35,6 +35,13 @@ enum class CloudSavePolicy {
     allKeys,                 // replaces the stored record's fields with the record's
 };
 
+// What the result of each saved record holds.
+enum class CloudSaveResults {
+    storedRecords, // the record as stored, with every field
+    changedKeys,   // the stored system fields and the keys the caller changed, with the values it sent: for a
+                   // writer that needs nothing else back, and spares the database reading the records again
+};
+
 struct CloudModifyResult {
     QList<CloudRecordResult> saveResults;
     QList<CloudDeleteResult> deleteResults;
@@ -89,7 +96,8 @@ public:
 
     virtual CloudModifyResult modify(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
                                      CloudSavePolicy policy = CloudSavePolicy::ifServerRecordUnchanged,
-                                     bool atomically = true, const CloudModifyCallbacks& callbacks = {}) = 0;
+                                     bool atomically = true, const CloudModifyCallbacks& callbacks = {},
+                                     CloudSaveResults results = CloudSaveResults::storedRecords) = 0;
 
     // Around a long run of modify batches: meanwhile the database may put off the upkeep that each batch
     // would pay for, and the end of the outermost run does it once. Every batch still commits alone.
@@ -106,6 +114,9 @@ protected:
     CloudRecord fetchOne(const CloudRecordID& recordID);
     CloudRecord saveOne(const CloudRecord& record);
     CloudRecordID deleteOne(const CloudRecordID& recordID);
+    // The result of a save under CloudSaveResults::changedKeys: `stored`'s type, identity and system fields
+    // with the values of the keys `sent` changed, as sent.
+    static CloudRecord changedKeysResult(const CloudRecord& sent, const CloudRecord& stored);
     // The partialFailure of a batch of `total` records of which `errors` failed.
     static CloudError partialFailure(const QHash<CloudRecordID, CloudError>& errors, qsizetype total);
     // Reports a finished batch through `callbacks`: progress and result per saved record, then per deletion.

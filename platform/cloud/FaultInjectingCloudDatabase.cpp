@@ -212,7 +212,8 @@ QStringList FaultInjectingCloudDatabase::inStorageOrder(const QString& recordTyp
 CloudModifyResult FaultInjectingCloudDatabase::modify(const QList<CloudRecord>& saves,
                                                       const QList<CloudRecordID>& deletes,
                                                       CloudSavePolicy policy, bool atomically,
-                                                      const CloudModifyCallbacks& callbacks)
+                                                      const CloudModifyCallbacks& callbacks,
+                                                      CloudSaveResults results)
 {
     enter(QStringLiteral("modify"));
     record(QStringLiteral("modify"), saves.size() + deletes.size());
@@ -238,13 +239,13 @@ CloudModifyResult FaultInjectingCloudDatabase::modify(const QList<CloudRecord>& 
         }
     }
     if (!firstFault) {
-        return inner_.modify(saves, deletes, policy, atomically, callbacks);
+        return inner_.modify(saves, deletes, policy, atomically, callbacks, results);
     }
 
     // An atomic batch with an injected fault sends nothing; otherwise the rest goes through.
     std::optional<CloudModifyResult> passed;
     if (!atomically) {
-        passed = inner_.modify(passedSaves, passedDeletes, policy, false, {});
+        passed = inner_.modify(passedSaves, passedDeletes, policy, false, {}, results);
     }
     const CloudError batchFailed(CloudError::Code::batchRequestFailed,
                                  QStringLiteral("The batch was not saved because another record failed"));

@@ -55,7 +55,8 @@ public:
     QStringList recordTypes() override;
     CloudModifyResult modify(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
                              CloudSavePolicy policy = CloudSavePolicy::ifServerRecordUnchanged,
-                             bool atomically = true, const CloudModifyCallbacks& callbacks = {}) override;
+                             bool atomically = true, const CloudModifyCallbacks& callbacks = {},
+                             CloudSaveResults results = CloudSaveResults::storedRecords) override;
     // Passed on as they are: no fault is injected into them, and they are not recorded.
     void beginBulkWrites() override;
     void endBulkWrites() override;

@@ -61,6 +61,10 @@ CREATE TABLE IF NOT EXISTS field_read_rules (
     open TEXT NOT NULL) WITHOUT ROWID;
 )sql";
 
+// What one fields row counts towards a record's size limit.
+constexpr const char* fieldRowBytes =
+    "length(key) + COALESCE(length(CAST(value AS BLOB)), 0) + COALESCE(length(CAST(extra AS BLOB)), 0)";
+
 CloudError invalid(const QString& message)
 {
     return CloudError(CloudError::Code::invalidArguments, message);
@@ -93,11 +97,20 @@ public:
         connection_.execute(QStringLiteral("COMMIT"));
         done_ = true;
     }
+    // Rolls back everything written so far and begins a write transaction again.
+    void restart()
+    {
+        connection_.execute(QStringLiteral("ROLLBACK"));
+        connection_.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    }
 
 private:
     SqliteConnection& connection_;
     bool done_ = false;
 };
+
+// Thrown out of a batch written without savepoints when a record fails after it changed something.
+struct FailedWhileWriting {};
 
 struct StoredRecord {
     qint64 id = 0;
@@ -276,6 +289,8 @@ struct SqliteCloudDatabase::Impl {
     QStringList administrators;
     QStringList administratorCreatedTypes;
     int bulkWriters = 0;
+    // Set by write() and remove() once they change the file: a record that fails before leaves nothing.
+    bool changing = false;
     // The rows of the last load's fields select, kept to be refilled by the next.
     QList<CopiedFieldRow> copiedRows;
     QByteArray copiedBytes;
@@ -677,6 +692,7 @@ struct SqliteCloudDatabase::Impl {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         const QString tag = randomHex(8);
         qint64 id = 0;
+        changing = true;
         if (stored) {
             id = stored->id;
             SqliteStatement update(
@@ -695,6 +711,17 @@ struct SqliteCloudDatabase::Impl {
         }
 
         QStringList keys;
+        // What the changed keys' rows held before the save and hold after it, when only they are replaced.
+        std::optional<SqliteStatement> keyBytes;
+        qint64 bytesBefore = 0;
+        const auto addKeyBytes = [&](qint64& bytes) {
+            for (const QString& key : std::as_const(keys)) {
+                keyBytes->bind(1, id).bind(2, key);
+                keyBytes->step();
+                bytes += keyBytes->columnInt(0);
+                keyBytes->reset();
+            }
+        };
         if (!stored || policy == CloudSavePolicy::allKeys) {
             SqliteStatement clear(*connection, QStringLiteral("DELETE FROM fields WHERE record = ?"));
             clear.bind(1, id);
@@ -702,6 +729,10 @@ struct SqliteCloudDatabase::Impl {
             keys = record.allKeys();
         } else {
             keys = record.changedKeys().values();
+            keyBytes.emplace(*connection, QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM fields WHERE record = ? "
+                                                         "AND key = ?")
+                                              .arg(QLatin1StringView(fieldRowBytes)));
+            addKeyBytes(bytesBefore);
             SqliteStatement clear(*connection, QStringLiteral("DELETE FROM fields WHERE record = ? AND key = ?"));
             for (const QString& key : std::as_const(keys)) {
                 clear.bind(1, id).bind(2, key);
@@ -731,10 +762,17 @@ struct SqliteCloudDatabase::Impl {
             }
         }
 
-        SqliteStatement size(
-            *connection, QStringLiteral("SELECT COALESCE(SUM(length(key) + COALESCE(length(CAST(value AS BLOB)), 0) "
-                                 "+ COALESCE(length(CAST(extra AS BLOB)), 0)), 0) FROM fields "
-                                 "WHERE record = ?"));
+        // Every stored record is within the limit, so one whose changed fields take no more room than before
+        // still is: only a record replaced whole, or one that grew, is added up.
+        if (keyBytes) {
+            qint64 bytesAfter = 0;
+            addKeyBytes(bytesAfter);
+            if (bytesAfter <= bytesBefore) {
+                return stamped(record, id, stored, now, tag, owner);
+            }
+        }
+        SqliteStatement size(*connection, QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM fields WHERE record = ?")
+                                              .arg(QLatin1StringView(fieldRowBytes)));
         size.bind(1, id);
         size.step();
         if (size.columnInt(0) > maximumRecordSize) {
@@ -744,10 +782,17 @@ struct SqliteCloudDatabase::Impl {
                                  .arg(size.columnInt(0))
                                  .arg(maximumRecordSize));
         }
+        return stamped(record, id, stored, now, tag, owner);
+    }
+
+    // What write() stored for `record`.
+    StoredRecord stamped(const CloudRecord& record, qint64 id, const std::optional<StoredRecord>& stored,
+                         qint64 now, const QString& tag, const QString& owner) const
+    {
         StoredRecord written;
         written.id = id;
-        written.zone = recordID.zoneName;
-        written.name = recordID.recordName;
+        written.zone = record.recordID().zoneName;
+        written.name = record.recordID().recordName;
         written.type = record.recordType();
         written.created = stored ? stored->created : now;
         written.modified = now;
@@ -794,6 +839,7 @@ struct SqliteCloudDatabase::Impl {
                 CloudError::Code::permissionFailure,
                 QStringLiteral("%1 may not delete the record %2").arg(currentUser, recordID.recordName));
         }
+        changing = true;
         SqliteStatement fields(*connection, QStringLiteral("DELETE FROM fields WHERE record = ?"));
         fields.bind(1, stored->id);
         fields.run();
@@ -1171,7 +1217,8 @@ QStringList SqliteCloudDatabase::inStorageOrder(const QString& recordType, const
 
 CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
                                               const QList<CloudRecordID>& deletes, CloudSavePolicy policy,
-                                              bool atomically, const CloudModifyCallbacks& callbacks)
+                                              bool atomically, const CloudModifyCallbacks& callbacks,
+                                              CloudSaveResults results)
 {
     // What fails before the transaction: names, values and asset files. Asset files go into the store
     // first; a rolled-back save leaves only an unreferenced copy behind.
@@ -1220,16 +1267,20 @@ CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
 
     CloudModifyResult result;
     std::optional<CloudError> stoppedBy;
+    // A caller that takes back only what it sent gets it without the records being read again.
+    const bool readBack = results == CloudSaveResults::storedRecords;
     {
         const std::lock_guard lock(d->mutex);
         Transaction transaction(*d->connection, true);
-        const Impl::TransactionRules rules(*d);
-        // Each record in its own savepoint, so that a failed one leaves nothing of itself behind.
+        // The records are first written without savepoints, which copy every page a record changes: one that
+        // fails before it changes anything leaves nothing behind. One that fails while writing sends the batch
+        // again, each record in its own savepoint, so that a failed one leaves nothing of itself behind.
+        bool inSavepoints = false;
         const auto attempt = [&](std::optional<CloudError>& error, const auto& work) {
             if (stoppedBy) {
                 return;
             }
-            if (!error) {
+            if (!error && inSavepoints) {
                 const auto run = [&](const QString& sql) { SqliteStatement(*d->connection, sql).run(); };
                 run(QStringLiteral("SAVEPOINT one"));
                 try {
@@ -1238,6 +1289,16 @@ CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
                 } catch (const CloudError& failure) {
                     run(QStringLiteral("ROLLBACK TO one"));
                     run(QStringLiteral("RELEASE one"));
+                    error = failure;
+                }
+            } else if (!error) {
+                d->changing = false;
+                try {
+                    work();
+                } catch (const CloudError& failure) {
+                    if (d->changing) {
+                        throw FailedWhileWriting{};
+                    }
                     error = failure;
                 }
             }
@@ -1251,28 +1312,46 @@ CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
         for (const CloudRecord& record : saves) {
             savedIDs.insert(record.recordID());
         }
-        const bool readBackTogether = savedIDs.size() == saves.size();
-        QList<std::optional<StoredRecord>> written(saves.size());
-        for (qsizetype i = 0; i < saves.size(); ++i) {
-            CloudRecordResult saved{saves[i].recordID(), CloudError(CloudError::Code::batchRequestFailed)};
-            attempt(saveErrors[i], [&] {
-                written[i] = d->write(saves[i], policy, sentAssets[i]);
-                if (!readBackTogether) {
-                    saved = d->load({*written[i]}, std::nullopt).first();
+        const bool readBackTogether = readBack && savedIDs.size() == saves.size();
+        const QList<std::optional<CloudError>> checkedSaveErrors = saveErrors;
+        const QList<std::optional<CloudError>> checkedDeleteErrors = deleteErrors;
+        for (;;) {
+            const Impl::TransactionRules rules(*d);
+            try {
+                QList<std::optional<StoredRecord>> written(saves.size());
+                for (qsizetype i = 0; i < saves.size(); ++i) {
+                    CloudRecordResult saved{saves[i].recordID(),
+                                            CloudError(CloudError::Code::batchRequestFailed)};
+                    attempt(saveErrors[i], [&] {
+                        written[i] = d->write(saves[i], policy, sentAssets[i]);
+                        if (!readBack) {
+                            saved.result = changedKeysResult(saves[i], makeRecord(*written[i]));
+                        } else if (!readBackTogether) {
+                            saved = d->load({*written[i]}, std::nullopt).first();
+                        }
+                    });
+                    if (saveErrors[i]) {
+                        saved.result = *saveErrors[i];
+                        written[i].reset();
+                    }
+                    result.saveResults << saved;
                 }
-            });
-            if (saveErrors[i]) {
-                saved.result = *saveErrors[i];
-                written[i].reset();
+                if (readBackTogether && !stoppedBy) {
+                    d->loadInto(result.saveResults, written);
+                }
+                for (qsizetype i = 0; i < deletes.size(); ++i) {
+                    attempt(deleteErrors[i], [&] { d->remove(deletes[i]); });
+                    result.deleteResults << CloudDeleteResult{deletes[i], deleteErrors[i]};
+                }
+                break;
+            } catch (const FailedWhileWriting&) {
+                transaction.restart();
+                inSavepoints = true;
+                result = CloudModifyResult{};
+                stoppedBy.reset();
+                saveErrors = checkedSaveErrors;
+                deleteErrors = checkedDeleteErrors;
             }
-            result.saveResults << saved;
-        }
-        if (readBackTogether && !stoppedBy) {
-            d->loadInto(result.saveResults, written);
-        }
-        for (qsizetype i = 0; i < deletes.size(); ++i) {
-            attempt(deleteErrors[i], [&] { d->remove(deletes[i]); });
-            result.deleteResults << CloudDeleteResult{deletes[i], deleteErrors[i]};
         }
         if (!stoppedBy) {
             transaction.commit();
@@ -1287,7 +1366,9 @@ CloudModifyResult SqliteCloudDatabase::modify(const QList<CloudRecord>& saves,
         if (stoppedBy && !saveErrors[i]) {
             saved.result = batchFailed;
         }
-        d->materialize(saved, {}, &saves[i], sentAssets[i].digests);
+        if (readBack) {
+            d->materialize(saved, {}, &saves[i], sentAssets[i].digests);
+        }
         if (std::holds_alternative<CloudError>(saved.result)) {
             partialErrors.insert(saved.recordID, errorOf(saved.result));
         }

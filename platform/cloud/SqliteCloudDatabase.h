@@ -67,7 +67,8 @@ public:
                           const std::function<void(QUtf8StringView)>& visit) override;
     CloudModifyResult modify(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
                              CloudSavePolicy policy = CloudSavePolicy::ifServerRecordUnchanged,
-                             bool atomically = true, const CloudModifyCallbacks& callbacks = {}) override;
+                             bool atomically = true, const CloudModifyCallbacks& callbacks = {},
+                             CloudSaveResults results = CloudSaveResults::storedRecords) override;
     // A bulk run lets the write-ahead log grow longer before a commit copies it back into the file, and
     // its end copies it back.
     void beginBulkWrites() override;

@@ -137,7 +137,8 @@ QCoro::Task<ScoreWriteCounts> VistrelScoreWriter::writeBatch(CloudAsyncDatabase&
 
     CloudModifyResult saved;
     try {
-        auto saving = database.modify(saves, {}, chosen.savePolicy, false);
+        // Only each record's outcome is read: the database need not read the records back.
+        auto saving = database.modify(saves, {}, chosen.savePolicy, false, {}, CloudSaveResults::changedKeys);
         saved = co_await saving;
         std::for_each(records.cbegin(), records.cend(), removeAssetCopies);
     } catch (const std::exception& error) {
@@ -148,8 +149,7 @@ QCoro::Task<ScoreWriteCounts> VistrelScoreWriter::writeBatch(CloudAsyncDatabase&
     }
     int saveFailures = 0;
     for (const CloudRecordResult& result : saved.saveResults) {
-        if (const auto* record = std::get_if<CloudRecord>(&result.result)) {
-            removeAssetCopies(*record);
+        if (std::holds_alternative<CloudRecord>(result.result)) {
             ++counts.written;
             continue;
         }

@@ -325,6 +325,72 @@ TEST_F(SqliteCloudDatabaseWriteTest, EachSaveResultIsItsRecordAsStoredInBatchesO
     EXPECT_EQ(database.fetch(id(QStringLiteral("r1"))).recordChangeTag(), second.recordChangeTag());
 }
 
+TEST_F(SqliteCloudDatabaseWriteTest, AChangedKeysResultIsTheStoredSystemFieldsWithTheSentKeysOnly)
+{
+    database.save(makeRecord(QStringLiteral("a")));
+    database.save(makeRecord(QStringLiteral("b")));
+    // Fetched without fields and changed in one key; "b" is over the size limit and fails alone.
+    QList<CloudRecord> saves;
+    for (const QString& name : {QStringLiteral("a"), QStringLiteral("b")}) {
+        saves << std::get<CloudRecord>(
+            database.fetch(QList<CloudRecordID>{id(name)}, QStringList{}).first().result);
+        saves.last().setValue(QStringLiteral("score"), qint64(7));
+    }
+    saves[1].setValue(QStringLiteral("huge"), QByteArray(SqliteCloudDatabase::maximumRecordSize + 1, 'x'));
+    const CloudModifyResult result =
+        database.modify(saves, {}, CloudSavePolicy::changedKeys, false, {}, CloudSaveResults::changedKeys);
+    ASSERT_EQ(result.saveResults.size(), 2);
+    EXPECT_EQ(codeOf(result.saveResults[1].result), CloudError::Code::limitExceeded);
+    const auto* saved = std::get_if<CloudRecord>(&result.saveResults[0].result);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->allKeys(), QStringList{QStringLiteral("score")});
+    EXPECT_EQ(saved->get<qint64>(QStringLiteral("score")), 7);
+    EXPECT_TRUE(saved->changedKeys().isEmpty());
+
+    const CloudRecord stored = database.fetch(id(QStringLiteral("a")));
+    EXPECT_EQ(stored.allKeys(),
+              (QStringList{QStringLiteral("score"), QStringLiteral("title"), QStringLiteral("width")}));
+    EXPECT_EQ(saved->recordType(), stored.recordType());
+    EXPECT_EQ(saved->recordChangeTag(), stored.recordChangeTag());
+    EXPECT_EQ(saved->creationDate(), stored.creationDate());
+    EXPECT_EQ(saved->modificationDate(), stored.modificationDate());
+    EXPECT_EQ(saved->creatorUserRecordID(), stored.creatorUserRecordID());
+    EXPECT_EQ(saved->lastModifiedUserRecordID(), stored.lastModifiedUserRecordID());
+    EXPECT_FALSE(database.fetch(id(QStringLiteral("b"))).value(QStringLiteral("score")));
+}
+
+TEST_F(SqliteCloudDatabaseWriteTest, AChangedKeySaveIsHeldToTheLimitOfTheWholeRecord)
+{
+    const qint64 limit = SqliteCloudDatabase::maximumRecordSize;
+    const struct {
+        const char* name;
+        const char* key;
+        qint64 bytes;
+        bool saved;
+    } cases[] = {
+        {"a small field that grows past what the record has left", "small", 2000, false},
+        {"a small field that grows within it", "small", 500, true},
+        {"the large field shrinking", "large", limit - 1500, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("near-full-%1").arg(n++);
+        CloudRecord record = makeRecord(name);
+        record.setValue(QStringLiteral("large"), QByteArray(limit - 1000, 'l'));
+        record.setValue(QStringLiteral("small"), QByteArray(10, 's'));
+        database.save(record);
+        CloudRecord change =
+            std::get<CloudRecord>(database.fetch(QList<CloudRecordID>{id(name)}, QStringList{}).first().result);
+        change.setValue(QLatin1StringView(c.key), QByteArray(c.bytes, 'c'));
+        const CloudModifyResult result = database.modify({change}, {}, CloudSavePolicy::changedKeys, false);
+        EXPECT_EQ(codeOf(result.saveResults.first().result),
+                  c.saved ? CloudError::Code(0) : CloudError::Code::limitExceeded);
+        EXPECT_EQ(database.fetch(id(name)).get<QByteArray>(QLatin1StringView(c.key))->size(),
+                  c.saved ? c.bytes : (c.key == std::string_view("small") ? 10 : limit - 1000));
+    }
+}
+
 TEST_F(SqliteCloudDatabaseWriteTest, ABulkRunCommitsEveryBatchAndCopiesTheLogBackAtItsOutermostEnd)
 {
     // Outside a run, batches of well over a thousand pages are copied back as they commit.
