@@ -8,6 +8,7 @@
 #include <QSGSimpleTextureNode>
 #include <QSGTexture>
 #include <QTimer>
+#include <cmath>
 #include <cstdio>
 #include <mpv/client.h>
 
@@ -59,6 +60,16 @@ VideoRenderItem::~VideoRenderItem()
 QQuickFramebufferObject::Renderer* VideoRenderItem::createRenderer() const
 {
     return new VideoRenderItemRenderer(const_cast<VideoRenderItem*>(this));
+}
+
+void VideoRenderItem::setNearestOnPixelGrid(bool nearest)
+{
+    if (nearest == nearestOnPixelGrid_) {
+        return;
+    }
+    nearestOnPixelGrid_ = nearest;
+    update();
+    emit nearestOnPixelGridChanged();
 }
 
 void VideoRenderItem::setPlayer(VideoPlayer* player)
@@ -133,12 +144,46 @@ QSGNode* VideoRenderItem::updatePaintNode(QSGNode* node, UpdatePaintNodeData* da
                                                                          texture->textureSize()));
         delete texture;
     }
+    if (shown) {
+        textureSize_ = shown->texture()->textureSize();
+        texelForPixel_ = showsTexelForPixel();
+        // Sampled where texels fall on pixels' centres, the nearest texel is what linear filtering gives, for
+        // one read a pixel instead of four: a software renderer spends much of a frame on those reads.
+        shown->setFiltering(smooth() && !texelForPixel_ ? QSGTexture::Linear : QSGTexture::Nearest);
+    }
     return shown;
+}
+
+bool VideoRenderItem::showsTexelForPixel() const
+{
+    if (!nearestOnPixelGrid_ || !window_ || textureSize_.isEmpty()) {
+        return false;
+    }
+    // Off by less than this, a texel's linear weights round to the nearest texel's alone.
+    constexpr qreal tolerance = 1.0 / 512;
+    const qreal ratio = window_->effectiveDevicePixelRatio();
+    const QPointF origin = mapToScene(QPointF(0, 0)) * ratio;
+    const QPointF across = mapToScene(QPointF(width(), 0)) * ratio - origin;
+    const QPointF down = mapToScene(QPointF(0, height())) * ratio - origin;
+    const QPointF far = mapToScene(QPointF(width(), height())) * ratio - origin;
+    const auto near = [](qreal value, qreal expected) { return std::abs(value - expected) < tolerance; };
+    return near(origin.x(), std::round(origin.x())) && near(origin.y(), std::round(origin.y())) &&
+           near(across.x(), textureSize_.width()) && near(across.y(), 0) && near(down.x(), 0) &&
+           near(down.y(), textureSize_.height()) && near(far.x(), across.x()) && near(far.y(), down.y());
+}
+
+void VideoRenderItem::followPixelGrid()
+{
+    // A parent moved or scaled without this item: its node is drawn again with the filtering that fits.
+    if (showsTexelForPixel() != texelForPixel_) {
+        update();
+    }
 }
 
 void VideoRenderItem::followWindow(QQuickWindow* window)
 {
     disconnect(windowConnection_);
+    disconnect(animatingConnection_);
     if (VideoRenderItemPacer* pacer =
             window_ && window_ != window ? VideoRenderItemPacer::existing(*window_) : nullptr) {
         pacer->remove(this);
@@ -147,6 +192,9 @@ void VideoRenderItem::followWindow(QQuickWindow* window)
     if (window) {
         windowConnection_ =
             connect(window, &QWindow::visibilityChanged, this, &VideoRenderItem::updateHiddenPause);
+        // Before each frame's sync, when every item has its place for that frame.
+        animatingConnection_ =
+            connect(window, &QQuickWindow::afterAnimating, this, &VideoRenderItem::followPixelGrid);
     }
     updateHiddenPause();
 }

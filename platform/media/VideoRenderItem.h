@@ -19,6 +19,8 @@ class VideoRenderItem : public QQuickFramebufferObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(VideoPlayer* player READ player WRITE setPlayer NOTIFY playerChanged)
+    Q_PROPERTY(bool nearestOnPixelGrid READ nearestOnPixelGrid WRITE setNearestOnPixelGrid NOTIFY
+                   nearestOnPixelGridChanged)
 
 public:
     explicit VideoRenderItem(QQuickItem* parent = nullptr);
@@ -26,6 +28,12 @@ public:
 
     VideoPlayer* player() const { return player_; }
     void setPlayer(VideoPlayer* player);
+
+    // While set, a frame that lands texel for pixel on the window is sampled nearest: the same pixels as
+    // linear, for a quarter of a software renderer's reads. Only for an item that no layer or effect
+    // source draws at another scale: that copy would be sampled nearest too. Off by default.
+    bool nearestOnPixelGrid() const { return nearestOnPixelGrid_; }
+    void setNearestOnPixelGrid(bool nearest);
 
     Renderer* createRenderer() const override;
 
@@ -49,6 +57,7 @@ public:
 
 signals:
     void playerChanged();
+    void nearestOnPixelGridChanged();
     // The player could not open its file, or its frames could not be drawn.
     void failed(const QString& message);
 
@@ -58,16 +67,24 @@ protected:
 
 private:
     void followWindow(QQuickWindow* window);
+    // Whether the item's frame lands texel for pixel on its window: upright, unscaled, on whole pixels.
+    bool showsTexelForPixel() const;
+    void followPixelGrid();
     void updateHiddenPause();
     void printStats() const;
 
     QPointer<VideoPlayer> player_;
     QPointer<QQuickWindow> window_;
     QMetaObject::Connection windowConnection_;
+    QMetaObject::Connection animatingConnection_;
     QList<QMetaObject::Connection> playerConnections_;
     QTimer* statsTimer_ = nullptr;
     std::shared_ptr<QAtomicInt> framesDrawn_ = std::make_shared<QAtomicInt>(0);
     std::shared_ptr<QAtomicInt> convertsInMemory_ = std::make_shared<QAtomicInt>(0);
     std::shared_ptr<QAtomicInt> handedOver_ = std::make_shared<QAtomicInt>(0);
     bool pausedWhileHidden_ = false;
+    // What the node was last drawn with; written while the GUI thread waits for the scene's sync.
+    QSize textureSize_;
+    bool nearestOnPixelGrid_ = false;
+    bool texelForPixel_ = false;
 };

@@ -234,14 +234,36 @@ Item {
                                         && overlay.playback.isPlaying)
         content: Component {
             Item {
-                Image {
-                    x: panelWindow.frameRect.x - overlay.panelFrame.x
-                    y: panelWindow.frameRect.y - overlay.panelFrame.y
-                    width: backdrop.width
-                    height: backdrop.height
-                    smooth: false
-                    source: panelWindow.backdropShot
+                id: panelWindowContent
+                // The panel covers its window but for its rounded corners and the part of a pixel it may
+                // leave at each edge: only there is the page's picture drawn under it.
+                readonly property int corner: Math.ceil(overlay.cornerRadius) + 1
+                component BackdropPart: Item {
+                    clip: true
+                    Image {
+                        x: panelWindow.frameRect.x - overlay.panelFrame.x - parent.x
+                        y: panelWindow.frameRect.y - overlay.panelFrame.y - parent.y
+                        width: backdrop.width
+                        height: backdrop.height
+                        smooth: false
+                        source: panelWindow.backdropShot
+                    }
                 }
+                readonly property int farCorner: width - corner
+                readonly property int lowCorner: height - corner
+                BackdropPart { width: panelWindowContent.corner; height: panelWindowContent.corner }
+                BackdropPart { x: panelWindowContent.farCorner; width: panelWindowContent.corner; height: panelWindowContent.corner }
+                BackdropPart { y: panelWindowContent.lowCorner; width: panelWindowContent.corner; height: panelWindowContent.corner }
+                BackdropPart {
+                    x: panelWindowContent.farCorner
+                    y: panelWindowContent.lowCorner
+                    width: panelWindowContent.corner
+                    height: panelWindowContent.corner
+                }
+                BackdropPart { x: panelWindowContent.corner; width: panelWindowContent.farCorner - x; height: 1 }
+                BackdropPart { x: panelWindowContent.corner; y: parent.height - 1; width: panelWindowContent.farCorner - x; height: 1 }
+                BackdropPart { y: panelWindowContent.corner; width: 1; height: panelWindowContent.lowCorner - y }
+                BackdropPart { x: parent.width - 1; y: panelWindowContent.corner; width: 1; height: panelWindowContent.lowCorner - y }
                 LibraryQuickLookPanel {
                     x: panelWindow.frameRect.x
                     y: panelWindow.frameRect.y

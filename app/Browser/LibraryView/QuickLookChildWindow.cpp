@@ -4,6 +4,7 @@
 
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickGraphicsConfiguration>
 #include <malloc.h>
 #include <utility>
 
@@ -174,6 +175,11 @@ void QuickLookChildWindow::open()
     }
     host_ = frame_->window();
     window_ = new QQuickWindow;
+    // What little lies under the movie is drawn before it: no depth buffer to clear, write and test for
+    // each pixel.
+    QQuickGraphicsConfiguration configuration = window_->graphicsConfiguration();
+    configuration.setDepthBufferFor2D(false);
+    window_->setGraphicsConfiguration(configuration);
     // A click on its buttons leaves the keyboard with the page's window.
     window_->setFlags(Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     window_->setParent(host_);

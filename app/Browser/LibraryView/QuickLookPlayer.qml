@@ -57,6 +57,8 @@ Item {
         VideoRenderItem {
             id: video
             objectName: "quickLookVideo"
+            // Nothing draws the movie at another scale: the corner ring samples it where it lies.
+            nearestOnPixelGrid: true
             x: -parent.x
             y: -parent.y
             width: root.width

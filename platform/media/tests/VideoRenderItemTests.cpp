@@ -145,6 +145,59 @@ TEST_F(VideoRenderItemTest, ItsFramesAreAnOpaqueTexture)
     EXPECT_EQ(hasAlpha, 0);
 }
 
+// Asked to, where its texels fall on the window's pixels the frame is sampled nearest, which gives the same
+// pixels as linear; anywhere else linear, also once a parent alone has moved or scaled it; unasked, linear.
+TEST_F(VideoRenderItemTest, SamplesNearestOnlyWhereItsTexelsFallOnPixels)
+{
+    view_.setGeometry(QRect(0, 0, 400, 300));
+    auto* parent = new QQuickItem(view_.contentItem());
+    auto* item = new VideoRenderItem(parent);
+    item->setSize(QSizeF(160, 90));
+    item->setNearestOnPixelGrid(true);
+    view_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
+
+    // The texture is the scene graph's, read on its thread as each frame is drawn.
+    std::atomic<int> frames{0};
+    std::atomic<int> filtering{-1};
+    QObject::connect(
+        &view_, &QQuickWindow::afterRendering, item,
+        [&] {
+            filtering = int(item->textureProvider()->texture()->filtering());
+            ++frames;
+        },
+        Qt::DirectConnection);
+    const struct {
+        const char* name;
+        QPointF parentPosition;
+        qreal parentScale;
+        qreal width;
+        bool asked;
+        QSGTexture::Filtering expected;
+    } cases[] = {
+        {"on whole pixels", {10, 20}, 1, 160, true, QSGTexture::Nearest},
+        {"moved half a pixel by its parent", {10.5, 20}, 1, 160, true, QSGTexture::Linear},
+        {"back on whole pixels", {10, 20}, 1, 160, true, QSGTexture::Nearest},
+        {"scaled by its parent", {10, 20}, 0.5, 160, true, QSGTexture::Linear},
+        {"unscaled again", {10, 20}, 1, 160, true, QSGTexture::Nearest},
+        {"a width of part of a pixel more than its texture's", {10, 20}, 1, 160.5, true, QSGTexture::Linear},
+        {"on whole pixels, unasked", {10, 20}, 1, 160, false, QSGTexture::Linear},
+    };
+    for (const auto& testCase : cases) {
+        parent->setPosition(testCase.parentPosition);
+        parent->setScale(testCase.parentScale);
+        item->setWidth(testCase.width);
+        item->setNearestOnPixelGrid(testCase.asked);
+        // A frame already under way may have been synchronised before the change: the second one was not.
+        const int from = frames;
+        ASSERT_TRUE(processEventsUntil([&] {
+            view_.update();
+            return frames >= from + 2;
+        })) << testCase.name;
+        EXPECT_EQ(filtering, int(testCase.expected)) << testCase.name;
+    }
+}
+
 TEST_F(VideoRenderItemTest, ASecondItemTakesThePlayerAndADestroyedPlayerLeavesTheItemEmpty)
 {
     VideoRenderItem* first = show(QSize(320, 180));
