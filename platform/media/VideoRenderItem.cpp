@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QQuickWindow>
+#include <QSGSimpleRectNode>
 #include <QSGSimpleTextureNode>
 #include <QSGTexture>
 #include <QTimer>
@@ -85,7 +86,7 @@ void VideoRenderItem::setPlayer(VideoPlayer* player)
         if (const QPointer<VideoRenderItem> previous = holders().value(player);
             previous && previous != this) {
             previous->setPlayer(nullptr);
-            previous->handedOver_->storeRelaxed(1);
+            previous->handedOver_->storeRelaxed(previous->window() && previous->window() != window() ? 2 : 1);
         }
         holders().insert(player, this);
         playerConnections_ = {
@@ -133,7 +134,33 @@ QSGNode* VideoRenderItem::updatePaintNode(QSGNode* node, UpdatePaintNodeData* da
                                                                          texture->textureSize()));
         delete texture;
     }
+    if (shown) {
+        // The cover is the texture node's only child.
+        QSGNode* cover = shown->firstChild();
+        if (cover_.isValid()) {
+            auto* rect = static_cast<QSGSimpleRectNode*>(cover);
+            if (!rect) {
+                rect = new QSGSimpleRectNode;
+                rect->setFlag(QSGNode::OwnedByParent);
+                shown->appendChildNode(rect);
+            }
+            rect->setRect(shown->rect());
+            rect->setColor(cover_);
+        } else if (cover) {
+            shown->removeChildNode(cover);
+            delete cover;
+        }
+    }
     return shown;
+}
+
+void VideoRenderItem::setCover(const QColor& cover)
+{
+    if (cover == cover_) {
+        return;
+    }
+    cover_ = cover;
+    update();
 }
 
 void VideoRenderItem::followWindow(QQuickWindow* window)
@@ -169,6 +196,10 @@ void VideoRenderItem::updateHiddenPause()
 
 void VideoRenderItem::frameReady()
 {
+    // A frame that came on its way as another item took the player: that item draws it.
+    if (!player_) {
+        return;
+    }
     if (window_) {
         VideoRenderItemPacer::of(*window_).frameArrived(this);
     } else {
