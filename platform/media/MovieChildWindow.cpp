@@ -315,6 +315,14 @@ void MovieChildWindow::open()
     host_ = frame_->window();
     window_ = new QQuickWindow;
     window_->setObjectName(objectName());
+    if (kind_ == PageMovie) {
+        // One opaque movie under pictures blended over it, drawn in that order: no depth or stencil
+        // buffer as large as the window is needed.
+        QSurfaceFormat format = window_->format();
+        format.setDepthBufferSize(0);
+        format.setStencilBufferSize(0);
+        window_->setFormat(format);
+    }
     // A click on its buttons leaves the keyboard with the page's window.
     window_->setFlags(Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                       (kind_ == PageMovie ? Qt::WindowTransparentForInput : Qt::WindowFlags()));
