@@ -230,7 +230,6 @@ Item {
     // their own over their places (with all the page draws over them there): the page's window then draws
     // nothing for their frames.
     DiscoverMovieWindow {
-        id: heroWindow
         objectName: "heroMovieWindow"
         readonly property Item movie: heroStore.previewPlaybackController ? heroStore.previewPlaybackController.previewView
                                                                           : null
