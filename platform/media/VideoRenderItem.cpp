@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QQuickWindow>
+#include <QSGSimpleRectNode>
 #include <QSGSimpleTextureNode>
 #include <QSGTexture>
 #include <QTimer>
@@ -96,7 +97,7 @@ void VideoRenderItem::setPlayer(VideoPlayer* player)
         if (const QPointer<VideoRenderItem> previous = holders().value(player);
             previous && previous != this) {
             previous->setPlayer(nullptr);
-            previous->handedOver_->storeRelaxed(1);
+            previous->handedOver_->storeRelaxed(previous->window() && previous->window() != window() ? 2 : 1);
         }
         holders().insert(player, this);
         playerConnections_ = {
@@ -150,6 +151,21 @@ QSGNode* VideoRenderItem::updatePaintNode(QSGNode* node, UpdatePaintNodeData* da
         // Sampled where texels fall on pixels' centres, the nearest texel is what linear filtering gives, for
         // one read a pixel instead of four: a software renderer spends much of a frame on those reads.
         shown->setFiltering(smooth() && !texelForPixel_ ? QSGTexture::Linear : QSGTexture::Nearest);
+        // The cover is the texture node's only child.
+        QSGNode* cover = shown->firstChild();
+        if (cover_.isValid()) {
+            auto* rect = static_cast<QSGSimpleRectNode*>(cover);
+            if (!rect) {
+                rect = new QSGSimpleRectNode;
+                rect->setFlag(QSGNode::OwnedByParent);
+                shown->appendChildNode(rect);
+            }
+            rect->setRect(shown->rect());
+            rect->setColor(cover_);
+        } else if (cover) {
+            shown->removeChildNode(cover);
+            delete cover;
+        }
     }
     return shown;
 }
@@ -178,6 +194,15 @@ void VideoRenderItem::followPixelGrid()
     if (showsTexelForPixel() != texelForPixel_) {
         update();
     }
+}
+
+void VideoRenderItem::setCover(const QColor& cover)
+{
+    if (cover == cover_) {
+        return;
+    }
+    cover_ = cover;
+    update();
 }
 
 void VideoRenderItem::followWindow(QQuickWindow* window)
@@ -217,6 +242,10 @@ void VideoRenderItem::updateHiddenPause()
 
 void VideoRenderItem::frameReady()
 {
+    // A frame that came on its way as another item took the player: that item draws it.
+    if (!player_) {
+        return;
+    }
     if (window_) {
         VideoRenderItemPacer::of(*window_).frameArrived(this);
     } else {

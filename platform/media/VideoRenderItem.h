@@ -2,6 +2,7 @@
 
 #include "VideoPlayer.h"
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QQuickFramebufferObject>
@@ -46,11 +47,17 @@ public:
     std::shared_ptr<QAtomicInt> inMemoryFlag() const { return convertsInMemory_; }
     // Set while another item has taken this one's player: the renderer then leaves the player's render
     // context to that item's renderer instead of freeing it, where it can (in-memory conversion draws
-    // with no OpenGL objects), so that the movie goes on where it was.
+    // with no OpenGL objects), so that the movie goes on where it was. 2 when that item is in another
+    // window, laid over this one (MovieChildWindow): this one then keeps its last frame, not black, for
+    // when it takes the player back.
     std::shared_ptr<QAtomicInt> handedOverFlag() const { return handedOver_; }
     // What the item prints each second under VISTREL_PLAYER_STATS=1: "[PlayerStats] player=<n>
     // frames=<decoded frame> paused=<bool>", the player numbered by its first line; none without a player.
     std::optional<QString> statsLine() const;
+    // While valid, the item is drawn in this colour instead of its movie: what the window draws over the
+    // movie can then be told from the movie (MovieChildWindow).
+    QColor cover() const { return cover_; }
+    void setCover(const QColor& cover);
     // mpv has a new frame for the item: drawn at once, or with the next frame of a faster clip in the
     // same window (VideoRenderItemPacer).
     void frameReady();
@@ -82,6 +89,7 @@ private:
     std::shared_ptr<QAtomicInt> framesDrawn_ = std::make_shared<QAtomicInt>(0);
     std::shared_ptr<QAtomicInt> convertsInMemory_ = std::make_shared<QAtomicInt>(0);
     std::shared_ptr<QAtomicInt> handedOver_ = std::make_shared<QAtomicInt>(0);
+    QColor cover_;
     bool pausedWhileHidden_ = false;
     // What the node was last drawn with; written while the GUI thread waits for the scene's sync.
     QSize textureSize_;

@@ -238,6 +238,11 @@ void VideoRenderItemRenderer::render()
 {
     QOpenGLFramebufferObject* target = framebufferObject();
     if (!context_) {
+        // An item of another window draws the movie on over this one: the last frame stays, shown as the
+        // movie comes back.
+        if (handedOver_->loadRelaxed() == 2) {
+            return;
+        }
         QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
         gl->glClearColor(0, 0, 0, 1);
         gl->glClear(GL_COLOR_BUFFER_BIT);

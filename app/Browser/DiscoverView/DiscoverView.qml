@@ -27,6 +27,13 @@ Item {
     readonly property bool windowShown: Window.window !== null && Window.window.visibility !== Window.Minimized
                                         && Window.window.visibility !== Window.Hidden
     readonly property bool appeared: visible && windowShown
+    // Nothing on the page moves: its playing movies can be drawn in windows of their own.
+    readonly property bool still: appeared && !heroMoving && !scrollView.scrollView.moving
+                                  && (promotedCard === null || promotedCard.settled)
+    property bool heroMoving: false
+    // The promoted shelf card, and its preview view while it has one.
+    property Item promotedCard: null
+    property Item cardPreview: null
 
     // The hero page remembered among `items`, else "". Read from the items given, never through a
     // property of its own: the hero is made on the change of the items, before such a property follows.
@@ -81,6 +88,8 @@ Item {
                 mediaStore: heroStore
                 appeared: page.appeared
                 downloadButton: page.downloadButton
+                onMovingChanged: page.heroMoving = moving
+                Component.onDestruction: page.heroMoving = false
                 onCurrentItemChange: item => { if (item) DiscoverViewRestorationStore.setHeroItemID(item.vistrelId) }
                 onScrollEngagementChange: engaged => {
                     pageState.recordHeroEngagementChange()
@@ -133,6 +142,7 @@ Item {
                             Component {
                                 id: promotedCard
                                 CardView {
+                                    id: promotedCardView
                                     objectName: "shelfPromotedCard"
                                     title: promoted.card.title
                                     thumbnail: promoted.card.thumbnailId !== "" ? "image://vistrelthumb/" + promoted.card.thumbnailId : ""
@@ -142,6 +152,8 @@ Item {
                                     hoverState: ({ isHovered: promoted.transformIsActive, location: promoted.hoverLocation })
                                     hoverPreview: promoted.card.previewId !== "" && viewModel.previewPlayer.toString() !== ""
                                                   && !VistrelPerformanceIsolation.isModeEnabled("noCardPreview") ? hoverClip : null
+                                    Component.onCompleted: page.promotedCard = promotedCardView
+                                    Component.onDestruction: if (page.promotedCard === promotedCardView) page.promotedCard = null
                                 }
                             }
                             // The shell's preview view, given its manager before the record it loads.
@@ -152,6 +164,7 @@ Item {
                                     objectName: "shelfCardPreview"
                                     source: viewModel.previewPlayer
                                     onLoaded: {
+                                        page.cardPreview = item
                                         item.manager = viewModel.previewManager
                                         item.recordID = Qt.binding(() => promoted.card ? promoted.card.previewId : "")
                                     }
@@ -211,6 +224,24 @@ Item {
                 }
             }
         }
+    }
+
+    // While the page stands still, the hero's clip and the promoted card's preview are drawn in windows of
+    // their own over their places (with all the page draws over them there): the page's window then draws
+    // nothing for their frames.
+    DiscoverMovieWindow {
+        objectName: "heroMovieWindow"
+        readonly property Item movie: heroStore.previewPlaybackController ? heroStore.previewPlaybackController.previewView
+                                                                          : null
+        frame: movie
+        // Once its fade-in is over; its player is in this window while shown.
+        active: page.still && movie !== null && movie.visible && movie.parent !== null && movie.parent.opacity === 1
+                && (shown || movie.player !== null)
+    }
+    DiscoverMovieWindow {
+        objectName: "cardMovieWindow"
+        frame: page.cardPreview
+        active: page.still && page.promotedCard !== null && page.cardPreview !== null && page.cardPreview.model.player !== null
     }
 
     EmptyStateView {

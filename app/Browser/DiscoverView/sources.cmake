@@ -17,7 +17,7 @@ target_sources(VistrelAppViews PRIVATE
     ${discover_dir}/DiscoverViewModel.cpp ${discover_dir}/DiscoverViewModel.h
     ${discover_dir}/DiscoverViewRestorationStore.cpp ${discover_dir}/DiscoverViewRestorationStore.h)
 target_link_libraries(VistrelAppViews PUBLIC VistrelDiscoverHero VistrelDiscoverHeroplugin)
-set(discover_views DiscoverSectionView.qml DiscoverShelfControlsOverlay.qml DiscoverShelfPlaceholder.qml DiscoverView.qml)
+set(discover_views DiscoverMovieWindow.qml DiscoverSectionView.qml DiscoverShelfControlsOverlay.qml DiscoverShelfPlaceholder.qml DiscoverView.qml)
 foreach(view IN LISTS discover_views)
     set_source_files_properties("${discover_dir}/${view}" PROPERTIES QT_RESOURCE_ALIAS "${view}")
     list(APPEND discover_view_paths "${discover_dir}/${view}")

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Norvane.Core as Core
 import Vistrel.UI
 import Vistrel.Views
+import Vistrel.Media
 
 // The Library page: the section switcher over the sortable grid of cards, the fixed 270-point inspector
 // on the right, and Quick Look over a dimmed page.
@@ -225,7 +226,7 @@ Item {
 
     // Once Quick Look stands still over a playing movie, its panel is drawn in a window of its own over
     // the page, which then stays still: each frame of the movie redraws only that window.
-    QuickLookChildWindow {
+    MovieChildWindow {
         id: panelWindow
         frame: overlay.panelFrame
         backdrop: backdrop

@@ -34,8 +34,6 @@ target_sources(VistrelAppViews PRIVATE
     ${library_view_dir}/LocalPreviewPlayback.h
     ${library_view_dir}/PreviewSource.cpp
     ${library_view_dir}/PreviewSource.h
-    ${library_view_dir}/QuickLookChildWindow.cpp
-    ${library_view_dir}/QuickLookChildWindow.h
     ${library_view_dir}/QuickLookPlayerModel.cpp
     ${library_view_dir}/QuickLookPlayerModel.h)
 target_link_libraries(VistrelAppViews PUBLIC PlatformMediaQuick PlatformMediaQuickplugin)

@@ -225,6 +225,45 @@ TEST_F(VideoRenderItemTest, ASecondItemTakesThePlayerAndADestroyedPlayerLeavesTh
     EXPECT_TRUE(waitUntil([](const QImage& image) { return !isRed(image.pixelColor(240, 135)); }));
 }
 
+// A cover hides the movie under a plain colour until it is taken off.
+TEST_F(VideoRenderItemTest, ACoverIsDrawnInPlaceOfTheMovieUntilTakenOff)
+{
+    VideoRenderItem* item = show(QSize(320, 180));
+    const std::unique_ptr<VideoPlayer> player = playOn(item, QStringLiteral("solid-red.mp4"));
+    ASSERT_TRUE(waitUntil([](const QImage& image) { return isRed(image.pixelColor(160, 90)); }));
+    item->setCover(Qt::blue);
+    EXPECT_TRUE(isBlue(view_.grabWindow().pixelColor(160, 90)));
+    EXPECT_TRUE(isBlue(view_.grabWindow().pixelColor(1, 1)));
+    item->setCover(QColor());
+    EXPECT_TRUE(isRed(view_.grabWindow().pixelColor(160, 90)));
+}
+
+// Taken by an item of another window laid over it, an item keeps the last frame it drew (it shows again
+// as the player comes back); taken within its window, it is cleared.
+TEST_F(VideoRenderItemTest, AnItemWhosePlayerMovedToAnotherWindowKeepsItsLastFrame)
+{
+    VideoRenderItem* first = show(QSize(320, 180));
+    const std::unique_ptr<VideoPlayer> player = playOn(first, QStringLiteral("solid-red.mp4"));
+    ASSERT_TRUE(waitUntil([](const QImage& image) { return isRed(image.pixelColor(160, 90)); }));
+    // Only a movie converted in memory moves between windows.
+    ASSERT_TRUE(first->convertsInMemory());
+    QQuickView other;
+    other.setGeometry(QRect(QPoint(400, 0), QSize(160, 90)));
+    auto* second = new VideoRenderItem(other.contentItem());
+    second->setSize(QSizeF(160, 90));
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    second->setPlayer(player.get());
+    ASSERT_TRUE(processEventsUntil([&] { return second->framesDrawn() > 2; }));
+    first->update();
+    EXPECT_TRUE(isRed(view_.grabWindow().pixelColor(160, 90)));
+
+    first->setPlayer(player.get());
+    const int drawn = first->framesDrawn();
+    EXPECT_TRUE(processEventsUntil([&] { return first->framesDrawn() > drawn; }));
+    EXPECT_TRUE(isRed(view_.grabWindow().pixelColor(160, 90)));
+}
+
 TEST_F(VideoRenderItemTest, PausesWhileItsWindowIsHiddenAndPlaysAgainWhenShown)
 {
     VideoRenderItem* item = show(QSize(320, 180));

@@ -15,6 +15,8 @@ Item {
     property bool appeared: false
     property Component downloadButton: null
     readonly property alias carousel: carousel
+    // The user pages, or the track snaps to a page.
+    readonly property bool moving: carousel.track.moving || carousel.snapping
     property string mediaSignature: ""
 
     signal currentItemChange(var item)

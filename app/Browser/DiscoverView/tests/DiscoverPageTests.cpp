@@ -14,7 +14,10 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+#include <QProcess>
 #include <QQuickItem>
+#include <QScreen>
 #include <QTest>
 #include <algorithm>
 
@@ -136,6 +139,96 @@ protected:
     }
 
     QList<QQuickItem*> shelfRows() { return findVisibleItems(root(), QStringLiteral("shelfRow")); }
+
+    // The promoted card's preview clip, while it has one.
+    VideoRenderItem* cardClip()
+    {
+        QQuickItem* preview = item(QStringLiteral("shelfCardPreview"));
+        return preview ? qobject_cast<VideoRenderItem*>(findItem(preview, QStringLiteral("video"))) : nullptr;
+    }
+
+    // The window of its own that a playing movie of the page is drawn in while the page stands still
+    // ("heroMovieWindow", "cardMovieWindow"), once the movie draws there; else none.
+    QQuickWindow* movieWindow(const QString& name)
+    {
+        for (QQuickWindow* child : window().findChildren<QQuickWindow*>(Qt::FindDirectChildrenOnly)) {
+            if (child->objectName() == name && child->isVisible() && movieIn(child) &&
+                movieIn(child)->framesDrawn() > 0) {
+                return child;
+            }
+        }
+        return nullptr;
+    }
+    static VideoRenderItem* movieIn(QQuickWindow* child) { return movieUnder(child->contentItem()); }
+    static VideoRenderItem* movieUnder(QQuickItem* item)
+    {
+        if (auto* movie = qobject_cast<VideoRenderItem*>(item)) {
+            return movie;
+        }
+        for (QQuickItem* child : item->childItems()) {
+            if (VideoRenderItem* movie = movieUnder(child)) {
+                return movie;
+            }
+        }
+        return nullptr;
+    }
+    bool noMovieWindows()
+    {
+        const QList<QQuickWindow*> children = window().findChildren<QQuickWindow*>(Qt::FindDirectChildrenOnly);
+        return std::none_of(children.cbegin(), children.cend(), [](const QQuickWindow* child) {
+            return child->objectName().endsWith(QLatin1String("MovieWindow"));
+        });
+    }
+    // Where the page shows `movie`: its rectangle cut by the page, which clips what bleeds beside it.
+    QRect shownRect(const QQuickItem* movie) { return (sceneRect(movie) & sceneRect(item(QStringLiteral("discoverPage")))).toAlignedRect(); }
+
+    // All of the window on the screen, whose picture is compared with the window's own.
+    void placeOnScreen()
+    {
+        window().setPosition(0, 0);
+        ASSERT_TRUE(processEventsUntil([&] { return window().position() == QPoint(0, 0); }));
+    }
+
+    // What the screen shows at `point` of the window: the page with the windows laid over it.
+    QColor onScreen(const QPoint& point)
+    {
+        const QPoint global = window().mapToGlobal(point);
+        return window().screen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage().pixelColor(0, 0);
+    }
+
+    // The movie window stands still over the movie: the page's window does not draw the movie's frames,
+    // and the screen shows what the page itself draws at each of `points` (its movie is a plain colour,
+    // which the page's item keeps as its last frame).
+    void expectDrawnAsThePageDraws(QQuickWindow* child, const QList<QPoint>& points)
+    {
+        const QPointer<VideoRenderItem> movie = movieIn(child);
+        ASSERT_TRUE(movie);
+        int pageFrames = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(&window(), &QQuickWindow::frameSwapped, &window(), [&] { ++pageFrames; });
+        const int from = movie->framesDrawn();
+        EXPECT_TRUE(processEventsUntil([&] { return !movie || movie->framesDrawn() >= from + 30; }));
+        QObject::disconnect(counting);
+        EXPECT_TRUE(movie) << "the window stayed";
+        // Drawn there, the movie would have drawn the page's window as often; a frame or two of the page's
+        // own as it let the movie go may come.
+        EXPECT_LT(pageFrames, 5);
+        const QImage page = window().grabWindow();
+        for (const QPoint& point : points) {
+            EXPECT_TRUE(near(onScreen(point), page.pixelColor(point), 6))
+                << point.x() << "," << point.y() << " screen " << onScreen(point).name().toStdString() << " page "
+                << page.pixelColor(point).name().toStdString();
+        }
+    }
+
+    // Real pointer input, through the X server.
+    static void xdo(const QStringList& arguments)
+    {
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"), arguments);
+        ASSERT_TRUE(xdotool.waitForFinished(10000));
+        ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
+    }
 
     // Drags the hero's track from its middle by `dx`, holding the button at the end until released.
     void pressAndDrag(double dx)
@@ -318,6 +411,53 @@ TEST_F(DiscoverPageTest, ADragOnTheHeroCrossFadesToTheSecondPageAndPlaysItsClipO
     EXPECT_TRUE(clipIsShowing());
 }
 
+TEST_F(DiscoverPageTest, TheStillHeroDrawsItsClipInAWindowOfItsOwnThatLetsThePointerThrough)
+{
+    open();
+    ASSERT_NO_FATAL_FAILURE(placeOnScreen());
+    ASSERT_TRUE(processEventsUntil([&] { return clipIsShowing(); }, 20000));
+    ASSERT_TRUE(waitForHeroColour(blue));
+    QQuickWindow* child = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (child = movieWindow(QStringLiteral("heroMovieWindow"))) != nullptr; }));
+    EXPECT_EQ(child->geometry(), shownRect(controller()->previewView()));
+    EXPECT_TRUE(child->flags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_TRUE(child->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_NE(QGuiApplication::focusWindow(), child);
+    // Over the clip, the title, the page dots and the darkened edges are drawn as the page draws them.
+    const QRectF title = sceneRect(item(QStringLiteral("heroTitle")));
+    const QRectF dots = sceneRect(item(QStringLiteral("pageDots")));
+    const QRect hero = child->geometry();
+    ASSERT_NO_FATAL_FAILURE(expectDrawnAsThePageDraws(
+        child, {heroCentre(), title.center().toPoint(), (title.topLeft() + QPointF(4, title.height() / 2)).toPoint(),
+                dots.center().toPoint(), hero.topLeft() + QPoint(2, 2), hero.bottomRight() - QPoint(2, 2),
+                QPoint(hero.center().x(), hero.bottom() - 20)}));
+    screenshot(QStringLiteral("discover-hero-window"), {{"hero", item(QStringLiteral("discoverHero"))}});
+
+    // A real drag over it reaches the page, which pages on with its clip back in the page's window.
+    const QPoint from = window().mapToGlobal(heroCentre());
+    const int step = int(sceneRect(item(QStringLiteral("discoverHero"))).width() * 0.1);
+    QStringList drag = {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                        QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int i = 1; i <= 6; ++i) {
+        drag << QStringLiteral("mousemove") << QString::number(from.x() - i * step) << QString::number(from.y())
+             << QStringLiteral("sleep") << QStringLiteral("0.03");
+    }
+    drag << QStringLiteral("mouseup") << QStringLiteral("1");
+    xdo(drag);
+    ASSERT_TRUE(waitForHeroColour(green)) << heroCentreColour().name().toStdString();
+    EXPECT_EQ(controller()->loadCount(), 2);
+    // Still again, the second page's clip is drawn in the window.
+    EXPECT_TRUE(processEventsUntil([&] {
+        QQuickWindow* shown = movieWindow(QStringLiteral("heroMovieWindow"));
+        return shown && near(onScreen(heroCentre()), green);
+    })) << onScreen(heroCentre()).name().toStdString();
+
+    // Another page in its place takes the window with it.
+    delegate_->open(DeepLink::fromRoute(QStringLiteral("library")));
+    ASSERT_TRUE(processEventsUntil([&] { return page() == nullptr; }));
+    EXPECT_TRUE(noMovieWindows());
+}
+
 TEST_F(DiscoverPageTest, HoveringAShelfShowsItsChevronsAndLiftsTheCardUnderThePointer)
 {
     QQuickItem* row = nullptr;
@@ -350,8 +490,7 @@ TEST_F(DiscoverPageTest, TheHoveredShelfCardPlaysItsPreviewClipUntilThePointerLe
     ASSERT_TRUE(processEventsUntil(
         [&] {
             hover(onCard);
-            QQuickItem* preview = item(QStringLiteral("shelfCardPreview"));
-            clip = preview ? qobject_cast<VideoRenderItem*>(findItem(preview, QStringLiteral("video"))) : nullptr;
+            clip = cardClip();
             return clip && clip->framesDrawn() > 5 && near(window().grabWindow().pixelColor(onCard), green);
         },
         30000))
@@ -362,10 +501,48 @@ TEST_F(DiscoverPageTest, TheHoveredShelfCardPlaysItsPreviewClipUntilThePointerLe
     EXPECT_TRUE(processEventsUntil([&] { return promoted->property("settled").toBool(); }));
     screenshot(QStringLiteral("discover-card-preview"), {{"card", promoted}, {"shelf", shelfRows()[1]}});
 
+
     // The clip goes with the pointer, and its player with it.
     hover(sceneRect(item(QStringLiteral("discoverHero"))).center());
     EXPECT_TRUE(processEventsUntil([&] { return item(QStringLiteral("shelfCardPreview")) == nullptr; }))
         << "the preview goes with the pointer";
+}
+
+TEST_F(DiscoverPageTest, TheStillHoveredCardUnderThePlayingHeroDrawsItsPreviewInAWindowOfItsOwn)
+{
+    QQuickItem* row = nullptr;
+    QQuickItem* right = nullptr;
+    ASSERT_NO_FATAL_FAILURE(hoverLeadingShelf(row, right));
+    ASSERT_NO_FATAL_FAILURE(placeOnScreen());
+    const QRectF frame = sceneRect(row);
+    const QPoint onFirstCard = (frame.topLeft() + QPointF(30 + 160, frame.height() / 2)).toPoint();
+    VideoRenderItem* clip = nullptr;
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            hover(onFirstCard);
+            clip = cardClip();
+            return clip && clip->framesDrawn() > 0;
+        },
+        30000));
+
+    // At rest under the pointer, the card's clip is drawn in a window of its own over the tilted card, and
+    // so is the hero's: the card's title, border and rounded corners as the page draws them.
+    QQuickWindow* child = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (child = movieWindow(QStringLiteral("cardMovieWindow"))) != nullptr; }));
+    EXPECT_EQ(child->geometry(), shownRect(clip));
+    EXPECT_TRUE(child->flags().testFlag(Qt::WindowTransparentForInput));
+    ASSERT_TRUE(processEventsUntil([&] { return movieWindow(QStringLiteral("heroMovieWindow")) != nullptr; }));
+    // This clip moves on from the page's last frame: its middle is only seen to show it, not black.
+    const QRectF card = sceneRect(clip);
+    ASSERT_NO_FATAL_FAILURE(expectDrawnAsThePageDraws(
+        child, {QPoint(int(card.left()) + 2, int(card.top()) + 2), QPoint(int(card.right()) - 3, int(card.bottom()) - 3),
+                QPoint(int(card.left()) + 30, int(card.bottom()) - 18), QPoint(int(card.center().x()), int(card.top()) + 4)}));
+    EXPECT_FALSE(near(onScreen(onFirstCard), Qt::black, 30)) << onScreen(onFirstCard).name().toStdString();
+    screenshot(QStringLiteral("discover-card-window"), {{"card", item(QStringLiteral("shelfPromotedCard"))}});
+
+    // The pointer leaves: the card and its window go.
+    hover(heroCentre());
+    EXPECT_TRUE(processEventsUntil([&] { return movieWindow(QStringLiteral("cardMovieWindow")) == nullptr; }));
 }
 
 TEST_F(DiscoverNoCardPreviewTest, TheHoveredShelfCardKeepsItsArtwork)
@@ -437,6 +614,7 @@ TEST_F(DiscoverPageTest, ACoveringPagePausesTheClipAndTheLibraryAndBackRestoresT
     const int loads = player->loadCount();
     delegate_->router().showDetail(QStringLiteral("/vistrels/newest"));
     ASSERT_TRUE(processEventsUntil([&] { return !video->isVisible() && player->player().isPaused(); }));
+    EXPECT_TRUE(noMovieWindows()) << "the clip is back in the covered page";
     // A frame already on its way may still be drawn, late on a loaded machine: the count has to hold for a
     // second first, which it never does while the hidden item goes on drawing.
     int frames = video->framesDrawn();
@@ -452,7 +630,9 @@ TEST_F(DiscoverPageTest, ACoveringPagePausesTheClipAndTheLibraryAndBackRestoresT
     QTest::qWait(600);
     EXPECT_EQ(video->framesDrawn(), frames);
     ASSERT_TRUE(delegate_->router().pop());
-    ASSERT_TRUE(processEventsUntil([&] { return video->isVisible() && video->framesDrawn() > frames + 2; }));
+    ASSERT_TRUE(processEventsUntil([&] {
+        return video->isVisible() && (video->framesDrawn() > frames + 2 || movieWindow(QStringLiteral("heroMovieWindow")));
+    }));
     EXPECT_EQ(player->loadCount(), loads) << "the same clip resumes";
 
     // Another base route ends the page; the next one opens on the same hero page and shelf card.

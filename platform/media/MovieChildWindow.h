@@ -1,5 +1,9 @@
 #pragma once
 
+#include "VideoPlayer.h"
+
+#include <QImage>
+#include <QMatrix4x4>
 #include <QObject>
 #include <QPointer>
 #include <QQmlComponent>
@@ -9,6 +13,7 @@
 #include <QUrl>
 #include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
+#include <atomic>
 #include <memory>
 
 class VideoRenderItem;
@@ -16,13 +21,21 @@ class VideoRenderItem;
 // A frameless child window of the frame item's window, laid exactly over the frame, showing `content`
 // (made afresh each time it opens). While the frame stands still over a playing movie converted in
 // memory (a software renderer), the movie is drawn there so that each of its frames redraws only this
-// window, not the whole page under it. Before
-// it opens, the backdrop item (what lies under the frame) and the frame are grabbed once: the content
-// draws the first under the frame's corners, and the second until its own movie shows (then it is let go). It never takes
-// the keyboard: keys still go to the page's window. Main thread.
-class QuickLookChildWindow : public QObject {
+// window, not the whole page under it. It never takes the keyboard: keys still go to the page's window.
+// Main thread.
+// A `Panel` (the kind by default) takes the pointer itself. Before it opens, the backdrop item (what lies
+// under the frame) and the frame are grabbed once: the content draws the first under the frame's corners,
+// and the second until its own movie shows (then it is let go).
+// A `PageMovie` window lies over the part of the frame's movie that the page shows, and lets the pointer
+// through to the page. Before it opens, the page's window is grabbed as it is (`picture`, shown until the
+// window's movie draws) and with the movie drawn black and white, which tells what the page draws over
+// the movie (`overMovie`, premultiplied): the content draws the movie's `player` at `movieTransform`
+// under it. Once every page movie of the window has moved into its own, the page's window should draw
+// nothing more: when it does, something in the page changed, and they all close and open on new grabs.
+class MovieChildWindow : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(Kind kind READ kind WRITE setKind NOTIFY kindChanged)
     Q_PROPERTY(QQuickItem* frame READ frame WRITE setFrame NOTIFY frameChanged)
     Q_PROPERTY(QQuickItem* backdrop READ backdrop WRITE setBackdrop NOTIFY backdropChanged)
     Q_PROPERTY(QUrl backdropShot READ backdropShot NOTIFY shotsChanged)
@@ -33,11 +46,21 @@ class QuickLookChildWindow : public QObject {
     Q_PROPERTY(QRectF frameRect READ frameRect NOTIFY frameRectChanged)
     Q_PROPERTY(bool shown READ isShown NOTIFY shownChanged)
     Q_PROPERTY(bool movieShown READ isMovieShown NOTIFY movieShownChanged)
+    Q_PROPERTY(QImage picture READ picture NOTIFY shotsChanged)
+    Q_PROPERTY(QImage overMovie READ overMovie NOTIFY shotsChanged)
+    Q_PROPERTY(VideoPlayer* player READ player NOTIFY shotsChanged)
+    Q_PROPERTY(QMatrix4x4 movieTransform READ movieTransform NOTIFY shotsChanged)
+    Q_PROPERTY(QSizeF movieSize READ movieSize NOTIFY shotsChanged)
 
 public:
-    explicit QuickLookChildWindow(QObject* parent = nullptr);
-    ~QuickLookChildWindow() override;
+    enum Kind { Panel, PageMovie };
+    Q_ENUM(Kind)
 
+    explicit MovieChildWindow(QObject* parent = nullptr);
+    ~MovieChildWindow() override;
+
+    Kind kind() const { return kind_; }
+    void setKind(Kind kind);
     QQuickItem* frame() const { return frame_; }
     void setFrame(QQuickItem* frame);
     QQuickItem* backdrop() const { return backdrop_; }
@@ -59,8 +82,15 @@ public:
     bool isShown() const { return shown_; }
     // The window's movie has drawn a frame of its own.
     bool isMovieShown() const { return movieShown_; }
+    // A page movie's grabs, in the window's pixels, and its movie in the window's coordinates.
+    QImage picture() const { return picture_; }
+    QImage overMovie() const { return overMovie_; }
+    VideoPlayer* player() const;
+    QMatrix4x4 movieTransform() const { return movieTransform_; }
+    QSizeF movieSize() const { return movieSize_; }
 
 signals:
+    void kindChanged();
     void frameChanged();
     void backdropChanged();
     void shotsChanged();
@@ -80,7 +110,12 @@ private:
     void close();
     void follow();
     void frameDrawn();
+    void grabPage();
+    void settle();
+    void pageSynchronizing();
+    QList<MovieChildWindow*> pageMovies() const;
 
+    Kind kind_ = Panel;
     QPointer<QQuickItem> frame_;
     QPointer<QQuickItem> backdrop_;
     QPointer<QQmlComponent> content_;
@@ -99,4 +134,15 @@ private:
     bool active_ = false;
     bool shown_ = false;
     bool movieShown_ = false;
+    QImage picture_;
+    QImage overMovie_;
+    QPointer<VideoPlayer> player_;
+    QMatrix4x4 movieTransform_;
+    QSizeF movieSize_;
+    // Where a page movie's window lies, in its page window's coordinates.
+    QRect movieArea_;
+    QMetaObject::Connection syncConnection_;
+    // Set while every page movie of the host window is in a window of its own and has settled there; read
+    // on the host's render thread.
+    std::atomic<bool> watching_ = false;
 };

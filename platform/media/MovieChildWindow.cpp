@@ -1,0 +1,492 @@
+#include "MovieChildWindow.h"
+
+#include "VideoRenderItem.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickGraphicsConfiguration>
+#include <algorithm>
+#include <malloc.h>
+#include <utility>
+
+namespace {
+
+// The movie item under `item` that draws a player (or any, when `playing` is false), if there is one.
+VideoRenderItem* movieIn(QQuickItem* item, bool playing = true)
+{
+    if (auto* video = qobject_cast<VideoRenderItem*>(item); video && (video->player() || !playing)) {
+        return video;
+    }
+    const QList<QQuickItem*> children = item->childItems();
+    for (QQuickItem* child : children) {
+        if (VideoRenderItem* video = movieIn(child, playing)) {
+            return video;
+        }
+    }
+    return nullptr;
+}
+
+// Every window of the page-movie kind, in the order made.
+QList<MovieChildWindow*>& pageMovieWindows()
+{
+    static QList<MovieChildWindow*> windows;
+    return windows;
+}
+
+// The frames each page movie draws in its own window before the page's window is watched for changes: by
+// then the page has drawn what their leaving it asked for (its items let the movies go on its render thread,
+// and frames already on their way to them came).
+constexpr int settledFrames = 3;
+
+// Set while a page's window is grabbed here: the frames it draws for that change nothing on screen.
+std::atomic<bool> grabbing = false;
+
+// The part of `item` that its window shows, in whole pixels: cut by its clipping ancestors and the window.
+QRect shownRect(const QQuickItem& item)
+{
+    QRectF shown = item.mapRectToScene(item.boundingRect());
+    for (const QQuickItem* parent = item.parentItem(); parent; parent = parent->parentItem()) {
+        if (parent->clip()) {
+            shown &= parent->mapRectToScene(parent->boundingRect());
+        }
+    }
+    return shown.toAlignedRect() & QRect(QPoint(0, 0), item.window()->size());
+}
+
+// What `onBlack` and `onWhite` (the same pixels with the movie drawn black and white) have over the movie:
+// the part of white that comes through is the movie's share of each pixel, and the rest is what lies over
+// it, premultiplied, as it showed on black.
+QImage overMovie(const QImage& onBlack, const QImage& onWhite)
+{
+    QImage over(onBlack.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < over.height(); ++y) {
+        const auto* black = reinterpret_cast<const QRgb*>(onBlack.constScanLine(y));
+        const auto* white = reinterpret_cast<const QRgb*>(onWhite.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(over.scanLine(y));
+        for (int x = 0; x < over.width(); ++x) {
+            const int through = std::clamp((qRed(white[x]) - qRed(black[x]) + qGreen(white[x]) - qGreen(black[x]) +
+                                            qBlue(white[x]) - qBlue(black[x]) + 1) / 3,
+                                           0, 255);
+            const int alpha = 255 - through;
+            out[x] = qRgba(std::min(qRed(black[x]), alpha), std::min(qGreen(black[x]), alpha),
+                           std::min(qBlue(black[x]), alpha), alpha);
+        }
+    }
+    return over;
+}
+
+} // namespace
+
+MovieChildWindow::MovieChildWindow(QObject* parent) : QObject(parent)
+{
+}
+
+MovieChildWindow::~MovieChildWindow()
+{
+    pageMovieWindows().removeOne(this);
+    disconnect(syncConnection_);
+    contentObject_.reset();
+    delete window_;
+}
+
+void MovieChildWindow::setKind(Kind kind)
+{
+    if (kind == kind_) {
+        return;
+    }
+    kind_ = kind;
+    if (kind == PageMovie) {
+        pageMovieWindows().append(this);
+    } else {
+        pageMovieWindows().removeOne(this);
+    }
+    emit kindChanged();
+}
+
+VideoPlayer* MovieChildWindow::player() const
+{
+    return player_;
+}
+
+void MovieChildWindow::setFrame(QQuickItem* frame)
+{
+    if (frame == frame_) {
+        return;
+    }
+    // The movie goes back to the frame it came from.
+    if (active_) {
+        close();
+        dropShots();
+    }
+    frame_ = frame;
+    emit frameChanged();
+    if (active_) {
+        awaitMovie();
+    }
+}
+
+void MovieChildWindow::setBackdrop(QQuickItem* backdrop)
+{
+    if (backdrop == backdrop_) {
+        return;
+    }
+    backdrop_ = backdrop;
+    emit backdropChanged();
+}
+
+QUrl MovieChildWindow::backdropShot() const
+{
+    return backdropGrab_ && shotsTaken_ == 2 ? backdropGrab_->url() : QUrl();
+}
+
+QUrl MovieChildWindow::frameShot() const
+{
+    return frameGrab_ && shotsTaken_ == 2 ? frameGrab_->url() : QUrl();
+}
+
+void MovieChildWindow::setContent(QQmlComponent* content)
+{
+    if (content == content_) {
+        return;
+    }
+    content_ = content;
+    emit contentChanged();
+}
+
+void MovieChildWindow::setActive(bool active)
+{
+    if (active == active_) {
+        return;
+    }
+    active_ = active;
+    if (active) {
+        awaitMovie();
+    } else {
+        close();
+        dropShots();
+        // The page under the others changed as this one went: they open again on new grabs.
+        if (kind_ == PageMovie) {
+            for (MovieChildWindow* window : pageMovies()) {
+                window->retake();
+            }
+        }
+    }
+    emit activeChanged();
+}
+
+void MovieChildWindow::retake()
+{
+    if (!active_) {
+        return;
+    }
+    close();
+    dropShots();
+    awaitMovie();
+}
+
+void MovieChildWindow::awaitMovie()
+{
+    disconnect(awaitConnection_);
+    if (!frame_ || !frame_->window()) {
+        return;
+    }
+    // The grab shows the frame's movie once it has drawn a frame or two of its own since now: its picture
+    // may still be an older movie's, or none after a resize.
+    const VideoRenderItem* video = movieIn(frame_);
+    awaitedFrames_ = (video ? video->framesDrawn() : 0) + 2;
+    awaitConnection_ = connect(frame_->window(), &QQuickWindow::frameSwapped, this, [this] {
+        // Frames queued before the wait ended do not count.
+        if (!awaitConnection_) {
+            return;
+        }
+        const VideoRenderItem* video = frame_ ? movieIn(frame_) : nullptr;
+        if (video && video->framesDrawn() >= awaitedFrames_) {
+            disconnect(awaitConnection_);
+            // Only a movie converted in memory can move to another window's renderer as it plays; drawn
+            // with OpenGL, the page's redraw costs little anyway.
+            if (video->convertsInMemory()) {
+                take();
+            }
+        }
+    }, Qt::QueuedConnection);
+}
+
+void MovieChildWindow::take()
+{
+    if (kind_ == PageMovie) {
+        grabPage();
+        return;
+    }
+    if (!frame_ || !backdrop_) {
+        return;
+    }
+    const int generation = ++generation_;
+    backdropGrab_ = backdrop_->grabToImage();
+    frameGrab_ = frame_->grabToImage();
+    for (const QSharedPointer<QQuickItemGrabResult>& grab : {backdropGrab_, frameGrab_}) {
+        if (grab) {
+            connect(grab.data(), &QQuickItemGrabResult::ready, this, [this, generation] { shotTaken(generation); });
+        }
+    }
+}
+
+void MovieChildWindow::shotTaken(int generation)
+{
+    if (generation != generation_ || ++shotsTaken_ < 2) {
+        return;
+    }
+    emit shotsChanged();
+    if (!frame_ || !frame_->window()) {
+        return;
+    }
+    // The page lets the grabs' own buffers go with its next frame: the window opens after that, with
+    // that memory given back, so that it is not held on top of the window's own.
+    awaitConnection_ = connect(frame_->window(), &QQuickWindow::frameSwapped, this, [this] {
+        if (!awaitConnection_) {
+            return;
+        }
+        disconnect(awaitConnection_);
+        malloc_trim(0);
+        open();
+    }, Qt::QueuedConnection);
+}
+
+void MovieChildWindow::grabPage()
+{
+    VideoRenderItem* video = frame_ ? movieIn(frame_) : nullptr;
+    QQuickWindow* host = frame_ ? frame_->window() : nullptr;
+    if (!video || !host) {
+        return;
+    }
+    const QRect area = shownRect(*video);
+    // A page movie that the page does not show (scrolled away) goes on drawing the page's window: then
+    // none of them opens, since that window is drawn for each frame anyway and could not be watched.
+    const QList<MovieChildWindow*> windows = pageMovies();
+    if (std::any_of(windows.cbegin(), windows.cend(), [](const MovieChildWindow* window) {
+            const VideoRenderItem* movie = window->frame_ ? movieIn(window->frame_, false) : nullptr;
+            return !movie || shownRect(*movie).isEmpty();
+        })) {
+        return;
+    }
+    const qreal ratio = host->effectiveDevicePixelRatio();
+    const QRect pixels((QPointF(area.topLeft()) * ratio).toPoint(), (QSizeF(area.size()) * ratio).toSize());
+    const auto grab = [&](const QColor& cover) {
+        video->setCover(cover);
+        return host->grabWindow().copy(pixels).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    grabbing = true;
+    picture_ = grab(QColor());
+    const QImage onBlack = grab(Qt::black);
+    const QImage onWhite = grab(Qt::white);
+    video->setCover(QColor());
+    grabbing = false;
+    overMovie_ = ::overMovie(onBlack, onWhite);
+    for (QImage* image : {&picture_, &overMovie_}) {
+        image->setDevicePixelRatio(ratio);
+    }
+    player_ = video->player();
+    movieSize_ = video->size();
+    movieTransform_ =
+        QMatrix4x4(video->itemTransform(nullptr, nullptr) * QTransform::fromTranslate(-area.x(), -area.y()));
+    movieArea_ = area;
+    emit shotsChanged();
+    open();
+}
+
+void MovieChildWindow::dropShots()
+{
+    ++generation_;
+    const bool had = shotsTaken_ == 2 || !picture_.isNull() || !overMovie_.isNull();
+    shotsTaken_ = 0;
+    backdropGrab_.reset();
+    frameGrab_.reset();
+    picture_ = QImage();
+    overMovie_ = QImage();
+    player_ = nullptr;
+    if (had) {
+        emit shotsChanged();
+    }
+}
+
+void MovieChildWindow::open()
+{
+    if (!frame_ || !frame_->window() || !content_) {
+        return;
+    }
+    host_ = frame_->window();
+    window_ = new QQuickWindow;
+    window_->setObjectName(objectName());
+    if (kind_ == PageMovie) {
+        // One opaque movie under pictures blended over it, drawn in that order: no depth or stencil
+        // buffer as large as the window is needed.
+        QSurfaceFormat format = window_->format();
+        format.setDepthBufferSize(0);
+        format.setStencilBufferSize(0);
+        window_->setFormat(format);
+    } else {
+        // What little lies under the movie is drawn before it: no depth buffer to clear, write and test for
+        // each pixel.
+        QQuickGraphicsConfiguration configuration = window_->graphicsConfiguration();
+        configuration.setDepthBufferFor2D(false);
+        window_->setGraphicsConfiguration(configuration);
+    }
+    // A click on its buttons leaves the keyboard with the page's window.
+    window_->setFlags(Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                      (kind_ == PageMovie ? Qt::WindowTransparentForInput : Qt::WindowFlags()));
+    window_->setParent(host_);
+    QQmlContext* context = content_->creationContext() ? content_->creationContext()
+                                                       : QQmlEngine::contextForObject(this);
+    contentObject_.reset(content_->beginCreate(context));
+    if (auto* item = qobject_cast<QQuickItem*>(contentObject_.get())) {
+        QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+        item->setParentItem(window_->contentItem());
+    }
+    content_->completeCreate();
+    if (kind_ == PageMovie) {
+        window_->setGeometry(movieArea_);
+        if (auto* item = qobject_cast<QQuickItem*>(contentObject_.get())) {
+            item->setSize(movieArea_.size());
+        }
+        // Runs on the host's render thread while the main thread waits.
+        syncConnection_ = connect(host_, &QQuickWindow::beforeSynchronizing, this,
+                                  &MovieChildWindow::pageSynchronizing, Qt::DirectConnection);
+    } else {
+        follow();
+        // The page's window draws a frame whenever anything in it moves: the window then follows the frame.
+        hostConnection_ = connect(host_, &QQuickWindow::afterAnimating, this, &MovieChildWindow::follow);
+    }
+    connect(window_.data(), &QQuickWindow::frameSwapped, this, &MovieChildWindow::frameDrawn,
+            Qt::QueuedConnection);
+    window_->show();
+    emit windowChanged();
+}
+
+void MovieChildWindow::close()
+{
+    disconnect(awaitConnection_);
+    disconnect(hostConnection_);
+    disconnect(syncConnection_);
+    watching_ = false;
+    const bool wasShown = std::exchange(shown_, false);
+    const bool movieWasShown = std::exchange(movieShown_, false);
+    // The page's panel takes its movie back before this window goes, so that the movie goes on where it
+    // was: once this window showed it, the page's panel takes it as it is drawn again; before, at once.
+    if (movieWasShown) {
+        emit movieShownChanged();
+    } else if (wasShown && window_ && frame_) {
+        VideoRenderItem* taken = movieIn(window_->contentItem());
+        VideoRenderItem* own = movieIn(frame_, false);
+        if (taken && own) {
+            own->setPlayer(taken->player());
+        }
+    }
+    // A page movie's item has no binding that takes it back.
+    if (movieWasShown && window_ && frame_) {
+        VideoRenderItem* taken = movieIn(window_->contentItem());
+        VideoRenderItem* own = movieIn(frame_, false);
+        if (taken && own && !own->player()) {
+            own->setPlayer(taken->player());
+        }
+    }
+    if (wasShown) {
+        emit shownChanged();
+    }
+    contentObject_.reset();
+    if (window_) {
+        delete window_;
+        emit windowChanged();
+    }
+}
+
+void MovieChildWindow::follow()
+{
+    if (!window_ || !frame_) {
+        return;
+    }
+    const QRectF rect = frame_->mapRectToScene(QRectF(0, 0, frame_->width(), frame_->height()));
+    const QRect geometry = rect.toAlignedRect();
+    const QRectF inWindow = rect.translated(-geometry.topLeft());
+    if (window_->geometry() != geometry) {
+        window_->setGeometry(geometry);
+    }
+    if (auto* item = qobject_cast<QQuickItem*>(contentObject_.get())) {
+        item->setSize(geometry.size());
+    }
+    if (inWindow != frameRect_) {
+        frameRect_ = inWindow;
+        emit frameRectChanged();
+    }
+}
+
+void MovieChildWindow::frameDrawn()
+{
+    if (!window_) {
+        return;
+    }
+    if (!shown_) {
+        shown_ = true;
+        // What setting up this window's first frame used and let go is given back at once: freed memory
+        // would otherwise stay with the process on top of what both windows hold.
+        malloc_trim(0);
+        emit shownChanged();
+        return;
+    }
+    const VideoRenderItem* video = movieIn(window_->contentItem());
+    if (kind_ == PageMovie && movieShown_ && !watching_ && video && video->framesDrawn() >= settledFrames) {
+        settle();
+    }
+    if (movieShown_) {
+        return;
+    }
+    if (video && video->framesDrawn() > 0) {
+        movieShown_ = true;
+        emit movieShownChanged();
+        // The frame's picture is not shown again: its memory goes.
+        frameGrab_.reset();
+        picture_ = QImage();
+        emit shotsChanged();
+        // So do the grabs' buffers and the page's copy of the movie.
+        malloc_trim(0);
+    }
+}
+
+QList<MovieChildWindow*> MovieChildWindow::pageMovies() const
+{
+    QQuickWindow* const host = frame_ && frame_->window() ? frame_->window() : host_.data();
+    QList<MovieChildWindow*> windows;
+    for (MovieChildWindow* window : std::as_const(pageMovieWindows())) {
+        if (host && window->active_ && window->frame_ && window->frame_->window() == host) {
+            windows.append(window);
+        }
+    }
+    return windows;
+}
+
+void MovieChildWindow::settle()
+{
+    const QList<MovieChildWindow*> windows = pageMovies();
+    const auto settled = [](const MovieChildWindow* window) {
+        const VideoRenderItem* video = window->window_ ? movieIn(window->window_->contentItem()) : nullptr;
+        return window->movieShown_ && video && video->framesDrawn() >= settledFrames;
+    };
+    if (!std::all_of(windows.cbegin(), windows.cend(), settled)) {
+        return;
+    }
+    // From now on the page's window has nothing to draw for its movies: a frame it draws shows a change.
+    for (MovieChildWindow* window : windows) {
+        window->watching_ = true;
+    }
+}
+
+void MovieChildWindow::pageSynchronizing()
+{
+    if (grabbing || !watching_) {
+        return;
+    }
+    watching_ = false;
+    QMetaObject::invokeMethod(this, [this] {
+        for (MovieChildWindow* window : pageMovies()) {
+            window->retake();
+        }
+    }, Qt::QueuedConnection);
+}
