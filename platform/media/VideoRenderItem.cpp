@@ -242,8 +242,9 @@ void VideoRenderItem::updateHiddenPause()
 
 void VideoRenderItem::frameReady()
 {
-    // A frame that came on its way as another item took the player: that item draws it.
-    if (!player_) {
+    // A frame that came on its way as another item took the player: that item draws it. An item whose
+    // player went away still draws once more, to clear.
+    if (!player_ && handedOver_->loadRelaxed()) {
         return;
     }
     if (window_) {
