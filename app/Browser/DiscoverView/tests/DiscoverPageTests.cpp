@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <algorithm>
@@ -615,23 +616,31 @@ TEST_F(DiscoverPageTest, ACoveringPagePausesTheClipAndTheLibraryAndBackRestoresT
     delegate_->router().showDetail(QStringLiteral("/vistrels/newest"));
     ASSERT_TRUE(processEventsUntil([&] { return !video->isVisible() && player->player().isPaused(); }));
     EXPECT_TRUE(noMovieWindows()) << "the clip is back in the covered page";
-    // A frame already on its way may still be drawn, late on a loaded machine: the count has to hold for a
-    // second first, which it never does while the hidden item goes on drawing.
-    int frames = video->framesDrawn();
+    // mpv's own frame number: it stands still while nothing decodes. The hidden item may still redraw its
+    // paused frame (as the covering page's transition moves it), which costs no decoding. A frame already on
+    // its way may still come, late on a loaded machine: the number has to hold for a second first.
+    const auto decodedFrame = [video] {
+        static const QRegularExpression number(QStringLiteral(" frames=(\\d+) "));
+        return number.match(video->statsLine().value_or(QString())).captured(1).toInt();
+    };
+    int decoded = decodedFrame();
     QElapsedTimer unchanged;
     unchanged.start();
     ASSERT_TRUE(processEventsUntil([&] {
-        if (video->framesDrawn() != frames) {
-            frames = video->framesDrawn();
+        if (decodedFrame() != decoded) {
+            decoded = decodedFrame();
             unchanged.restart();
         }
         return unchanged.elapsed() >= 1000;
     }));
+    const int frames = video->framesDrawn();
     QTest::qWait(600);
-    EXPECT_EQ(video->framesDrawn(), frames);
+    EXPECT_EQ(decodedFrame(), decoded) << video->statsLine().value_or(QString()).toStdString();
+    EXPECT_LE(video->framesDrawn(), frames + 2) << "the hidden item draws on";
+    const int framesWhileCovered = video->framesDrawn();
     ASSERT_TRUE(delegate_->router().pop());
     ASSERT_TRUE(processEventsUntil([&] {
-        return video->isVisible() && (video->framesDrawn() > frames + 2 || movieWindow(QStringLiteral("heroMovieWindow")));
+        return video->isVisible() && (video->framesDrawn() > framesWhileCovered + 2 || movieWindow(QStringLiteral("heroMovieWindow")));
     }));
     EXPECT_EQ(player->loadCount(), loads) << "the same clip resumes";
 
