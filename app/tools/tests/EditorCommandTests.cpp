@@ -15,22 +15,41 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
 
 struct CommandRun {
     int exitCode = -1;
+    bool crashed = false;
     QJsonObject json;
     QString errors;
+
+    bool succeeded() const { return !crashed && exitCode == 0; }
+    // How it ended, then its last lines: a log cut short still shows where it stopped.
+    std::string ending() const
+    {
+        const QStringList lines = errors.split(QLatin1Char('\n'));
+        return (crashed ? QStringLiteral("killed by signal %1") : QStringLiteral("exit status %1"))
+                   .arg(exitCode)
+                   .toStdString() +
+               ", last lines:\n" + lines.mid(std::max<qsizetype>(0, lines.size() - 40)).join('\n').toStdString();
+    }
 };
 
 CommandRun run(const QStringList& arguments)
 {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // glibc's own fatal messages (a corrupted heap) go to the terminal unless told otherwise.
+    environment.insert(QStringLiteral("LIBC_FATAL_STDERR_"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(VISTREL_EDITOR), arguments);
     EXPECT_TRUE(process.waitForFinished(1100000));
-    return {process.exitCode(), QJsonDocument::fromJson(process.readAllStandardOutput()).object(),
+    return {process.exitCode(), process.exitStatus() == QProcess::CrashExit,
+            QJsonDocument::fromJson(process.readAllStandardOutput()).object(),
             QString::fromUtf8(process.readAllStandardError())};
 }
 
@@ -61,7 +80,7 @@ TEST_F(EditorCommand, CreatesATrimmedDraftAndReportsItsChecksums)
     const QString source = Fixtures::path(QStringLiteral("h264-audio.mp4"));
     const CommandRun created =
         run({"create", source, "--title", "Bars", "--trim", "0.5", "1.5", "--thumbnail-at", "0.2"});
-    ASSERT_EQ(created.exitCode, 0) << created.errors.toStdString();
+    ASSERT_TRUE(created.succeeded()) << created.ending();
     const QJsonObject asset = created.json["draft"].toObject()["asset"].toObject();
     EXPECT_EQ(asset["sourceChecksum"].toString(), sha256(source));
     EXPECT_NEAR(created.json["lastEncodedInfo"].toObject()["duration"].toDouble(), 1.0, 0.05);
@@ -71,7 +90,7 @@ TEST_F(EditorCommand, CreatesATrimmedDraftAndReportsItsChecksums)
         << created.errors.toStdString();
 
     const CommandRun digest = run({"checksum", asset["url"].toString()});
-    EXPECT_EQ(digest.exitCode, 0);
+    EXPECT_TRUE(digest.succeeded()) << digest.ending();
     EXPECT_NE(digest.json["sha256"].toString(), asset["checksum"].toString())
         << "the stored file is scrambled";
 }
@@ -79,10 +98,10 @@ TEST_F(EditorCommand, CreatesATrimmedDraftAndReportsItsChecksums)
 TEST_F(EditorCommand, AThrownErrorIsItsTextOnStandardErrorAndStatusOne)
 {
     const CommandRun untitled = run({"create", Fixtures::path(QStringLiteral("h264.mp4"))});
-    EXPECT_EQ(untitled.exitCode, 1);
+    EXPECT_TRUE(!untitled.crashed && untitled.exitCode == 1) << untitled.ending();
     EXPECT_TRUE(untitled.errors.trimmed().endsWith(QStringLiteral("Please enter a title for your vistrel")));
     const CommandRun unreadable = run({"checksum", path("missing.mov")});
-    EXPECT_EQ(unreadable.exitCode, 1);
+    EXPECT_TRUE(!unreadable.crashed && unreadable.exitCode == 1) << unreadable.ending();
 }
 
 // A 4K movie with sound, trimmed to its blue part, published: the library holds the upright HEVC copy
@@ -109,7 +128,7 @@ TEST_F(EditorCommand, Publishes4KTrimmedMovieIntoTheLibraryAndTheCloud)
     const CommandRun created =
         run({"create", source, "--title", "Blue Hour", "--trim", "12", "18", "--thumbnail-at", "2",
              "--publish", "--category", "landscape", "--tags", "ocean, dusk"});
-    ASSERT_EQ(created.exitCode, 0) << created.errors.toStdString();
+    ASSERT_TRUE(created.succeeded()) << created.ending();
     EXPECT_TRUE(created.json["publish"].toBool()) << created.errors.toStdString();
     EXPECT_EQ(created.json["alerts"].toArray(), QJsonArray());
     EXPECT_TRUE(created.errors.contains(QStringLiteral("✅ Vistrel published successfully")))
