@@ -504,16 +504,19 @@ struct SqliteCloudDatabase::Impl {
         // and needs no lookup.
         QList<std::pair<QByteArray, QString>> keyOrder;
         qsizetype currentKey = -1;
+        // The rows of the field being read are the first `rowCount`: the slots are refilled from field to
+        // field instead of made again.
         QList<SqliteCloudFieldCodec::Row> rows;
+        qsizetype rowCount = 0;
         const auto flush = [&] {
-            if (rows.isEmpty()) {
+            if (rowCount == 0) {
                 return;
             }
             const QString& key = keyOrder[currentKey].second;
             if (!withheldRules.isEmpty()) {
                 const auto rule = withheldRules.constFind(currentId);
                 if (rule != withheldRules.cend() && rule->withholds(key)) {
-                    rows.clear();
+                    rowCount = 0;
                     return;
                 }
             }
@@ -521,8 +524,9 @@ struct SqliteCloudDatabase::Impl {
             // one takes it. The value is built where it stays, without passing through another holder.
             std::optional<CloudError> failed;
             try {
-                CloudValue value = SqliteCloudFieldCodec::decode(rows, key);
-                rows.clear();
+                CloudValue value =
+                    SqliteCloudFieldCodec::decode(std::span(rows.data(), size_t(rowCount)), key);
+                rowCount = 0;
                 for (qsizetype index = currentFirstIndex; index >= 0; index = nextIndexOfId[index]) {
                     if (auto* record = std::get_if<CloudRecord>(&results[index].result)) {
                         record->addStoredValue(key, nextIndexOfId[index] < 0 ? std::move(value) : value);
@@ -532,7 +536,7 @@ struct SqliteCloudDatabase::Impl {
                 failed = failure;
             }
             if (failed) {
-                rows.clear();
+                rowCount = 0;
                 for (qsizetype index = currentFirstIndex; index >= 0; index = nextIndexOfId[index]) {
                     if (std::holds_alternative<CloudRecord>(results[index].result)) {
                         results[index].result = *failed;
@@ -585,11 +589,14 @@ struct SqliteCloudDatabase::Impl {
             }
             // Only plain strings are shared: a reference's text is cut into its parts, which would copy a
             // shared one.
-            rows.append(SqliteCloudFieldCodec::Row{
-                .kind = row.kind,
-                .value = copiedValue(row.value, copiedBytes,
-                                     row.kind == SqliteCloudFieldCodec::string ? &texts : nullptr),
-                .extra = copiedValue(row.extra, copiedBytes, nullptr)});
+            if (rowCount == rows.size()) {
+                rows.emplaceBack();
+            }
+            SqliteCloudFieldCodec::Row& field = rows[rowCount++];
+            field.kind = row.kind;
+            field.value = copiedValue(row.value, copiedBytes,
+                                      row.kind == SqliteCloudFieldCodec::string ? &texts : nullptr);
+            field.extra = copiedValue(row.extra, copiedBytes, nullptr);
         }
         flush();
         texts.trim();
