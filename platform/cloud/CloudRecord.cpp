@@ -15,7 +15,7 @@ template <typename Fields> auto lowerBound(Fields& fields, const QString& key)
 }
 
 // Sets `key` to `value`; a key after all others, as a record loaded in key order brings them, costs no search.
-void store(QList<Field>& fields, const QString& key, CloudValue value)
+void store(QList<Field>& fields, const QString& key, CloudValue&& value)
 {
     if (fields.isEmpty() || fields.constLast().first < key) {
         fields.emplaceBack(key, std::move(value));
@@ -109,7 +109,7 @@ void CloudRecord::setValue(const QString& key, const std::optional<CloudValue>& 
 {
     QList<Field>& values = data_->values;
     if (value) {
-        store(values, key, *value);
+        store(values, key, CloudValue(*value));
     } else if (const auto it = lowerBound(values, key); it != values.end() && it->first == key) {
         values.erase(it);
     }

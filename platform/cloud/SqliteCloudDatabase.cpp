@@ -128,19 +128,34 @@ struct StoredRecord {
 // string once, which the records then share.
 class SharedTexts {
 public:
+    // Kept from load to load, since the next page brings mostly the same keys and words, up to this many
+    // or this size (titles and names differ on every record).
+    static constexpr qsizetype keptTexts = 4096;
+    static constexpr qsizetype keptBytes = 1 << 20;
+
     // The string of `utf8`, and its bytes owned by the cache.
     QHash<QByteArray, QString>::const_iterator find(QByteArrayView utf8)
     {
         auto known = texts_.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
         if (known == texts_.cend()) {
             known = texts_.insert(utf8.toByteArray(), QString::fromUtf8(utf8));
+            bytes_ += utf8.size();
         }
         return known;
     }
     QString text(QByteArrayView utf8) { return *find(utf8); }
+    // Forgets them all once more than `keptTexts` or `keptBytes` were gathered.
+    void trim()
+    {
+        if (texts_.size() > keptTexts || bytes_ > keptBytes) {
+            texts_.clear();
+            bytes_ = 0;
+        }
+    }
 
 private:
     QHash<QByteArray, QString> texts_;
+    qsizetype bytes_ = 0;
 };
 
 // A column of a fields row as SQLite gave it; a text or blob lies in the load's byte buffer.
@@ -294,6 +309,8 @@ struct SqliteCloudDatabase::Impl {
     // The rows of the last load's fields select, kept to be refilled by the next.
     QList<CopiedFieldRow> copiedRows;
     QByteArray copiedBytes;
+    // The texts that the records of the last loads share.
+    SharedTexts sharedTexts;
 
     sqlite3* db() const { return connection->handle(); }
 
@@ -459,9 +476,10 @@ struct SqliteCloudDatabase::Impl {
             return results;
         }
         const QHash<qint64, CloudFieldReadRule> withheldRules = withheld(stored);
-        QString sql = QStringLiteral(
-                          "SELECT record, key, position, kind, value, extra FROM fields WHERE record IN (%1)")
-                          .arg(QStringList(firstIndexOfId.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        // The position orders the rows but is not read: a list's elements come in order.
+        QString sql =
+            QStringLiteral("SELECT record, key, kind, value, extra FROM fields WHERE record IN (%1)")
+                .arg(QStringList(firstIndexOfId.size(), QStringLiteral("?")).join(QLatin1Char(',')));
         if (desiredKeys) {
             sql += QStringLiteral(" AND key IN (%1)")
                        .arg(QStringList(desiredKeys->size(), QStringLiteral("?")).join(QLatin1Char(',')));
@@ -478,7 +496,7 @@ struct SqliteCloudDatabase::Impl {
             }
         }
 
-        SharedTexts texts;
+        SharedTexts& texts = sharedTexts;
         qint64 currentId = -1;
         qsizetype currentFirstIndex = -1;
         // The keys of the record before, in its order, as bytes and the shared string: the records of a
@@ -486,35 +504,42 @@ struct SqliteCloudDatabase::Impl {
         // and needs no lookup.
         QList<std::pair<QByteArray, QString>> keyOrder;
         qsizetype currentKey = -1;
+        // The rows of the field being read are the first `rowCount`: the slots are refilled from field to
+        // field instead of made again.
         QList<SqliteCloudFieldCodec::Row> rows;
+        qsizetype rowCount = 0;
         const auto flush = [&] {
-            if (rows.isEmpty()) {
+            if (rowCount == 0) {
                 return;
             }
             const QString& key = keyOrder[currentKey].second;
             if (!withheldRules.isEmpty()) {
                 const auto rule = withheldRules.constFind(currentId);
                 if (rule != withheldRules.cend() && rule->withholds(key)) {
-                    rows.clear();
+                    rowCount = 0;
                     return;
                 }
             }
             // Decoded once for a record asked for twice: the copies share the value's data, and the last
-            // one takes it.
-            std::variant<std::monostate, CloudValue, CloudError> value;
+            // one takes it. The value is built where it stays, without passing through another holder.
+            std::optional<CloudError> failed;
             try {
-                value = SqliteCloudFieldCodec::decode(rows, key);
+                CloudValue value =
+                    SqliteCloudFieldCodec::decode(std::span(rows.data(), size_t(rowCount)), key);
+                rowCount = 0;
+                for (qsizetype index = currentFirstIndex; index >= 0; index = nextIndexOfId[index]) {
+                    if (auto* record = std::get_if<CloudRecord>(&results[index].result)) {
+                        record->addStoredValue(key, nextIndexOfId[index] < 0 ? std::move(value) : value);
+                    }
+                }
             } catch (const CloudError& failure) {
-                value = failure;
+                failed = failure;
             }
-            rows.clear();
-            for (qsizetype index = currentFirstIndex; index >= 0; index = nextIndexOfId[index]) {
-                CloudRecordResult& result = results[index];
-                if (auto* record = std::get_if<CloudRecord>(&result.result)) {
-                    if (auto* decoded = std::get_if<CloudValue>(&value)) {
-                        record->addStoredValue(key, nextIndexOfId[index] < 0 ? std::move(*decoded) : *decoded);
-                    } else {
-                        result.result = std::get<CloudError>(value);
+            if (failed) {
+                rowCount = 0;
+                for (qsizetype index = currentFirstIndex; index >= 0; index = nextIndexOfId[index]) {
+                    if (std::holds_alternative<CloudRecord>(results[index].result)) {
+                        results[index].result = *failed;
                     }
                 }
             }
@@ -528,12 +553,12 @@ struct SqliteCloudDatabase::Impl {
             CopiedFieldRow& row = copiedRows.emplaceBack();
             row.record = sqlite3_column_int64(statement, 0);
             row.key = copyColumn(statement, 1, copiedBytes);
-            row.kind = sqlite3_column_int(statement, 3);
-            row.value = copyColumn(statement, 4, copiedBytes);
+            row.kind = sqlite3_column_int(statement, 2);
+            row.value = copyColumn(statement, 3, copiedBytes);
             // Only these kinds keep something in the extra column.
             if (row.kind == SqliteCloudFieldCodec::reference || row.kind == SqliteCloudFieldCodec::asset ||
                 row.kind == SqliteCloudFieldCodec::location) {
-                row.extra = copyColumn(statement, 5, copiedBytes);
+                row.extra = copyColumn(statement, 4, copiedBytes);
             }
         }
         qsizetype keysOfRecord = 0;
@@ -562,15 +587,19 @@ struct SqliteCloudDatabase::Impl {
                     keyOrder[currentKey] = {known.key(), *known};
                 }
             }
-            SqliteCloudFieldCodec::Row& field = rows.emplaceBack();
-            field.kind = row.kind;
             // Only plain strings are shared: a reference's text is cut into its parts, which would copy a
             // shared one.
-            field.value =
-                copiedValue(row.value, copiedBytes, row.kind == SqliteCloudFieldCodec::string ? &texts : nullptr);
+            if (rowCount == rows.size()) {
+                rows.emplaceBack();
+            }
+            SqliteCloudFieldCodec::Row& field = rows[rowCount++];
+            field.kind = row.kind;
+            field.value = copiedValue(row.value, copiedBytes,
+                                      row.kind == SqliteCloudFieldCodec::string ? &texts : nullptr);
             field.extra = copiedValue(row.extra, copiedBytes, nullptr);
         }
         flush();
+        texts.trim();
         // A large load does not keep its room.
         if (copiedBytes.capacity() > largestKeptLoadBytes) {
             copiedBytes = QByteArray();
@@ -924,7 +953,7 @@ struct SqliteCloudDatabase::Impl {
                 restriction(query.recordType));
             SqliteStatement select(*connection, sql.sql);
             select.bindAll(sql.bindings);
-            SharedTexts texts;
+            SharedTexts& texts = sharedTexts;
             stored.reserve(limit);
             // The sort values of the row before, for the cursor once a row past the limit comes.
             QList<SqliteValue> lastSortValues;

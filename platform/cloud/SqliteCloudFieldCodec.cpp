@@ -213,13 +213,13 @@ SqliteCloudFieldCodec::encode(const CloudValue& value,
         value);
 }
 
-CloudValue SqliteCloudFieldCodec::decode(QList<Row>& rows, const QString& key)
+CloudValue SqliteCloudFieldCodec::decode(std::span<Row> rows, const QString& key)
 {
-    if (rows.isEmpty()) {
+    if (rows.empty()) {
         throw CloudError(CloudError::Code::internalError,
                          QStringLiteral("The stored field \"%1\" is empty").arg(key));
     }
-    Row& header = rows.first();
+    Row& header = rows.front();
     return withKind(header.kind, key, [&](auto empty) -> CloudValue {
         using T = decltype(empty);
         using Element = typename ListElement<T>::type;
@@ -231,8 +231,8 @@ CloudValue SqliteCloudFieldCodec::decode(QList<Row>& rows, const QString& key)
             return decodeOne<T>(header, key);
         } else {
             T list;
-            list.reserve(rows.size() - 1);
-            for (qsizetype i = 1; i < rows.size(); ++i) {
+            list.reserve(qsizetype(rows.size()) - 1);
+            for (size_t i = 1; i < rows.size(); ++i) {
                 list << decodeOne<Element>(rows[i], key);
             }
             return list;

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <functional>
+#include <span>
 
 // How a field value is stored in the `fields` table: a single value is one row at position -1; a list is
 // a header row at position -1 and one row per element from position 0, each typed by its `kind`, so that
@@ -37,7 +38,7 @@ public:
     // The value of one field's rows (header first, elements in order), taking their texts. An asset
     // decodes to a stored-asset placeholder (see storedAsset()). An unknown kind is incompatibleVersion, a
     // malformed row internalError.
-    static CloudValue decode(QList<Row>& rows, const QString& key);
+    static CloudValue decode(std::span<Row> rows, const QString& key);
 
     // For a comparison with the single value `value`: the stored kinds it can match and its stored form.
     // Values that cannot be compared (assets, locations, lists) are invalidArguments.
