@@ -413,7 +413,7 @@ TEST_F(VistrelEditorTest, AMovieEndingOnAFrameThatIsNoKeyframeIsShownAsAnAligned
 
 TEST_F(VistrelEditorTest, TheAlignedCopyTakesTheShownMoviesPlaceWhereTheUserLeftIt)
 {
-    // Long enough that the movie still plays when its copy is done.
+    // Long enough that the movie usually still plays when its copy is done.
     const QString movie =
         made(QStringLiteral("gop30-30s.mp4"),
              {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30:duration=30", "-c:v", "libx264", "-g", "30",
@@ -441,7 +441,16 @@ TEST_F(VistrelEditorTest, TheAlignedCopyTakesTheShownMoviesPlaceWhereTheUserLeft
                 swap =
                     Swap{player->player(), player->asset()->path, editor_.currentTime(), player->isPaused()};
             });
-        ASSERT_TRUE(processEventsUntil([&] { return alignments_ > before; }, 180000));
+        ASSERT_TRUE(processEventsUntil(
+            [&] {
+                // On a loaded machine the copy, at idle priority, can take longer than the movie lasts: the
+                // user watches the same part again rather than let it end.
+                if (playing && !swap && player->player() == opened && player->currentTime() > 20) {
+                    player->seek(4.0);
+                }
+                return alignments_ > before;
+            },
+            180000));
         QObject::disconnect(watch);
         ASSERT_TRUE(swap);
         ASSERT_NE(swap->player, opened);
