@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentMap>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -590,7 +591,7 @@ struct SqliteCloudDatabase::Impl {
                      const CloudRecord* saved = nullptr, const QHash<QString, QString>& digests = {}) const
     {
         auto* record = std::get_if<CloudRecord>(&result.result);
-        if (!record) {
+        if (!record || delivery.deferred) {
             return;
         }
         QStringList copies;
@@ -1111,6 +1112,14 @@ CloudQueryPage SqliteCloudDatabase::query(const CloudQueryCursor& cursor,
 {
     const auto [query, position] = d->cursors->decode(cursor);
     return d->runPage(query, position, desiredKeys, resultsLimit, assets);
+}
+
+void SqliteCloudDatabase::deliverAssets(QList<CloudRecordResult>& results, const CloudAssetDelivery& assets)
+{
+    const CloudAssetDelivery now{assets.kind, assets.folder};
+    // Each record's copies are its own, so several are made at once: most of a copy is the kernel's.
+    QtConcurrent::blockingMap(results,
+                              [this, &now](CloudRecordResult& result) { d->materialize(result, now); });
 }
 
 CloudRecord SqliteCloudDatabase::save(const CloudRecord& record)

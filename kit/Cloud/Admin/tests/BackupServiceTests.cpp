@@ -376,14 +376,33 @@ public:
 TEST_F(BackupTest, AConversionFailureWinsOverTheFailureOfThePageReadAhead)
 {
     addPlain("Vistrel", 450);
-    container_->faults().failQueryPage(2,
-                                       CloudError(CloudError::Code::networkFailure, "The network went away"));
-    FailingBackupService failing(manager_, clock_);
-    failing.failIn = "Vistrel";
-    const auto stats = awaitTask(failing.backupAllData(path("backups"), false));
-    EXPECT_TRUE(stats.isEmpty());
-    EXPECT_EQ(failing.lastError(), "The conversion failed");
-    EXPECT_EQ(filesUnder(failing.backupFolder()), QStringList());
+    // With assets, the page read ahead is held back while the page before it is converted.
+    for (const bool assets : {false, true}) {
+        SCOPED_TRACE(assets);
+        container_->faults().failQueryPage(
+            2, CloudError(CloudError::Code::networkFailure, "The network went away"));
+        FailingBackupService failing(manager_, clock_);
+        failing.failIn = "Vistrel";
+        const auto stats = awaitTask(failing.backupAllData(path("backups"), assets));
+        EXPECT_TRUE(stats.isEmpty());
+        EXPECT_EQ(failing.lastError(), "The conversion failed");
+        EXPECT_EQ(filesUnder(failing.backupFolder()), QStringList());
+
+        // Without the conversion failure, the page read ahead fails the run once the page before is written.
+        container_->faults().failQueryPage(
+            2, CloudError(CloudError::Code::networkFailure, "The network went away"));
+        QStringList statuses;
+        {
+            QObject watching;
+            QObject::connect(&service_, &BackupService::currentStatusChanged, &watching,
+                             [&] { statuses.append(service_.currentStatus()); });
+            EXPECT_TRUE(backUp(assets).isEmpty());
+        }
+        EXPECT_EQ(service_.lastError(), "The network went away");
+        EXPECT_EQ(statuses,
+                  QStringList({"Backing up Vistrel records...", "Backed up 400 Vistrel records..."}));
+        EXPECT_EQ(filesUnder(service_.backupFolder()), QStringList());
+    }
 }
 
 TEST_F(BackupTest, AFailedThirdTypePageStopsTheRunWithoutMetadata)
