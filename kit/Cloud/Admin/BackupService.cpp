@@ -189,6 +189,7 @@ QCoro::Task<std::pair<qint64, bool>> BackupService::backupRecordType(const QStri
         Reading next = readAfter(page);
         Delivering delivering = deliver(page);
         QByteArray text; // kept from page to page, so its room is not faulted in again for each
+        bool copying = false; // whether the page before had copies
         for (;;) {
             std::exception_ptr failure;
             std::exception_ptr followingFailure;
@@ -201,8 +202,9 @@ QCoro::Task<std::pair<qint64, bool>> BackupService::backupRecordType(const QStri
             } catch (...) {
                 failure = std::current_exception();
             }
-            if (!failure && withAssets && next) {
-                // The following page has its copies made while this one is converted.
+            if (!failure && copying && next) {
+                // The following page has its copies made while this one is converted. Only once the type's
+                // pages are known to hold copies: holding a third page costs a page of records for nothing.
                 try {
                     following = co_await *next;
                 } catch (...) {
@@ -220,6 +222,7 @@ QCoro::Task<std::pair<qint64, bool>> BackupService::backupRecordType(const QStri
                 }
                 // One page at a time: the page's records go to the file as soon as they are converted.
                 text.truncate(0);
+                const qint64 copiesBefore = assetCopies_;
                 for (const CloudRecordResult& result : std::as_const(page.matchResults)) {
                     if (const auto* record = std::get_if<CloudRecord>(&result.result)) {
                         text += count == 0 ? "\n" : ",\n";
@@ -228,6 +231,7 @@ QCoro::Task<std::pair<qint64, bool>> BackupService::backupRecordType(const QStri
                     }
                 }
                 file->write(text);
+                copying = assetCopies_ > copiesBefore;
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -289,6 +293,7 @@ QJsonObject BackupService::assetJson(const CloudRecord& record, const QString& k
     if (!includeAssets || asset.fileURL.isEmpty()) {
         return assetNote("Asset not downloaded");
     }
+    ++assetCopies_;
     const QString name = record.recordID().recordName;
     const QString extension = QFileInfo(local).suffix();
     const bool validExtension = isExtension(extension);
