@@ -62,7 +62,7 @@ template <typename T, typename Work>
 QCoro::Task<T> CloudAsyncDatabase::run(Work work, std::shared_ptr<QObject> context)
 {
     return resultOf<T>(QtConcurrent::run(&pool_,
-                                         [work = std::move(work)]() -> Outcome<T> {
+                                         [work = std::move(work)]() mutable -> Outcome<T> {
                                              // No exception may cross to the awaiting thread uncaught.
                                              try {
                                                  return Outcome<T>(std::in_place_index<1>, work());
@@ -106,6 +106,15 @@ QCoro::Task<CloudQueryPage> CloudAsyncDatabase::query(CloudQueryCursor cursor,
 {
     return run<CloudQueryPage>([this, cursor, desiredKeys, resultsLimit, assets] {
         return database_.query(cursor, desiredKeys, resultsLimit, assets);
+    });
+}
+
+QCoro::Task<QList<CloudRecordResult>> CloudAsyncDatabase::deliverAssets(QList<CloudRecordResult> results,
+                                                                        CloudAssetDelivery assets)
+{
+    return run<QList<CloudRecordResult>>([this, results = std::move(results), assets]() mutable {
+        database_.deliverAssets(results, assets);
+        return std::move(results);
     });
 }
 

@@ -29,6 +29,9 @@ public:
     QCoro::Task<CloudQueryPage> query(CloudQueryCursor cursor,
                                       std::optional<QStringList> desiredKeys = std::nullopt,
                                       int resultsLimit = 0, CloudAssetDelivery assets = {});
+    // The copies a deferred delivery left out, made on a worker.
+    QCoro::Task<QList<CloudRecordResult>> deliverAssets(QList<CloudRecordResult> results,
+                                                        CloudAssetDelivery assets);
     // A query's pages one after another in a single worker task, for a caller that would otherwise await
     // each in turn: `visit` runs on the worker with each page and says whether the next is wanted; a page
     // without a cursor is the last.

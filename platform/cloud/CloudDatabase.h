@@ -79,6 +79,9 @@ public:
     virtual CloudQueryPage query(const CloudQueryCursor& cursor,
                                  const std::optional<QStringList>& desiredKeys = std::nullopt,
                                  int resultsLimit = 0, const CloudAssetDelivery& assets = {}) = 0;
+    // Makes the copies a query with a deferred delivery left out, as `assets` (the same delivery) says;
+    // a record whose copy fails becomes its error. Safe alongside other calls. Nothing by default.
+    virtual void deliverAssets(QList<CloudRecordResult>& /*results*/, const CloudAssetDelivery& /*assets*/) {}
 
     // Saves with ifServerRecordUnchanged; returns the stored record with its system fields.
     virtual CloudRecord save(const CloudRecord& record) = 0;

@@ -209,6 +209,12 @@ QStringList FaultInjectingCloudDatabase::inStorageOrder(const QString& recordTyp
     return inner_.inStorageOrder(recordType, names);
 }
 
+void FaultInjectingCloudDatabase::deliverAssets(QList<CloudRecordResult>& results,
+                                                const CloudAssetDelivery& assets)
+{
+    inner_.deliverAssets(results, assets);
+}
+
 CloudModifyResult FaultInjectingCloudDatabase::modify(const QList<CloudRecord>& saves,
                                                       const QList<CloudRecordID>& deletes,
                                                       CloudSavePolicy policy, bool atomically,

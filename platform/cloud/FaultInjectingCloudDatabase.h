@@ -61,6 +61,7 @@ public:
     void beginBulkWrites() override;
     void endBulkWrites() override;
     QStringList inStorageOrder(const QString& recordType, const QStringList& names) override;
+    void deliverAssets(QList<CloudRecordResult>& results, const CloudAssetDelivery& assets) override;
 
 private:
     // Waits, runs the hook, then throws when the account is off.

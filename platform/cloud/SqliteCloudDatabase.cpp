@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -27,6 +29,8 @@ constexpr qint64 schemaVersion = 1;
 // over 10,000 vistrels copies back once, at its end.
 constexpr int checkpointPages = 1000;
 constexpr int bulkCheckpointPages = 64000;
+// Beside the thread that asks for deferred copies: every thread's allocations keep memory of their own.
+constexpr int copyingThreads = 3;
 
 constexpr qsizetype largestKeptLoadBytes = 1 << 20;
 
@@ -296,6 +300,7 @@ struct SqliteCloudDatabase::Impl {
     QString folder;
     std::unique_ptr<SqliteConnection> connection;
     std::unique_ptr<CloudAssetStore> assets;
+    QThreadPool copying; // makes deferred copies
     std::unique_ptr<CloudQueryCursorCodec> cursors;
     QString localUser;
 
@@ -619,7 +624,7 @@ struct SqliteCloudDatabase::Impl {
                      const CloudRecord* saved = nullptr, const QHash<QString, QString>& digests = {}) const
     {
         auto* record = std::get_if<CloudRecord>(&result.result);
-        if (!record) {
+        if (!record || delivery.deferred) {
             return;
         }
         QStringList copies;
@@ -1001,6 +1006,7 @@ SqliteCloudDatabase::SqliteCloudDatabase(const QString& folder) : d(std::make_un
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     d->connection = std::make_unique<SqliteConnection>(databasePath());
     d->assets = std::make_unique<CloudAssetStore>(QDir(folder).filePath(QStringLiteral("Assets")));
+    d->copying.setMaxThreadCount(copyingThreads);
     d->open();
     d->currentUser = d->localUser;
     for (const QString& name : qEnvironmentVariable("VISTREL_CLOUD_ADMIN_IDS").split(QLatin1Char(','))) {
@@ -1140,6 +1146,22 @@ CloudQueryPage SqliteCloudDatabase::query(const CloudQueryCursor& cursor,
 {
     const auto [query, position] = d->cursors->decode(cursor);
     return d->runPage(query, position, desiredKeys, resultsLimit, assets);
+}
+
+void SqliteCloudDatabase::deliverAssets(QList<CloudRecordResult>& results, const CloudAssetDelivery& assets)
+{
+    const CloudAssetDelivery now{assets.kind, assets.folder};
+    // Only records with assets are handed out: a page without any costs no other thread's time.
+    QList<CloudRecordResult*> holding;
+    for (CloudRecordResult& result : results) {
+        const auto* record = std::get_if<CloudRecord>(&result.result);
+        if (record && !record->keysWhere(holdsAssets).isEmpty()) {
+            holding.append(&result);
+        }
+    }
+    // Each record's copies are its own, so several are made at once: most of a copy is the kernel's.
+    QtConcurrent::blockingMap(&d->copying, holding,
+                              [this, &now](CloudRecordResult* result) { d->materialize(*result, now); });
 }
 
 CloudRecord SqliteCloudDatabase::save(const CloudRecord& record)

@@ -57,6 +57,7 @@ public:
     CloudQueryPage query(const CloudQueryCursor& cursor,
                          const std::optional<QStringList>& desiredKeys = std::nullopt, int resultsLimit = 0,
                          const CloudAssetDelivery& assets = {}) override;
+    void deliverAssets(QList<CloudRecordResult>& results, const CloudAssetDelivery& assets) override;
     CloudRecord save(const CloudRecord& record) override;
     CloudRecordID deleteRecord(const CloudRecordID& recordID) override;
     QStringList recordTypes() override;

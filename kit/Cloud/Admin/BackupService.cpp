@@ -162,24 +162,67 @@ QCoro::Task<std::pair<qint64, bool>> BackupService::backupRecordType(const QStri
     if (isCancelled_) {
         complete = false;
     } else {
-        const CloudAssetDelivery delivery =
-            withAssets ? CloudAssetDelivery::into(into->incomingFolder()) : CloudAssetDelivery::none();
-        // The next page is read while this one is converted and written.
-        std::optional<QCoro::Task<CloudQueryPage>> next =
-            manager_.database().query(CloudQuery{type, CloudPredicate::alwaysTrue(), {}}, std::nullopt,
-                                      CloudDatabase::maximumResults, delivery);
-        QByteArray text; // kept from page to page, so its room is not faulted in again for each
-        while (next) {
-            CloudQueryPage page = co_await *next;
-            next.reset();
-            if (page.cursor && !isCancelled_) {
-                next = manager_.database().query(*page.cursor, std::nullopt, CloudDatabase::maximumResults,
-                                                 delivery);
+        // A page's copies are made apart from its read, so that a page is read, another has its copies
+        // made and a third is converted and written, all at once.
+        const CloudAssetDelivery delivery = withAssets
+                                                ? CloudAssetDelivery::into(into->incomingFolder()).later()
+                                                : CloudAssetDelivery::none();
+        using Reading = std::optional<QCoro::Task<CloudQueryPage>>;
+        using Delivering = std::optional<QCoro::Task<QList<CloudRecordResult>>>;
+        const auto readAfter = [&](const CloudQueryPage& page) -> Reading {
+            if (!page.cursor || isCancelled_) {
+                return std::nullopt;
             }
+            return manager_.database().query(*page.cursor, std::nullopt, CloudDatabase::maximumResults,
+                                             delivery);
+        };
+        const auto deliver = [&](CloudQueryPage& page) -> Delivering {
+            if (!withAssets) {
+                return std::nullopt;
+            }
+            return manager_.database().deliverAssets(std::move(page.matchResults), delivery);
+        };
+        auto first = manager_.database().query(CloudQuery{type, CloudPredicate::alwaysTrue(), {}},
+                                               std::nullopt, CloudDatabase::maximumResults, delivery);
+        CloudQueryPage page = co_await first;
+        // The next page is read while this one is converted and written.
+        Reading next = readAfter(page);
+        Delivering delivering = deliver(page);
+        QByteArray text; // kept from page to page, so its room is not faulted in again for each
+        bool copying = false; // whether the page before had copies
+        for (;;) {
             std::exception_ptr failure;
+            std::exception_ptr followingFailure;
+            std::optional<CloudQueryPage> following;
             try {
+                if (delivering) {
+                    page.matchResults = co_await *delivering;
+                    delivering.reset();
+                }
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (!failure && copying && next) {
+                // The following page has its copies made while this one is converted. Only once the type's
+                // pages are known to hold copies: holding a third page costs a page of records for nothing.
+                try {
+                    following = co_await *next;
+                } catch (...) {
+                    followingFailure = std::current_exception();
+                }
+                next.reset();
+                if (following) {
+                    next = readAfter(*following);
+                    delivering = deliver(*following);
+                }
+            }
+            try {
+                if (failure) {
+                    std::rethrow_exception(failure);
+                }
                 // One page at a time: the page's records go to the file as soon as they are converted.
                 text.truncate(0);
+                const qint64 copiesBefore = assetCopies_;
                 for (const CloudRecordResult& result : std::as_const(page.matchResults)) {
                     if (const auto* record = std::get_if<CloudRecord>(&result.result)) {
                         text += count == 0 ? "\n" : ",\n";
@@ -188,6 +231,7 @@ QCoro::Task<std::pair<qint64, bool>> BackupService::backupRecordType(const QStri
                     }
                 }
                 file->write(text);
+                copying = assetCopies_ > copiesBefore;
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -198,17 +242,42 @@ QCoro::Task<std::pair<qint64, bool>> BackupService::backupRecordType(const QStri
                 setStatus(QStringLiteral("Backed up %1 %2 records...").arg(count).arg(type));
                 complete = !(page.cursor && isCancelled_);
             }
-            if (next && (failure || !complete)) {
-                // Its copies land in the incoming folder, which must not change once the run is over.
+            if (failure || !complete) {
+                // Their copies land in the incoming folder, which must not change once the run is over.
+                // The first failure wins; a cancel drops the pages.
                 try {
-                    co_await *next;
+                    if (delivering) {
+                        co_await *delivering;
+                    }
                 } catch (const std::exception&) {
-                    // The first failure wins; a cancel drops the page.
                 }
+                try {
+                    if (next) {
+                        co_await *next;
+                    }
+                } catch (const std::exception&) {
+                }
+                delivering.reset();
                 next.reset();
             }
             if (failure) {
                 std::rethrow_exception(failure);
+            }
+            if (!complete) {
+                break;
+            }
+            if (followingFailure) {
+                std::rethrow_exception(followingFailure);
+            }
+            if (following) {
+                page = std::move(*following);
+            } else if (next) {
+                page = co_await *next;
+                next.reset();
+                next = readAfter(page);
+                delivering = deliver(page);
+            } else {
+                break;
             }
         }
     }
@@ -224,6 +293,7 @@ QJsonObject BackupService::assetJson(const CloudRecord& record, const QString& k
     if (!includeAssets || asset.fileURL.isEmpty()) {
         return assetNote("Asset not downloaded");
     }
+    ++assetCopies_;
     const QString name = record.recordID().recordName;
     const QString extension = QFileInfo(local).suffix();
     const bool validExtension = isExtension(extension);

@@ -100,4 +100,5 @@ private:
     bool isCancelled_ = false;
     QString backupFolder_;
     int assetFailures_ = 0;
+    qint64 assetCopies_ = 0; // delivered copies met while converting, placed or not
 };

@@ -665,6 +665,46 @@ TEST_F(SqliteCloudDatabaseWriteTest, AssetsAreStoredByContentAndEachFetchGetsIts
                                                 .result));
 }
 
+TEST_F(SqliteCloudDatabaseWriteTest, ADeferredDeliveryCopiesOnlyWhenAskedAndFailsADamagedFileThen)
+{
+    const QByteArray image("image bytes");
+    for (const QString& name : {QStringLiteral("first"), QStringLiteral("second")}) {
+        CloudRecord record = makeRecord(name);
+        record.setValue(QStringLiteral("file"),
+                        CloudAsset::fromLocalFile(writeFile(QStringLiteral("in/%1.jpg").arg(name), image)));
+        database.save(record);
+    }
+    const QString folder = makeFolder(QStringLiteral("deferred"));
+    const CloudAssetDelivery later = CloudAssetDelivery::into(folder).later();
+    const qsizetype temporary = QDir(CloudAssetStore::temporaryFolder()).entryList(QDir::Files).size();
+    CloudQueryPage page =
+        database.query(CloudQuery{vistrel, CloudPredicate::alwaysTrue(), {}}, std::nullopt, 1, later);
+    ASSERT_TRUE(page.cursor);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
+    database.deliverAssets(page.matchResults, later);
+    const CloudRecord delivered = std::get<CloudRecord>(page.matchResults.first().result);
+    QFile copy(delivered.get<CloudAsset>(QStringLiteral("file"))->localPath());
+    EXPECT_TRUE(copy.fileName().startsWith(folder + "/"));
+    EXPECT_TRUE(copy.fileName().endsWith(QLatin1String(".jpg")));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), image);
+    EXPECT_TRUE(delivered.changedKeys().isEmpty());
+    EXPECT_EQ(QDir(CloudAssetStore::temporaryFolder()).entryList(QDir::Files).size(), temporary);
+
+    // The stored file is damaged between the read and the delivery: the record fails, with no copy left.
+    CloudQueryPage next = database.query(*page.cursor, std::nullopt, 1, later);
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex());
+    {
+        QFile damage(QDir(database.folder()).filePath(QStringLiteral("Assets/") + digest));
+        ASSERT_TRUE(damage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damage.write("image bytez");
+    }
+    database.deliverAssets(next.matchResults, later);
+    EXPECT_EQ(codeOf(next.matchResults.first().result), CloudError::Code::assetFileModified);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+}
+
 TEST_F(SqliteCloudDatabaseWriteTest, ASaveCopiesOnlyTheFilesOfTheFieldsItWrites)
 {
     const QByteArray movie("movie bytes");

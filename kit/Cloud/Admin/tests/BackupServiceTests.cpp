@@ -61,6 +61,20 @@ protected:
     {
         return CloudAsset::fromLocalFile(writeFile("media/" + name, contents));
     }
+    // `count` records of the type with the same image each, in batches.
+    void addWithImage(const QString& type, int count)
+    {
+        const CloudAsset image = asset("image.jpg", "image bytes");
+        QList<CloudRecord> records;
+        for (int i = 0; i < count; ++i) {
+            CloudRecord record(type, CloudRecordID{QStringLiteral("%1-%2").arg(type).arg(i)});
+            record.setValue("image", image);
+            records.append(record);
+        }
+        for (qsizetype start = 0; start < records.size(); start += 400) {
+            container_->embedded().modify(records.mid(start, 400), {});
+        }
+    }
 
     BackupService service_{manager_, clock_};
 };
@@ -334,16 +348,7 @@ TEST_F(BackupTest, ACancelInTheSecondTypeEndsAfterItsPageAndWritesTheMetadata)
 TEST_F(BackupTest, ACancelDropsThePagesReadAheadWithTheirCopies)
 {
     // Three pages of records with an asset each, read ahead of their conversion.
-    const CloudAsset image = asset("image.jpg", "image bytes");
-    QList<CloudRecord> records;
-    for (int i = 0; i < 1000; ++i) {
-        CloudRecord record("Thumbnail", CloudRecordID{QStringLiteral("thumbnail-%1").arg(i)});
-        record.setValue("image", image);
-        records.append(record);
-    }
-    for (qsizetype start = 0; start < records.size(); start += 400) {
-        container_->embedded().modify(records.mid(start, 400), {});
-    }
+    addWithImage("Thumbnail", 1000);
     CancellingBackupService cancelling(manager_, clock_);
     cancelling.cancelIn = "Thumbnail";
     const auto stats = awaitTask(cancelling.backupAllData(path("backups"), true));
@@ -358,15 +363,16 @@ TEST_F(BackupTest, ACancelDropsThePagesReadAheadWithTheirCopies)
     EXPECT_FALSE(QFileInfo::exists(cancelling.backupFolder() + "/Assets/.incoming"));
 }
 
-// Fails converting the first record of the type.
+// Fails converting the record of the type after the first `failAfter`.
 class FailingBackupService : public BackupService {
 public:
     using BackupService::BackupService;
     QString failIn;
+    int failAfter = 0;
 
     QByteArray recordToJSON(const CloudRecord& record, bool includeAssets, BackupFolder& folder) override
     {
-        if (record.recordType() == failIn) {
+        if (record.recordType() == failIn && failAfter-- == 0) {
             throw CloudError(CloudError::Code::internalError, "The conversion failed");
         }
         return BackupService::recordToJSON(record, includeAssets, folder);
@@ -384,6 +390,36 @@ TEST_F(BackupTest, AConversionFailureWinsOverTheFailureOfThePageReadAhead)
     EXPECT_TRUE(stats.isEmpty());
     EXPECT_EQ(failing.lastError(), "The conversion failed");
     EXPECT_EQ(filesUnder(failing.backupFolder()), QStringList());
+}
+
+TEST_F(BackupTest, OncePagesHoldCopiesThePageAfterTheNextIsReadAheadAndFailsOnlyAfterThePagesBefore)
+{
+    // Three pages: while the second is converted, the third is read and has its copies made.
+    addWithImage("Vistrel", 1000);
+    const CloudError lost(CloudError::Code::networkFailure, "The network went away");
+    container_->faults().failQueryPage(3, lost);
+    FailingBackupService failing(manager_, clock_);
+    failing.failIn = "Vistrel";
+    failing.failAfter = 400;
+    EXPECT_TRUE(awaitTask(failing.backupAllData(path("backups"), true)).isEmpty());
+    EXPECT_EQ(failing.lastError(), "The conversion failed");
+    EXPECT_FALSE(QFileInfo::exists(failing.backupFolder() + "/Assets/.incoming"));
+
+    container_->faults().failQueryPage(3, lost);
+    QStringList statuses;
+    {
+        QObject watching;
+        QObject::connect(&service_, &BackupService::currentStatusChanged, &watching,
+                         [&] { statuses.append(service_.currentStatus()); });
+        EXPECT_TRUE(backUp().isEmpty());
+    }
+    EXPECT_EQ(service_.lastError(), "The network went away");
+    EXPECT_EQ(statuses, QStringList({"Backing up Vistrel records...", "Backed up 400 Vistrel records...",
+                                     "Backed up 800 Vistrel records..."}));
+    const QStringList files = filesUnder(service_.backupFolder());
+    EXPECT_EQ(files.size(), 800);
+    EXPECT_TRUE(std::all_of(files.cbegin(), files.cend(),
+                            [](const QString& file) { return file.startsWith("Assets/Vistrel-"); }));
 }
 
 TEST_F(BackupTest, AFailedThirdTypePageStopsTheRunWithoutMetadata)
