@@ -10,6 +10,7 @@
 #include "Preferences.h"
 #include "StandardPreferences.h"
 
+#include <algorithm>
 #include <QCoroFuture>
 #include <QJsonDocument>
 #include <QUuid>
@@ -453,6 +454,19 @@ QCoro::Task<void> FeedbackManager::loadItems(const QString& topicId)
             kept.append(item);
         }
     }
+    // What this session added after the request went out (a comment on its way, or just stored) is not
+    // in the answer: it stays on top, as it was.
+    QList<FeedbackItem> added;
+    for (const FeedbackItem& item : state_.topicItems.value(topic)) {
+        const auto at = addedAtRequest_.constFind(item.id);
+        if (at != addedAtRequest_.cend() && *at >= ticket &&
+            std::none_of(kept.cbegin(), kept.cend(), [&item](const FeedbackItem& answered) {
+                return answered.id == item.id;
+            })) {
+            added.append(item);
+        }
+    }
+    kept = added + kept;
     changeState([&topic, &kept](FeedbackState& state) { state.topicItems.insert(topic, kept); });
     if (response.votedItemIds) {
         const QStringList& ids = *response.votedItemIds;
@@ -563,6 +577,7 @@ QCoro::Task<FeedbackItem> FeedbackManager::createFeedback(
         const FeedbackItem pending(pendingId, config.productId, topic, itemTitle, text,
                                    FeedbackStatus::pending, 0, address, kind, createdAt,
                                    QDateTime::currentDateTimeUtc());
+        addedAtRequest_.insert(pendingId, itemsRequested_.value(*topic));
         changeState([&topic, &pending](FeedbackState& state) { state.topicItems[*topic].prepend(pending); });
     }
     const CreateFeedbackRequest request{config.productId,
@@ -579,15 +594,19 @@ QCoro::Task<FeedbackItem> FeedbackManager::createFeedback(
         created = (co_await std::move(creating)).item;
     } catch (...) {
         if (topic) {
+            addedAtRequest_.remove(pendingId);
             removeItem(*topic, pendingId);
         }
         throw;
     }
     if (topic) {
+        addedAtRequest_.remove(pendingId);
         removeItem(*topic, pendingId);
         const QString key = created.topicId.value_or(*topic);
+        addedAtRequest_.insert(created.id, itemsRequested_.value(key));
         changeState([&key, &created](FeedbackState& state) { state.topicItems[key].prepend(created); });
     } else if (created.topicId) {
+        addedAtRequest_.insert(created.id, itemsRequested_.value(*created.topicId));
         changeState(
             [&created](FeedbackState& state) { state.topicItems[*created.topicId].prepend(created); });
     } else {

@@ -137,6 +137,9 @@ private:
     quint64 topicsMerged_ = 0;
     QHash<QString, quint64> itemsRequested_;
     QHash<QString, quint64> itemsMerged_;
+    // The items this session put into a topic's list, with that topic's items request count then: an
+    // answer to an earlier request does not hold them.
+    QHash<QString, quint64> addedAtRequest_;
     QSet<QString> topicVotesInFlight_;
     QSet<QString> itemVotesInFlight_;
     LogExporter exporter_;

@@ -361,6 +361,31 @@ TEST_F(FeedbackManagerTests, VotesNeedAConfigurationAUserAndNoVoteInFlight)
     EXPECT_TRUE(manager->votedItemIds().contains("i1"));
 }
 
+// The topic's items were asked for as it opened; the user's comment was stored before they came.
+TEST_F(FeedbackManagerTests, AnItemsAnswerAskedForBeforeACommentKeepsTheComment)
+{
+    auto manager = configuredManager();
+    manager->setState({{topic("t1")}, {{"t1", {item("old", "t1")}}}, {}, {}});
+    BackendStandIn::Reply listed{
+        200, body(ListFeedbackItemsResponse{{item("old", "t1")}, std::nullopt}.toJson(FeedbackDateForm::internetText))};
+    listed.held = true;
+    standIn_.setReply("listFeedbackItems", listed);
+    auto fetching = manager->fetchItems("t1");
+    ASSERT_TRUE(processEventsUntil([this] { return standIn_.requests().size() == 1; }));
+    standIn_.setReply("createFeedback", {201, createdAnswer(item("c1", "t1"))});
+    awaitTask(manager->createFeedback("", "Me too", std::nullopt, "t1", std::nullopt, {}));
+    standIn_.releaseHeld();
+    awaitTask(std::move(fetching));
+    EXPECT_EQ(manager->items("t1"), (QList<FeedbackItem>{item("c1", "t1"), item("old", "t1")}));
+
+    // A later answer is the backend's word: what it leaves out goes.
+    standIn_.setReply("listFeedbackItems",
+                      {200, body(ListFeedbackItemsResponse{{item("old", "t1")}, std::nullopt}.toJson(
+                                FeedbackDateForm::internetText))});
+    awaitTask(manager->fetchItems("t1"));
+    EXPECT_EQ(manager->items("t1"), QList<FeedbackItem>{item("old", "t1")});
+}
+
 TEST_F(FeedbackManagerTests, ACommentShowsAsPendingUntilTheBackendAnswers)
 {
     auto manager = configuredManager();
