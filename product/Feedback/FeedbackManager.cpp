@@ -454,12 +454,12 @@ QCoro::Task<void> FeedbackManager::loadItems(const QString& topicId)
             kept.append(item);
         }
     }
-    // What this session added after the request went out (a comment on its way, or just stored) is not
-    // in the answer: it stays on top, as it was.
+    // A comment still on its way, and one stored after the request went out, are not in the answer: they
+    // stay on top, as they were.
     QList<FeedbackItem> added;
     for (const FeedbackItem& item : state_.topicItems.value(topic)) {
         const auto at = addedAtRequest_.constFind(item.id);
-        if (at != addedAtRequest_.cend() && *at >= ticket &&
+        if (at != addedAtRequest_.cend() && (item.status == FeedbackStatus::pending || *at >= ticket) &&
             std::none_of(kept.cbegin(), kept.cend(), [&item](const FeedbackItem& answered) {
                 return answered.id == item.id;
             })) {

@@ -384,6 +384,19 @@ TEST_F(FeedbackManagerTests, AnItemsAnswerAskedForBeforeACommentKeepsTheComment)
                                 FeedbackDateForm::internetText))});
     awaitTask(manager->fetchItems("t1"));
     EXPECT_EQ(manager->items("t1"), QList<FeedbackItem>{item("old", "t1")});
+
+    // A comment still on its way stays through any answer.
+    BackendStandIn::Reply held{201, createdAnswer(item("c2", "t1"))};
+    held.held = true;
+    standIn_.setReply("createFeedback", held);
+    auto commenting = manager->createFeedback("", "Again", std::nullopt, "t1", std::nullopt, {});
+    ASSERT_TRUE(processEventsUntil([this] { return standIn_.requests().size() == 4; }));
+    awaitTask(manager->fetchItems("t1"));
+    ASSERT_EQ(manager->items("t1").size(), 2);
+    EXPECT_TRUE(manager->items("t1").first().id.startsWith("pending-"));
+    standIn_.releaseHeld();
+    awaitTask(std::move(commenting));
+    EXPECT_EQ(manager->items("t1"), (QList<FeedbackItem>{item("c2", "t1"), item("old", "t1")}));
 }
 
 TEST_F(FeedbackManagerTests, ACommentShowsAsPendingUntilTheBackendAnswers)
