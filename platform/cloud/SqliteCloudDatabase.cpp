@@ -1193,12 +1193,17 @@ CloudQueryPages SqliteCloudDatabase::queryPages(const CloudQueryCursor& cursor, 
     QList<SqliteCloudDatabase*> connections{this};
     {
         const std::lock_guard lock(d->readersMutex);
-        while (qsizetype(d->readers.size()) < starts.size() - 1) {
-            d->readers.push_back(std::make_unique<SqliteCloudDatabase>(d->folder));
+        try {
+            while (qsizetype(d->readers.size()) < starts.size() - 1) {
+                d->readers.push_back(std::make_unique<SqliteCloudDatabase>(d->folder));
+            }
+        } catch (const CloudError&) {
+            // A file this connection reads but another cannot open is still read, a page at a time.
+            starts.resize(qsizetype(d->readers.size()) + 1);
         }
         for (qsizetype k = 1; k < starts.size(); ++k) {
             SqliteCloudDatabase& reader = *d->readers[k - 1];
-            // The same reader as this connection's, for the read rules.
+            // The acting user and administrators of this connection, for the read rules.
             reader.setCurrentUserRecordName(currentUserRecordID().recordName);
             reader.setAdministratorRecordNames(administratorRecordNames());
             connections.append(&reader);
