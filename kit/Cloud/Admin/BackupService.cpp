@@ -338,8 +338,21 @@ QByteArray BackupService::recordToJSON(const CloudRecord& record, bool includeAs
 {
     using Member = BackupValueCoding::Member;
     QByteArray out;
-    const auto text = [&out](const QString& value) {
-        return [&out, value](int depth) { BackupValueCoding::writeJson(out, value, depth); };
+    QStringList keys;
+    QList<CloudValue> values;
+    for (const QString& key : record.allKeys()) {
+        if (std::optional<CloudValue> value = record.value(key)) {
+            keys.append(key);
+            values.append(std::move(*value));
+        }
+    }
+    // What the members write is kept here, so that each member's function holds no more than two pointers,
+    // which a std::function keeps without allocating. Reserved for every text, so none of them moves.
+    QStringList texts;
+    texts.reserve(keys.size() + 4);
+    const auto text = [&out, &texts](QString value) {
+        texts.append(std::move(value));
+        return [&out, stored = &texts.constLast()](int) { BackupValueCoding::writeText(out, *stored); };
     };
     QList<Member> object{{"recordName", text(record.recordID().recordName)},
                          {"recordType", text(record.recordType())}};
@@ -349,20 +362,21 @@ QByteArray BackupService::recordToJSON(const CloudRecord& record, bool includeAs
     if (const auto modified = record.modificationDate()) {
         object.append({"modificationDate", text(BackupValueCoding::dateText(*modified))});
     }
+    const QString* writing = nullptr; // the key of the field being written
+    const BackupValueCoding::AssetEncoder encodeAsset = [&](const CloudAsset& asset, int index) {
+        return assetJson(record, *writing, asset, index, includeAssets, folder);
+    };
+    const auto writeField = [&](qsizetype i, int depth) {
+        writing = &keys.at(i);
+        BackupValueCoding::write(out, values.at(i), depth, encodeAsset);
+    };
     QList<Member> fields;
     QList<Member> kinds;
-    for (const QString& key : record.allKeys()) {
-        std::optional<CloudValue> value = record.value(key);
-        if (!value) {
-            continue;
-        }
-        kinds.append({key, text(BackupValueCoding::kindName(*value))});
-        fields.append({key, [&, key, value = std::move(*value)](int depth) {
-                           BackupValueCoding::write(
-                               out, value, depth, [&](const CloudAsset& asset, int index) {
-                                   return assetJson(record, key, asset, index, includeAssets, folder);
-                               });
-                       }});
+    fields.reserve(keys.size());
+    kinds.reserve(keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        kinds.append({keys[i], text(BackupValueCoding::kindName(values[i]))});
+        fields.append({keys[i], [&writeField, i](int depth) { writeField(i, depth); }});
     }
     object.append({"fields", [&](int depth) { BackupValueCoding::writeObject(out, fields, depth); }});
     object.append({"fieldTypes", [&](int depth) { BackupValueCoding::writeObject(out, kinds, depth); }});
