@@ -2,6 +2,7 @@
 #include "PeriodStatsRecord.h"
 #include "TemporaryFolderTest.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -177,6 +178,42 @@ TEST_F(VistrelAdminCommandTest, BackupWithAssetsVerifiesAndOneChangedByteIsOneDi
     EXPECT_EQ(changed.status, 1);
     EXPECT_EQ(changed.result["differences"].toArray(),
               QJsonArray({"Vistrel/v-0000: the field thumbnail differs"}));
+}
+
+TEST_F(VistrelAdminCommandTest, ABackupOfManyPagesHoldsEachRecordOnceInOrderWithItsCopy)
+{
+    // Pages after the first are read two at once.
+    QStringList names;
+    {
+        SqliteCloudDatabase database(path("db"));
+        const CloudAsset image = CloudAsset::fromLocalFile(writeFile("image.jpg", "image"));
+        QList<CloudRecord> thumbnails;
+        for (int i = 0; i < 2345; ++i) {
+            CloudRecord thumbnail("Thumbnail", CloudRecordID{QStringLiteral("t%1").arg(i)});
+            thumbnail.setValue("image", image);
+            thumbnails.append(thumbnail);
+            names.append(thumbnail.recordID().recordName);
+        }
+        for (qsizetype start = 0; start < thumbnails.size(); start += 400) {
+            database.modify(thumbnails.mid(start, 400), {});
+        }
+    }
+    names.sort();
+    const Outcome backup = run({"backup", path("backups"), "--assets"});
+    ASSERT_EQ(backup.status, 0) << backup.errors.toStdString();
+    const QString folder = backup.result["folder"].toString();
+    QFile file(folder + "/Thumbnail.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList written;
+    for (const QJsonValue& record : QJsonDocument::fromJson(file.readAll()).array()) {
+        written.append(record["recordName"].toString());
+        EXPECT_EQ(record["fields"]["image"]["filename"].toString(), written.last() + "_image.jpg");
+    }
+    EXPECT_EQ(written, names);
+    EXPECT_EQ(QDir(folder + "/Assets").entryList({"t*"}, QDir::Files | QDir::Hidden).size(), names.size());
+    const Outcome verified = run({"backup-verify", folder});
+    ASSERT_EQ(verified.status, 0) << verified.errors.toStdString();
+    EXPECT_EQ(verified.result["differences"].toArray(), QJsonArray());
 }
 
 TEST_F(VistrelAdminCommandTest, AnInterruptInTheSecondTypeKeepsWhatWasWritten)

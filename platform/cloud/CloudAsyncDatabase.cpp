@@ -109,6 +109,15 @@ QCoro::Task<CloudQueryPage> CloudAsyncDatabase::query(CloudQueryCursor cursor,
     });
 }
 
+QCoro::Task<CloudQueryPages> CloudAsyncDatabase::queryPages(CloudQueryCursor cursor, int count,
+                                                            std::optional<QStringList> desiredKeys,
+                                                            int resultsLimit, CloudAssetDelivery assets)
+{
+    return run<CloudQueryPages>([this, cursor, count, desiredKeys, resultsLimit, assets] {
+        return database_.queryPages(cursor, count, desiredKeys, resultsLimit, assets);
+    });
+}
+
 QCoro::Task<QList<CloudRecordResult>> CloudAsyncDatabase::deliverAssets(QList<CloudRecordResult> results,
                                                                         CloudAssetDelivery assets)
 {

@@ -29,6 +29,10 @@ public:
     QCoro::Task<CloudQueryPage> query(CloudQueryCursor cursor,
                                       std::optional<QStringList> desiredKeys = std::nullopt,
                                       int resultsLimit = 0, CloudAssetDelivery assets = {});
+    // Up to `count` pages from `cursor` on, in one worker call (CloudDatabase::queryPages).
+    QCoro::Task<CloudQueryPages> queryPages(CloudQueryCursor cursor, int count,
+                                            std::optional<QStringList> desiredKeys = std::nullopt,
+                                            int resultsLimit = 0, CloudAssetDelivery assets = {});
     // The copies a deferred delivery left out, made on a worker.
     QCoro::Task<QList<CloudRecordResult>> deliverAssets(QList<CloudRecordResult> results,
                                                         CloudAssetDelivery assets);

@@ -9,6 +9,24 @@ CloudRecord CloudDatabase::fetchOne(const CloudRecordID& recordID)
     return std::get<CloudRecord>(result.result);
 }
 
+CloudQueryPages CloudDatabase::queryPages(const CloudQueryCursor& cursor, int count,
+                                          const std::optional<QStringList>& desiredKeys, int resultsLimit,
+                                          const CloudAssetDelivery& assets)
+{
+    CloudQueryPages read;
+    std::optional<CloudQueryCursor> next = cursor;
+    while (next && read.pages.size() < count) {
+        try {
+            read.pages.append(query(*next, desiredKeys, resultsLimit, assets));
+        } catch (...) {
+            read.failure = std::current_exception();
+            break;
+        }
+        next = read.pages.constLast().cursor;
+    }
+    return read;
+}
+
 QStringList CloudDatabase::inStorageOrder(const QString&, const QStringList& names)
 {
     return names;

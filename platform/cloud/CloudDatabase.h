@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <variant>
@@ -27,6 +28,12 @@ struct CloudDeleteResult {
 struct CloudQueryPage {
     QList<CloudRecordResult> matchResults;
     std::optional<CloudQueryCursor> cursor; // more results follow
+};
+
+// Pages of a query read in one call, in order; `failure`, when set, is what stopped the page after them.
+struct CloudQueryPages {
+    QList<CloudQueryPage> pages;
+    std::exception_ptr failure;
 };
 
 enum class CloudSavePolicy {
@@ -79,6 +86,12 @@ public:
     virtual CloudQueryPage query(const CloudQueryCursor& cursor,
                                  const std::optional<QStringList>& desiredKeys = std::nullopt,
                                  int resultsLimit = 0, const CloudAssetDelivery& assets = {}) = 0;
+    // Pages from `cursor` on, in order, as query(cursor) calls one after another would give them: at most
+    // `count`, fewer at the last page, at a failure or where the database stops early, but one or a
+    // failure. A database that can reads them at once. By default one query(cursor) call after another.
+    virtual CloudQueryPages queryPages(const CloudQueryCursor& cursor, int count,
+                                       const std::optional<QStringList>& desiredKeys = std::nullopt,
+                                       int resultsLimit = 0, const CloudAssetDelivery& assets = {});
     // Makes the copies a query with a deferred delivery left out, as `assets` (the same delivery) says;
     // a record whose copy fails becomes its error. Safe alongside other calls. Nothing by default.
     virtual void deliverAssets(QList<CloudRecordResult>& /*results*/, const CloudAssetDelivery& /*assets*/) {}

@@ -31,6 +31,8 @@ constexpr int checkpointPages = 1000;
 constexpr int bulkCheckpointPages = 64000;
 // Beside the thread that asks for deferred copies: every thread's allocations keep memory of their own.
 constexpr int copyingThreads = 3;
+// Pages that queryPages reads at once: each on a connection of its own.
+constexpr int pagesAtOnce = 2;
 
 constexpr qsizetype largestKeptLoadBytes = 1 << 20;
 
@@ -301,6 +303,10 @@ struct SqliteCloudDatabase::Impl {
     std::unique_ptr<SqliteConnection> connection;
     std::unique_ptr<CloudAssetStore> assets;
     QThreadPool copying; // makes deferred copies
+    QThreadPool reading; // reads the pages of queryPages after the first
+    std::mutex readersMutex; // guards readers
+    // Other connections to the same file, for the pages that queryPages reads alongside the first.
+    std::vector<std::unique_ptr<SqliteCloudDatabase>> readers;
     std::unique_ptr<CloudQueryCursorCodec> cursors;
     QString localUser;
 
@@ -1007,6 +1013,7 @@ SqliteCloudDatabase::SqliteCloudDatabase(const QString& folder) : d(std::make_un
     d->connection = std::make_unique<SqliteConnection>(databasePath());
     d->assets = std::make_unique<CloudAssetStore>(QDir(folder).filePath(QStringLiteral("Assets")));
     d->copying.setMaxThreadCount(copyingThreads);
+    d->reading.setMaxThreadCount(pagesAtOnce - 1);
     d->open();
     d->currentUser = d->localUser;
     for (const QString& name : qEnvironmentVariable("VISTREL_CLOUD_ADMIN_IDS").split(QLatin1Char(','))) {
@@ -1146,6 +1153,94 @@ CloudQueryPage SqliteCloudDatabase::query(const CloudQueryCursor& cursor,
 {
     const auto [query, position] = d->cursors->decode(cursor);
     return d->runPage(query, position, desiredKeys, resultsLimit, assets);
+}
+
+CloudQueryPages SqliteCloudDatabase::queryPages(const CloudQueryCursor& cursor, int count,
+                                                const std::optional<QStringList>& desiredKeys, int resultsLimit,
+                                                const CloudAssetDelivery& assets)
+{
+    std::optional<std::pair<CloudQuery, CloudQueryCursorCodec::Position>> decoded;
+    try {
+        decoded = d->cursors->decode(cursor);
+    } catch (const CloudError&) {
+    }
+    // Only pages of every record of a type in name order start where the name index tells ahead.
+    if (!decoded || count < 2 || resultsLimit < 0 || !decoded->first.sortDescriptors.isEmpty() ||
+        decoded->first.predicate.kind() != CloudPredicate::Kind::truePredicate) {
+        return CloudDatabase::queryPages(cursor, count, desiredKeys, resultsLimit, assets);
+    }
+    const auto& [query, position] = *decoded;
+    const int limit = resultsLimit == 0 ? maximumResults : std::min(resultsLimit, int(maximumResults));
+    // Where each page starts: after the last record of the page before.
+    QList<CloudQueryCursorCodec::Position> starts{position};
+    {
+        const std::lock_guard lock(d->mutex);
+        SqliteStatement select(*d->connection,
+                               QStringLiteral("SELECT name FROM records WHERE type = ? AND zone = ? AND name > ? "
+                                              "ORDER BY name LIMIT 1 OFFSET ?"));
+        while (starts.size() < std::min(count, pagesAtOnce)) {
+            select.bindAll({query.recordType, CloudRecordID::defaultZoneName(), position.recordName,
+                            qint64(starts.size()) * limit - 1});
+            if (!select.step()) {
+                break;
+            }
+            CloudQueryCursorCodec::Position start = position;
+            start.recordName = select.columnText(0);
+            starts.append(start);
+            select.reset();
+        }
+    }
+    QList<SqliteCloudDatabase*> connections{this};
+    {
+        const std::lock_guard lock(d->readersMutex);
+        try {
+            while (qsizetype(d->readers.size()) < starts.size() - 1) {
+                d->readers.push_back(std::make_unique<SqliteCloudDatabase>(d->folder));
+            }
+        } catch (const CloudError&) {
+            // A file this connection reads but another cannot open is still read, a page at a time.
+            starts.resize(qsizetype(d->readers.size()) + 1);
+        }
+        for (qsizetype k = 1; k < starts.size(); ++k) {
+            SqliteCloudDatabase& reader = *d->readers[k - 1];
+            // The acting user and administrators of this connection, for the read rules.
+            reader.setCurrentUserRecordName(currentUserRecordID().recordName);
+            reader.setAdministratorRecordNames(administratorRecordNames());
+            connections.append(&reader);
+        }
+    }
+    QList<std::optional<CloudQueryPage>> pages(starts.size());
+    QList<std::exception_ptr> failures(starts.size());
+    const auto readPage = [&](qsizetype k) {
+        try {
+            pages[k] = connections[k]->d->runPage(query, starts[k], desiredKeys, resultsLimit, assets);
+        } catch (...) {
+            failures[k] = std::current_exception();
+        }
+    };
+    QList<qsizetype> alongside;
+    for (qsizetype k = 1; k < starts.size(); ++k) {
+        alongside.append(k);
+    }
+    QFuture<void> others = QtConcurrent::map(&d->reading, alongside, [&readPage](qsizetype& k) { readPage(k); });
+    readPage(0);
+    others.waitForFinished();
+    CloudQueryPages read;
+    for (qsizetype k = 0; k < starts.size(); ++k) {
+        if (failures[k]) {
+            read.failure = failures[k];
+            break;
+        }
+        read.pages.append(std::move(*pages[k]));
+        const CloudQueryPage& page = read.pages.constLast();
+        // A page that does not end where the next one started (records came or went meanwhile) is the last
+        // here: its cursor goes on from where it ended.
+        if (k + 1 == starts.size() || !page.cursor || page.matchResults.isEmpty() ||
+            page.matchResults.constLast().recordID.recordName != starts[k + 1].recordName) {
+            break;
+        }
+    }
+    return read;
 }
 
 void SqliteCloudDatabase::deliverAssets(QList<CloudRecordResult>& results, const CloudAssetDelivery& assets)

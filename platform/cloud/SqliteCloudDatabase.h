@@ -57,6 +57,10 @@ public:
     CloudQueryPage query(const CloudQueryCursor& cursor,
                          const std::optional<QStringList>& desiredKeys = std::nullopt, int resultsLimit = 0,
                          const CloudAssetDelivery& assets = {}) override;
+    // The pages of every record of a type in name order are read at once, each on a connection of its own.
+    CloudQueryPages queryPages(const CloudQueryCursor& cursor, int count,
+                               const std::optional<QStringList>& desiredKeys = std::nullopt,
+                               int resultsLimit = 0, const CloudAssetDelivery& assets = {}) override;
     void deliverAssets(QList<CloudRecordResult>& results, const CloudAssetDelivery& assets) override;
     CloudRecord save(const CloudRecord& record) override;
     CloudRecordID deleteRecord(const CloudRecordID& recordID) override;

@@ -14,10 +14,14 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QThreadPool>
+#include <deque>
 #include <exception>
 #include <optional>
 
 namespace {
+
+// Pages asked for in one read: a database with several connections reads them at once.
+constexpr int pagesReadAtOnce = 2;
 
 bool isIdentifier(const QString& text)
 {
@@ -162,58 +166,68 @@ QCoro::Task<std::pair<qint64, bool>> BackupService::backupRecordType(const QStri
     if (isCancelled_) {
         complete = false;
     } else {
-        // A page's copies are made apart from its read, so that a page is read, another has its copies
-        // made and a third is converted and written, all at once.
+        // A page's copies are made apart from its read, so that pages are read, others have their copies
+        // made and another is converted and written, all at once.
         const CloudAssetDelivery delivery = withAssets
                                                 ? CloudAssetDelivery::into(into->incomingFolder()).later()
                                                 : CloudAssetDelivery::none();
-        using Reading = std::optional<QCoro::Task<CloudQueryPage>>;
+        using Reading = std::optional<QCoro::Task<CloudQueryPages>>;
         using Delivering = std::optional<QCoro::Task<QList<CloudRecordResult>>>;
-        const auto readAfter = [&](const CloudQueryPage& page) -> Reading {
-            if (!page.cursor || isCancelled_) {
-                return std::nullopt;
-            }
-            return manager_.database().query(*page.cursor, std::nullopt, CloudDatabase::maximumResults,
-                                             delivery);
+        struct Pending {
+            CloudQueryPage page;
+            Delivering copies;
         };
+        std::deque<Pending> pending; // read, in order
+        std::exception_ptr readFailure; // what stopped the read after the pending pages
+        Reading next;
         const auto deliver = [&](CloudQueryPage& page) -> Delivering {
             if (!withAssets) {
                 return std::nullopt;
             }
             return manager_.database().deliverAssets(std::move(page.matchResults), delivery);
         };
+        // Queues the pages read, has their copies made and reads the ones after them.
+        const auto take = [&](CloudQueryPages read) {
+            for (CloudQueryPage& page : read.pages) {
+                Delivering copies = deliver(page);
+                pending.push_back(Pending{std::move(page), std::move(copies)});
+            }
+            readFailure = read.failure;
+            const CloudQueryPage* last = pending.empty() ? nullptr : &pending.back().page;
+            if (!readFailure && last && last->cursor && !isCancelled_) {
+                next = manager_.database().queryPages(*last->cursor, pagesReadAtOnce, std::nullopt,
+                                                      CloudDatabase::maximumResults, delivery);
+            }
+        };
         auto first = manager_.database().query(CloudQuery{type, CloudPredicate::alwaysTrue(), {}},
                                                std::nullopt, CloudDatabase::maximumResults, delivery);
-        CloudQueryPage page = co_await first;
-        // The next page is read while this one is converted and written.
-        Reading next = readAfter(page);
-        Delivering delivering = deliver(page);
+        CloudQueryPages firstRead;
+        firstRead.pages.append(co_await first);
+        take(std::move(firstRead));
         QByteArray text; // kept from page to page, so its room is not faulted in again for each
         bool copying = false; // whether the page before had copies
-        for (;;) {
+        while (!pending.empty()) {
+            Pending current = std::move(pending.front());
+            pending.pop_front();
             std::exception_ptr failure;
-            std::exception_ptr followingFailure;
-            std::optional<CloudQueryPage> following;
             try {
-                if (delivering) {
-                    page.matchResults = co_await *delivering;
-                    delivering.reset();
+                if (current.copies) {
+                    current.page.matchResults = co_await *current.copies;
+                    current.copies.reset();
                 }
             } catch (...) {
                 failure = std::current_exception();
             }
-            if (!failure && copying && next) {
-                // The following page has its copies made while this one is converted. Only once the type's
-                // pages are known to hold copies: holding a third page costs a page of records for nothing.
+            if (!failure && copying && pending.empty() && next) {
+                // The following pages have their copies made while this one is converted. Only once the type's
+                // pages are known to hold copies: holding more pages costs their records for nothing.
                 try {
-                    following = co_await *next;
+                    CloudQueryPages read = co_await *next;
+                    next.reset();
+                    take(std::move(read));
                 } catch (...) {
-                    followingFailure = std::current_exception();
-                }
-                next.reset();
-                if (following) {
-                    next = readAfter(*following);
-                    delivering = deliver(*following);
+                    next.reset();
+                    readFailure = std::current_exception();
                 }
             }
             try {
@@ -223,7 +237,7 @@ QCoro::Task<std::pair<qint64, bool>> BackupService::backupRecordType(const QStri
                 // One page at a time: the page's records go to the file as soon as they are converted.
                 text.truncate(0);
                 const qint64 copiesBefore = assetCopies_;
-                for (const CloudRecordResult& result : std::as_const(page.matchResults)) {
+                for (const CloudRecordResult& result : std::as_const(current.page.matchResults)) {
                     if (const auto* record = std::get_if<CloudRecord>(&result.result)) {
                         text += count == 0 ? "\n" : ",\n";
                         text += recordToJSON(*record, withAssets, *into);
@@ -237,27 +251,29 @@ QCoro::Task<std::pair<qint64, bool>> BackupService::backupRecordType(const QStri
             }
             // Freeing a page's records takes as long as converting many of them; another thread does it.
             QThreadPool::globalInstance()->start(
-                [records = std::move(page.matchResults)]() mutable { records.clear(); });
+                [records = std::move(current.page.matchResults)]() mutable { records.clear(); });
             if (!failure) {
                 setStatus(QStringLiteral("Backed up %1 %2 records...").arg(count).arg(type));
-                complete = !(page.cursor && isCancelled_);
+                complete = !(current.page.cursor && isCancelled_);
             }
             if (failure || !complete) {
                 // Their copies land in the incoming folder, which must not change once the run is over.
                 // The first failure wins; a cancel drops the pages.
-                try {
-                    if (delivering) {
-                        co_await *delivering;
+                for (Pending& left : pending) {
+                    try {
+                        if (left.copies) {
+                            co_await *left.copies;
+                        }
+                    } catch (const std::exception&) {
                     }
-                } catch (const std::exception&) {
                 }
+                pending.clear();
                 try {
                     if (next) {
                         co_await *next;
                     }
                 } catch (const std::exception&) {
                 }
-                delivering.reset();
                 next.reset();
             }
             if (failure) {
@@ -266,18 +282,16 @@ QCoro::Task<std::pair<qint64, bool>> BackupService::backupRecordType(const QStri
             if (!complete) {
                 break;
             }
-            if (followingFailure) {
-                std::rethrow_exception(followingFailure);
-            }
-            if (following) {
-                page = std::move(*following);
-            } else if (next) {
-                page = co_await *next;
+            if (pending.empty()) {
+                if (readFailure) {
+                    std::rethrow_exception(readFailure);
+                }
+                if (!next) {
+                    break;
+                }
+                CloudQueryPages read = co_await *next;
                 next.reset();
-                next = readAfter(page);
-                delivering = deliver(page);
-            } else {
-                break;
+                take(std::move(read));
             }
         }
     }
@@ -324,8 +338,21 @@ QByteArray BackupService::recordToJSON(const CloudRecord& record, bool includeAs
 {
     using Member = BackupValueCoding::Member;
     QByteArray out;
-    const auto text = [&out](const QString& value) {
-        return [&out, value](int depth) { BackupValueCoding::writeJson(out, value, depth); };
+    QStringList keys;
+    QList<CloudValue> values;
+    for (const QString& key : record.allKeys()) {
+        if (std::optional<CloudValue> value = record.value(key)) {
+            keys.append(key);
+            values.append(std::move(*value));
+        }
+    }
+    // What the members write is kept here, so that each member's function holds no more than two pointers,
+    // which a std::function keeps without allocating. Reserved for every text, so none of them moves.
+    QStringList texts;
+    texts.reserve(keys.size() + 4);
+    const auto text = [&out, &texts](QString value) {
+        texts.append(std::move(value));
+        return [&out, stored = &texts.constLast()](int) { BackupValueCoding::writeText(out, *stored); };
     };
     QList<Member> object{{"recordName", text(record.recordID().recordName)},
                          {"recordType", text(record.recordType())}};
@@ -335,20 +362,21 @@ QByteArray BackupService::recordToJSON(const CloudRecord& record, bool includeAs
     if (const auto modified = record.modificationDate()) {
         object.append({"modificationDate", text(BackupValueCoding::dateText(*modified))});
     }
+    const QString* writing = nullptr; // the key of the field being written
+    const BackupValueCoding::AssetEncoder encodeAsset = [&](const CloudAsset& asset, int index) {
+        return assetJson(record, *writing, asset, index, includeAssets, folder);
+    };
+    const auto writeField = [&](qsizetype i, int depth) {
+        writing = &keys.at(i);
+        BackupValueCoding::write(out, values.at(i), depth, encodeAsset);
+    };
     QList<Member> fields;
     QList<Member> kinds;
-    for (const QString& key : record.allKeys()) {
-        std::optional<CloudValue> value = record.value(key);
-        if (!value) {
-            continue;
-        }
-        kinds.append({key, text(BackupValueCoding::kindName(*value))});
-        fields.append({key, [&, key, value = std::move(*value)](int depth) {
-                           BackupValueCoding::write(
-                               out, value, depth, [&](const CloudAsset& asset, int index) {
-                                   return assetJson(record, key, asset, index, includeAssets, folder);
-                               });
-                       }});
+    fields.reserve(keys.size());
+    kinds.reserve(keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        kinds.append({keys[i], text(BackupValueCoding::kindName(values[i]))});
+        fields.append({keys[i], [&writeField, i](int depth) { writeField(i, depth); }});
     }
     object.append({"fields", [&](int depth) { BackupValueCoding::writeObject(out, fields, depth); }});
     object.append({"fieldTypes", [&](int depth) { BackupValueCoding::writeObject(out, kinds, depth); }});

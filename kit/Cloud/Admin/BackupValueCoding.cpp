@@ -294,6 +294,11 @@ void BackupValueCoding::writeJson(QByteArray& out, const QJsonValue& value, int 
     }
 }
 
+void BackupValueCoding::writeText(QByteArray& out, const QString& text)
+{
+    writeString(out, text);
+}
+
 CloudValue BackupValueCoding::decode(const QString& kind, const QJsonValue& value,
                                      const AssetDecoder& decodeAsset)
 {

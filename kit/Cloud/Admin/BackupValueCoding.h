@@ -24,6 +24,8 @@ public:
     static void write(QByteArray& out, const CloudValue& value, int depth, const AssetEncoder& encodeAsset);
     // The same for any JSON value.
     static void writeJson(QByteArray& out, const QJsonValue& value, int depth);
+    // A string as writeJson writes it, without making a QJsonValue of it.
+    static void writeText(QByteArray& out, const QString& text);
     // An object of distinct keys, each written by its function at the depth it is given.
     using Member = std::pair<QString, std::function<void(int depth)>>;
     static void writeObject(QByteArray& out, QList<Member> members, int depth);

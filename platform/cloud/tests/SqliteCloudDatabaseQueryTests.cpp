@@ -593,4 +593,74 @@ TEST_F(SqliteCloudDatabaseQueryTest, RecordsOfDifferentShapesLoadedTogetherKeepT
     }
 }
 
+// Whether two records read apart hold the same: name, system fields and every field's value.
+bool sameRecord(const CloudRecord& a, const CloudRecord& b)
+{
+    const QStringList keys = a.allKeys();
+    return a.recordID() == b.recordID() && a.recordChangeTag() == b.recordChangeTag() &&
+           a.modificationDate() == b.modificationDate() && keys == b.allKeys() &&
+           std::all_of(keys.cbegin(), keys.cend(), [&](const QString& key) { return a.value(key) == b.value(key); });
+}
+
+// The records of every page of the query, read a page per call or `atOnce` pages per call; with the
+// number of pages the calls gave.
+std::pair<QList<CloudRecord>, int> recordsOfPages(CloudDatabase& database, const CloudQuery& query, int atOnce)
+{
+    QList<CloudRecord> records;
+    int largestRead = 1;
+    CloudQueryPage page = database.query(query, std::nullopt, 100);
+    for (;;) {
+        for (const CloudRecordResult& result : std::as_const(page.matchResults)) {
+            records << std::get<CloudRecord>(result.result);
+        }
+        if (!page.cursor) {
+            return {records, largestRead};
+        }
+        if (atOnce == 1) {
+            page = database.query(*page.cursor, std::nullopt, 100);
+            continue;
+        }
+        CloudQueryPages read = database.queryPages(*page.cursor, atOnce, std::nullopt, 100);
+        EXPECT_FALSE(read.failure);
+        EXPECT_FALSE(read.pages.isEmpty());
+        largestRead = std::max(largestRead, int(read.pages.size()));
+        for (qsizetype k = 0; k + 1 < read.pages.size(); ++k) {
+            for (const CloudRecordResult& result : std::as_const(read.pages[k].matchResults)) {
+                records << std::get<CloudRecord>(result.result);
+            }
+        }
+        page = read.pages.constLast();
+    }
+}
+
+TEST_F(SqliteCloudDatabaseQueryTest, PagesReadAtOnceAreThePagesReadOneAfterAnother)
+{
+    store(makeRecords(1050, 5));
+    // Records whose "width" is not a number withhold all but two fields from other users.
+    database.declareFieldReadRule({vistrel, QStringLiteral("width"),
+                                   {QStringLiteral("width"), QStringLiteral("categoryIdentifier")}});
+    database.setCurrentUserRecordName(QStringLiteral("_someoneElse"));
+    const struct {
+        CloudQuery query;
+        int pagesPerRead; // 2: the most read at once (only pages that start where the name index tells), or
+                          // the pages left after the first; 3: one after another
+    } cases[] = {
+        {{vistrel, CloudPredicate::alwaysTrue(), {}}, 2},
+        {{vistrel, CloudPredicate::alwaysTrue(), {{QStringLiteral("popularityScore"), false}}}, 3},
+        {{vistrel, CloudPredicate::equal(QStringLiteral("categoryIdentifier"), QStringLiteral("music")), {}}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query.predicate.description().toStdString());
+        const auto [expected, onePage] = recordsOfPages(database, c.query, 1);
+        const auto [read, pagesPerRead] = recordsOfPages(database, c.query, 3);
+        ASSERT_EQ(read.size(), expected.size());
+        EXPECT_TRUE(std::equal(read.cbegin(), read.cend(), expected.cbegin(), sameRecord));
+        EXPECT_EQ(pagesPerRead, c.pagesPerRead);
+        // Every record has keywords: where they are missing, the rule withheld them.
+        EXPECT_TRUE(std::any_of(read.cbegin(), read.cend(), [](const CloudRecord& record) {
+            return !record.value(QStringLiteral("keywords"));
+        }));
+    }
+}
+
 } // namespace
