@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -269,6 +270,16 @@ int main(int argc, char** argv)
     const QString folder = scratch.filePath("cloud");
     std::filesystem::copy(argv[1], QFile::encodeName(folder).constData(),
                           std::filesystem::copy_options::recursive);
+    // The copy is on disk before anything is timed, as a database in use would be: left in the page cache,
+    // the whole copy was written out by the first sync of the file, in our full run's copy-back of its log,
+    // and never by the hand run that comes after it.
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
+        QFile copied(file.filePath());
+        if (!copied.open(QIODevice::ReadOnly) || ::fdatasync(copied.handle()) != 0) {
+            std::fprintf(stderr, "cannot write out %s\n", qPrintable(file.filePath()));
+            return 1;
+        }
+    }
     StandardOutput::setSink([](const QString&) {});
 
     CloudKitManager manager([folder] {

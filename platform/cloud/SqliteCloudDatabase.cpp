@@ -5,6 +5,7 @@
 #include "SqliteCloudFieldCodec.h"
 #include "SqliteCloudQueryCompiler.h"
 #include "SqliteConnection.h"
+#include "SqliteLogCopier.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,10 @@ constexpr qint64 schemaVersion = 1;
 // over 10,000 vistrels copies back once, at its end.
 constexpr int checkpointPages = 1000;
 constexpr int bulkCheckpointPages = 64000;
+// How often a bulk run's log is copied back beside it, on a thread of its own: the batches' commits no longer
+// wait for a long log's copy and its syncs, and each copy writes a page that the batches since the last one
+// changed once, however often they changed it. The bulk log length above stays as the bound.
+constexpr int bulkCopyIntervalMilliseconds = 100;
 // Beside the thread that asks for deferred copies: every thread's allocations keep memory of their own.
 constexpr int copyingThreads = 3;
 // Pages that queryPages reads at once: each on a connection of its own.
@@ -315,6 +320,7 @@ struct SqliteCloudDatabase::Impl {
     QStringList administrators;
     QStringList administratorCreatedTypes;
     int bulkWriters = 0;
+    std::unique_ptr<SqliteLogCopier> logCopier; // while bulkWriters > 0
     // Set by write() and remove() once they change the file: a record that fails before leaves nothing.
     bool changing = false;
     // The rows of the last load's fields select, kept to be refilled by the next.
@@ -1304,15 +1310,19 @@ void SqliteCloudDatabase::visitRecordNames(const QString& recordType,
 void SqliteCloudDatabase::beginBulkWrites()
 {
     const std::lock_guard lock(d->mutex);
-    if (d->bulkWriters++ == 0) {
+    if (d->bulkWriters == 0) {
+        // Opened first: a run that cannot start leaves the database as it was.
+        d->logCopier = std::make_unique<SqliteLogCopier>(databasePath(), bulkCopyIntervalMilliseconds);
         d->connection->setAutomaticCheckpoint(bulkCheckpointPages);
     }
+    ++d->bulkWriters;
 }
 
 void SqliteCloudDatabase::endBulkWrites()
 {
     const std::lock_guard lock(d->mutex);
     if (d->bulkWriters > 0 && --d->bulkWriters == 0) {
+        d->logCopier.reset();
         d->connection->setAutomaticCheckpoint(checkpointPages);
         // The run copies back what it wrote, so that the next small save does not pay for it.
         d->connection->checkpoint();

@@ -391,16 +391,16 @@ TEST_F(SqliteCloudDatabaseWriteTest, AChangedKeySaveIsHeldToTheLimitOfTheWholeRe
     }
 }
 
-TEST_F(SqliteCloudDatabaseWriteTest, ABulkRunCommitsEveryBatchAndCopiesTheLogBackAtItsOutermostEnd)
+TEST_F(SqliteCloudDatabaseWriteTest, ABulkRunCommitsEveryBatchAndHasTheLogCopiedBackByItsOutermostEnd)
 {
     // Outside a run, batches of well over a thousand pages are copied back as they commit.
     saveBatches(QStringLiteral("plain"), 15);
     EXPECT_GT(copiedBack(QStringLiteral("plain")), 0);
 
+    // Within one, the log is copied back beside the batches, whenever its copier comes to it.
     database.beginBulkWrites();
     database.beginBulkWrites();
     saveBatches(QStringLiteral("bulk"), 15);
-    EXPECT_EQ(copiedBack(QStringLiteral("bulk")), 0);
     // Every batch is committed on its own: another connection reads them all.
     sqlite3* reader = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(database.databasePath()).constData(), &reader), SQLITE_OK);
@@ -414,9 +414,10 @@ TEST_F(SqliteCloudDatabaseWriteTest, ABulkRunCommitsEveryBatchAndCopiesTheLogBac
     sqlite3_close(reader);
 
     database.endBulkWrites();
-    EXPECT_EQ(copiedBack(QStringLiteral("bulk")), 0) << "the outer run goes on";
+    saveBatches(QStringLiteral("nested"), 15); // the outer run goes on
     database.endBulkWrites();
     EXPECT_EQ(copiedBack(QStringLiteral("bulk")), 1500);
+    EXPECT_EQ(copiedBack(QStringLiteral("nested")), 1500);
     database.endBulkWrites(); // one end too many changes nothing
     saveBatches(QStringLiteral("after"), 15);
     EXPECT_GT(copiedBack(QStringLiteral("after")), 0);
