@@ -1175,7 +1175,9 @@ CloudQueryPages SqliteCloudDatabase::queryPages(const CloudQueryCursor& cursor, 
         decoded->first.predicate.kind() != CloudPredicate::Kind::truePredicate) {
         return CloudDatabase::queryPages(cursor, count, desiredKeys, resultsLimit, assets);
     }
-    const auto& [query, position] = *decoded;
+    // Named apart: clang before 16 cannot capture a structured binding in a lambda.
+    const CloudQuery& query = decoded->first;
+    const CloudQueryCursorCodec::Position& position = decoded->second;
     const int limit = resultsLimit == 0 ? maximumResults : std::min(resultsLimit, int(maximumResults));
     // Where each page starts: after the last record of the page before.
     QList<CloudQueryCursorCodec::Position> starts{position};
