@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QThreadPool>
+#include <QtConcurrent>
 #include <functional>
 #include <memory>
 #include <qcoro/qcorotask.h>
@@ -54,6 +55,9 @@ public:
     QCoro::Task<> beginBulkWrites();
     QCoro::Task<> endBulkWrites();
     QCoro::Task<QStringList> inStorageOrder(QString recordType, QStringList names);
+    // A caller's own work over the database on these workers, so that destroying this object waits for it
+    // as for the calls above, before the database goes.
+    template <typename Work> auto runBeside(Work work) { return QtConcurrent::run(&pool_, std::move(work)); }
 
 private:
     struct Done {};

@@ -6,7 +6,6 @@
 #include "StandardOutput.h"
 #include "UserProfileViewError.h"
 
-#include <QtConcurrent>
 #include <limits>
 #include <qcoro/qcorofuture.h>
 
@@ -42,6 +41,7 @@ QCoro::Task<StatsPeriodCache::Entry> ProfileStatistics::fetchLatestPeriodStats()
 {
     // Only these outlive a page that closes while its read runs.
     StatsPeriodCache& cache = cache_;
+    CloudAsyncDatabase& async = database_;
     CloudDatabase& store = database_.database();
     for (;;) {
         if (std::optional<StatsPeriodCache::Entry> cached = cache.cachedStats()) {
@@ -57,7 +57,8 @@ QCoro::Task<StatsPeriodCache::Entry> ProfileStatistics::fetchLatestPeriodStats()
     const StatsPeriodCache::RunningRead reading(cache);
     // The query and the decoding on one worker: each return to the main thread waits for its frame.
     using Read = std::variant<StatsPeriodCache::Entry, std::exception_ptr>;
-    QFuture<Read> read = QtConcurrent::run([&store]() -> Read {
+    // On the database's own workers: a read still running when the database goes is waited for.
+    QFuture<Read> read = async.runBeside([&store]() -> Read {
         try {
             const CloudQuery query{PeriodStatsRecord::recordType(),
                                    CloudPredicate::alwaysTrue(),

@@ -30,7 +30,16 @@ protected:
             container_->embedded().declareFieldReadRule(rule);
         }
     }
-    ~UserProfileViewModelTest() override { StandardOutput::setSink({}); }
+    ~UserProfileViewModelTest() override
+    {
+        // A page that closed while its period read ran leaves the read to finish: it ends here, and the
+        // reads that waited for it resume, while the cache they use is still alive.
+        if (!QTest::qWaitFor([this] { return !cache_.runningRead(); }, 10000)) {
+            ADD_FAILURE() << "a period read never ended";
+        }
+        QTest::qWait(1);
+        StandardOutput::setSink({});
+    }
 
     std::unique_ptr<UserProfileViewModel> page(const QString& userId)
     {
