@@ -1,7 +1,8 @@
 // Pages 1 to 10 of the Browse page's data source over a bulk-seeded database (vistrel-cloud seed-bulk
 // 50000), each against the same query written by hand in SQL on the same file in the same run: the same
-// predicate and order, 60 records a page, keyset continuation, and the page's fields read as the store
-// reads them; for the trending order, batches of 240 names by IN (...); for two words, up to 8 pages of
+// predicate and order, 60 records a page, keyset continuation, the columns that the store selects for each
+// record and the page's fields as the store reads them, every column read as its stored type gives it; for
+// the trending order, batches of 240 names by IN (...); for two words, up to 8 pages of
 // the first word's matches checked against the second, as the data source reads them, the matches past 60
 // held back for the next page. Cases: Most Recent unfiltered;
 // a category and a colour by Most Popular; one keyword; two words; the week order with a colour filter over
@@ -71,7 +72,7 @@ public:
     {
         const std::string sort = byPopularity ? "s.value" : "r.created";
         std::string sql =
-            "SELECT r.id, r.name, " + sort + ", " + kept + " FROM records r " +
+            "SELECT r.id, r.name, " + sort + ", " + kept + systemColumns + " FROM records r " +
             (byPopularity ? "LEFT JOIN fields s ON s.record = r.id AND s.key = 'popularityScore' "
                             "AND s.position = -1 "
                           : "") +
@@ -96,6 +97,7 @@ public:
             if (sqlite3_column_int(statement, 3)) {
                 names << name;
             }
+            readSystemColumns(statement, 4);
         }
         sqlite3_finalize(statement);
         readFields(ids);
@@ -128,7 +130,8 @@ public:
         while (names.size() < pageSize && offset < ranking.size()) {
             const QStringList batch = ranking.mid(offset, BrowseDataSource::filteredTrendingBatch);
             offset += batch.size();
-            std::string sql = "SELECT r.id, r.name FROM records r WHERE r.type = 'Vistrel' AND r.name IN (";
+            std::string sql = "SELECT r.id, r.name" + std::string(systemColumns) +
+                              " FROM records r WHERE r.type = 'Vistrel' AND r.name IN (";
             for (qsizetype i = 0; i < batch.size(); ++i) {
                 sql += i ? ",?" : "?";
             }
@@ -144,6 +147,7 @@ public:
             while (sqlite3_step(statement) == SQLITE_ROW) {
                 ids << sqlite3_column_int64(statement, 0);
                 names << text(statement, 1);
+                readSystemColumns(statement, 2);
             }
             sqlite3_finalize(statement);
             readFields(ids);
@@ -169,6 +173,34 @@ private:
         return statement;
     }
 
+    // The columns that every record carries besides its name and ID, as the store selects them.
+    static constexpr const char* systemColumns =
+        ", r.type, r.created, r.modified, r.change_tag, r.creator, r.modifier";
+
+    void readSystemColumns(sqlite3_stmt* statement, int first)
+    {
+        for (int column = first; column < first + 6; ++column) {
+            read_ += readColumn(statement, column);
+        }
+    }
+
+    // A column read as its stored type gives it, as whatever uses the row has to read it.
+    static qint64 readColumn(sqlite3_stmt* statement, int column)
+    {
+        switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(statement, column);
+        case SQLITE_FLOAT:
+            return qint64(sqlite3_column_double(statement, column));
+        case SQLITE_TEXT:
+            return qint64(sqlite3_column_text(statement, column) != nullptr) + sqlite3_column_bytes(statement, column);
+        case SQLITE_BLOB:
+            return qint64(sqlite3_column_blob(statement, column) != nullptr) + sqlite3_column_bytes(statement, column);
+        default:
+            return 0;
+        }
+    }
+
     static QString text(sqlite3_stmt* statement, int column)
     {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
@@ -180,25 +212,25 @@ private:
         if (ids.isEmpty()) {
             return;
         }
-        std::string sql = "SELECT record, key, position, kind, value, extra FROM fields WHERE record IN (";
+        std::string sql = "SELECT record, key, kind, value, extra FROM fields WHERE record IN (";
         for (qsizetype i = 0; i < ids.size(); ++i) {
             sql += (i ? "," : "") + std::to_string(ids[i]);
         }
         sql += ") ORDER BY record, key, position";
         sqlite3_stmt* statement = prepare(sql.c_str());
-        qint64 bytes = 0;
         while (sqlite3_step(statement) == SQLITE_ROW) {
-            bytes += sqlite3_column_bytes(statement, 4) + sqlite3_column_bytes(statement, 5);
+            for (int column = 0; column < 5; ++column) {
+                read_ += readColumn(statement, column);
+            }
         }
         sqlite3_finalize(statement);
-        fieldBytes_ += bytes;
     }
 
     sqlite3* db_ = nullptr;
     std::optional<std::pair<qint64, QString>> last_;
     bool ended_ = false;
     QStringList heldBack_;
-    qint64 fieldBytes_ = 0;
+    qint64 read_ = 0; // a sum of what was read, so that no column goes unread
 };
 
 // `condition` is on `+f.value`: the plus keeps SQLite on the record's primary key instead of reading the
