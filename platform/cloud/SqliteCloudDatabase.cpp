@@ -913,17 +913,21 @@ struct SqliteCloudDatabase::Impl {
         }
         qint32 best = -1;
         qint64 fewest = bound;
-        for (qint32 index = 0; index < terms.size(); ++index) {
-            const SqliteCloudQueryCompiler::Term& term = terms[index];
-            SqliteStatement count(
-                *connection,
-                QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM fields f WHERE %1 LIMIT ?)").arg(term.condition.sql));
-            count.bind(count.bindAll(term.condition.bindings), bound);
-            count.step();
-            if (count.columnInt(0) < fewest) {
-                fewest = count.columnInt(0);
-                best = index;
+        for (qint32 index = 0; index < terms.size() && fewest > 0; ++index) {
+            // Weighed by its key and value alone, which the value index answers without reading the rows:
+            // a term of as many rows as the fewest so far is passed over after reading only that many.
+            const SqliteCloudQueryCompiler::Statement& estimate = terms[index].estimate;
+            SqliteStatement reaches(*connection,
+                                    QStringLiteral("SELECT 1 FROM fields f WHERE %1 LIMIT 1 OFFSET ?").arg(estimate.sql));
+            reaches.bind(reaches.bindAll(estimate.bindings), fewest - 1);
+            if (reaches.step()) {
+                continue;
             }
+            SqliteStatement count(*connection, QStringLiteral("SELECT count(*) FROM fields f WHERE %1").arg(estimate.sql));
+            count.bindAll(estimate.bindings);
+            count.step();
+            fewest = count.columnInt(0);
+            best = index;
         }
         if (best >= 0 && ordered) {
             // Counted only up to the number of records that would tip the choice.

@@ -170,62 +170,68 @@ SqliteCloudQueryCompiler::Term SqliteCloudQueryCompiler::fieldTerm(const CloudPr
 {
     using Kind = CloudPredicate::Kind;
     Term term;
-    Statement& out = term.condition;
     // Without statistics SQLite takes the value index for a record's own condition too, and then reads
     // every row of the value range for each candidate record; the unary plus keeps it on the primary key.
     const QString value = lookup == Lookup::byRecord ? QStringLiteral("+f.value") : QStringLiteral("f.value");
-    out.sql = QStringLiteral("f.key = ? AND ");
-    out.bindings << predicate.key();
+    // The condition on the value, and what the row's position and kind must be before and after it.
+    Statement onValue;
+    QString position;
+    QString kind;
     switch (predicate.kind()) {
     case Kind::comparison: {
         // != is the negation of this equality, so that a missing field or another kind is "not equal".
         const QString op = predicate.op() == CloudPredicate::Operator::notEqual
                                ? QStringLiteral("=")
                                : CloudPredicate::operatorSymbol(predicate.op());
-        out.sql += QStringLiteral("f.position = -1 AND %1 %2 ? AND f.kind IN (%3)")
-                       .arg(value, op, kindList(SqliteCloudFieldCodec::comparableKinds(predicate.value())));
-        out.bindings << SqliteCloudFieldCodec::comparable(predicate.value());
+        position = QStringLiteral("f.position = -1 AND ");
+        onValue.sql = QStringLiteral("%1 %2 ?").arg(value, op);
+        onValue.bindings << SqliteCloudFieldCodec::comparable(predicate.value());
+        kind = QStringLiteral(" AND f.kind IN (%1)").arg(kindList(SqliteCloudFieldCodec::comparableKinds(predicate.value())));
         term.unique = true;
         break;
     }
     case Kind::in: {
         // A single value in the list, or any element of a list field in it.
-        QList<int> kinds;
-        QList<SqliteValue> values;
+        QList<int> listed;
         for (const CloudValue& element : listElements(predicate.value())) {
-            values << SqliteCloudFieldCodec::comparable(element);
-            for (int kind : SqliteCloudFieldCodec::comparableKinds(element)) {
-                if (!kinds.contains(kind)) {
-                    kinds << kind;
+            onValue.bindings << SqliteCloudFieldCodec::comparable(element);
+            for (int elementKind : SqliteCloudFieldCodec::comparableKinds(element)) {
+                if (!listed.contains(elementKind)) {
+                    listed << elementKind;
                 }
             }
         }
-        out.sql += QStringLiteral("%1 IN (%2) AND f.kind IN (%3)")
-                       .arg(value, placeholders(values.size()), kindList(kinds));
-        out.bindings << values;
+        onValue.sql = QStringLiteral("%1 IN (%2)").arg(value, placeholders(onValue.bindings.size()));
+        kind = QStringLiteral(" AND f.kind IN (%1)").arg(kindList(listed));
         break;
     }
     case Kind::contains:
-        out.sql += QStringLiteral("f.position >= 0 AND %1 = ? AND f.kind IN (%2)")
-                       .arg(value, kindList(SqliteCloudFieldCodec::comparableKinds(predicate.value())));
-        out.bindings << SqliteCloudFieldCodec::comparable(predicate.value());
+        position = QStringLiteral("f.position >= 0 AND ");
+        onValue.sql = QStringLiteral("%1 = ?").arg(value);
+        onValue.bindings << SqliteCloudFieldCodec::comparable(predicate.value());
+        kind = QStringLiteral(" AND f.kind IN (%1)").arg(kindList(SqliteCloudFieldCodec::comparableKinds(predicate.value())));
         break;
     case Kind::anyBeginsWith: {
         // A range, so that the value index finds the strings that begin with the prefix.
         const QString prefix = std::get<QString>(predicate.value());
         const std::optional<QString> upper = prefixUpperBound(prefix);
-        out.sql += QStringLiteral("f.position >= 0 AND %1 >= ? %2AND f.kind = %3")
-                       .arg(value, upper ? QStringLiteral("AND %1 < ? ").arg(value) : QString())
-                       .arg(int(SqliteCloudFieldCodec::string));
-        out.bindings << prefix;
+        position = QStringLiteral("f.position >= 0 AND ");
+        onValue.sql = upper ? QStringLiteral("%1 >= ? AND %1 < ?").arg(value) : QStringLiteral("%1 >= ?").arg(value);
+        onValue.bindings << prefix;
         if (upper) {
-            out.bindings << *upper;
+            onValue.bindings << *upper;
         }
+        kind = QStringLiteral(" AND f.kind = %1").arg(int(SqliteCloudFieldCodec::string));
         break;
     }
     default:
         break;
     }
+    const QString onKey = QStringLiteral("f.key = ? AND ");
+    term.condition.sql = onKey + position + onValue.sql + kind;
+    term.condition.bindings << predicate.key() << onValue.bindings;
+    term.estimate.sql = onKey + onValue.sql;
+    term.estimate.bindings = term.condition.bindings;
     return term;
 }
 

@@ -39,6 +39,9 @@ public:
     // A condition on one field, over the `fields` rows aliased f.
     struct Term {
         Statement condition;
+        // The rows of the term's key and value alone, found in the value index without reading the rows'
+        // other columns: what weighing the terms counts.
+        Statement estimate;
         bool unique = false; // at most one row per record
     };
     // The terms of the query's top-level conjunction that could be read first through the value index;
