@@ -2,7 +2,6 @@
 
 #include "VistrelRecord.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
@@ -127,9 +126,21 @@ QString normalizedSearchText(const QString& text)
 
 QStringList searchTokens(const QString& text)
 {
-    // Compiled once: a page of search results splits every record's words.
-    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
-    return text.split(whitespace, Qt::SkipEmptyParts);
+    // Split by hand: a pattern costs its compilation on the first search, and a page of search results
+    // splits every record's words.
+    QStringList tokens;
+    qsizetype start = -1;
+    for (qsizetype index = 0; index <= text.size(); ++index) {
+        if (index < text.size() && !text[index].isSpace()) {
+            if (start < 0) {
+                start = index;
+            }
+        } else if (start >= 0) {
+            tokens.append(text.sliced(start, index - start));
+            start = -1;
+        }
+    }
+    return tokens;
 }
 
 QStringList orderedUnique(const QStringList& strings)
