@@ -193,9 +193,11 @@ private:
         case SQLITE_FLOAT:
             return qint64(sqlite3_column_double(statement, column));
         case SQLITE_TEXT:
-            return qint64(sqlite3_column_text(statement, column) != nullptr) + sqlite3_column_bytes(statement, column);
+            return qint64(sqlite3_column_text(statement, column) != nullptr) +
+                   sqlite3_column_bytes(statement, column);
         case SQLITE_BLOB:
-            return qint64(sqlite3_column_blob(statement, column) != nullptr) + sqlite3_column_bytes(statement, column);
+            return qint64(sqlite3_column_blob(statement, column) != nullptr) +
+                   sqlite3_column_bytes(statement, column);
         default:
             return 0;
         }

@@ -917,13 +917,15 @@ struct SqliteCloudDatabase::Impl {
             // Weighed by its key and value alone, which the value index answers without reading the rows:
             // a term of as many rows as the fewest so far is passed over after reading only that many.
             const SqliteCloudQueryCompiler::Statement& estimate = terms[index].estimate;
-            SqliteStatement reaches(*connection,
-                                    QStringLiteral("SELECT 1 FROM fields f WHERE %1 LIMIT 1 OFFSET ?").arg(estimate.sql));
+            SqliteStatement reaches(
+                *connection,
+                QStringLiteral("SELECT 1 FROM fields f WHERE %1 LIMIT 1 OFFSET ?").arg(estimate.sql));
             reaches.bind(reaches.bindAll(estimate.bindings), fewest - 1);
             if (reaches.step()) {
                 continue;
             }
-            SqliteStatement count(*connection, QStringLiteral("SELECT count(*) FROM fields f WHERE %1").arg(estimate.sql));
+            SqliteStatement count(*connection,
+                                  QStringLiteral("SELECT count(*) FROM fields f WHERE %1").arg(estimate.sql));
             count.bindAll(estimate.bindings);
             count.step();
             fewest = count.columnInt(0);

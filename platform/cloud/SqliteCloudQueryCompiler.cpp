@@ -186,7 +186,8 @@ SqliteCloudQueryCompiler::Term SqliteCloudQueryCompiler::fieldTerm(const CloudPr
         position = QStringLiteral("f.position = -1 AND ");
         onValue.sql = QStringLiteral("%1 %2 ?").arg(value, op);
         onValue.bindings << SqliteCloudFieldCodec::comparable(predicate.value());
-        kind = QStringLiteral(" AND f.kind IN (%1)").arg(kindList(SqliteCloudFieldCodec::comparableKinds(predicate.value())));
+        kind = QStringLiteral(" AND f.kind IN (%1)")
+                   .arg(kindList(SqliteCloudFieldCodec::comparableKinds(predicate.value())));
         term.unique = true;
         break;
     }
@@ -209,14 +210,16 @@ SqliteCloudQueryCompiler::Term SqliteCloudQueryCompiler::fieldTerm(const CloudPr
         position = QStringLiteral("f.position >= 0 AND ");
         onValue.sql = QStringLiteral("%1 = ?").arg(value);
         onValue.bindings << SqliteCloudFieldCodec::comparable(predicate.value());
-        kind = QStringLiteral(" AND f.kind IN (%1)").arg(kindList(SqliteCloudFieldCodec::comparableKinds(predicate.value())));
+        kind = QStringLiteral(" AND f.kind IN (%1)")
+                   .arg(kindList(SqliteCloudFieldCodec::comparableKinds(predicate.value())));
         break;
     case Kind::anyBeginsWith: {
         // A range, so that the value index finds the strings that begin with the prefix.
         const QString prefix = std::get<QString>(predicate.value());
         const std::optional<QString> upper = prefixUpperBound(prefix);
         position = QStringLiteral("f.position >= 0 AND ");
-        onValue.sql = upper ? QStringLiteral("%1 >= ? AND %1 < ?").arg(value) : QStringLiteral("%1 >= ?").arg(value);
+        onValue.sql =
+            upper ? QStringLiteral("%1 >= ? AND %1 < ?").arg(value) : QStringLiteral("%1 >= ?").arg(value);
         onValue.bindings << prefix;
         if (upper) {
             onValue.bindings << *upper;

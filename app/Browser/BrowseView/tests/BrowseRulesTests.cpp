@@ -130,7 +130,8 @@ TEST(BrowseSearchTermsTest, TextsBecomeSearchContexts)
         {"Blue blue ocean", BrowseSearchContext{"blue blue ocean", {"blue", "ocean"}}},
         {"Don't\tstop\nÉLAN", BrowseSearchContext{"don t stop elan", {"don", "stop", "elan"}}},
         // Any white space separates words, a no-break space as much as a space.
-        {QStringLiteral(u"Café\u00a0neon\u3000sea"), BrowseSearchContext{"cafe neon sea", {"cafe", "neon", "sea"}}},
+        {QStringLiteral(u"Café\u00a0neon\u3000sea"),
+         BrowseSearchContext{"cafe neon sea", {"cafe", "neon", "sea"}}},
         {"x neon", BrowseSearchContext{"x neon", {"neon"}}},
     };
     for (const Case& one : cases) {
