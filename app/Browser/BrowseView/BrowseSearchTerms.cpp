@@ -24,6 +24,25 @@ bool isAsciiSeparator(QChar character)
     return code == u' ' || (code >= u'\t' && code <= u'\r') || character.isPunct();
 }
 
+// The runs of `text` between characters for which `isSeparator` holds, each passed through `word`.
+template <typename IsSeparator, typename Word>
+QStringList runsBetween(const QString& text, IsSeparator isSeparator, Word word)
+{
+    QStringList runs;
+    qsizetype start = -1;
+    for (qsizetype index = 0; index <= text.size(); ++index) {
+        if (index < text.size() && !isSeparator(text[index])) {
+            if (start < 0) {
+                start = index;
+            }
+        } else if (start >= 0) {
+            runs.append(word(text.sliced(start, index - start)));
+            start = -1;
+        }
+    }
+    return runs;
+}
+
 // The words of normalizedSearchText(text). Most texts are ASCII, which has no marks to fold and nothing
 // to compose: its words are the runs between white space and punctuation, lower-cased, with no
 // normalization passes and no pattern split.
@@ -41,19 +60,7 @@ QStringList normalizedWords(const QString& text)
         }
         return searchTokens(folded.normalized(QString::NormalizationForm_C).toLower());
     }
-    QStringList words;
-    qsizetype start = -1;
-    for (qsizetype index = 0; index <= text.size(); ++index) {
-        if (index < text.size() && !isAsciiSeparator(text[index])) {
-            if (start < 0) {
-                start = index;
-            }
-        } else if (start >= 0) {
-            words.append(text.sliced(start, index - start).toLower());
-            start = -1;
-        }
-    }
-    return words;
+    return runsBetween(text, isAsciiSeparator, [](const QString& word) { return word.toLower(); });
 }
 
 // The title, category, tags and keywords, whose words are searched.
@@ -128,19 +135,9 @@ QStringList searchTokens(const QString& text)
 {
     // Split by hand: a pattern costs its compilation on the first search, and a page of search results
     // splits every record's words.
-    QStringList tokens;
-    qsizetype start = -1;
-    for (qsizetype index = 0; index <= text.size(); ++index) {
-        if (index < text.size() && !text[index].isSpace()) {
-            if (start < 0) {
-                start = index;
-            }
-        } else if (start >= 0) {
-            tokens.append(text.sliced(start, index - start));
-            start = -1;
-        }
-    }
-    return tokens;
+    return runsBetween(
+        text, [](QChar character) { return character.isSpace(); },
+        [](const QString& token) { return token; });
 }
 
 QStringList orderedUnique(const QStringList& strings)
