@@ -75,6 +75,19 @@ protected:
 
     VistrelWindow& window() { return *delegate_->windowController()->window(); }
 
+    // The dark pixels in the band 10 above the bottom edge, 54 high, where the player bar floats: its
+    // controls draw dark symbols there once the player has its item.
+    static int playerBarDarkPixels(const QImage& image)
+    {
+        int darkPixels = 0;
+        for (int y = image.height() - 64; y < image.height() - 10; y += 2) {
+            for (int x = 200; x < image.width(); x += 2) {
+                darkPixels += image.pixelColor(x, y).lightness() < 150 ? 1 : 0;
+            }
+        }
+        return darkPixels;
+    }
+
     // The window as drawn once its animations have settled.
     QImage settledImage()
     {
@@ -135,6 +148,8 @@ TEST_F(AppNavigationViewTest, EachRouteShowsItsPageBesideTheSidebarWithThePlayer
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     // The player bar's controls enable once the start-up tasks have given the player its item.
     awaitStartUp();
+    // The start-up tasks have ended; the player's item reaches the bar's controls a few frames later.
+    EXPECT_TRUE(processEventsUntil([&] { return playerBarDarkPixels(window().grabWindow()) > 20; }));
     EXPECT_EQ(window().size(), QSize(980, 612));
     QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
     for (const char* route : {"library", "feedback", "settings", "discover", "browse", "newest", "editor",
@@ -161,19 +176,12 @@ TEST_F(AppNavigationViewTest, EachRouteShowsItsPageBesideTheSidebarWithThePlayer
         const QColor sidebar = image.pixelColor(60, 300);
         const QColor detail = image.pixelColor(600, 300);
         EXPECT_NE(sidebar, detail);
-        // The player bar floats in the band 10 above the bottom edge, 54 high: its controls draw dark
-        // symbols there, except over the editor.
+        // The player bar's controls draw dark symbols in its band, except over the editor.
         const QColor band = image.pixelColor(300, image.height() - 10 - 5);
-        int darkPixels = 0;
-        for (int y = image.height() - 64; y < image.height() - 10; y += 2) {
-            for (int x = 200; x < image.width(); x += 2) {
-                darkPixels += image.pixelColor(x, y).lightness() < 150 ? 1 : 0;
-            }
-        }
         if (isEditor) {
             EXPECT_EQ(band, detail);
         } else {
-            EXPECT_GT(darkPixels, 20) << "the player bar's controls";
+            EXPECT_GT(playerBarDarkPixels(image), 20) << "the player bar's controls";
         }
     }
     EXPECT_EQ(delegate_->router().browserRoute().size(), 1);
