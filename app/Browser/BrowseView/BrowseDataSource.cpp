@@ -165,7 +165,7 @@ QCoro::Task<void> BrowseDataSource::loadMore()
                 // The first term's pages are checked on the worker as they come, so that the queries of a
                 // page follow each other there without a trip back to this thread between them.
                 auto fetching = services_.catalog.fetchFilteredVistrelPages(
-                    check.searchPageSift(buffer.size()), cursor, pageSize, search->terms.first(),
+                    check.afterKeywordQuery().searchPageSift(buffer.size()), cursor, pageSize, search->terms.first(),
                     CatalogService::filterPredicates(nonEmpty(filters_.categories),
                                                      nonEmpty(filters_.resolutions),
                                                      nonEmpty(filters_.formats), rawValues(filters_.colors),
@@ -197,7 +197,7 @@ QCoro::Task<void> BrowseDataSource::loadMore()
             }
             cursor_ = result.cursor;
             setHasMoreData(cursor_.has_value());
-            finish(check.matching(result.records));
+            finish((search ? check.afterKeywordQuery() : check).matching(result.records));
         }
     } catch (const std::exception& error) {
         if (superseded(generation)) {
@@ -271,6 +271,15 @@ bool BrowseDataSource::RecordCheck::matches(const VistrelRecord& record) const
         return false;
     }
     return blocking.allows(record);
+}
+
+BrowseDataSource::RecordCheck BrowseDataSource::RecordCheck::afterKeywordQuery() const
+{
+    RecordCheck check = *this;
+    if (check.search && !check.search->terms.isEmpty() && keywordPrefixMatchesTerm(check.search->terms.first())) {
+        check.search->terms.removeFirst();
+    }
+    return check;
 }
 
 std::function<bool(CatalogService::Page&)> BrowseDataSource::RecordCheck::searchPageSift(qsizetype held) const

@@ -90,6 +90,9 @@ private:
 
         bool matches(const VistrelRecord& record) const;
         QList<VistrelRecord> matching(const QList<VistrelRecord>& records) const;
+        // The check of the records of a query for the first search term's keyword prefix, which need not
+        // check that term again where the prefix implies it.
+        RecordCheck afterKeywordQuery() const;
         // Keeps the matches of each page of a search's first term, and asks for the next page while fewer
         // than a page's worth match, counting the `held` back before, and fewer than the most queries ran.
         std::function<bool(CatalogService::Page&)> searchPageSift(qsizetype held) const;

@@ -198,6 +198,11 @@ bool matchesAllSearchTerms(const VistrelRecord& record, const QStringList& terms
     });
 }
 
+bool keywordPrefixMatchesTerm(const QString& term)
+{
+    return isAscii(term);
+}
+
 int relevanceScore(const VistrelRecord& record, const QString& searchText, const QStringList& searchTerms)
 {
     if (searchTerms.size() < 2) {

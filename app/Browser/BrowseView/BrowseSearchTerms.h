@@ -28,6 +28,9 @@ std::optional<BrowseSearchContext> searchTerms(const std::optional<QString>& fro
 QStringList searchableWords(const VistrelRecord& record);
 // Every term starts some searchable word of the record.
 bool matchesAllSearchTerms(const VistrelRecord& record, const QStringList& terms);
+// A record with a keyword that starts with `term` matches it: so for a term of ASCII characters, which
+// folding leaves as they are, and not for others, whose keyword may be stored unfolded.
+bool keywordPrefixMatchesTerm(const QString& term);
 // 300 the title holds the text, 250 a tag does, 200 a keyword does, 150 every term starts a title word,
 // 100 every term starts a tag word, else 0; 0 for fewer than two terms.
 int relevanceScore(const VistrelRecord& record, const QString& searchText, const QStringList& searchTerms);

@@ -232,6 +232,26 @@ TEST(BrowseSearchTermsTest, MatchingAgreesWithTheSearchableWords)
     EXPECT_FALSE(matchesAllSearchTerms(records[2], {"ab"}));
 }
 
+// The Browse page does not check again the term whose keyword prefix the store's query asked for.
+TEST(BrowseSearchTermsTest, AKeywordStartingWithAnAsciiTermMatchesIt)
+{
+    const QString continuations[] = {
+        "", "s", "-city", " city", "_x", "ABC", QStringLiteral(u"\u00e9"), QStringLiteral(u"\u0301x"),
+        QStringLiteral(u"\u20dd"), QStringLiteral(u"\u0130"), QStringLiteral(u"\u0903"), "'s"};
+    for (const QString term : {"neon", "n", "x9"}) {
+        EXPECT_TRUE(keywordPrefixMatchesTerm(term));
+        for (const QString& rest : continuations) {
+            const VistrelRecord record = makeRecord({.name = "k", .title = "Skyline", .keywords = {term + rest}});
+            EXPECT_TRUE(matchesAllSearchTerms(record, {term})) << qPrintable(term + rest);
+        }
+    }
+    // Not for a term that composes with what follows it in a keyword.
+    const QString syllable = QStringLiteral(u"\uac00");
+    EXPECT_FALSE(keywordPrefixMatchesTerm(syllable));
+    EXPECT_FALSE(matchesAllSearchTerms(
+        makeRecord({.name = "k", .keywords = {syllable + QStringLiteral(u"\u11a8")}}), {syllable}));
+}
+
 TEST(BrowseSearchTermsTest, RankingOrdersByScoreThenSortOrderAndLeavesSingleTermsAlone)
 {
     const QList<VistrelRecord> records{
