@@ -91,6 +91,20 @@ QCoro::Task<QList<CloudRecordResult>> CloudAsyncDatabase::fetch(QList<CloudRecor
         [this, recordIDs, desiredKeys, assets] { return database_.fetch(recordIDs, desiredKeys, assets); });
 }
 
+QCoro::Task<QList<CloudRecord>> CloudAsyncDatabase::fetchKept(QList<CloudRecordID> recordIDs,
+                                                             std::function<bool(const CloudRecord&)> keeps)
+{
+    return run<QList<CloudRecord>>([this, recordIDs, keeps = std::move(keeps)] {
+        QList<CloudRecord> kept;
+        for (CloudRecordResult& result : database_.fetch(recordIDs)) {
+            if (auto* record = std::get_if<CloudRecord>(&result.result); record && keeps(*record)) {
+                kept.append(std::move(*record));
+            }
+        }
+        return kept;
+    });
+}
+
 QCoro::Task<CloudQueryPage> CloudAsyncDatabase::query(CloudQuery query,
                                                       std::optional<QStringList> desiredKeys,
                                                       int resultsLimit, CloudAssetDelivery assets)

@@ -25,6 +25,10 @@ public:
     QCoro::Task<QList<CloudRecordResult>> fetch(QList<CloudRecordID> recordIDs,
                                                 std::optional<QStringList> desiredKeys = std::nullopt,
                                                 CloudAssetDelivery assets = {});
+    // The records of `recordIDs` that are found and that `keeps` holds for on the worker, in the order asked:
+    // the others are dropped there, on the thread that made them, instead of by the awaiting one.
+    QCoro::Task<QList<CloudRecord>> fetchKept(QList<CloudRecordID> recordIDs,
+                                              std::function<bool(const CloudRecord&)> keeps);
     QCoro::Task<CloudQueryPage> query(CloudQuery query, std::optional<QStringList> desiredKeys = std::nullopt,
                                       int resultsLimit = 0, CloudAssetDelivery assets = {});
     QCoro::Task<CloudQueryPage> query(CloudQueryCursor cursor,

@@ -3,8 +3,6 @@
 #include "CloudAsyncDatabase.h"
 #include "StandardOutput.h"
 
-#include <QHash>
-
 namespace {
 
 template <typename E> std::optional<QSet<E>> nonEmpty(const QSet<E>& set)
@@ -133,21 +131,14 @@ QCoro::Task<void> BrowseDataSource::loadMore()
                 for (qsizetype index = currentOffset_; index < end; ++index) {
                     batch.append(CloudRecordID{sortedVistrelIDs_[index]});
                 }
-                auto fetching = services_.database.fetch(batch);
-                const QList<CloudRecordResult> results = co_await fetching;
+                // Checked on the worker, so that the records left out are dropped where they were made.
+                auto fetching = services_.database.fetchKept(batch, check.keeps());
+                const QList<CloudRecord> kept = co_await fetching;
                 if (superseded(generation)) {
                     co_return;
                 }
-                QHash<QString, CloudRecord> found;
-                for (const CloudRecordResult& result : results) {
-                    if (const auto* record = std::get_if<CloudRecord>(&result.result)) {
-                        found.insert(result.recordID.recordName, *record);
-                    }
-                }
-                for (const CloudRecordID& id : batch) {
-                    if (const auto record = found.constFind(id.recordName); record != found.cend()) {
-                        page += check.matching({VistrelRecord(*record)});
-                    }
+                for (const CloudRecord& record : kept) {
+                    page.append(VistrelRecord(record));
                 }
                 currentOffset_ = end;
                 if (!filtersLocally) {
@@ -280,6 +271,11 @@ BrowseDataSource::RecordCheck BrowseDataSource::RecordCheck::afterKeywordQuery()
         check.search->terms.removeFirst();
     }
     return check;
+}
+
+std::function<bool(const CloudRecord&)> BrowseDataSource::RecordCheck::keeps() const
+{
+    return [check = *this](const CloudRecord& record) { return check.matches(VistrelRecord(record)); };
 }
 
 std::function<bool(CatalogService::Page&)> BrowseDataSource::RecordCheck::searchPageSift(qsizetype held) const

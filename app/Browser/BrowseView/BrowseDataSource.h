@@ -90,6 +90,8 @@ private:
 
         bool matches(const VistrelRecord& record) const;
         QList<VistrelRecord> matching(const QList<VistrelRecord>& records) const;
+        // matches() as a worker calls it.
+        std::function<bool(const CloudRecord&)> keeps() const;
         // The check of the records of a query for the first search term's keyword prefix, which need not
         // check that term again where the prefix implies it.
         RecordCheck afterKeywordQuery() const;

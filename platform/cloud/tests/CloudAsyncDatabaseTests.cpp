@@ -92,6 +92,28 @@ TEST_F(CloudAsyncDatabaseTest, FailuresAreRethrownToTheAwaitingCoroutine)
     EXPECT_EQ(QCoro::waitFor(conflict()), CloudError::Code::serverRecordChanged);
 }
 
+TEST_F(CloudAsyncDatabaseTest, FetchKeptChecksOnTheWorkerAndKeepsTheAskedOrder)
+{
+    for (const char* name : {"a", "b", "c"}) {
+        database.save(makeRecord(QString::fromLatin1(name)));
+    }
+    QThread* const awaiting = QThread::currentThread();
+    QList<QThread*> threads;
+    const QList<CloudRecordID> asked{CloudRecordID{QStringLiteral("c")}, CloudRecordID{QStringLiteral("missing")},
+                                     CloudRecordID{QStringLiteral("a")}, CloudRecordID{QStringLiteral("b")}};
+    const QList<CloudRecord> kept = QCoro::waitFor(async.fetchKept(asked, [&threads](const CloudRecord& record) {
+        threads << QThread::currentThread();
+        return record.recordID().recordName != QStringLiteral("b");
+    }));
+    QStringList names;
+    for (const CloudRecord& record : kept) {
+        names << record.recordID().recordName;
+    }
+    EXPECT_EQ(names, QStringList({"c", "a"}));
+    EXPECT_EQ(threads.size(), 3); // the missing record is never checked
+    EXPECT_FALSE(threads.contains(awaiting));
+}
+
 TEST_F(CloudAsyncDatabaseTest, QueryPagesAreVisitedOnOneWorkerUntilDeclinedOrEnded)
 {
     for (const char* name : {"a", "b", "c", "d", "e"}) {
