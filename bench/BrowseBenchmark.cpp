@@ -6,15 +6,19 @@
 // the first word's matches checked against the second, as the data source reads them, the matches past 60
 // held back for the next page. Cases: Most Recent unfiltered;
 // a category and a colour by Most Popular; one keyword; two words; the week order with a colour filter over
-// a ranking of every vistrel. Prints every page's ratio and page 10 against page 1 (goals 1.5).
+// a ranking of every vistrel. The cases run one after another, five rounds of them, each round on a new
+// data source; every page's ratio in every round is printed, then each page's median over the rounds, and
+// page 10 against page 1 by their medians (goals 1.5). Between two cases, one call of the database's worker
+// takes the cost of releasing the case before (printed, against the call after it), so that the next case's
+// first page does not.
 //
 //   BrowseBenchmark SEEDED_FOLDER [CASE]    (CASE: one case alone, by name, to profile it)
 #include "BrowseDataSource.h"
 #include "CloudKitManager.h"
 #include "EmbeddedCloudContainer.h"
+#include "RunMeasures.h"
 #include "SqliteCloudDatabase.h"
 #include "StandardOutput.h"
-#include "TaskWaiter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,11 +32,10 @@ namespace {
 
 constexpr int pages = 10;
 constexpr int pageSize = BrowseDataSource::pageSize;
+// A single round on a shared machine moves by a third from run to run.
+constexpr int rounds = 5;
 
-double seconds(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e9;
-}
+using RunMeasures::seconds;
 
 // A ranking the benchmark writes.
 class ListedTrending : public TrendingSource {
@@ -274,7 +277,7 @@ int main(int argc, char** argv)
         return std::make_unique<EmbeddedCloudContainer>(CloudKitManager::containerIdentifier(), folder);
     });
     auto& container = static_cast<EmbeddedCloudContainer&>(manager.container());
-    TaskWaiter::wait(manager.checkAvailability(1));
+    RunMeasures::wait(manager.checkAvailability(1));
     CatalogService catalog(manager);
     ListedTrending trending;
     HandQueries hand(container.container().embeddedDatabase().databasePath());
@@ -295,38 +298,74 @@ int main(int argc, char** argv)
         {"popular this week, colour", weekly, std::nullopt, exists("colors", true, "+f.value IN ('teal')"),
          true},
     };
-    bool met = true;
-    for (const Case& one : cases) {
-        if (argc == 3 && std::strcmp(argv[2], one.name) != 0) {
-            continue;
-        }
+    // Per case, per page: the seconds of each round, ours and the hand's.
+    QList<QList<QList<double>>> ours(std::size(cases), QList<QList<double>>(pages));
+    QList<QList<QList<double>>> theirs = ours;
+    const auto runCase = [&](int round, qsizetype index) {
+        const Case& one = cases[index];
         BrowseDataSource source(BrowseDataSource::Services{catalog, manager.database(), trending, {}, {}},
                                 one.search, {}, one.filters);
         hand.restart();
         qsizetype offset = 0;
-        QList<double> ours, theirs;
         for (int page = 0; page < pages; ++page) {
             QElapsedTimer timer;
             timer.start();
-            TaskWaiter::wait(page == 0 ? source.loadInitial() : source.loadMore());
-            ours << seconds(timer);
+            RunMeasures::wait(page == 0 ? source.loadInitial() : source.loadMore());
+            ours[index][page] << seconds(timer);
             timer.restart();
             const QStringList names =
                 one.ranked ? hand.rankedPage(trending.ids, offset, one.condition)
                 : !one.secondWord.empty()
                     ? hand.heldBackPage(one.condition, one.secondWord, BrowseDataSource::maximumSearchQueries)
                     : hand.page(one.condition, one.filters.sortOption == BrowseSortOption::mostPopular);
-            theirs << seconds(timer);
-            const double ratio = ours.last() / theirs.last();
-            met = met && ratio <= 1.5;
-            std::printf("%-36s page %2d  ours %8.2f ms  hand %8.2f ms  ratio %5.2f  (%lld / %lld records)\n",
-                        one.name, page + 1, ours.last() * 1e3, theirs.last() * 1e3, ratio,
-                        qlonglong(source.records().size()), qlonglong(names.size()));
+            theirs[index][page] << seconds(timer);
+            std::printf("round %d  %-36s page %2d  ours %8.2f ms  hand %8.2f ms  ratio %5.2f  (%lld / %lld "
+                        "records)\n",
+                        round, one.name, page + 1, ours[index][page].last() * 1e3, theirs[index][page].last() * 1e3,
+                        ours[index][page].last() / theirs[index][page].last(), qlonglong(source.records().size()),
+                        qlonglong(names.size()));
         }
-        const double tenthToFirst = ours.last() / ours.first();
+    };
+    // A call of the database's worker that reads nothing: its time, in milliseconds.
+    const QList<CloudRecordID> nothing{CloudRecordID{QStringLiteral("browse-benchmark-none")}};
+    const auto workerCall = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        RunMeasures::wait(manager.database().fetch(nothing));
+        return seconds(timer) * 1e3;
+    };
+    for (int round = 1; round <= rounds; ++round) {
+        for (qsizetype index = 0; index < qsizetype(std::size(cases)); ++index) {
+            if (argc == 3 && std::strcmp(argv[2], cases[index].name) != 0) {
+                continue;
+            }
+            runCase(round, index);
+            // The case's records were made on the worker and are freed here; glibc sorts the freed blocks into
+            // its bins at that thread's next allocation. Left to the next case, its first page would pay for
+            // this case's release.
+            const double afterRelease = workerCall();
+            std::printf("round %d  %-36s released: the worker's next call %.2f ms, the one after %.2f ms\n", round,
+                        cases[index].name, afterRelease, workerCall());
+            std::fflush(stdout);
+        }
+    }
+    bool met = true;
+    for (qsizetype index = 0; index < qsizetype(std::size(cases)); ++index) {
+        if (ours[index][0].isEmpty()) {
+            continue;
+        }
+        for (int page = 0; page < pages; ++page) {
+            const double ratio = RunMeasures::median(ours[index][page]) / RunMeasures::median(theirs[index][page]);
+            met = met && ratio <= 1.5;
+            std::printf("median  %-36s page %2d  ours %8.2f ms  hand %8.2f ms  ratio %5.2f  goal <= 1.50\n",
+                        cases[index].name, page + 1, RunMeasures::median(ours[index][page]) * 1e3,
+                        RunMeasures::median(theirs[index][page]) * 1e3, ratio);
+        }
+        const double tenthToFirst =
+            RunMeasures::median(ours[index][pages - 1]) / RunMeasures::median(ours[index][0]);
         met = met && tenthToFirst <= 1.5;
-        std::printf("%-36s page 10 / page 1  ratio %5.2f  goal <= 1.50\n", one.name, tenthToFirst);
-        std::fflush(stdout);
+        std::printf("median  %-36s page 10 / page 1  ratio %5.2f  goal <= 1.50\n", cases[index].name,
+                    tenthToFirst);
     }
     std::printf("goals %s\n", met ? "met" : "MISSED");
     return 0;
