@@ -328,6 +328,20 @@ struct SqliteCloudDatabase::Impl {
     QByteArray copiedBytes;
     // The texts that the records of the last loads share.
     SharedTexts sharedTexts;
+    // What the weighing of terms has read since the file last changed: it depends on the file alone, and a
+    // search is often asked again, under another filter or order.
+    struct Weights {
+        unsigned int dataVersion = 0;
+        std::optional<qint64> largestId;
+        // Per term, by its estimate: its matches, exactly or at least so many.
+        struct Matches {
+            qint64 count = 0;
+            bool exact = false;
+        };
+        QHash<QString, Matches> matches;
+    };
+    Weights weights;
+    static constexpr qsizetype maximumWeighedTerms = 256;
 
     sqlite3* db() const { return connection->handle(); }
 
@@ -894,42 +908,82 @@ struct SqliteCloudDatabase::Impl {
         record.run();
     }
 
+    // A term's estimate as the key of its weight: its SQL and the values bound to it.
+    static QString weightKey(const SqliteCloudQueryCompiler::Statement& estimate)
+    {
+        QString key = estimate.sql;
+        for (const SqliteValue& value : estimate.bindings) {
+            key += QChar(u'\x1f') + QString::number(value.index()) + QChar(u':');
+            std::visit(
+                [&key](const auto& bound) {
+                    using T = std::decay_t<decltype(bound)>;
+                    if constexpr (std::is_same_v<T, QString>) {
+                        key += bound;
+                    } else if constexpr (std::is_same_v<T, QByteArray>) {
+                        key += QString::fromLatin1(bound.toHex());
+                    } else if constexpr (!std::is_same_v<T, std::monostate>) {
+                        key += QString::number(bound);
+                    }
+                },
+                value);
+        }
+        return key;
+    }
+
     // The index in `terms` of the most selective one when it narrows the records well, counted up to a
     // bound, else -1. Where an index holds the records in the query's order, walking it costs about
     // limit × records / matches rows against the term's matches plus their sort, so a common term is not
     // read first.
     qint32 drivingTerm(const CloudQuery& query, const QList<SqliteCloudQueryCompiler::Term>& terms, int limit)
     {
+        // Read inside the transaction, after its first read: a commit here or elsewhere changes it.
+        unsigned int dataVersion = 0;
+        sqlite3_file_control(db(), "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion);
+        if (dataVersion != weights.dataVersion || weights.matches.size() >= maximumWeighedTerms) {
+            weights = Weights();
+            weights.dataVersion = dataVersion;
+        }
         const bool ordered = SqliteCloudQueryCompiler::hasIndexedOrder(query);
         // The largest row ID bounds the records of the type at no cost.
         qint64 largestId = 0;
         qint64 bound = 20000;
         if (ordered) {
-            SqliteStatement largest(*connection, QStringLiteral("SELECT COALESCE(max(id), 0) FROM records"));
-            largest.step();
-            largestId = largest.columnInt(0);
+            if (!weights.largestId) {
+                SqliteStatement largest(*connection, QStringLiteral("SELECT COALESCE(max(id), 0) FROM records"));
+                largest.step();
+                weights.largestId = largest.columnInt(0);
+            }
+            largestId = *weights.largestId;
             // A term with more matches than this is walked past even if every record were of the type.
             bound = std::min(bound, qint64(std::sqrt(double(limit) * double(largestId))) + 1);
         }
         qint32 best = -1;
         qint64 fewest = bound;
         for (qint32 index = 0; index < terms.size() && fewest > 0; ++index) {
-            // Weighed by its key and value alone, which the value index answers without reading the rows:
-            // a term of as many rows as the fewest so far is passed over after reading only that many.
             const SqliteCloudQueryCompiler::Statement& estimate = terms[index].estimate;
-            SqliteStatement reaches(
-                *connection,
-                QStringLiteral("SELECT 1 FROM fields f WHERE %1 LIMIT 1 OFFSET ?").arg(estimate.sql));
-            reaches.bind(reaches.bindAll(estimate.bindings), fewest - 1);
-            if (reaches.step()) {
-                continue;
+            Weights::Matches& known = weights.matches[weightKey(estimate)];
+            if (known.count < fewest && !known.exact) {
+                // Weighed by its key and value alone, which the value index answers without reading the
+                // rows: a term of as many rows as the fewest so far is passed over after reading only that
+                // many.
+                SqliteStatement reaches(
+                    *connection,
+                    QStringLiteral("SELECT 1 FROM fields f WHERE %1 LIMIT 1 OFFSET ?").arg(estimate.sql));
+                reaches.bind(reaches.bindAll(estimate.bindings), fewest - 1);
+                if (reaches.step()) {
+                    known = {fewest, false};
+                } else {
+                    SqliteStatement count(
+                        *connection, QStringLiteral("SELECT count(*) FROM fields f WHERE %1").arg(estimate.sql));
+                    count.bindAll(estimate.bindings);
+                    count.step();
+                    known = {count.columnInt(0), true};
+                }
             }
-            SqliteStatement count(*connection,
-                                  QStringLiteral("SELECT count(*) FROM fields f WHERE %1").arg(estimate.sql));
-            count.bindAll(estimate.bindings);
-            count.step();
-            fewest = count.columnInt(0);
-            best = index;
+            if (known.count < fewest) {
+                fewest = known.count;
+                best = index;
+            }
         }
         if (best >= 0 && ordered) {
             // Counted only up to the number of records that would tip the choice.
