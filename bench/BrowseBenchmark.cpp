@@ -321,9 +321,10 @@ int main(int argc, char** argv)
             theirs[index][page] << seconds(timer);
             std::printf("round %d  %-36s page %2d  ours %8.2f ms  hand %8.2f ms  ratio %5.2f  (%lld / %lld "
                         "records)\n",
-                        round, one.name, page + 1, ours[index][page].last() * 1e3, theirs[index][page].last() * 1e3,
-                        ours[index][page].last() / theirs[index][page].last(), qlonglong(source.records().size()),
-                        qlonglong(names.size()));
+                        round, one.name, page + 1, ours[index][page].last() * 1e3,
+                        theirs[index][page].last() * 1e3,
+                        ours[index][page].last() / theirs[index][page].last(),
+                        qlonglong(source.records().size()), qlonglong(names.size()));
         }
     };
     // A call of the database's worker that reads nothing: its time, in milliseconds.
@@ -340,12 +341,12 @@ int main(int argc, char** argv)
                 continue;
             }
             runCase(round, index);
-            // The case's records were made on the worker and are freed here; glibc sorts the freed blocks into
-            // its bins at that thread's next allocation. Left to the next case, its first page would pay for
-            // this case's release.
+            // The case's records were made on the worker and are freed here; glibc sorts the freed blocks
+            // into its bins at that thread's next allocation. Left to the next case, its first page would pay
+            // for this case's release.
             const double afterRelease = workerCall();
-            std::printf("round %d  %-36s released: the worker's next call %.2f ms, the one after %.2f ms\n", round,
-                        cases[index].name, afterRelease, workerCall());
+            std::printf("round %d  %-36s released: the worker's next call %.2f ms, the one after %.2f ms\n",
+                        round, cases[index].name, afterRelease, workerCall());
             std::fflush(stdout);
         }
     }
@@ -355,7 +356,8 @@ int main(int argc, char** argv)
             continue;
         }
         for (int page = 0; page < pages; ++page) {
-            const double ratio = RunMeasures::median(ours[index][page]) / RunMeasures::median(theirs[index][page]);
+            const double ratio =
+                RunMeasures::median(ours[index][page]) / RunMeasures::median(theirs[index][page]);
             met = met && ratio <= 1.5;
             std::printf("median  %-36s page %2d  ours %8.2f ms  hand %8.2f ms  ratio %5.2f  goal <= 1.50\n",
                         cases[index].name, page + 1, RunMeasures::median(ours[index][page]) * 1e3,

@@ -92,7 +92,7 @@ QCoro::Task<QList<CloudRecordResult>> CloudAsyncDatabase::fetch(QList<CloudRecor
 }
 
 QCoro::Task<QList<CloudRecord>> CloudAsyncDatabase::fetchKept(QList<CloudRecordID> recordIDs,
-                                                             std::function<bool(const CloudRecord&)> keeps)
+                                                              std::function<bool(const CloudRecord&)> keeps)
 {
     return run<QList<CloudRecord>>([this, recordIDs, keeps = std::move(keeps)] {
         QList<CloudRecord> kept;

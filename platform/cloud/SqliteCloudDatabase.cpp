@@ -949,7 +949,8 @@ struct SqliteCloudDatabase::Impl {
         qint64 bound = 20000;
         if (ordered) {
             if (!weights.largestId) {
-                SqliteStatement largest(*connection, QStringLiteral("SELECT COALESCE(max(id), 0) FROM records"));
+                SqliteStatement largest(*connection,
+                                        QStringLiteral("SELECT COALESCE(max(id), 0) FROM records"));
                 largest.step();
                 weights.largestId = largest.columnInt(0);
             }
@@ -974,7 +975,8 @@ struct SqliteCloudDatabase::Impl {
                     known = {fewest, false};
                 } else {
                     SqliteStatement count(
-                        *connection, QStringLiteral("SELECT count(*) FROM fields f WHERE %1").arg(estimate.sql));
+                        *connection,
+                        QStringLiteral("SELECT count(*) FROM fields f WHERE %1").arg(estimate.sql));
                     count.bindAll(estimate.bindings);
                     count.step();
                     known = {count.columnInt(0), true};

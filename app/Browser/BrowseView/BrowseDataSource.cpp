@@ -156,7 +156,8 @@ QCoro::Task<void> BrowseDataSource::loadMore()
                 // The first term's pages are checked on the worker as they come, so that the queries of a
                 // page follow each other there without a trip back to this thread between them.
                 auto fetching = services_.catalog.fetchFilteredVistrelPages(
-                    check.afterKeywordQuery().searchPageSift(buffer.size()), cursor, pageSize, search->terms.first(),
+                    check.afterKeywordQuery().searchPageSift(buffer.size()), cursor, pageSize,
+                    search->terms.first(),
                     CatalogService::filterPredicates(nonEmpty(filters_.categories),
                                                      nonEmpty(filters_.resolutions),
                                                      nonEmpty(filters_.formats), rawValues(filters_.colors),
@@ -267,7 +268,8 @@ bool BrowseDataSource::RecordCheck::matches(const VistrelRecord& record) const
 BrowseDataSource::RecordCheck BrowseDataSource::RecordCheck::afterKeywordQuery() const
 {
     RecordCheck check = *this;
-    if (check.search && !check.search->terms.isEmpty() && keywordPrefixMatchesTerm(check.search->terms.first())) {
+    if (check.search && !check.search->terms.isEmpty() &&
+        keywordPrefixMatchesTerm(check.search->terms.first())) {
         check.search->terms.removeFirst();
     }
     return check;

@@ -99,12 +99,14 @@ TEST_F(CloudAsyncDatabaseTest, FetchKeptChecksOnTheWorkerAndKeepsTheAskedOrder)
     }
     QThread* const awaiting = QThread::currentThread();
     QList<QThread*> threads;
-    const QList<CloudRecordID> asked{CloudRecordID{QStringLiteral("c")}, CloudRecordID{QStringLiteral("missing")},
+    const QList<CloudRecordID> asked{CloudRecordID{QStringLiteral("c")},
+                                     CloudRecordID{QStringLiteral("missing")},
                                      CloudRecordID{QStringLiteral("a")}, CloudRecordID{QStringLiteral("b")}};
-    const QList<CloudRecord> kept = QCoro::waitFor(async.fetchKept(asked, [&threads](const CloudRecord& record) {
-        threads << QThread::currentThread();
-        return record.recordID().recordName != QStringLiteral("b");
-    }));
+    const QList<CloudRecord> kept =
+        QCoro::waitFor(async.fetchKept(asked, [&threads](const CloudRecord& record) {
+            threads << QThread::currentThread();
+            return record.recordID().recordName != QStringLiteral("b");
+        }));
     QStringList names;
     for (const CloudRecord& record : kept) {
         names << record.recordID().recordName;

@@ -235,13 +235,23 @@ TEST(BrowseSearchTermsTest, MatchingAgreesWithTheSearchableWords)
 // The Browse page does not check again the term whose keyword prefix the store's query asked for.
 TEST(BrowseSearchTermsTest, AKeywordStartingWithAnAsciiTermMatchesIt)
 {
-    const QString continuations[] = {
-        "", "s", "-city", " city", "_x", "ABC", QStringLiteral(u"\u00e9"), QStringLiteral(u"\u0301x"),
-        QStringLiteral(u"\u20dd"), QStringLiteral(u"\u0130"), QStringLiteral(u"\u0903"), "'s"};
+    const QString continuations[] = {"",
+                                     "s",
+                                     "-city",
+                                     " city",
+                                     "_x",
+                                     "ABC",
+                                     QStringLiteral(u"\u00e9"),
+                                     QStringLiteral(u"\u0301x"),
+                                     QStringLiteral(u"\u20dd"),
+                                     QStringLiteral(u"\u0130"),
+                                     QStringLiteral(u"\u0903"),
+                                     "'s"};
     for (const QString term : {"neon", "n", "x9"}) {
         EXPECT_TRUE(keywordPrefixMatchesTerm(term));
         for (const QString& rest : continuations) {
-            const VistrelRecord record = makeRecord({.name = "k", .title = "Skyline", .keywords = {term + rest}});
+            const VistrelRecord record =
+                makeRecord({.name = "k", .title = "Skyline", .keywords = {term + rest}});
             EXPECT_TRUE(matchesAllSearchTerms(record, {term})) << qPrintable(term + rest);
         }
     }
