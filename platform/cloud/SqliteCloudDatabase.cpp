@@ -17,6 +17,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <sqlite3.h>
 
@@ -333,12 +334,12 @@ struct SqliteCloudDatabase::Impl {
     struct Weights {
         unsigned int dataVersion = 0;
         std::optional<qint64> largestId;
-        // Per term, by its estimate: its matches, exactly or at least so many.
+        // Per term, by its estimate's SQL and bindings: its matches, exactly or at least so many.
         struct Matches {
             qint64 count = 0;
             bool exact = false;
         };
-        QHash<QString, Matches> matches;
+        std::map<std::pair<QString, QList<SqliteValue>>, Matches> matches;
     };
     Weights weights;
     static constexpr qsizetype maximumWeighedTerms = 256;
@@ -908,28 +909,6 @@ struct SqliteCloudDatabase::Impl {
         record.run();
     }
 
-    // A term's estimate as the key of its weight: its SQL and the values bound to it.
-    static QString weightKey(const SqliteCloudQueryCompiler::Statement& estimate)
-    {
-        QString key = estimate.sql;
-        for (const SqliteValue& value : estimate.bindings) {
-            key += QChar(u'\x1f') + QString::number(value.index()) + QChar(u':');
-            std::visit(
-                [&key](const auto& bound) {
-                    using T = std::decay_t<decltype(bound)>;
-                    if constexpr (std::is_same_v<T, QString>) {
-                        key += bound;
-                    } else if constexpr (std::is_same_v<T, QByteArray>) {
-                        key += QString::fromLatin1(bound.toHex());
-                    } else if constexpr (!std::is_same_v<T, std::monostate>) {
-                        key += QString::number(bound);
-                    }
-                },
-                value);
-        }
-        return key;
-    }
-
     // The index in `terms` of the most selective one when it narrows the records well, counted up to a
     // bound, else -1. Where an index holds the records in the query's order, walking it costs about
     // limit × records / matches rows against the term's matches plus their sort, so a common term is not
@@ -939,7 +918,7 @@ struct SqliteCloudDatabase::Impl {
         // Read inside the transaction, after its first read: a commit here or elsewhere changes it.
         unsigned int dataVersion = 0;
         sqlite3_file_control(db(), "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion);
-        if (dataVersion != weights.dataVersion || weights.matches.size() >= maximumWeighedTerms) {
+        if (dataVersion != weights.dataVersion || qsizetype(weights.matches.size()) >= maximumWeighedTerms) {
             weights = Weights();
             weights.dataVersion = dataVersion;
         }
@@ -962,7 +941,7 @@ struct SqliteCloudDatabase::Impl {
         qint64 fewest = bound;
         for (qint32 index = 0; index < terms.size() && fewest > 0; ++index) {
             const SqliteCloudQueryCompiler::Statement& estimate = terms[index].estimate;
-            Weights::Matches& known = weights.matches[weightKey(estimate)];
+            Weights::Matches& known = weights.matches[{estimate.sql, estimate.bindings}];
             if (known.count < fewest && !known.exact) {
                 // Weighed by its key and value alone, which the value index answers without reading the
                 // rows: a term of as many rows as the fewest so far is passed over after reading only that
