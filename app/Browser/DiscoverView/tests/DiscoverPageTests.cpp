@@ -517,12 +517,14 @@ TEST_F(DiscoverPageTest, TheStillHoveredCardUnderThePlayingHeroDrawsItsPreviewIn
     ASSERT_NO_FATAL_FAILURE(placeOnScreen());
     const QRectF frame = sceneRect(row);
     const QPoint onFirstCard = (frame.topLeft() + QPointF(30 + 160, frame.height() / 2)).toPoint();
-    VideoRenderItem* clip = nullptr;
+    // The clip of the card under the pointer: the card first hovered in the shelf's middle may still be
+    // going, with its own.
+    QPointer<VideoRenderItem> clip;
     ASSERT_TRUE(processEventsUntil(
         [&] {
             hover(onFirstCard);
             clip = cardClip();
-            return clip && clip->framesDrawn() > 0;
+            return clip && clip->framesDrawn() > 0 && sceneRect(clip).contains(onFirstCard);
         },
         30000));
 
@@ -530,6 +532,7 @@ TEST_F(DiscoverPageTest, TheStillHoveredCardUnderThePlayingHeroDrawsItsPreviewIn
     // so is the hero's: the card's title, border and rounded corners as the page draws them.
     QQuickWindow* child = nullptr;
     ASSERT_TRUE(processEventsUntil([&] { return (child = movieWindow(QStringLiteral("cardMovieWindow"))) != nullptr; }));
+    ASSERT_TRUE(clip) << "the clip stays while the pointer does";
     EXPECT_EQ(child->geometry(), shownRect(clip));
     EXPECT_TRUE(child->flags().testFlag(Qt::WindowTransparentForInput));
     ASSERT_TRUE(processEventsUntil([&] { return movieWindow(QStringLiteral("heroMovieWindow")) != nullptr; }));
