@@ -356,12 +356,12 @@ int main(int argc, char** argv)
             continue;
         }
         for (int page = 0; page < pages; ++page) {
-            const double ratio =
-                RunMeasures::median(ours[index][page]) / RunMeasures::median(theirs[index][page]);
-            met = met && ratio <= 1.5;
+            const double ourMedian = RunMeasures::median(ours[index][page]);
+            const double handMedian = RunMeasures::median(theirs[index][page]);
+            met = met && ourMedian / handMedian <= 1.5;
             std::printf("median  %-36s page %2d  ours %8.2f ms  hand %8.2f ms  ratio %5.2f  goal <= 1.50\n",
-                        cases[index].name, page + 1, RunMeasures::median(ours[index][page]) * 1e3,
-                        RunMeasures::median(theirs[index][page]) * 1e3, ratio);
+                        cases[index].name, page + 1, ourMedian * 1e3, handMedian * 1e3,
+                        ourMedian / handMedian);
         }
         const double tenthToFirst =
             RunMeasures::median(ours[index][pages - 1]) / RunMeasures::median(ours[index][0]);
