@@ -1,6 +1,8 @@
 #include "TemporaryFolderTest.h"
 
+#include "EnvironmentOverride.h"
 #include "FakeFileManager.h"
+#include "PrivateBus.h"
 
 #include <QDBusConnection>
 #include <QProcess>
@@ -67,8 +69,12 @@ TEST_F(VistrelToolkitTest, ObservesAStandInBundle)
 
 TEST_F(VistrelToolkitTest, RevealsAFileThroughTheFileManager)
 {
+    // A bus of the test's own, which the tool inherits: the file manager's name is not shared.
+    PrivateBus privateBus;
+    ASSERT_TRUE(privateBus.isRunning());
+    EnvironmentOverride session("DBUS_SESSION_BUS_ADDRESS", privateBus.address().toUtf8());
     QDBusConnection bus = QDBusConnection::sessionBus();
-    ASSERT_TRUE(bus.isConnected()) << "the test runs on a private session bus";
+    ASSERT_TRUE(bus.isConnected());
     FakeFileManager manager;
     ASSERT_TRUE(
         bus.registerObject("/org/freedesktop/FileManager1", &manager, QDBusConnection::ExportAllSlots));

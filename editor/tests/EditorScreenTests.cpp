@@ -28,6 +28,9 @@ Q_IMPORT_QML_PLUGIN(Norvane_CorePlugin)
 
 namespace {
 
+// Waits end on the event they wait for; this only stops a hang inside the test's time limit.
+constexpr int hangGuard = 150000;
+
 class ChooserDouble : public EditorDialogs {
 public:
     QCoro::Task<std::optional<QString>> chooseVideoFile() override { co_return choice; }
@@ -142,13 +145,13 @@ TEST_F(EditorScreenTest, FromTheEmptyPaneToALoadedMovieAndItsPublishFields)
     QSignalSpy aligned(&editor_, &VistrelEditor::keyframeAlignmentFinished);
     click("browseForVideo");
     // Analysing, thumbnailing, opening the player and the keyframe step (which shows the aligned copy in
-    // the player) take a while on a loaded machine.
+    // the player) take minutes beside the encoder tests on a loaded machine: the bound only guards a hang.
     ASSERT_TRUE(processEventsUntil(
         [&] {
             return aligned.count() > 0 && editor_.canBeginTrimming() && editor_.draft().thumbnail.has_value() &&
                    item("playerInset");
         },
-        60000));
+        hangGuard));
     QTest::qWait(500);
     const QImage loaded =
         save(QStringLiteral("editor-loaded"), {"playerInset", "thumbnailArea", "qualitySlider"});
@@ -175,16 +178,16 @@ TEST_F(EditorScreenTest, FromTheEmptyPaneToALoadedMovieAndItsPublishFields)
     // Hovering the thumbnail shows "Set Thumbnail"; a click takes the frame on screen.
     const QQuickItem* area = item("thumbnailArea");
     QTest::mouseMove(&view_, area->mapToScene(QPointF(area->width() / 2, area->height() / 3)).toPoint());
-    EXPECT_TRUE(processEventsUntil([&] { return item("setThumbnail")->opacity() == 1.0; }));
+    EXPECT_TRUE(processEventsUntil([&] { return item("setThumbnail")->opacity() == 1.0; }, hangGuard));
     save(QStringLiteral("inspector-thumbnail-hover"), {"thumbnailArea", "setThumbnail"});
     // Paused first: a seek made while playing can be overtaken by the playback on a loaded machine.
     editor_.editorPlayer()->player()->pause();
     editor_.editorPlayer()->seek(1.0);
-    ASSERT_TRUE(processEventsUntil([&] { return std::abs(editor_.currentTime() - 1.0) < 0.05; }, 30000));
+    ASSERT_TRUE(processEventsUntil([&] { return std::abs(editor_.currentTime() - 1.0) < 0.05; }, hangGuard));
     click("setThumbnail");
-    EXPECT_TRUE(processEventsUntil([&] {
-        return std::abs(editor_.draft().thumbnail->timestamp - 1.0) < 0.05;
-    })) << editor_.draft().thumbnail->timestamp;
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return std::abs(editor_.draft().thumbnail->timestamp - 1.0) < 0.05; }, hangGuard))
+        << editor_.draft().thumbnail->timestamp;
 
     editor_.beginTrimming();
     QTest::qWait(800);
@@ -218,7 +221,7 @@ TEST_F(EditorScreenTest, ATrimTheSizeLimitAndAnInfoMessageShowOnThePanes)
 {
     awaitTask(editor_.loadVideoAndWait(Fixtures::path(QStringLiteral("h264-720p.mp4"))));
     ASSERT_TRUE(processEventsUntil(
-        [&] { return editor_.canBeginTrimming() && editor_.draft().thumbnail.has_value(); }));
+        [&] { return editor_.canBeginTrimming() && editor_.draft().thumbnail.has_value(); }, hangGuard));
 
     item("inspectorView")
         ->setProperty(
@@ -233,7 +236,7 @@ TEST_F(EditorScreenTest, ATrimTheSizeLimitAndAnInfoMessageShowOnThePanes)
     EXPECT_FALSE(item("infoBanner")->isVisible());
 
     awaitTask(editor_.buildTrimmedAsset(MediaTimeRange{0.5, 1.5}));
-    ASSERT_TRUE(processEventsUntil([&] { return editor_.canBeginTrimming(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return editor_.canBeginTrimming(); }, hangGuard));
     EXPECT_TRUE(item("undo")->isEnabled());
     save(QStringLiteral("editor-trimmed"), {"playerInset", "undo"});
 

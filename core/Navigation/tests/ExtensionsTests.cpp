@@ -5,7 +5,9 @@
 #include "WindowLevel.h"
 #include "WorkspaceExtensions.h"
 
+#include "EnvironmentOverride.h"
 #include "FakeFileManager.h"
+#include "PrivateBus.h"
 
 #include <QDBusConnection>
 #include <QDesktopServices>
@@ -116,8 +118,12 @@ TEST(WorkspaceExtensions, RevealsThroughTheFileManagerElseOpensTheFolder)
     OpenedUrls opened;
     QDesktopServices::setUrlHandler("file", &opened, "open");
 
+    // A bus of the test's own: the file manager's well-known name is not shared with other tests.
+    PrivateBus privateBus;
+    ASSERT_TRUE(privateBus.isRunning());
+    EnvironmentOverride session("DBUS_SESSION_BUS_ADDRESS", privateBus.address().toUtf8());
     QDBusConnection bus = QDBusConnection::sessionBus();
-    ASSERT_TRUE(bus.isConnected()) << "the test runs on a private session bus";
+    ASSERT_TRUE(bus.isConnected());
     FakeFileManager manager;
     ASSERT_TRUE(
         bus.registerObject("/org/freedesktop/FileManager1", &manager, QDBusConnection::ExportAllSlots));

@@ -11,6 +11,7 @@ public:
     ~PrivateBus();
 
     bool isRunning() const { return !address_.isEmpty(); }
+    const QString& address() const { return address_; }
     // A new named connection to the bus; closed with the bus.
     QDBusConnection connect(const QString& name);
     // Sends a signal from `connection` (the service's own name).
