@@ -54,7 +54,7 @@ endfunction()
 #
 # A GoogleTest executable run through CTest, one CTest test per test case. DISPLAY labels the tests
 # as needing a real X display; scripts/test runs those under Xvfb, one at a time, since they share one
-# screen and read its pixels. Tests that share a RESOURCE_LOCK never run at the same time (e.g. those
+# screen and read its pixels (with VISTREL_LOGIC_TESTS_ONLY they are not built). Tests that share a RESOURCE_LOCK never run at the same time (e.g. those
 # that start and signal real processes by name). TIMEOUT (300 by default) is for each test case.
 function(vistrel_test target)
     cmake_parse_arguments(ARG "DISPLAY;NO_DISCOVERY" "RESOURCE_LOCK;TIMEOUT" "SOURCES;LIBS" ${ARGN})
@@ -65,6 +65,11 @@ function(vistrel_test target)
     vistrel_target_defaults(${target})
     target_link_libraries(${target} PRIVATE VistrelTestSupport ${ARG_LIBS})
     add_dependencies(${target} vistrel_fixtures)
+    if(ARG_DISPLAY AND VISTREL_LOGIC_TESTS_ONLY)
+        # Kept as a target for the callers' settings, but never built or run.
+        set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+        return()
+    endif()
     # A program that only runs inside a session of its own (add_test by the caller).
     if(ARG_NO_DISCOVERY)
         return()

@@ -83,7 +83,7 @@ qt_add_resources(HUDScreenshotTests "hud-screenshot-preview" PREFIX /vistrel-hud
 vistrel_test(HUDAgentTests
     SOURCES HUD/tests/HUDAgentTests.cpp HUD/tests/HUDWindowFixture.h HUD/tests/HUDTestFixture.h
     LIBS VistrelAppViews VistrelAppViewsplugin Qt6::Test
-    NO_DISCOVERY)
+    NO_DISCOVERY DISPLAY)
 add_dependencies(HUDAgentTests VistrelWallpaper)
 target_include_directories(HUDAgentTests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/HUD/tests")
 target_compile_definitions(HUDAgentTests PRIVATE

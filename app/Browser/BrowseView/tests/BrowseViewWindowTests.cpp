@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -73,12 +74,14 @@ protected:
 
     ~BrowseViewWindowTest() override
     {
-        view_.reset();
-        VistrelThumbnailStore::shared().setFileSource(nullptr);
+        // The page owns its model: its loads end before the page goes, not after.
+        releaseQueries();
         processEventsUntil([this] {
             return !pageModel_ || !pageModel_->browseDataSource() ||
                    !pageModel_->browseDataSource()->hasRunningLoads();
         });
+        view_.reset();
+        VistrelThumbnailStore::shared().setFileSource(nullptr);
     }
 
     // `count` vistrels "v-000"…, the newest last; every fifth has the keyword "neon".
@@ -258,7 +261,7 @@ protected:
     ScriptedBrowseEnvironment environment_{cloud_};
     ColouredThumbnails thumbnails_{makeFolder(QStringLiteral("thumbnails"))};
     std::unique_ptr<QQuickView> view_;
-    BrowsePageModel* pageModel_ = nullptr;
+    QPointer<BrowsePageModel> pageModel_;
     std::atomic<bool> held_ = false;
 };
 
