@@ -3,6 +3,7 @@
 #include "VistrelRecord.h"
 
 #include <QSet>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 
 namespace {
@@ -16,6 +17,20 @@ const QSet<QString>& stopWords()
 bool isAscii(const QString& text)
 {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// The characters a user typed: a character outside the basic plane, a flag or an emoji sequence is one.
+qsizetype characterCount(const QString& word)
+{
+    if (isAscii(word)) {
+        return word.size();
+    }
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
+    qsizetype count = 0;
+    while (graphemes.toNextBoundary() != -1) {
+        ++count;
+    }
+    return count;
 }
 
 bool isAsciiSeparator(QChar character)
@@ -161,7 +176,7 @@ std::optional<BrowseSearchContext> searchTerms(const std::optional<QString>& fro
     const QString text = normalizedSearchText(*from);
     QStringList words;
     for (const QString& word : searchTokens(text)) {
-        if (word.size() > 1) {
+        if (characterCount(word) > 1) {
             words.append(word);
         }
     }

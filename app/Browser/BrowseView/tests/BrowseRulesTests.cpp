@@ -133,6 +133,12 @@ TEST(BrowseSearchTermsTest, TextsBecomeSearchContexts)
         {QStringLiteral(u"Café\u00a0neon\u3000sea"),
          BrowseSearchContext{"cafe neon sea", {"cafe", "neon", "sea"}}},
         {"x neon", BrowseSearchContext{"x neon", {"neon"}}},
+        // Words are measured in the characters typed, not in UTF-16 units or code points.
+        {QStringLiteral(u"🌊"), std::nullopt},
+        {QStringLiteral(u"🇯🇵 👨‍👩‍👧 𝒜"), std::nullopt},
+        {QStringLiteral(u"🌊 neon"), BrowseSearchContext{QStringLiteral(u"🌊 neon"), {"neon"}}},
+        {QStringLiteral(u"🌊🌊"), BrowseSearchContext{QStringLiteral(u"🌊🌊"), {QStringLiteral(u"🌊🌊")}}},
+        {QStringLiteral(u"가 나무"), BrowseSearchContext{QStringLiteral(u"가 나무"), {QStringLiteral(u"나무")}}},
     };
     for (const Case& one : cases) {
         const std::optional<BrowseSearchContext> context = searchTerms(one.text);
