@@ -138,7 +138,8 @@ TEST(BrowseSearchTermsTest, TextsBecomeSearchContexts)
         {QStringLiteral(u"🇯🇵 👨‍👩‍👧 𝒜"), std::nullopt},
         {QStringLiteral(u"🌊 neon"), BrowseSearchContext{QStringLiteral(u"🌊 neon"), {"neon"}}},
         {QStringLiteral(u"🌊🌊"), BrowseSearchContext{QStringLiteral(u"🌊🌊"), {QStringLiteral(u"🌊🌊")}}},
-        {QStringLiteral(u"가 나무"), BrowseSearchContext{QStringLiteral(u"가 나무"), {QStringLiteral(u"나무")}}},
+        {QStringLiteral(u"가 나무"),
+         BrowseSearchContext{QStringLiteral(u"가 나무"), {QStringLiteral(u"나무")}}},
     };
     for (const Case& one : cases) {
         const std::optional<BrowseSearchContext> context = searchTerms(one.text);
