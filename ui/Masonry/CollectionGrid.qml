@@ -35,9 +35,10 @@ Flickable {
         policy: ScrollBar.AsNeeded
     }
 
-    // Only over frames that match the items: a page that arrived but is not laid out yet is not the end.
+    // Only over frames that match the items: a page that arrived but is not laid out yet is not the end;
+    // a hidden grid is at no end.
     function evaluateLoad() {
-        if (content.isLaidOut())
+        if (visible && content.isLaidOut())
             fetcher.evaluate(itemArea.y + content.height - (contentY + height))
     }
 
@@ -46,7 +47,9 @@ Flickable {
         evaluateLoad()
     }
     onHeightChanged: evaluateLoad()
-    Component.onCompleted: fetcher.loadIfEmpty()
+    // On appearance, not on creation: a grid made hidden fetches nothing until it is shown.
+    Component.onCompleted: if (visible) fetcher.loadIfEmpty()
+    onVisibleChanged: if (visible) fetcher.loadIfEmpty()
 
     CollectionGridFetcher {
         id: fetcher

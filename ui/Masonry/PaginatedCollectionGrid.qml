@@ -33,7 +33,9 @@ Item {
         hasEmptyStateTexts: root.emptyStateIcon !== "" && root.emptyStateTitle !== "" && root.emptyStateMessage !== ""
     }
 
-    Component.onCompleted: gridState.start()
+    // The first load waits until the grid is first shown: a grid made in a hidden tab loads nothing.
+    Component.onCompleted: if (visible) gridState.start()
+    onVisibleChanged: if (visible) gridState.start()
 
     Loader {
         id: bodyLoader

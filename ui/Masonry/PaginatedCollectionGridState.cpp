@@ -27,6 +27,7 @@ void PaginatedCollectionGridState::setSource(PaginatedDataSource* source)
     }
     emit sourceChanged();
     emit showsEmptyStateChanged();
+    loadInitialIfShown();
 }
 
 void PaginatedCollectionGridState::setHasEmptyStateTexts(bool given)
@@ -46,7 +47,13 @@ bool PaginatedCollectionGridState::showsEmptyState() const
 
 void PaginatedCollectionGridState::start()
 {
-    if (hasLoadedInitialData_ || !source_) {
+    shown_ = true;
+    loadInitialIfShown();
+}
+
+void PaginatedCollectionGridState::loadInitialIfShown()
+{
+    if (!shown_ || hasLoadedInitialData_ || !source_) {
         return;
     }
     hasLoadedInitialData_ = true;

@@ -28,7 +28,8 @@ public:
     bool hasLoadedInitialData() const { return hasLoadedInitialData_; }
     bool showsEmptyState() const;
 
-    // When the grid is shown: the source's first load, the first time only.
+    // When the grid is shown: the source's first load, the first time only (or when a source arrives
+    // after the grid was first shown).
     Q_INVOKABLE void start();
 
 signals:
@@ -36,9 +37,11 @@ signals:
     void showsEmptyStateChanged();
 
 private:
+    void loadInitialIfShown();
     QCoro::Task<void> loadInitial();
 
     QPointer<PaginatedDataSource> source_;
+    bool shown_ = false;
     bool hasEmptyStateTexts_ = false;
     bool hasLoadedInitialData_ = false;
 };

@@ -159,6 +159,29 @@ TEST(PaginatedCollectionGridState, FirstLoadAndAnEarlyLoadMoreTogetherLoadOnePag
     EXPECT_FALSE(state.showsEmptyState());
 }
 
+TEST(PaginatedCollectionGridState, TheFirstLoadWaitsForTheGridToBeShownAndForItsSource)
+{
+    ManualClock clock;
+    FixturePagedSource source{nullptr, clock};
+    {
+        PaginatedCollectionGridState state;
+        state.setSource(&source);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(source.items()->rowCount(), 0) << "loaded before it was shown";
+        EXPECT_FALSE(state.hasLoadedInitialData());
+    }
+    PaginatedCollectionGridState late;
+    late.start();
+    EXPECT_FALSE(late.hasLoadedInitialData());
+    late.setSource(&source);
+    EXPECT_TRUE(late.hasLoadedInitialData());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(source.items()->rowCount(), 60) << "a source that came after the grid was shown";
+    late.setSource(nullptr);
+    late.setSource(&source);
+    EXPECT_EQ(source.loadCount(), 1);
+}
+
 TEST(PaginatedCollectionGridState, AThrowingFirstLoadLooksLikeAnEmptyResult)
 {
     ManualClock clock;

@@ -1,4 +1,5 @@
 #include "CardScrollActivity.h"
+#include "EventWait.h"
 #include "FixturePagedSource.h"
 #include "UnifiedCollectionContent.h"
 
@@ -50,6 +51,35 @@ Window {
             property rect frameAtCompletion
             Component.onCompleted: frameAtCompletion = Qt.rect(x, y, width, height)
             Text { text: parent.title; textFormat: Text.PlainText }
+        }
+    }
+}
+)";
+
+// A paginated grid in a tab that is hidden, as the profile makes the grids of its other tabs.
+const char* hiddenTabScene = R"(
+import QtQuick
+import Vistrel.UI
+
+Window {
+    id: window
+    width: 800
+    height: 600
+    visible: true
+    property PaginatedDataSource source
+    property alias tabShown: tab.visible
+
+    Item {
+        id: tab
+        anchors.fill: parent
+        visible: false
+        PaginatedCollectionGrid {
+            anchors.fill: parent
+            source: window.source
+            itemView: Rectangle {
+                required property int index
+                color: "red"
+            }
         }
     }
 }
@@ -252,4 +282,24 @@ TEST_F(CollectionGridWindow, ExactlyTheCellsInTheViewportAreShownWhereverTheGrid
 TEST_F(CollectionGridWindow, ExactlyTheCellsInTheViewportAreShownWhereverTheMasonrysFramesMove)
 {
     expectShownCellsToFollowTheViewport(CollectionGridLayout::Masonry);
+}
+
+TEST_F(CollectionGridWindow, AGridMadeInAHiddenTabLoadsOnlyWhenTheTabIsFirstShown)
+{
+    source.setProperty("total", 200);
+    source.setProperty("pageSize", 60);
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(hiddenTabScene, QUrl(QStringLiteral("qrc:/test/HiddenTab.qml")));
+    window.reset(qobject_cast<QQuickWindow*>(
+        component.createWithInitialProperties({{QStringLiteral("source"), QVariant::fromValue(&source)}})));
+    ASSERT_TRUE(window) << component.errorString().toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(source.loadCount(), 0) << "the hidden grid fetched";
+    EXPECT_EQ(source.items()->rowCount(), 0);
+
+    window->setProperty("tabShown", true);
+    ASSERT_TRUE(processEventsUntil([&] { return source.items()->rowCount() == 60 && !source.isLoading(); }));
+    EXPECT_EQ(source.loadCount(), 1) << "one first page, not one per request";
 }
