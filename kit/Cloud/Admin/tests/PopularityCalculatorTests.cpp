@@ -4,6 +4,8 @@
 #include "SimpleError.h"
 #include "SqliteFileAlone.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -56,6 +58,13 @@ protected:
         }
     }
     qsizetype reportCount(const QString& text) const { return reports_.count(text); }
+    // A stored score that no run would write, so that a write of any value shows.
+    void storeScore(const QString& vistrel, qint64 score)
+    {
+        CloudRecord record = container_->embedded().fetch(CloudRecordID{vistrel});
+        record.setValue(QStringLiteral("popularityScore"), score);
+        container_->embedded().save(record);
+    }
 
     ObservedCalculator calculator_{manager_, cache_, 300, clock_};
 };
@@ -275,6 +284,7 @@ TEST_F(PopularityTest, AggregationCountsEachReferenceOncePerListAndDropsEmptiedE
         if (QString(step.name) == "removal at 0") {
             current.userSnapshots["profile-_b"] = {{"v-0001"}, {}};
             current.vistrelStats["v-0001"] = {0, 0};
+            storeScore("v-0001", 41);
         }
         editProfile("_b", step.library, step.favorites);
         const CloudRecord changed = container_->embedded().fetch(CloudRecordID{"profile-_b"});
@@ -283,6 +293,98 @@ TEST_F(PopularityTest, AggregationCountsEachReferenceOncePerListAndDropsEmptiedE
         EXPECT_EQ(engagement().vistrelStats.contains("v-0001"), step.entryKept) << step.name;
         EXPECT_GE(engagement().vistrelStats.value("v-0001").libraryCount, 0) << step.name;
     }
+}
+
+TEST_F(PopularityTest, AFullRebuildPrintsItsCountsAndZeroesWhatLostItsLastReference)
+{
+    builder_->addVistrels("v", 3);
+    // Favourites, then library.
+    builder_->addProfile("_a", "A", true, {"v-0000", "v-0000"}, {"v-0000", "v-0001"});
+    builder_->addProfile("_b", "B", true, {"v-0002"}, {"v-0001"});
+    const QList<CloudRecord> both{container_->embedded().fetch(CloudRecordID{"profile-_a"}),
+                                  container_->embedded().fetch(CloudRecordID{"profile-_b"})};
+    awaitTask(calculator_.rebuildEngagementAggregation(both, collectReports()));
+    for (const char* line :
+         {"📊 Rebuilding engagement aggregation from 2 profiles", "📊 Statistics:",
+          "   - Total library entries: 3", "   - Total favorites: 2", "   - Unique vistrels with engagement: 3"}) {
+        EXPECT_TRUE(printedLine(QString::fromUtf8(line))) << line << "\n" << printed_.join('\n').toStdString();
+    }
+    EXPECT_EQ(reportCount("Analyzing all user engagement..."), 1);
+    EXPECT_EQ(reportCount("Saving updated vistrel popularity scores..."), 1);
+    EXPECT_EQ(storedScores(), (QHash<QString, qint64>{{"v-0000", 3}, {"v-0001", 2}, {"v-0002", 2}}));
+    EXPECT_EQ(engagement().userSnapshots.value("profile-_a").libraryIds, (QStringList{"v-0000", "v-0001"}));
+
+    // Over no profiles: every vistrel the saved counts held falls to 0, and the cache is saved empty.
+    for (const char* vistrel : {"v-0000", "v-0001", "v-0002"}) {
+        storeScore(vistrel, 41);
+    }
+    printed_.clear();
+    awaitTask(calculator_.rebuildEngagementAggregation({}, collectReports()));
+    for (const char* line :
+         {"📊 Rebuilding engagement aggregation from 0 profiles", "   - Total library entries: 0",
+          "   - Total favorites: 0", "   - Unique vistrels with engagement: 0"}) {
+        EXPECT_TRUE(printedLine(QString::fromUtf8(line))) << line;
+    }
+    EXPECT_EQ(storedScores(), (QHash<QString, qint64>{{"v-0000", 0}, {"v-0001", 0}, {"v-0002", 0}}));
+    const AdminCatalogCache::EngagementCache emptied = engagement();
+    EXPECT_TRUE(emptied.userSnapshots.isEmpty());
+    EXPECT_TRUE(emptied.vistrelStats.isEmpty());
+    EXPECT_EQ(emptied.schemaVersion, 1);
+}
+
+TEST_F(PopularityTest, AnIncrementalUpdateMovesOnlyWhatChangedAndStillSavesItsSnapshots)
+{
+    builder_->addVistrels("v", 3);
+    builder_->addProfile("_a", "A", true, {"v-0001"}, {"v-0002", "v-0000"});
+    const CloudRecord unchanged = container_->embedded().fetch(CloudRecordID{"profile-_a"});
+    AdminCatalogCache::EngagementCache current;
+    current.schemaVersion = 7;
+    current.userSnapshots["profile-_a"] = {{"v-0002", "v-0000"}, {"v-0001"}};
+    current.vistrelStats = {{"v-0000", {1, 0}}, {"v-0001", {0, 1}}, {"v-0002", {1, 0}}};
+    for (const char* vistrel : {"v-0000", "v-0001", "v-0002"}) {
+        storeScore(vistrel, 41);
+    }
+
+    struct Case {
+        const char* name;
+        AdminCatalogCache::EngagementCache cache;
+        QString touchedLine;
+        QHash<QString, qint64> scores;
+        QHash<QString, AdminCatalogCache::EngagementStats> stats;
+    };
+    AdminCatalogCache::EngagementCache withoutSnapshot = current;
+    withoutSnapshot.userSnapshots.clear();
+    withoutSnapshot.vistrelStats.clear();
+    const Case cases[] = {
+        {"unchanged lists", current, "📊 Incremental engagement update touched 0 vistrels",
+         {{"v-0000", 41}, {"v-0001", 41}, {"v-0002", 41}}, current.vistrelStats},
+        {"no snapshot yet", withoutSnapshot, "📊 Incremental engagement update touched 3 vistrels",
+         {{"v-0000", 1}, {"v-0001", 2}, {"v-0002", 1}},
+         {{"v-0000", {1, 0}}, {"v-0001", {0, 1}}, {"v-0002", {1, 0}}}},
+    };
+    for (const Case& one : cases) {
+        printed_.clear();
+        awaitTask(calculator_.applyIncrementalEngagementUpdate({unchanged}, one.cache, collectReports()));
+        EXPECT_TRUE(printedLine(one.touchedLine)) << one.name << ": " << printed_.join('\n').toStdString();
+        EXPECT_EQ(storedScores(), one.scores) << one.name;
+        const AdminCatalogCache::EngagementCache saved = engagement();
+        EXPECT_EQ(saved.schemaVersion, 7) << one.name;
+        EXPECT_EQ(saved.vistrelStats, one.stats) << one.name;
+        EXPECT_EQ(saved.userSnapshots.value("profile-_a").libraryIds, (QStringList{"v-0000", "v-0002"}))
+            << one.name << ": the snapshot is saved sorted";
+    }
+
+    // No changed profiles: said so, and the file is left as it is.
+    QFile file(cache_.directory() + "/" + AdminCatalogCache::engagementCacheFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    const QDateTime written = QFileInfo(file).lastModified();
+    file.close();
+    awaitTask(calculator_.applyIncrementalEngagementUpdate({}, current, collectReports()));
+    EXPECT_EQ(reportCount("No changed user profiles to process"), 1);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QFileInfo(file).lastModified(), written);
 }
 
 TEST_F(PopularityTest, RandomEditsKeepIncrementalCountsEqualToAFullRebuild)
