@@ -171,6 +171,9 @@ void AppDelegate::applicationDidFinishLaunching()
     ViewRegistry::shared()->registerView(
         QStringLiteral("NoticeOverlay"),
         QUrl(QStringLiteral("qrc:/qt/qml/Norvane/Product/Notice/NoticeOverlay.qml")));
+    // The glow behind the whole window.
+    ViewRegistry::shared()->registerView(
+        QStringLiteral("AuroraBackground"), QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/UI/AuroraBackgroundView.qml")));
     // The status messages of the services (saving, publishing) over everything else.
     ViewRegistry::shared()->registerView(
         QStringLiteral("StatusOverlayView"),

@@ -38,12 +38,20 @@ Item {
     }
 
     RegisteredView {
+        id: aurora
         objectName: "aurora"
         name: "AuroraBackground"
         placeholderShown: false
         anchors.fill: parent
-        properties: ({ leadingInset: root.navigation.auroraLeadingInset, intensity: 1.0, auroraWidth: 2.9,
-                       auroraHeight: 1.0, verticalOffset: -0.44, feather: 0.5 })
+        properties: ({ leadingInset: root.navigation.auroraLeadingInset, intensity: 1.0, widthFactor: 2.9,
+                       heightFactor: 1.0, verticalOffset: -0.44, feather: 0.5 })
+    }
+    // The glow follows the sidebar as it opens and closes.
+    Binding {
+        target: aurora.item
+        property: "leadingInset"
+        value: root.navigation.auroraLeadingInset
+        when: aurora.item !== null
     }
 
     AppMenuBar {

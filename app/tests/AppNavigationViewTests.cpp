@@ -21,6 +21,8 @@
 #include "VistrelWindowController.h"
 
 #include <QDir>
+#include <algorithm>
+#include <cstdlib>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QImage>
@@ -179,7 +181,11 @@ TEST_F(AppNavigationViewTest, EachRouteShowsItsPageBesideTheSidebarWithThePlayer
         // The player bar's controls draw dark symbols in its band, except over the editor.
         const QColor band = image.pixelColor(300, image.height() - 10 - 5);
         if (isEditor) {
-            EXPECT_EQ(band, detail);
+            // Only the aurora's gentle gradient between the two.
+            const int difference = std::max({std::abs(band.red() - detail.red()),
+                                             std::abs(band.green() - detail.green()),
+                                             std::abs(band.blue() - detail.blue())});
+            EXPECT_LE(difference, 6) << band.name().toStdString() << " " << detail.name().toStdString();
         } else {
             EXPECT_GT(playerBarDarkPixels(image), 20) << "the player bar's controls";
         }
@@ -313,6 +319,27 @@ TEST_F(AppNavigationViewTest, HidingTheSidebarIsStoredAndClosesTheBarsSpacer)
                       toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2)).toPoint());
     EXPECT_TRUE(standard_.get(AppSettings::showSidebar()));
     EXPECT_TRUE(processEventsUntil([&] { return spacer->width() == 188; }));
+}
+
+TEST_F(AppNavigationViewTest, TheAuroraGlowsBehindTheWindowInsetByTheSidebar)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* host = window().contentItem()->findChild<QQuickItem*>(QStringLiteral("aurora"));
+    ASSERT_NE(host, nullptr);
+    QQuickItem* aurora = host->property("item").value<QQuickItem*>();
+    ASSERT_NE(aurora, nullptr) << "nothing registered the aurora";
+    EXPECT_EQ(host->findChild<QQuickItem*>(QStringLiteral("placeholder:AuroraBackground")), nullptr);
+    EXPECT_EQ(aurora->size(), window().contentItem()->size());
+    const std::pair<const char*, double> values[] = {{"leadingInset", 180}, {"intensity", 1.0},
+                                                     {"widthFactor", 2.9},  {"heightFactor", 1.0},
+                                                     {"verticalOffset", -0.44}, {"feather", 0.5}};
+    for (const auto& [name, value] : values) {
+        EXPECT_DOUBLE_EQ(aurora->property(name).toDouble(), value) << name;
+    }
+    delegate_->navigation()->setShowSidebar(false);
+    EXPECT_DOUBLE_EQ(aurora->property("leadingInset").toDouble(), 0);
+    delegate_->navigation()->setShowSidebar(true);
+    EXPECT_DOUBLE_EQ(aurora->property("leadingInset").toDouble(), 180);
 }
 
 TEST_F(AppNavigationViewTest, AModalOverlayRaisesTheShieldWithoutTakingClicks)
