@@ -21,8 +21,6 @@
 #include "VistrelWindowController.h"
 
 #include <QDir>
-#include <algorithm>
-#include <cstdlib>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QImage>
@@ -30,6 +28,8 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 
 #include "ShellQmlPlugins.h"
 
