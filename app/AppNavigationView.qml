@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Norvane.Core
 // QtQuick has a Palette type of its own: ours is reached through the qualified import.
 import Norvane.Core as Core
+import Vistrel.UI as UI
 
 // The main window's content, from the back: the aurora, the sidebar beside the router's page stack, the
 // player bar floating over the bottom of the page, then the overlays: the publish form, the status
@@ -237,6 +238,7 @@ Item {
         anchors.fill: parent
         visible: root.navigation.modalOverlayPresent
         enabled: false
+        UI.CardPromotion.interactionExclusion: true
     }
 
     AlertHost {}

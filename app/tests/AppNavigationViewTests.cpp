@@ -1,6 +1,7 @@
 #include "AppEditorDialogs.h"
 #include "AppNavigationModel.h"
 #include "AppSettings.h"
+#include "CardPromotionInteractionExclusionRegistry.h"
 #include "AwaitTask.h"
 #include "BrowserDestination.h"
 #include "ClientManager.h"
@@ -348,13 +349,22 @@ TEST_F(AppNavigationViewTest, AModalOverlayRaisesTheShieldWithoutTakingClicks)
     QQuickItem* shield = window().contentItem()->findChild<QQuickItem*>(QStringLiteral("interactionShield"));
     ASSERT_NE(shield, nullptr);
     EXPECT_FALSE(shield->isVisible());
+    // While it shows, the pointer anywhere over the window is over no card.
+    const auto overNoCard = [&](QPointF point) {
+        return CardPromotionInteractionExclusionRegistry::shared().contains(point, &window());
+    };
+    const QPointF overTheDetail(600, 300);
+    EXPECT_FALSE(overNoCard(overTheDetail));
     delegate_->router().setPublishVistrel(QStringLiteral("abc"));
     EXPECT_TRUE(shield->isVisible());
     EXPECT_FALSE(shield->isEnabled());
+    EXPECT_TRUE(overNoCard(overTheDetail));
     delegate_->router().setPublishVistrel(QString());
     EXPECT_FALSE(shield->isVisible());
+    EXPECT_FALSE(overNoCard(overTheDetail));
     delegate_->navigation()->setShowOnboarding(true);
     EXPECT_TRUE(shield->isVisible());
+    EXPECT_TRUE(overNoCard(overTheDetail));
 }
 
 TEST_F(AppNavigationViewTest, ThePublishFormShowsTheRoutersVistrelOverTheWindowUntilItIsClosed)
