@@ -6,8 +6,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,21 +43,47 @@ mode_t processUmask()
     return 077;
 }
 
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the temporary files that writers killed mid-movie left in `folder`. A writer holds an
+// exclusive lock on its file for as long as it lives, so a file whose lock can be taken has no writer;
+// it is removed while locked, and only when the name still leads to the locked file.
+void removeAbandonedParts(const QDir& folder)
+{
+    static const QRegularExpression partName(
+        QStringLiteral("^\\..+\\.[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.part$"));
+    const QStringList names = folder.entryList({QStringLiteral(".*.part")},
+                                               QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (!partName.match(name).hasMatch()) {
+            continue;
+        }
+        const QByteArray path = QFile::encodeName(folder.filePath(name));
+        const int descriptor = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0) {
+            continue;
+        }
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+            ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &named) == 0 &&
+            sameFile(opened, named)) {
+            ::unlink(path.constData());
+        }
+        ::close(descriptor);
+    }
+}
+
 } // namespace
 
 MovieWriter::MovieWriter(const QString& outputPath) : outputPath_(QFileInfo(outputPath).absoluteFilePath())
 {
     const QFileInfo output(outputPath_);
-    temporaryPath_ = output.dir().filePath(
-        QStringLiteral(".%1.%2.part")
-            .arg(output.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
-    // O_EXCL: never an existing file, never through a link.
-    const int descriptor = ::open(QFile::encodeName(temporaryPath_).constData(),
-                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (descriptor < 0) {
-        fail(QStringLiteral("cannot create %1: %2")
-                 .arg(temporaryPath_, QString::fromLocal8Bit(strerror(errno))));
-    }
+    removeAbandonedParts(output.dir());
+    const int descriptor = createLockedPart(output);
     if (!file_.open(descriptor, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
         QFile::remove(temporaryPath_);
@@ -87,10 +116,48 @@ MovieWriter::~MovieWriter()
         avio_context_free(&io_);
     }
     avformat_free_context(context_);
-    file_.close();
+    // Removed while still locked, so that no other writer takes it for abandoned meanwhile.
     if (!finished_) {
         QFile::remove(temporaryPath_);
     }
+    file_.close();
+}
+
+int MovieWriter::createLockedPart(const QFileInfo& output)
+{
+    // A sweeping writer may take the lock of a new file before its creator does and remove it; the
+    // creator then finds its name gone and makes another.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        temporaryPath_ = output.dir().filePath(
+            QStringLiteral(".%1.%2.part")
+                .arg(output.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        const QByteArray path = QFile::encodeName(temporaryPath_);
+        // O_EXCL: never an existing file, never through a link.
+        const int descriptor =
+            ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (descriptor < 0) {
+            fail(QStringLiteral("cannot create %1: %2")
+                     .arg(temporaryPath_, QString::fromLocal8Bit(strerror(errno))));
+        }
+        struct stat opened {};
+        struct stat named {};
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::unlink(path.constData());
+            ::close(descriptor);
+            if (error == EWOULDBLOCK) {
+                continue;
+            }
+            fail(QStringLiteral("cannot lock %1: %2")
+                     .arg(temporaryPath_, QString::fromLocal8Bit(strerror(error))));
+        }
+        if (::fstat(descriptor, &opened) == 0 && ::lstat(path.constData(), &named) == 0 &&
+            sameFile(opened, named)) {
+            return descriptor;
+        }
+        ::close(descriptor);
+    }
+    fail(QStringLiteral("cannot keep a temporary file in %1").arg(output.dir().path()));
 }
 
 void MovieWriter::fail(const QString& reason) const
