@@ -346,30 +346,37 @@ uint8_t MovieWriter::temporalId(const uint8_t* data, int size)
     return 0;
 }
 
+// The muxer's input and output go straight to the descriptor, so that a failure reaches the muxer as
+// its own errno ("No space left on device"), never as a bare input/output error. The QFile over the
+// same descriptor seeks before every use of its own.
 int MovieWriter::writeData(void* opaque, uint8_t* buffer, int size)
 {
-    auto* writer = static_cast<MovieWriter*>(opaque);
-    const qint64 written = writer->file_.write(reinterpret_cast<const char*>(buffer), size);
-    return written == size ? size : AVERROR(EIO);
+    const int descriptor = static_cast<MovieWriter*>(opaque)->file_.handle();
+    int done = 0;
+    while (done < size) {
+        const ssize_t written = ::write(descriptor, buffer + done, size_t(size - done));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return AVERROR(written < 0 ? errno : EIO);
+        }
+        done += int(written);
+    }
+    return size;
 }
 
 int64_t MovieWriter::seekData(void* opaque, int64_t offset, int whence)
 {
-    auto* writer = static_cast<MovieWriter*>(opaque);
-    QFile& file = writer->file_;
-    switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE:
-        return file.size();
-    case SEEK_SET:
-        break;
-    case SEEK_CUR:
-        offset += file.pos();
-        break;
-    case SEEK_END:
-        offset += file.size();
-        break;
-    default:
+    const int descriptor = static_cast<MovieWriter*>(opaque)->file_.handle();
+    whence &= ~AVSEEK_FORCE;
+    if (whence == AVSEEK_SIZE) {
+        struct stat status {};
+        return ::fstat(descriptor, &status) == 0 ? int64_t(status.st_size) : AVERROR(errno);
+    }
+    if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) {
         return AVERROR(EINVAL);
     }
-    return file.seek(offset) ? offset : AVERROR(EIO);
+    const off_t at = ::lseek(descriptor, off_t(offset), whence);
+    return at < 0 ? AVERROR(errno) : int64_t(at);
 }

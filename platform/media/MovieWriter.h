@@ -20,7 +20,7 @@ struct AVStream;
 // Writes a QuickTime movie through FFmpeg's mov muxer into an exclusive temporary file beside the
 // output, and renames it into place only when the whole movie is written: a failure leaves nothing.
 // The temporary file stays locked while its writer lives; a new writer removes those of writers that
-// were killed.
+// were killed. Failures name their cause ("No space left on device").
 // HEVC tracks are tagged 'hvc1'. Packets are interleaved by the muxer as they come, on one thread.
 class MovieWriter {
 public:

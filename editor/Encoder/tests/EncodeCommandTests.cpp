@@ -414,3 +414,29 @@ TEST_F(EncodeCommand, TheNextEncodeRemovesWhatAKilledOneLeft)
     ASSERT_EQ(third.exitCode, 0) << third.errors.toStdString();
     expectOnly({"second.mov", "third.mov"});
 }
+
+// A full disk is named as such. It is made as a small tmpfs inside a user and mount namespace of the
+// encode's own, which needs no privilege where the system allows such namespaces.
+TEST_F(EncodeCommand, AnEncodeIntoAFullDiskSaysSo)
+{
+    if (QProcess::execute("unshare", {"--user", "--map-root-user", "--mount", "true"}) != 0) {
+        GTEST_SKIP() << "this system gives no unprivileged mount namespace, so no full disk can be made";
+    }
+    const QString disk = makeFolder("disk");
+    const QString script = QStringLiteral("mount -t tmpfs -o size=128k tmpfs \"$1\" || exit 9\n"
+                                          "\"$2\" encode --no-audio \"$3\" \"$1/full.mov\"\n"
+                                          "status=$?\n"
+                                          "ls -A \"$1\" | sed 's/^/left: /' >&2\n"
+                                          "exit $status\n");
+    ToolRun run;
+    const QByteArray printed = runProgram("unshare",
+                                          {"--user", "--map-root-user", "--mount", "sh", "-c", script, "sh",
+                                           disk, QStringLiteral(VISTREL_ENCODE), Fixtures::path("h264.mp4")},
+                                          &run.errors, &run.exitCode);
+    run.json = QJsonDocument::fromJson(printed).object();
+    ASSERT_EQ(run.exitCode, 1) << run.errors.toStdString();
+    EXPECT_EQ(run.json["result"].toString(), "failed");
+    EXPECT_EQ(run.json["error"].toObject()["message"].toString(), "No space left on device")
+        << printed.toStdString();
+    EXPECT_FALSE(run.errors.contains("left: ")) << run.errors.toStdString();
+}

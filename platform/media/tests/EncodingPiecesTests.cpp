@@ -1,6 +1,7 @@
 #include "AudioSampleReader.h"
 #include "Fixtures.h"
 #include "FrameTurner.h"
+#include "MediaEncodeError.h"
 #include "MediaError.h"
 #include "MediaInput.h"
 #include "MediaInterrupt.h"
@@ -16,8 +17,10 @@
 #include <QRegularExpression>
 #include <QUuid>
 #include <QtEndian>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -181,6 +184,37 @@ TEST_F(EncodingPieces, ANewWriterRemovesOnlyTheTemporaryFilesOfWritersThatAreGon
     running.writePcm(0, silence.data(), 4800, 0);
     running.finish();
     EXPECT_TRUE(QFile::exists(path("running.mov")));
+}
+
+// A write that fails says why, in the system's words, not as a bare input/output error.
+TEST_F(EncodingPieces, AFailedWriteNamesItsCause)
+{
+    // Files of this process may not grow past 64 KiB for the length of the test; the signal that
+    // would end the process is ignored, so the write fails with EFBIG instead.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString reason;
+    try {
+        MovieWriter writer(path("movie.mov"));
+        writer.addPcmAudio();
+        writer.begin();
+        const std::vector<int16_t> second(48000 * 2, 0);
+        for (int64_t at = 0; at < 48000 * 10; at += 48000) {
+            writer.writePcm(0, second.data(), 48000, at);
+        }
+        writer.finish();
+    } catch (const MediaEncodeError& error) {
+        reason = error.reason();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(reason, QString::fromLocal8Bit(strerror(EFBIG)));
+    EXPECT_TRUE(parts(path()).isEmpty());
+    EXPECT_FALSE(QFile::exists(path("movie.mov")));
 }
 
 TEST(QuickTimeBoxesTest, ATemporalLayerEntryHoldsTheLayersProfileAndLevel)
