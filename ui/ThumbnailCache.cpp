@@ -1,6 +1,9 @@
 #include "ThumbnailCache.h"
 
+#include "ImageExtensions.h"
+
 #include <QImageReader>
+#include <algorithm>
 
 QImage CachedThumbnail::image(const QSize& requested) const
 {
@@ -11,11 +14,17 @@ QImage CachedThumbnail::image(const QSize& requested) const
         reader.setDecideFormatFromContent(true);
         decoded_ = reader.read();
     }
-    if (requested.isValid() && !decoded_.isNull() &&
-        (requested.width() < decoded_.width() || requested.height() < decoded_.height())) {
-        return decoded_.scaled(requested, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    if (requested.isEmpty() || decoded_.isNull() ||
+        (requested.width() >= decoded_.width() && requested.height() >= decoded_.height())) {
+        return decoded_;
     }
-    return decoded_;
+    // The cards crop their thumbnails to fill: only the centre part with the requested aspect is shown,
+    // so only that part is scaled, and never up. Scaled whole to cover the request, a very wide or tall
+    // picture would become many times the requested size.
+    const QSizeF shown = ImageExtensions::fillCrop(QSizeF(decoded_.size()), QSizeF(requested)).size();
+    const double scale = std::min(1.0, requested.width() / shown.width());
+    const QSizeF target(std::max(1.0, shown.width() * scale), std::max(1.0, shown.height() * scale));
+    return ImageExtensions::resizedToFill(decoded_, target).value_or(QImage());
 }
 
 std::shared_ptr<const CachedThumbnail> ThumbnailCache::object(const QString& key)

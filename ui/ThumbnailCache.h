@@ -14,7 +14,8 @@ public:
     CachedThumbnail(QString path, qint64 cost) : path_(std::move(path)), cost_(cost) {}
     QString path() const { return path_; }
     qint64 cost() const { return cost_; }
-    // The decoded image, scaled down to `requested` when that is valid; decoded once, from any thread.
+    // The decoded image; decoded once, from any thread. When it is larger than a non-empty `requested`,
+    // its centre part with the requested aspect, scaled down to at most `requested`.
     QImage image(const QSize& requested = {}) const;
 
 private:

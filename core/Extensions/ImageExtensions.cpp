@@ -119,7 +119,7 @@ std::optional<QSize> pixelSize(QSizeF size)
     };
     const auto width = side(size.width());
     const auto height = side(size.height());
-    if (!width || !height) {
+    if (!width || !height || qint64(*width) * *height > maximumPixels) {
         return std::nullopt;
     }
     return QSize(*width, *height);
@@ -147,14 +147,26 @@ std::optional<QImage> resized(const QImage& image, QSizeF size, ResizeMode mode,
     if (image.isNull() || !target) {
         return std::nullopt;
     }
-    const QRectF rect = drawingRect(QSizeF(image.size()), QSizeF(*target), mode);
-    const QRect placed(qRound(rect.x()), qRound(rect.y()), qRound(rect.width()), qRound(rect.height()));
+    // aspectFill scales only the part of the source that the target shows: scaled whole, a source far
+    // wider or taller than the target would become an image of many times the target's pixels.
+    QImage source = image;
+    QRect placed(QPoint(0, 0), *target);
+    if (mode == ResizeMode::aspectFill) {
+        // Whole pixels, at least one each way, centred.
+        const QSizeF exact = fillCrop(QSizeF(image.size()), QSizeF(*target)).size();
+        const QSize crop(std::max(1, qRound(exact.width())), std::max(1, qRound(exact.height())));
+        source = image.copy(
+            QRect(QPoint((image.width() - crop.width()) / 2, (image.height() - crop.height()) / 2), crop));
+    } else {
+        const QRectF rect = drawingRect(QSizeF(image.size()), QSizeF(*target), mode);
+        placed = QRect(qRound(rect.x()), qRound(rect.y()), qRound(rect.width()), qRound(rect.height()));
+    }
     QImage result = blankImage(*target, paintableFormat(image.format()), colorSpaceOf(image));
-    if (result.isNull() || placed.isEmpty()) {
+    if (result.isNull() || placed.isEmpty() || source.isNull()) {
         return std::nullopt;
     }
     // Area-averaged scaling keeps a large reduction free of aliasing; the painter only places the result.
-    const QImage scaled = image.scaled(placed.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled = source.scaled(placed.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // Only uncovered pixels need clearing; a background colour fills everything first.
     if (backgroundColor || !placed.contains(result.rect())) {
         result.fill(backgroundColor.value_or(Qt::transparent));
@@ -179,12 +191,7 @@ QRectF fillCrop(QSizeF sourceSize, QSizeF targetSize)
 
 std::optional<QImage> resizedToFill(const QImage& image, QSizeF size)
 {
-    const auto target = pixelSize(size);
-    if (image.isNull() || !target) {
-        return std::nullopt;
-    }
-    const QRect crop = fillCrop(QSizeF(image.size()), QSizeF(*target)).toRect().intersected(image.rect());
-    return resized(image.copy(crop), size, ResizeMode::stretch);
+    return resized(image, size, ResizeMode::aspectFill);
 }
 
 std::optional<QImage> solid(const QColor& color, QSizeF size)

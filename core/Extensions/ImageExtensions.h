@@ -15,11 +15,13 @@ namespace ImageExtensions {
 
 enum class ResizeMode : quint8 { aspectFill, aspectFit, stretch };
 
-// A side may be at most this many pixels; larger requests give nothing.
+// A side may be at most this many pixels, and a whole image at most this many pixels (256 MiB at four
+// bytes a pixel, what Qt's image reader allows one decoded picture); larger requests give nothing.
 constexpr int maximumSide = 16384;
+constexpr qint64 maximumPixels = qint64(1) << 26;
 
 // The whole pixels of a requested size (truncated toward zero); nothing when a side is not finite,
-// under 1 or over `maximumSide`.
+// under 1 or over `maximumSide`, or when the image would hold more than `maximumPixels`.
 std::optional<QSize> pixelSize(QSizeF size);
 
 // Where the source of `sourceSize` is drawn inside a target of `targetSize`: centred and cropped evenly

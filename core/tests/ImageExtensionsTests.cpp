@@ -57,6 +57,9 @@ TEST(ImageExtensions, RequestedSizesBecomeWholePixelsWithinLimits)
              Case{{1, 1}, QSize(1, 1)},
              Case{{16384.9, 2}, QSize(16384, 2)},
              Case{{16385, 2}, std::nullopt},
+             Case{{16384, 4096}, QSize(16384, 4096)},
+             Case{{16384, 4097}, std::nullopt},
+             Case{{8193, 8192}, std::nullopt},
              Case{{0.9, 10}, std::nullopt},
              Case{{10, -4}, std::nullopt},
              Case{{infinity, 10}, std::nullopt},
@@ -96,6 +99,51 @@ TEST(ImageExtensions, AspectFillCropsEvenlyOnBothSides)
     EXPECT_EQ(square->pixelColor(10, 50), QColor(Qt::green));
     EXPECT_EQ(square->pixelColor(90, 50), QColor(Qt::blue));
     EXPECT_EQ(square->pixelColor(0, 0).alpha(), 255);
+}
+
+// Only the centre of a picture far wider or taller than its target is scaled: scaling it whole to cover
+// the target first made images of gigabytes, or none at all.
+TEST(ImageExtensions, AspectFillOfExtremeAspectsScalesOnlyTheCentre)
+{
+    struct Case {
+        QSize source;
+        QSizeF target;
+    };
+    for (const Case& c : {
+             Case{{16384, 2}, {640, 400}},
+             Case{{2, 16384}, {640, 400}},
+             Case{{8, 16384}, {400, 400}},
+             Case{{16384, 8}, {100, 100}},
+             Case{{16384, 1}, {4096, 4096}},
+             Case{{1, 16384}, {16384, 1}},
+             Case{{900, 100}, {90, 90}},
+         }) {
+        // Red, green and blue thirds along the longer side: only green is in the centre.
+        QImage source = filled(c.source, Qt::red);
+        const bool wide = c.source.width() >= c.source.height();
+        const int length = std::max(c.source.width(), c.source.height());
+        for (int y = 0; y < c.source.height(); ++y) {
+            for (int x = 0; x < c.source.width(); ++x) {
+                const int third = (wide ? x : y) * 3 / length;
+                if (third > 0) {
+                    source.setPixelColor(x, y, third == 1 ? Qt::green : Qt::blue);
+                }
+            }
+        }
+        const std::string name = std::to_string(c.source.width()) + "x" + std::to_string(c.source.height());
+        for (const auto& fill :
+             {resized(source, c.target, ResizeMode::aspectFill), resizedToFill(source, c.target)}) {
+            ASSERT_TRUE(fill) << name;
+            ASSERT_EQ(fill->size(), c.target.toSize()) << name;
+            const int right = fill->width() - 1;
+            const int bottom = fill->height() - 1;
+            for (const QPoint p : {QPoint(0, 0), QPoint(right, 0), QPoint(right / 2, bottom / 2),
+                                   QPoint(0, bottom), QPoint(right, bottom)}) {
+                EXPECT_EQ(fill->pixelColor(p), QColor(Qt::green)) << name << " at " << p.x() << "," << p.y();
+            }
+        }
+    }
+    EXPECT_FALSE(resized(filled({16384, 2}, Qt::red), {16384, 16384}, ResizeMode::aspectFill));
 }
 
 TEST(ImageExtensions, NothingForUnusableSizesOrEmptyImages)

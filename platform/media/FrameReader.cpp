@@ -113,6 +113,12 @@ QImage FrameReader::frameAt(double seconds, const QSize& box)
     return convert(shown_, box);
 }
 
+void FrameReader::releaseFrame(void* frame)
+{
+    auto* converted = static_cast<AVFrame*>(frame);
+    av_frame_free(&converted);
+}
+
 QImage FrameReader::convert(const AVFrame* frame, const QSize& box)
 {
     const int rotation = input_->rotation();
@@ -141,15 +147,28 @@ QImage FrameReader::convert(const AVFrame* frame, const QSize& box)
     sws_setColorspaceDetails(scaler_, sws_getCoefficients(frame->colorspace), fullRange,
                              sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
 
-    // AV_PIX_FMT_RGB32 is 0xAARRGGBB in native byte order, which is QImage's ARGB32 layout; video
-    // frames are opaque, so the premultiplied form holds the same bytes.
-    QImage image(outWidth, outHeight, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) {
+    // libswscale's vector converters write whole blocks of 16 pixels, past the end of a narrow row and
+    // so past the end of an image of exactly the output size. The frame's rows are 64-byte aligned with
+    // padding after the last one; the image then uses those rows as they are.
+    AVFrame* converted = av_frame_alloc();
+    if (converted) {
+        converted->format = AV_PIX_FMT_RGB32;
+        converted->width = outWidth;
+        converted->height = outHeight;
+    }
+    if (!converted || av_frame_get_buffer(converted, 64) < 0) {
+        av_frame_free(&converted);
         input_->fail(QStringLiteral("out of memory"));
     }
-    uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-    int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, converted->data, converted->linesize);
+    // AV_PIX_FMT_RGB32 is 0xAARRGGBB in native byte order, which is QImage's ARGB32 layout; video
+    // frames are opaque, so the premultiplied form holds the same bytes.
+    QImage image(converted->data[0], outWidth, outHeight, converted->linesize[0],
+                 QImage::Format_ARGB32_Premultiplied, &FrameReader::releaseFrame, converted);
+    if (image.isNull()) {
+        av_frame_free(&converted);
+        input_->fail(QStringLiteral("out of memory"));
+    }
     if (rotation != 0) {
         image = image.transformed(QTransform().rotate(rotation));
     }

@@ -32,6 +32,8 @@ public:
 
 private:
     QImage convert(const AVFrame* frame, const QSize& box);
+    // The clean-up of an image over the rows of a converted frame.
+    static void releaseFrame(void* frame);
 
     std::unique_ptr<MediaInput> input_;
     AVCodecContext* decoder_ = nullptr;

@@ -6,8 +6,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,21 +43,47 @@ mode_t processUmask()
     return 077;
 }
 
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the temporary files that writers killed mid-movie left in `folder`. A writer holds an
+// exclusive lock on its file for as long as it lives, so a file whose lock can be taken has no writer;
+// it is removed while locked, and only when the name still leads to the locked file.
+void removeAbandonedParts(const QDir& folder)
+{
+    static const QRegularExpression partName(
+        QStringLiteral("^\\..+\\.[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.part$"));
+    const QStringList names = folder.entryList({QStringLiteral(".*.part")},
+                                               QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (!partName.match(name).hasMatch()) {
+            continue;
+        }
+        const QByteArray path = QFile::encodeName(folder.filePath(name));
+        const int descriptor = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0) {
+            continue;
+        }
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+            ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &named) == 0 &&
+            sameFile(opened, named)) {
+            ::unlink(path.constData());
+        }
+        ::close(descriptor);
+    }
+}
+
 } // namespace
 
 MovieWriter::MovieWriter(const QString& outputPath) : outputPath_(QFileInfo(outputPath).absoluteFilePath())
 {
     const QFileInfo output(outputPath_);
-    temporaryPath_ = output.dir().filePath(
-        QStringLiteral(".%1.%2.part")
-            .arg(output.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
-    // O_EXCL: never an existing file, never through a link.
-    const int descriptor = ::open(QFile::encodeName(temporaryPath_).constData(),
-                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (descriptor < 0) {
-        fail(QStringLiteral("cannot create %1: %2")
-                 .arg(temporaryPath_, QString::fromLocal8Bit(strerror(errno))));
-    }
+    removeAbandonedParts(output.dir());
+    const int descriptor = createLockedPart(output);
     if (!file_.open(descriptor, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
         QFile::remove(temporaryPath_);
@@ -87,10 +116,48 @@ MovieWriter::~MovieWriter()
         avio_context_free(&io_);
     }
     avformat_free_context(context_);
-    file_.close();
+    // Removed while still locked, so that no other writer takes it for abandoned meanwhile.
     if (!finished_) {
         QFile::remove(temporaryPath_);
     }
+    file_.close();
+}
+
+int MovieWriter::createLockedPart(const QFileInfo& output)
+{
+    // A sweeping writer may take the lock of a new file before its creator does and remove it; the
+    // creator then finds its name gone and makes another.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        temporaryPath_ = output.dir().filePath(
+            QStringLiteral(".%1.%2.part")
+                .arg(output.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        const QByteArray path = QFile::encodeName(temporaryPath_);
+        // O_EXCL: never an existing file, never through a link.
+        const int descriptor =
+            ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (descriptor < 0) {
+            fail(QStringLiteral("cannot create %1: %2")
+                     .arg(temporaryPath_, QString::fromLocal8Bit(strerror(errno))));
+        }
+        struct stat opened {};
+        struct stat named {};
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::unlink(path.constData());
+            ::close(descriptor);
+            if (error == EWOULDBLOCK) {
+                continue;
+            }
+            fail(QStringLiteral("cannot lock %1: %2")
+                     .arg(temporaryPath_, QString::fromLocal8Bit(strerror(error))));
+        }
+        if (::fstat(descriptor, &opened) == 0 && ::lstat(path.constData(), &named) == 0 &&
+            sameFile(opened, named)) {
+            return descriptor;
+        }
+        ::close(descriptor);
+    }
+    fail(QStringLiteral("cannot keep a temporary file in %1").arg(output.dir().path()));
 }
 
 void MovieWriter::fail(const QString& reason) const
@@ -279,30 +346,37 @@ uint8_t MovieWriter::temporalId(const uint8_t* data, int size)
     return 0;
 }
 
+// The muxer's input and output go straight to the descriptor, so that a failure reaches the muxer as
+// its own errno ("No space left on device"), never as a bare input/output error. The QFile over the
+// same descriptor seeks before every use of its own.
 int MovieWriter::writeData(void* opaque, uint8_t* buffer, int size)
 {
-    auto* writer = static_cast<MovieWriter*>(opaque);
-    const qint64 written = writer->file_.write(reinterpret_cast<const char*>(buffer), size);
-    return written == size ? size : AVERROR(EIO);
+    const int descriptor = static_cast<MovieWriter*>(opaque)->file_.handle();
+    int done = 0;
+    while (done < size) {
+        const ssize_t written = ::write(descriptor, buffer + done, size_t(size - done));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return AVERROR(written < 0 ? errno : EIO);
+        }
+        done += int(written);
+    }
+    return size;
 }
 
 int64_t MovieWriter::seekData(void* opaque, int64_t offset, int whence)
 {
-    auto* writer = static_cast<MovieWriter*>(opaque);
-    QFile& file = writer->file_;
-    switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE:
-        return file.size();
-    case SEEK_SET:
-        break;
-    case SEEK_CUR:
-        offset += file.pos();
-        break;
-    case SEEK_END:
-        offset += file.size();
-        break;
-    default:
+    const int descriptor = static_cast<MovieWriter*>(opaque)->file_.handle();
+    whence &= ~AVSEEK_FORCE;
+    if (whence == AVSEEK_SIZE) {
+        struct stat status {};
+        return ::fstat(descriptor, &status) == 0 ? int64_t(status.st_size) : AVERROR(errno);
+    }
+    if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) {
         return AVERROR(EINVAL);
     }
-    return file.seek(offset) ? offset : AVERROR(EIO);
+    const off_t at = ::lseek(descriptor, off_t(offset), whence);
+    return at < 0 ? AVERROR(errno) : int64_t(at);
 }

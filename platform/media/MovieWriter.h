@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -18,6 +19,8 @@ struct AVStream;
 
 // Writes a QuickTime movie through FFmpeg's mov muxer into an exclusive temporary file beside the
 // output, and renames it into place only when the whole movie is written: a failure leaves nothing.
+// The temporary file stays locked while its writer lives; a new writer removes those of writers that
+// were killed. Failures name their cause ("No space left on device").
 // HEVC tracks are tagged 'hvc1'. Packets are interleaved by the muxer as they come, on one thread.
 class MovieWriter {
 public:
@@ -53,6 +56,8 @@ public:
 
 private:
     AVStream* newStream();
+    // Creates the temporary file beside `output`, locked for as long as this writer lives.
+    int createLockedPart(const QFileInfo& output);
     [[noreturn]] void fail(const QString& reason) const;
     static int writeData(void* opaque, uint8_t* buffer, int size);
     static int64_t seekData(void* opaque, int64_t offset, int whence);

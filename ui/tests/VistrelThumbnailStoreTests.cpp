@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotimer.h>
 #include <vector>
@@ -112,6 +113,62 @@ TEST_F(VistrelThumbnailStoreTest, theCacheEvictsTheLeastRecentlyUsedByCountAndCo
     EXPECT_EQ(cache.totalCost(), 95);
     EXPECT_EQ(VistrelThumbnailStore::shared().cache().countLimit(), 400);
     EXPECT_EQ(VistrelThumbnailStore::shared().cache().totalCostLimit(), 268435456);
+}
+
+// Red, green and blue thirds along the longer side.
+QString bandedPicture(const QString& file, QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    const bool wide = size.width() >= size.height();
+    const int length = wide ? size.width() : size.height();
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const int third = (wide ? x : y) * 3 / length;
+            picture.setPixel(x, y,
+                             third == 0   ? qRgb(255, 0, 0)
+                             : third == 1 ? qRgb(0, 255, 0)
+                                          : qRgb(0, 0, 255));
+        }
+    }
+    EXPECT_TRUE(picture.save(file, "PNG"));
+    return file;
+}
+
+TEST_F(VistrelThumbnailStoreTest, aThumbnailIsTheCentreOfThePictureNeverLargerThanAsked)
+{
+    struct Case {
+        QSize picture;
+        QSize requested;
+        QSize expected;
+        // Points of the result and the colour each shows.
+        std::vector<std::pair<QPoint, QRgb>> colours;
+    };
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb green = qRgb(0, 255, 0);
+    const QRgb blue = qRgb(0, 0, 255);
+    const std::vector<Case> cases = {
+        {{8, 16384}, {200, 200}, {8, 8}, {{{0, 0}, green}, {{7, 7}, green}}},
+        {{16384, 8}, {300, 100}, {24, 8}, {{{0, 0}, green}, {{23, 7}, green}}},
+        {{2, 16384}, {1, 300}, {1, 300}, {{{0, 0}, green}, {{0, 299}, green}}},
+        {{16384, 2}, {640, 400}, {3, 2}, {{{0, 0}, green}, {{2, 1}, green}}},
+        {{400, 200}, {100, 100}, {100, 100}, {{{0, 50}, red}, {{50, 50}, green}, {{99, 50}, blue}}},
+        {{8, 16384}, {10, 20000}, {8, 16384}, {{{4, 0}, red}, {{4, 8192}, green}, {{4, 16383}, blue}}},
+        {{8, 16384}, {}, {8, 16384}, {{{4, 0}, red}, {{4, 16383}, blue}}},
+    };
+    for (const Case& c : cases) {
+        const QString name = QStringLiteral("%1x%2.png").arg(c.picture.width()).arg(c.picture.height());
+        const CachedThumbnail thumbnail(bandedPicture(path(name), c.picture), 1);
+        const QImage image = thumbnail.image(c.requested);
+        ASSERT_EQ(image.size(), c.expected)
+            << name.toStdString() << " for " << c.requested.width() << "x" << c.requested.height();
+        for (const auto& [point, colour] : c.colours) {
+            const QRgb pixel = image.pixel(point);
+            const int off =
+                std::max({std::abs(qRed(pixel) - qRed(colour)), std::abs(qGreen(pixel) - qGreen(colour)),
+                          std::abs(qBlue(pixel) - qBlue(colour))});
+            EXPECT_LE(off, 8) << name.toStdString() << " at " << point.x() << "," << point.y();
+        }
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 namespace {
 
@@ -384,4 +385,58 @@ TEST_F(EncodeCommand, RefusesPlaylistsAndConcatenationListsNamedLikeMovies)
         EXPECT_EQ(run.exitCode, 1) << fixture;
         expectOnly({});
     }
+}
+
+// An encode killed mid-movie leaves its temporary file; the next encode into the folder removes it, but
+// only once its writer is gone: a stopped encode still holds its file.
+TEST_F(EncodeCommand, TheNextEncodeRemovesWhatAKilledOneLeft)
+{
+    QProcess first;
+    first.start(QStringLiteral(VISTREL_ENCODE),
+                {"encode", "--no-audio", Fixtures::path("h264-10s.mp4"), output("first.mov")});
+    QStringList parts;
+    while (parts.isEmpty() && first.state() != QProcess::NotRunning) {
+        first.waitForFinished(10);
+        parts = QDir(path("out")).entryList({".first.mov.*.part"}, QDir::Files | QDir::Hidden);
+    }
+    ASSERT_EQ(parts.size(), 1) << "the first encode ended before it wrote";
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
+
+    const QString source = Fixtures::path("hevc-tscl.mov");
+    const ToolRun second = encode({"passthrough", source, output("second.mov")});
+    ASSERT_EQ(second.exitCode, 0) << second.errors.toStdString();
+    EXPECT_TRUE(QFile::exists(path("out/" + parts.first()))) << "removed while its encode was alive";
+
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGKILL), 0);
+    ASSERT_TRUE(first.waitForFinished(60'000));
+    ASSERT_TRUE(QFile::exists(path("out/" + parts.first())));
+    const ToolRun third = encode({"passthrough", source, output("third.mov")});
+    ASSERT_EQ(third.exitCode, 0) << third.errors.toStdString();
+    expectOnly({"second.mov", "third.mov"});
+}
+
+// A full disk is named as such. It is made as a small tmpfs inside a user and mount namespace of the
+// encode's own, which needs no privilege where the system allows such namespaces.
+TEST_F(EncodeCommand, AnEncodeIntoAFullDiskSaysSo)
+{
+    if (QProcess::execute("unshare", {"--user", "--map-root-user", "--mount", "true"}) != 0) {
+        GTEST_SKIP() << "this system gives no unprivileged mount namespace, so no full disk can be made";
+    }
+    const QString disk = makeFolder("disk");
+    const QString script = QStringLiteral("mount -t tmpfs -o size=128k tmpfs \"$1\" || exit 9\n"
+                                          "\"$2\" encode --no-audio \"$3\" \"$1/full.mov\"\n"
+                                          "status=$?\n"
+                                          "ls -A \"$1\" | sed 's/^/left: /' >&2\n"
+                                          "exit $status\n");
+    ToolRun run;
+    const QByteArray printed = runProgram("unshare",
+                                          {"--user", "--map-root-user", "--mount", "sh", "-c", script, "sh",
+                                           disk, QStringLiteral(VISTREL_ENCODE), Fixtures::path("h264.mp4")},
+                                          &run.errors, &run.exitCode);
+    run.json = QJsonDocument::fromJson(printed).object();
+    ASSERT_EQ(run.exitCode, 1) << run.errors.toStdString();
+    EXPECT_EQ(run.json["result"].toString(), "failed");
+    EXPECT_EQ(run.json["error"].toObject()["message"].toString(), "No space left on device")
+        << printed.toStdString();
+    EXPECT_FALSE(run.errors.contains("left: ")) << run.errors.toStdString();
 }

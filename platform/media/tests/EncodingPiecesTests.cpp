@@ -1,6 +1,7 @@
 #include "AudioSampleReader.h"
 #include "Fixtures.h"
 #include "FrameTurner.h"
+#include "MediaEncodeError.h"
 #include "MediaError.h"
 #include "MediaInput.h"
 #include "MediaInterrupt.h"
@@ -14,9 +15,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QUuid>
 #include <QtEndian>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -119,6 +123,98 @@ TEST_F(EncodingPieces, AFinishedMovieReplacesALinkWithoutFollowingIt)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "keep me");
     EXPECT_EQ(QDir(path()).entryList(QDir::Files | QDir::Hidden), QStringList({"movie.mov", "target.txt"}));
+}
+
+namespace {
+
+QString partName(const QString& output)
+{
+    return QStringLiteral(".%1.%2.part").arg(output, QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+// The temporary files beside the outputs, by name.
+QStringList parts(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.part")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+// Killed writers leave their temporary files; the next writer into the folder removes exactly those: a
+// file whose writer still runs, in this process or another, and anything not named like a writer's
+// temporary file stays.
+TEST_F(EncodingPieces, ANewWriterRemovesOnlyTheTemporaryFilesOfWritersThatAreGone)
+{
+    const QString abandoned = writeFile(partName("old.mov"), "half a movie");
+    const QString abandonedEmpty = writeFile(partName("new.mov"), "");
+    const QString unrelated = writeFile(".notes.part", "mine");
+    const QString plain = writeFile("keep.part", "mine");
+    const QString outside = writeFile("outside/target.txt", "keep me");
+    const QString link = path(partName("linked.mov"));
+    ASSERT_TRUE(QFile::link(outside, link));
+    const QString folderPart = makeFolder(partName("folder.mov"));
+
+    // Another process holds the lock of this one, as a running writer there would.
+    const QString held = writeFile(partName("elsewhere.mov"), "being written");
+    QProcess holder;
+    holder.start("flock", {"--exclusive", held, "sh", "-c", "echo locked; read line"});
+    ASSERT_TRUE(holder.waitForReadyRead(60'000)) << holder.errorString().toStdString();
+    ASSERT_EQ(holder.readLine().trimmed(), "locked");
+
+    MovieWriter running(path("running.mov"));
+    running.addPcmAudio();
+    running.begin();
+    const QStringList runningParts = parts(path()).filter(".running.mov.");
+    ASSERT_EQ(runningParts.size(), 1);
+
+    MovieWriter next(path("new.mov"));
+    const QStringList left = parts(path());
+    for (const QString& gone : {abandoned, abandonedEmpty}) {
+        EXPECT_FALSE(left.contains(QFileInfo(gone).fileName())) << gone.toStdString();
+    }
+    for (const QString& kept : {unrelated, plain, link, folderPart, held, path(runningParts.first())}) {
+        EXPECT_TRUE(left.contains(QFileInfo(kept).fileName())) << kept.toStdString();
+    }
+    EXPECT_EQ(left.filter(".new.mov.").size(), 1) << "the new writer's own file";
+    EXPECT_TRUE(QFile::exists(outside));
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(60'000));
+    const std::vector<int16_t> silence(4800 * 2, 0);
+    running.writePcm(0, silence.data(), 4800, 0);
+    running.finish();
+    EXPECT_TRUE(QFile::exists(path("running.mov")));
+}
+
+// A write that fails says why, in the system's words, not as a bare input/output error.
+TEST_F(EncodingPieces, AFailedWriteNamesItsCause)
+{
+    // Files of this process may not grow past 64 KiB for the length of the test; the signal that
+    // would end the process is ignored, so the write fails with EFBIG instead.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString reason;
+    try {
+        MovieWriter writer(path("movie.mov"));
+        writer.addPcmAudio();
+        writer.begin();
+        const std::vector<int16_t> second(48000 * 2, 0);
+        for (int64_t at = 0; at < 48000 * 10; at += 48000) {
+            writer.writePcm(0, second.data(), 48000, at);
+        }
+        writer.finish();
+    } catch (const MediaEncodeError& error) {
+        reason = error.reason();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(reason, QString::fromLocal8Bit(strerror(EFBIG)));
+    EXPECT_TRUE(parts(path()).isEmpty());
+    EXPECT_FALSE(QFile::exists(path("movie.mov")));
 }
 
 TEST(QuickTimeBoxesTest, ATemporalLayerEntryHoldsTheLayersProfileAndLevel)

@@ -95,3 +95,44 @@ TEST(FrameReader, RefusesFilesWithoutDecodableVideo)
     EXPECT_THROW(FrameReader(Fixtures::path("corrupt.mp4")), MediaError);
     EXPECT_THROW(FrameReader(QStringLiteral("/nonexistent/movie.mov")), MediaError);
 }
+
+// libswscale's converters write whole blocks of pixels past the end of rows of these widths; each
+// frame must come out whole, in its colour, without a write outside the converted rows.
+TEST(FrameReader, ConvertsSmallAndNarrowFramesWhole)
+{
+    struct Case {
+        QSize size;
+        QSize box;
+        QSize expected;
+    };
+    const QColor made(0x33, 0x66, 0xCC);
+    for (const Case& c : {
+             Case{{2, 2}, {}, {2, 2}},
+             Case{{6, 6}, {}, {6, 6}},
+             Case{{2, 16}, {}, {2, 16}},
+             Case{{6, 16}, {}, {6, 16}},
+             Case{{14, 16}, {}, {14, 16}},
+             Case{{24, 16}, {}, {24, 16}},
+             Case{{30, 16}, {}, {30, 16}},
+             Case{{62, 16}, {}, {62, 16}},
+             Case{{1278, 16}, {}, {1278, 16}},
+             Case{{1918, 16}, {}, {1918, 16}},
+             Case{{2, 64}, {}, {2, 64}},
+             Case{{2, 16384}, {}, {2, 16384}},
+             Case{{2, 16384}, {64, 4096}, {1, 4096}},
+             Case{{1918, 16}, {959, 100}, {959, 8}},
+         }) {
+        const QString name = QStringLiteral("narrow-%1x%2.mp4").arg(c.size.width()).arg(c.size.height());
+        FrameReader reader(Fixtures::path(name));
+        for (const double seconds : {0.0, 0.15, 10.0}) {
+            const QImage image = reader.frameAt(seconds, c.box);
+            ASSERT_EQ(image.size(), c.expected) << name.toStdString() << " at " << seconds;
+            for (const QPoint p : {QPoint(0, 0), QPoint(image.width() - 1, image.height() - 1)}) {
+                const QColor pixel = image.pixelColor(p);
+                EXPECT_NEAR(pixel.red(), made.red(), 12) << name.toStdString();
+                EXPECT_NEAR(pixel.green(), made.green(), 12) << name.toStdString();
+                EXPECT_NEAR(pixel.blue(), made.blue(), 12) << name.toStdString();
+            }
+        }
+    }
+}
