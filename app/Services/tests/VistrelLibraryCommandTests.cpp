@@ -245,3 +245,79 @@ TEST_F(VistrelLibraryCommandTest, AnImportKilledAtAnyMomentLeavesTheOldOrTheNewS
     }
     EXPECT_EQ(sawOld + sawNew, 20);
 }
+
+// Importers side by side, with list calls opening the library all the while: every import that was
+// acknowledged is in the library at the end, with its own video.
+TEST_F(VistrelLibraryCommandTest, ConcurrentImportsAndListsKeepEveryAcknowledgedImport)
+{
+    ASSERT_EQ(library({QStringLiteral("list")}).status, 0);
+    const auto start = [this](QProcess& process, const QStringList& arguments) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(VISTREL_LIBRARY_COMMAND),
+                      QStringList{QStringLiteral("--root"), root()} + arguments);
+    };
+    QHash<QString, QByteArray> acknowledged;
+    for (const int importers : {2, 8}) {
+        for (int round = 0; round < 4; ++round) {
+            SCOPED_TRACE(QStringLiteral("%1 importers, round %2").arg(importers).arg(round).toStdString());
+            std::vector<std::unique_ptr<QProcess>> running;
+            QStringList ids;
+            for (int k = 0; k < importers; ++k) {
+                const QString id = QStringLiteral("p%1-r%2-%3").arg(importers).arg(round).arg(k);
+                ids << id;
+                const QString record =
+                    writeFile(QStringLiteral("in/%1.json").arg(id),
+                              QStringLiteral(R"({"recordName":"%1","title":"%1"})").arg(id).toUtf8());
+                const QString video =
+                    writeFile(QStringLiteral("in/%1.mov").arg(id), "video of " + id.toUtf8());
+                const QString thumbnail = writeFile(QStringLiteral("in/%1.heic").arg(id), "thumb");
+                running.push_back(std::make_unique<QProcess>());
+                start(*running.back(), {QStringLiteral("import"), record, video, thumbnail});
+            }
+            // Two list calls at a time for as long as an importer runs.
+            const auto anyRunning = [&] {
+                return std::any_of(running.begin(), running.end(),
+                                   [](const std::unique_ptr<QProcess>& process) {
+                                       process->waitForFinished(0);
+                                       return process->state() != QProcess::NotRunning;
+                                   });
+            };
+            int lists = 0;
+            while (anyRunning()) {
+                QProcess first;
+                QProcess second;
+                start(first, {QStringLiteral("list")});
+                start(second, {QStringLiteral("list")});
+                for (QProcess* list : {&first, &second}) {
+                    ASSERT_TRUE(list->waitForFinished(120000));
+                    EXPECT_EQ(list->exitCode(), 0) << list->readAllStandardError().toStdString();
+                    ++lists;
+                }
+            }
+            EXPECT_GT(lists, 0);
+            for (qsizetype k = 0; k < ids.size(); ++k) {
+                QProcess& importer = *running[size_t(k)];
+                ASSERT_EQ(importer.state(), QProcess::NotRunning);
+                const QJsonObject answer = QJsonDocument::fromJson(importer.readAllStandardOutput()).object();
+                if (importer.exitCode() == 0 && answer.value("imported").toString() == ids[k]) {
+                    acknowledged.insert(ids[k], "video of " + ids[k].toUtf8());
+                }
+            }
+        }
+    }
+    const Result listed = library({QStringLiteral("list")});
+    ASSERT_EQ(listed.status, 0) << listed.errors.toStdString();
+    QSet<QString> stored;
+    for (const QJsonValue& vistrel : listed.json.value("vistrels").toArray()) {
+        stored.insert(vistrel.toObject().value("identifier").toString());
+    }
+    EXPECT_EQ(acknowledged.size(), 2 * 4 + 8 * 4);
+    for (auto it = acknowledged.cbegin(); it != acknowledged.cend(); ++it) {
+        EXPECT_TRUE(stored.contains(it.key())) << it.key().toStdString();
+        QFile asset(root() + QStringLiteral("/Library/Assets/") + it.key() + QStringLiteral(".mov"));
+        EXPECT_TRUE(asset.open(QIODevice::ReadOnly)) << it.key().toStdString();
+        EXPECT_EQ(asset.readAll(), it.value()) << it.key().toStdString();
+    }
+}
