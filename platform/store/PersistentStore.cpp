@@ -3,16 +3,21 @@
 #include "StoreError.h"
 #include "StoreValues.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
 #include <QUuid>
 #include <sqlite3.h>
 
 namespace {
 
 constexpr int maximumBoundIds = 500;
+
+constexpr int busyTimeoutMilliseconds = 30000;
 
 // Case folding as QString does it, so that CONTAINS[c] in SQL and in memory agree beyond ASCII.
 void foldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
@@ -195,7 +200,7 @@ void PersistentStore::open()
     file.close();
     database_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     database_.setDatabaseName(path_);
-    database_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    database_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMilliseconds));
     if (!database_.open()) {
         fail(database_.lastError(), QStringLiteral("be opened"));
     }
@@ -206,8 +211,40 @@ void PersistentStore::open()
     }
     exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     if (path_ != QLatin1String(":memory:")) {
-        exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        switchToWriteAheadLog();
     }
+    // Reading what is there and creating or migrating the schema is one write transaction, so that
+    // another process opening the same new file at once waits and then finds the schema made.
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        prepareSchema();
+        exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void PersistentStore::switchToWriteAheadLog()
+{
+    // While another process creates the file or switches it too, SQLite answers "database is locked"
+    // at once instead of calling the busy handler, so the switch is tried again within the timeout.
+    QDeadlineTimer deadline(busyTimeoutMilliseconds);
+    for (;;) {
+        QSqlQuery query(database_);
+        if (query.exec(QStringLiteral("PRAGMA journal_mode = WAL"))) {
+            return;
+        }
+        const int code = query.lastError().nativeErrorCode().toInt() & 0xff;
+        if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) || deadline.hasExpired()) {
+            fail(query.lastError(), QStringLiteral("run PRAGMA journal_mode"));
+        }
+        QThread::msleep(QRandomGenerator::global()->bounded(5, 25));
+    }
+}
+
+void PersistentStore::prepareSchema()
+{
     QSqlQuery tables(database_);
     if (!tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
         fail(tables.lastError(), QStringLiteral("be read"));
@@ -320,70 +357,56 @@ QStringList PersistentStore::tableDefinitions(const EntityDescription& root) con
 
 void PersistentStore::createSchema()
 {
-    begin();
-    try {
-        exec(QStringLiteral("CREATE TABLE _metadata (key TEXT PRIMARY KEY, value)"));
-        for (const EntityDescription* entity : model_.entities()) {
-            if (entity->root == entity) {
-                for (const QString& statement : tableDefinitions(*entity)) {
-                    exec(statement);
-                }
+    exec(QStringLiteral("CREATE TABLE _metadata (key TEXT PRIMARY KEY, value)"));
+    for (const EntityDescription* entity : model_.entities()) {
+        if (entity->root == entity) {
+            for (const QString& statement : tableDefinitions(*entity)) {
+                exec(statement);
             }
         }
-        writeModelMetadata();
-        commit();
-    } catch (...) {
-        rollback();
-        throw;
     }
+    writeModelMetadata();
 }
 
 void PersistentStore::migrate(const QJsonObject& stored)
 {
     const QJsonObject storedEntities = stored.value(QStringLiteral("entities")).toObject();
-    begin();
-    try {
-        for (const EntityDescription* entity : model_.entities()) {
-            if (entity->root != entity) {
-                continue;
+    for (const EntityDescription* entity : model_.entities()) {
+        if (entity->root != entity) {
+            continue;
+        }
+        bool known = false;
+        QList<const EntityDescription*> tree{entity};
+        tree.append(entity->subEntities);
+        for (const EntityDescription* member : tree) {
+            known = known || storedEntities.contains(member->name);
+        }
+        if (!known) {
+            for (const QString& statement : tableDefinitions(*entity)) {
+                exec(statement);
             }
-            bool known = false;
-            QList<const EntityDescription*> tree{entity};
-            tree.append(entity->subEntities);
-            for (const EntityDescription* member : tree) {
-                known = known || storedEntities.contains(member->name);
-            }
-            if (!known) {
-                for (const QString& statement : tableDefinitions(*entity)) {
-                    exec(statement);
-                }
-                continue;
-            }
-            QSqlQuery info(database_);
-            if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(entity->name)))) {
-                fail(info.lastError(), QStringLiteral("be read"));
-            }
-            QStringList existing;
-            while (info.next()) {
-                existing.append(info.value(1).toString());
-            }
-            for (const EntityDescription* member : tree) {
-                for (const AttributeDescription& attribute : member->allAttributes) {
-                    if (!existing.contains(attribute.name)) {
-                        exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                                 .arg(quotedName(entity->name), quotedName(attribute.name),
-                                      columnType(attribute.type)));
-                        existing.append(attribute.name);
-                    }
+            continue;
+        }
+        QSqlQuery info(database_);
+        if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(entity->name)))) {
+            fail(info.lastError(), QStringLiteral("be read"));
+        }
+        QStringList existing;
+        while (info.next()) {
+            existing.append(info.value(1).toString());
+        }
+        for (const EntityDescription* member : tree) {
+            for (const AttributeDescription& attribute : member->allAttributes) {
+                if (!existing.contains(attribute.name)) {
+                    exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                             .arg(quotedName(entity->name), quotedName(attribute.name),
+                                  columnType(attribute.type)));
+                    existing.append(attribute.name);
                 }
             }
         }
-        writeModelMetadata();
-        commit();
-    } catch (...) {
-        rollback();
-        throw;
     }
+    writeModelMetadata();
 }
 
 void PersistentStore::writeModelMetadata()

@@ -14,7 +14,8 @@
 // keys). A table per root entity, shared by its sub-entities with an "_entity" column; a to-one
 // relationship is a column; a to-many relationship is a join table (with "_order"), which a to-many
 // inverse reads from the other side; a metadata table keeps the model's version, hash and description.
-// Opening migrates added attributes and entities in one transaction. Errors are StoreError.
+// Opening creates the schema, or migrates added attributes and entities, in one immediate transaction.
+// Errors are StoreError.
 class PersistentStore {
 public:
     struct Row {
@@ -74,6 +75,9 @@ private:
     };
 
     void open();
+    void switchToWriteAheadLog();
+    // Reads the stored model and creates or migrates the schema; inside open()'s transaction.
+    void prepareSchema();
     void createSchema();
     void migrate(const QJsonObject& stored);
     void writeModelMetadata();

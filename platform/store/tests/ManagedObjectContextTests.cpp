@@ -9,7 +9,11 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
+#include <cerrno>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -325,6 +329,51 @@ TEST_F(ManagedObjectContextTest, opensMigratesOrRefusesByModel)
         FAIL() << "random bytes must not open";
     } catch (const StoreError& error) {
         EXPECT_EQ(error.storeCode(), StoreError::Code::corrupt);
+    }
+}
+
+// Several processes opening one new store file at the same moment: each opens it and finds one schema.
+TEST_F(ManagedObjectContextTest, aNewStoreOpenedByManyProcessesAtOnceOpensInEach)
+{
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const QString store = path(QStringLiteral("Round%1.sqlite").arg(round));
+        int barrier[2];
+        ASSERT_EQ(::pipe(barrier), 0);
+        std::vector<pid_t> children;
+        for (int k = 0; k < 8; ++k) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::close(barrier[1]);
+                char go = 0;
+                // Every child waits here until the parent closes its end, then all open at once.
+                while (::read(barrier[0], &go, 1) < 0 && errno == EINTR) {
+                }
+                int status = 0;
+                try {
+                    ManagedObjectContext context(storeTestModel(1), store);
+                    context.insert<Book>()->setTitle(QStringLiteral("from %1").arg(k));
+                    context.save();
+                } catch (const StoreError& error) {
+                    std::fprintf(stderr, "child %d: %s\n", k, qPrintable(error.localizedDescription()));
+                    status = 1;
+                }
+                std::fflush(stderr);
+                ::_exit(status);
+            }
+            ASSERT_GT(child, 0);
+            children.push_back(child);
+        }
+        ::close(barrier[0]);
+        ::close(barrier[1]);
+        for (const pid_t child : children) {
+            int status = -1;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        EXPECT_EQ(sqlCount(store, QStringLiteral("SELECT COUNT(*) FROM Book")), 8);
+        EXPECT_EQ(sqlCount(store, QStringLiteral("SELECT COUNT(*) FROM _metadata WHERE key = '_modelHash'")),
+                  1);
     }
 }
 
