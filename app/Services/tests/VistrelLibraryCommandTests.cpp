@@ -1,4 +1,6 @@
 #include "CatalogTest.h"
+#include "FileSizeLimit.h"
+#include "SharedSettings.h"
 #include "SubmissionRecord.h"
 
 #include <QCryptographicHash>
@@ -156,6 +158,53 @@ QByteArray sha256(const QString& path)
 }
 
 } // namespace
+
+// On a disk that takes no more, creating and adding fail with the cause, and the stored playlists stay.
+TEST_F(VistrelLibraryCommandTest, PlaylistWritesThatFailExitWithTheirCause)
+{
+    const QString item = writeFile(
+        QStringLiteral("in/a.json"),
+        R"({"vistrelId":"a","title":"a","url":"file:///a.mov","thumbnailUrl":"file:///a.heic","type":"video",)"
+        R"("appVersion":"3"})");
+    struct Case {
+        const char* name;
+        bool existing; // a playlist is stored before
+        bool add;      // else create
+    };
+    const Case cases[] = {
+        {"create, no playlist yet", false, false}, {"create beside one", true, false}, {"add", true, true}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        QFile::remove(QDir(qEnvironmentVariable("XDG_CONFIG_HOME"))
+                          .filePath(QStringLiteral("vistrel/") + SharedSettings::suiteName() +
+                                    QStringLiteral(".plist")));
+        QString id;
+        if (test.existing) {
+            const Result created = playlists({QStringLiteral("create"), QStringLiteral("Kept")});
+            ASSERT_EQ(created.status, 0) << created.errors.toStdString();
+            id = created.json.value("created").toObject().value("id").toString();
+        }
+        // The stored playlists, after the Favorites one that is made in memory at each start.
+        const auto stored = [] {
+            QJsonArray listed = playlists({QStringLiteral("list")}).json.value("playlists").toArray();
+            listed.removeFirst();
+            return listed;
+        };
+        const QJsonArray before = stored();
+        Result failed;
+        {
+            const FileSizeLimit full(64);
+            failed = playlists(test.add ? QStringList{QStringLiteral("add"), id, item}
+                                        : QStringList{QStringLiteral("create"), QStringLiteral("New")});
+        }
+        EXPECT_EQ(failed.status, 1);
+        EXPECT_TRUE(failed.json.isEmpty());
+        EXPECT_TRUE(failed.errors.contains(QStringLiteral("vistrel-playlists: Cannot write ")))
+            << failed.errors.toStdString();
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(before.size(), test.existing ? 1 : 0);
+    }
+}
 
 // An import of a 256 MiB video killed at random moments: each time, the next open finds the old files
 // and entity, or the new ones once the import had committed, and nothing staged or put aside.

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "SaveFileCommit.h"
 #include "TemporaryFolderTest.h"
 
@@ -5,32 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace {
-
-// Lowers the process's file-size limit for one test; writes past it fail instead of killing the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit lowered{bytes, saved_.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 using SaveFileCommitTest = TemporaryFolderTest;
 
