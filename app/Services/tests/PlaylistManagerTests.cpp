@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -657,11 +659,11 @@ TEST_F(PlaylistManagerTest, AWriteThatFailsIsAnErrorAndChangesNothing)
         const QList<Playlist> before = stored();
         QSignalSpy announced(&manager, &PlaylistManager::storeFailed);
         try {
-            const FileSizeLimit full(64);
+            const FileSizeLimit full(0);
             test.change(manager);
             ADD_FAILURE() << "the change was reported stored";
         } catch (const PreferencesError& error) {
-            EXPECT_TRUE(error.localizedDescription().startsWith(QStringLiteral("Cannot write ")))
+            EXPECT_TRUE(error.localizedDescription().endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))))
                 << error.localizedDescription().toStdString();
             ASSERT_EQ(announced.size(), 1);
             EXPECT_EQ(announced.first().first().toString(), error.localizedDescription());

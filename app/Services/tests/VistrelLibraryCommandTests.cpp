@@ -193,13 +193,15 @@ TEST_F(VistrelLibraryCommandTest, PlaylistWritesThatFailExitWithTheirCause)
         const QJsonArray before = stored();
         Result failed;
         {
-            const FileSizeLimit full(64);
+            const FileSizeLimit full(0);
             failed = playlists(test.add ? QStringList{QStringLiteral("add"), id, item}
                                         : QStringList{QStringLiteral("create"), QStringLiteral("New")});
         }
         EXPECT_EQ(failed.status, 1);
         EXPECT_TRUE(failed.json.isEmpty());
         EXPECT_TRUE(failed.errors.contains(QStringLiteral("vistrel-playlists: Cannot write ")))
+            << failed.errors.toStdString();
+        EXPECT_TRUE(failed.errors.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
             << failed.errors.toStdString();
         EXPECT_EQ(stored(), before);
         EXPECT_EQ(before.size(), test.existing ? 1 : 0);
