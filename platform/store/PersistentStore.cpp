@@ -10,7 +10,10 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
+#include <QUrl>
 #include <QUuid>
+#include <cerrno>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace {
@@ -72,20 +75,14 @@ PersistentStore::PersistentStore(const ManagedObjectModel& model, const QString&
     try {
         open();
     } catch (...) {
-        statements_.clear();
-        database_.close();
-        database_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName_);
+        disconnect();
         throw;
     }
 }
 
 PersistentStore::~PersistentStore()
 {
-    statements_.clear();
-    database_.close();
-    database_ = QSqlDatabase();
-    QSqlDatabase::removeDatabase(connectionName_);
+    disconnect();
 }
 
 void PersistentStore::buildLayouts()
@@ -197,31 +194,116 @@ void PersistentStore::open()
         error.setUserInfo(QStringLiteral("path"), path_);
         throw error;
     }
+    const bool stored = file.size() > 0;
     file.close();
+    try {
+        connect(Access::readWrite);
+        return;
+    } catch (const StoreError& error) {
+        // A store that exists is still read where nothing can be written beside it (a full disk, a
+        // read-only folder); its writes then fail saying why.
+        const std::optional<QString> reason =
+            stored ? unwritableReason(error.userInfo().value(QStringLiteral("sqliteCode")).toInt(),
+                                      systemErrno())
+                   : std::nullopt;
+        disconnect();
+        if (!reason) {
+            throw;
+        }
+        readOnlyReason_ = reason;
+    }
+    try {
+        connect(Access::readOnly);
+    } catch (const StoreError&) {
+        // Without a shared-memory file that can be made, only the file as it stands can be read.
+        disconnect();
+        connect(Access::immutable);
+    }
+}
+
+void PersistentStore::connect(Access access)
+{
     database_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-    database_.setDatabaseName(path_);
-    database_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMilliseconds));
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMilliseconds);
+    if (access == Access::readWrite) {
+        database_.setDatabaseName(path_);
+    } else {
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    }
+    if (access == Access::readOnly) {
+        database_.setDatabaseName(path_);
+    } else if (access == Access::immutable) {
+        options += QStringLiteral(";QSQLITE_OPEN_URI");
+        database_.setDatabaseName(QUrl::fromLocalFile(path_).toString(QUrl::FullyEncoded) +
+                                  QStringLiteral("?immutable=1"));
+    }
+    database_.setConnectOptions(options);
     if (!database_.open()) {
         fail(database_.lastError(), QStringLiteral("be opened"));
     }
-    const QVariant handle = database_.driver()->handle();
-    if (auto* sqlite = *static_cast<sqlite3* const*>(handle.constData())) {
+    if (sqlite3* sqlite = handle()) {
         sqlite3_create_function(sqlite, "store_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                 &foldFunction, nullptr, nullptr);
     }
     exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-    if (path_ != QLatin1String(":memory:")) {
+    if (access == Access::readWrite && path_ != QLatin1String(":memory:")) {
         switchToWriteAheadLog();
     }
     // Reading what is there and creating or migrating the schema is one write transaction, so that
     // another process opening the same new file at once waits and then finds the schema made.
-    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    exec(access == Access::readWrite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     try {
         prepareSchema();
         exec(QStringLiteral("COMMIT"));
     } catch (...) {
         rollback();
         throw;
+    }
+}
+
+void PersistentStore::disconnect()
+{
+    statements_.clear();
+    insertStatements_.clear();
+    database_.close();
+    database_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+sqlite3* PersistentStore::handle() const
+{
+    const QVariant handle = database_.driver() ? database_.driver()->handle() : QVariant();
+    return handle.isValid() ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
+}
+
+int PersistentStore::systemErrno() const
+{
+    sqlite3* sqlite = handle();
+    return sqlite ? sqlite3_system_errno(sqlite) : 0;
+}
+
+std::optional<QString> PersistentStore::unwritableReason(int sqliteCode, int systemErrno)
+{
+    const QString cause = QString::fromLocal8Bit(std::strerror(systemErrno));
+    switch (systemErrno) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return QStringLiteral("no space left on its disk (%1)").arg(cause);
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("its folder is read-only (%1)").arg(cause);
+    default:
+        break;
+    }
+    switch (sqliteCode & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("no space left on its disk");
+    case SQLITE_READONLY:
+        return QStringLiteral("its folder is read-only");
+    default:
+        return std::nullopt;
     }
 }
 
@@ -254,6 +336,7 @@ void PersistentStore::prepareSchema()
         names.append(tables.value(0).toString());
     }
     if (names.isEmpty()) {
+        refuseWriteIfReadOnly();
         createSchema();
         return;
     }
@@ -280,7 +363,18 @@ void PersistentStore::prepareSchema()
         error.setUserInfo(QStringLiteral("modelVersion"), model_.version());
         throw error;
     }
+    refuseWriteIfReadOnly();
     migrate(stored);
+}
+
+void PersistentStore::refuseWriteIfReadOnly() const
+{
+    if (readOnlyReason_) {
+        StoreError error(StoreError::Code::io,
+                         QStringLiteral("The store is open read-only: %1.").arg(*readOnlyReason_));
+        error.setUserInfo(QStringLiteral("path"), path_);
+        throw error;
+    }
 }
 
 QString PersistentStore::joinTableName(const EntityDescription& entity, int relationship) const
@@ -429,6 +523,7 @@ void PersistentStore::writeMetadata(const QVariantMap& values)
 
 void PersistentStore::begin()
 {
+    refuseWriteIfReadOnly();
     if (!database_.transaction()) {
         fail(database_.lastError(), QStringLiteral("begin a transaction"));
     }

@@ -208,6 +208,44 @@ TEST_F(VistrelLibraryCommandTest, PlaylistWritesThatFailExitWithTheirCause)
     }
 }
 
+// On a disk that takes no more, the library is still read; a change fails naming the cause and changes
+// nothing. (A root of its own: the fixture's open store would keep the store's shared memory.)
+TEST_F(VistrelLibraryCommandTest, AFullDiskLeavesTheLibraryReadable)
+{
+    const QString own = path(QStringLiteral("full"));
+    const auto command = [&](const QStringList& arguments) {
+        return run(QStringLiteral(VISTREL_LIBRARY_COMMAND),
+                   QStringList{QStringLiteral("--root"), own} + arguments);
+    };
+    const QString record =
+        writeFile(QStringLiteral("in/rec.json"), R"({"recordName":"rec1","title":"Hello"})");
+    ASSERT_EQ(command({QStringLiteral("import"), record, writeFile(QStringLiteral("in/v.mov"), "video"),
+                       writeFile(QStringLiteral("in/t.heic"), "thumb")})
+                  .status,
+              0);
+    Result listed;
+    Result counted;
+    Result deleted;
+    {
+        const FileSizeLimit full(0);
+        listed = command({QStringLiteral("list")});
+        counted = command({QStringLiteral("count")});
+        deleted = command({QStringLiteral("delete"), QStringLiteral("rec1")});
+    }
+    ASSERT_EQ(listed.status, 0) << listed.errors.toStdString();
+    ASSERT_EQ(listed.json.value("vistrels").toArray().size(), 1);
+    EXPECT_EQ(listed.json.value("vistrels").toArray()[0].toObject().value("title").toString(),
+              QStringLiteral("Hello"));
+    EXPECT_TRUE(listed.errors.contains(QStringLiteral("The data store is open read-only: no space left")))
+        << listed.errors.toStdString();
+    EXPECT_EQ(counted.status, 0) << counted.errors.toStdString();
+    EXPECT_EQ(deleted.status, 1);
+    EXPECT_TRUE(deleted.errors.contains(QString::fromLocal8Bit(std::strerror(EFBIG))) ||
+                deleted.errors.contains(QStringLiteral("no space left")))
+        << deleted.errors.toStdString();
+    EXPECT_EQ(command({QStringLiteral("list")}).json.value("vistrels").toArray().size(), 1);
+}
+
 // An import of a 256 MiB video killed at random moments: each time, the next open finds the old files
 // and entity, or the new ones once the import had committed, and nothing staged or put aside.
 TEST_F(VistrelLibraryCommandTest, AnImportKilledAtAnyMomentLeavesTheOldOrTheNewState)

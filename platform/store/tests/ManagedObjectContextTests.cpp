@@ -1,4 +1,6 @@
+#include "FileSizeLimit.h"
 #include "ManagedObjectContext.h"
+#include "PersistentStore.h"
 #include "StoreError.h"
 #include "StoreTestModel.h"
 #include "TemporaryFolderTest.h"
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -374,6 +377,67 @@ TEST_F(ManagedObjectContextTest, aNewStoreOpenedByManyProcessesAtOnceOpensInEach
         EXPECT_EQ(sqlCount(store, QStringLiteral("SELECT COUNT(*) FROM Book")), 8);
         EXPECT_EQ(sqlCount(store, QStringLiteral("SELECT COUNT(*) FROM _metadata WHERE key = '_modelHash'")),
                   1);
+    }
+}
+
+// A store on a disk that takes no more is still read: what it holds comes back, a save fails saying why,
+// and the file stays as it was. A new store cannot be made there.
+TEST_F(ManagedObjectContextTest, aStoreThatCannotBeWrittenOpensForReadingAndSaysWhy)
+{
+    {
+        auto context = open();
+        context->insert<Book>()->setTitle(QStringLiteral("kept"));
+        context->save();
+    }
+    {
+        const FileSizeLimit full(0);
+        auto context = open();
+        ASSERT_TRUE(context->readOnlyReason().has_value());
+        EXPECT_TRUE(context->readOnlyReason()->startsWith(QStringLiteral("no space left on its disk")))
+            << context->readOnlyReason()->toStdString();
+        const QList<Book*> books = context->fetch<Book>();
+        ASSERT_EQ(books.size(), 1);
+        EXPECT_EQ(books.first()->title(), QStringLiteral("kept"));
+        context->insert<Book>()->setTitle(QStringLiteral("lost"));
+        try {
+            context->save();
+            ADD_FAILURE() << "a save was reported done";
+        } catch (const StoreError& error) {
+            EXPECT_TRUE(error.localizedDescription().startsWith(
+                QStringLiteral("The store is open read-only: no space left on its disk")))
+                << error.localizedDescription().toStdString();
+        }
+        EXPECT_THROW(ManagedObjectContext(storeTestModel(1), path(QStringLiteral("New.sqlite"))), StoreError);
+    }
+    EXPECT_EQ(sqlCount(file(), QStringLiteral("SELECT COUNT(*) FROM Book")), 1);
+    EXPECT_FALSE(open()->readOnlyReason().has_value());
+}
+
+TEST(PersistentStoreTest, theWordsForAWriteThatCannotBeDoneNameTheCause)
+{
+    const struct {
+        int sqliteCode;
+        int systemErrno;
+        std::optional<QString> words; // how the reason starts
+    } cases[] = {
+        {SQLITE_IOERR_SHMSIZE, ENOSPC, QStringLiteral("no space left on its disk (")},
+        {SQLITE_IOERR_WRITE, EDQUOT, QStringLiteral("no space left on its disk (")},
+        {SQLITE_IOERR_SHMSIZE, EFBIG, QStringLiteral("no space left on its disk (")},
+        {SQLITE_FULL, 0, QStringLiteral("no space left on its disk")},
+        {SQLITE_CANTOPEN, EROFS, QStringLiteral("its folder is read-only (")},
+        {SQLITE_CANTOPEN, EACCES, QStringLiteral("its folder is read-only (")},
+        {SQLITE_READONLY_DIRECTORY, 0, QStringLiteral("its folder is read-only")},
+        {SQLITE_BUSY, 0, std::nullopt},
+        {SQLITE_IOERR_READ, EIO, std::nullopt},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.sqliteCode << " " << test.systemErrno);
+        const std::optional<QString> words =
+            PersistentStore::unwritableReason(test.sqliteCode, test.systemErrno);
+        ASSERT_EQ(words.has_value(), test.words.has_value());
+        if (words) {
+            EXPECT_TRUE(words->startsWith(*test.words)) << words->toStdString();
+        }
     }
 }
 
