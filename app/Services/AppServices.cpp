@@ -132,6 +132,9 @@ AppServices::AppServices(Dependencies dependencies, QObject* parent)
     playlistManager_ = dependencies.playlistManager;
     if (playlistManager_) {
         playlistManager_->setLibrary(library_.get());
+        // Every playlist change that could not be written is shown, whichever view asked for it.
+        connect(playlistManager_, &PlaylistManager::storeFailed, this,
+                [this](const QString& description) { alerts_.showError(description); });
         playlistManager_->setProfileManager(profileManager_.get());
         library_->setPlaylistManager(playlistManager_);
         playlistManager_->syncFavoritesPlaylist();

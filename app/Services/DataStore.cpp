@@ -61,6 +61,9 @@ DataStore::DataStore(const StorageOption& storage, const QString& name, const Bu
     }
     open();
     AppLogger::info(QStringLiteral("Initialized data store at ") + storeUrl_);
+    if (const std::optional<QString> reason = context_->readOnlyReason()) {
+        AppLogger::warning(QStringLiteral("The data store is open read-only: ") + *reason);
+    }
 }
 
 void DataStore::open()

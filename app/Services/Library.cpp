@@ -241,7 +241,7 @@ Library::OperationGuard::OperationGuard(QSet<QString>& busy, const QString& iden
 {
     if (busy_.contains(identifier_)) {
         identifier_.clear();
-        throw SimpleError(QStringLiteral("Another operation on Vistrel %1 is in progress").arg(identifier));
+        throw SimpleError(LibraryTransaction::operationInProgress(identifier));
     }
     busy_.insert(identifier_);
 }
@@ -324,6 +324,22 @@ void Library::recoverUnfinishedOperations()
                                 [this](const QString& identifier, const std::optional<QJsonObject>& former) {
                                     restoreEntity(identifier, former);
                                 });
+}
+
+QList<LibraryTransaction::Removal> Library::commit(LibraryTransaction& transaction, const QString& identifier,
+                                                   const std::optional<QJsonObject>& former)
+{
+    try {
+        return transaction.commit();
+    } catch (const Error&) {
+        // Not committed: its files are back as they were, and so goes the entity.
+        try {
+            restoreEntity(identifier, former);
+        } catch (const Error& error) {
+            AppLogger::error(error); // the journal left behind restores it at the next open
+        }
+        throw;
+    }
 }
 
 void Library::restoreEntity(const QString& identifier, const std::optional<QJsonObject>& former)
@@ -418,7 +434,8 @@ void Library::deleteVistrel(Vistrel& vistrel)
     for (const QString& name : thumbnailNames) {
         transaction.stageRemoval(QDir(thumbnailsUrl_).filePath(name));
     }
-    transaction.apply(attributes(vistrel));
+    const QJsonObject former = attributes(vistrel);
+    transaction.apply(former);
     try {
         context.deleteObject(&vistrel);
         context.save();
@@ -428,7 +445,7 @@ void Library::deleteVistrel(Vistrel& vistrel)
         transaction.rollback();
         throw;
     }
-    const QList<LibraryTransaction::Removal> removals = transaction.commit();
+    const QList<LibraryTransaction::Removal> removals = commit(transaction, id, former);
     AppLogger::info(QStringLiteral("Removed Vistrel ") + id);
     if (id == bundledDefaultVistrelID && standard_) {
         BundledDefaultVistrelSeeder::recordUserRemoval(*standard_);
@@ -514,7 +531,8 @@ QCoro::Task<> Library::importDownloadedVistrel(const VistrelRecord& recordArgume
 
     ManagedObjectContext& context = dataStore_.context();
     Vistrel* existing = fetchVistrel(id);
-    transaction->apply(existing ? std::optional(attributes(*existing)) : std::nullopt);
+    const std::optional<QJsonObject> former = existing ? std::optional(attributes(*existing)) : std::nullopt;
+    transaction->apply(former);
     try {
         Vistrel* vistrel = existing ? existing : context.insert<Vistrel>();
         vistrel->fill(record);
@@ -524,7 +542,7 @@ QCoro::Task<> Library::importDownloadedVistrel(const VistrelRecord& recordArgume
         transaction->rollback();
         throw;
     }
-    transaction->commit();
+    commit(*transaction, id, former);
     if (id == bundledDefaultVistrelID && standard_) {
         BundledDefaultVistrelSeeder::clearUserRemoval(*standard_);
     }
@@ -576,7 +594,7 @@ QCoro::Task<QString> Library::saveVistrel(const VistrelDraft& draftArgument)
         transaction->rollback();
         throw;
     }
-    transaction->commit();
+    commit(*transaction, id, std::nullopt);
     sendVistrelCount();
     co_return id;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataStore.h"
+#include "LibraryTransaction.h"
 #include "PlaylistItem.h"
 #include "Preferences.h"
 #include "StringSetPreferenceBridge.h"
@@ -114,6 +115,10 @@ private:
     QString journalFolder() const;
     void recoverUnfinishedOperations();
     void restoreEntity(const QString& identifier, const std::optional<QJsonObject>& attributes);
+    // Commits the transaction; when that fails, the entity goes back to `former` too and the error is
+    // rethrown.
+    QList<LibraryTransaction::Removal> commit(LibraryTransaction& transaction, const QString& identifier,
+                                              const std::optional<QJsonObject>& former);
     void sendVistrelCount();
     // Stages `files` (source, target) off the main thread; rethrows what the copies threw.
     QCoro::Task<> stageOffMainThread(const std::shared_ptr<class LibraryTransaction>& transaction,

@@ -2,6 +2,7 @@
 
 #include "AppLogger.h"
 #include "FileError.h"
+#include "SimpleError.h"
 #include "URL.h"
 
 #include <QDir>
@@ -14,8 +15,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -70,18 +74,121 @@ private:
 
 const QRegularExpression leftoverName(QStringLiteral("^\\..+\\.(import|save|delete)-[^/]+\\.(new|old)$"));
 
+QString lockPath(const QString& journalFolder, const QString& identifier)
+{
+    return QDir(journalFolder).filePath(identifier + QStringLiteral(".lock"));
+}
+
+// "import-<id>" and the like name the operation on <id>.
+QString identifierOfOperation(const QString& operation)
+{
+    return operation.section(QLatin1Char('-'), 1);
+}
+
+// The exclusive lock of one identifier's operations, or -1 while another open file holds it. Its holder
+// removes the file before letting go, so a lock won on a file already removed is taken again on the new one.
+int tryLock(const QString& path)
+{
+    for (;;) {
+        const int fd = ::open(native(path).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            throw FileError(FileError::Operation::lock, path, errno);
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK) {
+                return -1;
+            }
+            if (error == EINTR) {
+                continue;
+            }
+            throw FileError(FileError::Operation::lock, path, error);
+        }
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && ::stat(native(path).constData(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            return fd;
+        }
+        ::close(fd);
+    }
+}
+
+void releaseLock(const QString& path, int fd)
+{
+    ::unlink(native(path).constData());
+    ::close(fd);
+}
+
+// A lock the recovery holds while it works on what the operations of one identifier left.
+class RecoveryLock {
+public:
+    explicit RecoveryLock(QString path) : path_(std::move(path)), fd_(tryLock(path_)) {}
+    ~RecoveryLock()
+    {
+        if (fd_ >= 0) {
+            releaseLock(path_, fd_);
+        }
+    }
+    RecoveryLock(const RecoveryLock&) = delete;
+    RecoveryLock& operator=(const RecoveryLock&) = delete;
+
+    bool held() const { return fd_ >= 0; }
+
+private:
+    QString path_;
+    int fd_;
+};
+
+// Every identifier a leftover ".<name>.<operation>.<new|old>" can belong to: the name may hold dots.
+QStringList leftoverIdentifiers(const QString& name)
+{
+    const QString stem = name.chopped(4);
+    QStringList identifiers;
+    for (const QLatin1String kind :
+         {QLatin1String(".import-"), QLatin1String(".save-"), QLatin1String(".delete-")}) {
+        for (qsizetype at = stem.indexOf(kind, 1); at >= 0; at = stem.indexOf(kind, at + 1)) {
+            const QString identifier = stem.mid(at + kind.size());
+            if (!identifier.isEmpty()) {
+                identifiers.append(identifier);
+            }
+        }
+    }
+    return identifiers;
+}
+
 } // namespace
 
 LibraryTransaction::LibraryTransaction(QString journalFolder, QString operation, QString identifier)
     : journalFolder_(std::move(journalFolder)), operation_(std::move(operation)),
       identifier_(std::move(identifier))
 {
+    URL::createDirectoryIfNeeded(journalFolder_);
+    lock_ = tryLock(lockPath(journalFolder_, identifier_));
+    if (lock_ < 0) {
+        throw SimpleError(operationInProgress(identifier_));
+    }
 }
 
 LibraryTransaction::~LibraryTransaction()
 {
     if (!finished_) {
         rollback();
+    }
+    unlock();
+}
+
+QString LibraryTransaction::operationInProgress(const QString& identifier)
+{
+    return QStringLiteral("Another operation on Vistrel %1 is in progress").arg(identifier);
+}
+
+void LibraryTransaction::unlock()
+{
+    if (lock_ >= 0) {
+        releaseLock(lockPath(journalFolder_, identifier_), lock_);
+        lock_ = -1;
     }
 }
 
@@ -238,10 +345,13 @@ void LibraryTransaction::apply(const std::optional<QJsonObject>& formerEntity)
 
 QList<LibraryTransaction::Removal> LibraryTransaction::commit()
 {
-    finished_ = true;
-    if (applied_ && !QFile::remove(journalPath())) {
-        AppLogger::error(QStringLiteral("Failed to remove the library journal ") + journalPath());
+    if (applied_ && ::unlink(native(journalPath()).constData()) != 0) {
+        // Not committed: a journal left behind would roll it back at the next open.
+        const FileError failure(FileError::Operation::remove, journalPath(), errno);
+        rollback();
+        throw failure;
     }
+    finished_ = true;
     syncFolder(journalFolder_);
     QList<Removal> removals;
     for (const Target& target : targets_) {
@@ -251,6 +361,7 @@ QList<LibraryTransaction::Removal> LibraryTransaction::commit()
         }
         removals.append(removal);
     }
+    unlock();
     return removals;
 }
 
@@ -281,6 +392,7 @@ void LibraryTransaction::rollback()
         QFile::remove(journalPath());
         syncFolder(journalFolder_);
     }
+    unlock();
 }
 
 void LibraryTransaction::recover(
@@ -289,11 +401,32 @@ void LibraryTransaction::recover(
 {
     const QDir journals(journalFolder);
     bool unfinished = false;
+    // Null when the lock cannot be taken at all (logged; nothing of the operation may be touched).
+    const auto lock = [&](const QString& path) -> std::unique_ptr<RecoveryLock> {
+        try {
+            return std::make_unique<RecoveryLock>(path);
+        } catch (const Error& error) {
+            AppLogger::error(error);
+            unfinished = true;
+            return nullptr;
+        }
+    };
+    const auto lockOperation = [&](const QString& operation) {
+        return lock(lockPath(journalFolder, identifierOfOperation(operation)));
+    };
     for (const QString& name : journals.entryList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden)) {
+        const std::unique_ptr<RecoveryLock> held = lockOperation(name.chopped(5));
+        if (!held) {
+            continue;
+        }
+        if (!held->held()) {
+            AppLogger::info(QStringLiteral("Leaving a library operation in progress: ") + name);
+            continue;
+        }
         const QString path = journals.filePath(name);
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            continue;
+            continue; // committed meanwhile
         }
         const QJsonObject journal = QJsonDocument::fromJson(file.readAll()).object();
         file.close();
@@ -318,8 +451,12 @@ void LibraryTransaction::recover(
         }
         QFile::remove(path);
     }
-    for (const QString& name : journals.entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden)) {
-        QFile::remove(journals.filePath(name));
+    for (const QString& name :
+         journals.entryList({QStringLiteral("*.json.tmp")}, QDir::Files | QDir::Hidden)) {
+        const std::unique_ptr<RecoveryLock> held = lockOperation(name.chopped(9));
+        if (held && held->held()) {
+            QFile::remove(journals.filePath(name));
+        }
     }
     if (unfinished) {
         return; // its staged and aside files are still needed
@@ -327,9 +464,22 @@ void LibraryTransaction::recover(
     for (const QString& folder : libraryFolders) {
         const QDir dir(folder);
         for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-            if (leftoverName.match(name).hasMatch()) {
+            if (!leftoverName.match(name).hasMatch()) {
+                continue;
+            }
+            std::vector<std::unique_ptr<RecoveryLock>> locks;
+            bool owned = true;
+            for (const QString& identifier : leftoverIdentifiers(name)) {
+                locks.push_back(lock(lockPath(journalFolder, identifier)));
+                owned = owned && locks.back() && locks.back()->held();
+            }
+            if (owned) {
                 QFile::remove(dir.filePath(name));
             }
         }
+    }
+    // The locks of operations that are gone; taking one removes it.
+    for (const QString& name : journals.entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden)) {
+        lock(journals.filePath(name));
     }
 }

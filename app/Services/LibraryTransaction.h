@@ -13,10 +13,14 @@ class ManagedObjectContext;
 // staged beside their targets as ".<name>.<operation>.new" (same folder, so the renames are atomic), a
 // journal "Library/.journal/<operation>.json" records the targets and the entity as it was, the targets
 // go aside as ".<name>.<operation>.old" and the new files into place, the store is saved, and removing
-// the journal commits; the ".old" files go last. At library open a journal left behind is rolled back.
+// the journal commits; the ".old" files go last. For its whole life a transaction holds an exclusive
+// flock on "Library/.journal/<id>.lock", so that another process neither works on the same vistrel nor
+// takes its journal and files for a crash's leftovers. At library open a journal whose owner is gone is
+// rolled back.
 class LibraryTransaction {
 public:
     // `operation` names the journal and the staged files: "import-<id>", "save-<id>", "delete-<id>".
+    // Throws SimpleError when another transaction on the identifier runs (in any process), FileError.
     LibraryTransaction(QString journalFolder, QString operation, QString identifier);
     ~LibraryTransaction();
 
@@ -38,13 +42,16 @@ public:
         bool existed = false;
         std::optional<QString> error; // the unlink's failure
     };
-    // Removes the journal (the commit), then the files put aside, reported in staging order.
+    // Removes the journal (the commit), then the files put aside, reported in staging order. When the
+    // journal cannot be removed the files are put back and FileError is thrown: the caller restores the
+    // entity.
     QList<Removal> commit();
     // Puts every target back as it was and removes the journal and the staged files.
     void rollback();
 
-    // Rolls back every journal in the folder: files as before, and `restoreEntity` with the identifier
-    // and the former attributes (none: delete it). Stray staged or aside files are removed.
+    // Rolls back every journal in the folder whose transaction no process holds: files as before, and
+    // `restoreEntity` with the identifier and the former attributes (none: delete it). Stray staged or
+    // aside files of no running transaction are removed.
     static void
     recover(const QString& journalFolder, const QStringList& libraryFolders,
             const std::function<void(const QString&, const std::optional<QJsonObject>&)>& restoreEntity);
@@ -52,6 +59,9 @@ public:
     // Copies a regular file to `destination` with copy_file_range (read/write where that is refused) and
     // fsyncs it. Throws FileError.
     static void copyFile(const QString& source, const QString& destination);
+
+    // "Another operation on Vistrel <id> is in progress".
+    static QString operationInProgress(const QString& identifier);
 
 private:
     struct Target {
@@ -67,6 +77,7 @@ private:
     QString sidePath(const QString& target, const QString& kind) const;
     void writeJournal(const std::optional<QJsonObject>& formerEntity);
     static void restoreTarget(const QString& path, const QString& staged, const QString& aside, bool existed);
+    void unlock();
 
     QString journalFolder_;
     QString operation_;
@@ -74,4 +85,5 @@ private:
     QList<Target> targets_;
     bool applied_ = false;
     bool finished_ = false;
+    int lock_ = -1;
 };

@@ -206,10 +206,20 @@ bool PlaylistManager::persist(const PlaylistsChange& change)
     } catch (const PreferencesError& error) {
         AppLogger::error(QStringLiteral("PlaylistManager: failed to store playlists: ") +
                          error.localizedDescription());
-        return false;
+        emit storeFailed(error.localizedDescription());
+        throw;
     }
     setPlaylists(written);
     return true;
+}
+
+bool PlaylistManager::persistOrLog(const PlaylistsChange& change)
+{
+    try {
+        return persist(change);
+    } catch (const PreferencesError&) {
+        return false; // logged and announced
+    }
 }
 
 void PlaylistManager::setPlaylists(const QList<Playlist>& playlists)
@@ -243,19 +253,25 @@ bool PlaylistManager::updateConfiguration(const std::function<bool(PlayerConfigu
 
 // --- Whole playlists
 
-void PlaylistManager::create(const QString& name, const std::optional<QImage>& artwork)
+Playlist PlaylistManager::create(const QString& name, const std::optional<QImage>& artwork)
 {
     Playlist playlist(name, {});
     if (artwork) {
         playlist.artworkURL = writeArtwork(*artwork, playlist);
     }
-    persist([&](QList<Playlist>& playlists) {
-        playlists.append(playlist);
-        return true;
-    });
+    try {
+        persist([&](QList<Playlist>& playlists) {
+            playlists.append(playlist);
+            return true;
+        });
+    } catch (const PreferencesError&) {
+        removeArtworkFile(playlist.artworkURL);
+        throw;
+    }
     Analytics::track(QStringLiteral("playlist_created"));
     AppLogger::info(
         QStringLiteral("PlaylistManager: created playlist '%1' id=%2").arg(name, fullId(playlist.id)));
+    return playlist;
 }
 
 void PlaylistManager::rename(Playlist playlist, const QString& name)
@@ -263,7 +279,7 @@ void PlaylistManager::rename(Playlist playlist, const QString& name)
     if (playlist.id == favoritesPlaylistID) {
         return;
     }
-    persist([&](QList<Playlist>& playlists) {
+    persistOrLog([&](QList<Playlist>& playlists) {
         Playlist* stored = find(playlists, playlist.id);
         if (stored) {
             stored->name = name;
@@ -279,7 +295,7 @@ void PlaylistManager::setFavorite(bool isFavorite, Playlist playlist)
     if (playlist.id == favoritesPlaylistID) {
         return;
     }
-    persist([&](QList<Playlist>& playlists) {
+    persistOrLog([&](QList<Playlist>& playlists) {
         Playlist* stored = find(playlists, playlist.id);
         if (stored) {
             stored->isFavorite = isFavorite;
@@ -302,7 +318,7 @@ void PlaylistManager::duplicate(Playlist playlist)
         const QImage image(playlist.artworkURL->toLocalFile());
         copy.artworkURL = image.isNull() ? std::nullopt : writeArtwork(image, copy);
     }
-    persist([&](QList<Playlist>& playlists) {
+    persistOrLog([&](QList<Playlist>& playlists) {
         qsizetype at = playlists.size();
         for (qsizetype i = 0; i < playlists.size(); ++i) {
             if (playlists[i].id == playlist.id) {
@@ -327,7 +343,7 @@ void PlaylistManager::setArtwork(const QImage& image, Playlist playlist)
         return;
     }
     std::optional<QUrl> previous;
-    const bool stored = persist([&](QList<Playlist>& playlists) {
+    const bool stored = persistOrLog([&](QList<Playlist>& playlists) {
         Playlist* found = find(playlists, playlist.id);
         if (!found) {
             return false;
@@ -350,7 +366,7 @@ void PlaylistManager::clearArtwork(Playlist playlist)
         return;
     }
     removeArtworkFile(playlist.artworkURL);
-    persist([&](QList<Playlist>& playlists) {
+    persistOrLog([&](QList<Playlist>& playlists) {
         Playlist* stored = find(playlists, playlist.id);
         if (stored) {
             stored->artworkURL.reset();
@@ -366,7 +382,7 @@ void PlaylistManager::delete_(Playlist playlist)
         return;
     }
     std::optional<QUrl> artwork;
-    persist([&](QList<Playlist>& playlists) {
+    persistOrLog([&](QList<Playlist>& playlists) {
         if (const Playlist* stored = find(playlists, playlist.id)) {
             artwork = stored->artworkURL;
         }
@@ -457,7 +473,7 @@ void PlaylistManager::removeItem(const PlaylistItem& item, Playlist playlist)
     if (playlist.id == favoritesPlaylistID) {
         return;
     }
-    persist([&](QList<Playlist>& playlists) {
+    persistOrLog([&](QList<Playlist>& playlists) {
         Playlist* stored = find(playlists, playlist.id);
         if (stored) {
             stored->items.removeIf(
@@ -487,7 +503,7 @@ void PlaylistManager::moveItems(const QUuid& playlistId, const QList<int>& offse
         return;
     }
     bool outside = false;
-    persist([&](QList<Playlist>& playlists) {
+    persistOrLog([&](QList<Playlist>& playlists) {
         Playlist* stored = find(playlists, playlistId);
         if (!stored) {
             return false;
@@ -527,7 +543,7 @@ void PlaylistManager::moveItems(const QUuid& playlistId, const QList<int>& offse
 
 void PlaylistManager::removeItemsMatchingVistrelId(const QString& vistrelId)
 {
-    persist([&](QList<Playlist>& playlists) {
+    persistOrLog([&](QList<Playlist>& playlists) {
         for (Playlist& playlist : playlists) {
             playlist.items.removeIf([&](const PlaylistItem& item) { return item.vistrelId == vistrelId; });
         }

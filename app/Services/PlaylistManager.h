@@ -48,7 +48,8 @@ public:
     void setLibrary(Library* library) { library_ = library; }
     void setProfileManager(ProfileManager* profileManager);
 
-    void create(const QString& name, const std::optional<QImage>& artwork = std::nullopt);
+    // The playlist as stored. Throws PreferencesError when it cannot be stored; nothing changes then.
+    Playlist create(const QString& name, const std::optional<QImage>& artwork = std::nullopt);
     // These take their playlist by value: callers pass elements of playlists(), which they replace.
     void setArtwork(const QImage& image, Playlist playlist);
     void clearArtwork(Playlist playlist);
@@ -57,6 +58,7 @@ public:
     void rename(Playlist playlist, const QString& name);
     void delete_(Playlist playlist);
 
+    // Throws PreferencesError when the item cannot be stored; nothing changes then.
     void addItem(const PlaylistItem& item, Playlist playlist);
     void removeItem(const PlaylistItem& item, Playlist playlist);
     void moveItems(const QUuid& playlistId, const QList<int>& offsets, int destination);
@@ -79,13 +81,18 @@ signals:
     void playlistsChanged(const QList<Playlist>& playlists);
     void favoritesPlaylistChanged(const Playlist& favoritesPlaylist);
     void allPlaylistsChanged(const QList<Playlist>& allPlaylists);
+    // A change of the playlists could not be written; the description names the cause.
+    void storeFailed(const QString& description);
 
 private:
     using PlaylistsChange = std::function<bool(QList<Playlist>&)>;
 
     // Applies `change` to the stored list by compare-and-swap and publishes what was written; a change
-    // that returns false writes nothing. A failed write is logged and not published.
+    // that returns false writes nothing. A failed write is logged, announced by storeFailed and
+    // rethrown (PreferencesError), and nothing is published.
     bool persist(const PlaylistsChange& change);
+    // persist() for the changes whose callers go on without knowing: false when the write failed.
+    bool persistOrLog(const PlaylistsChange& change);
     bool updateConfiguration(const std::function<bool(PlayerConfiguration&)>& change);
     void setPlaylists(const QList<Playlist>& playlists);
     void updateAllPlaylists();

@@ -5,7 +5,8 @@
 bool commitSaveFile(QSaveFile& file)
 {
     if (!file.flush()) {
-        file.cancelWriting();
+        // Not cancelWriting(): its "Writing canceled by application" would replace the cause in
+        // errorString(). The QSaveFile removes its temporary file when it goes, uncommitted.
         return false;
     }
     return file.commit();

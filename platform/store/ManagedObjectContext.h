@@ -34,6 +34,8 @@ public:
 
     const ManagedObjectModel& model() const { return *model_; }
     QString storePath() const;
+    // Why the store could only be opened for reading (see PersistentStore); saves then throw.
+    std::optional<QString> readOnlyReason() const { return store_->readOnlyReason(); }
 
     template <typename T> T* insert() { return static_cast<T*>(insertObject(T::entityName())); }
     ManagedObject* insertObject(const QString& entityName);

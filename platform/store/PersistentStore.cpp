@@ -3,16 +3,24 @@
 #include "StoreError.h"
 #include "StoreValues.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
+#include <QUrl>
 #include <QUuid>
+#include <cerrno>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace {
 
 constexpr int maximumBoundIds = 500;
+
+constexpr int busyTimeoutMilliseconds = 30000;
 
 // Case folding as QString does it, so that CONTAINS[c] in SQL and in memory agree beyond ASCII.
 void foldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
@@ -67,20 +75,14 @@ PersistentStore::PersistentStore(const ManagedObjectModel& model, const QString&
     try {
         open();
     } catch (...) {
-        statements_.clear();
-        database_.close();
-        database_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName_);
+        disconnect();
         throw;
     }
 }
 
 PersistentStore::~PersistentStore()
 {
-    statements_.clear();
-    database_.close();
-    database_ = QSqlDatabase();
-    QSqlDatabase::removeDatabase(connectionName_);
+    disconnect();
 }
 
 void PersistentStore::buildLayouts()
@@ -192,22 +194,139 @@ void PersistentStore::open()
         error.setUserInfo(QStringLiteral("path"), path_);
         throw error;
     }
+    const bool stored = file.size() > 0;
     file.close();
+    try {
+        connect(Access::readWrite);
+        return;
+    } catch (const StoreError& error) {
+        // A store that exists is still read where nothing can be written beside it (a full disk, a
+        // read-only folder); its writes then fail saying why.
+        const std::optional<QString> reason =
+            stored ? unwritableReason(error.userInfo().value(QStringLiteral("sqliteCode")).toInt(),
+                                      systemErrno())
+                   : std::nullopt;
+        disconnect();
+        if (!reason) {
+            throw;
+        }
+        readOnlyReason_ = reason;
+    }
+    try {
+        connect(Access::readOnly);
+    } catch (const StoreError&) {
+        // Without a shared-memory file that can be made, only the file as it stands can be read.
+        disconnect();
+        connect(Access::immutable);
+    }
+}
+
+void PersistentStore::connect(Access access)
+{
     database_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-    database_.setDatabaseName(path_);
-    database_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMilliseconds);
+    if (access == Access::readWrite) {
+        database_.setDatabaseName(path_);
+    } else {
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    }
+    if (access == Access::readOnly) {
+        database_.setDatabaseName(path_);
+    } else if (access == Access::immutable) {
+        options += QStringLiteral(";QSQLITE_OPEN_URI");
+        database_.setDatabaseName(QUrl::fromLocalFile(path_).toString(QUrl::FullyEncoded) +
+                                  QStringLiteral("?immutable=1"));
+    }
+    database_.setConnectOptions(options);
     if (!database_.open()) {
         fail(database_.lastError(), QStringLiteral("be opened"));
     }
-    const QVariant handle = database_.driver()->handle();
-    if (auto* sqlite = *static_cast<sqlite3* const*>(handle.constData())) {
+    if (sqlite3* sqlite = handle()) {
         sqlite3_create_function(sqlite, "store_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                 &foldFunction, nullptr, nullptr);
     }
     exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-    if (path_ != QLatin1String(":memory:")) {
-        exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    if (access == Access::readWrite && path_ != QLatin1String(":memory:")) {
+        switchToWriteAheadLog();
     }
+    // Reading what is there and creating or migrating the schema is one write transaction, so that
+    // another process opening the same new file at once waits and then finds the schema made.
+    exec(access == Access::readWrite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    try {
+        prepareSchema();
+        exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void PersistentStore::disconnect()
+{
+    statements_.clear();
+    insertStatements_.clear();
+    database_.close();
+    database_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+sqlite3* PersistentStore::handle() const
+{
+    const QVariant handle = database_.driver() ? database_.driver()->handle() : QVariant();
+    return handle.isValid() ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
+}
+
+int PersistentStore::systemErrno() const
+{
+    sqlite3* sqlite = handle();
+    return sqlite ? sqlite3_system_errno(sqlite) : 0;
+}
+
+std::optional<QString> PersistentStore::unwritableReason(int sqliteCode, int systemErrno)
+{
+    const QString cause = QString::fromLocal8Bit(std::strerror(systemErrno));
+    switch (systemErrno) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return QStringLiteral("no space left on its disk (%1)").arg(cause);
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("its folder is read-only (%1)").arg(cause);
+    default:
+        break;
+    }
+    switch (sqliteCode & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("no space left on its disk");
+    case SQLITE_READONLY:
+        return QStringLiteral("its folder is read-only");
+    default:
+        return std::nullopt;
+    }
+}
+
+void PersistentStore::switchToWriteAheadLog()
+{
+    // While another process creates the file or switches it too, SQLite answers "database is locked"
+    // at once instead of calling the busy handler, so the switch is tried again within the timeout.
+    QDeadlineTimer deadline(busyTimeoutMilliseconds);
+    for (;;) {
+        QSqlQuery query(database_);
+        if (query.exec(QStringLiteral("PRAGMA journal_mode = WAL"))) {
+            return;
+        }
+        const int code = query.lastError().nativeErrorCode().toInt() & 0xff;
+        if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) || deadline.hasExpired()) {
+            fail(query.lastError(), QStringLiteral("run PRAGMA journal_mode"));
+        }
+        QThread::msleep(QRandomGenerator::global()->bounded(5, 25));
+    }
+}
+
+void PersistentStore::prepareSchema()
+{
     QSqlQuery tables(database_);
     if (!tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
         fail(tables.lastError(), QStringLiteral("be read"));
@@ -217,6 +336,7 @@ void PersistentStore::open()
         names.append(tables.value(0).toString());
     }
     if (names.isEmpty()) {
+        refuseWriteIfReadOnly();
         createSchema();
         return;
     }
@@ -243,7 +363,18 @@ void PersistentStore::open()
         error.setUserInfo(QStringLiteral("modelVersion"), model_.version());
         throw error;
     }
+    refuseWriteIfReadOnly();
     migrate(stored);
+}
+
+void PersistentStore::refuseWriteIfReadOnly() const
+{
+    if (readOnlyReason_) {
+        StoreError error(StoreError::Code::io,
+                         QStringLiteral("The store is open read-only: %1.").arg(*readOnlyReason_));
+        error.setUserInfo(QStringLiteral("path"), path_);
+        throw error;
+    }
 }
 
 QString PersistentStore::joinTableName(const EntityDescription& entity, int relationship) const
@@ -320,70 +451,56 @@ QStringList PersistentStore::tableDefinitions(const EntityDescription& root) con
 
 void PersistentStore::createSchema()
 {
-    begin();
-    try {
-        exec(QStringLiteral("CREATE TABLE _metadata (key TEXT PRIMARY KEY, value)"));
-        for (const EntityDescription* entity : model_.entities()) {
-            if (entity->root == entity) {
-                for (const QString& statement : tableDefinitions(*entity)) {
-                    exec(statement);
-                }
+    exec(QStringLiteral("CREATE TABLE _metadata (key TEXT PRIMARY KEY, value)"));
+    for (const EntityDescription* entity : model_.entities()) {
+        if (entity->root == entity) {
+            for (const QString& statement : tableDefinitions(*entity)) {
+                exec(statement);
             }
         }
-        writeModelMetadata();
-        commit();
-    } catch (...) {
-        rollback();
-        throw;
     }
+    writeModelMetadata();
 }
 
 void PersistentStore::migrate(const QJsonObject& stored)
 {
     const QJsonObject storedEntities = stored.value(QStringLiteral("entities")).toObject();
-    begin();
-    try {
-        for (const EntityDescription* entity : model_.entities()) {
-            if (entity->root != entity) {
-                continue;
+    for (const EntityDescription* entity : model_.entities()) {
+        if (entity->root != entity) {
+            continue;
+        }
+        bool known = false;
+        QList<const EntityDescription*> tree{entity};
+        tree.append(entity->subEntities);
+        for (const EntityDescription* member : tree) {
+            known = known || storedEntities.contains(member->name);
+        }
+        if (!known) {
+            for (const QString& statement : tableDefinitions(*entity)) {
+                exec(statement);
             }
-            bool known = false;
-            QList<const EntityDescription*> tree{entity};
-            tree.append(entity->subEntities);
-            for (const EntityDescription* member : tree) {
-                known = known || storedEntities.contains(member->name);
-            }
-            if (!known) {
-                for (const QString& statement : tableDefinitions(*entity)) {
-                    exec(statement);
-                }
-                continue;
-            }
-            QSqlQuery info(database_);
-            if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(entity->name)))) {
-                fail(info.lastError(), QStringLiteral("be read"));
-            }
-            QStringList existing;
-            while (info.next()) {
-                existing.append(info.value(1).toString());
-            }
-            for (const EntityDescription* member : tree) {
-                for (const AttributeDescription& attribute : member->allAttributes) {
-                    if (!existing.contains(attribute.name)) {
-                        exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                                 .arg(quotedName(entity->name), quotedName(attribute.name),
-                                      columnType(attribute.type)));
-                        existing.append(attribute.name);
-                    }
+            continue;
+        }
+        QSqlQuery info(database_);
+        if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(entity->name)))) {
+            fail(info.lastError(), QStringLiteral("be read"));
+        }
+        QStringList existing;
+        while (info.next()) {
+            existing.append(info.value(1).toString());
+        }
+        for (const EntityDescription* member : tree) {
+            for (const AttributeDescription& attribute : member->allAttributes) {
+                if (!existing.contains(attribute.name)) {
+                    exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                             .arg(quotedName(entity->name), quotedName(attribute.name),
+                                  columnType(attribute.type)));
+                    existing.append(attribute.name);
                 }
             }
         }
-        writeModelMetadata();
-        commit();
-    } catch (...) {
-        rollback();
-        throw;
     }
+    writeModelMetadata();
 }
 
 void PersistentStore::writeModelMetadata()
@@ -406,6 +523,7 @@ void PersistentStore::writeMetadata(const QVariantMap& values)
 
 void PersistentStore::begin()
 {
+    refuseWriteIfReadOnly();
     if (!database_.transaction()) {
         fail(database_.lastError(), QStringLiteral("begin a transaction"));
     }

@@ -8,13 +8,17 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <QVector>
+#include <optional>
 #include <unordered_map>
+
+struct sqlite3;
 
 // The SQLite file under a context, through its own QtSql connection (WAL, 30 s busy timeout, foreign
 // keys). A table per root entity, shared by its sub-entities with an "_entity" column; a to-one
 // relationship is a column; a to-many relationship is a join table (with "_order"), which a to-many
 // inverse reads from the other side; a metadata table keeps the model's version, hash and description.
-// Opening migrates added attributes and entities in one transaction. Errors are StoreError.
+// Opening creates the schema, or migrates added attributes and entities, in one immediate transaction.
+// Errors are StoreError.
 class PersistentStore {
 public:
     struct Row {
@@ -31,6 +35,12 @@ public:
     PersistentStore& operator=(const PersistentStore&) = delete;
 
     QString path() const { return path_; }
+    // Set when the file could only be opened for reading: why nothing can be written ("no space left on
+    // its disk", "its folder is read-only"). Writes then throw StoreError saying so.
+    std::optional<QString> readOnlyReason() const { return readOnlyReason_; }
+    // The words for a failure to write, from SQLite's result code and the system's errno; none when it
+    // is not one.
+    static std::optional<QString> unwritableReason(int sqliteCode, int systemErrno);
 
     QList<Row> fetchRows(const FetchRequest& request, bool paged);
     // The stored forms of the named attributes (the caller checked them) of each matching row, in fetch
@@ -73,7 +83,17 @@ private:
         QStringList kinds;         // the entity and its sub-entities
     };
 
+    // Opens the file read-write, else, when writing is impossible, read-only.
     void open();
+    enum class Access { readWrite, readOnly, immutable };
+    void connect(Access access);
+    void disconnect();
+    sqlite3* handle() const;
+    int systemErrno() const;
+    void refuseWriteIfReadOnly() const;
+    void switchToWriteAheadLog();
+    // Reads the stored model and creates or migrates the schema; inside open()'s transaction.
+    void prepareSchema();
     void createSchema();
     void migrate(const QJsonObject& stored);
     void writeModelMetadata();
@@ -107,4 +127,5 @@ private:
     QHash<const EntityDescription*, QSqlQuery*> insertStatements_;
     QHash<std::pair<const EntityDescription*, int>, JoinStatements> joinStatements_;
     QVariantMap metadata_;
+    std::optional<QString> readOnlyReason_;
 };

@@ -9,6 +9,7 @@
 #include "LibraryPageModel.h"
 #include "PlayerManager.h"
 #include "PlaylistManager.h"
+#include "PreferencesError.h"
 #include "ProfileManager.h"
 #include "SimpleError.h"
 #include "UserAlerts.h"
@@ -184,8 +185,12 @@ void LibraryItemActions::addToPlaylist(const QList<Vistrel*>& vistrels, const QU
     for (const Playlist& playlist : services_.playlistManager->playlists()) {
         if (playlist.id == playlistId) {
             const Playlist target = playlist;
-            for (Vistrel* vistrel : vistrels) {
-                services_.playlistManager->addItem(playlistItem(*vistrel), target);
+            try {
+                for (Vistrel* vistrel : vistrels) {
+                    services_.playlistManager->addItem(playlistItem(*vistrel), target);
+                }
+            } catch (const PreferencesError&) {
+                // Shown by the services as the manager announced it; the rest is not added.
             }
             return;
         }
@@ -201,11 +206,12 @@ void LibraryItemActions::addToNewPlaylist(const QList<Vistrel*>& vistrels)
     for (const Playlist& playlist : services_.playlistManager->playlists()) {
         names.append(playlist.name);
     }
-    services_.playlistManager->create(newPlaylistName(names));
-    if (services_.playlistManager->playlists().isEmpty()) {
-        return;
+    QUuid created;
+    try {
+        created = services_.playlistManager->create(newPlaylistName(names)).id;
+    } catch (const PreferencesError&) {
+        return; // shown by the services as the manager announced it
     }
-    const QUuid created = services_.playlistManager->playlists().last().id;
     addToPlaylist(vistrels, created);
     if (services_.showPlaylist) {
         services_.showPlaylist(created);

@@ -1,5 +1,6 @@
 #include "AwaitTask.h"
 #include "BundledDefaultVistrelSeeder.h"
+#include "FileError.h"
 #include "Library.h"
 #include "LibraryTransaction.h"
 #include "ManualScreenProvider.h"
@@ -300,6 +301,140 @@ TEST_F(LibraryOperationTest, AnOperationKilledBeforeItsCommitIsRolledBackAtOpen)
         EXPECT_EQ(recovered.fetchVistrel(QStringLiteral("fresh")), nullptr);
         EXPECT_EQ(libraryFiles(),
                   (QStringList{QStringLiteral("Assets/rec.mov"), QStringLiteral("Thumbnails/rec.heic")}));
+    }
+}
+
+// Opening the library while another transaction on a vistrel runs leaves its journal and files alone;
+// what a killed owner left is rolled back.
+TEST_F(LibraryOperationTest, OpeningTheLibraryRollsBackOnlyTransactionsWhoseOwnerIsGone)
+{
+    import(QStringLiteral("rec"), QStringLiteral("Old"), "old video", "old thumb");
+    const QString asset = library_->assetURL(QStringLiteral("rec"));
+    const QString thumbnail = library_->thumbnailURL(QStringLiteral("rec"));
+    const QJsonObject former = Library::attributes(*library_->fetchVistrel(QStringLiteral("rec")));
+    const QString journal = QDir(root()).filePath(QStringLiteral("Library/.journal"));
+    const QString newVideo = incoming(QStringLiteral("new.mov"), "new video");
+    const QStringList settled{QStringLiteral("Assets/rec.mov"), QStringLiteral("Thumbnails/rec.heic")};
+    struct Case {
+        const char* name;
+        bool applied;   // the journal is written and the files are in place
+        bool ownerDies; // killed there, else it goes on to commit after the other open
+    };
+    const Case cases[] = {
+        {"staged, running", false, false},
+        {"applied, running", true, false},
+        {"staged, owner killed", false, true},
+        {"applied, owner killed", true, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::optional<LibraryTransaction> transaction;
+        pid_t child = -1;
+        const auto start = [&] {
+            transaction.emplace(journal, QStringLiteral("import-rec"), QStringLiteral("rec"));
+            transaction->stageCopy(newVideo, asset);
+            transaction->stageData("new thumb", thumbnail);
+            if (test.applied) {
+                transaction->apply(former);
+            }
+        };
+        if (test.ownerDies) {
+            child = ::fork();
+            if (child == 0) {
+                start();
+                ::kill(::getpid(), SIGKILL);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status));
+        } else {
+            start();
+        }
+
+        // Another open of the library, as another process makes it.
+        DataStore reopened(DataStore::StorageOption::custom(root()), QStringLiteral("Vistrel"));
+        const Library other(reopened);
+        if (test.ownerDies) {
+            EXPECT_EQ(contents(asset), "old video");
+            EXPECT_EQ(contents(thumbnail), "old thumb");
+            EXPECT_EQ(libraryFiles(), settled);
+            continue;
+        }
+        EXPECT_EQ(contents(asset), test.applied ? "new video" : "old video");
+        EXPECT_EQ(QFileInfo::exists(QDir(journal).filePath(QStringLiteral("import-rec.json"))), test.applied);
+        EXPECT_EQ(logLines(QStringLiteral("Rolling back")).size(), 0);
+        // A second transaction on the same vistrel is refused meanwhile, whichever process asks.
+        EXPECT_THROW(LibraryTransaction(journal, QStringLiteral("delete-rec"), QStringLiteral("rec")),
+                     SimpleError);
+        if (!test.applied) {
+            transaction->apply(former);
+        }
+        transaction->commit();
+        transaction.reset();
+        EXPECT_EQ(contents(asset), "new video");
+        EXPECT_EQ(contents(thumbnail), "new thumb");
+        EXPECT_EQ(libraryFiles(), settled);
+        import(QStringLiteral("rec"), QStringLiteral("Old"), "old video", "old thumb");
+    }
+}
+
+// A commit that cannot remove its journal is not a commit: the operation fails and leaves the files and
+// the entity as they were.
+TEST_F(LibraryOperationTest, ACommitThatCannotRemoveItsJournalFailsAndChangesNothing)
+{
+    const QString journal = QDir(root()).filePath(QStringLiteral("Library/.journal"));
+    // While set, the journal turns into a folder once the store is saved, and no unlink removes that.
+    bool blocking = false;
+    QString blocked;
+    QObject guard;
+    QObject::connect(&dataStore().context(), &ManagedObjectContext::didSave, &guard, [&] {
+        const QStringList journals = QDir(journal).entryList({QStringLiteral("*.json")}, QDir::Files);
+        if (blocking && journals.size() == 1) {
+            blocked = QDir(journal).filePath(journals.first());
+            QFile::remove(blocked);
+            writeFile(QStringLiteral("data/Library/.journal/") + journals.first() + QStringLiteral("/keep"),
+                      "x");
+        }
+    });
+    struct Case {
+        const char* name;
+        QString identifier;
+        std::function<void()> operation;
+        QByteArray asset; // afterwards; empty: none
+        std::optional<QString> title;
+    };
+    const std::vector<Case> cases{
+        {"import of a new vistrel",
+         QStringLiteral("fresh"),
+         [&] { import(QStringLiteral("fresh"), QStringLiteral("Fresh")); },
+         {},
+         std::nullopt},
+        {"import over a stored one", QStringLiteral("kept"),
+         [&] { import(QStringLiteral("kept"), QStringLiteral("Changed"), "new video"); }, "old video",
+         QStringLiteral("Kept")},
+        {"delete", QStringLiteral("kept"), [&] { library_->deleteVistrel(QStringLiteral("kept")); },
+         "old video", QStringLiteral("Kept")},
+    };
+    import(QStringLiteral("kept"), QStringLiteral("Kept"), "old video");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        blocking = true;
+        blocked.clear();
+        try {
+            test.operation();
+            ADD_FAILURE() << "the operation succeeded";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.operation(), FileError::Operation::remove);
+            EXPECT_EQ(error.path(), blocked);
+        }
+        blocking = false;
+        Vistrel* stored = library_->fetchVistrel(test.identifier);
+        EXPECT_EQ(stored ? stored->title() : std::nullopt, test.title);
+        EXPECT_EQ(contents(library_->assetURL(test.identifier)), test.asset);
+        ASSERT_FALSE(blocked.isEmpty());
+        ASSERT_TRUE(QDir(blocked).removeRecursively());
+        EXPECT_EQ(libraryFiles(),
+                  (QStringList{QStringLiteral("Assets/kept.mov"), QStringLiteral("Thumbnails/kept.heic")}));
     }
 }
 

@@ -1,14 +1,19 @@
 #include "AnalyticsRecordingTest.h"
 #include "AppLogger.h"
 #include "EventWait.h"
+#include "FileSizeLimit.h"
 #include "ManualScreenProvider.h"
 #include "PlayerManager.h"
 #include "PlaylistManager.h"
+#include "PreferencesError.h"
 
 #include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -623,4 +628,49 @@ TEST_F(PlaylistManagerTest, TwoProcessesLoseNothing)
     EXPECT_EQ(final.mirrored.index, count);
     EXPECT_EQ(final.individual.value(displayA).items.size(), count + 1);
     EXPECT_EQ(stored().first().items.size(), count + 1);
+}
+
+// On a disk that takes no more, a new playlist or item is an error naming the cause, announced once, and
+// the manager keeps what is stored.
+TEST_F(PlaylistManagerTest, AWriteThatFailsIsAnErrorAndChangesNothing)
+{
+    struct Case {
+        const char* name;
+        QList<Playlist> before;
+        std::function<void(PlaylistManager&)> change;
+    };
+    const std::vector<Case> cases{
+        {"create, no playlist yet",
+         {},
+         [](PlaylistManager& manager) { manager.create(QStringLiteral("New")); }},
+        {"create beside one",
+         {playlist(QStringLiteral("One"), {QStringLiteral("a")})},
+         [](PlaylistManager& manager) { manager.create(QStringLiteral("New"), image(Qt::red)); }},
+        {"add an item",
+         {playlist(QStringLiteral("One"), {QStringLiteral("a")})},
+         [](PlaylistManager& manager) {
+             manager.addItem(items({QStringLiteral("b")}).first(), manager.playlists().first());
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        manager_.reset();
+        PlaylistManager& manager = start(test.before);
+        const QList<Playlist> before = stored();
+        QSignalSpy announced(&manager, &PlaylistManager::storeFailed);
+        try {
+            const FileSizeLimit full(0);
+            test.change(manager);
+            ADD_FAILURE() << "the change was reported stored";
+        } catch (const PreferencesError& error) {
+            EXPECT_TRUE(error.localizedDescription().endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))))
+                << error.localizedDescription().toStdString();
+            ASSERT_EQ(announced.size(), 1);
+            EXPECT_EQ(announced.first().first().toString(), error.localizedDescription());
+        }
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(manager.playlists(), before);
+        EXPECT_TRUE(artworkFiles().isEmpty());
+        EXPECT_TRUE(managerLines().filter(QStringLiteral("created playlist")).isEmpty());
+    }
 }

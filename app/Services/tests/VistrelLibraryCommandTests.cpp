@@ -1,4 +1,6 @@
 #include "CatalogTest.h"
+#include "FileSizeLimit.h"
+#include "SharedSettings.h"
 #include "SubmissionRecord.h"
 
 #include <QCryptographicHash>
@@ -157,6 +159,93 @@ QByteArray sha256(const QString& path)
 
 } // namespace
 
+// On a disk that takes no more, creating and adding fail with the cause, and the stored playlists stay.
+TEST_F(VistrelLibraryCommandTest, PlaylistWritesThatFailExitWithTheirCause)
+{
+    const QString item = writeFile(
+        QStringLiteral("in/a.json"),
+        R"({"vistrelId":"a","title":"a","url":"file:///a.mov","thumbnailUrl":"file:///a.heic","type":"video",)"
+        R"("appVersion":"3"})");
+    struct Case {
+        const char* name;
+        bool existing; // a playlist is stored before
+        bool add;      // else create
+    };
+    const Case cases[] = {
+        {"create, no playlist yet", false, false}, {"create beside one", true, false}, {"add", true, true}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        QFile::remove(QDir(qEnvironmentVariable("XDG_CONFIG_HOME"))
+                          .filePath(QStringLiteral("vistrel/") + SharedSettings::suiteName() +
+                                    QStringLiteral(".plist")));
+        QString id;
+        if (test.existing) {
+            const Result created = playlists({QStringLiteral("create"), QStringLiteral("Kept")});
+            ASSERT_EQ(created.status, 0) << created.errors.toStdString();
+            id = created.json.value("created").toObject().value("id").toString();
+        }
+        // The stored playlists, after the Favorites one that is made in memory at each start.
+        const auto stored = [] {
+            QJsonArray listed = playlists({QStringLiteral("list")}).json.value("playlists").toArray();
+            listed.removeFirst();
+            return listed;
+        };
+        const QJsonArray before = stored();
+        Result failed;
+        {
+            const FileSizeLimit full(0);
+            failed = playlists(test.add ? QStringList{QStringLiteral("add"), id, item}
+                                        : QStringList{QStringLiteral("create"), QStringLiteral("New")});
+        }
+        EXPECT_EQ(failed.status, 1);
+        EXPECT_TRUE(failed.json.isEmpty());
+        EXPECT_TRUE(failed.errors.contains(QStringLiteral("vistrel-playlists: Cannot write ")))
+            << failed.errors.toStdString();
+        EXPECT_TRUE(failed.errors.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+            << failed.errors.toStdString();
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(before.size(), test.existing ? 1 : 0);
+    }
+}
+
+// On a disk that takes no more, the library is still read; a change fails naming the cause and changes
+// nothing. (A root of its own: the fixture's open store would keep the store's shared memory.)
+TEST_F(VistrelLibraryCommandTest, AFullDiskLeavesTheLibraryReadable)
+{
+    const QString own = path(QStringLiteral("full"));
+    const auto command = [&](const QStringList& arguments) {
+        return run(QStringLiteral(VISTREL_LIBRARY_COMMAND),
+                   QStringList{QStringLiteral("--root"), own} + arguments);
+    };
+    const QString record =
+        writeFile(QStringLiteral("in/rec.json"), R"({"recordName":"rec1","title":"Hello"})");
+    ASSERT_EQ(command({QStringLiteral("import"), record, writeFile(QStringLiteral("in/v.mov"), "video"),
+                       writeFile(QStringLiteral("in/t.heic"), "thumb")})
+                  .status,
+              0);
+    Result listed;
+    Result counted;
+    Result deleted;
+    {
+        const FileSizeLimit full(0);
+        listed = command({QStringLiteral("list")});
+        counted = command({QStringLiteral("count")});
+        deleted = command({QStringLiteral("delete"), QStringLiteral("rec1")});
+    }
+    ASSERT_EQ(listed.status, 0) << listed.errors.toStdString();
+    ASSERT_EQ(listed.json.value("vistrels").toArray().size(), 1);
+    EXPECT_EQ(listed.json.value("vistrels").toArray()[0].toObject().value("title").toString(),
+              QStringLiteral("Hello"));
+    EXPECT_TRUE(listed.errors.contains(QStringLiteral("The data store is open read-only: no space left")))
+        << listed.errors.toStdString();
+    EXPECT_EQ(counted.status, 0) << counted.errors.toStdString();
+    EXPECT_EQ(deleted.status, 1);
+    EXPECT_TRUE(deleted.errors.contains(QString::fromLocal8Bit(std::strerror(EFBIG))) ||
+                deleted.errors.contains(QStringLiteral("no space left")))
+        << deleted.errors.toStdString();
+    EXPECT_EQ(command({QStringLiteral("list")}).json.value("vistrels").toArray().size(), 1);
+}
+
 // An import of a 256 MiB video killed at random moments: each time, the next open finds the old files
 // and entity, or the new ones once the import had committed, and nothing staged or put aside.
 TEST_F(VistrelLibraryCommandTest, AnImportKilledAtAnyMomentLeavesTheOldOrTheNewState)
@@ -244,4 +333,80 @@ TEST_F(VistrelLibraryCommandTest, AnImportKilledAtAnyMomentLeavesTheOldOrTheNewS
         }
     }
     EXPECT_EQ(sawOld + sawNew, 20);
+}
+
+// Importers side by side, with list calls opening the library all the while: every import that was
+// acknowledged is in the library at the end, with its own video.
+TEST_F(VistrelLibraryCommandTest, ConcurrentImportsAndListsKeepEveryAcknowledgedImport)
+{
+    ASSERT_EQ(library({QStringLiteral("list")}).status, 0);
+    const auto start = [this](QProcess& process, const QStringList& arguments) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(VISTREL_LIBRARY_COMMAND),
+                      QStringList{QStringLiteral("--root"), root()} + arguments);
+    };
+    QHash<QString, QByteArray> acknowledged;
+    for (const int importers : {2, 8}) {
+        for (int round = 0; round < 4; ++round) {
+            SCOPED_TRACE(QStringLiteral("%1 importers, round %2").arg(importers).arg(round).toStdString());
+            std::vector<std::unique_ptr<QProcess>> running;
+            QStringList ids;
+            for (int k = 0; k < importers; ++k) {
+                const QString id = QStringLiteral("p%1-r%2-%3").arg(importers).arg(round).arg(k);
+                ids << id;
+                const QString record =
+                    writeFile(QStringLiteral("in/%1.json").arg(id),
+                              QStringLiteral(R"({"recordName":"%1","title":"%1"})").arg(id).toUtf8());
+                const QString video =
+                    writeFile(QStringLiteral("in/%1.mov").arg(id), "video of " + id.toUtf8());
+                const QString thumbnail = writeFile(QStringLiteral("in/%1.heic").arg(id), "thumb");
+                running.push_back(std::make_unique<QProcess>());
+                start(*running.back(), {QStringLiteral("import"), record, video, thumbnail});
+            }
+            // Two list calls at a time for as long as an importer runs.
+            const auto anyRunning = [&] {
+                return std::any_of(running.begin(), running.end(),
+                                   [](const std::unique_ptr<QProcess>& process) {
+                                       process->waitForFinished(0);
+                                       return process->state() != QProcess::NotRunning;
+                                   });
+            };
+            int lists = 0;
+            while (anyRunning()) {
+                QProcess first;
+                QProcess second;
+                start(first, {QStringLiteral("list")});
+                start(second, {QStringLiteral("list")});
+                for (QProcess* list : {&first, &second}) {
+                    ASSERT_TRUE(list->waitForFinished(120000));
+                    EXPECT_EQ(list->exitCode(), 0) << list->readAllStandardError().toStdString();
+                    ++lists;
+                }
+            }
+            EXPECT_GT(lists, 0);
+            for (qsizetype k = 0; k < ids.size(); ++k) {
+                QProcess& importer = *running[size_t(k)];
+                ASSERT_EQ(importer.state(), QProcess::NotRunning);
+                const QJsonObject answer = QJsonDocument::fromJson(importer.readAllStandardOutput()).object();
+                if (importer.exitCode() == 0 && answer.value("imported").toString() == ids[k]) {
+                    acknowledged.insert(ids[k], "video of " + ids[k].toUtf8());
+                }
+            }
+        }
+    }
+    const Result listed = library({QStringLiteral("list")});
+    ASSERT_EQ(listed.status, 0) << listed.errors.toStdString();
+    QSet<QString> stored;
+    for (const QJsonValue& vistrel : listed.json.value("vistrels").toArray()) {
+        stored.insert(vistrel.toObject().value("identifier").toString());
+    }
+    EXPECT_EQ(acknowledged.size(), 2 * 4 + 8 * 4);
+    for (auto it = acknowledged.cbegin(); it != acknowledged.cend(); ++it) {
+        EXPECT_TRUE(stored.contains(it.key())) << it.key().toStdString();
+        QFile asset(root() + QStringLiteral("/Library/Assets/") + it.key() + QStringLiteral(".mov"));
+        EXPECT_TRUE(asset.open(QIODevice::ReadOnly)) << it.key().toStdString();
+        EXPECT_EQ(asset.readAll(), it.value()) << it.key().toStdString();
+    }
 }

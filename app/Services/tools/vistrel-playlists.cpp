@@ -49,8 +49,7 @@ QJsonObject run(const QStringList& rest)
     PlaylistManager manager(suite, player);
     const QString form = rest.value(0);
     if (form == QLatin1String("create") && rest.size() == 2) {
-        manager.create(rest[1]);
-        return {{"created", manager.playlists().last().toJson()}};
+        return {{"created", manager.create(rest[1]).toJson()}};
     }
     if (form == QLatin1String("add") && rest.size() == 3) {
         QFile file(rest[2]);

@@ -5,6 +5,7 @@
 #include "PlaylistMenu.h"
 #include "PlaylistPresentation.h"
 #include "PlaylistServices.h"
+#include "PreferencesError.h"
 #include "ProfileManager.h"
 
 #include <QPointer>
@@ -254,7 +255,11 @@ void PlaylistDetailModel::triggerRowAction(int row, const QString& action, const
         const QUuid target = QUuid::fromString(argument);
         for (const Playlist& other : services.playlistManager->playlists()) {
             if (other.id == target) {
-                services.playlistManager->addItem(item, other);
+                try {
+                    services.playlistManager->addItem(item, other);
+                } catch (const PreferencesError&) {
+                    // Shown by the services as the manager announced it.
+                }
                 break;
             }
         }
@@ -283,12 +288,13 @@ void PlaylistDetailModel::addToNewPlaylist(const PlaylistItem& item)
     for (const Playlist& playlist : manager.playlists()) {
         taken << playlist.name;
     }
-    manager.create(newPlaylistName(taken));
-    if (manager.playlists().isEmpty()) {
-        return;
+    Playlist created;
+    try {
+        created = manager.create(newPlaylistName(taken));
+        manager.addItem(item, created);
+    } catch (const PreferencesError&) {
+        return; // shown by the services as the manager announced it
     }
-    const Playlist created = manager.playlists().last();
-    manager.addItem(item, created);
     if (services.openPlaylist) {
         services.openPlaylist(created.id);
     }

@@ -3,6 +3,7 @@
 #include "PlaylistManager.h"
 #include "PlaylistPresentation.h"
 #include "PlaylistServices.h"
+#include "PreferencesError.h"
 
 #include <QFutureWatcher>
 #include <QImageReader>
@@ -134,7 +135,12 @@ bool PlaylistSheetModel::save()
     const std::optional<QImage> image =
         artworkEdited_ && hasArtwork_ && !artwork_.isNull() ? std::optional(artwork_) : std::nullopt;
     if (!editing_) {
-        manager->create(trimmed, image);
+        try {
+            manager->create(trimmed, image);
+        } catch (const PreferencesError&) {
+            saved_ = false; // shown by the services as the manager announced it; the sheet stays
+            return false;
+        }
     } else {
         manager->rename(*editing_, trimmed);
         if (artworkEdited_) {

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "SaveFileCommit.h"
 #include "TemporaryFolderTest.h"
 
@@ -5,54 +6,52 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <csignal>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <optional>
 
 namespace {
-
-// Lowers the process's file-size limit for one test; writes past it fail instead of killing the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit lowered{bytes, saved_.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 using SaveFileCommitTest = TemporaryFolderTest;
 
 } // namespace
 
+// A short write and one the system refuses outright both leave the old file; a refused one keeps its
+// reason in the error, not the cancellation.
 TEST_F(SaveFileCommitTest, AShortWriteLeavesTheOldFileWhole)
 {
-    const QString target = writeFile(QStringLiteral("settings.plist"), QByteArray("old contents"));
-    {
-        const FileSizeLimit limit(10000);
-        QSaveFile file(target);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    struct Case {
+        const char* name;
+        rlim_t limit;
+        qsizetype size;
+        std::optional<int> cause; // the error the file reports
+    };
+    const Case cases[] = {
         // Under the write buffer's size: the whole failure comes when the tail is written.
-        ASSERT_EQ(file.write(QByteArray(12000, 'x')), 12000);
-        EXPECT_FALSE(commitSaveFile(file));
+        {"short", 10000, 12000, std::nullopt},
+        {"refused", 0, 100, EFBIG},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString target = writeFile(QStringLiteral("settings.plist"), QByteArray("old contents"));
+        {
+            const FileSizeLimit limit(test.limit);
+            QSaveFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(QByteArray(test.size, 'x')), test.size);
+            EXPECT_FALSE(commitSaveFile(file));
+            if (test.cause) {
+                EXPECT_EQ(file.errorString(), QString::fromLocal8Bit(std::strerror(*test.cause)));
+            }
+        }
+        QFile read(target);
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        EXPECT_EQ(read.readAll(), QByteArray("old contents"));
+        EXPECT_EQ(QDir(path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("settings.plist")})
+            << "no temporary file left";
     }
-    QFile read(target);
-    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
-    EXPECT_EQ(read.readAll(), QByteArray("old contents"));
-    EXPECT_EQ(QDir(path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("settings.plist")})
-        << "no temporary file left";
 }
 
 TEST_F(SaveFileCommitTest, AWholeWriteReplacesTheFile)

@@ -1,11 +1,15 @@
 #include "EventWait.h"
+#include "FileSizeLimit.h"
 #include "Preferences.h"
+#include "PreferencesError.h"
 #include "PropertyList.h"
 #include "TemporaryFolderTest.h"
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <gmock/gmock.h>
 #include <limits>
 
@@ -273,3 +277,22 @@ TEST_F(PreferencesTest, ChangesByAnotherWriterArriveThroughTheWatch)
 }
 
 } // namespace
+
+// A write the disk refuses is an error that names the cause, and the stored value stays.
+TEST_F(PreferencesTest, AFailedWriteNamesItsCauseAndKeepsTheStoredValue)
+{
+    Preferences preferences(domain);
+    const Preferences::Key<QString> note{QStringLiteral("note"), QString()};
+    preferences.set(note, QStringLiteral("kept"));
+    try {
+        const FileSizeLimit full(0);
+        preferences.set(note, QStringLiteral("lost"));
+        ADD_FAILURE() << "the write was reported done";
+    } catch (const PreferencesError& error) {
+        EXPECT_THAT(error.localizedDescription().toStdString(),
+                    HasSubstr(QString::fromLocal8Bit(std::strerror(EFBIG)).toStdString()));
+        EXPECT_THAT(error.localizedDescription().toStdString(), HasSubstr(file().toStdString()));
+    }
+    EXPECT_EQ(preferences.get(note), QStringLiteral("kept"));
+    EXPECT_EQ(fileContents().value(QStringLiteral("note")).toString(), QStringLiteral("kept"));
+}

@@ -1,4 +1,6 @@
+#include "FileSizeLimit.h"
 #include "ManagedObjectContext.h"
+#include "PersistentStore.h"
 #include "StoreError.h"
 #include "StoreTestModel.h"
 #include "TemporaryFolderTest.h"
@@ -9,7 +11,12 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
+#include <cerrno>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -325,6 +332,112 @@ TEST_F(ManagedObjectContextTest, opensMigratesOrRefusesByModel)
         FAIL() << "random bytes must not open";
     } catch (const StoreError& error) {
         EXPECT_EQ(error.storeCode(), StoreError::Code::corrupt);
+    }
+}
+
+// Several processes opening one new store file at the same moment: each opens it and finds one schema.
+TEST_F(ManagedObjectContextTest, aNewStoreOpenedByManyProcessesAtOnceOpensInEach)
+{
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const QString store = path(QStringLiteral("Round%1.sqlite").arg(round));
+        int barrier[2];
+        ASSERT_EQ(::pipe(barrier), 0);
+        std::vector<pid_t> children;
+        for (int k = 0; k < 8; ++k) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::close(barrier[1]);
+                char go = 0;
+                // Every child waits here until the parent closes its end, then all open at once.
+                while (::read(barrier[0], &go, 1) < 0 && errno == EINTR) {
+                }
+                int status = 0;
+                try {
+                    ManagedObjectContext context(storeTestModel(1), store);
+                    context.insert<Book>()->setTitle(QStringLiteral("from %1").arg(k));
+                    context.save();
+                } catch (const StoreError& error) {
+                    std::fprintf(stderr, "child %d: %s\n", k, qPrintable(error.localizedDescription()));
+                    status = 1;
+                }
+                std::fflush(stderr);
+                ::_exit(status);
+            }
+            ASSERT_GT(child, 0);
+            children.push_back(child);
+        }
+        ::close(barrier[0]);
+        ::close(barrier[1]);
+        for (const pid_t child : children) {
+            int status = -1;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        EXPECT_EQ(sqlCount(store, QStringLiteral("SELECT COUNT(*) FROM Book")), 8);
+        EXPECT_EQ(sqlCount(store, QStringLiteral("SELECT COUNT(*) FROM _metadata WHERE key = '_modelHash'")),
+                  1);
+    }
+}
+
+// A store on a disk that takes no more is still read: what it holds comes back, a save fails saying why,
+// and the file stays as it was. A new store cannot be made there.
+TEST_F(ManagedObjectContextTest, aStoreThatCannotBeWrittenOpensForReadingAndSaysWhy)
+{
+    {
+        auto context = open();
+        context->insert<Book>()->setTitle(QStringLiteral("kept"));
+        context->save();
+    }
+    {
+        const FileSizeLimit full(0);
+        auto context = open();
+        ASSERT_TRUE(context->readOnlyReason().has_value());
+        EXPECT_TRUE(context->readOnlyReason()->startsWith(QStringLiteral("no space left on its disk")))
+            << context->readOnlyReason()->toStdString();
+        const QList<Book*> books = context->fetch<Book>();
+        ASSERT_EQ(books.size(), 1);
+        EXPECT_EQ(books.first()->title(), QStringLiteral("kept"));
+        context->insert<Book>()->setTitle(QStringLiteral("lost"));
+        try {
+            context->save();
+            ADD_FAILURE() << "a save was reported done";
+        } catch (const StoreError& error) {
+            EXPECT_TRUE(error.localizedDescription().startsWith(
+                QStringLiteral("The store is open read-only: no space left on its disk")))
+                << error.localizedDescription().toStdString();
+        }
+        EXPECT_THROW(ManagedObjectContext(storeTestModel(1), path(QStringLiteral("New.sqlite"))), StoreError);
+    }
+    EXPECT_EQ(sqlCount(file(), QStringLiteral("SELECT COUNT(*) FROM Book")), 1);
+    EXPECT_FALSE(open()->readOnlyReason().has_value());
+}
+
+TEST(PersistentStoreTest, theWordsForAWriteThatCannotBeDoneNameTheCause)
+{
+    const struct {
+        int sqliteCode;
+        int systemErrno;
+        std::optional<QString> words; // how the reason starts
+    } cases[] = {
+        {SQLITE_IOERR_SHMSIZE, ENOSPC, QStringLiteral("no space left on its disk (")},
+        {SQLITE_IOERR_WRITE, EDQUOT, QStringLiteral("no space left on its disk (")},
+        {SQLITE_IOERR_SHMSIZE, EFBIG, QStringLiteral("no space left on its disk (")},
+        {SQLITE_FULL, 0, QStringLiteral("no space left on its disk")},
+        {SQLITE_CANTOPEN, EROFS, QStringLiteral("its folder is read-only (")},
+        {SQLITE_CANTOPEN, EACCES, QStringLiteral("its folder is read-only (")},
+        {SQLITE_READONLY_DIRECTORY, 0, QStringLiteral("its folder is read-only")},
+        {SQLITE_BUSY, 0, std::nullopt},
+        {SQLITE_IOERR_READ, EIO, std::nullopt},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.sqliteCode << " " << test.systemErrno);
+        const std::optional<QString> words =
+            PersistentStore::unwritableReason(test.sqliteCode, test.systemErrno);
+        ASSERT_EQ(words.has_value(), test.words.has_value());
+        if (words) {
+            EXPECT_TRUE(words->startsWith(*test.words)) << words->toStdString();
+        }
     }
 }
 
