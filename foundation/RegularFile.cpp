@@ -109,10 +109,11 @@ void RegularFile::check()
 qint64 RegularFile::read(char* data, qint64 count)
 {
     // One byte past the limit is asked for, so that a file grown since it was opened is told apart.
-    const qint64 wanted = std::min(count, maximumSize_ + 1 - position_);
+    const qint64 room = maximumSize_ - position_;
+    const qint64 wanted = count <= room ? count : room + 1;
     ssize_t got;
     do {
-        got = ::read(descriptor_, data, size_t(std::max<qint64>(wanted, 0)));
+        got = ::read(descriptor_, data, size_t(wanted));
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
         throw RegularFileError(RegularFileError::Kind::unreadable, path_, errno);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 #include <sys/stat.h>
 
@@ -37,6 +38,7 @@ TEST_F(RegularFileTest, OnlyRegularFilesOfTheAllowedSizeAreRead)
         {"a file in a subfolder", "sub/inner.txt", 100, {}, "inner"},
         {"an empty file", "empty", 0, {}, ""},
         {"a file of the allowed size", "plain.txt", 5, {}, "hello"},
+        {"a file without a practical limit", "plain.txt", std::numeric_limits<qint64>::max(), {}, "hello"},
         {"a file larger than allowed", "plain.txt", 4, Kind::tooLarge, {}},
         {"a FIFO", "fifo", 100, Kind::notRegular, {}},
         {"a FIFO by its path", path("folder/fifo"), 100, Kind::notRegular, {}},
