@@ -9,7 +9,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -61,6 +63,44 @@ protected:
             EXPECT_EQ(error.error, QJsonParseError::NoError) << outcome.lines.last().toStdString();
         }
         return outcome;
+    }
+
+    // The first vistrel gets a thumbnail, so that a backup holds an asset copy.
+    void giveAThumbnail()
+    {
+        SqliteCloudDatabase database(path("db"));
+        database.setCurrentUserRecordName(CloudFixtureBuilder::curatorRecordName());
+        CloudRecord vistrel = database.fetch(CloudRecordID{"v-0000"});
+        vistrel.setValue("thumbnail", CloudAsset::fromLocalFile(writeFile("thumb.jpg", "thumbnail")));
+        database.save(vistrel);
+    }
+
+    // Starts a backup of 6000 submissions and returns once it has written their first page. Each page
+    // waits, so that a signal comes while pages are left.
+    void startBackupOfManySubmissions(QProcess& process)
+    {
+        {
+            SqliteCloudDatabase database(path("db"));
+            QList<CloudRecord> submissions;
+            for (int i = 0; i < 6000; ++i) {
+                submissions.append(CloudRecord("Submission", CloudRecordID{QStringLiteral("s%1").arg(i)}));
+            }
+            for (qsizetype start = 0; start < submissions.size(); start += 400) {
+                database.modify(submissions.mid(start, 400), {});
+            }
+        }
+        QProcessEnvironment slowed = QProcessEnvironment::systemEnvironment();
+        slowed.insert("VISTREL_CLOUD_DELAY_MS", "200");
+        process.setProcessEnvironment(slowed);
+        process.start(QStringLiteral(VISTREL_ADMIN_PATH), {"--db", path("db"), "backup", path("backups")});
+        ASSERT_TRUE(process.waitForStarted());
+        QString errors;
+        while (!errors.contains("Backed up 400 Submission records...") &&
+               process.state() == QProcess::Running) {
+            process.waitForReadyRead(100);
+            errors += QString::fromUtf8(process.readAllStandardError());
+        }
+        ASSERT_EQ(process.state(), QProcess::Running) << errors.toStdString();
     }
 
     QString administrator_;
@@ -152,13 +192,7 @@ TEST_F(VistrelAdminCommandTest, MigrationAndUsersPopularityTellFailuresByStatus)
 
 TEST_F(VistrelAdminCommandTest, BackupWithAssetsVerifiesAndOneChangedByteIsOneDifference)
 {
-    {
-        SqliteCloudDatabase database(path("db"));
-        database.setCurrentUserRecordName(CloudFixtureBuilder::curatorRecordName());
-        CloudRecord vistrel = database.fetch(CloudRecordID{"v-0000"});
-        vistrel.setValue("thumbnail", CloudAsset::fromLocalFile(writeFile("thumb.jpg", "thumbnail")));
-        database.save(vistrel);
-    }
+    giveAThumbnail();
     const Outcome backup = run({"backup", path("backups"), "--assets"});
     ASSERT_EQ(backup.status, 0) << backup.errors.toStdString();
     const QString folder = backup.result["folder"].toString();
@@ -218,29 +252,9 @@ TEST_F(VistrelAdminCommandTest, ABackupOfManyPagesHoldsEachRecordOnceInOrderWith
 
 TEST_F(VistrelAdminCommandTest, AnInterruptInTheSecondTypeKeepsWhatWasWritten)
 {
-    {
-        SqliteCloudDatabase database(path("db"));
-        QList<CloudRecord> submissions;
-        for (int i = 0; i < 6000; ++i) {
-            submissions.append(CloudRecord("Submission", CloudRecordID{QStringLiteral("s%1").arg(i)}));
-        }
-        for (qsizetype start = 0; start < submissions.size(); start += 400) {
-            database.modify(submissions.mid(start, 400), {});
-        }
-    }
     QProcess process;
-    QProcessEnvironment slowed = QProcessEnvironment::systemEnvironment();
-    // Each page waits, so that the interrupt comes while pages are left.
-    slowed.insert("VISTREL_CLOUD_DELAY_MS", "200");
-    process.setProcessEnvironment(slowed);
-    process.start(QStringLiteral(VISTREL_ADMIN_PATH), {"--db", path("db"), "backup", path("backups")});
-    ASSERT_TRUE(process.waitForStarted());
-    QString errors;
-    while (!errors.contains("Backed up 400 Submission records...") && process.state() == QProcess::Running) {
-        process.waitForReadyRead(100);
-        errors += QString::fromUtf8(process.readAllStandardError());
-    }
-    ASSERT_EQ(process.state(), QProcess::Running) << errors.toStdString();
+    startBackupOfManySubmissions(process);
+    ASSERT_FALSE(HasFatalFailure());
     ::kill(pid_t(process.processId()), SIGINT);
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 130);
@@ -251,6 +265,77 @@ TEST_F(VistrelAdminCommandTest, AnInterruptInTheSecondTypeKeepsWhatWasWritten)
     EXPECT_EQ(stats[1].toObject()["complete"], false);
     EXPECT_LT(stats[1].toObject()["recordCount"].toInt(), 6000);
     EXPECT_TRUE(QFile::exists(result["folder"].toString() + "/backup_metadata.json"));
+
+    const Outcome verified = run({"backup-verify", result["folder"].toString()});
+    EXPECT_EQ(verified.status, 1);
+    const QJsonArray differences = verified.result["differences"].toArray();
+    EXPECT_TRUE(differences.contains("The backup was cancelled")) << verified.lines.join('\n').toStdString();
+    EXPECT_TRUE(differences.contains("Submission: the record type was not backed up to its end"));
+}
+
+TEST_F(VistrelAdminCommandTest, AKilledBackupLeavesNoFolderNamedLikeABackup)
+{
+    QProcess process;
+    startBackupOfManySubmissions(process);
+    ASSERT_FALSE(HasFatalFailure());
+    process.kill();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QStringList left =
+        QDir(path("backups")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(left.first().startsWith(".CloudKit_Backup_") && left.first().endsWith(".partial"))
+        << left.first().toStdString();
+    const Outcome verified = run({"backup-verify", path("backups/" + left.first())});
+    EXPECT_EQ(verified.status, 1);
+}
+
+TEST_F(VistrelAdminCommandTest, BackupVerifyReadsOnlyRegularFilesInsideTheBackup)
+{
+    giveAThumbnail();
+    const Outcome backup = run({"backup", path("backups"), "--assets"});
+    ASSERT_EQ(backup.status, 0) << backup.errors.toStdString();
+    const QString folder = backup.result["folder"].toString();
+    const QString copy = folder + "/Assets/v-0000_thumbnail.jpg";
+    const QString records = folder + "/Vistrel.json";
+    const QString outside = writeFile("outside.jpg", "thumbnail");
+    const struct {
+        const char* what;
+        QString file;
+        std::function<void(const QString&)> put;
+        QString reason;
+    } cases[] = {
+        {"a FIFO asset", copy,
+         [](const QString& file) { ::mkfifo(QFile::encodeName(file).constData(), 0600); },
+         "it is not a regular file"},
+        {"an asset linked to /dev/zero", copy, [](const QString& file) { QFile::link("/dev/zero", file); },
+         "it is a symbolic link"},
+        {"an asset linked out of the backup", copy, [&](const QString& file) { QFile::link(outside, file); },
+         "it is a symbolic link"},
+        {"a FIFO record file", records,
+         [](const QString& file) { ::mkfifo(QFile::encodeName(file).constData(), 0600); },
+         "it is not a regular file"},
+        {"a record file linked to /dev/zero", records,
+         [](const QString& file) { QFile::link("/dev/zero", file); }, "it is a symbolic link"},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.what);
+        const QString kept = one.file + ".kept";
+        ASSERT_TRUE(QFile::rename(one.file, kept));
+        one.put(one.file);
+        const Outcome verified = run({"backup-verify", folder});
+        EXPECT_EQ(verified.status, 1);
+        EXPECT_EQ(verified.result["error"].toString(), "Could not read " + one.file + ": " + one.reason);
+        ASSERT_TRUE(QFile::remove(one.file));
+        ASSERT_TRUE(QFile::rename(kept, one.file));
+    }
+    EXPECT_EQ(run({"backup-verify", folder}).status, 0);
+
+    // A copy that is missing is a difference, as a changed one is.
+    ASSERT_TRUE(QFile::remove(copy));
+    const Outcome missing = run({"backup-verify", folder});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.result["differences"].toArray(),
+              QJsonArray({"Vistrel/v-0000: the field thumbnail differs"}));
 }
 
 TEST_F(VistrelAdminCommandTest, SnapshotsPeriodsAndTrending)

@@ -1,9 +1,9 @@
 #include "ShelfSection.h"
 
+#include "AppLogger.h"
 #include "DecodingError.h"
 #include "ManagedObjectContext.h"
 #include "ShelfSectionRecord.h"
-#include "StandardOutput.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,26 +39,31 @@ std::optional<QList<VistrelCatalogItem>> ShelfSection::vistrelCatalogItems()
     if (!data) {
         return std::nullopt;
     }
-    try {
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(*data, &parseError);
-        if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
-            throw DecodingError(DecodingError::Kind::dataCorrupted, {},
-                                parseError.error != QJsonParseError::NoError
-                                    ? parseError.errorString()
-                                    : QStringLiteral("Expected an array of catalog items."));
-        }
-        QList<VistrelCatalogItem> decoded;
-        const QJsonArray array = document.array();
-        for (qsizetype i = 0; i < array.size(); ++i) {
-            decoded.append(VistrelCatalogItem::fromJson(array[i], QStringLiteral("[%1]").arg(i)));
-        }
-        decodedVistrelCatalogItems_ = decoded;
-    } catch (const Error& error) {
-        StandardOutput::print(
-            QStringLiteral("Error decoding vistrelCatalogItems for ShelfSection %1: %2")
-                .arg(identifier().value_or(QStringLiteral("Unknown ID")), error.description()));
+    // Standard output belongs to the tools' answers; the decode failures are log lines.
+    const auto report = [this](const Error& error) {
+        AppLogger::error(QStringLiteral("Error decoding vistrelCatalogItems for ShelfSection %1: %2")
+                             .arg(identifier().value_or(QStringLiteral("Unknown ID")), error.description()));
+    };
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(*data, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
+        report(DecodingError(DecodingError::Kind::dataCorrupted, {},
+                             parseError.error != QJsonParseError::NoError
+                                 ? parseError.errorString()
+                                 : QStringLiteral("Expected an array of catalog items.")));
+        return std::nullopt;
     }
+    // An item that does not decode is left out; the others stay on the shelf.
+    QList<VistrelCatalogItem> decoded;
+    const QJsonArray array = document.array();
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        try {
+            decoded.append(VistrelCatalogItem::fromJson(array[i], QStringLiteral("[%1]").arg(i)));
+        } catch (const Error& error) {
+            report(error);
+        }
+    }
+    decodedVistrelCatalogItems_ = decoded;
     return decodedVistrelCatalogItems_;
 }
 

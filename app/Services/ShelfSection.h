@@ -32,7 +32,8 @@ public:
     void setTitle(const std::optional<QString>& value) { setStringValue(QStringLiteral("title"), value); }
     static ShelfSection* make(const ShelfSectionRecord& record, ManagedObjectContext& context);
 
-    // The decoded items; nothing when absent or undecodable (reported once on standard output).
+    // The decoded items, without those that do not decode; nothing when absent or not a JSON array.
+    // Each failure is logged once.
     std::optional<QList<VistrelCatalogItem>> vistrelCatalogItems();
     // Nothing or an empty list clears `items`.
     void setVistrelCatalogItems(const std::optional<QList<VistrelCatalogItem>>& items);

@@ -6,14 +6,15 @@
 //     FILE]... | collect-logs | state
 #include "ApiError.h"
 #include "AppLogger.h"
+#include "CreateFeedbackModel.h"
 #include "Error.h"
 #include "FeedbackManager.h"
 #include "Preferences.h"
+#include "RegularFile.h"
 #include "TaskWaiter.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,14 +48,14 @@ void print(const QJsonObject& object)
     std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
 }
 
+// The create sheet's limit holds here too.
 FeedbackUploadAttachment readAttachment(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw ApiError(QStringLiteral("Cannot read ") + path);
-    }
-    const QString type = QMimeDatabase().mimeTypeForFile(path).name();
-    return {QFileInfo(path).fileName(), type, file.readAll()};
+    RegularFile file(path, CreateFeedbackModel::maxAttachmentFileBytes);
+    const QByteArray data = file.readAll();
+    // Typed from the bytes read: the path is not opened again.
+    const QString type = QMimeDatabase().mimeTypeForFileNameAndData(path, data).name();
+    return {QFileInfo(path).fileName(), type, data};
 }
 
 template <typename E> E parsedCase(const QString& raw, const char* option)

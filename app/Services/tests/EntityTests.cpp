@@ -1,3 +1,4 @@
+#include "AppLogger.h"
 #include "Catalog.h"
 #include "CatalogPage.h"
 #include "CatalogPageRecord.h"
@@ -80,19 +81,64 @@ TEST_F(EntityTest, shelfItemsDecodeOnceAndAnEmptyListIsAbsent)
     section->setVistrelCatalogItems(QList<VistrelCatalogItem>{});
     EXPECT_FALSE(section->items().has_value());
     EXPECT_FALSE(section->vistrelCatalogItems().has_value());
+}
 
-    // Invalid JSON: nothing, and no second attempt until the cache is dropped.
-    testing::internal::CaptureStdout();
+TEST_F(EntityTest, aShelfKeepsTheItemsThatDecodeAndLogsEachThatDoesNot)
+{
+    QStringList logged;
+    AppLogger::setSink([&logged](const AppLogger::Entry& entry) { logged.append(entry.line); });
+    const struct SinkReset {
+        ~SinkReset() { AppLogger::setSink({}); }
+    } sinkReset;
+    const QByteArray one = R"({"vistrelId": "v1", "title": "One", "thumbnailId": "t1", "version": 1})";
+    const QByteArray two = R"({"vistrelId": "v2", "title": "Two", "thumbnailId": "t2", "version": 2})";
+    const struct {
+        const char* what;
+        QByteArray items;
+        std::optional<QStringList> kept;
+        QStringList failures; // what each logged line holds
+    } cases[] = {
+        {"good items", "[" + one + "," + two + "]", QStringList{"v1", "v2"}, {}},
+        {"a bad item between good ones",
+         "[" + one + R"(, {"vistrelId": 7}, )" + two + "]",
+         QStringList{"v1", "v2"},
+         {"[1]"}},
+        {"an item without a title",
+         R"([{"vistrelId": "v3", "thumbnailId": "t3", "version": 1}, )" + one + "]",
+         QStringList{"v1"},
+         {"[0]"}},
+        {"only bad items", R"([1, "two"])", QStringList{}, {R"(codingPath: "[0]")", R"(codingPath: "[1]")"}},
+        {"invalid JSON", R"([{"vistrelId": 1)", std::nullopt, {"dataCorrupted("}},
+        {"not an array", one, std::nullopt, {"Expected an array of catalog items."}},
+    };
+    ShelfSection* section = context().insert<ShelfSection>();
     section->setIdentifier(QStringLiteral("shelf-x"));
-    section->setItems(QByteArray("[{\"vistrelId\": 1"));
-    section->resetDecodedItems();
-    EXPECT_FALSE(section->vistrelCatalogItems().has_value());
-    EXPECT_FALSE(section->vistrelCatalogItems().has_value());
-    const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(QString::fromStdString(printed).count(
-                  QStringLiteral("Error decoding vistrelCatalogItems for ShelfSection shelf-x: ")),
-              1)
-        << printed;
+    testing::internal::CaptureStdout();
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        logged.clear();
+        section->setItems(test.items);
+        section->resetDecodedItems();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const std::optional<QList<VistrelCatalogItem>> items = section->vistrelCatalogItems();
+            EXPECT_EQ(items.has_value(), test.kept.has_value());
+            if (items && test.kept) {
+                QStringList ids;
+                for (const VistrelCatalogItem& item : *items) {
+                    ids.append(item.vistrelId);
+                }
+                EXPECT_EQ(ids, *test.kept);
+            }
+        }
+        // Once each, and no second attempt until the cache is dropped.
+        EXPECT_EQ(logged.size(), test.failures.size()) << logged.join('\n').toStdString();
+        for (qsizetype i = 0; i < std::min(logged.size(), test.failures.size()); ++i) {
+            EXPECT_TRUE(logged[i].contains("Error decoding vistrelCatalogItems for ShelfSection shelf-x: "))
+                << logged[i].toStdString();
+            EXPECT_TRUE(logged[i].contains(test.failures[i])) << logged[i].toStdString();
+        }
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "standard output is the tools' answer";
 }
 
 TEST_F(EntityTest, catalogBuildersCopyTheirRecords)

@@ -1,6 +1,7 @@
 #include "BundledDefaultVistrelSeeder.h"
 #include "CatalogTest.h"
 #include "FileChecksum.h"
+#include "ShelfSectionRecord.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -81,6 +82,25 @@ TEST_F(VistrelCatalogCommandTest, syncsTheSeededDemoWithEveryShelfFilled)
         }
     }
     EXPECT_EQ(items, 36);
+}
+
+TEST_F(VistrelCatalogCommandTest, aBadShelfItemIsLeftOutAndTheAnswerStaysJson)
+{
+    saveCatalog({{QStringLiteral("page-a"), {QStringLiteral("s1")}}}, {QStringLiteral("s1")});
+    ShelfSectionRecord shelf(QStringLiteral("s1"));
+    shelf.setIdentifier(QStringLiteral("s1"));
+    shelf.setTitle(QStringLiteral("Shelf s1"));
+    shelf.setStyle(QStringLiteral("regular"));
+    shelf.setItems(QByteArray(R"([{"vistrelId": "v1", "title": "One", "thumbnailId": "t1", "version": 1},
+                                 {"vistrelId": "v2", "title": 2, "thumbnailId": "t2", "version": 1}])"));
+    save({shelf.record()});
+    ASSERT_EQ(run({QStringLiteral("sync")}).status, 0);
+
+    const Result shown = run({QStringLiteral("show")});
+    ASSERT_EQ(shown.status, 0) << shown.errors.toStdString();
+    const QJsonArray pages = shown.json.value("pages").toArray();
+    ASSERT_EQ(pages.size(), 1) << "standard output holds the JSON alone";
+    EXPECT_EQ(pages[0].toObject().value("sections").toArray()[0].toObject().value("items").toInt(), 1);
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 #include "PlaylistPresentation.h"
 #include "PlaylistServices.h"
 #include "PreferencesError.h"
+#include "RegularFile.h"
+#include "RegularFileError.h"
 
+#include <QBuffer>
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QPointer>
@@ -89,7 +92,15 @@ void PlaylistSheetModel::removeArtwork()
 
 QImage PlaylistSheetModel::decode(const QString& path)
 {
-    QImageReader reader(path);
+    // Only a regular file: a FIFO or device in the picture's place must not hold the reader.
+    QByteArray bytes;
+    try {
+        bytes = RegularFile(path, qint64(allocationLimitMegabytes) << 20).readAll();
+    } catch (const RegularFileError&) {
+        return {};
+    }
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
     reader.setAllocationLimit(allocationLimitMegabytes);
     reader.setAutoTransform(true);
     return reader.read();

@@ -5,9 +5,12 @@
 #include "ErrorDescriptions.h"
 #include "ImageDataUrl.h"
 #include "ProfileManager.h"
+#include "RegularFile.h"
+#include "RegularFileError.h"
 #include "StandardOutput.h"
 #include "UserProfileRecord.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QPointer>
 #include <QTextBoundaryFinder>
@@ -159,7 +162,15 @@ void EditProfileModel::chooseAvatarFile(const QUrl& file)
     const int choice = ++avatarChoice_;
     const QString path = file.toLocalFile();
     QFuture<QImage> reading = QtConcurrent::run([path] {
-        QImageReader reader(path);
+        // Only a regular file: a FIFO or device in the picture's place must not hold the reader.
+        QByteArray bytes;
+        try {
+            bytes = RegularFile(path, qint64(maximumAvatarAllocationMegabytes) << 20).readAll();
+        } catch (const RegularFileError&) {
+            return QImage();
+        }
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
         reader.setAllocationLimit(maximumAvatarAllocationMegabytes);
         return reader.read();
     });

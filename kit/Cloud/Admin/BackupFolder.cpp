@@ -23,6 +23,17 @@ QByteArray encoded(const QString& name)
     return QFile::encodeName(name);
 }
 
+QString numbered(const QString& name, int attempt)
+{
+    return attempt == 1 ? name : QStringLiteral("%1_%2").arg(name).arg(attempt);
+}
+
+// The name a backup's folder has while it is written.
+QString partial(const QString& name)
+{
+    return QLatin1Char('.') + name + QStringLiteral(".partial");
+}
+
 int openFolder(int parent, const QByteArray& name)
 {
     return ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -99,27 +110,35 @@ std::unique_ptr<BackupFolder> BackupFolder::create(const QString& destination, c
         throw FileError(FileError::Operation::write, destination, errno);
     }
     for (int attempt = 1;; ++attempt) {
-        const QString chosen = attempt == 1 ? name : QStringLiteral("%1_%2").arg(name).arg(attempt);
-        if (::mkdirat(parent, encoded(chosen).constData(), 0700) == 0) {
-            const int descriptor = openFolder(parent, encoded(chosen));
-            const int error = errno;
-            ::close(parent);
+        const QString chosen = numbered(name, attempt);
+        struct stat existing {};
+        if (::fstatat(parent, encoded(chosen).constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+            continue;
+        }
+        const QByteArray writing = encoded(partial(chosen));
+        if (::mkdirat(parent, writing.constData(), 0700) == 0) {
+            const int descriptor = openFolder(parent, writing);
             if (descriptor < 0) {
-                throw FileError(FileError::Operation::write, chosen, error);
+                const int error = errno;
+                ::close(parent);
+                throw FileError(FileError::Operation::write, partial(chosen), error);
             }
             return std::unique_ptr<BackupFolder>(
-                new BackupFolder(QDir(destination).filePath(chosen), descriptor));
+                new BackupFolder(destination, parent, name, attempt, descriptor));
         }
         if (errno != EEXIST) {
             const int error = errno;
             ::close(parent);
-            throw FileError(FileError::Operation::write, QDir(destination).filePath(chosen),
-                                  error);
+            throw FileError(FileError::Operation::write, QDir(destination).filePath(partial(chosen)), error);
         }
     }
 }
 
-BackupFolder::BackupFolder(QString path, int descriptor) : path_(std::move(path)), descriptor_(descriptor) {}
+BackupFolder::BackupFolder(QString destination, int parent, QString name, int attempt, int descriptor)
+    : destination_(std::move(destination)), parent_(parent), name_(std::move(name)), attempt_(attempt),
+      descriptor_(descriptor)
+{
+}
 
 BackupFolder::~BackupFolder()
 {
@@ -127,6 +146,31 @@ BackupFolder::~BackupFolder()
         ::close(assets_);
     }
     ::close(descriptor_);
+    ::close(parent_);
+}
+
+QString BackupFolder::path() const
+{
+    const QString name = numbered(name_, attempt_);
+    return QDir(destination_).filePath(finished_ ? name : partial(name));
+}
+
+void BackupFolder::finish()
+{
+    const QByteArray writing = encoded(partial(numbered(name_, attempt_)));
+    // A run of the same second may have finished under the name meanwhile.
+    for (int attempt = attempt_;; ++attempt) {
+        if (::renameat2(parent_, writing.constData(), parent_, encoded(numbered(name_, attempt)).constData(),
+                        RENAME_NOREPLACE) == 0) {
+            attempt_ = attempt;
+            finished_ = true;
+            ::fsync(parent_);
+            return;
+        }
+        if (errno != EEXIST) {
+            throw FileError(FileError::Operation::move, path(), errno);
+        }
+    }
 }
 
 std::unique_ptr<BackupFolder::File> BackupFolder::createFile(const QString& name) const
@@ -145,14 +189,14 @@ QString BackupFolder::incomingFolder()
             throw FileError(FileError::Operation::write, assetsFolderName(), errno);
         }
     }
-    return QDir(path_).filePath(assetsFolderName() + QLatin1Char('/') + QLatin1String(incomingName));
+    return QDir(path()).filePath(assetsFolderName() + QLatin1Char('/') + QLatin1String(incomingName));
 }
 
 bool BackupFolder::placeAsset(const QString& incomingPath, const QString& name) const
 {
     const QString fileName = incomingPath.section(QLatin1Char('/'), -1);
     if (assets_ < 0 ||
-        incomingPath != QDir(path_).filePath(assetsFolderName() + "/" + incomingName + "/" + fileName)) {
+        incomingPath != QDir(path()).filePath(assetsFolderName() + "/" + incomingName + "/" + fileName)) {
         return false;
     }
     const QByteArray from = encoded(QLatin1String(incomingName) + QLatin1Char('/') + fileName);

@@ -7,7 +7,8 @@
 // One backup's folder, made new for the run and written only through its descriptor: files go to a
 // temporary name (created exclusively, never through a link, mode 0600), are synced and renamed into
 // place; asset copies arrive in "Assets/.incoming" and are renamed to their names without replacing
-// anything.
+// anything. The folder has a name of its own while it is written (".<name>.partial"), so that a run that
+// is killed leaves nothing named like a finished backup; finish() gives it its name.
 class BackupFolder {
 public:
     // A file being written under a temporary name; removed unless committed.
@@ -34,14 +35,18 @@ public:
 
     static QString assetsFolderName() { return QStringLiteral("Assets"); }
 
-    // Makes "<prefix><timestamp>" in `destination` (created with its parents), or "…_2", "…_3" when a
-    // folder of that name exists. Throws FileError.
+    // Makes the folder of a backup named `name` in `destination` (created with its parents); "…_2", "…_3"
+    // when a folder of that name, finished or not, exists. Throws FileError.
     static std::unique_ptr<BackupFolder> create(const QString& destination, const QString& name);
     BackupFolder(const BackupFolder&) = delete;
     BackupFolder& operator=(const BackupFolder&) = delete;
     ~BackupFolder();
 
-    QString path() const { return path_; }
+    // The folder's path: under its own name once finished.
+    QString path() const;
+
+    // Renames the written folder to the backup's name, or the next free "…_N". Throws FileError.
+    void finish();
 
     std::unique_ptr<File> createFile(const QString& name) const;
     // The folder asset deliveries go to, made on first use.
@@ -52,9 +57,13 @@ public:
     void removeIncoming();
 
 private:
-    BackupFolder(QString path, int descriptor);
+    BackupFolder(QString destination, int parent, QString name, int attempt, int descriptor);
 
-    QString path_;
+    QString destination_;
+    int parent_;
+    QString name_;
+    int attempt_;
+    bool finished_ = false;
     int descriptor_;
     int assets_ = -1;
 };

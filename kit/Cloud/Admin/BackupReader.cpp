@@ -4,16 +4,17 @@
 #include "BackupService.h"
 #include "BackupValueCoding.h"
 #include "DecodingError.h"
-#include "FileError.h"
+#include "RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <cerrno>
 
 namespace {
+
+// Record-type files are read whole; this bounds what one may take.
+constexpr qint64 maximumJsonFileSize = qint64(1) << 32;
 
 DecodingError corrupted(const QString& path, const QString& what)
 {
@@ -26,10 +27,8 @@ BackupReader::BackupReader(QString folder) : folder_(std::move(folder)) {}
 
 QJsonDocument BackupReader::readJson(const QString& fileName) const
 {
-    QFile file(QDir(folder_).filePath(fileName));
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw FileError(FileError::Operation::read, file.fileName(), ENOENT);
-    }
+    // The folder is the trust boundary: a link in it is not followed, a FIFO or device is not read.
+    RegularFile file(folder_, fileName, maximumJsonFileSize);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError) {

@@ -7,7 +7,8 @@
 
 // Reads a backup folder back into records: types, names, dates to the second, fields of the kinds they
 // were saved with, and assets pointing at the copies in "Assets". Throws DecodingError for a file or a
-// value that does not read, FileError for a file that cannot be opened.
+// value that does not read, RegularFileError for a file that cannot be opened, is no regular file
+// or is a link.
 class BackupReader {
 public:
     explicit BackupReader(QString folder);

@@ -73,10 +73,10 @@ void BackupService::cancel()
     setStatus(QStringLiteral("Stopping..."));
 }
 
-QCoro::Task<QStringList> BackupService::recordTypesToBackUp()
+QCoro::Task<QStringList> BackupService::recordTypesToBackUp(CloudKitManager& manager)
 {
     QStringList types = knownRecordTypes();
-    auto listing = manager_.database().recordTypes();
+    auto listing = manager.database().recordTypes();
     const QStringList stored = co_await listing;
     for (const QString& type : stored) {
         if (!types.contains(type)) {
@@ -102,7 +102,7 @@ QCoro::Task<QList<BackupService::BackupStats>> BackupService::backupAllData(cons
     QList<BackupStats> finished;
     std::unique_ptr<BackupFolder> folder;
     try {
-        auto listing = recordTypesToBackUp();
+        auto listing = recordTypesToBackUp(manager_);
         const QStringList types = co_await listing;
         setProgress(0, int(types.size()));
         folder = BackupFolder::create(target, folderPrefix() + timestamp);
@@ -140,6 +140,8 @@ QCoro::Task<QList<BackupService::BackupStats>> BackupService::backupAllData(cons
         const auto file = folder->createFile(metadataFileName());
         file->write(QJsonDocument(metadata).toJson(QJsonDocument::Indented));
         file->commit();
+        folder->finish();
+        backupFolder_ = folder->path();
         setStatus(isCancelled_ ? QStringLiteral("Backup cancelled") : QStringLiteral("Backup complete!"));
     } catch (const std::exception& error) {
         if (folder) {

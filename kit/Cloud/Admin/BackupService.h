@@ -38,6 +38,8 @@ public:
     static QString metadataFileName() { return QStringLiteral("backup_metadata.json"); }
     // The record types every backup holds, in order; the database's other types follow them.
     static QStringList knownRecordTypes();
+    // The known record types, then the database's others: what a run backs up.
+    static QCoro::Task<QStringList> recordTypesToBackUp(CloudKitManager& manager);
 
     explicit BackupService(CloudKitManager& manager = CloudKitManager::shared(),
                            Clock& clock = Clock::system(), QObject* parent = nullptr);
@@ -52,7 +54,8 @@ public:
     QString lastError() const { return lastError_; }
     QStringList completedRecordTypes() const { return completedRecordTypes_; }
     bool isCancelled() const { return isCancelled_; }
-    // The folder of the last run; empty when none was made.
+    // The folder of the last run, under its name while written when the run failed; empty when none was
+    // made.
     QString backupFolder() const { return backupFolder_; }
     // Assets of the last run that could not be copied.
     int assetFailures() const { return assetFailures_; }
@@ -77,7 +80,6 @@ signals:
     void completedRecordTypesChanged();
 
 private:
-    QCoro::Task<QStringList> recordTypesToBackUp();
     QJsonObject assetJson(const CloudRecord& record, const QString& key, const CloudAsset& asset, int index,
                           bool includeAssets, BackupFolder& folder);
     void setRunning(bool running);

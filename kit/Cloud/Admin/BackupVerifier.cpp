@@ -1,8 +1,13 @@
 #include "BackupVerifier.h"
 
+#include "BackupFolder.h"
 #include "BackupReader.h"
+#include "BackupService.h"
 #include "FileChecksum.h"
+#include "RegularFile.h"
+#include "RegularFileError.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QSet>
 #include <QTemporaryDir>
@@ -16,25 +21,42 @@ bool sameDate(const std::optional<QDateTime>& a, const std::optional<QDateTime>&
     return a.has_value() == b.has_value() && (!a || a->toSecsSinceEpoch() == b->toSecsSinceEpoch());
 }
 
-// An asset the backup holds no file of is not compared.
-bool sameAsset(const CloudAsset& backedUp, const CloudAsset& stored)
+// An asset the backup holds no file of is not compared. The backup's copy is read only as a regular file
+// inside the backup folder, never through a link, and never past the size of the database's copy; a copy
+// that is missing, unreadable or larger differs, anything but a regular file is an error.
+bool sameAsset(const QString& folder, const CloudAsset& backedUp, const CloudAsset& stored)
 {
-    return backedUp.fileURL.isEmpty() ||
-           FileChecksum::sha256(backedUp.localPath()) == FileChecksum::sha256(stored.localPath());
+    if (backedUp.fileURL.isEmpty()) {
+        return true;
+    }
+    const QString name =
+        BackupFolder::assetsFolderName() + QLatin1Char('/') + QFileInfo(backedUp.localPath()).fileName();
+    const QFileInfo storedCopy(stored.localPath());
+    try {
+        RegularFile copy(folder, name, storedCopy.size());
+        return copy.size() == storedCopy.size() &&
+               FileChecksum::sha256Of(copy) == FileChecksum::sha256(stored.localPath());
+    } catch (const RegularFileError& error) {
+        if (error.kind() == RegularFileError::Kind::notRegular ||
+            error.kind() == RegularFileError::Kind::symbolicLink) {
+            throw;
+        }
+        return false;
+    }
 }
 
-template <typename T> bool sameElement(const T& a, const T& b)
+template <typename T> bool sameElement(const QString& folder, const T& a, const T& b)
 {
     if constexpr (std::is_same_v<T, QDateTime>) {
         return a.toSecsSinceEpoch() == b.toSecsSinceEpoch();
     } else if constexpr (std::is_same_v<T, CloudAsset>) {
-        return sameAsset(a, b);
+        return sameAsset(folder, a, b);
     } else {
         return a == b;
     }
 }
 
-bool sameValue(const CloudValue& backedUp, const CloudValue& stored)
+bool sameValue(const QString& folder, const CloudValue& backedUp, const CloudValue& stored)
 {
     if (backedUp.index() != stored.index()) {
         return false;
@@ -49,19 +71,19 @@ bool sameValue(const CloudValue& backedUp, const CloudValue& stored)
                     return false;
                 }
                 for (qsizetype i = 0; i < a.size(); ++i) {
-                    if (!sameElement(a[i], b[i])) {
+                    if (!sameElement(folder, a[i], b[i])) {
                         return false;
                     }
                 }
                 return true;
             } else {
-                return sameElement(a, b);
+                return sameElement(folder, a, b);
             }
         },
         backedUp);
 }
 
-QStringList differencesOf(const CloudRecord& backedUp, const CloudRecord& stored)
+QStringList differencesOf(const QString& folder, const CloudRecord& backedUp, const CloudRecord& stored)
 {
     const QString where = backedUp.recordType() + QLatin1Char('/') + backedUp.recordID().recordName;
     QStringList found;
@@ -80,8 +102,30 @@ QStringList differencesOf(const CloudRecord& backedUp, const CloudRecord& stored
     for (const QString& key : std::as_const(keys)) {
         const std::optional<CloudValue> a = backedUp.value(key);
         const std::optional<CloudValue> b = stored.value(key);
-        if (!a || !b || !sameValue(*a, *b)) {
+        if (!a || !b || !sameValue(folder, *a, *b)) {
             found.append(where + QStringLiteral(": the field %1 differs").arg(key));
+        }
+    }
+    return found;
+}
+
+// A backup is whole only when its run was not cancelled, ran each record type to its end and holds every
+// record type a run backs up.
+QStringList gapsOf(const QJsonObject& metadata, const QStringList& backedUp, const QStringList& expected)
+{
+    QStringList found;
+    if (metadata.value("cancelled") != QJsonValue(false)) {
+        found.append(QStringLiteral("The backup was cancelled"));
+    }
+    for (const QJsonValue& stats : metadata.value("stats").toArray()) {
+        if (stats.toObject().value("complete") != QJsonValue(true)) {
+            found.append(stats.toObject().value("recordType").toString() +
+                         QStringLiteral(": the record type was not backed up to its end"));
+        }
+    }
+    for (const QString& type : expected) {
+        if (!backedUp.contains(type)) {
+            found.append(type + QStringLiteral(": the record type is not in the backup"));
         }
     }
     return found;
@@ -101,6 +145,9 @@ QCoro::Task<BackupVerifier::Result> BackupVerifier::verify(const QString& folder
     const BackupReader reader(folder);
     Result result;
     const QStringList types = reader.recordTypes();
+    auto listing = BackupService::recordTypesToBackUp(manager_);
+    const QStringList expected = co_await listing;
+    result.differences = gapsOf(reader.metadata(), types, expected);
     for (const QString& type : types) {
         const QList<CloudRecord> backedUp = reader.records(type);
         result.records += backedUp.size();
@@ -119,7 +166,7 @@ QCoro::Task<BackupVerifier::Result> BackupVerifier::verify(const QString& folder
             for (qsizetype i = 0; i < stored.size(); ++i) {
                 const CloudRecord& expected = backedUp[start + i];
                 if (const auto* record = std::get_if<CloudRecord>(&stored[i].result)) {
-                    result.differences += differencesOf(expected, *record);
+                    result.differences += differencesOf(reader.folder(), expected, *record);
                 } else {
                     result.differences.append(expected.recordType() + QLatin1Char('/') +
                                               expected.recordID().recordName +

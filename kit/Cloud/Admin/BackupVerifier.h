@@ -7,7 +7,8 @@
 #include <qcoro/qcorotask.h>
 
 // Compares a backup with the public database record by record: presence, dates to the second, every
-// field by kind and value, assets by the SHA-256 of their files.
+// field by kind and value, assets by the SHA-256 of their files. A backup that was cancelled, cut a record
+// type short or lacks one differs however its records compare.
 class BackupVerifier {
 public:
     struct Result {

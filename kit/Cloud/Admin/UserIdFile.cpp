@@ -1,12 +1,10 @@
 #include "UserIdFile.h"
 
+#include "RegularFile.h"
+#include "RegularFileError.h"
 #include "UserProfileBulkMigrationError.h"
 
-#include <QFile>
 #include <QStringDecoder>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -34,33 +32,16 @@ QString trimmed(const QString& piece)
     return piece.mid(start, end - start);
 }
 
-// Reads a regular file whole without following a final link and without waiting on a pipe.
-QByteArray readRegularFile(const QString& path)
-{
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        throw UserProfileBulkMigrationError();
-    }
-    QFile file;
-    struct stat status = {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_size > UserIdFile::maximumSize ||
-        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        throw UserProfileBulkMigrationError();
-    }
-    const QByteArray contents = file.read(UserIdFile::maximumSize + 1);
-    if (contents.size() > UserIdFile::maximumSize || file.error() != QFileDevice::NoError) {
-        throw UserProfileBulkMigrationError();
-    }
-    return contents;
-}
-
 } // namespace
 
 QStringList UserIdFile::read(const QString& path)
 {
-    const QByteArray contents = readRegularFile(path);
+    QByteArray contents;
+    try {
+        contents = RegularFile(path, maximumSize).readAll();
+    } catch (const RegularFileError&) {
+        throw UserProfileBulkMigrationError();
+    }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(contents);
     if (decoder.hasError()) {

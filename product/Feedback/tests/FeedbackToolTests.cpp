@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -68,6 +69,42 @@ TEST_F(FeedbackToolTests, AFailureExitsWithItsText)
     const Run category = run({"create", "--title", "x", "--category", "idea"});
     EXPECT_EQ(category.exitCode, 1);
     EXPECT_TRUE(category.errors.endsWith("Unknown category: idea\n"));
+}
+
+TEST_F(FeedbackToolTests, OnlyRegularFilesOfTheAllowedSizeAreAttached)
+{
+    const QString plain = writeFile("notes.txt", "some notes");
+    const QString fifo = path("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = path("zero");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    const QString large = writeFile("large.bin", QByteArray(10'000'001, 'x'));
+
+    const Run attached = run({"create", "--title", "Crash", "--attach", plain});
+    ASSERT_EQ(attached.exitCode, 0) << attached.errors.toStdString();
+    const QList<FeedbackUploadAttachment> sent =
+        standIn_.feedback().attachments(attached.output["item"]["id"].toString());
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().filename, "notes.txt");
+    EXPECT_EQ(sent.first().contentType, "text/plain");
+    EXPECT_EQ(sent.first().data, "some notes");
+
+    const struct {
+        QString file;
+        QString reason;
+    } refused[] = {
+        {fifo, "it is not a regular file"}, {"/dev/zero", "it is not a regular file"},
+        {zero, "it is not a regular file"}, {path(), "it is not a regular file"},
+        {large, "it is larger than 10 MB"}, {path("missing.txt"), "No such file or directory"},
+    };
+    for (const auto& one : refused) {
+        const qsizetype created = standIn_.feedback().items().size();
+        const Run outcome = run({"create", "--title", "Crash", "--attach", plain, "--attach", one.file});
+        EXPECT_EQ(outcome.exitCode, 1) << one.file.toStdString();
+        EXPECT_TRUE(outcome.errors.endsWith("Could not read " + one.file + ": " + one.reason + "\n"))
+            << outcome.errors.toStdString();
+        EXPECT_EQ(standIn_.feedback().items().size(), created) << "nothing is sent";
+    }
 }
 
 } // namespace

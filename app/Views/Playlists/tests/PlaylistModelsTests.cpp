@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -114,6 +115,21 @@ TEST_F(PlaylistSheetTest, SavingCallsTheManagerInOrderAndOnlyOnce)
     EXPECT_EQ(QImage(painted.artworkURL->toLocalFile()).pixelColor(0, 0), QColor(Qt::red));
     EXPECT_FALSE(stored(withArtwork.id).artworkURL);
     EXPECT_TRUE(stored(plain.id).artworkURL);
+}
+
+TEST_F(PlaylistSheetTest, AChosenFileThatIsNoRegularFileGivesNoArtworkWithoutWaiting)
+{
+    const QString fifo = path(QStringLiteral("fifo.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = path(QStringLiteral("zero.png"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    start({});
+    PlaylistSheetModel sheet;
+    for (const QString& chosen : {fifo, zero, path()}) {
+        sheet.chooseFile(QUrl::fromLocalFile(chosen));
+        ASSERT_TRUE(waitForArtwork(sheet)) << chosen.toStdString();
+        EXPECT_FALSE(sheet.hasArtwork()) << chosen.toStdString();
+    }
 }
 
 TEST_F(PlaylistSheetTest, EditingShowsTheFirstThumbnailWithoutStoringIt)

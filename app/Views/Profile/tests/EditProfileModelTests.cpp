@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -168,6 +169,23 @@ TEST_F(EditProfileModelTest, aFileThatIsAnImageIsChosenAndOneThatIsNotChangesNot
     model.chooseAvatarFile(QUrl::fromLocalFile(bad));
     ASSERT_TRUE(QTest::qWaitFor([&] { return read.count() == 2; }, 10000));
     EXPECT_FALSE(model.hasAvatar());
+}
+
+TEST_F(EditProfileModelTest, aChosenFileThatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath("fifo.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = folder.filePath("zero.png");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    EditProfileModel model(recording());
+    QSignalSpy read(&model, &EditProfileModel::avatarFileRead);
+    for (const QString& chosen : {fifo, zero, folder.path()}) {
+        model.chooseAvatarFile(QUrl::fromLocalFile(chosen));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !read.isEmpty(); }, 10000)) << chosen.toStdString();
+        read.clear();
+        EXPECT_FALSE(model.hasAvatar()) << chosen.toStdString();
+    }
 }
 
 TEST_F(EditProfileModelTest, aSaveSendsTheValuesOnceAndTheEventOnce)

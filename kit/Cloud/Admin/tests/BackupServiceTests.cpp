@@ -439,4 +439,119 @@ TEST_F(BackupTest, AFailedThirdTypePageStopsTheRunWithoutMetadata)
     EXPECT_EQ(filesUnder(service_.backupFolder()), QStringList({"Submission.json", "Vistrel.json"}));
 }
 
+TEST_F(BackupTest, ABackupThatIsNotWholeNeverVerifies)
+{
+    addPlain("Vistrel", 3);
+    addPlain("Submission", 2);
+    save(CloudRecord("Sample", CloudRecordID{"sample"}));
+    backUp(false);
+    const QString metadataPath = service_.backupFolder() + "/backup_metadata.json";
+    QFile file(metadataPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject whole = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    EXPECT_EQ(awaitTask(BackupVerifier(manager_).verify(service_.backupFolder())).differences, QStringList());
+
+    const auto withStats = [&whole](const std::function<void(QJsonArray&)>& change) {
+        QJsonObject metadata = whole;
+        QJsonArray stats = metadata["stats"].toArray();
+        change(stats);
+        metadata["stats"] = stats;
+        return metadata;
+    };
+    const auto without = [](const QString& type) {
+        return [type](QJsonArray& stats) {
+            for (qsizetype i = 0; i < stats.size(); ++i) {
+                if (stats[i].toObject()["recordType"] == type) {
+                    stats.removeAt(i);
+                    return;
+                }
+            }
+            ADD_FAILURE() << "no " << type.toStdString();
+        };
+    };
+    QJsonObject cancelled = whole;
+    cancelled["cancelled"] = true;
+    const struct {
+        const char* what;
+        QJsonObject metadata;
+        QString difference;
+    } cases[] = {
+        {"cancelled", cancelled, "The backup was cancelled"},
+        {"a type cut short", withStats([](QJsonArray& stats) {
+             QJsonObject submission = stats[1].toObject();
+             submission["complete"] = false;
+             stats[1] = submission;
+         }),
+         "Submission: the record type was not backed up to its end"},
+        {"a known type missing", withStats(without("Submission")),
+         "Submission: the record type is not in the backup"},
+        {"a type of the database missing", withStats(without("Sample")),
+         "Sample: the record type is not in the backup"},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.what);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(one.metadata).toJson());
+        file.close();
+        EXPECT_EQ(awaitTask(BackupVerifier(manager_).verify(service_.backupFolder())).differences,
+                  QStringList{one.difference});
+    }
+}
+
+TEST_F(BackupTest, ACancelledRunDiffersFromTheDatabase)
+{
+    addPlain("Submission", 450);
+    CancellingBackupService cancelling(manager_, clock_);
+    cancelling.cancelIn = "Submission";
+    awaitTask(cancelling.backupAllData(path("backups"), false));
+    const QStringList differences =
+        awaitTask(BackupVerifier(manager_).verify(cancelling.backupFolder())).differences;
+    EXPECT_TRUE(differences.contains("The backup was cancelled"));
+    EXPECT_TRUE(differences.contains("Submission: the record type was not backed up to its end"));
+    EXPECT_TRUE(differences.contains("UserProfile: the record type is not in the backup"));
+}
+
+// Notes the names in the destination while the run converts its first record.
+class WatchingBackupService : public BackupService {
+public:
+    using BackupService::BackupService;
+    QString destination;
+    QStringList seen;
+
+    QByteArray recordToJSON(const CloudRecord& record, bool includeAssets, BackupFolder& folder) override
+    {
+        if (seen.isEmpty()) {
+            seen = QDir(destination).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        }
+        return BackupService::recordToJSON(record, includeAssets, folder);
+    }
+};
+
+TEST_F(BackupTest, AFolderIsNamedLikeABackupOnlyOnceItsRunEnds)
+{
+    addPlain("Vistrel", 3);
+    const QString name = "CloudKit_Backup_" + clock_.now().toLocalTime().toString("yyyy-MM-dd_HH-mm-ss");
+    const QString partial = "." + name + ".partial";
+    const auto entries = [this] {
+        return QDir(path("backups")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    WatchingBackupService watching(manager_, clock_);
+    watching.destination = path("backups");
+    awaitTask(watching.backupAllData(path("backups"), false));
+    EXPECT_EQ(watching.seen, QStringList{partial});
+    EXPECT_EQ(entries(), QStringList{name});
+    EXPECT_EQ(watching.backupFolder(), path("backups/" + name));
+
+    // A failed run keeps the name it was written under, and the next run takes the next name.
+    container_->faults().failQueryPage(2,
+                                       CloudError(CloudError::Code::networkFailure, "The network went away"));
+    backUp(false);
+    EXPECT_EQ(service_.backupFolder(), path("backups/." + name + "_2.partial"));
+    EXPECT_EQ(entries(), QStringList({"." + name + "_2.partial", name}));
+    backUp(false);
+    EXPECT_EQ(service_.backupFolder(), path("backups/" + name + "_3"));
+    EXPECT_EQ(entries(), QStringList({"." + name + "_2.partial", name, name + "_3"}));
+}
+
 } // namespace
