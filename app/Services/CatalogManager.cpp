@@ -14,6 +14,7 @@
 #include "RecordBatch.h"
 #include "SearchIndexRecord.h"
 #include "ShelfSection.h"
+#include "RegularFile.h"
 #include "SimpleError.h"
 #include "StandardOutput.h"
 #include "URL.h"
@@ -595,12 +596,10 @@ CatalogManager::fetchMedia(const QString& keyArgument, const QString& suffix, co
         }
         std::optional<QByteArray> heic;
         if (reencode) {
-            QFile in(source);
-            if (!in.open(QIODevice::ReadOnly)) {
-                throw SimpleError(QStringLiteral("Could not read ") + source);
-            }
+            // The database's copy of a picture: a regular file of a picture's size.
+            const QByteArray data = RegularFile(source, 64 * 1024 * 1024).readAll();
             HeifImageFormat::registerPlugin();
-            const QImage image = QImage::fromData(in.readAll());
+            const QImage image = QImage::fromData(data);
             if (!image.isNull()) {
                 heic = ImageExtensions::heicData(image, 0.9, true);
             }

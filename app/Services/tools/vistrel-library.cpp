@@ -10,6 +10,7 @@
 #include "Library.h"
 #include "PublishController.h"
 #include "PublishVistrelViewModel.h"
+#include "RegularFile.h"
 #include "SimpleError.h"
 #include "StatusOverlay.h"
 #include "SubmissionService.h"
@@ -47,14 +48,13 @@ template <typename T> T wait(QCoro::Task<T> task)
                             [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50); });
 }
 
+// Records and pictures named on the command line are read only from regular files of a bounded size.
+constexpr qint64 maximumInputSize = 64 * 1024 * 1024;
+
 QJsonObject readJson(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw SimpleError(QStringLiteral("Cannot read ") + path);
-    }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(RegularFile(path, maximumInputSize).readAll(), &error);
     if (!document.isObject()) {
         throw SimpleError(QStringLiteral("%1 is not a JSON object: %2").arg(path, error.errorString()));
     }
@@ -92,11 +92,7 @@ VistrelRecord recordFromJson(const QJsonObject& json)
 
 QByteArray fileContents(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw SimpleError(QStringLiteral("Cannot read ") + path);
-    }
-    return file.readAll();
+    return RegularFile(path, maximumInputSize).readAll();
 }
 
 std::optional<QUrl> optionalFile(const QJsonObject& json, const char* key)

@@ -7,10 +7,10 @@
 #include "ManualScreenProvider.h"
 #include "PlayerManager.h"
 #include "PlaylistManager.h"
+#include "RegularFile.h"
 #include "SimpleError.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -52,11 +52,9 @@ QJsonObject run(const QStringList& rest)
         return {{"created", manager.create(rest[1]).toJson()}};
     }
     if (form == QLatin1String("add") && rest.size() == 3) {
-        QFile file(rest[2]);
-        if (!file.open(QIODevice::ReadOnly)) {
-            throw SimpleError(QStringLiteral("Cannot read ") + rest[2]);
-        }
-        const PlaylistItem item = PlaylistItem::fromJson(QJsonDocument::fromJson(file.readAll()).object());
+        // An item's record, read only from a regular file of a bounded size.
+        const QByteArray record = RegularFile(rest[2], 16 * 1024 * 1024).readAll();
+        const PlaylistItem item = PlaylistItem::fromJson(QJsonDocument::fromJson(record).object());
         manager.addItem(item, stored(manager, rest[1]));
         return playlistsJson(manager);
     }
