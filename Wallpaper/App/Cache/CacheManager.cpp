@@ -86,11 +86,18 @@ bool isUsable(const QString& cacheFile, const QString& source)
     return isPlayable(cacheFile);
 }
 
-// Moves the finished copy to its name unless a copy got there first; false in that case.
-bool moveIntoPlace(const QString& temporary, const QString& destination)
+// Moves the finished copy to its name unless a copy got there first (false in that case), or in place of
+// the copy there when `replace`.
+bool moveIntoPlace(const QString& temporary, const QString& destination, bool replace)
 {
     const QByteArray from = QFile::encodeName(temporary);
     const QByteArray to = QFile::encodeName(destination);
+    if (replace) {
+        if (::rename(from.constData(), to.constData()) == 0) {
+            return true;
+        }
+        throw FileError(FileError::Operation::replace, destination, errno);
+    }
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
         return true;
     }
@@ -228,19 +235,34 @@ QFuture<std::exception_ptr> CacheManager::runInPool(std::function<void()> work)
 
 void CacheManager::resolve(const PlaylistItem& item, const QString& destination, const QString& temporary)
 {
-    if (QFileInfo::exists(destination)) {
-        if (isUsable(destination, sourcePath(item))) {
-            logInfo(QStringLiteral("Using existing cached file for ") + item.title);
-            return;
-        }
-        logInfo(QStringLiteral("Cached file for %1 is unusable, preparing it again").arg(item.title));
-        removeFile(destination);
+    if (!QFileInfo::exists(destination)) {
+        logInfo(QStringLiteral("Preparing %1 from Library assets").arg(item.title));
+        prepareFile(item, destination, temporary);
+        return;
     }
-    logInfo(QStringLiteral("Preparing %1 from Library assets").arg(item.title));
-    prepareFile(item, destination, temporary);
+    if (isUsable(destination, sourcePath(item))) {
+        logInfo(QStringLiteral("Using existing cached file for ") + item.title);
+        return;
+    }
+    logInfo(QStringLiteral("Cached file for %1 is unusable, preparing it again").arg(item.title));
+    // The copy in place goes only when its replacement is made and checked: a library file replaced by
+    // one that does not unscramble or play leaves the copy that played.
+    try {
+        prepareFile(item, destination, temporary, true);
+    } catch (const Error& error) {
+        if (!isPlayable(destination)) {
+            throw;
+        }
+        AppLogger::warning(
+            QStringLiteral(
+                "[CacheManager]: Keeping the cached copy of %1: its changed library file cannot be "
+                "prepared: %2")
+                .arg(item.title, error.localizedDescription()));
+    }
 }
 
-void CacheManager::prepareFile(const PlaylistItem& item, const QString& destination, const QString& temporary)
+void CacheManager::prepareFile(const PlaylistItem& item, const QString& destination, const QString& temporary,
+                               bool replace)
 {
     const QString source = sourcePath(item);
     if (!QFileInfo(source).isFile()) {
@@ -278,7 +300,7 @@ void CacheManager::prepareFile(const PlaylistItem& item, const QString& destinat
                                                 .arg(item.vistrelId, error.localizedDescription()));
     }
     try {
-        if (!moveIntoPlace(temporary, destination)) {
+        if (!moveIntoPlace(temporary, destination, replace)) {
             logInfo(QStringLiteral("Cache file already exists, skipping move"));
         }
     } catch (...) {

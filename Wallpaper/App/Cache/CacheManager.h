@@ -38,8 +38,9 @@ public:
     QString cacheFileURL(const PlaylistItem& item) const;
 
     // The item's playable copy, made first when there is none or the one there is unusable (empty, of
-    // another length than the library file, or no video). Throws CacheError, VideoEncryptionError,
-    // FileError.
+    // another length than the library file, or no video). A copy that still plays is replaced only by a
+    // checked one: when the library file cannot be prepared, it is kept and served, and why is logged.
+    // Throws CacheError, VideoEncryptionError, FileError.
     QCoro::Task<QString> playableURL(PlaylistItem item);
 
     // Makes the item's playable copy at `destination` through a temporary file of its own, leaving a
@@ -57,7 +58,9 @@ private:
     QFuture<std::exception_ptr> runInPool(std::function<void()> work);
     // The bodies of a request and of a preparation, on a worker thread.
     static void resolve(const PlaylistItem& item, const QString& destination, const QString& temporary);
-    static void prepareFile(const PlaylistItem& item, const QString& destination, const QString& temporary);
+    // Makes the copy under `temporary` and moves it to `destination`; over the copy there when `replace`.
+    static void prepareFile(const PlaylistItem& item, const QString& destination, const QString& temporary,
+                            bool replace = false);
     static void removeFile(const QString& path);
     static void logInfo(const QString& message);
 

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -392,4 +393,63 @@ TEST_F(CacheManagerTest, EvictionKeepsWhatAQueueNamesAndWhatIsBeingMade)
     expected.sort();
     EXPECT_EQ(cacheEntries(), expected);
     EXPECT_EQ(contents(made), contents(Fixtures::path("h264.mp4")));
+}
+
+TEST_F(CacheManagerTest, AReplacedLibraryFileTakesThePlaceOfTheCopyOnlyWhenItsOwnCopyIsGood)
+{
+    const QByteArray h264 = contents(Fixtures::path("h264.mp4"));
+    const QByteArray hevc = contents(Fixtures::path("hevc-main10.mov"));
+    const struct {
+        const char* what;
+        bool scrambled;
+        // The library file's new bytes, from its present ones.
+        std::function<QByteArray(const QByteArray&)> replacement;
+        QByteArray copy;
+        bool kept;
+    } cases[] = {
+        {"legacy, good by good", false, [&](const QByteArray&) { return hevc; }, hevc, false},
+        {"legacy, good by corrupt", false,
+         [](const QByteArray&) { return contents(Fixtures::path("corrupt.mp4")); }, h264, true},
+        {"legacy, good by truncated", false,
+         [](const QByteArray& bytes) { return bytes.left(bytes.size() / 2); }, h264, true},
+        {"scrambled, good by the same file written again", true,
+         [](const QByteArray& bytes) { return bytes; }, h264, false},
+        {"scrambled, good by corrupt", true,
+         [](const QByteArray& bytes) { return QByteArray(bytes.size() + 1, 'x'); }, h264, true},
+        {"scrambled, good by truncated", true, [](const QByteArray& bytes) { return bytes.left(100000); },
+         h264, true},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        const QString id = QStringLiteral("replaced-%1").arg(index++);
+        const QString library = libraryFile(id + ".mov", "h264.mp4", c.scrambled);
+        const PlaylistItem value =
+            item(id, library, c.scrambled ? "3" : "2",
+                 c.scrambled ? std::optional(sha256(Fixtures::path("h264.mp4"))) : std::nullopt);
+        const QString url = awaitTask(manager->playableURL(value));
+        ASSERT_EQ(contents(url), h264) << c.what;
+
+        // Replaced as the library replaces a file: a new file renamed over the old one.
+        const QByteArray bytes = c.replacement(contents(library));
+        writeFile("library/" + id + ".new", bytes);
+        ASSERT_TRUE(::rename(QFile::encodeName(path("library/" + id + ".new")).constData(),
+                             QFile::encodeName(library).constData()) == 0);
+        lines.clear();
+
+        EXPECT_EQ(awaitTask(manager->playableURL(value)), url) << c.what;
+        EXPECT_EQ(contents(url), c.copy) << c.what;
+        const std::lock_guard guard(linesLock);
+        EXPECT_EQ(lines
+                      .filter("[CacheManager]: Keeping the cached copy of Title " + id +
+                              ": its changed library file cannot be prepared: ")
+                      .size(),
+                  c.kept ? 1 : 0)
+            << c.what;
+    }
+    QStringList copies;
+    for (const QString& name : cacheEntries()) {
+        EXPECT_FALSE(name.contains("_temp_")) << "no temporary file stays behind: " << name.toStdString();
+        copies << name;
+    }
+    EXPECT_EQ(copies.size(), index);
 }
