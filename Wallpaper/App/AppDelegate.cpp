@@ -146,6 +146,13 @@ AppDelegate::Launch AppDelegate::clientLaunch()
             });
     };
     launch.terminate = [] { QCoreApplication::quit(); };
+    launch.stopPlayers = [] {
+        if (PlayerCoordinator* coordinator = PlayerCoordinator::shared()) {
+            for (WallpaperPlaying* player : coordinator->players()) {
+                player->destroy();
+            }
+        }
+    };
     return launch;
 }
 
@@ -164,6 +171,13 @@ void AppDelegate::applicationDidFinishLaunching()
     launch_.createPlayerCoordinator();
     launch_.createStatusItem();
     cancellables_ = launch_.listenForTermination(*this);
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    AppLogger::info(QStringLiteral("Vistrel Wallpaper ") + bundle_->info().versionDescription() +
+                    QStringLiteral(" quitting."));
+    launch_.stopPlayers();
 }
 
 QList<qint32> AppDelegate::processIdentifiers(const QString& text)

@@ -32,6 +32,8 @@ public:
         // Subscribes to the terminate-client notification; the listener is kept for the process's life.
         std::function<std::unique_ptr<TerminateClientListener>(AppDelegate&)> listenForTermination;
         std::function<void()> terminate;
+        // Ends every player's playback and closes its window, on the way out.
+        std::function<void()> stopPlayers;
     };
 
     // The client's own services.
@@ -40,7 +42,8 @@ public:
     ~AppDelegate() override;
 
     void applicationDidFinishLaunching();
-    void applicationWillTerminate() {}
+    // Logs the quit and stops the players, whatever ended the loop (the menu, a request, a signal).
+    void applicationWillTerminate();
     bool applicationSupportsSecureRestorableState() const { return true; }
 
     // Quits when the object, a text of process identifiers joined by ",", names `processIdentifier`.

@@ -7,11 +7,13 @@
 #include "PlayerCoordinator.h"
 #include "PlayerManager.h"
 #include "Preferences.h"
+#include "QuitOnSignals.h"
 #include "SampleVistrel.h"
 #include "SharedSettings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
@@ -36,6 +38,14 @@ int main(int argc, char** argv)
     if (parser.isSet(sample)) {
         SampleVistrel::playIfUnconfigured(SharedSettings::suite(), Bundle::main());
     }
+
+    // A logout's SIGTERM and a closed terminal's SIGHUP quit as the menu's Quit does: the players stop
+    // and the quit is logged, instead of the process dying where it stands.
+    const QuitOnSignals quitOnSignals;
+    QObject::connect(&quitOnSignals, &QuitOnSignals::received, [](int number) {
+        AppLogger::info(
+            QStringLiteral("Received SIG%1, quitting").arg(QString::fromLatin1(sigabbrev_np(number))));
+    });
 
     // The application holds its delegate for the life of the process.
     static AppDelegate* delegate = new AppDelegate();
