@@ -11,6 +11,7 @@
 #include "DaemonCoordinatorAdapter.h"
 #include "Diagnostics.h"
 #include "GuiScreenProvider.h"
+#include "IdleHeapTrimmer.h"
 #include "PlayerCoordinator.h"
 #include "PlayerManager.h"
 #include "SessionMonitor.h"
@@ -117,6 +118,8 @@ AppDelegate::Launch AppDelegate::clientLaunch()
                 return monitor;
             },
         });
+        static IdleHeapTrimmer* trimmer = new IdleHeapTrimmer();
+        trimHeapAfterPlayerChanges(*PlayerCoordinator::shared(), *trimmer);
     };
     launch.createStatusItem = [] {
         const Bundle bundle = Bundle::main();
@@ -154,6 +157,11 @@ AppDelegate::Launch AppDelegate::clientLaunch()
         }
     };
     return launch;
+}
+
+void AppDelegate::trimHeapAfterPlayerChanges(PlayerCoordinator& coordinator, IdleHeapTrimmer& trimmer)
+{
+    QObject::connect(&coordinator, &PlayerCoordinator::playersChanged, &trimmer, &IdleHeapTrimmer::activity);
 }
 
 void AppDelegate::applicationDidFinishLaunching()

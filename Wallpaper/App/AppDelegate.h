@@ -9,6 +9,8 @@
 class Bundle;
 class DaemonCoordinating;
 class DebugWindow;
+class IdleHeapTrimmer;
+class PlayerCoordinator;
 class Preferences;
 class ScreenProvider;
 class TerminateClientListener;
@@ -53,6 +55,11 @@ public:
     // Reads each part of `text`, split at ",", as a signed 32-bit decimal number ("+" allowed, no white
     // space); parts that do not read are left out.
     static QList<qint32> processIdentifiers(const QString& text);
+
+    // Gives the heap's free pages back to the system once the players have settled after a change: a
+    // removed screen's player frees its decoder's frames and threads' memory, which the allocator would
+    // otherwise keep for good.
+    static void trimHeapAfterPlayerChanges(PlayerCoordinator& coordinator, IdleHeapTrimmer& trimmer);
 
     // The client's screens and daemon coordinator, made on first use.
     static ScreenProvider& clientScreens();

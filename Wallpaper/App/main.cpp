@@ -4,6 +4,7 @@
 #include "DebugWindow.h"
 #include "DebugWindowLoader.h"
 #include "HeifImageFormat.h"
+#include "MediaHeapPolicy.h"
 #include "PlayerCoordinator.h"
 #include "PlayerManager.h"
 #include "Preferences.h"
@@ -17,6 +18,8 @@
 
 int main(int argc, char** argv)
 {
+    // The players' decoder threads and frames give back what a removed screen's player held.
+    MediaHeapPolicy::apply();
     QApplication application(argc, argv);
     // A background agent: no window keeps it alive, the tray icon does.
     QApplication::setQuitOnLastWindowClosed(false);
