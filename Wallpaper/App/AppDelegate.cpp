@@ -11,6 +11,7 @@
 #include "DaemonCoordinatorAdapter.h"
 #include "Diagnostics.h"
 #include "GuiScreenProvider.h"
+#include "IdleHeapTrimmer.h"
 #include "PlayerCoordinator.h"
 #include "PlayerManager.h"
 #include "SessionMonitor.h"
@@ -117,6 +118,8 @@ AppDelegate::Launch AppDelegate::clientLaunch()
                 return monitor;
             },
         });
+        static IdleHeapTrimmer* trimmer = new IdleHeapTrimmer();
+        trimHeapAfterPlayerChanges(*PlayerCoordinator::shared(), *trimmer);
     };
     launch.createStatusItem = [] {
         const Bundle bundle = Bundle::main();
@@ -146,7 +149,19 @@ AppDelegate::Launch AppDelegate::clientLaunch()
             });
     };
     launch.terminate = [] { QCoreApplication::quit(); };
+    launch.stopPlayers = [] {
+        if (PlayerCoordinator* coordinator = PlayerCoordinator::shared()) {
+            for (WallpaperPlaying* player : coordinator->players()) {
+                player->destroy();
+            }
+        }
+    };
     return launch;
+}
+
+void AppDelegate::trimHeapAfterPlayerChanges(PlayerCoordinator& coordinator, IdleHeapTrimmer& trimmer)
+{
+    QObject::connect(&coordinator, &PlayerCoordinator::playersChanged, &trimmer, &IdleHeapTrimmer::activity);
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -164,6 +179,13 @@ void AppDelegate::applicationDidFinishLaunching()
     launch_.createPlayerCoordinator();
     launch_.createStatusItem();
     cancellables_ = launch_.listenForTermination(*this);
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    AppLogger::info(QStringLiteral("Vistrel Wallpaper ") + bundle_->info().versionDescription() +
+                    QStringLiteral(" quitting."));
+    launch_.stopPlayers();
 }
 
 QList<qint32> AppDelegate::processIdentifiers(const QString& text)

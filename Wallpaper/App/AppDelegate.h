@@ -9,6 +9,8 @@
 class Bundle;
 class DaemonCoordinating;
 class DebugWindow;
+class IdleHeapTrimmer;
+class PlayerCoordinator;
 class Preferences;
 class ScreenProvider;
 class TerminateClientListener;
@@ -32,6 +34,8 @@ public:
         // Subscribes to the terminate-client notification; the listener is kept for the process's life.
         std::function<std::unique_ptr<TerminateClientListener>(AppDelegate&)> listenForTermination;
         std::function<void()> terminate;
+        // Ends every player's playback and closes its window, on the way out.
+        std::function<void()> stopPlayers;
     };
 
     // The client's own services.
@@ -40,7 +44,8 @@ public:
     ~AppDelegate() override;
 
     void applicationDidFinishLaunching();
-    void applicationWillTerminate() {}
+    // Logs the quit and stops the players, whatever ended the loop (the menu, a request, a signal).
+    void applicationWillTerminate();
     bool applicationSupportsSecureRestorableState() const { return true; }
 
     // Quits when the object, a text of process identifiers joined by ",", names `processIdentifier`.
@@ -50,6 +55,11 @@ public:
     // Reads each part of `text`, split at ",", as a signed 32-bit decimal number ("+" allowed, no white
     // space); parts that do not read are left out.
     static QList<qint32> processIdentifiers(const QString& text);
+
+    // Gives the heap's free pages back to the system once the players have settled after a change: a
+    // removed screen's player frees its decoder's frames and threads' memory, which the allocator would
+    // otherwise keep for good.
+    static void trimHeapAfterPlayerChanges(PlayerCoordinator& coordinator, IdleHeapTrimmer& trimmer);
 
     // The client's screens and daemon coordinator, made on first use.
     static ScreenProvider& clientScreens();

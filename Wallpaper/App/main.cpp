@@ -4,17 +4,22 @@
 #include "DebugWindow.h"
 #include "DebugWindowLoader.h"
 #include "HeifImageFormat.h"
+#include "MediaHeapPolicy.h"
 #include "PlayerCoordinator.h"
 #include "PlayerManager.h"
 #include "Preferences.h"
+#include "QuitOnSignals.h"
 #include "SampleVistrel.h"
 #include "SharedSettings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
+    // The players' decoder threads and frames give back what a removed screen's player held.
+    MediaHeapPolicy::apply();
     QApplication application(argc, argv);
     // A background agent: no window keeps it alive, the tray icon does.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -36,6 +41,14 @@ int main(int argc, char** argv)
     if (parser.isSet(sample)) {
         SampleVistrel::playIfUnconfigured(SharedSettings::suite(), Bundle::main());
     }
+
+    // A logout's SIGTERM and a closed terminal's SIGHUP quit as the menu's Quit does: the players stop
+    // and the quit is logged, instead of the process dying where it stands.
+    const QuitOnSignals quitOnSignals;
+    QObject::connect(&quitOnSignals, &QuitOnSignals::received, [](int number) {
+        AppLogger::info(
+            QStringLiteral("Received SIG%1, quitting").arg(QString::fromLatin1(sigabbrev_np(number))));
+    });
 
     // The application holds its delegate for the life of the process.
     static AppDelegate* delegate = new AppDelegate();

@@ -4,6 +4,7 @@
 #include "IdentifierValidator.h"
 
 #include "AppLogger.h"
+#include "AppSupportError.h"
 #include "CacheError.h"
 #include "FileError.h"
 #include "MediaInfo.h"
@@ -86,11 +87,18 @@ bool isUsable(const QString& cacheFile, const QString& source)
     return isPlayable(cacheFile);
 }
 
-// Moves the finished copy to its name unless a copy got there first; false in that case.
-bool moveIntoPlace(const QString& temporary, const QString& destination)
+// Moves the finished copy to its name unless a copy got there first (false in that case), or in place of
+// the copy there when `replace`.
+bool moveIntoPlace(const QString& temporary, const QString& destination, bool replace)
 {
     const QByteArray from = QFile::encodeName(temporary);
     const QByteArray to = QFile::encodeName(destination);
+    if (replace) {
+        if (::rename(from.constData(), to.constData()) == 0) {
+            return true;
+        }
+        throw FileError(FileError::Operation::replace, destination, errno);
+    }
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
         return true;
     }
@@ -124,6 +132,44 @@ QString preparedCacheDirectory(const Bundle& bundle)
     return URL::applicationSupportDirectory(bundle, QStringLiteral(".cache"));
 }
 
+// Whether a new file can be made in `folder` (or, while it is missing, in the nearest folder above it).
+bool acceptsNewFile(QString folder)
+{
+    while (!QFileInfo(folder).isDir() && QFileInfo(folder).path() != folder) {
+        folder = QFileInfo(folder).path();
+    }
+    const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.write-check-") +
+                                               QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const int descriptor = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        return false;
+    }
+    ::close(descriptor);
+    ::unlink(probe.constData());
+    return true;
+}
+
+// Why writing into the cache folder failed with `errorNumber`, when the folder is the cause: in words.
+std::optional<QString> folderFailure(const QString& folder, int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("no space left in the cache folder");
+    case EROFS:
+        return QStringLiteral("the cache folder is read-only");
+    case EACCES:
+    case EPERM:
+        // Also the answer to an unreadable library file: only a folder that takes no file is the cause.
+        if (!acceptsNewFile(folder)) {
+            return QStringLiteral("the cache folder is read-only");
+        }
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 struct CacheManager::Preparation {
@@ -146,9 +192,26 @@ CacheManager& CacheManager::shared()
     return *manager;
 }
 
-CacheManager::CacheManager(const Bundle& bundle, QObject* parent)
-    : QObject(parent), cacheDirectory_(preparedCacheDirectory(bundle))
+CacheManager::CacheManager(const Bundle& bundle, CopyWriter writeCopy, QObject* parent)
+    : QObject(parent), writeCopy_(std::move(writeCopy))
 {
+    try {
+        cacheDirectory_ = preparedCacheDirectory(bundle);
+    } catch (const AppSupportError& error) {
+        // Throws again when the bundle names no folder.
+        cacheDirectory_ = URL::applicationSupportURL(bundle, QStringLiteral(".cache"));
+        std::error_code made;
+        std::filesystem::create_directories(QFile::encodeName(cacheDirectory_).toStdString(), made);
+        const std::optional<QString> why = folderFailure(cacheDirectory_, made.value());
+        if (!why) {
+            throw;
+        }
+        unavailableReason_ = QStringLiteral("%1 (%2)").arg(*why, error.localizedDescription());
+        AppLogger::warning(
+            QStringLiteral("[CacheManager]: The cache folder cannot be made: %1; videos play from their "
+                           "library files")
+                .arg(*unavailableReason_));
+    }
     pool_.setMaxThreadCount(preparationThreads);
     logInfo(QStringLiteral("CacheManager initialized"));
     logInfo(QStringLiteral("Cache directory: ") + cacheDirectory_);
@@ -179,12 +242,15 @@ QString CacheManager::temporaryFileURL(const QString& destination) const
 
 QCoro::Task<QString> CacheManager::playableURL(PlaylistItem item)
 {
+    if (unavailableReason_) {
+        co_return libraryFileInstead(item, *unavailableReason_);
+    }
     const QString destination = cacheFileURL(item);
     std::shared_ptr<Preparation> preparation = inFlight_.value(destination);
     if (!preparation) {
         preparation = std::make_shared<Preparation>();
         preparation->temporary = temporaryFileURL(destination);
-        preparation->done = runInPool([item, destination, temporary = preparation->temporary] {
+        preparation->done = runInPool([this, item, destination, temporary = preparation->temporary] {
             resolve(item, destination, temporary);
         });
         inFlight_.insert(destination, preparation);
@@ -195,16 +261,51 @@ QCoro::Task<QString> CacheManager::playableURL(PlaylistItem item)
         inFlight_.remove(destination);
     }
     if (error) {
-        std::rethrow_exception(error);
+        if (!self) {
+            std::rethrow_exception(error);
+        }
+        const std::optional<QString> why = unwritableReason(error);
+        if (!why) {
+            std::rethrow_exception(error);
+        }
+        co_return libraryFileInstead(item, *why);
     }
     co_return destination;
+}
+
+std::optional<QString> CacheManager::unwritableReason(const std::exception_ptr& error) const
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const FileError& failure) {
+        if (const std::optional<QString> why = folderFailure(cacheDirectory_, failure.errorNumber())) {
+            return QStringLiteral("%1 (%2)").arg(*why, failure.localizedDescription());
+        }
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+QString CacheManager::libraryFileInstead(const PlaylistItem& item, const QString& why)
+{
+    const QString source = sourcePath(item);
+    if (VideoEncryption::isScrambled(item.appVersion)) {
+        throw CacheError::preparationFailed(
+            QStringLiteral("Vistrel %1 cannot be unscrambled: %2").arg(item.vistrelId, why));
+    }
+    if (!QFileInfo(source).isFile()) {
+        throw CacheError::assetNotFound(source);
+    }
+    AppLogger::warning(
+        QStringLiteral("[CacheManager]: Playing %1 from its library file: %2").arg(item.title, why));
+    return source;
 }
 
 QCoro::Task<> CacheManager::prepare(PlaylistItem item, QString destination)
 {
     // No temporaries inside co_await expressions: GCC 12 destroys them twice.
     QFuture<std::exception_ptr> done =
-        runInPool([item, destination, temporary = temporaryFileURL(destination)] {
+        runInPool([this, item, destination, temporary = temporaryFileURL(destination)] {
             prepareFile(item, destination, temporary);
         });
     const std::exception_ptr error = co_await done;
@@ -226,21 +327,37 @@ QFuture<std::exception_ptr> CacheManager::runInPool(std::function<void()> work)
     });
 }
 
-void CacheManager::resolve(const PlaylistItem& item, const QString& destination, const QString& temporary)
+void CacheManager::resolve(const PlaylistItem& item, const QString& destination,
+                           const QString& temporary) const
 {
-    if (QFileInfo::exists(destination)) {
-        if (isUsable(destination, sourcePath(item))) {
-            logInfo(QStringLiteral("Using existing cached file for ") + item.title);
-            return;
-        }
-        logInfo(QStringLiteral("Cached file for %1 is unusable, preparing it again").arg(item.title));
-        removeFile(destination);
+    if (!QFileInfo::exists(destination)) {
+        logInfo(QStringLiteral("Preparing %1 from Library assets").arg(item.title));
+        prepareFile(item, destination, temporary);
+        return;
     }
-    logInfo(QStringLiteral("Preparing %1 from Library assets").arg(item.title));
-    prepareFile(item, destination, temporary);
+    if (isUsable(destination, sourcePath(item))) {
+        logInfo(QStringLiteral("Using existing cached file for ") + item.title);
+        return;
+    }
+    logInfo(QStringLiteral("Cached file for %1 is unusable, preparing it again").arg(item.title));
+    // The copy in place goes only when its replacement is made and checked: a library file replaced by
+    // one that does not unscramble or play leaves the copy that played.
+    try {
+        prepareFile(item, destination, temporary, true);
+    } catch (const Error& error) {
+        if (!isPlayable(destination)) {
+            throw;
+        }
+        AppLogger::warning(
+            QStringLiteral(
+                "[CacheManager]: Keeping the cached copy of %1: its changed library file cannot be "
+                "prepared: %2")
+                .arg(item.title, error.localizedDescription()));
+    }
 }
 
-void CacheManager::prepareFile(const PlaylistItem& item, const QString& destination, const QString& temporary)
+void CacheManager::prepareFile(const PlaylistItem& item, const QString& destination, const QString& temporary,
+                               bool replace) const
 {
     const QString source = sourcePath(item);
     if (!QFileInfo(source).isFile()) {
@@ -253,21 +370,14 @@ void CacheManager::prepareFile(const PlaylistItem& item, const QString& destinat
                     .arg(item.vistrelId, item.appVersion));
         }
         logInfo(QStringLiteral("Decrypting %1 (version %2) to cache").arg(item.title, item.appVersion));
-        try {
-            VideoEncryption::decryptFile(source, temporary, *item.checksum);
-        } catch (...) {
-            removeFile(temporary);
-            throw;
-        }
     } else {
         logInfo(QStringLiteral("Copying legacy %1 (version %2) to cache").arg(item.title, item.appVersion));
-        std::error_code error;
-        std::filesystem::copy_file(QFile::encodeName(source).toStdString(),
-                                   QFile::encodeName(temporary).toStdString(), error);
-        if (error) {
-            removeFile(temporary);
-            throw FileError(FileError::Operation::copy, source, error.value());
-        }
+    }
+    try {
+        writeCopy_(item, source, temporary);
+    } catch (...) {
+        removeFile(temporary);
+        throw;
     }
     // A copy that would not play never takes the cache name, so it is not made again and again.
     try {
@@ -278,7 +388,7 @@ void CacheManager::prepareFile(const PlaylistItem& item, const QString& destinat
                                                 .arg(item.vistrelId, error.localizedDescription()));
     }
     try {
-        if (!moveIntoPlace(temporary, destination)) {
+        if (!moveIntoPlace(temporary, destination, replace)) {
             logInfo(QStringLiteral("Cache file already exists, skipping move"));
         }
     } catch (...) {
@@ -286,6 +396,20 @@ void CacheManager::prepareFile(const PlaylistItem& item, const QString& destinat
         throw;
     }
     removeFile(temporary);
+}
+
+void CacheManager::writeCopy(const PlaylistItem& item, const QString& source, const QString& temporary)
+{
+    if (VideoEncryption::isScrambled(item.appVersion)) {
+        VideoEncryption::decryptFile(source, temporary, item.checksum.value_or(QString()));
+        return;
+    }
+    std::error_code error;
+    std::filesystem::copy_file(QFile::encodeName(source).toStdString(),
+                               QFile::encodeName(temporary).toStdString(), error);
+    if (error) {
+        throw FileError(FileError::Operation::copy, source, error.value());
+    }
 }
 
 void CacheManager::evictUnusedCopies(const PlayerConfiguration& configuration, const QSet<QString>& inUse)

@@ -12,6 +12,7 @@
 #include <QThreadPool>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The wallpaper agent never plays a library file itself: it plays a private copy in its cache folder,
 // unscrambled (and checked against the item's checksum) when the item's format version is scrambled,
@@ -23,23 +24,35 @@ class CacheManager : public QObject {
     Q_OBJECT
 
 public:
-    // The agent's cache; stops the program when its folder cannot be made.
+    // Writes the copy of the library file `source` at `temporary`: unscrambled for a scrambled item,
+    // copied unchanged otherwise. Throws VideoEncryptionError, FileError.
+    using CopyWriter =
+        std::function<void(const PlaylistItem& item, const QString& source, const QString& temporary)>;
+
+    // The agent's cache; stops the program only when the bundle names no folder for it.
     static CacheManager& shared();
 
     // The cache folder ".cache" in the bundle's application-support folder, created when missing; a file
-    // in its place is moved aside. Throws AppSupportError.
-    explicit CacheManager(const Bundle& bundle, QObject* parent = nullptr);
+    // in its place is moved aside. A folder that cannot be made (read-only, no space left) leaves the
+    // cache without one: items play from their library files. Throws AppSupportError when the bundle
+    // names no folder. Tests give a `writeCopy` of their own.
+    explicit CacheManager(const Bundle& bundle, CopyWriter writeCopy = &CacheManager::writeCopy,
+                          QObject* parent = nullptr);
     ~CacheManager() override;
 
     QString cacheDirectory() const { return cacheDirectory_; }
+    // Why the cache has no folder, in words; nothing while it has one.
+    std::optional<QString> unavailableReason() const { return unavailableReason_; }
 
     // "<vistrelId>.<checksum tag>.mov" in the cache folder. Throws CacheError (preparationFailed) for an
     // identifier that cannot name a file of its own there.
     QString cacheFileURL(const PlaylistItem& item) const;
 
     // The item's playable copy, made first when there is none or the one there is unusable (empty, of
-    // another length than the library file, or no video). Throws CacheError, VideoEncryptionError,
-    // FileError.
+    // another length than the library file, or no video). A copy that still plays is replaced only by a
+    // checked one: when the library file cannot be prepared, it is kept and served, and why is logged.
+    // When the cache folder cannot take the copy (read-only, no space left), an unscrambled item's
+    // library file itself, with the reason logged. Throws CacheError, VideoEncryptionError, FileError.
     QCoro::Task<QString> playableURL(PlaylistItem item);
 
     // Makes the item's playable copy at `destination` through a temporary file of its own, leaving a
@@ -56,14 +69,24 @@ private:
     // Runs `work` on a worker thread; the future holds what it threw.
     QFuture<std::exception_ptr> runInPool(std::function<void()> work);
     // The bodies of a request and of a preparation, on a worker thread.
-    static void resolve(const PlaylistItem& item, const QString& destination, const QString& temporary);
-    static void prepareFile(const PlaylistItem& item, const QString& destination, const QString& temporary);
+    void resolve(const PlaylistItem& item, const QString& destination, const QString& temporary) const;
+    // Makes the copy under `temporary` and moves it to `destination`; over the copy there when `replace`.
+    void prepareFile(const PlaylistItem& item, const QString& destination, const QString& temporary,
+                     bool replace = false) const;
+    static void writeCopy(const PlaylistItem& item, const QString& source, const QString& temporary);
+    // The item's library file, to play while the cache cannot take its copy for the reason `why`; a
+    // scrambled file cannot play without one (CacheError).
+    static QString libraryFileInstead(const PlaylistItem& item, const QString& why);
+    // Why the failure `error` of a preparation is the cache folder's (read-only, full), in words.
+    std::optional<QString> unwritableReason(const std::exception_ptr& error) const;
     static void removeFile(const QString& path);
     static void logInfo(const QString& message);
 
     QString temporaryFileURL(const QString& destination) const;
 
+    CopyWriter writeCopy_;
     QString cacheDirectory_;
+    std::optional<QString> unavailableReason_;
     QThreadPool pool_;
     // By cache file: the preparation that every request for it awaits.
     QHash<QString, std::shared_ptr<Preparation>> inFlight_;

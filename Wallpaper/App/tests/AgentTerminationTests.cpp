@@ -1,10 +1,14 @@
 #include "EventWait.h"
+#include "PrivateJournal.h"
 #include "SharedSettings.h"
 #include "TemporaryFolderTest.h"
 
 #include <QDBusConnection>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,17 +50,30 @@ protected:
         QFile::setPermissions(client + QStringLiteral("/VistrelWallpaper"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
+        client_ = client + QStringLiteral("/VistrelWallpaper");
+        // Its log, shown as the test's own.
+        QObject::connect(&agent_, &QProcess::readyReadStandardError, [this] {
+            const QByteArray text = agent_.readAllStandardError();
+            log_ += text;
+            fputs(text.constData(), stderr);
+        });
+        launch();
+    }
+
+    void launch()
+    {
+        Preferences suite(SharedSettings::suiteName());
+        suite.set(SharedSettings::clientInfo(), std::nullopt);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         analyticsRecord_ = path(QStringLiteral("analytics.jsonl"));
         environment.insert(QStringLiteral("VISTREL_ANALYTICS_RECORD"), analyticsRecord_);
         agent_.setProcessEnvironment(environment);
-        agent_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        agent_.start(client + QStringLiteral("/VistrelWallpaper"), {});
+        agent_.setProcessChannelMode(QProcess::SeparateChannels);
+        agent_.start(client_, {});
         ASSERT_TRUE(agent_.waitForStarted());
 
         // Launched once it has reported itself in the suite; it subscribes right after.
-        Preferences suite(SharedSettings::suiteName());
         ASSERT_TRUE(
             processEventsUntil([&] { return suite.storedValues().contains(QStringLiteral("clientInfo")); }));
         processEventsUntil([] { return false; }, 500);
@@ -78,6 +95,24 @@ protected:
         ASSERT_EQ(sender.exitCode(), 0);
     }
 
+    // What the agent logged: its standard error, or its entries in the journal where one runs.
+    QString agentLog()
+    {
+        if (!PrivateJournal::isRunning()) {
+            return QString::fromUtf8(log_);
+        }
+        PrivateJournal::sync();
+        QProcess journal;
+        journal.start(QStringLiteral("journalctl"),
+                      {QStringLiteral("--no-pager"), QStringLiteral("-o"), QStringLiteral("cat"),
+                       QStringLiteral("_PID=%1").arg(agentPid_)});
+        journal.waitForFinished(30000);
+        return QString::fromUtf8(journal.readAllStandardOutput());
+    }
+
+    QString client_;
+    QByteArray log_;
+    qint64 agentPid_ = 0;
     QString mainExecutable_;
     QString analyticsRecord_;
     QProcess agent_;
@@ -116,4 +151,24 @@ TEST_F(AgentTerminationTest, TheLaunchTagsTheClientAndSendsAppLaunched)
         QByteArray(
             "{\"call\":\"userProperties\",\"properties\":{\"app_id\":\"com.norvane.Vistrel.Wallpaper\"}}\n"
             "{\"call\":\"event\",\"eventType\":\"app_launched\",\"properties\":null}\n"));
+}
+
+TEST_F(AgentTerminationTest, TerminateAndHangUpSignalsQuitAsTheMenuDoes)
+{
+    for (const int number : {SIGTERM, SIGHUP}) {
+        const QString name = QStringLiteral("SIG") + QString::fromLatin1(sigabbrev_np(number));
+        if (agent_.state() == QProcess::NotRunning) {
+            log_.clear();
+            launch();
+        }
+        agentPid_ = agent_.processId();
+        ASSERT_EQ(::kill(pid_t(agentPid_), number), 0) << name.toStdString();
+        ASSERT_TRUE(agent_.waitForFinished(30000)) << name.toStdString();
+        EXPECT_EQ(agent_.exitStatus(), QProcess::NormalExit) << name.toStdString();
+        EXPECT_EQ(agent_.exitCode(), 0) << name.toStdString();
+        const QString log = agentLog();
+        EXPECT_TRUE(log.contains(QStringLiteral("Received %1, quitting").arg(name))) << name.toStdString();
+        EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("Vistrel Wallpaper .* quitting\\."))))
+            << name.toStdString();
+    }
 }

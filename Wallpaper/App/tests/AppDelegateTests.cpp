@@ -65,6 +65,7 @@ protected:
             return nullptr;
         };
         launch.terminate = [this] { ++terminations_; };
+        launch.stopPlayers = step("stop players");
         return launch;
     }
 
@@ -95,6 +96,18 @@ TEST(AppDelegateIdentifiers, PartsReadOnlyAsPlainSigned32BitNumbers)
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(AppDelegate::processIdentifiers(text), expected) << text.toStdString();
     }
+}
+
+TEST_F(AppDelegateTest, TerminationLogsTheQuitAndStopsThePlayers)
+{
+    AppDelegate delegate(*suite_, clientBundle(), recordingLaunch());
+    delegate.applicationDidFinishLaunching();
+    steps_.clear();
+
+    delegate.applicationWillTerminate();
+
+    EXPECT_EQ(steps_, QStringList{"stop players"});
+    EXPECT_EQ(count(QStringLiteral("Vistrel Wallpaper 1.0 (7) quitting.")), 1);
 }
 
 TEST_F(AppDelegateTest, LaunchReportsTheClientThenCreatesTheCoordinatorsInOrder)

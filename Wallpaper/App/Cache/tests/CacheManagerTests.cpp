@@ -4,6 +4,7 @@
 #include "CacheError.h"
 #include "CacheManager.h"
 #include "EventWait.h"
+#include "FileError.h"
 #include "Fixtures.h"
 #include "TemporaryFolderTest.h"
 #include "VideoEncryption.h"
@@ -13,9 +14,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +42,35 @@ ino_t inode(const QString& path)
     struct stat status {};
     ::stat(QFile::encodeName(path).constData(), &status);
     return status.st_ino;
+}
+
+// While it lives, the calling thread and the threads it starts are held to file modes as any user is:
+// root's override of them is set aside, so a folder without write permission refuses writes to root too.
+class FileModesEnforced {
+public:
+    FileModesEnforced()
+    {
+        syscall(SYS_capget, &header_, saved_);
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        syscall(SYS_capset, &header_, lowered);
+    }
+    ~FileModesEnforced() { syscall(SYS_capset, &header_, saved_); }
+    FileModesEnforced(const FileModesEnforced&) = delete;
+    FileModesEnforced& operator=(const FileModesEnforced&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+};
+
+// Whether a file can be made in `folder` by this thread.
+bool takesFiles(const QString& folder)
+{
+    QFile probe(folder + "/probe");
+    const bool made = probe.open(QIODevice::WriteOnly);
+    probe.remove();
+    return made;
 }
 
 class CacheManagerTest : public TemporaryFolderTest {
@@ -392,4 +428,160 @@ TEST_F(CacheManagerTest, EvictionKeepsWhatAQueueNamesAndWhatIsBeingMade)
     expected.sort();
     EXPECT_EQ(cacheEntries(), expected);
     EXPECT_EQ(contents(made), contents(Fixtures::path("h264.mp4")));
+}
+
+TEST_F(CacheManagerTest, AReplacedLibraryFileTakesThePlaceOfTheCopyOnlyWhenItsOwnCopyIsGood)
+{
+    const QByteArray h264 = contents(Fixtures::path("h264.mp4"));
+    const QByteArray hevc = contents(Fixtures::path("hevc-main10.mov"));
+    const struct {
+        const char* what;
+        bool scrambled;
+        // The library file's new bytes, from its present ones.
+        std::function<QByteArray(const QByteArray&)> replacement;
+        QByteArray copy;
+        bool kept;
+    } cases[] = {
+        {"legacy, good by good", false, [&](const QByteArray&) { return hevc; }, hevc, false},
+        {"legacy, good by corrupt", false,
+         [](const QByteArray&) { return contents(Fixtures::path("corrupt.mp4")); }, h264, true},
+        {"legacy, good by truncated", false,
+         [](const QByteArray& bytes) { return bytes.left(bytes.size() / 2); }, h264, true},
+        {"scrambled, good by the same file written again", true,
+         [](const QByteArray& bytes) { return bytes; }, h264, false},
+        {"scrambled, good by corrupt", true,
+         [](const QByteArray& bytes) { return QByteArray(bytes.size() + 1, 'x'); }, h264, true},
+        {"scrambled, good by truncated", true, [](const QByteArray& bytes) { return bytes.left(100000); },
+         h264, true},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        const QString id = QStringLiteral("replaced-%1").arg(index++);
+        const QString library = libraryFile(id + ".mov", "h264.mp4", c.scrambled);
+        const PlaylistItem value =
+            item(id, library, c.scrambled ? "3" : "2",
+                 c.scrambled ? std::optional(sha256(Fixtures::path("h264.mp4"))) : std::nullopt);
+        const QString url = awaitTask(manager->playableURL(value));
+        ASSERT_EQ(contents(url), h264) << c.what;
+
+        // Replaced as the library replaces a file: a new file renamed over the old one.
+        const QByteArray bytes = c.replacement(contents(library));
+        writeFile("library/" + id + ".new", bytes);
+        ASSERT_TRUE(::rename(QFile::encodeName(path("library/" + id + ".new")).constData(),
+                             QFile::encodeName(library).constData()) == 0);
+        lines.clear();
+
+        EXPECT_EQ(awaitTask(manager->playableURL(value)), url) << c.what;
+        EXPECT_EQ(contents(url), c.copy) << c.what;
+        const std::lock_guard guard(linesLock);
+        EXPECT_EQ(lines
+                      .filter("[CacheManager]: Keeping the cached copy of Title " + id +
+                              ": its changed library file cannot be prepared: ")
+                      .size(),
+                  c.kept ? 1 : 0)
+            << c.what;
+    }
+    QStringList copies;
+    for (const QString& name : cacheEntries()) {
+        EXPECT_FALSE(name.contains("_temp_")) << "no temporary file stays behind: " << name.toStdString();
+        copies << name;
+    }
+    EXPECT_EQ(copies.size(), index);
+}
+
+TEST_F(CacheManagerTest, ACacheFolderThatTakesNoCopyLeavesUnscrambledItemsToTheirLibraryFiles)
+{
+    const QString plain = libraryFile("plain.mp4", "h264.mp4", false);
+    const QString scrambled = libraryFile("scrambled.mov", "h264.mp4", true);
+    const struct {
+        int errorNumber;
+        const char* why;
+    } cases[] = {
+        {ENOSPC, "no space left in the cache folder"},
+        {EDQUOT, "no space left in the cache folder"},
+        {EROFS, "the cache folder is read-only"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::strerror(c.errorNumber);
+        // Writes part of the copy, then fails as the disk does.
+        manager = std::make_unique<CacheManager>(
+            bundle(), [&](const PlaylistItem&, const QString&, const QString& temporary) {
+                QFile file(temporary);
+                file.open(QIODevice::WriteOnly);
+                file.write(QByteArray(4096, 'x'));
+                throw FileError(FileError::Operation::write, temporary, c.errorNumber);
+            });
+        lines.clear();
+
+        EXPECT_EQ(awaitTask(manager->playableURL(item("plain", plain, "2", std::nullopt))), plain) << what;
+        EXPECT_TRUE(
+            failure<CacheError>(item("scrambled", scrambled, "3", sha256(Fixtures::path("h264.mp4"))))
+                .startsWith(QStringLiteral("Preparation failed: Vistrel scrambled cannot be unscrambled: "
+                                           "%1 (Could not write ")
+                                .arg(c.why)))
+            << what;
+        EXPECT_EQ(cacheEntries(), QStringList()) << what << ": no temporary file stays behind";
+        const std::lock_guard guard(linesLock);
+        const QStringList logged = lines.filter(
+            QStringLiteral("[CacheManager]: Playing Title plain from its library file: %1 (Could not write ")
+                .arg(c.why));
+        EXPECT_EQ(logged.size(), 1) << what;
+        EXPECT_TRUE(!logged.isEmpty() && logged.first().endsWith(QString::fromStdString(": " + what + ")")))
+            << what;
+    }
+}
+
+TEST_F(CacheManagerTest, AReadOnlyFolderLeavesUnscrambledItemsToTheirLibraryFiles)
+{
+    const QString plain = libraryFile("plain.mp4", "h264.mp4", false);
+    const QString scrambled = libraryFile("scrambled.mov", "h264.mp4", true);
+    const QString support = path("home/.local/share/VistrelWallpaper");
+    const struct {
+        const char* what;
+        // The folder made read-only: the cache folder itself, or the one it is to be made in.
+        QString folder;
+        bool cacheFolderMissing;
+    } cases[] = {
+        {"a read-only cache folder", cacheFolder(), false},
+        {"a read-only data folder without a cache folder", support, true},
+    };
+    for (const auto& c : cases) {
+        manager.reset();
+        if (c.cacheFolderMissing) {
+            QDir(cacheFolder()).removeRecursively();
+        }
+        QDir().mkpath(c.folder);
+        ASSERT_EQ(::chmod(QFile::encodeName(c.folder).constData(), 0555), 0);
+        lines.clear();
+        {
+            const FileModesEnforced enforced;
+            ASSERT_FALSE(takesFiles(c.folder)) << c.what << ": the folder still takes files";
+
+            manager = std::make_unique<CacheManager>(bundle());
+            EXPECT_EQ(manager->unavailableReason().has_value(), c.cacheFolderMissing) << c.what;
+            EXPECT_EQ(awaitTask(manager->playableURL(item("plain", plain, "2", std::nullopt))), plain)
+                << c.what;
+            EXPECT_TRUE(
+                failure<CacheError>(item("scrambled", scrambled, "3", sha256(Fixtures::path("h264.mp4"))))
+                    .startsWith("Preparation failed: Vistrel scrambled cannot be unscrambled: the cache "
+                                "folder is read-only ("))
+                << c.what;
+            manager.reset();
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(c.folder).constData(), 0700), 0);
+        const std::lock_guard guard(linesLock);
+        EXPECT_EQ(
+            lines
+                .filter("[CacheManager]: Playing Title plain from its library file: the cache folder is "
+                        "read-only (")
+                .size(),
+            1)
+            << c.what;
+        EXPECT_EQ(
+            lines.filter("[CacheManager]: The cache folder cannot be made: the cache folder is read-only (")
+                .size(),
+            c.cacheFolderMissing ? 1 : 0)
+            << c.what;
+        EXPECT_FALSE(QFileInfo::exists(cacheFolder()) && !cacheEntries().isEmpty()) << c.what;
+    }
 }
