@@ -2,6 +2,7 @@
 
 #include "ApiError.h"
 #include "BackendTransportError.h"
+#include "BoundedReplyReader.h"
 #include "StandardPreferences.h"
 
 #include <QCoroNetworkReply>
@@ -77,28 +78,8 @@ QCoro::Task<BackendReply> BackendTransport::send(const QNetworkRequest& request,
         configured > 0 && configured <= maximumDeadlineSeconds ? configured : deadlineKey.defaultValue;
     std::unique_ptr<QNetworkReply, ReleaseLater> reply(network_->post(sent, payload));
     QNetworkReply* const watched = reply.get();
-    // The network thread stops reading once this much waits, so a larger answer is refused at the limit
-    // instead of after whatever arrived meanwhile.
-    watched->setReadBufferSize(maximumBodySize + 1);
-    bool tooLarge = false;
-    const auto checkSize = [watched, &tooLarge] {
-        if (!tooLarge &&
-            (watched->bytesAvailable() > maximumBodySize ||
-             watched->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maximumBodySize)) {
-            tooLarge = true;
-            watched->abort();
-        }
-    };
-    QObject::connect(watched, &QNetworkReply::metaDataChanged, watched, checkSize);
-    QObject::connect(watched, &QNetworkReply::readyRead, watched, checkSize);
-    bool late = false;
-    auto* deadline = new QTimer(watched);
-    deadline->setSingleShot(true);
-    QObject::connect(deadline, &QTimer::timeout, watched, [watched, &late] {
-        late = true;
-        watched->abort();
-    });
-    deadline->start(std::chrono::milliseconds(qint64(deadlineSeconds * 1000)));
+    const BoundedReplyReader reader(*watched, maximumBodySize,
+                                    std::chrono::milliseconds(qint64(deadlineSeconds * 1000)));
     if (token) {
         // The token only holds a flag, so it is looked at while the request is out.
         auto* watch = new QTimer(watched);
@@ -114,13 +95,13 @@ QCoro::Task<BackendReply> BackendTransport::send(const QNetworkRequest& request,
     if (token) {
         token->throwIfCancelled();
     }
-    if (tooLarge) {
-        throw ApiError(QStringLiteral("Response too large"));
-    }
-    if (late) {
+    if (reader.isLate()) {
         throw BackendTransportError(
             QNetworkReply::TimeoutError,
             QStringLiteral("The backend did not answer within %1 seconds").arg(deadlineSeconds));
+    }
+    if (reader.isTooLarge()) {
+        throw ApiError(QStringLiteral("Response too large"));
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
@@ -133,11 +114,10 @@ QCoro::Task<BackendReply> BackendTransport::send(const QNetworkRequest& request,
     if (reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid()) {
         throw ApiError(QStringLiteral("Redirect not followed: %1").arg(code));
     }
-    const QByteArray answer = reply->readAll();
     if (isSuccess(code) && reply->error() != QNetworkReply::NoError) {
         throw BackendTransportError(reply->error(), reply->errorString());
     }
-    co_return BackendReply{code, answer};
+    co_return BackendReply{code, reader.body()};
 }
 
 ApiError BackendTransport::serverError(const BackendReply& reply)
