@@ -59,8 +59,9 @@ FeedbackManager& FeedbackManager::shared()
     return *instance;
 }
 
-FeedbackManager::FeedbackManager(Preferences& preferences, Clock& clock, QObject* parent)
-    : QObject(parent), preferences_(preferences), clock_(clock), cache_(FeedbackStateCache::defaultPath()),
+FeedbackManager::FeedbackManager(Preferences& preferences, Clock& clock, const QString& cachePath,
+                                 QObject* parent)
+    : QObject(parent), preferences_(preferences), clock_(clock), cache_(cachePath),
       exporter_([](const QString& predicate, int hours, int maxLines, bool unlimited) {
           return AppLogger::exportLogs(predicate, hours, maxLines, unlimited);
       }),

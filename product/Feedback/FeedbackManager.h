@@ -47,9 +47,10 @@ public:
 
     static FeedbackManager& shared();
 
-    // Loads the cached state from its file under the cache folder (or, once, from what earlier versions
-    // stored in `preferences`) and removes the older keys.
-    FeedbackManager(Preferences& preferences, Clock& clock, QObject* parent = nullptr);
+    // Loads the cached state from the file at `cachePath` (or, once, from what earlier versions stored in
+    // `preferences`) and removes the older keys.
+    FeedbackManager(Preferences& preferences, Clock& clock,
+                    const QString& cachePath = FeedbackStateCache::defaultPath(), QObject* parent = nullptr);
     ~FeedbackManager() override;
 
     const FeedbackState& state() const { return state_; }

@@ -31,11 +31,11 @@ qint64 encodedSize(const QString& topicId, const QList<FeedbackItem>& items)
 
 FeedbackStateCache::FeedbackStateCache(QString path) : path_(std::move(path)) {}
 
-QString FeedbackStateCache::defaultPath()
+QString FeedbackStateCache::defaultPath(const QString& owner)
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/') +
-           Bundle::main().bundleName().value_or(QStringLiteral("Vistrel")) +
-           QStringLiteral("/FeedbackManager.state.json");
+           Bundle::main().bundleName().value_or(QStringLiteral("Vistrel")) + QLatin1Char('/') + owner +
+           QStringLiteral(".state.json");
 }
 
 std::optional<FeedbackState> FeedbackStateCache::read() const

@@ -15,10 +15,10 @@ public:
     // Topics whose items are kept; the board's first ones.
     static constexpr int maximumItemLists = 32;
 
-    explicit FeedbackStateCache(QString path = defaultPath());
+    // $XDG_CACHE_HOME/<bundle name>/<owner>.state.json
+    static QString defaultPath(const QString& owner = QStringLiteral("FeedbackManager"));
 
-    // $XDG_CACHE_HOME/<bundle name>/FeedbackManager.state.json
-    static QString defaultPath();
+    explicit FeedbackStateCache(QString path = defaultPath());
     QString path() const { return path_; }
 
     // The stored board; none when there is no regular file, it is larger than maximumSize or it does

@@ -8,6 +8,7 @@
 #include "AppLogger.h"
 #include "Error.h"
 #include "FeedbackManager.h"
+#include "FeedbackStateCache.h"
 #include "Preferences.h"
 #include "TaskWaiter.h"
 
@@ -167,7 +168,7 @@ int main(int argc, char** argv)
         }
         preferences.registerDefaults({{backendBaseURLKey(Api::local), base}});
     }
-    FeedbackManager manager(preferences, Clock::system());
+    FeedbackManager manager(preferences, Clock::system(), FeedbackStateCache::defaultPath(toolDomain));
     if (parser.isSet(QStringLiteral("user"))) {
         manager.setUserId(parser.value(QStringLiteral("user")));
     }
