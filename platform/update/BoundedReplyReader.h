@@ -7,9 +7,10 @@
 
 class QNetworkReply;
 
-// Takes a reply's body as it arrives, the network thread holding no more than `maximumSize` beside it,
+// Takes a reply's body as it arrives, the network thread holding only a small read buffer beside it,
 // and aborts the reply as soon as the body passes `maximumSize` (or announces more), or once `deadline`
-// has passed, however steadily the body trickles in.
+// has passed, however steadily the body trickles in. What is held never passes `maximumSize` by more
+// than the read buffer.
 class BoundedReplyReader {
 public:
     BoundedReplyReader(QNetworkReply& reply, qint64 maximumSize, std::chrono::milliseconds deadline);
