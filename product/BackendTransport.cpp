@@ -2,17 +2,21 @@
 
 #include "ApiError.h"
 #include "BackendTransportError.h"
+#include "BoundedReplyReader.h"
+#include "StandardPreferences.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStringDecoder>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 
 namespace {
 
 constexpr int cancellationPollMilliseconds = 50;
+constexpr double maximumDeadlineSeconds = 24 * 60 * 60;
 
 // The coroutine resumes inside the reply's own signals and may end there: the reply is released later,
 // and nothing it still emits reaches the ended coroutine's locals.
@@ -64,19 +68,18 @@ QCoro::Task<BackendReply> BackendTransport::post(const QUrl& url, const QByteArr
 QCoro::Task<BackendReply> BackendTransport::send(const QNetworkRequest& request, const QByteArray& body,
                                                  const std::optional<CancellationToken>& cancellation)
 {
-    const QNetworkRequest sent = request;
+    QNetworkRequest sent = request;
+    // A redirect would carry the call, and what it holds, to a host nobody configured.
+    sent.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     const QByteArray payload = body;
     const std::optional<CancellationToken> token = cancellation;
+    const double configured = standardPreferences().get(deadlineKey);
+    const double deadlineSeconds =
+        configured > 0 && configured <= maximumDeadlineSeconds ? configured : deadlineKey.defaultValue;
     std::unique_ptr<QNetworkReply, ReleaseLater> reply(network_->post(sent, payload));
     QNetworkReply* const watched = reply.get();
-    bool tooLarge = false;
-    QObject::connect(watched, &QNetworkReply::downloadProgress, watched,
-                     [watched, &tooLarge](qint64 received, qint64 total) {
-                         if (!tooLarge && (received > maximumBodySize || total > maximumBodySize)) {
-                             tooLarge = true;
-                             watched->abort();
-                         }
-                     });
+    const BoundedReplyReader reader(*watched, maximumBodySize,
+                                    std::chrono::milliseconds(qint64(deadlineSeconds * 1000)));
     if (token) {
         // The token only holds a flag, so it is looked at while the request is out.
         auto* watch = new QTimer(watched);
@@ -92,7 +95,12 @@ QCoro::Task<BackendReply> BackendTransport::send(const QNetworkRequest& request,
     if (token) {
         token->throwIfCancelled();
     }
-    if (tooLarge) {
+    if (reader.isLate()) {
+        throw BackendTransportError(
+            QNetworkReply::TimeoutError,
+            QStringLiteral("The backend did not answer within %1 seconds").arg(deadlineSeconds));
+    }
+    if (reader.isTooLarge()) {
         throw ApiError(QStringLiteral("Response too large"));
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -103,11 +111,13 @@ QCoro::Task<BackendReply> BackendTransport::send(const QNetworkRequest& request,
         throw ApiError(QStringLiteral("Invalid response"));
     }
     const int code = status.toInt();
-    const QByteArray answer = reply->readAll();
+    if (reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid()) {
+        throw ApiError(QStringLiteral("Redirect not followed: %1").arg(code));
+    }
     if (isSuccess(code) && reply->error() != QNetworkReply::NoError) {
         throw BackendTransportError(reply->error(), reply->errorString());
     }
-    co_return BackendReply{code, answer};
+    co_return BackendReply{code, reader.body()};
 }
 
 ApiError BackendTransport::serverError(const BackendReply& reply)

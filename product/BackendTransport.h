@@ -3,6 +3,7 @@
 #include "ApiError.h"
 #include "BackendReply.h"
 #include "CancellationToken.h"
+#include "Preferences.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -12,13 +13,16 @@
 
 class QNetworkAccessManager;
 
-// Every backend call's one shape: a POST with one header, a 60-second time-out and no retry, on one
-// network access manager of the main thread.
+// Every backend call's one shape: a POST with one header, a 60-second time-out, an overall deadline,
+// no redirect and no retry, on one network access manager of the main thread.
 class BackendTransport {
 public:
     static constexpr int transferTimeoutMilliseconds = 60000;
     // Larger answers are refused rather than buffered.
     static constexpr qint64 maximumBodySize = 8 * 1024 * 1024;
+    // Seconds a call may take in all, however steadily its answer trickles in (standard domain).
+    static inline const Preferences::Key<double> deadlineKey{QStringLiteral("NorvaneProduct.backendDeadline"),
+                                                             180.0};
 
     static BackendTransport& shared();
 
@@ -27,7 +31,8 @@ public:
 
     // Throws ApiError("Invalid response") for an answer without a status, ApiError("Server error: <code>
     // - <body>") for a status outside 200 to 299 ("Unknown error" for a body that is not UTF-8),
-    // ApiError("Response too large") past the size limit, BackendTransportError for a failure below HTTP.
+    // ApiError("Response too large") past the size limit, ApiError("Redirect not followed: <code>") for
+    // a redirect, BackendTransportError for a failure below HTTP or past the deadline.
     QCoro::Task<BackendReply> post(const QUrl& url, const QByteArray& body,
                                    const QByteArray& contentType = QByteArrayLiteral("application/json"));
 

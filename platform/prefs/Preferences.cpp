@@ -247,6 +247,7 @@ Preferences::WriteResult Preferences::write(const QString& key, const QVariant& 
             revisions.insert(it.key(), it.value());
         }
         root.insert(revisionsKey, revisions);
+        refuseOversizedFile(key, root);
         try {
             PropertyList::writeFile(filePath_, root, PropertyList::Format::xml);
         } catch (const PropertyListError& error) {
@@ -265,6 +266,26 @@ Preferences::WriteResult Preferences::write(const QString& key, const QVariant& 
         bus.send(message);
     }
     return WriteResult::written;
+}
+
+void Preferences::refuseOversizedFile(const QString& key, const QVariantMap& root) const
+{
+    qsizetype size = 0;
+    try {
+        size = PropertyList::toData(root, PropertyList::Format::xml).size();
+    } catch (const PropertyListError& error) {
+        throw PreferencesError(PreferencesError::Kind::unencodableValue, error.localizedDescription());
+    }
+    // A larger file would be set aside whole by the next read, with every other key in it.
+    if (size > maximumFileSize) {
+        throw PreferencesError(
+            PreferencesError::Kind::unwritable,
+            QStringLiteral("Cannot store %1 in %2: the file would take %3 bytes, more than "
+                           "the %4 a preferences file may hold; nothing was written")
+                .arg(key, domain_)
+                .arg(size)
+                .arg(maximumFileSize));
+    }
 }
 
 Preferences::FileState Preferences::fileState() const

@@ -45,6 +45,9 @@ public:
 
     enum class WriteResult { written, conflict, refused };
 
+    // The most a domain's file may take: what the property-list reader accepts.
+    static constexpr qsizetype maximumFileSize = 64 * 1024 * 1024;
+
     // Reports a problem (an unreadable file, a value that does not decode, a refused value). The
     // program's logger replaces the default, which writes to Qt's warning output.
     using ProblemHandler = std::function<void(const QString&)>;
@@ -76,8 +79,8 @@ public:
     // Why the file could not be read (it was copied aside and reads as empty); empty when it was read.
     QString unreadableReason() const;
     qint64 revision(const QString& key) const;
-    // An invalid value removes the key. Throws PreferencesError for a reserved key name or when the
-    // file cannot be written.
+    // An invalid value removes the key. Throws PreferencesError for a reserved key name, when the file
+    // would grow past maximumFileSize (it stays as it was) or when it cannot be written.
     void setValue(const QString& key, const QVariant& value);
     void removeValue(const QString& key);
     // Writes only when the key's revision is still `expectedRevision`.
@@ -228,6 +231,8 @@ private:
 
     Entry entryFor(const QString& key) const;
     WriteResult write(const QString& key, const QVariant& value, std::optional<qint64> expectedRevision);
+    // Throws PreferencesError when `root` would make a file the reader refuses.
+    void refuseOversizedFile(const QString& key, const QVariantMap& root) const;
     void keepUndecodable(const QString& key, const Entry& entry, const QStringList& problems) const;
 
     FileState fileState() const;

@@ -21,6 +21,11 @@ UpdateConfiguration UpdateConfiguration::fromBundle(const QString& bundlePath, c
     const QString feed =
         overridden.typeId() == QMetaType::QString ? overridden.toString() : info.text(feedUrlKey);
     configuration.feedUrl = QUrl(feed, QUrl::StrictMode);
+    const QVariant deadline = preferences.value(fetchDeadlineKey);
+    const bool isNumber = deadline.typeId() == QMetaType::Double || deadline.typeId() == QMetaType::LongLong;
+    if (isNumber && deadline.toDouble() > 0 && deadline.toDouble() <= 24 * 60 * 60) {
+        configuration.fetchDeadlineMilliseconds = int(deadline.toDouble() * 1000);
+    }
     const auto key = QByteArray::fromBase64Encoding(info.text(publicKeyKey).toLatin1(),
                                                     QByteArray::AbortOnBase64DecodingErrors);
     if (key && (*key).size() == Ed25519::keySize) {

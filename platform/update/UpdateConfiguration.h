@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UpdateDownloader.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -18,9 +20,13 @@ struct UpdateConfiguration {
     std::optional<QByteArray> publicKey;
     // Where archives are downloaded to (made with mode 0700).
     QString downloadFolder;
+    // How long the feed and its signature may each take in all, however steadily they trickle in.
+    int fetchDeadlineMilliseconds = UpdateDownloader::defaultFetchDeadlineMilliseconds;
 
     // The preference that may replace the feed address (never the key).
     static inline const QString feedUrlOverrideKey = QStringLiteral("UpdaterFeedURL");
+    // The preference that may replace the fetch deadline: seconds, more than 0 and at most a day.
+    static inline const QString fetchDeadlineKey = QStringLiteral("UpdaterFetchDeadline");
 
     // Reads the bundle's Info.plist: the feed address under `feedUrlKey`, the Base64 public key under
     // `publicKeyKey`; a key that is not 32 bytes counts as none.

@@ -1,5 +1,6 @@
 #include "UpdateDownloader.h"
 
+#include "BoundedReplyReader.h"
 #include "Ed25519.h"
 #include "SaveFileCommit.h"
 #include "UpdateError.h"
@@ -41,17 +42,47 @@ ReplyPointer startGet(QNetworkAccessManager& network, const QUrl& url)
 void checkReply(QNetworkReply& reply, const QUrl& url)
 {
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply.error() != QNetworkReply::NoError && status == 0) {
+    const bool success = status >= 200 && status <= 299;
+    // A cut, undecodable or malformed answer still has its status: the network's reason is the cause.
+    if (reply.error() != QNetworkReply::NoError && (status == 0 || success)) {
         throw UpdateError(QStringLiteral("%1: %2").arg(url.toString(), reply.errorString()));
     }
-    if (status < 200 || status > 299) {
+    if (!success) {
         throw UpdateError(QStringLiteral("%1 answered with status %2.").arg(url.toString()).arg(status));
     }
+    // Qt reads a body with a length it cannot use to the connection's end, as if it had none.
+    const QByteArray length = reply.rawHeader(QByteArrayLiteral("Content-Length"));
+    bool isNumber = false;
+    if (!length.isNull() && (length.trimmed().toLongLong(&isNumber) < 0 || !isNumber)) {
+        throw UpdateError(QStringLiteral("%1 gave an invalid Content-Length: %2")
+                              .arg(url.toString(), QString::fromLatin1(length)));
+    }
+}
+
+// A write that stops short is taken up again, so that a full disk or a size limit is met by a write
+// that fails with its reason.
+bool writeWhole(QSaveFile& file, const QByteArray& data)
+{
+    qint64 written = 0;
+    while (written < data.size()) {
+        const qint64 count = file.write(data.constData() + written, data.size() - written);
+        if (count <= 0) {
+            return false;
+        }
+        written += count;
+    }
+    return true;
+}
+
+UpdateError cannotWrite(const QString& path, const QString& reason)
+{
+    return UpdateError(QStringLiteral("The update cannot be written to %1: %2").arg(path, reason));
 }
 
 } // namespace
 
-UpdateDownloader::UpdateDownloader(QObject* networkOwner) : network_(new QNetworkAccessManager(networkOwner))
+UpdateDownloader::UpdateDownloader(QObject* networkOwner, int fetchDeadlineMilliseconds)
+    : network_(new QNetworkAccessManager(networkOwner)), fetchDeadlineMilliseconds_(fetchDeadlineMilliseconds)
 {
 }
 
@@ -59,22 +90,21 @@ QCoro::Task<QByteArray> UpdateDownloader::fetch(const QUrl& url, qint64 maximumS
 {
     const QUrl target = url;
     const qint64 limit = maximumSize;
+    const int deadlineMilliseconds = fetchDeadlineMilliseconds_;
     ReplyPointer reply = startGet(*network_, target);
     QNetworkReply* const watched = reply.get();
-    bool tooLarge = false;
-    QObject::connect(watched, &QNetworkReply::downloadProgress, watched,
-                     [watched, limit, &tooLarge](qint64 received, qint64) {
-                         if (received > limit && !tooLarge) {
-                             tooLarge = true;
-                             watched->abort();
-                         }
-                     });
+    const BoundedReplyReader reader(*watched, limit, std::chrono::milliseconds(deadlineMilliseconds));
     co_await watched;
-    if (tooLarge) {
+    if (reader.isLate()) {
+        throw UpdateError(QStringLiteral("%1 did not arrive within %2 seconds.")
+                              .arg(target.toString())
+                              .arg(deadlineMilliseconds / 1000.0));
+    }
+    if (reader.isTooLarge()) {
         throw UpdateError(QStringLiteral("%1 is larger than allowed.").arg(target.toString()));
     }
     checkReply(*reply, target);
-    co_return reply->readAll();
+    co_return reader.body();
 }
 
 QCoro::Task<QString> UpdateDownloader::download(const UpdateItem& item, const QByteArray& publicKey,
@@ -97,8 +127,9 @@ QCoro::Task<QString> UpdateDownloader::download(const UpdateItem& item, const QB
                                            .arg(expected.version, expected.build)
                                            .replace(QLatin1Char('/'), QLatin1Char('_')));
     auto file = std::make_unique<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly)) {
-        throw UpdateError(QStringLiteral("The update cannot be written to ") + path);
+    // Unbuffered: the archive comes in large pieces, and a failed write then says why at once.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        throw cannotWrite(path, file->errorString());
     }
     // libcrypto's SHA-256 uses the processor's SHA instructions where it has them.
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> hash(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
@@ -106,25 +137,36 @@ QCoro::Task<QString> UpdateDownloader::download(const UpdateItem& item, const QB
         throw UpdateError(QStringLiteral("SHA-256 is not available."));
     }
     qint64 received = 0;
-    bool failed = false;
+    bool tooLong = false;
+    QString writeError;
     ReplyPointer reply = startGet(*network_, expected.url);
     // Back-pressure: the network thread holds at most this much until we have written it.
     reply->setReadBufferSize(downloadBufferSize);
     QNetworkReply* const watched = reply.get();
     QSaveFile* const output = file.get();
     QObject::connect(watched, &QNetworkReply::readyRead, watched, [&, watched, output] {
+        if (tooLong || !writeError.isEmpty()) {
+            return;
+        }
         const QByteArray chunk = watched->readAll();
         received += chunk.size();
-        if (failed || received > expected.length) {
-            failed = true;
+        if (received > expected.length) {
+            tooLong = true;
             watched->abort();
             return;
         }
         EVP_DigestUpdate(hash.get(), chunk.constData(), size_t(chunk.size()));
-        failed = output->write(chunk) != chunk.size();
+        if (!writeWhole(*output, chunk)) {
+            writeError = output->errorString();
+            watched->abort();
+        }
     });
     co_await watched;
-    if (failed || received > expected.length) {
+    if (!writeError.isEmpty()) {
+        file->cancelWriting();
+        throw cannotWrite(path, writeError);
+    }
+    if (tooLong) {
         file->cancelWriting();
         throw UpdateError(QStringLiteral("The update archive is larger than announced."));
     }
@@ -142,7 +184,7 @@ QCoro::Task<QString> UpdateDownloader::download(const UpdateItem& item, const QB
         throw UpdateError(QStringLiteral("The update archive's signature does not verify."));
     }
     if (!commitSaveFile(*file)) {
-        throw UpdateError(QStringLiteral("The update cannot be written to ") + path);
+        throw cannotWrite(path, file->errorString());
     }
     co_return path;
 }

@@ -14,10 +14,13 @@ class QNetworkAccessManager;
 class UpdateDownloader {
 public:
     static constexpr qint64 maximumArchiveSize = qint64(4) * 1024 * 1024 * 1024;
+    static constexpr int defaultFetchDeadlineMilliseconds = 60000;
 
-    explicit UpdateDownloader(QObject* networkOwner);
+    explicit UpdateDownloader(QObject* networkOwner,
+                              int fetchDeadlineMilliseconds = defaultFetchDeadlineMilliseconds);
 
-    // The body of a small document; throws UpdateError past `maximumSize` or for a failed request.
+    // The body of a small document; throws UpdateError as soon as it passes `maximumSize`, when it is not
+    // whole within the fetch deadline, or for a failed request (with the network's reason).
     QCoro::Task<QByteArray> fetch(const QUrl& url, qint64 maximumSize);
     // Streams the archive into `folder` (made with mode 0700), stopping past its length; throws
     // UpdateError unless its size, SHA-256 and signature under `publicKey` match. Returns its path.
@@ -25,4 +28,5 @@ public:
 
 private:
     QNetworkAccessManager* network_;
+    int fetchDeadlineMilliseconds_;
 };

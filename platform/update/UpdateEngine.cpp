@@ -25,7 +25,8 @@ QString notConfigured()
 UpdateEngine::UpdateEngine(UpdateConfiguration configuration, Preferences& preferences,
                            UpdateScheduler& scheduler, UpdaterDelegate& delegate, QObject* parent)
     : QObject(parent), configuration_(std::move(configuration)), preferences_(preferences),
-      scheduler_(scheduler), delegate_(delegate), downloader_(std::make_unique<UpdateDownloader>(this))
+      scheduler_(scheduler), delegate_(delegate),
+      downloader_(std::make_unique<UpdateDownloader>(this, configuration_.fetchDeadlineMilliseconds))
 {
 }
 

@@ -6,6 +6,7 @@
 #include <QCoroProcess>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -43,20 +45,37 @@ QCoro::Task<QByteArray> runTar(const QStringList& arguments)
     co_return tar.readAllStandardOutput();
 }
 
-// A link in the staged bundle that points outside it could make the new bundle read or replace
-// files elsewhere.
-bool linksStayInside(const QString& root)
+// What in the staged bundle must not be swapped in, named by its path inside the staging; empty when
+// nothing. A link that points outside could make the new bundle read or replace files elsewhere; a
+// device, pipe or socket is no part of a program; a set-user-ID or set-group-ID bit would hand the
+// extracting user's rights (root's, for a system-wide install) to whoever starts the file.
+QString refusedEntry(const QString& staging, const QString& root)
 {
+    const auto named = [&staging](const QString& path, const char* why) {
+        return QDir(staging).relativeFilePath(path) + QLatin1String(why);
+    };
+    struct stat info {};
+    if (::lstat(QFile::encodeName(root).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return named(root, " is not a folder");
+    }
     QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     const QString prefix = QDir(root).absolutePath() + QLatin1Char('/');
-    while (it.hasNext()) {
-        const QFileInfo entry(it.next());
-        if (entry.isSymLink() && !QDir::cleanPath(entry.symLinkTarget()).startsWith(prefix)) {
-            return false;
+    for (QString path = root; !path.isEmpty(); path = it.hasNext() ? it.next() : QString()) {
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+            return named(path, " cannot be read");
+        }
+        if (S_ISLNK(info.st_mode)) {
+            if (!QDir::cleanPath(QFileInfo(path).symLinkTarget()).startsWith(prefix)) {
+                return named(path, " links outside the bundle");
+            }
+        } else if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) {
+            return named(path, " is not a file, folder or link");
+        } else if ((info.st_mode & (S_ISUID | S_ISGID)) != 0) {
+            return named(path, " has a set-user-ID or set-group-ID bit");
         }
     }
-    return true;
+    return {};
 }
 
 } // namespace
@@ -112,9 +131,9 @@ QCoro::Task<QString> UpdateInstaller::stage(const QString& archivePath, const Up
         auto extractTask = runTar(extractArguments);
         co_await std::move(extractTask);
         const QString staged = stagingPath_ + QLatin1Char('/') + bundleName;
-        if (!QFileInfo(staged).isDir() || !linksStayInside(staged)) {
-            throw UpdateError(QStringLiteral("The update archive does not hold a usable ") + bundleName +
-                              QLatin1Char('.'));
+        if (const QString refused = refusedEntry(stagingPath_, staged); !refused.isEmpty()) {
+            throw UpdateError(
+                QStringLiteral("The update archive does not hold a usable %1: %2.").arg(bundleName, refused));
         }
         const BundleInfoPlist info(staged);
         if (info.text(QStringLiteral("CFBundleShortVersionString")) != expected.version ||

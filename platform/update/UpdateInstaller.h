@@ -6,9 +6,10 @@
 #include <QString>
 
 // Replaces a bundle by the one in a verified archive: the archive may only hold "<Name>.app/…", is
-// unpacked into a private staging folder beside the bundle, must carry the item's version and build,
-// and is swapped in with one atomic exchange. A failure leaves the bundle untouched and removes the
-// staging.
+// unpacked into a private staging folder beside the bundle, must give a real folder of plain files,
+// folders and links that stay inside it, with no set-user-ID or set-group-ID bit, must carry the item's
+// version and build, and is swapped in with one atomic exchange. A failure leaves the bundle untouched
+// and removes the staging.
 class UpdateInstaller {
 public:
     explicit UpdateInstaller(QString bundlePath);

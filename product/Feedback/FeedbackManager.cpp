@@ -59,8 +59,9 @@ FeedbackManager& FeedbackManager::shared()
     return *instance;
 }
 
-FeedbackManager::FeedbackManager(Preferences& preferences, Clock& clock, QObject* parent)
-    : QObject(parent), preferences_(preferences), clock_(clock),
+FeedbackManager::FeedbackManager(Preferences& preferences, Clock& clock, const QString& cachePath,
+                                 QObject* parent)
+    : QObject(parent), preferences_(preferences), clock_(clock), cache_(cachePath),
       exporter_([](const QString& predicate, int hours, int maxLines, bool unlimited) {
           return AppLogger::exportLogs(predicate, hours, maxLines, unlimited);
       }),
@@ -96,32 +97,37 @@ FeedbackManager::~FeedbackManager() = default;
 
 void FeedbackManager::loadCache()
 {
+    std::optional<FeedbackState> cached = cache_.read();
+    // Earlier versions kept the board in the settings, where a large one pushed the whole domain past
+    // what its reader accepts: it is moved to the cache once.
     const QVariant stored = preferences_.value(stateKey);
-    if (stored.typeId() != QMetaType::QByteArray) {
+    if (stored.isValid()) {
+        if (!cached && stored.typeId() == QMetaType::QByteArray) {
+            cached = FeedbackStateCache::decode(stored.toByteArray());
+            if (cached) {
+                save(*cached);
+            }
+        }
+        try {
+            preferences_.removeValue(stateKey);
+        } catch (const Error& error) {
+            AppLogger::warning(
+                QStringLiteral("Unable to remove %1: %2").arg(stateKey, error.localizedDescription()));
+        }
+    }
+    if (!cached) {
         return;
     }
-    const QJsonDocument document = QJsonDocument::fromJson(stored.toByteArray());
-    if (!document.isObject()) {
-        return;
-    }
-    try {
-        state_ = FeedbackState::fromJson(document.object());
-    } catch (const DecodingError&) {
-        return;
-    }
+    state_ = *cached;
     AppLogger::info(QStringLiteral("Loaded cached feedback state (%1 topics)").arg(state_.topics.size()));
 }
 
 void FeedbackManager::save(const FeedbackState& state)
 {
-    QByteArray encoded;
     try {
-        encoded = QJsonDocument(state.withoutEmailAddresses().toJson()).toJson(QJsonDocument::Compact);
+        cache_.write(state);
     } catch (const EncodingError&) {
         return;
-    }
-    try {
-        preferences_.setValue(stateKey, encoded);
     } catch (const Error& error) {
         AppLogger::warning(QStringLiteral("Unable to save the feedback state: ") +
                            error.localizedDescription());

@@ -7,6 +7,7 @@
 #include "FeedbackMessages.h"
 #include "FeedbackScrubber.h"
 #include "FeedbackState.h"
+#include "FeedbackStateCache.h"
 #include "Publisher.h"
 
 #include <QCoroTask>
@@ -23,7 +24,7 @@ class Preferences;
 
 // The feedback board's one state holder, on the main thread: the cached board, the user's votes, and
 // the operations that read and write the backend and collect automatic attachments. Every change of
-// the state is published and saved to the standard domain 200 ms after the last one.
+// the state is published and saved to its cache file 200 ms after the last one.
 class FeedbackManager : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -32,6 +33,7 @@ public:
     // The foundation logger's export: predicate, hours, maximum lines, unlimited.
     using LogExporter = std::function<QCoro::Task<QStringList>(const QString&, int, int, bool)>;
 
+    // Where earlier versions kept the state in the standard domain; read once into the cache, then removed.
     static inline const QString stateKey = QStringLiteral("FeedbackManager.state");
     static inline const QStringList legacyKeys{QStringLiteral("FeedbackManager.topicsCache"),
                                                QStringLiteral("FeedbackManager.votedTopicIds"),
@@ -45,8 +47,10 @@ public:
 
     static FeedbackManager& shared();
 
-    // Loads the cached state from `preferences` and removes the older keys.
-    FeedbackManager(Preferences& preferences, Clock& clock, QObject* parent = nullptr);
+    // Loads the cached state from the file at `cachePath` (or, once, from what earlier versions stored in
+    // `preferences`) and removes the older keys.
+    FeedbackManager(Preferences& preferences, Clock& clock,
+                    const QString& cachePath = FeedbackStateCache::defaultPath(), QObject* parent = nullptr);
     ~FeedbackManager() override;
 
     const FeedbackState& state() const { return state_; }
@@ -126,6 +130,7 @@ private:
 
     Preferences& preferences_;
     Clock& clock_;
+    FeedbackStateCache cache_;
     FeedbackState state_;
     bool isLoading_ = false;
     std::optional<QString> userId_;

@@ -4,6 +4,9 @@
 #include "BackendTransport.h"
 #include "BackendTransportError.h"
 #include "GetNoticesResponse.h"
+#include "LocalHttpServer.h"
+#include "StandardPreferences.h"
+#include "TemporaryFolderTest.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -12,7 +15,7 @@
 
 namespace {
 
-class BackendTransportTests : public ::testing::Test {
+class BackendTransportTests : public TemporaryFolderTest {
 protected:
     void SetUp() override { ASSERT_TRUE(standIn_.listen()); }
 
@@ -99,6 +102,70 @@ TEST_F(BackendTransportTests, TransportFailuresPassWithQtsCode)
         EXPECT_EQ(error.networkError(), QNetworkReply::ConnectionRefusedError);
         EXPECT_FALSE(error.localizedDescription().isEmpty());
     }
+}
+
+TEST_F(BackendTransportTests, RedirectsAreRefusedAndNeverFollowed)
+{
+    LocalHttpServer origin;
+    LocalHttpServer elsewhere;
+    ASSERT_TRUE(origin.listen());
+    ASSERT_TRUE(elsewhere.listen());
+    LocalHttpServer::Answer taken;
+    taken.body = R"({"taken":true})";
+    elsewhere.answer("/f", taken);
+    for (const int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        origin.answer("/f", LocalHttpServer::redirect(elsewhere.url("/f"), status));
+        try {
+            awaitTask(BackendTransport::shared().post(QUrl(QString::fromLatin1(origin.url("/f"))),
+                                                      R"({"email":"someone@example.com"})"));
+            ADD_FAILURE() << "no error";
+        } catch (const ApiError& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Redirect not followed: %1").arg(status));
+        }
+    }
+    EXPECT_EQ(origin.requests().size(), 5);
+    EXPECT_EQ(elsewhere.connections(), 0);
+}
+
+TEST_F(BackendTransportTests, AnAnswerIsRefusedAsSoonAsItPassesTheLimit)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.listen());
+    // Past the limit, then nothing more and no end, and no transfer time-out to end the wait: only
+    // what arrived can refuse it.
+    LocalHttpServer::Answer stalled;
+    stalled.chunkedBytes = BackendTransport::maximumBodySize + 1024 * 1024;
+    stalled.unended = true;
+    server.answer("/f", stalled);
+    QNetworkRequest request =
+        BackendTransport::makeRequest(QUrl(QString::fromLatin1(server.url("/f"))), "application/json");
+    request.setTransferTimeout(0);
+    try {
+        awaitTask(BackendTransport::shared().send(request, "{}"));
+        ADD_FAILURE() << "no error";
+    } catch (const ApiError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Response too large"));
+    }
+}
+
+TEST_F(BackendTransportTests, AnAnswerThatTricklesInFailsAtTheDeadline)
+{
+    standardPreferences().set(BackendTransport::deadlineKey, 0.5);
+    LocalHttpServer server;
+    ASSERT_TRUE(server.listen());
+    LocalHttpServer::Answer trickle;
+    trickle.chunkedBytes = 1024 * 1024;
+    trickle.dripMilliseconds = 20;
+    server.answer("/f", trickle);
+    try {
+        awaitTask(BackendTransport::shared().post(QUrl(QString::fromLatin1(server.url("/f"))), "{}"));
+        ADD_FAILURE() << "no error";
+    } catch (const BackendTransportError& error) {
+        EXPECT_EQ(error.networkError(), QNetworkReply::TimeoutError);
+        EXPECT_EQ(error.localizedDescription(), "The backend did not answer within 0.5 seconds");
+    }
+    EXPECT_GT(server.chunkedBytesSent(), 0) << "the answer had begun";
 }
 
 TEST_F(BackendTransportTests, HeldAndDelayedRepliesArriveWhenReleased)

@@ -2,11 +2,13 @@
 #include "AwaitTask.h"
 #include "BackendStandIn.h"
 #include "Ed25519.h"
+#include "LocalHttpServer.h"
 #include "ManualClock.h"
 #include "Preferences.h"
 #include "PropertyList.h"
 #include "TemporaryFolderTest.h"
 #include "UpdateController.h"
+#include "UpdateDownloader.h"
 #include "UpdateEngine.h"
 #include "UpdateUserDriver.h"
 #include "Updater.h"
@@ -243,6 +245,47 @@ TEST_F(UpdaterTests, TheBundleGivesTheFeedAndTheKeyAndPreferencesOnlyTheFeed)
                                            preferences_, "d");
     EXPECT_FALSE(read.publicKey);
     EXPECT_EQ(read.build, QStringLiteral("0"));
+}
+
+TEST_F(UpdaterTests, TheFetchDeadlineComesFromPreferencesWhenUsable)
+{
+    const struct {
+        const char* name;
+        QVariant stored;
+        int expected;
+    } cases[] = {
+        {"none", QVariant(), UpdateDownloader::defaultFetchDeadlineMilliseconds},
+        {"a quarter second", 0.25, 250},
+        {"whole seconds", qint64(5), 5000},
+        {"zero", 0.0, UpdateDownloader::defaultFetchDeadlineMilliseconds},
+        {"negative", -1.0, UpdateDownloader::defaultFetchDeadlineMilliseconds},
+        {"past a day", 1e9, UpdateDownloader::defaultFetchDeadlineMilliseconds},
+        {"text", "30", UpdateDownloader::defaultFetchDeadlineMilliseconds},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        preferences_.setValue(UpdateConfiguration::fetchDeadlineKey, testCase.stored);
+        const UpdateConfiguration read = UpdateConfiguration::fromBundle(
+            bundle_, Updater::feedUrlInfoKey, Updater::publicKeyInfoKey, preferences_, "d");
+        EXPECT_EQ(read.fetchDeadlineMilliseconds, testCase.expected);
+    }
+}
+
+TEST_F(UpdaterTests, AFeedThatTricklesInEndsTheCheckAtTheDeadline)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.listen());
+    LocalHttpServer::Answer trickle;
+    trickle.chunkedBytes = 1024;
+    trickle.dripMilliseconds = 20;
+    server.answer("/feed.json", trickle);
+    UpdateConfiguration trickling = configuration();
+    trickling.feedUrl = QUrl(QString::fromLatin1(server.url("/feed.json")));
+    trickling.fetchDeadlineMilliseconds = 300;
+    Updater updater(preferences_, trickling, clock_, &driver_);
+    userCheck(updater);
+    EXPECT_EQ(driver_.errors,
+              QStringList{trickling.feedUrl.toString() + " did not arrive within 0.3 seconds."});
 }
 
 TEST_F(UpdaterTests, StartSetsThePolicyAndChecksOnTheInterval)

@@ -9,6 +9,7 @@
 #include "CreateFeedbackModel.h"
 #include "Error.h"
 #include "FeedbackManager.h"
+#include "FeedbackStateCache.h"
 #include "Preferences.h"
 #include "RegularFile.h"
 #include "TaskWaiter.h"
@@ -168,7 +169,7 @@ int main(int argc, char** argv)
         }
         preferences.registerDefaults({{backendBaseURLKey(Api::local), base}});
     }
-    FeedbackManager manager(preferences, Clock::system());
+    FeedbackManager manager(preferences, Clock::system(), FeedbackStateCache::defaultPath(toolDomain));
     if (parser.isSet(QStringLiteral("user"))) {
         manager.setUserId(parser.value(QStringLiteral("user")));
     }

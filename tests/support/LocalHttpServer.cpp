@@ -3,6 +3,9 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
 
 QByteArray LocalHttpServer::Request::header(const QByteArray& name) const
 {
@@ -103,11 +106,53 @@ void LocalHttpServer::read(QTcpSocket* socket)
     if (answer.silent) {
         return;
     }
+    if (!answer.raw.isEmpty()) {
+        socket->write(answer.raw);
+        socket->disconnectFromHost();
+        return;
+    }
     QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\n";
     for (const auto& [name, value] : answer.headers) {
         response += name + ": " + value + "\r\n";
     }
+    if (answer.chunkedBytes > 0) {
+        socket->write(response + "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+        sendChunked(socket, answer);
+        return;
+    }
     response += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
     socket->write(response + answer.body);
     socket->disconnectFromHost();
+}
+
+void LocalHttpServer::sendChunked(QTcpSocket* socket, const Answer& answer)
+{
+    constexpr qint64 chunkSize = 256 * 1024;
+    auto remaining = std::make_shared<qint64>(answer.chunkedBytes);
+    // Writes up to `bytes` more, ending the body after the last.
+    auto write = [this, socket, remaining, unended = answer.unended](qint64 bytes) {
+        const qint64 size = std::min(bytes, *remaining);
+        socket->write(QByteArray::number(size, 16) + "\r\n" + QByteArray(size, 'x') + "\r\n");
+        *remaining -= size;
+        chunkedBytesSent_ += size;
+        if (*remaining == 0 && !unended) {
+            socket->write("0\r\n\r\n");
+            socket->disconnectFromHost();
+        }
+    };
+    if (answer.dripMilliseconds > 0) {
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [write] { write(1); });
+        timer->start(answer.dripMilliseconds);
+        return;
+    }
+    // Only what the connection takes: a client that stops reading stops the stream.
+    auto more = [socket, remaining, write] {
+        while (*remaining > 0 && socket->state() == QAbstractSocket::ConnectedState &&
+               socket->bytesToWrite() < chunkSize) {
+            write(chunkSize);
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    more();
 }

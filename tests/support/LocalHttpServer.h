@@ -21,6 +21,13 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json"}};
         bool silent = false;         // keep the connection open and never answer
         bool dropConnection = false; // close the connection without answering
+        QByteArray raw;              // sent as it is in place of a composed answer, then closed
+        // After the headers, a chunked body of this many bytes, as fast as the client takes it, or
+        // with `dripMilliseconds` one byte each time that many milliseconds have passed; with
+        // `unended` the body is never ended and the connection stays open after them.
+        qint64 chunkedBytes = 0;
+        int dripMilliseconds = 0;
+        bool unended = false;
     };
     struct Request {
         QByteArray method;
@@ -47,13 +54,17 @@ public:
     QList<Request> requests() const { return requests_; }
     // Connections accepted so far, answered or not.
     int connections() const { return connections_; }
+    // Bytes of chunked bodies handed to connections so far.
+    qint64 chunkedBytesSent() const { return chunkedBytesSent_; }
 
 private:
     void read(QTcpSocket* socket);
+    void sendChunked(QTcpSocket* socket, const Answer& answer);
 
     QTcpServer* server_;
     QHash<QByteArray, QList<Answer>> answers_;
     QHash<QTcpSocket*, QByteArray> buffers_;
     QList<Request> requests_;
     int connections_ = 0;
+    qint64 chunkedBytesSent_ = 0;
 };

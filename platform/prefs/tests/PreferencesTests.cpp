@@ -30,6 +30,11 @@ protected:
 
     QString file() const { return path(QStringLiteral("home/.config/vistrel/") + domain + ".plist"); }
     QVariantMap fileContents() const { return PropertyList::readFile(file()).toMap(); }
+    QByteArray fileBytes() const
+    {
+        QFile current(file());
+        return current.open(QIODevice::ReadOnly) ? current.readAll() : QByteArray();
+    }
 
     QStringList problems_;
 };
@@ -228,6 +233,39 @@ TEST_F(PreferencesTest, AFileWhoseRootIsNoDictionaryIsCopiedAsideAndDamagedRevis
     EXPECT_TRUE(preferences.unreadableReason().isEmpty());
     EXPECT_EQ(preferences.revision(QStringLiteral("a")), 0);
     EXPECT_EQ(preferences.revision(QStringLiteral("b")), 0);
+}
+
+TEST_F(PreferencesTest, AWriteThatWouldPassTheReadLimitIsRefusedAndTheFileStays)
+{
+    Preferences preferences(domain);
+    preferences.setValue(QStringLiteral("setting"), QStringLiteral("kept"));
+    // Each value takes about a quarter of the limit in the file: the fourth one would pass it.
+    const QByteArray large(Preferences::maximumFileSize / 5, 'x');
+    QStringList stored;
+    QString refusal;
+    for (int index = 0; index < 6 && refusal.isEmpty(); ++index) {
+        const QString key = QStringLiteral("large%1").arg(index);
+        const QByteArray before = fileBytes();
+        try {
+            preferences.setValue(key, large);
+            stored << key;
+        } catch (const PreferencesError& error) {
+            refusal = error.localizedDescription();
+            EXPECT_EQ(fileBytes(), before) << "the file stays as it was";
+            EXPECT_FALSE(preferences.storedValues().contains(key));
+        }
+    }
+    EXPECT_EQ(stored.size(), 3);
+    EXPECT_THAT(refusal.toStdString(), HasSubstr("Cannot store large3 in com.example.Tests"));
+    EXPECT_THAT(refusal.toStdString(), HasSubstr("more than the 67108864 a preferences file may hold"));
+
+    // Another reader finds every key the accepted writes stored.
+    Preferences reader(domain);
+    EXPECT_TRUE(reader.unreadableReason().isEmpty()) << reader.unreadableReason().toStdString();
+    EXPECT_EQ(reader.value(QStringLiteral("setting")), QStringLiteral("kept"));
+    for (const QString& key : stored) {
+        EXPECT_EQ(reader.value(key).toByteArray().size(), large.size()) << key.toStdString();
+    }
 }
 
 TEST_F(PreferencesTest, NamesThatCannotBeUsedAreRefused)

@@ -6,13 +6,17 @@
 #include "FeedbackBoardStandIn.h"
 #include "FeedbackIdentity.h"
 #include "FeedbackManager.h"
+#include "FeedbackStateCache.h"
 #include "FeedbackTestBoard.h"
 #include "ManualClock.h"
 #include "Preferences.h"
 #include "TemporaryFolderTest.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace FeedbackTestBoard;
 
@@ -46,7 +50,27 @@ protected:
         lines_.clear();
         return manager;
     }
-    qint64 stateRevision() const { return preferences_.revision(FeedbackManager::stateKey); }
+    // The cache file's inode, 0 while there is none: each write replaces the file with a new one.
+    static ino_t cacheFile()
+    {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(FeedbackStateCache::defaultPath()).constData(), &info) == 0
+                   ? info.st_ino
+                   : 0;
+    }
+    static void writeCache(const QByteArray& contents)
+    {
+        const QString file = FeedbackStateCache::defaultPath();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QFile cache(file);
+        ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+        ASSERT_EQ(cache.write(contents), contents.size());
+    }
+    static QByteArray cacheContents()
+    {
+        QFile file(FeedbackStateCache::defaultPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     bool logged(const QString& text) const { return lines_.filter(text).size() == 1; }
     int requestsTo(const QByteArray& function) const
     {
@@ -77,7 +101,7 @@ TEST_F(FeedbackManagerTests, AFirstStartWritesNothingAndRemovesTheOlderKeys)
     auto manager = makeManager();
     clock_.advance(1000);
     EXPECT_EQ(manager->state(), FeedbackState());
-    EXPECT_FALSE(preferences_.storedValues().contains(FeedbackManager::stateKey));
+    EXPECT_EQ(cacheFile(), ino_t(0));
     for (const QString& key : FeedbackManager::legacyKeys) {
         EXPECT_FALSE(preferences_.storedValues().contains(key)) << key.toStdString();
     }
@@ -90,14 +114,15 @@ TEST_F(FeedbackManagerTests, AStoredStateLoadsOnceAndIsNotWrittenBack)
     stored.topics = {topic("t1")};
     stored.topicItems.insert("t1", {item("i1", "t1")});
     stored.votedTopicIds = {"t1"};
-    preferences_.setValue(FeedbackManager::stateKey,
-                          QJsonDocument(stored.toJson()).toJson(QJsonDocument::Compact));
-    const qint64 revision = stateRevision();
+    FeedbackStateCache().write(stored);
+    const ino_t written = cacheFile();
     auto manager = makeManager();
     clock_.advance(1000);
     EXPECT_EQ(manager->state(), stored);
     EXPECT_EQ(lines_, QStringList{"[main] 💬 Loaded cached feedback state (1 topics)"});
-    EXPECT_EQ(stateRevision(), revision);
+    EXPECT_EQ(cacheFile(), written);
+    EXPECT_TRUE(QFileInfo(FeedbackStateCache::defaultPath()).absolutePath().startsWith(path("home/.cache/")));
+    EXPECT_EQ(QFileInfo(FeedbackStateCache::defaultPath()).permissions() & 0x0077, 0) << "owner only";
 }
 
 TEST_F(FeedbackManagerTests, AStoredStateMissingAKeyIsIgnoredWhole)
@@ -106,16 +131,89 @@ TEST_F(FeedbackManagerTests, AStoredStateMissingAKeyIsIgnoredWhole)
     stored.topics = {topic("t1")};
     QJsonObject json = stored.toJson();
     json.remove("votedItemIds");
-    preferences_.setValue(FeedbackManager::stateKey, QJsonDocument(json).toJson());
+    writeCache(QJsonDocument(json).toJson());
     auto manager = makeManager();
     EXPECT_EQ(manager->state(), FeedbackState());
     EXPECT_TRUE(lines_.isEmpty());
 }
 
+TEST_F(FeedbackManagerTests, AStateEarlierVersionsKeptInTheSettingsMovesToTheCacheOnce)
+{
+    FeedbackState earlier;
+    earlier.topics = {topic("old")};
+    FeedbackState cached;
+    cached.topics = {topic("new")};
+    const QByteArray earlierJson = QJsonDocument(earlier.toJson()).toJson(QJsonDocument::Compact);
+    const struct {
+        const char* name;
+        std::optional<FeedbackState> inCache;
+        QVariant inSettings;
+        FeedbackState expected;
+    } cases[] = {
+        {"only in the settings: moved", std::nullopt, earlierJson, earlier},
+        {"in both: the cache wins", cached, earlierJson, cached},
+        {"undecodable in the settings: dropped", std::nullopt, QByteArray("{"), FeedbackState()},
+        {"not data in the settings: dropped", std::nullopt, QStringLiteral("text"), FeedbackState()},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QFile::remove(FeedbackStateCache::defaultPath());
+        if (testCase.inCache) {
+            FeedbackStateCache().write(*testCase.inCache);
+        }
+        preferences_.setValue(FeedbackManager::stateKey, testCase.inSettings);
+        preferences_.setValue("setting", "kept");
+        {
+            auto manager = makeManager();
+            EXPECT_EQ(manager->state(), testCase.expected);
+        }
+        EXPECT_FALSE(Preferences(preferences_.domain()).storedValues().contains(FeedbackManager::stateKey));
+        EXPECT_EQ(Preferences(preferences_.domain()).value("setting"), "kept");
+        // Read once: the next start finds it in the cache, or nothing.
+        auto again = makeManager();
+        EXPECT_EQ(again->state(), testCase.expected);
+        EXPECT_EQ(FeedbackStateCache().read().value_or(FeedbackState()), testCase.expected);
+    }
+}
+
+TEST_F(FeedbackManagerTests, LargeBoardsStayOutOfTheSettingsAndTheCacheStaysBounded)
+{
+    preferences_.setValue("setting", "kept");
+    FeedbackState board;
+    const QString text(1024 * 1024, QLatin1Char('x'));
+    for (int index = 0; index < 7; ++index) {
+        const QString id = QStringLiteral("t%1").arg(index);
+        board.topics.append(topic(id));
+        QList<FeedbackItem> items;
+        for (int count = 0; count < 8; ++count) {
+            FeedbackItem large = item(QStringLiteral("%1-%2").arg(id).arg(count), id);
+            large.description = text;
+            items.append(large);
+        }
+        board.topicItems.insert(id, items);
+    }
+    auto manager = makeManager();
+    manager->setState(board);
+    clock_.advance(FeedbackManager::saveDelayMilliseconds);
+    ASSERT_NE(cacheFile(), ino_t(0));
+
+    EXPECT_LT(QFileInfo(preferences_.filePath()).size(), 64 * 1024);
+    Preferences reader(preferences_.domain());
+    EXPECT_TRUE(reader.unreadableReason().isEmpty()) << reader.unreadableReason().toStdString();
+    EXPECT_EQ(reader.value("setting"), "kept");
+    EXPECT_LE(QFileInfo(FeedbackStateCache::defaultPath()).size(), FeedbackStateCache::maximumSize);
+    const FeedbackState cached = FeedbackStateCache().read().value_or(FeedbackState());
+    EXPECT_EQ(cached.topics, board.topics);
+    EXPECT_FALSE(cached.topicItems.isEmpty());
+    for (auto it = cached.topicItems.begin(); it != cached.topicItems.end(); ++it) {
+        EXPECT_EQ(it.value(), board.topicItems.value(it.key())) << it.key().toStdString();
+    }
+    EXPECT_EQ(manager->state(), board) << "only the cache is bounded";
+}
+
 TEST_F(FeedbackManagerTests, ChangesInABurstAreSavedOnceAfterTheLast)
 {
     auto manager = makeManager();
-    const qint64 before = stateRevision();
     FeedbackItem withEmail = item("i1", "t1");
     withEmail.creatorEmail = "someone@example.com";
     manager->setTopics({topic("t1")});
@@ -127,15 +225,15 @@ TEST_F(FeedbackManagerTests, ChangesInABurstAreSavedOnceAfterTheLast)
     manager->setState(last);
     manager->setUserId("host-user");
     clock_.advance(199);
-    EXPECT_EQ(stateRevision(), before);
+    EXPECT_EQ(cacheFile(), ino_t(0));
     clock_.advance(1);
-    EXPECT_EQ(stateRevision(), before + 1);
+    const ino_t written = cacheFile();
+    EXPECT_NE(written, ino_t(0));
     clock_.advance(1000);
-    EXPECT_EQ(stateRevision(), before + 1);
-    const FeedbackState saved = FeedbackState::fromJson(
-        QJsonDocument::fromJson(preferences_.value(FeedbackManager::stateKey).toByteArray()).object());
-    EXPECT_EQ(saved, last.withoutEmailAddresses());
-    EXPECT_FALSE(preferences_.value(FeedbackManager::stateKey).toByteArray().contains("someone@example.com"));
+    EXPECT_EQ(cacheFile(), written);
+    EXPECT_EQ(FeedbackStateCache().read(), last.withoutEmailAddresses());
+    EXPECT_FALSE(cacheContents().contains("someone@example.com"));
+    EXPECT_FALSE(preferences_.storedValues().contains(FeedbackManager::stateKey));
 }
 
 TEST_F(FeedbackManagerTests, ConfigureChoosesTheUserId)

@@ -1,8 +1,10 @@
 #include "BackendStandIn.h"
 #include "EventWait.h"
 #include "FeedbackBoardStandIn.h"
+#include "FeedbackStateCache.h"
 #include "TemporaryFolderTest.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -58,6 +60,8 @@ TEST_F(FeedbackToolTests, DrivesTheManagerAndPrintsJson)
     const Run state = run({"state"});
     EXPECT_EQ(state.output.value("topics").toArray().first().toObject().value("title"), "Crash")
         << "the placeholder of the new report, from the tool's cache";
+    EXPECT_TRUE(QFile::exists(FeedbackStateCache::defaultPath("com.norvane.Vistrel.FeedbackTool")));
+    EXPECT_FALSE(QFile::exists(FeedbackStateCache::defaultPath())) << "apart from the application's";
 }
 
 TEST_F(FeedbackToolTests, AFailureExitsWithItsText)
