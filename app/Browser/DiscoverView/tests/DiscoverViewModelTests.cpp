@@ -1,3 +1,4 @@
+#include "AppLogger.h"
 #include "Catalog.h"
 #include "CatalogPage.h"
 #include "CloudRecordArchive.h"
@@ -36,6 +37,7 @@ protected:
     DiscoverViewModelTest()
     {
         StandardOutput::setSink([this](const QString& line) { printed_.append(line); });
+        AppLogger::setSink([this](const AppLogger::Entry& entry) { logged_.append(entry.line); });
         environment_.context = &dataStore().context();
         environment_.showDetail = [this](const QString& route) { opened_.append("detail " + route); };
         environment_.openDetail = [this](const VistrelRecord& record) {
@@ -51,7 +53,11 @@ protected:
             co_return VistrelRecord(name);
         };
     }
-    ~DiscoverViewModelTest() override { StandardOutput::setSink({}); }
+    ~DiscoverViewModelTest() override
+    {
+        StandardOutput::setSink({});
+        AppLogger::setSink({});
+    }
 
     struct SimpleErrorStandIn : std::runtime_error {
         explicit SimpleErrorStandIn(const QString& text) : std::runtime_error(text.toStdString()) {}
@@ -97,6 +103,7 @@ protected:
 
     DiscoverViewModel::Environment environment_;
     QStringList printed_;
+    QStringList logged_;
     QStringList opened_;
 };
 
@@ -144,11 +151,13 @@ TEST_F(DiscoverViewModelTest, UndecodableCardsAndShelvesLeaveTheRestShownAndAreR
     ASSERT_EQ(model.sections().size(), 1);
     EXPECT_EQ(model.sections()[0].items.size(), 12);
     const int reports = int(printed_.size());
+    const QStringList decodingErrors = logged_.filter(QStringLiteral("Error decoding vistrelCatalogItems"));
     EXPECT_EQ(printed_.filter(QStringLiteral("Failed to unarchive")).size(), 1);
-    EXPECT_EQ(printed_.filter(QStringLiteral("Error decoding vistrelCatalogItems")).size(), 1);
+    EXPECT_EQ(decodingErrors.size(), 1);
     model.startRefresh();
     settle();
     EXPECT_EQ(printed_.size(), reports);
+    EXPECT_EQ(logged_.filter(QStringLiteral("Error decoding vistrelCatalogItems")), decodingErrors);
     EXPECT_EQ(model.sections()[0].items.size(), 12);
 }
 
