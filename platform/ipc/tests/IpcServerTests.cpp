@@ -11,7 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QLocalSocket>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -274,6 +277,51 @@ TEST_F(IpcServerTests, RefusedPeersAreReportedOncePerIntervalWithACount)
     ASSERT_TRUE(processEventsUntil([&] { return reported.size() == 2; }));
     EXPECT_EQ(reported[1],
               "Refused or closed 19 more connections of " + selfExecutable() + " in the last minute");
+}
+
+// A process that connects, forks and then runs an allowed program while the other process keeps the
+// socket passes a check of the connecting process; whoever writes on the connection must be that
+// process too.
+TEST_F(IpcServerTests, OnlyTheProcessThatWasCheckedIsHeardOnItsConnection)
+{
+    const QString allowed = QFileInfo(QStandardPaths::findExecutable("cat")).canonicalFilePath();
+    ASSERT_FALSE(allowed.isEmpty());
+    const auto server = serve({allowed});
+    struct Case {
+        const char* mode;
+        bool greeted; // the process that connected runs the allowed program when it is checked
+        const char* refusal;
+    };
+    for (const Case& test : {Case{"parent-execs", true, "wrote on its connection"},
+                             Case{"child-execs", false, "not an allowed client"}}) {
+        SCOPED_TRACE(test.mode);
+        reported.clear();
+        QProcess client;
+        client.start(IPC_HANDED_SOCKET_CLIENT_PATH, {test.mode, socketPath(), allowed});
+        // Waiting outside the event loop: the server accepts only after the other process runs `cat`.
+        ASSERT_TRUE(client.waitForReadyRead(30000));
+        ASSERT_EQ(client.readLine(), "ready\n");
+        QList<QJsonObject> frames;
+        ASSERT_TRUE(processEventsUntil([&] {
+            while (client.canReadLine()) {
+                frames << QJsonDocument::fromJson(client.readLine()).object();
+            }
+            return !frames.isEmpty() && !frames.last().contains("accepted");
+        }));
+        client.closeWriteChannel();
+        EXPECT_TRUE(processEventsUntil([&] { return client.state() == QProcess::NotRunning; }));
+
+        ASSERT_EQ(frames.size(), test.greeted ? 2 : 1);
+        ASSERT_TRUE(frames.last().contains("error")) << QJsonDocument(frames.last()).toJson().toStdString();
+        EXPECT_EQ(IpcError::fromJson(frames.last().value("error").toObject()).errorCode(),
+                  IpcError::Code::peerRefused);
+        EXPECT_EQ(handled, 0);
+        ASSERT_EQ(reported.size(), 1);
+        EXPECT_TRUE(reported[0].contains(test.refusal)) << reported[0].toStdString();
+        if (test.greeted) {
+            EXPECT_TRUE(reported[0].contains(allowed)) << reported[0].toStdString();
+        }
+    }
 }
 
 TEST(IpcRefusalLogTests, LogsTheFirstRefusalAndCountsTheRestUntilTheIntervalPassed)
