@@ -260,6 +260,31 @@ TEST_F(DaemonServerTests, RoutesReplyAfterTheWorkAndLogThePingSafely)
                            "\U0001F3AC Kill idleassetsd result: true"}));
 }
 
+TEST_F(DaemonServerTests, AFloodOfRequestsLogsTheFirstFewThenTheirCount)
+{
+    DaemonServer::Options options = server.options();
+    options.requestLogIntervalMilliseconds = 5000;
+    server.setOptions(options);
+    IpcServer ipc(path("runtime/daemon.sock"), {QFileInfo("/proc/self/exe").canonicalFilePath()});
+    server.registerRoutes(ipc);
+    ipc.listen();
+    const IpcClient client(ipc.socketPath());
+
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(awaitTask(client.send(Routes::ping(), QString::number(i))),
+                  "VistrelDaemon received: " + QString::number(i));
+    }
+    ASSERT_EQ(lines.size(), 10);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(lines[i], "\U0001F3AC Daemon received ping: " + QString::number(i));
+    }
+    // Every route has lines of its own.
+    EXPECT_TRUE(awaitTask(client.send(Routes::killIdleassetsd())));
+    EXPECT_EQ(lines.size(), 13);
+    ASSERT_TRUE(processEventsUntil([&] { return lines.size() == 14; }, 30000));
+    EXPECT_EQ(lines[13], "\U0001F3AC Served 40 more \"ping\" requests without lines in the last minute");
+}
+
 TEST_F(DaemonServerTests, EndsOnlyTheServiceOfItsOwnUser)
 {
     // Another user's folder must be able to run the stand-ins.

@@ -265,11 +265,11 @@ void IpcServer::reportThrottled(const IpcError& error, const QString& executable
 void IpcServer::reportCountedRefusals()
 {
     for (const IpcRefusalLog::Summary& summary : refusals_.takeDue(clock_.elapsed())) {
-        report(IpcError(IpcError::Code::peerRefused,
-                        QStringLiteral("Refused or closed %1 more connections of %2 in the last minute")
-                            .arg(summary.refusals)
-                            .arg(summary.executable.isEmpty() ? QStringLiteral("an unknown executable")
-                                                              : summary.executable)));
+        report(IpcError(
+            IpcError::Code::peerRefused,
+            QStringLiteral("Refused or closed %1 more connections of %2 in the last minute")
+                .arg(summary.count)
+                .arg(summary.key.isEmpty() ? QStringLiteral("an unknown executable") : summary.key)));
     }
     if (refusals_.isEmpty()) {
         refusalReports_.stop();

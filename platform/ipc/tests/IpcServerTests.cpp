@@ -338,10 +338,30 @@ TEST(IpcRefusalLogTests, LogsTheFirstRefusalAndCountsTheRestUntilTheIntervalPass
     EXPECT_EQ(log.admit("/bin/b", 1200), std::nullopt);
     const QList<IpcRefusalLog::Summary> due = log.takeDue(2200);
     ASSERT_EQ(due.size(), 1);
-    EXPECT_EQ(due[0].executable, "/bin/b");
-    EXPECT_EQ(due[0].refusals, 1);
+    EXPECT_EQ(due[0].key, "/bin/b");
+    EXPECT_EQ(due[0].count, 1);
     EXPECT_EQ(log.admit("/bin/b", 2300), std::nullopt); // the summary was this interval's line
     EXPECT_EQ(log.takeDue(3200).size(), 1);
     EXPECT_TRUE(log.takeDue(4200).isEmpty());
     EXPECT_TRUE(log.isEmpty());
+}
+
+TEST(IpcRefusalLogTests, LogsABurstPerIntervalBeforeItCounts)
+{
+    IpcRefusalLog log(1000, 3);
+    for (const qint64 at : {0, 10, 20}) {
+        EXPECT_EQ(log.admit("ping", at), 0) << at;
+    }
+    EXPECT_EQ(log.admit("ping", 30), std::nullopt);
+    EXPECT_EQ(log.admit("ping", 40), std::nullopt);
+    EXPECT_EQ(log.admit("flag", 50), 0); // each key has a burst of its own
+    const QList<IpcRefusalLog::Summary> due = log.takeDue(1000);
+    ASSERT_EQ(due.size(), 1);
+    EXPECT_EQ(due[0].key, "ping");
+    EXPECT_EQ(due[0].count, 2);
+    // The summary is the new interval's first line; two more are logged before counting resumes.
+    EXPECT_EQ(log.admit("ping", 1010), 0);
+    EXPECT_EQ(log.admit("ping", 1020), 0);
+    EXPECT_EQ(log.admit("ping", 1030), std::nullopt);
+    EXPECT_EQ(log.admit("ping", 2000), 1);
 }
