@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTimeZone>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <plist/plist.h>
 
 namespace {
@@ -88,7 +90,57 @@ qint64 dateValue(plist_t node, const NodePath& path)
     return std::llround(seconds * 1000.0);
 }
 
-QVariant toVariant(plist_t node, const NodePath& path, int depth)
+// libplist writes XML dates in whole seconds, and readers of the standard form take no fraction
+// ("YYYY-MM-DDTHH:MM:SSZ"). So a date with milliseconds is written as its whole second, followed by a
+// comment that holds it whole ("<date>…:53Z</date><!--…:53.589Z-->"), which other readers skip.
+const QByteArray dateClose = QByteArrayLiteral("</date>");
+const QByteArray noteOpen = QByteArrayLiteral("<!--");
+const QByteArray noteClose = QByteArrayLiteral("-->");
+
+qint64 floorDivide(qint64 value, qint64 divisor)
+{
+    return value / divisor - (value % divisor < 0 ? 1 : 0);
+}
+
+// The milliseconds noted after each XML date, in document order; nothing for a date without a note.
+class XmlDateNotes {
+public:
+    explicit XmlDateNotes(const QByteArray& xml)
+    {
+        for (qsizetype at = xml.indexOf(dateClose); at >= 0; at = xml.indexOf(dateClose, at)) {
+            at += dateClose.size();
+            std::optional<qint64> note;
+            if (QByteArrayView(xml).sliced(at).startsWith(noteOpen)) {
+                const qsizetype start = at + noteOpen.size();
+                // A note is a date: anything longer is some other comment.
+                const QByteArrayView text = QByteArrayView(xml).sliced(start).first(
+                    std::min<qsizetype>(xml.size() - start, 40 + noteClose.size()));
+                const qsizetype end = text.indexOf(noteClose);
+                const QDateTime precise =
+                    end < 0 ? QDateTime()
+                            : QDateTime::fromString(QString::fromLatin1(text.first(end)), Qt::ISODateWithMs);
+                if (precise.isValid()) {
+                    note = referenceDate().msecsTo(precise);
+                }
+            }
+            notes_.append(note);
+        }
+    }
+
+    // The next date's milliseconds: its note while the note falls in the date's second (a date changed
+    // by a tool that kept the note is read as it now is), else the date's own.
+    qint64 next(qint64 wholeSeconds)
+    {
+        const std::optional<qint64> note = notes_.value(next_++);
+        return note && floorDivide(*note, 1000) * 1000 == wholeSeconds ? *note : wholeSeconds;
+    }
+
+private:
+    QList<std::optional<qint64>> notes_;
+    qsizetype next_ = 0;
+};
+
+QVariant toVariant(plist_t node, const NodePath& path, int depth, XmlDateNotes* notes)
 {
     if (depth > maxDepth) {
         throw PropertyListError(QStringLiteral("Property list is nested too deeply"));
@@ -120,15 +172,17 @@ QVariant toVariant(plist_t node, const NodePath& path, int depth)
         }
         return QByteArray(bytes, qsizetype(length));
     }
-    case PLIST_DATE:
-        return referenceDate().addMSecs(dateValue(node, path));
+    case PLIST_DATE: {
+        const qint64 milliseconds = dateValue(node, path);
+        return referenceDate().addMSecs(notes ? notes->next(milliseconds) : milliseconds);
+    }
     case PLIST_ARRAY: {
         QVariantList list;
         const uint32_t count = plist_array_get_size(node);
         list.reserve(count);
         for (uint32_t i = 0; i < count; ++i) {
-            list.append(
-                toVariant(plist_array_get_item(node, i), NodePath{&path, nullptr, qsizetype(i)}, depth + 1));
+            list.append(toVariant(plist_array_get_item(node, i), NodePath{&path, nullptr, qsizetype(i)},
+                                  depth + 1, notes));
         }
         return list;
     }
@@ -147,7 +201,7 @@ QVariant toVariant(plist_t node, const NodePath& path, int depth)
                 break;
             }
             const QString name = QString::fromUtf8(key.get());
-            map.insert(name, toVariant(value, NodePath{&path, &name}, depth + 1));
+            map.insert(name, toVariant(value, NodePath{&path, &name}, depth + 1, notes));
         }
         return map;
     }
@@ -185,7 +239,9 @@ QByteArray encodedText(const QString& text)
     return text.toUtf8();
 }
 
-plist_t fromVariant(const QVariant& value, int depth)
+// `xmlDates` collects the milliseconds of every date in document order; given, dates are made in
+// whole seconds (rounded down), which XML keeps, and the milliseconds are noted after them.
+plist_t fromVariant(const QVariant& value, int depth, QList<qint64>* xmlDates)
 {
     if (depth > maxDepth) {
         throw PropertyListError(QStringLiteral("Value is nested too deeply for a property list"));
@@ -217,10 +273,14 @@ plist_t fromVariant(const QVariant& value, int depth)
     }
     case QMetaType::QDateTime: {
         const qint64 ms = referenceDate().msecsTo(value.toDateTime());
-        const qint64 seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+        const qint64 seconds = floorDivide(ms, 1000);
         const qint64 micro = (ms - seconds * 1000) * 1000;
         if (seconds < std::numeric_limits<int32_t>::min() || seconds > std::numeric_limits<int32_t>::max()) {
             throw PropertyListError(QStringLiteral("Date is out of the property-list range"));
+        }
+        if (xmlDates) {
+            xmlDates->append(ms);
+            return plist_new_date(int32_t(seconds), 0);
         }
         return plist_new_date(int32_t(seconds), int32_t(micro));
     }
@@ -228,7 +288,7 @@ plist_t fromVariant(const QVariant& value, int depth)
     case QMetaType::QStringList: {
         PlistPtr array(plist_new_array());
         for (const QVariant& item : value.toList()) {
-            plist_array_append_item(array.get(), fromVariant(item, depth + 1));
+            plist_array_append_item(array.get(), fromVariant(item, depth + 1, xmlDates));
         }
         return array.release();
     }
@@ -239,7 +299,7 @@ plist_t fromVariant(const QVariant& value, int depth)
         for (auto it = map.begin(); it != map.end(); ++it) {
             // The key is checked before its value is made, so a refused key leaves no node behind.
             const QByteArray key = encodedText(it.key());
-            plist_dict_set_item(dict.get(), key.constData(), fromVariant(it.value(), depth + 1));
+            plist_dict_set_item(dict.get(), key.constData(), fromVariant(it.value(), depth + 1, xmlDates));
         }
         return dict.release();
     }
@@ -248,6 +308,28 @@ plist_t fromVariant(const QVariant& value, int depth)
             QStringLiteral("Value of type %1 has no property-list form")
                 .arg(QString::fromLatin1(value.metaType().name() ? value.metaType().name() : "invalid")));
     }
+}
+
+// Notes the milliseconds after each date of libplist's XML that has them.
+QByteArray withDateNotes(const QByteArray& xml, const QList<qint64>& dates)
+{
+    QByteArray noted;
+    qsizetype from = 0;
+    for (const qint64 ms : dates) {
+        const qsizetype at = xml.indexOf(dateClose, from);
+        if (at < 0) {
+            break;
+        }
+        const qsizetype end = at + dateClose.size();
+        noted += QByteArrayView(xml).sliced(from, end - from);
+        from = end;
+        if (ms % 1000 != 0) {
+            noted +=
+                noteOpen + referenceDate().addMSecs(ms).toString(Qt::ISODateWithMs).toLatin1() + noteClose;
+        }
+    }
+    noted += QByteArrayView(xml).sliced(from);
+    return noted;
 }
 
 } // namespace
@@ -271,7 +353,11 @@ QVariant PropertyList::fromData(const QByteArray& data, Format* detected, qsizet
     if (detected) {
         *detected = binary ? Format::binary : Format::xml;
     }
-    return toVariant(root, NodePath{}, 0);
+    std::optional<XmlDateNotes> notes;
+    if (!binary) {
+        notes.emplace(data);
+    }
+    return toVariant(root, NodePath{}, 0, notes ? &*notes : nullptr);
 }
 
 QVariant PropertyList::readFile(const QString& path, Format* detected)
@@ -285,7 +371,8 @@ QVariant PropertyList::readFile(const QString& path, Format* detected)
 
 QByteArray PropertyList::toData(const QVariant& value, Format format)
 {
-    PlistPtr root(fromVariant(value, 0));
+    QList<qint64> xmlDates;
+    PlistPtr root(fromVariant(value, 0, format == Format::xml ? &xmlDates : nullptr));
     char* bytes = nullptr;
     uint32_t length = 0;
     if (format == Format::binary) {
@@ -298,7 +385,7 @@ QByteArray PropertyList::toData(const QVariant& value, Format format)
     }
     QByteArray result(bytes, qsizetype(length));
     free(bytes);
-    return result;
+    return format == Format::xml ? withDateNotes(result, xmlDates) : result;
 }
 
 void PropertyList::writeFile(const QString& path, const QVariant& value, Format format)
