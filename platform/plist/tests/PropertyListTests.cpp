@@ -3,7 +3,9 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 
 namespace {
 
@@ -101,6 +103,43 @@ TEST(PropertyList, XmlDatesKeepTheStandardFormAndNoteTheirMilliseconds)
     edited.replace("<date>2024-05-01T09:26:53Z</date><!--", "<date>2024-05-01T10:00:00Z</date><!--");
     EXPECT_EQ(PropertyList::fromData(edited).toMap().value("a").toDateTime(),
               QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC));
+}
+
+TEST(PropertyList, ARepeatedScalarIsWrittenOnceInBinary)
+{
+    const QByteArray payload = QByteArrayLiteral("repeated data payload");
+    QVariantList list;
+    for (int i = 0; i < 64; ++i) {
+        list.append(QByteArray(payload.constData(), payload.size())); // each a buffer of its own
+    }
+    list.append(QStringLiteral("repeated data payload")); // the same bytes as a string: another object
+    const QByteArray binary = PropertyList::toData(QVariantMap{{"list", list}}, PropertyList::Format::binary);
+    EXPECT_EQ(binary.count(payload), 2);
+    EXPECT_EQ(PropertyList::fromData(binary).toMap().value("list").toList(), list);
+}
+
+// Without repeated data, the layout is the one libplist writes, so what was written before reads and
+// compares the same.
+TEST(PropertyList, BinaryWithoutRepeatedDataIsLaidOutAsLibplistLaysItOut)
+{
+    QVariantList many;
+    for (int i = 0; i < 300; ++i) {
+        many.append(
+            QVariantMap{{"n", i}, {"t", QString("item %1").arg(i % 7)}, {"d", QByteArray::number(i)}});
+    }
+    for (const QVariant& value :
+         {QVariant(sample()), QVariant(QVariantMap{{"many", many}, {"sample", sample()}})}) {
+        const QByteArray ours = PropertyList::toData(value, PropertyList::Format::binary);
+        plist_t node = nullptr;
+        plist_from_bin(ours.constData(), uint32_t(ours.size()), &node);
+        ASSERT_NE(node, nullptr);
+        char* theirs = nullptr;
+        uint32_t length = 0;
+        plist_to_bin(node, &theirs, &length);
+        plist_free(node);
+        EXPECT_EQ(ours, QByteArray(theirs, qsizetype(length)));
+        std::free(theirs);
+    }
 }
 
 TEST(PropertyList, RejectsMalformedInput)
