@@ -2,7 +2,9 @@
 #include "AwaitTask.h"
 #include "DaemonServer.h"
 #include "EventWait.h"
+#include "HandedSocketFrames.h"
 #include "IpcClient.h"
+#include "IpcError.h"
 #include "IpcFrameBuffer.h"
 #include "Routes.h"
 #include "StandInProcess.h"
@@ -11,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <grp.h>
@@ -283,6 +287,35 @@ TEST_F(DaemonServerTests, AFloodOfRequestsLogsTheFirstFewThenTheirCount)
     EXPECT_EQ(lines.size(), 13);
     ASSERT_TRUE(processEventsUntil([&] { return lines.size() == 14; }, 30000));
     EXPECT_EQ(lines[13], "\U0001F3AC Served 40 more \"ping\" requests without lines in the last minute");
+}
+
+// A process connects, forks, and runs the developer client while its child keeps the socket and asks.
+TEST_F(DaemonServerTests, ASocketHandedToAChildOfAClientThatRunsTheControlToolIsRefused)
+{
+    const QString ctl = QFileInfo(VISTREL_DAEMON_CTL_PATH).canonicalFilePath();
+    IpcServer ipc(path("runtime/daemon.sock"), {ctl});
+    QStringList reported;
+    ipc.setErrorHandler([&](const IpcError& error) { reported << error.message(); });
+    server.registerRoutes(ipc);
+    ipc.listen();
+    // The control tool waits here for good, for a greeting that never comes.
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(path("runtime/silent.sock")));
+
+    QProcess client;
+    const QList<QJsonObject> frames =
+        handedSocketFrames(client, {"parent-execs", ipc.socketPath(), "ping", ctl, "--socket",
+                                    silent.fullServerName(), "ping", "held"});
+    client.kill();
+    EXPECT_TRUE(processEventsUntil([&] { return client.state() == QProcess::NotRunning; }));
+
+    ASSERT_EQ(frames.size(), 2) << "the control tool passed the check when the connection was accepted";
+    EXPECT_EQ(IpcError::fromJson(frames[1].value("error").toObject()).errorCode(),
+              IpcError::Code::peerRefused)
+        << QJsonDocument(frames[1]).toJson().toStdString();
+    EXPECT_TRUE(lines.filter("Daemon received ping").isEmpty()) << lines.join('\n').toStdString();
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].contains("wrote on its connection")) << reported[0].toStdString();
 }
 
 TEST_F(DaemonServerTests, EndsOnlyTheServiceOfItsOwnUser)

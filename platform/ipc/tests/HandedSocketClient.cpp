@@ -1,7 +1,8 @@
-// ipc-handed-socket-client MODE SOCKET PROGRAM [ARGUMENTS…]
+// ipc-handed-socket-client MODE SOCKET ROUTE PROGRAM [ARGUMENTS…]
 // Connects to SOCKET, forks, and one of the two runs PROGRAM while the other keeps the socket:
 //   parent-execs  the connecting parent runs PROGRAM (without the socket); the child sends the request
 //   child-execs   the child runs PROGRAM; the connecting parent sends the request
+// The request is ROUTE with a text message.
 // The sender prints "ready" once the other process runs PROGRAM, then every frame it receives (the
 // greeting, then the reply) as one line of JSON, and exits.
 #include "IpcFrameBuffer.h"
@@ -54,13 +55,14 @@ bool printFrame(int descriptor)
 
 int main(int argc, char** argv)
 {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s parent-execs|child-execs SOCKET PROGRAM [ARGUMENTS…]\n", argv[0]);
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s parent-execs|child-execs SOCKET ROUTE PROGRAM [ARGUMENTS…]\n",
+                     argv[0]);
         return 64;
     }
     const std::string mode = argv[1];
     const QByteArray request = IpcFrameBuffer::encode(
-        QJsonObject{{QStringLiteral("route"), QStringLiteral("echo")},
+        QJsonObject{{QStringLiteral("route"), QString::fromLocal8Bit(argv[3])},
                     {QStringLiteral("message"), QStringLiteral("from a handed socket")}});
 
     // Close-on-exec: PROGRAM never holds the socket.
@@ -87,7 +89,7 @@ int main(int argc, char** argv)
     if (!sends) {
         ::close(handedOver[0]);
         ::close(socket);
-        ::execv(argv[3], argv + 3);
+        ::execv(argv[4], argv + 4);
         std::perror("exec");
         ::_exit(127);
     }

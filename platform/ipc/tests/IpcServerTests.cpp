@@ -1,3 +1,4 @@
+#include "HandedSocketFrames.h"
 #include "IpcClient.h"
 #include "IpcError.h"
 #include "IpcFrameBuffer.h"
@@ -297,17 +298,8 @@ TEST_F(IpcServerTests, OnlyTheProcessThatWasCheckedIsHeardOnItsConnection)
         SCOPED_TRACE(test.mode);
         reported.clear();
         QProcess client;
-        client.start(IPC_HANDED_SOCKET_CLIENT_PATH, {test.mode, socketPath(), allowed});
-        // Waiting outside the event loop: the server accepts only after the other process runs `cat`.
-        ASSERT_TRUE(client.waitForReadyRead(30000));
-        ASSERT_EQ(client.readLine(), "ready\n");
-        QList<QJsonObject> frames;
-        ASSERT_TRUE(processEventsUntil([&] {
-            while (client.canReadLine()) {
-                frames << QJsonDocument::fromJson(client.readLine()).object();
-            }
-            return !frames.isEmpty() && !frames.last().contains("accepted");
-        }));
+        const QList<QJsonObject> frames =
+            handedSocketFrames(client, {test.mode, socketPath(), "echo", allowed});
         client.closeWriteChannel();
         EXPECT_TRUE(processEventsUntil([&] { return client.state() == QProcess::NotRunning; }));
 
