@@ -113,8 +113,8 @@ struct Chunk {
     enum class State { data, drained, ended };
     State state = State::ended;
     QByteArray bytes;
-    // 0 when the kernel named no writer.
-    pid_t writer = 0;
+    // Pid 0 when the kernel named no writer.
+    IpcPeer writer;
 };
 
 Chunk readChunk(int descriptor)
@@ -146,7 +146,9 @@ Chunk readChunk(int descriptor)
         if (header->cmsg_type == SCM_CREDENTIALS && header->cmsg_len >= CMSG_LEN(sizeof(struct ucred))) {
             struct ucred credentials {};
             std::memcpy(&credentials, CMSG_DATA(header), sizeof credentials);
-            chunk.writer = credentials.pid;
+            chunk.writer.pid = credentials.pid;
+            chunk.writer.uid = credentials.uid;
+            chunk.writer.gid = credentials.gid;
         } else if (header->cmsg_type == SCM_RIGHTS) {
             const size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
             for (size_t i = 0; i < count; ++i) {
@@ -290,19 +292,20 @@ std::optional<QString> IpcServer::refusalReason(Connection& connection, quint64 
     return std::nullopt;
 }
 
-std::optional<QString> IpcServer::writerRefusal(const Connection& connection, pid_t writer) const
+std::optional<QString> IpcServer::writerRefusal(const Connection& connection, IpcPeer writer) const
 {
     // Whoever holds the socket can write on it: only the process that was checked is heard, and only
     // while it still runs what it ran then (a pid reused since has another start time).
-    if (writer != connection.peer.pid) {
-        IpcPeer other;
-        other.pid = writer;
-        try {
-            other.readProcess(IpcPeer::ticksSinceBoot());
-        } catch (const IpcError&) {
+    if (writer.pid != connection.peer.pid) {
+        if (writer.pid <= 0) {
+            return QStringLiteral("a process the kernel did not name wrote on its connection");
         }
-        return QStringLiteral("%1 wrote on its connection")
-            .arg(writer > 0 ? other.describe() : QStringLiteral("a process the kernel did not name"));
+        try {
+            writer.readProcess(IpcPeer::ticksSinceBoot());
+        } catch (const IpcError&) {
+            // Described without its executable.
+        }
+        return QStringLiteral("%1 wrote on its connection").arg(writer.describe());
     }
     IpcPeer now = connection.peer;
     try {
@@ -310,7 +313,10 @@ std::optional<QString> IpcServer::writerRefusal(const Connection& connection, pi
     } catch (const IpcError& error) {
         return error.message();
     }
-    if (now.startTime != connection.peer.startTime || now.executable != connection.peer.executable) {
+    if (now.startTime != connection.peer.startTime) {
+        return QStringLiteral("pid %1 now belongs to another process").arg(now.pid);
+    }
+    if (now.executable != connection.peer.executable) {
         return QStringLiteral("the process now runs %1").arg(now.executable);
     }
     return std::nullopt;

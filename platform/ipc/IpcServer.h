@@ -14,9 +14,9 @@
 #include <QTimer>
 #include <functional>
 #include <optional>
-#include <sys/types.h>
 
 class QLocalServer;
+struct IpcPeer;
 
 // Serves named routes on a Unix domain socket. A connection is accepted only from a process whose
 // executable is on the allow-list; everyone else is refused before any handler runs. On an accepted
@@ -78,7 +78,7 @@ private:
     void reportCountedRefusals();
     std::optional<QString> refusalReason(Connection& connection, quint64 acceptedAt) const;
     // Why bytes that `writer` wrote are not heard on the connection; nothing when they are.
-    std::optional<QString> writerRefusal(const Connection& connection, pid_t writer) const;
+    std::optional<QString> writerRefusal(const Connection& connection, IpcPeer writer) const;
     // Reports the refusal (throttled), sends it and closes the connection.
     void refuse(Connection* connection, const QString& reason);
     // Sends the error, then closes the connection.
