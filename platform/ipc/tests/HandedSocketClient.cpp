@@ -2,6 +2,9 @@
 // Connects to SOCKET, forks, and one of the two runs PROGRAM while the other keeps the socket:
 //   parent-execs  the connecting parent runs PROGRAM (without the socket); the child sends the request
 //   child-execs   the child runs PROGRAM; the connecting parent sends the request
+//   execs-after-greeting  once accepted, the connecting process itself runs PROGRAM with the request on
+//                         its standard input and the socket as its standard output (PROGRAM being cat, which
+//                         then waits until it is ended)
 // The request is ROUTE with a text message.
 // The sender prints "ready" once the other process runs PROGRAM, then every frame it receives (the
 // greeting, then the reply) as one line of JSON, and exits.
@@ -56,8 +59,10 @@ bool printFrame(int descriptor)
 int main(int argc, char** argv)
 {
     if (argc < 5) {
-        std::fprintf(stderr, "usage: %s parent-execs|child-execs SOCKET ROUTE PROGRAM [ARGUMENTS…]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s parent-execs|child-execs|execs-after-greeting SOCKET ROUTE PROGRAM [ARGUMENTS…]\n",
+            argv[0]);
         return 64;
     }
     const std::string mode = argv[1];
@@ -73,6 +78,23 @@ int main(int argc, char** argv)
     if (socket < 0 || ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         std::perror("connect");
         return 2;
+    }
+    if (mode == "execs-after-greeting") {
+        if (!printFrame(socket)) {
+            return 0;
+        }
+        int input[2];
+        if (::pipe(input) != 0 ||
+            ::write(input[1], request.constData(), size_t(request.size())) != request.size()) {
+            std::perror("pipe");
+            return 2;
+        }
+        // The write end stays open, so that PROGRAM waits for more once it copied the request.
+        ::dup2(input[0], STDIN_FILENO);
+        ::dup2(socket, STDOUT_FILENO);
+        ::execv(argv[4], argv + 4);
+        std::perror("exec");
+        return 127;
     }
     // Its write end closes when the other process runs PROGRAM.
     int handedOver[2];

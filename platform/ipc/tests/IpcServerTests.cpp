@@ -316,6 +316,23 @@ TEST_F(IpcServerTests, OnlyTheProcessThatWasCheckedIsHeardOnItsConnection)
     }
 }
 
+TEST_F(IpcServerTests, AProcessThatRunsAnotherProgramOnceAcceptedIsNoLongerHeard)
+{
+    const QString client = QFileInfo(IPC_HANDED_SOCKET_CLIENT_PATH).canonicalFilePath();
+    const QString cat = QFileInfo(QStandardPaths::findExecutable("cat")).canonicalFilePath();
+    ASSERT_FALSE(cat.isEmpty());
+    const auto server = serve({client});
+    QProcess process;
+    process.start(client, {"execs-after-greeting", socketPath(), "echo", cat});
+    ASSERT_TRUE(processEventsUntil([&] { return !reported.isEmpty() || handled > 0; }));
+    EXPECT_TRUE(process.readLine().contains("accepted"));
+    process.kill();
+    EXPECT_TRUE(processEventsUntil([&] { return process.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(handled, 0);
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].contains("the process now runs " + cat)) << reported[0].toStdString();
+}
+
 TEST(IpcRefusalLogTests, LogsTheFirstRefusalAndCountsTheRestUntilTheIntervalPassed)
 {
     IpcRefusalLog log(1000);
