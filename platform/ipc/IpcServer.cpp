@@ -371,7 +371,10 @@ void IpcServer::flush(Connection* connection)
 
 void IpcServer::receive(Connection* connection)
 {
-    while (connection->open) {
+    // A bounded share per wake-up, so that a peer that never stops writing cannot hold the others up;
+    // the notifier wakes again for what is left.
+    constexpr int chunksPerWakeUp = 16;
+    for (int read = 0; read < chunksPerWakeUp && connection->open; ++read) {
         Chunk chunk = readChunk(connection->descriptor);
         if (chunk.state == Chunk::State::drained) {
             break;
