@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -194,9 +195,53 @@ bool isService(const QString& pid, const QString& name)
 
 DaemonServer::DaemonServer() : DaemonServer(Options()) {}
 
-DaemonServer::DaemonServer(Options options) : options_(std::move(options))
+DaemonServer::DaemonServer(Options options)
 {
     AppLogger::setEmoji(QStringLiteral("\U0001F3AC"), sourceFile());
+    clock_.start();
+    QObject::connect(&requestReports_, &QTimer::timeout, [this] { reportCountedRequests(); });
+    setOptions(std::move(options));
+}
+
+void DaemonServer::setOptions(Options options)
+{
+    options_ = std::move(options);
+    requestLines_ = IpcRefusalLog(options_.requestLogIntervalMilliseconds, loggedRequestsPerInterval);
+    requestReports_.setInterval(int(std::max<qint64>(options_.requestLogIntervalMilliseconds / 6, 1)));
+}
+
+std::optional<QString> DaemonServer::beginRequest(const QString& route)
+{
+    const std::optional<int> earlier = requestLines_.admit(route, clock_.elapsed());
+    quiet_ = !earlier;
+    if (!earlier) {
+        if (!requestReports_.isActive()) {
+            requestReports_.start();
+        }
+        return std::nullopt;
+    }
+    return *earlier == 0
+               ? QString()
+               : QStringLiteral(" (and %1 more requests without lines since the last one)").arg(*earlier);
+}
+
+void DaemonServer::reportCountedRequests()
+{
+    for (const IpcRefusalLog::Summary& summary : requestLines_.takeDue(clock_.elapsed())) {
+        AppLogger::info(QStringLiteral("Served %1 more \"%2\" requests without lines in the last minute")
+                            .arg(summary.count)
+                            .arg(summary.key));
+    }
+    if (requestLines_.isEmpty()) {
+        requestReports_.stop();
+    }
+}
+
+void DaemonServer::info(const QString& message, AppLogger::Location location) const
+{
+    if (!quiet_) {
+        AppLogger::info(message, location);
+    }
 }
 
 DaemonServer& DaemonServer::shared()
@@ -230,23 +275,29 @@ void DaemonServer::start()
 
 void DaemonServer::registerRoutes(IpcServer& server)
 {
-    server.handle<QString, QString>(Routes::ping(), [](const QString& message) {
-        AppLogger::info(QStringLiteral("Daemon received ping: ") + loggable(message));
+    server.handle<QString, QString>(Routes::ping(), [this](const QString& message) {
+        const auto done = qScopeGuard([this] { quiet_ = false; });
+        const std::optional<QString> heldBack = beginRequest(Routes::ping().name);
+        info(QStringLiteral("Daemon received ping: ") + loggable(message) + heldBack.value_or(QString()));
         return QStringLiteral("VistrelDaemon received: ") + message;
     });
     server.handle<IpcNone, bool>(Routes::fixLegacyFilePermissions(), [this](const IpcNone&) {
-        AppLogger::info(QStringLiteral("Fixing legacy file permissions"));
+        const auto done = qScopeGuard([this] { quiet_ = false; });
+        const std::optional<QString> heldBack = beginRequest(Routes::fixLegacyFilePermissions().name);
+        info(QStringLiteral("Fixing legacy file permissions") + heldBack.value_or(QString()));
         const bool fixed = fixLegacyFilePermissions();
-        AppLogger::info(QStringLiteral("Legacy file permissions fix result: ") +
-                        (fixed ? QStringLiteral("true") : QStringLiteral("false")));
+        info(QStringLiteral("Legacy file permissions fix result: ") +
+             (fixed ? QStringLiteral("true") : QStringLiteral("false")));
         return fixed;
     });
     server.handle<IpcNone, bool>(Routes::killIdleassetsd(), [this](const IpcNone&) {
-        AppLogger::info(QStringLiteral("Killing idleassetsd process"));
+        const auto done = qScopeGuard([this] { quiet_ = false; });
+        const std::optional<QString> heldBack = beginRequest(Routes::killIdleassetsd().name);
+        info(QStringLiteral("Killing idleassetsd process") + heldBack.value_or(QString()));
         try {
             const bool killed = killIdleassetsd();
-            AppLogger::info(QStringLiteral("Kill idleassetsd result: ") +
-                            (killed ? QStringLiteral("true") : QStringLiteral("false")));
+            info(QStringLiteral("Kill idleassetsd result: ") +
+                 (killed ? QStringLiteral("true") : QStringLiteral("false")));
             return killed;
         } catch (const Error& error) {
             AppLogger::error(QStringLiteral("Failed to kill idleassetsd: ") + error.localizedDescription());
@@ -293,11 +344,11 @@ bool DaemonServer::fixLegacyFilePermissions()
         if (::fchown(fd, 0, *group) != 0 || ::fchmod(fd, entry.mode) != 0) {
             return fail(path, systemError(errno));
         }
-        AppLogger::info(QStringLiteral("Fixed permissions for %1: %2 (%3)")
-                            .arg(entry.directory ? QStringLiteral("directory") : QStringLiteral("file"), path,
-                                 QString::number(entry.mode, 8)));
+        info(QStringLiteral("Fixed permissions for %1: %2 (%3)")
+                 .arg(entry.directory ? QStringLiteral("directory") : QStringLiteral("file"), path,
+                      QString::number(entry.mode, 8)));
     }
-    AppLogger::info(QStringLiteral("Successfully fixed all legacy file permissions"));
+    info(QStringLiteral("Successfully fixed all legacy file permissions"));
     return true;
 }
 
@@ -322,6 +373,6 @@ bool DaemonServer::killIdleassetsd()
             ::syscall(SYS_pidfd_send_signal, process.get(), SIGTERM, nullptr, 0);
         }
     }
-    AppLogger::info(QStringLiteral("Killed idleassetsd process"));
+    info(QStringLiteral("Killed idleassetsd process"));
     return true;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "AppLogger.h"
+#include "IpcRefusalLog.h"
 #include "IpcServer.h"
 
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -18,6 +22,9 @@ public:
         QString group = QStringLiteral("vistrel");
         // The aerial asset service ended by "killIdleassetsd".
         QString serviceProcessName = QStringLiteral("idleassetsd");
+        // A client may send thousands of requests a second: the lines of the first few requests of a
+        // route in an interval are logged, the rest are counted and reported once it has passed.
+        qint64 requestLogIntervalMilliseconds = 60 * 1000;
     };
 
     DaemonServer();
@@ -25,7 +32,7 @@ public:
 
     static DaemonServer& shared();
 
-    void setOptions(Options options) { options_ = std::move(options); }
+    void setOptions(Options options);
     const Options& options() const { return options_; }
 
     // Serves for good; returns only by throwing (ServiceError when the process is no daemon of an
@@ -45,6 +52,19 @@ public:
     IpcServer* server() const { return server_.get(); }
 
 private:
+    static constexpr int loggedRequestsPerInterval = 10;
+
+    // Starts serving a request of `route`: whether its info lines are logged, and if so the note of
+    // the requests served without lines since the last one ("" when there were none).
+    std::optional<QString> beginRequest(const QString& route);
+    void reportCountedRequests();
+    // An info line of the request being served, unless its lines are held back.
+    void info(const QString& message, AppLogger::Location location = AppLogger::Location::current()) const;
+
     Options options_;
     std::unique_ptr<IpcServer> server_;
+    IpcRefusalLog requestLines_;
+    QElapsedTimer clock_;
+    QTimer requestReports_;
+    bool quiet_ = false;
 };

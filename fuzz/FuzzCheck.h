@@ -20,11 +20,8 @@ inline void fuzzCheck(bool holds, const char* what)
     }
 }
 
-// How closely dates must agree: XML property lists keep whole seconds only.
-enum class DatePrecision { milliseconds, seconds };
-
-// QVariant equality, except that NaN equals NaN (property lists may hold it) and dates agree to `dates`.
-inline bool sameValue(const QVariant& a, const QVariant& b, DatePrecision dates = DatePrecision::milliseconds)
+// QVariant equality, except that NaN equals NaN (property lists may hold it).
+inline bool sameValue(const QVariant& a, const QVariant& b)
 {
     if (a.typeId() != b.typeId()) {
         return false;
@@ -32,9 +29,6 @@ inline bool sameValue(const QVariant& a, const QVariant& b, DatePrecision dates 
     switch (a.typeId()) {
     case QMetaType::Double:
         return (std::isnan(a.toDouble()) && std::isnan(b.toDouble())) || a.toDouble() == b.toDouble();
-    case QMetaType::QDateTime:
-        return dates == DatePrecision::seconds ? std::abs(a.toDateTime().msecsTo(b.toDateTime())) < 1000
-                                               : a == b;
     case QMetaType::QVariantList: {
         const QVariantList left = a.toList();
         const QVariantList right = b.toList();
@@ -42,7 +36,7 @@ inline bool sameValue(const QVariant& a, const QVariant& b, DatePrecision dates 
             return false;
         }
         for (qsizetype i = 0; i < left.size(); ++i) {
-            if (!sameValue(left[i], right[i], dates)) {
+            if (!sameValue(left[i], right[i])) {
                 return false;
             }
         }
@@ -55,7 +49,7 @@ inline bool sameValue(const QVariant& a, const QVariant& b, DatePrecision dates 
             return false;
         }
         for (auto it = left.begin(); it != left.end(); ++it) {
-            if (!sameValue(it.value(), right.value(it.key()), dates)) {
+            if (!sameValue(it.value(), right.value(it.key()))) {
                 return false;
             }
         }

@@ -25,9 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         } catch (const PropertyListError&) {
             continue; // e.g. a date that libplist cannot write
         }
-        const auto dates =
-            written == PropertyList::Format::xml ? DatePrecision::seconds : DatePrecision::milliseconds;
-        fuzzCheck(sameValue(PropertyList::fromData(encoded), value, dates), "property list");
+        fuzzCheck(sameValue(PropertyList::fromData(encoded), value), "property list");
     }
     return 0;
 }

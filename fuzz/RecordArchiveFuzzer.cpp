@@ -1,6 +1,6 @@
 // Record archives ("recordData"): a damaged archive is refused; one that reads archives again to the
-// same bytes, and those read back to the same record (compared by its archive: CloudRecord's own ==
-// compares identity).
+// same bytes every time, and those read back to the same record (compared by its archive: CloudRecord's
+// own == compares identity).
 #include "CloudRecordArchive.h"
 #include "CloudRecordArchiveError.h"
 #include "FuzzCheck.h"
@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         return 0;
     }
     const QByteArray archived = CloudRecordArchive::archive(*record);
+    fuzzCheck(CloudRecordArchive::archive(*record) == archived, "record archive bytes");
     fuzzCheck(CloudRecordArchive::archive(CloudRecordArchive::unarchive(archived)) == archived,
               "record archive");
     return 0;

@@ -2,7 +2,9 @@
 #include "AwaitTask.h"
 #include "DaemonServer.h"
 #include "EventWait.h"
+#include "HandedSocketFrames.h"
 #include "IpcClient.h"
+#include "IpcError.h"
 #include "IpcFrameBuffer.h"
 #include "Routes.h"
 #include "StandInProcess.h"
@@ -11,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <grp.h>
@@ -258,6 +262,60 @@ TEST_F(DaemonServerTests, RoutesReplyAfterTheWorkAndLogThePingSafely)
     EXPECT_EQ(lines,
               QStringList({"\U0001F3AC Killing idleassetsd process", "\U0001F3AC Killed idleassetsd process",
                            "\U0001F3AC Kill idleassetsd result: true"}));
+}
+
+TEST_F(DaemonServerTests, AFloodOfRequestsLogsTheFirstFewThenTheirCount)
+{
+    DaemonServer::Options options = server.options();
+    options.requestLogIntervalMilliseconds = 5000;
+    server.setOptions(options);
+    IpcServer ipc(path("runtime/daemon.sock"), {QFileInfo("/proc/self/exe").canonicalFilePath()});
+    server.registerRoutes(ipc);
+    ipc.listen();
+    const IpcClient client(ipc.socketPath());
+
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(awaitTask(client.send(Routes::ping(), QString::number(i))),
+                  "VistrelDaemon received: " + QString::number(i));
+    }
+    ASSERT_EQ(lines.size(), 10);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(lines[i], "\U0001F3AC Daemon received ping: " + QString::number(i));
+    }
+    // Every route has lines of its own.
+    EXPECT_TRUE(awaitTask(client.send(Routes::killIdleassetsd())));
+    EXPECT_EQ(lines.size(), 13);
+    ASSERT_TRUE(processEventsUntil([&] { return lines.size() == 14; }, 30000));
+    EXPECT_EQ(lines[13], "\U0001F3AC Served 40 more \"ping\" requests without lines in the last minute");
+}
+
+// A process connects, forks, and runs the developer client while its child keeps the socket and asks.
+TEST_F(DaemonServerTests, ASocketHandedToAChildOfAClientThatRunsTheControlToolIsRefused)
+{
+    const QString ctl = QFileInfo(VISTREL_DAEMON_CTL_PATH).canonicalFilePath();
+    IpcServer ipc(path("runtime/daemon.sock"), {ctl});
+    QStringList reported;
+    ipc.setErrorHandler([&](const IpcError& error) { reported << error.message(); });
+    server.registerRoutes(ipc);
+    ipc.listen();
+    // The control tool waits here for good, for a greeting that never comes.
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(path("runtime/silent.sock")));
+
+    QProcess client;
+    const QList<QJsonObject> frames =
+        handedSocketFrames(client, {"parent-execs", ipc.socketPath(), "ping", ctl, "--socket",
+                                    silent.fullServerName(), "ping", "held"});
+    client.kill();
+    EXPECT_TRUE(processEventsUntil([&] { return client.state() == QProcess::NotRunning; }));
+
+    ASSERT_EQ(frames.size(), 2) << "the control tool passed the check when the connection was accepted";
+    EXPECT_EQ(IpcError::fromJson(frames[1].value("error").toObject()).errorCode(),
+              IpcError::Code::peerRefused)
+        << QJsonDocument(frames[1]).toJson().toStdString();
+    EXPECT_TRUE(lines.filter("Daemon received ping").isEmpty()) << lines.join('\n').toStdString();
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].contains("wrote on its connection")) << reported[0].toStdString();
 }
 
 TEST_F(DaemonServerTests, EndsOnlyTheServiceOfItsOwnUser)

@@ -9,7 +9,8 @@
 //
 // The envelope is a dictionary {"archiver": "CloudRecordArchive", "version": 1, "root": {...}} whose
 // root object names its class; only a "CloudRecord" root is ever decoded. Dates are whole milliseconds
-// since 1970 UTC, so they come back exactly. Decoding is strict: every
+// since 1970 UTC, so they come back exactly. The bytes depend on the record's values alone (a repeated
+// value is written once), so archives of equal records compare equal. Decoding is strict: every
 // value must have exactly the kind its place requires, and unknown keys or field types are refused.
 class CloudRecordArchive {
 public:

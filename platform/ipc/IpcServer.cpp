@@ -5,24 +5,42 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Lives as long as its socket, which is deleted later from the event loop, so a connection that
-// ends inside a handler's reply is never used after it was freed.
+// Owns the accepted socket's descriptor, read with recvmsg so that the kernel names the process that
+// wrote each chunk. Deleted later from the event loop, so a connection that ends inside a handler's
+// reply is never used after it was freed.
 struct IpcServer::Connection : QObject {
-    explicit Connection(QLocalSocket* socket) : QObject(socket), socket(socket)
+    Connection(int descriptor, QObject* parent)
+        : QObject(parent), descriptor(descriptor), readable(descriptor, QSocketNotifier::Read, this),
+          writable(descriptor, QSocketNotifier::Write, this)
     {
+        writable.setEnabled(false);
         frameDeadline.setSingleShot(true);
     }
+    ~Connection() override
+    {
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+    }
 
-    QLocalSocket* socket;
+    int descriptor;
+    QSocketNotifier readable;
+    QSocketNotifier writable;
+    QByteArray unsent;
     IpcFrameBuffer frames;
     IpcPeer peer;
     bool open = true;
+    // Closes once the unsent bytes are written.
+    bool finishing = false;
     bool closed = false;
     // Runs from a frame's first byte until the frame is whole.
     QTimer frameDeadline;
@@ -67,6 +85,87 @@ void removeStaleSocket(const QString& socketPath)
     ::unlink(path.constData());
 }
 
+// Hands each accepted descriptor over instead of wrapping it in a QLocalSocket, which reads with
+// read() and so loses who wrote the bytes.
+class DescriptorServer : public QLocalServer {
+public:
+    DescriptorServer(std::function<void(int)> accepted, QObject* parent)
+        : QLocalServer(parent), accepted_(std::move(accepted))
+    {
+    }
+
+protected:
+    void incomingConnection(quintptr socketDescriptor) override { accepted_(int(socketDescriptor)); }
+
+private:
+    std::function<void(int)> accepted_;
+};
+
+// With SO_PASSCRED the kernel names the writer of every chunk and never joins the bytes of two
+// writers in one read.
+void passCredentials(int descriptor)
+{
+    const int on = 1;
+    ::setsockopt(descriptor, SOL_SOCKET, SO_PASSCRED, &on, sizeof on);
+}
+
+struct Chunk {
+    enum class State { data, drained, ended };
+    State state = State::ended;
+    QByteArray bytes;
+    // Pid 0 when the kernel named no writer.
+    IpcPeer writer;
+};
+
+Chunk readChunk(int descriptor)
+{
+    Chunk chunk;
+    chunk.bytes.resize(64 * 1024);
+    struct iovec vector {
+        chunk.bytes.data(), size_t(chunk.bytes.size())
+    };
+    // Room for the credentials and for descriptors a peer may pass, which are closed unused.
+    alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(struct ucred)) + CMSG_SPACE(16 * sizeof(int))];
+    struct msghdr message {};
+    message.msg_iov = &vector;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t length = -1;
+    do {
+        length = ::recvmsg(descriptor, &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+    } while (length < 0 && errno == EINTR);
+    if (length < 0) {
+        chunk.state = errno == EAGAIN || errno == EWOULDBLOCK ? Chunk::State::drained : Chunk::State::ended;
+        return chunk;
+    }
+    for (struct cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level != SOL_SOCKET) {
+            continue;
+        }
+        if (header->cmsg_type == SCM_CREDENTIALS && header->cmsg_len >= CMSG_LEN(sizeof(struct ucred))) {
+            struct ucred credentials {};
+            std::memcpy(&credentials, CMSG_DATA(header), sizeof credentials);
+            chunk.writer.pid = credentials.pid;
+            chunk.writer.uid = credentials.uid;
+            chunk.writer.gid = credentials.gid;
+        } else if (header->cmsg_type == SCM_RIGHTS) {
+            const size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+            for (size_t i = 0; i < count; ++i) {
+                int passed = -1;
+                std::memcpy(&passed, CMSG_DATA(header) + i * sizeof(int), sizeof passed);
+                ::close(passed);
+            }
+        }
+    }
+    if (length == 0) {
+        return chunk;
+    }
+    chunk.state = Chunk::State::data;
+    chunk.bytes.truncate(length);
+    return chunk;
+}
+
 } // namespace
 
 IpcServer::IpcServer(QString socketPath, QStringList allowedExecutables, QObject* parent)
@@ -76,10 +175,10 @@ IpcServer::IpcServer(QString socketPath, QStringList allowedExecutables, QObject
 
 IpcServer::IpcServer(QString socketPath, QStringList allowedExecutables, Limits limits, QObject* parent)
     : QObject(parent), socketPath_(std::move(socketPath)), allowedExecutables_(std::move(allowedExecutables)),
-      limits_(limits), server_(new QLocalServer(this)), refusals_(limits.refusalReportIntervalMilliseconds)
+      limits_(limits), server_(new DescriptorServer([this](int descriptor) { accept(descriptor); }, this)),
+      refusals_(limits.refusalReportIntervalMilliseconds)
 {
     clock_.start();
-    connect(server_, &QLocalServer::newConnection, this, &IpcServer::accept);
     refusalReports_.setInterval(int(std::max<qint64>(limits_.refusalReportIntervalMilliseconds / 6, 1)));
     connect(&refusalReports_, &QTimer::timeout, this, &IpcServer::reportCountedRefusals);
 }
@@ -101,43 +200,38 @@ void IpcServer::listen()
         throw listenFailed(
             QStringLiteral("Cannot listen on %1: %2").arg(socketPath_, server_->errorString()));
     }
+    // Accepted sockets inherit it, so even bytes sent before the accept carry their writer.
+    passCredentials(int(server_->socketDescriptor()));
 }
 
-void IpcServer::accept()
+void IpcServer::accept(int descriptor)
 {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        const quint64 acceptedAt = IpcPeer::ticksSinceBoot();
-        auto* connection = new Connection(socket);
-        connect(socket, &QLocalSocket::disconnected, this, [this, connection] { close(connection); });
-        if (const auto reason = refusalReason(*connection, acceptedAt)) {
-            const IpcError refusal(
-                IpcError::Code::peerRefused,
-                QStringLiteral("Refused peer %1: %2").arg(connection->peer.describe(), *reason));
-            reportThrottled(refusal, connection->peer.executable);
-            fail(connection, refusal);
-            continue;
-        }
-        // Only accepted peers count against the cap, so a refused one can never close another's connection.
-        makeRoom();
-        connections_.append(connection);
-        // Written bytes are activity too: a client reading its replies is not idle.
-        connect(socket, &QLocalSocket::bytesWritten, connection, [this, connection] { touch(connection); });
-        connect(&connection->frameDeadline, &QTimer::timeout, connection, [this, connection] {
-            reportThrottled(
-                IpcError(IpcError::Code::connectionClosed,
-                         QStringLiteral("Closed the connection of %1: a frame did not arrive within %2 ms")
-                             .arg(connection->peer.describe())
-                             .arg(limits_.frameDeadlineMilliseconds)),
-                connection->peer.executable);
-            close(connection);
-        });
-        // The client waits for this before it sends anything, so that a refusal always reaches it.
-        socket->write(IpcFrameBuffer::encode(QJsonObject{{QStringLiteral("accepted"), true}}));
-        connect(socket, &QLocalSocket::readyRead, this, [this, connection] { receive(connection); });
-        if (socket->bytesAvailable() > 0) {
-            receive(connection);
-        }
+    const quint64 acceptedAt = IpcPeer::ticksSinceBoot();
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+    passCredentials(descriptor);
+    auto* connection = new Connection(descriptor, this);
+    connect(&connection->readable, &QSocketNotifier::activated, this,
+            [this, connection] { receive(connection); });
+    connect(&connection->writable, &QSocketNotifier::activated, this,
+            [this, connection] { flush(connection); });
+    if (const auto reason = refusalReason(*connection, acceptedAt)) {
+        refuse(connection, *reason);
+        return;
     }
+    // Only accepted peers count against the cap, so a refused one can never close another's connection.
+    makeRoom();
+    connections_.append(connection);
+    connect(&connection->frameDeadline, &QTimer::timeout, connection, [this, connection] {
+        reportThrottled(
+            IpcError(IpcError::Code::connectionClosed,
+                     QStringLiteral("Closed the connection of %1: a frame did not arrive within %2 ms")
+                         .arg(connection->peer.describe())
+                         .arg(limits_.frameDeadlineMilliseconds)),
+            connection->peer.executable);
+        close(connection);
+    });
+    // The client waits for this before it sends anything, so that a refusal always reaches it.
+    send(connection, IpcFrameBuffer::encode(QJsonObject{{QStringLiteral("accepted"), true}}));
 }
 
 void IpcServer::makeRoom()
@@ -173,11 +267,11 @@ void IpcServer::reportThrottled(const IpcError& error, const QString& executable
 void IpcServer::reportCountedRefusals()
 {
     for (const IpcRefusalLog::Summary& summary : refusals_.takeDue(clock_.elapsed())) {
-        report(IpcError(IpcError::Code::peerRefused,
-                        QStringLiteral("Refused or closed %1 more connections of %2 in the last minute")
-                            .arg(summary.refusals)
-                            .arg(summary.executable.isEmpty() ? QStringLiteral("an unknown executable")
-                                                              : summary.executable)));
+        report(IpcError(
+            IpcError::Code::peerRefused,
+            QStringLiteral("Refused or closed %1 more connections of %2 in the last minute")
+                .arg(summary.count)
+                .arg(summary.key.isEmpty() ? QStringLiteral("an unknown executable") : summary.key)));
     }
     if (refusals_.isEmpty()) {
         refusalReports_.stop();
@@ -187,7 +281,7 @@ void IpcServer::reportCountedRefusals()
 std::optional<QString> IpcServer::refusalReason(Connection& connection, quint64 acceptedAt) const
 {
     try {
-        connection.peer = IpcPeer::credentials(int(connection.socket->socketDescriptor()));
+        connection.peer = IpcPeer::credentials(connection.descriptor);
         connection.peer.readProcess(acceptedAt);
     } catch (const IpcError& error) {
         return error.message();
@@ -198,18 +292,114 @@ std::optional<QString> IpcServer::refusalReason(Connection& connection, quint64 
     return std::nullopt;
 }
 
+std::optional<QString> IpcServer::writerRefusal(const Connection& connection, IpcPeer writer) const
+{
+    // Whoever holds the socket can write on it: only the process that was checked is heard, and only
+    // while it still runs what it ran then (a pid reused since has another start time).
+    if (writer.pid != connection.peer.pid) {
+        if (writer.pid <= 0) {
+            return QStringLiteral("a process the kernel did not name wrote on its connection");
+        }
+        try {
+            writer.readProcess(IpcPeer::ticksSinceBoot());
+        } catch (const IpcError&) {
+            // Described without its executable.
+        }
+        return QStringLiteral("%1 wrote on its connection").arg(writer.describe());
+    }
+    IpcPeer now = connection.peer;
+    try {
+        now.readProcess(IpcPeer::ticksSinceBoot());
+    } catch (const IpcError& error) {
+        return error.message();
+    }
+    if (now.startTime != connection.peer.startTime) {
+        return QStringLiteral("pid %1 now belongs to another process").arg(now.pid);
+    }
+    if (now.executable != connection.peer.executable) {
+        return QStringLiteral("the process now runs %1").arg(now.executable);
+    }
+    return std::nullopt;
+}
+
+void IpcServer::refuse(Connection* connection, const QString& reason)
+{
+    const IpcError refusal(IpcError::Code::peerRefused,
+                           QStringLiteral("Refused peer %1: %2").arg(connection->peer.describe(), reason));
+    reportThrottled(refusal, connection->peer.executable);
+    fail(connection, refusal);
+}
+
 void IpcServer::fail(Connection* connection, const IpcError& error)
 {
     connection->open = false;
-    connection->socket->write(IpcFrameBuffer::encode(QJsonObject{{QStringLiteral("error"), error.toJson()}}));
-    connection->socket->disconnectFromServer();
+    connection->finishing = true;
+    connection->readable.setEnabled(false);
+    send(connection, IpcFrameBuffer::encode(QJsonObject{{QStringLiteral("error"), error.toJson()}}));
+}
+
+void IpcServer::send(Connection* connection, const QByteArray& bytes)
+{
+    connection->unsent += bytes;
+    flush(connection);
+}
+
+void IpcServer::flush(Connection* connection)
+{
+    while (!connection->closed && !connection->unsent.isEmpty()) {
+        const ssize_t written = ::send(connection->descriptor, connection->unsent.constData(),
+                                       size_t(connection->unsent.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (written > 0) {
+            connection->unsent.remove(0, written);
+            // Written bytes are activity too: a client reading its replies is not idle.
+            touch(connection);
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            connection->writable.setEnabled(true);
+            return;
+        } else {
+            close(connection);
+            return;
+        }
+    }
+    connection->writable.setEnabled(false);
+    if (connection->finishing) {
+        close(connection);
+    }
 }
 
 void IpcServer::receive(Connection* connection)
 {
-    QLocalSocket* socket = connection->socket;
-    connection->frames.append(socket->readAll());
-    touch(connection);
+    // A bounded share per wake-up, so that a peer that never stops writing cannot hold the others up;
+    // the notifier wakes again for what is left.
+    constexpr int chunksPerWakeUp = 16;
+    for (int read = 0; read < chunksPerWakeUp && connection->open; ++read) {
+        Chunk chunk = readChunk(connection->descriptor);
+        if (chunk.state == Chunk::State::drained) {
+            break;
+        }
+        if (chunk.state == Chunk::State::ended) {
+            close(connection);
+            return;
+        }
+        if (const auto reason = writerRefusal(*connection, chunk.writer)) {
+            refuse(connection, *reason);
+            return;
+        }
+        connection->frames.append(chunk.bytes);
+        touch(connection);
+        if (!serveFrames(connection)) {
+            return;
+        }
+    }
+    if (connection->open && connection->frames.hasPending() && !connection->frameDeadline.isActive()) {
+        connection->frameDeadline.start(limits_.frameDeadlineMilliseconds);
+    }
+}
+
+bool IpcServer::serveFrames(Connection* connection)
+{
     try {
         while (connection->open) {
             const auto request = connection->frames.next();
@@ -217,28 +407,28 @@ void IpcServer::receive(Connection* connection)
                 break;
             }
             connection->frameDeadline.stop();
-            socket->write(IpcFrameBuffer::encode(dispatch(*request)));
-            socket->flush();
-            if (socket->bytesToWrite() > limits_.maximumUnsentBytes) {
+            send(connection, IpcFrameBuffer::encode(dispatch(*request)));
+            if (connection->closed) {
+                return false;
+            }
+            if (connection->unsent.size() > limits_.maximumUnsentBytes) {
                 reportThrottled(
                     IpcError(IpcError::Code::connectionClosed,
                              QStringLiteral("Closed the connection of %1: %2 bytes of replies are unread")
                                  .arg(connection->peer.describe())
-                                 .arg(socket->bytesToWrite())),
+                                 .arg(connection->unsent.size())),
                     connection->peer.executable);
                 close(connection);
-                return;
+                return false;
             }
         }
     } catch (const IpcError& error) {
         // The stream cannot be trusted after a bad frame: the error goes back and the connection ends.
         report(error);
         fail(connection, error);
-        return;
+        return false;
     }
-    if (connection->open && connection->frames.hasPending() && !connection->frameDeadline.isActive()) {
-        connection->frameDeadline.start(limits_.frameDeadlineMilliseconds);
-    }
+    return connection->open;
 }
 
 QJsonObject IpcServer::dispatch(const QJsonObject& request)
@@ -286,7 +476,11 @@ void IpcServer::close(Connection* connection)
     connection->open = false;
     connections_.removeOne(connection);
     connection->frameDeadline.stop();
+    connection->readable.setEnabled(false);
+    connection->writable.setEnabled(false);
     // Unsent replies are dropped at once, so a peer that never reads holds no memory.
-    connection->socket->abort();
-    connection->socket->deleteLater();
+    connection->unsent.clear();
+    ::close(connection->descriptor);
+    connection->descriptor = -1;
+    connection->deleteLater();
 }

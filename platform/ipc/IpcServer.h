@@ -16,10 +16,12 @@
 #include <optional>
 
 class QLocalServer;
-class QLocalSocket;
+struct IpcPeer;
 
 // Serves named routes on a Unix domain socket. A connection is accepted only from a process whose
-// executable is on the allow-list; everyone else is refused before any handler runs. The server
+// executable is on the allow-list; everyone else is refused before any handler runs. On an accepted
+// connection only that process is heard: bytes the kernel names as written by any other process (one
+// that was handed the socket), or by it once it runs another program, refuse the connection. The server
 // opens each connection with a frame that accepts the client ({"accepted": true}) or refuses it
 // ({"error": …}); requests follow ({"route", "message"}), each answered by {"reply"} or {"error"}. Handlers
 // run one at a time on the server's thread and reply after their work is done.
@@ -69,14 +71,23 @@ public:
 private:
     struct Connection;
 
-    void accept();
+    void accept(int descriptor);
     void makeRoom();
     // Reports a refused or closed connection, at most once per executable per interval.
     void reportThrottled(const IpcError& error, const QString& executable);
     void reportCountedRefusals();
     std::optional<QString> refusalReason(Connection& connection, quint64 acceptedAt) const;
+    // Why bytes that `writer` wrote are not heard on the connection; nothing when they are.
+    std::optional<QString> writerRefusal(const Connection& connection, IpcPeer writer) const;
+    // Reports the refusal (throttled), sends it and closes the connection.
+    void refuse(Connection* connection, const QString& reason);
+    // Sends the error, then closes the connection.
     void fail(Connection* connection, const IpcError& error);
+    void send(Connection* connection, const QByteArray& bytes);
+    void flush(Connection* connection);
     void receive(Connection* connection);
+    // Answers the whole frames received; false when the connection ended.
+    bool serveFrames(Connection* connection);
     QJsonObject dispatch(const QJsonObject& request);
     void report(const IpcError& error);
     // Marks the connection as the most recently active.

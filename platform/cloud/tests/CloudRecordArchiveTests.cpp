@@ -84,6 +84,33 @@ TEST(CloudRecordArchive, RoundTripsEveryValueKindAndTheSystemFields)
     EXPECT_TRUE(back.changedKeys().isEmpty());
 }
 
+TEST(CloudRecordArchive, EqualValuesArchiveToTheSameBytesHoweverTheyWereBuilt)
+{
+    const QByteArray payload = QByteArrayLiteral("a payload that only the byte values hold");
+    const QString text = QStringLiteral("a text that only the string values hold");
+    // Each value a copy sharing one buffer, or each a buffer of its own.
+    const auto build = [&](bool shared) {
+        const auto bytes = [&] { return shared ? payload : QByteArray(payload.constData(), payload.size()); };
+        const auto string = [&] { return shared ? text : QString(text.constData(), text.size()); };
+        CloudRecord record(QStringLiteral("Vistrel"),
+                           CloudRecordID{QStringLiteral("A1"), QStringLiteral("zone")});
+        record.setValue("bytes", bytes());
+        record.setValue("moreBytes", bytes());
+        record.setValue("byteLists", QList<QByteArray>{bytes(), bytes(), bytes(), bytes(), bytes(), bytes()});
+        record.setValue("string", string());
+        record.setValue("strings", QList<QString>{string(), string(), string()});
+        return record;
+    };
+    const QByteArray archived = CloudRecordArchive::archive(build(true));
+    EXPECT_EQ(CloudRecordArchive::archive(build(false)), archived);
+    // Each repeated value is written once and shared.
+    EXPECT_EQ(archived.count(payload), 1);
+    EXPECT_EQ(archived.count(text.toUtf8()), 1);
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(CloudRecordArchive::archive(build(i % 2 == 0)), archived) << i;
+    }
+}
+
 TEST(CloudRecordArchive, AFreshRecordHasNoSystemFieldsAfterARoundTrip)
 {
     const CloudRecord back = CloudRecordArchive::unarchive(CloudRecordArchive::archive(CloudRecord("Asset")));

@@ -1,3 +1,4 @@
+#include "HandedSocketFrames.h"
 #include "IpcClient.h"
 #include "IpcError.h"
 #include "IpcFrameBuffer.h"
@@ -11,7 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QLocalSocket>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -276,6 +280,59 @@ TEST_F(IpcServerTests, RefusedPeersAreReportedOncePerIntervalWithACount)
               "Refused or closed 19 more connections of " + selfExecutable() + " in the last minute");
 }
 
+// A process that connects, forks and then runs an allowed program while the other process keeps the
+// socket passes a check of the connecting process; whoever writes on the connection must be that
+// process too.
+TEST_F(IpcServerTests, OnlyTheProcessThatWasCheckedIsHeardOnItsConnection)
+{
+    const QString allowed = QFileInfo(QStandardPaths::findExecutable("cat")).canonicalFilePath();
+    ASSERT_FALSE(allowed.isEmpty());
+    const auto server = serve({allowed});
+    struct Case {
+        const char* mode;
+        bool greeted; // the process that connected runs the allowed program when it is checked
+        const char* refusal;
+    };
+    for (const Case& test : {Case{"parent-execs", true, "wrote on its connection"},
+                             Case{"child-execs", false, "not an allowed client"}}) {
+        SCOPED_TRACE(test.mode);
+        reported.clear();
+        QProcess client;
+        const QList<QJsonObject> frames =
+            handedSocketFrames(client, {test.mode, socketPath(), "echo", allowed});
+        client.closeWriteChannel();
+        EXPECT_TRUE(processEventsUntil([&] { return client.state() == QProcess::NotRunning; }));
+
+        ASSERT_EQ(frames.size(), test.greeted ? 2 : 1);
+        ASSERT_TRUE(frames.last().contains("error")) << QJsonDocument(frames.last()).toJson().toStdString();
+        EXPECT_EQ(IpcError::fromJson(frames.last().value("error").toObject()).errorCode(),
+                  IpcError::Code::peerRefused);
+        EXPECT_EQ(handled, 0);
+        ASSERT_EQ(reported.size(), 1);
+        EXPECT_TRUE(reported[0].contains(test.refusal)) << reported[0].toStdString();
+        if (test.greeted) {
+            EXPECT_TRUE(reported[0].contains(allowed)) << reported[0].toStdString();
+        }
+    }
+}
+
+TEST_F(IpcServerTests, AProcessThatRunsAnotherProgramOnceAcceptedIsNoLongerHeard)
+{
+    const QString client = QFileInfo(IPC_HANDED_SOCKET_CLIENT_PATH).canonicalFilePath();
+    const QString cat = QFileInfo(QStandardPaths::findExecutable("cat")).canonicalFilePath();
+    ASSERT_FALSE(cat.isEmpty());
+    const auto server = serve({client});
+    QProcess process;
+    process.start(client, {"execs-after-greeting", socketPath(), "echo", cat});
+    ASSERT_TRUE(processEventsUntil([&] { return !reported.isEmpty() || handled > 0; }));
+    EXPECT_TRUE(process.readLine().contains("accepted"));
+    process.kill();
+    EXPECT_TRUE(processEventsUntil([&] { return process.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(handled, 0);
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].contains("the process now runs " + cat)) << reported[0].toStdString();
+}
+
 TEST(IpcRefusalLogTests, LogsTheFirstRefusalAndCountsTheRestUntilTheIntervalPassed)
 {
     IpcRefusalLog log(1000);
@@ -290,10 +347,30 @@ TEST(IpcRefusalLogTests, LogsTheFirstRefusalAndCountsTheRestUntilTheIntervalPass
     EXPECT_EQ(log.admit("/bin/b", 1200), std::nullopt);
     const QList<IpcRefusalLog::Summary> due = log.takeDue(2200);
     ASSERT_EQ(due.size(), 1);
-    EXPECT_EQ(due[0].executable, "/bin/b");
-    EXPECT_EQ(due[0].refusals, 1);
+    EXPECT_EQ(due[0].key, "/bin/b");
+    EXPECT_EQ(due[0].count, 1);
     EXPECT_EQ(log.admit("/bin/b", 2300), std::nullopt); // the summary was this interval's line
     EXPECT_EQ(log.takeDue(3200).size(), 1);
     EXPECT_TRUE(log.takeDue(4200).isEmpty());
     EXPECT_TRUE(log.isEmpty());
+}
+
+TEST(IpcRefusalLogTests, LogsABurstPerIntervalBeforeItCounts)
+{
+    IpcRefusalLog log(1000, 3);
+    for (const qint64 at : {0, 10, 20}) {
+        EXPECT_EQ(log.admit("ping", at), 0) << at;
+    }
+    EXPECT_EQ(log.admit("ping", 30), std::nullopt);
+    EXPECT_EQ(log.admit("ping", 40), std::nullopt);
+    EXPECT_EQ(log.admit("flag", 50), 0); // each key has a burst of its own
+    const QList<IpcRefusalLog::Summary> due = log.takeDue(1000);
+    ASSERT_EQ(due.size(), 1);
+    EXPECT_EQ(due[0].key, "ping");
+    EXPECT_EQ(due[0].count, 2);
+    // The summary is the new interval's first line; two more are logged before counting resumes.
+    EXPECT_EQ(log.admit("ping", 1010), 0);
+    EXPECT_EQ(log.admit("ping", 1020), 0);
+    EXPECT_EQ(log.admit("ping", 1030), std::nullopt);
+    EXPECT_EQ(log.admit("ping", 2000), 1);
 }

@@ -3,7 +3,9 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 
 namespace {
 
@@ -55,6 +57,89 @@ TEST(PropertyList, BinaryDatesKeepTheirMilliseconds)
     const QVariant back =
         PropertyList::fromData(PropertyList::toData(QVariantMap{{"d", date}}, PropertyList::Format::binary));
     EXPECT_EQ(back.toMap().value("d").toDateTime(), date);
+}
+
+TEST(PropertyList, DatesKeepTheirMillisecondsInBothFormats)
+{
+    const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    const QDateTime second(QDate(2024, 5, 1), QTime(9, 26, 53), Qt::UTC);
+    // Dates of one second with and without milliseconds, and dates before the reference date.
+    const QList<QDateTime> dates{second.addMSecs(589),
+                                 second.addMSecs(1),
+                                 second.addMSecs(999),
+                                 second,
+                                 reference.addMSecs(-750),
+                                 reference.addMSecs(-86400250),
+                                 reference};
+    QVariantList list;
+    for (const QDateTime& date : dates) {
+        list.append(date);
+    }
+    const QVariantMap value{{"list", list}, {"nested", QVariantMap{{"d", dates[4]}}}, {"one", dates[0]}};
+    for (const PropertyList::Format format : {PropertyList::Format::xml, PropertyList::Format::binary}) {
+        SCOPED_TRACE(format == PropertyList::Format::xml ? "xml" : "binary");
+        const QVariantMap back = PropertyList::fromData(PropertyList::toData(value, format)).toMap();
+        const QVariantList backList = back.value("list").toList();
+        ASSERT_EQ(backList.size(), dates.size());
+        for (qsizetype i = 0; i < dates.size(); ++i) {
+            EXPECT_EQ(backList[i].toDateTime(), dates[i])
+                << dates[i].toString(Qt::ISODateWithMs).toStdString();
+        }
+        EXPECT_EQ(back.value("nested").toMap().value("d").toDateTime(), dates[4]);
+        EXPECT_EQ(back.value("one").toDateTime(), dates[0]);
+    }
+}
+
+TEST(PropertyList, XmlDatesKeepTheStandardFormAndNoteTheirMilliseconds)
+{
+    const QDateTime second(QDate(2024, 5, 1), QTime(9, 26, 53), Qt::UTC);
+    const QByteArray xml = PropertyList::toData(QVariantMap{{"a", second.addMSecs(589)}, {"b", second}},
+                                                PropertyList::Format::xml);
+    EXPECT_TRUE(xml.contains("<date>2024-05-01T09:26:53Z</date><!--2024-05-01T09:26:53.589Z-->\n"))
+        << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<date>2024-05-01T09:26:53Z</date>\n</dict>")) << xml.toStdString();
+    // A date changed by another tool that kept the note reads as it now is.
+    QByteArray edited = xml;
+    edited.replace("<date>2024-05-01T09:26:53Z</date><!--", "<date>2024-05-01T10:00:00Z</date><!--");
+    EXPECT_EQ(PropertyList::fromData(edited).toMap().value("a").toDateTime(),
+              QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC));
+}
+
+TEST(PropertyList, ARepeatedScalarIsWrittenOnceInBinary)
+{
+    const QByteArray payload = QByteArrayLiteral("repeated data payload");
+    QVariantList list;
+    for (int i = 0; i < 64; ++i) {
+        list.append(QByteArray(payload.constData(), payload.size())); // each a buffer of its own
+    }
+    list.append(QStringLiteral("repeated data payload")); // the same bytes as a string: another object
+    const QByteArray binary = PropertyList::toData(QVariantMap{{"list", list}}, PropertyList::Format::binary);
+    EXPECT_EQ(binary.count(payload), 2);
+    EXPECT_EQ(PropertyList::fromData(binary).toMap().value("list").toList(), list);
+}
+
+// Without repeated data, the layout is the one libplist writes, so what was written before reads and
+// compares the same.
+TEST(PropertyList, BinaryWithoutRepeatedDataIsLaidOutAsLibplistLaysItOut)
+{
+    QVariantList many;
+    for (int i = 0; i < 300; ++i) {
+        many.append(
+            QVariantMap{{"n", i}, {"t", QString("item %1").arg(i % 7)}, {"d", QByteArray::number(i)}});
+    }
+    for (const QVariant& value :
+         {QVariant(sample()), QVariant(QVariantMap{{"many", many}, {"sample", sample()}})}) {
+        const QByteArray ours = PropertyList::toData(value, PropertyList::Format::binary);
+        plist_t node = nullptr;
+        plist_from_bin(ours.constData(), uint32_t(ours.size()), &node);
+        ASSERT_NE(node, nullptr);
+        char* theirs = nullptr;
+        uint32_t length = 0;
+        plist_to_bin(node, &theirs, &length);
+        plist_free(node);
+        EXPECT_EQ(ours, QByteArray(theirs, qsizetype(length)));
+        std::free(theirs);
+    }
 }
 
 TEST(PropertyList, RejectsMalformedInput)
