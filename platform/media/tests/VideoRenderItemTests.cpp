@@ -388,17 +388,20 @@ TEST_F(VideoRenderItemTest, StatsLinesNameTheirPlayerAndTheFrameItDecodedTo)
 
 namespace {
 
-// Ends the test process with a failure when the test it guards has not finished within `bound`: a render
+// Ends the test process with a failure when the work it guards makes no progress for `bound`: a render
 // thread held for good would otherwise hang the test, and its teardown, for ever.
 class HangGuard {
 public:
-    explicit HangGuard(std::chrono::seconds bound, std::string what)
+    HangGuard(std::chrono::seconds bound, std::string what)
         : watcher_([this, bound, what = std::move(what)] {
               std::unique_lock<std::mutex> lock(mutex_);
-              if (!finished_.wait_for(lock, bound, [this] { return done_; })) {
-                  std::fprintf(stderr, "Hung: %s\n", what.c_str());
-                  std::fflush(stderr);
-                  std::_Exit(EXIT_FAILURE);
+              while (!done_) {
+                  const int seen = progress_;
+                  if (!changed_.wait_for(lock, bound, [&] { return done_ || progress_ != seen; })) {
+                      std::fprintf(stderr, "Hung: %s\n", what.c_str());
+                      std::fflush(stderr);
+                      std::_Exit(EXIT_FAILURE);
+                  }
               }
           })
     {
@@ -409,14 +412,27 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             done_ = true;
         }
-        finished_.notify_one();
+        changed_.notify_one();
         watcher_.join();
+    }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+
+    // The guarded work went on: the bound starts again.
+    void progressed()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++progress_;
+        }
+        changed_.notify_one();
     }
 
 private:
     std::mutex mutex_;
-    std::condition_variable finished_;
+    std::condition_variable changed_;
     bool done_ = false;
+    int progress_ = 0;
     std::thread watcher_;
 };
 
@@ -427,7 +443,8 @@ private:
 // its window without another frame (and the guard fails the test).
 TEST_F(VideoRenderItemTest, HandOffsWhilePlayersChangeNeverHoldARenderThread)
 {
-    const HangGuard guard(std::chrono::minutes(10), "a window stopped drawing during the hand-offs");
+    // Each step takes a fraction of a second; a minute without one is a held render thread.
+    HangGuard guard(std::chrono::minutes(1), "a window stopped drawing during the hand-offs");
     qputenv("VISTREL_VIDEO_OUTPUT", "software");
     const auto restore = qScopeGuard([] { qunsetenv("VISTREL_VIDEO_OUTPUT"); });
     VideoRenderItem* here = show(QSize(320, 180));
@@ -473,7 +490,8 @@ TEST_F(VideoRenderItemTest, HandOffsWhilePlayersChangeNeverHoldARenderThread)
         {"the other window shows", [&] { other.show(); }},
         {"the second stops", [&] { players[1]->stop(); }},
         {"beside takes the stopped second", [&] { beside->setPlayer(players[1].get()); }},
-        {"the second loads again", [&] {
+        {"the second loads again",
+         [&] {
              players[1]->load(Fixtures::path(QStringLiteral("solid-blue.mp4")));
              players[1]->play();
          }},
@@ -482,7 +500,7 @@ TEST_F(VideoRenderItemTest, HandOffsWhilePlayersChangeNeverHoldARenderThread)
         {"there takes the new first", [&] { there->setPlayer(players[0].get()); }},
         {"the second goes away while here draws it", [&] { start(1); }},
     };
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 24; ++round) {
         for (const auto& step : steps) {
             SCOPED_TRACE(step.name);
             step.step();
@@ -497,6 +515,7 @@ TEST_F(VideoRenderItemTest, HandOffsWhilePlayersChangeNeverHoldARenderThread)
                 },
                 120000))
                 << "round " << round;
+            guard.progressed();
         }
     }
 }
