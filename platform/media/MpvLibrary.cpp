@@ -137,6 +137,12 @@ int mpv_request_event(mpv_handle* ctx, mpv_event_id event, int enable)
     return function(ctx, event, enable);
 }
 
+int64_t mpv_get_time_us(mpv_handle* ctx)
+{
+    VISTREL_MPV_FUNCTION(mpv_get_time_us) { return 0; }
+    return function(ctx);
+}
+
 mpv_event* mpv_wait_event(mpv_handle* ctx, double timeout)
 {
     // Without the library there is no handle to wait on; callers stop at a missing handle first.
@@ -167,6 +173,12 @@ int mpv_render_context_render(mpv_render_context* ctx, mpv_render_param* params)
 {
     VISTREL_MPV_FUNCTION(mpv_render_context_render) { return MPV_ERROR_UNINITIALIZED; }
     return function(ctx, params);
+}
+
+int mpv_render_context_get_info(mpv_render_context* ctx, mpv_render_param param)
+{
+    VISTREL_MPV_FUNCTION(mpv_render_context_get_info) { return MPV_ERROR_UNINITIALIZED; }
+    return function(ctx, param);
 }
 
 void mpv_render_context_free(mpv_render_context* ctx)

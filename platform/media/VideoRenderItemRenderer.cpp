@@ -10,14 +10,21 @@
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 #include <QQuickOpenGLUtils>
+#include <algorithm>
+#include <chrono>
 #include <mpv/client.h>
 #include <mpv/render_gl.h>
+#include <thread>
 #include <utility>
 
 namespace {
 
 // A second item taking a player frees the first one's context a frame later at most: try a few frames.
 constexpr int attachAttempts = 10;
+// mpv draws a frame ahead of its time (by its "video-timing-offset", 50 ms unless changed) and would hold
+// the render call until then, or for as long as its video output stays behind: the scene graph would be
+// held by the player. The wait is ours instead, and never longer than this.
+constexpr std::chrono::microseconds longestWaitForTargetTime = std::chrono::milliseconds(50);
 
 void* procAddress(void*, const char* name)
 {
@@ -255,20 +262,38 @@ void VideoRenderItemRenderer::render()
         updateLater(item_);
         return;
     }
+    // What mpv has for us, asked before the render call takes it.
+    mpv_render_frame_info next{};
+    mpv_render_context_get_info(context_, {MPV_RENDER_PARAM_NEXT_FRAME_INFO, &next});
     if (output_ == VideoPlayer::Output::software) {
         renderInMemory(target);
     } else {
         mpv_opengl_fbo fbo{int(target->handle()), target->width(), target->height(), 0};
         int flipY = 0;
+        int blockForTargetTime = 0;
         mpv_render_param parameters[] = {
             {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
             {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+            {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
         mpv_render_context_render(context_, parameters);
     }
+    waitForTargetTime(next);
     QQuickOpenGLUtils::resetOpenGLState();
     framesDrawn_->fetchAndAddRelaxed(1);
+}
+
+void VideoRenderItemRenderer::waitForTargetTime(const mpv_render_frame_info& frame) const
+{
+    // A redraw, or no new frame, has no time of its own.
+    if (!(frame.flags & MPV_RENDER_FRAME_INFO_PRESENT) || (frame.flags & MPV_RENDER_FRAME_INFO_REDRAW)) {
+        return;
+    }
+    const std::chrono::microseconds early(frame.target_time - mpv_get_time_us(client_));
+    if (early.count() > 0) {
+        std::this_thread::sleep_for(std::min(early, longestWaitForTargetTime));
+    }
 }
 
 void VideoRenderItemRenderer::renderInMemory(QOpenGLFramebufferObject* target)
@@ -284,11 +309,13 @@ void VideoRenderItemRenderer::renderInMemory(QOpenGLFramebufferObject* target)
     }
     int size[2] = {frameSize_.width(), frameSize_.height()};
     size_t stride = frameStride_;
+    int blockForTargetTime = 0;
     mpv_render_param parameters[] = {
         {MPV_RENDER_PARAM_SW_SIZE, size},
         {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgb0")},
         {MPV_RENDER_PARAM_SW_STRIDE, &stride},
         {MPV_RENDER_PARAM_SW_POINTER, frame_.get()},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     if (mpv_render_context_render(context_, parameters) < 0) {

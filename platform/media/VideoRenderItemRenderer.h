@@ -11,6 +11,7 @@
 
 struct mpv_handle;
 struct mpv_render_context;
+struct mpv_render_frame_info;
 class VideoRenderItem;
 
 // The render-thread half of a VideoRenderItem: holds a client of its player's mpv core and the render
@@ -39,6 +40,8 @@ private:
     static void requestUpdate(void* renderer);
     int createContext(VideoPlayer::Output output);
     void renderInMemory(QOpenGLFramebufferObject* target);
+    // Until the time mpv gave the frame just drawn, for a short while at most.
+    void waitForTargetTime(const mpv_render_frame_info& frame) const;
     bool isRotated() const;
 
     QPointer<VideoRenderItem> item_;

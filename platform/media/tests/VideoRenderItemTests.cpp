@@ -8,12 +8,21 @@
 #include <QSGTexture>
 #include <QSGTextureProvider>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -375,4 +384,138 @@ TEST_F(VideoRenderItemTest, StatsLinesNameTheirPlayerAndTheFrameItDecodedTo)
     EXPECT_TRUE(processEventsUntil([&] { return field(second, 2) != playing; })) << "the other player goes on";
     EXPECT_EQ(field(first, 2), paused);
     EXPECT_EQ(field(first, 1), number) << "a player keeps its number";
+}
+
+namespace {
+
+// Ends the test process with a failure when the work it guards makes no progress for `bound`: a render
+// thread held for good would otherwise hang the test, and its teardown, for ever.
+class HangGuard {
+public:
+    HangGuard(std::chrono::seconds bound, std::string what)
+        : watcher_([this, bound, what = std::move(what)] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              while (!done_) {
+                  const int seen = progress_;
+                  if (!changed_.wait_for(lock, bound, [&] { return done_ || progress_ != seen; })) {
+                      std::fprintf(stderr, "Hung: %s\n", what.c_str());
+                      std::fflush(stderr);
+                      std::_Exit(EXIT_FAILURE);
+                  }
+              }
+          })
+    {
+    }
+    ~HangGuard()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        changed_.notify_one();
+        watcher_.join();
+    }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+
+    // The guarded work went on: the bound starts again.
+    void progressed()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++progress_;
+        }
+        changed_.notify_one();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool done_ = false;
+    int progress_ = 0;
+    std::thread watcher_;
+};
+
+} // namespace
+
+// Players handed back and forth between the items of two windows, while they load, pause, stop, stop
+// delivering frames and go away: each window goes on drawing. A render thread held inside mpv would leave
+// its window without another frame (and the guard fails the test).
+TEST_F(VideoRenderItemTest, HandOffsWhilePlayersChangeNeverHoldARenderThread)
+{
+    // Each step takes a fraction of a second; a minute without one is a held render thread.
+    HangGuard guard(std::chrono::minutes(1), "a window stopped drawing during the hand-offs");
+    qputenv("VISTREL_VIDEO_OUTPUT", "software");
+    const auto restore = qScopeGuard([] { qunsetenv("VISTREL_VIDEO_OUTPUT"); });
+    VideoRenderItem* here = show(QSize(320, 180));
+    auto* beside = new VideoRenderItem(view_.contentItem());
+    beside->setSize(QSizeF(160, 90));
+    QQuickView other;
+    other.setGeometry(QRect(QPoint(400, 0), QSize(320, 180)));
+    auto* there = new VideoRenderItem(other.contentItem());
+    there->setSize(QSizeF(320, 180));
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+
+    std::array<std::unique_ptr<VideoPlayer>, 2> players;
+    const auto start = [&](std::size_t index) {
+        VideoPlayer::Options options;
+        options.render = true;
+        options.loop = true;
+        players[index] = std::make_unique<VideoPlayer>(options);
+        players[index]->load(Fixtures::path(index == 0 ? QStringLiteral("short-loop.mp4")
+                                                       : QStringLiteral("red-then-green.mp4")));
+        players[index]->play();
+    };
+    start(0);
+    start(1);
+    int hereSwapped = 0;
+    int otherSwapped = 0;
+    QObject::connect(&view_, &QQuickWindow::frameSwapped, &view_, [&] { ++hereSwapped; });
+    QObject::connect(&other, &QQuickWindow::frameSwapped, &other, [&] { ++otherSwapped; });
+
+    const struct {
+        const char* name;
+        std::function<void()> step;
+    } steps[] = {
+        {"here takes the first", [&] { here->setPlayer(players[0].get()); }},
+        {"there takes the first", [&] { there->setPlayer(players[0].get()); }},
+        {"beside takes the second", [&] { beside->setPlayer(players[1].get()); }},
+        {"here takes the first back", [&] { here->setPlayer(players[0].get()); }},
+        {"there takes the second", [&] { there->setPlayer(players[1].get()); }},
+        {"the first pauses", [&] { players[0]->pause(); }},
+        {"there takes the first, paused", [&] { there->setPlayer(players[0].get()); }},
+        {"the first plays", [&] { players[0]->play(); }},
+        {"the other window hides", [&] { other.hide(); }},
+        {"the other window shows", [&] { other.show(); }},
+        {"the second stops", [&] { players[1]->stop(); }},
+        {"beside takes the stopped second", [&] { beside->setPlayer(players[1].get()); }},
+        {"the second loads again",
+         [&] {
+             players[1]->load(Fixtures::path(QStringLiteral("solid-blue.mp4")));
+             players[1]->play();
+         }},
+        {"here takes the second", [&] { here->setPlayer(players[1].get()); }},
+        {"the first goes away while there draws it", [&] { start(0); }},
+        {"there takes the new first", [&] { there->setPlayer(players[0].get()); }},
+        {"the second goes away while here draws it", [&] { start(1); }},
+    };
+    for (int round = 0; round < 24; ++round) {
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.name);
+            step.step();
+            // Both windows draw twice more, the second time after the step: neither render thread is held.
+            const int hereFrom = hereSwapped;
+            const int otherFrom = otherSwapped;
+            ASSERT_TRUE(processEventsUntil(
+                [&] {
+                    here->update();
+                    there->update();
+                    return hereSwapped > hereFrom + 1 && (!other.isVisible() || otherSwapped > otherFrom + 1);
+                },
+                120000))
+                << "round " << round;
+            guard.progressed();
+        }
+    }
 }
