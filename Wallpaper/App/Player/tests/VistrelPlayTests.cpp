@@ -19,7 +19,48 @@ QStringList screenLines(const QString& path)
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+struct UnplayableFile {
+    const char* name;
+    // A fixture, or nothing: an empty file of that name.
+    bool isFixture;
+};
+
+void PrintTo(const UnplayableFile& file, std::ostream* out)
+{
+    *out << file.name;
+}
+
 } // namespace
+
+// On the test's own display: a file that can never be played ends the program with an error.
+class VistrelPlayUnplayableTest : public TemporaryFolderTest,
+                                  public ::testing::WithParamInterface<UnplayableFile> {};
+
+INSTANTIATE_TEST_SUITE_P(Files, VistrelPlayUnplayableTest,
+                         ::testing::Values(UnplayableFile{"corrupt.mp4", true},
+                                           UnplayableFile{"audio-only.m4a", true},
+                                           UnplayableFile{"empty.mov", false}),
+                         [](const auto& info) {
+                             return QString::fromLatin1(info.param.name)
+                                 .section(QLatin1Char('.'), 0, 0)
+                                 .remove(QLatin1Char('-'))
+                                 .toStdString();
+                         });
+
+TEST_P(VistrelPlayUnplayableTest, EndsWithAnErrorAndANonZeroExit)
+{
+    const QString name = QString::fromLatin1(GetParam().name);
+    const QString file = GetParam().isFixture ? Fixtures::path(name) : writeFile(name, {});
+    QProcess play;
+    play.start(QStringLiteral(VISTREL_PLAY), {file});
+    // A hang guard only: the program ends as soon as the player gives up on the file.
+    ASSERT_TRUE(play.waitForFinished(60000)) << "still running on a file it cannot play";
+    EXPECT_EQ(play.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(play.exitCode(), 1);
+    const QString errors = QString::fromUtf8(play.readAllStandardError());
+    EXPECT_TRUE(errors.contains(QStringLiteral("vistrel-play: cannot play %1: ").arg(file)))
+        << errors.toStdString();
+}
 
 // Two RandR monitors on one framebuffer, each with its own looping video, on each video output.
 class VistrelPlayTest : public TemporaryFolderTest, public ::testing::WithParamInterface<const char*> {};
