@@ -1,9 +1,13 @@
+#include "EventWait.h"
 #include "TemporaryFolderTest.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
 #include <QProcess>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include "Fixtures.h"
@@ -60,6 +64,43 @@ TEST_P(VistrelPlayUnplayableTest, EndsWithAnErrorAndANonZeroExit)
     const QString errors = QString::fromUtf8(play.readAllStandardError());
     EXPECT_TRUE(errors.contains(QStringLiteral("vistrel-play: cannot play %1: ").arg(file)))
         << errors.toStdString();
+}
+
+// On the test's own display: a file removed while it plays is waited for, as the agent does.
+class VistrelPlayFileTest : public TemporaryFolderTest {};
+
+TEST_F(VistrelPlayFileTest, KeepsRunningWhenAPlayingFileGoesAway)
+{
+    const QString file = path(QStringLiteral("wallpaper.mp4"));
+    ASSERT_TRUE(QFile::copy(Fixtures::path(QStringLiteral("solid-red.mp4")), file));
+    QProcess play;
+    play.start(QStringLiteral(VISTREL_PLAY), {file});
+    ASSERT_TRUE(play.waitForStarted());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            const QColor centre = screen->grabWindow(0).toImage().pixelColor(screen->geometry().center());
+            return centre.red() > 200 && centre.green() < 60 && centre.blue() < 60;
+        },
+        30000))
+        << "the file never played";
+
+    ASSERT_TRUE(QFile::remove(file));
+    QString errors;
+    const QString notice =
+        QStringLiteral("vistrel-play: cannot play %1 any more: The file is missing; trying again").arg(file);
+    ASSERT_TRUE(processEventsUntil([&] {
+        errors += QString::fromUtf8(play.readAllStandardError());
+        return errors.contains(notice) || play.state() == QProcess::NotRunning;
+    })) << errors.toStdString();
+    EXPECT_EQ(play.state(), QProcess::Running) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(notice)) << errors.toStdString();
+
+    ASSERT_TRUE(QFile::copy(Fixtures::path(QStringLiteral("solid-red.mp4")), file));
+    play.terminate();
+    ASSERT_TRUE(play.waitForFinished(30000));
+    EXPECT_EQ(play.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(play.exitCode(), 0) << "ended by the signal, not by the file";
 }
 
 // Two RandR monitors on one framebuffer, each with its own looping video, on each video output.
