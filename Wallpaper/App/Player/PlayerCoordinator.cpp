@@ -10,6 +10,7 @@
 #include "SharedSettings.h"
 #include "VideoCaching.h"
 
+#include <QFileInfo>
 #include <QSet>
 #include <QTimer>
 #include <source_location>
@@ -57,6 +58,10 @@ PlayerCoordinator::PlayerCoordinator(Services services, QObject* parent)
     AppLogger::setEmoji(QStringLiteral("📺"), QString::fromUtf8(std::source_location::current().file_name()));
     setupObservers();
     startWallpaperMonitor();
+    connect(&unresolvedFolders_, &QFileSystemWatcher::directoryChanged, this, [this](const QString& folder) {
+        AppLogger::info(QStringLiteral("Files changed in %1; resolving again").arg(folder));
+        scheduleReconcile();
+    });
     AppLogger::info(QStringLiteral("PlayerCoordinator initialized with %1 aerial manager")
                         .arg(toString(aerialManager_.mode())));
 }
@@ -165,6 +170,7 @@ QCoro::Task<bool> PlayerCoordinator::updatePlayerModels()
         QUrl url;
     };
     QList<Resolved> resolved;
+    QSet<QString> unresolvedFolders;
     for (const ModelSpec& spec : modelSpecs(arrangement, configuration, table)) {
         try {
             const QUrl url = co_await cache_.playableURL(spec.content);
@@ -178,6 +184,9 @@ QCoro::Task<bool> PlayerCoordinator::updatePlayerModels()
             }
             AppLogger::error(QStringLiteral("Failed to resolve cache URLs for %1: %2")
                                  .arg(spec.content.title, errorText(error)));
+            if (spec.content.url.isLocalFile()) {
+                unresolvedFolders.insert(QFileInfo(spec.content.url.toLocalFile()).absolutePath());
+            }
         }
     }
 
@@ -186,6 +195,13 @@ QCoro::Task<bool> PlayerCoordinator::updatePlayerModels()
                             .arg(generation)
                             .arg(startedGeneration_));
         co_return false;
+    }
+
+    if (const QStringList watched = unresolvedFolders_.directories(); !watched.isEmpty()) {
+        unresolvedFolders_.removePaths(watched);
+    }
+    if (!unresolvedFolders.isEmpty()) {
+        unresolvedFolders_.addPaths(unresolvedFolders.values());
     }
 
     Models next;
@@ -285,6 +301,13 @@ void PlayerCoordinator::createNewPlayer(const std::shared_ptr<PlayerModel>& mode
         isPrimary = main && main->uuid && *main->uuid == model->id();
     }
     players_[model->id()] = createPlayer_(*screen, model, isPrimary);
+    // A file that went away may be made again from its source, or be gone for good: a new pass decides.
+    WallpaperPlaying* player = players_[model->id()].get();
+    connect(player, &WallpaperPlaying::failureChanged, this, [this, player] {
+        if (player->failure()) {
+            scheduleReconcile();
+        }
+    });
     emit playersChanged();
     AppLogger::info(QStringLiteral("✅ Created player for %1, isPrimary=%2")
                         .arg(model->screenName(), boolText(isPrimary)));
