@@ -71,7 +71,7 @@ VistrelPlayer::VistrelPlayer(QScreen* screen, std::shared_ptr<PlayerModel> model
         const PlaylistItem item = playerView_->item().value_or(PlaylistItem());
         if (const std::optional<QString> failure = playerView_->contentFailure()) {
             logWarn(QStringLiteral("⚠️ Cannot play %1: %2; trying again").arg(item.title, *failure));
-        } else {
+        } else if (playerView_->item()) {
             logInfo(QStringLiteral("✅ Can play %1").arg(item.title));
         }
         emit failureChanged();
