@@ -41,6 +41,11 @@ QString errorText(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
+QString failureText(const QString& title, const QString& reason)
+{
+    return QStringLiteral("Cannot play %1: %2").arg(title, reason);
+}
+
 AerialSystemMode chosenMode(Preferences& suite, int systemMajorVersion)
 {
     return AerialManager::preferredMode(suite.get(SharedSettings::forceLegacyAerials()), systemMajorVersion);
@@ -171,6 +176,7 @@ QCoro::Task<bool> PlayerCoordinator::updatePlayerModels()
     };
     QList<Resolved> resolved;
     QSet<QString> unresolvedFolders;
+    std::optional<QString> unresolvedFailure;
     for (const ModelSpec& spec : modelSpecs(arrangement, configuration, table)) {
         try {
             const QUrl url = co_await cache_.playableURL(spec.content);
@@ -184,6 +190,9 @@ QCoro::Task<bool> PlayerCoordinator::updatePlayerModels()
             }
             AppLogger::error(QStringLiteral("Failed to resolve cache URLs for %1: %2")
                                  .arg(spec.content.title, errorText(error)));
+            if (!unresolvedFailure) {
+                unresolvedFailure = failureText(spec.content.title, errorText(error));
+            }
             if (spec.content.url.isLocalFile()) {
                 unresolvedFolders.insert(QFileInfo(spec.content.url.toLocalFile()).absolutePath());
             }
@@ -197,6 +206,7 @@ QCoro::Task<bool> PlayerCoordinator::updatePlayerModels()
         co_return false;
     }
 
+    unresolvedFailure_ = unresolvedFailure;
     if (const QStringList watched = unresolvedFolders_.directories(); !watched.isEmpty()) {
         unresolvedFolders_.removePaths(watched);
     }
@@ -232,6 +242,7 @@ QCoro::Task<bool> PlayerCoordinator::updatePlayerModels()
         inUse.insert(model->resolvedVideoURL());
     }
     cache_.evictUnusedCopies(configuration, inUse);
+    publishFailure();
     AppLogger::info(
         QStringLiteral("Updated %1 player models with resolved cache URLs").arg(playerModels_.size()));
     co_return true;
@@ -304,6 +315,7 @@ void PlayerCoordinator::createNewPlayer(const std::shared_ptr<PlayerModel>& mode
     // A file that went away may be made again from its source, or be gone for good: a new pass decides.
     WallpaperPlaying* player = players_[model->id()].get();
     connect(player, &WallpaperPlaying::failureChanged, this, [this, player] {
+        publishFailure();
         if (player->failure()) {
             scheduleReconcile();
         }
@@ -311,6 +323,25 @@ void PlayerCoordinator::createNewPlayer(const std::shared_ptr<PlayerModel>& mode
     emit playersChanged();
     AppLogger::info(QStringLiteral("✅ Created player for %1, isPrimary=%2")
                         .arg(model->screenName(), boolText(isPrimary)));
+}
+
+void PlayerCoordinator::publishFailure()
+{
+    std::optional<QString> text;
+    for (const auto& [id, player] : players_) {
+        const std::optional<QString> failure = player->failure();
+        const std::shared_ptr<PlayerModel> model = playerModels_.value(id);
+        if (failure && model) {
+            text = failureText(model->originalContent().title, *failure);
+            break;
+        }
+    }
+    if (!text) {
+        text = unresolvedFailure_;
+    }
+    if (suite_.get(SharedSettings::error()) != text) {
+        suite_.set(SharedSettings::error(), text);
+    }
 }
 
 std::optional<ScreenInfo> PlayerCoordinator::screen(const PlayerModel& model) const

@@ -141,6 +141,12 @@ TEST_F(AgentFileTest, AWallpaperWhoseFileGoesAwayShowsTheDesktopAndPlaysAgainWhe
     ASSERT_TRUE(processEventsUntil([] { return shownDesktopWindows() == 0; }, 15000))
         << "the wallpaper window stayed over a file that went away";
     EXPECT_TRUE(AgentDesktop::isRed(screenCentre())) << "not the desktop picture";
+    // What the main application's player bar shows meanwhile.
+    EXPECT_TRUE(processEventsUntil([&] {
+        return suite.get(SharedSettings::error())
+            .value_or(QString())
+            .startsWith(QStringLiteral("Cannot play wallpaper: "));
+    })) << suite.get(SharedSettings::error()).value_or(QStringLiteral("nothing")).toStdString();
     save(QStringLiteral("agent-file-during.png"));
 
     // Another video comes to the library file's place: it plays without anything else done.
@@ -149,6 +155,8 @@ TEST_F(AgentFileTest, AWallpaperWhoseFileGoesAwayShowsTheDesktopAndPlaysAgainWhe
         processEventsUntil([] { return shownDesktopWindows() == 1 && isBlue(screenCentre()); }, 15000))
         << "the file that came back never played";
     save(QStringLiteral("agent-file-after.png"));
+    EXPECT_TRUE(processEventsUntil([&] { return !suite.get(SharedSettings::error()); }))
+        << "still said not to play";
     EXPECT_EQ(agent_.state(), QProcess::Running);
     // The agent's lines of the run, beside its screenshots.
     QFile::remove(screenshots + QStringLiteral("/agent-file.log"));

@@ -239,6 +239,8 @@ TEST_F(PlayerCoordinatorTest, AnItemWhoseFileComesBackPlaysWithoutBeingAskedAgai
     start();
     EXPECT_GE(count(QStringLiteral("Failed to resolve cache URLs for Title gone: no file for gone")), 1);
     EXPECT_TRUE(coordinator_->players().isEmpty());
+    EXPECT_EQ(suite_->get(SharedSettings::error()),
+              QStringLiteral("Cannot play Title gone: no file for gone"));
 
     cache_.failing.clear();
     writeFile(QStringLiteral("library/gone.mov"), "movie");
@@ -247,15 +249,18 @@ TEST_F(PlayerCoordinatorTest, AnItemWhoseFileComesBackPlaysWithoutBeingAskedAgai
         return coordinator_->players().contains(uuidA);
     })) << "the file came back and nothing played it";
     EXPECT_EQ(countContaining(QStringLiteral("; resolving again")), 1);
+    EXPECT_EQ(suite_->get(SharedSettings::error()), std::nullopt);
 }
 
-// A player whose file fails makes the coordinator resolve its item again, through the cache.
+// A player whose file fails makes the coordinator resolve its item again, through the cache, and say so.
 TEST_F(PlayerCoordinatorTest, APlayerWhoseFileFailsIsResolvedAgain)
 {
     configure(individual({{uuidA, queue({QStringLiteral("a")})}}));
     start();
     const qsizetype asked = cache_.requests.size();
     player(uuidA)->setFailure(QStringLiteral("The file is missing"));
+    EXPECT_EQ(suite_->get(SharedSettings::error()),
+              QStringLiteral("Cannot play Title a: The file is missing"));
     settle(PlayerCoordinator::reconcileDelayMilliseconds);
     EXPECT_EQ(cache_.requests.size(), asked + 1);
 
@@ -263,6 +268,7 @@ TEST_F(PlayerCoordinatorTest, APlayerWhoseFileFailsIsResolvedAgain)
     player(uuidA)->setFailure(std::nullopt);
     settle(PlayerCoordinator::reconcileDelayMilliseconds);
     EXPECT_EQ(cache_.requests.size(), asked + 1);
+    EXPECT_EQ(suite_->get(SharedSettings::error()), std::nullopt);
 }
 
 TEST_F(PlayerCoordinatorTest, ReconcileRequestsWithinFiftyMillisecondsCollapseIntoOne)
