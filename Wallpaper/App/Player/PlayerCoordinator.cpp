@@ -177,6 +177,7 @@ QCoro::Task<bool> PlayerCoordinator::updatePlayerModels()
     QList<Resolved> resolved;
     QSet<QString> unresolvedFolders;
     std::optional<QString> unresolvedFailure;
+    QList<ModelSpec> unresolved;
     for (const ModelSpec& spec : modelSpecs(arrangement, configuration, table)) {
         try {
             const QUrl url = co_await cache_.playableURL(spec.content);
@@ -190,6 +191,7 @@ QCoro::Task<bool> PlayerCoordinator::updatePlayerModels()
             }
             AppLogger::error(QStringLiteral("Failed to resolve cache URLs for %1: %2")
                                  .arg(spec.content.title, errorText(error)));
+            unresolved.append(spec);
             if (!unresolvedFailure) {
                 unresolvedFailure = failureText(spec.content.title, errorText(error));
             }
@@ -232,6 +234,17 @@ QCoro::Task<bool> PlayerCoordinator::updatePlayerModels()
         }
         next.insert(spec.screenID, model);
         AppLogger::info(QStringLiteral("Resolved cache URLs for %1").arg(spec.content.title));
+    }
+    // A player already failing on the same item keeps its last picture, rather than leaving the screen.
+    for (const ModelSpec& spec : unresolved) {
+        const std::shared_ptr<PlayerModel> model = playerModels_.value(spec.screenID);
+        const auto player = players_.find(spec.screenID);
+        if (model && model->originalContent().vistrelId == spec.content.vistrelId &&
+            player != players_.end() && player->second->failure()) {
+            AppLogger::info(QStringLiteral("Keeping the player for %1 on its last picture until %2 is back")
+                                .arg(spec.screen.name, spec.content.title));
+            next.insert(spec.screenID, model);
+        }
     }
     playerModels_ = next;
     emit playerModelsChanged();

@@ -30,8 +30,9 @@ class VideoCaching;
 // something to play, keeps exactly one wallpaper player per model, and hands the system's own
 // wallpapers the desired state through the aerial manager. Main thread only.
 //
-// An item whose file cannot be resolved gets no player; the folders of those files are watched, and a
-// change there, or a player whose file fails, brings a new pass, so that a file that comes back plays.
+// An item whose file cannot be resolved gets no player, unless its player already fails on it and keeps
+// its last picture; the folders of those files are watched, and a change there, or a player whose file
+// fails, brings a new pass, so that a file that comes back plays.
 // Meanwhile the shared "error" text says what does not play, for the main application's player bar.
 //
 // Update passes carry a generation: a pass that finds a newer one started when its cache lookups end

@@ -32,7 +32,7 @@ QRgb screenCentre()
 }
 
 // The mapped top-level windows typed as desktops: the agent's wallpaper windows.
-int shownDesktopWindows()
+QList<xcb_window_t> shownDesktopWindows()
 {
     xcb_connection_t* connection =
         qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
@@ -41,7 +41,7 @@ int shownDesktopWindows()
     const xcb_atom_t type = x11.atom("_NET_WM_WINDOW_TYPE");
     const xcb_atom_t desktop = x11.atom("_NET_WM_WINDOW_TYPE_DESKTOP");
     auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
-    int shown = 0;
+    QList<xcb_window_t> shown;
     for (int i = 0; tree && i < xcb_query_tree_children_length(tree); ++i) {
         const xcb_window_t window = xcb_query_tree_children(tree)[i];
         auto* attributes = xcb_get_window_attributes_reply(
@@ -51,7 +51,7 @@ int shownDesktopWindows()
         if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && property &&
             xcb_get_property_value_length(property) == 4 &&
             *static_cast<const xcb_atom_t*>(xcb_get_property_value(property)) == desktop) {
-            ++shown;
+            shown << window;
         }
         free(attributes);
         free(property);
@@ -107,8 +107,7 @@ protected:
 } // namespace
 
 // The file of the playing wallpaper goes away, library file and the agent's copy both, then comes back.
-// The desktop picture is the agent's own still of the video, so the screen stays red while it shows.
-TEST_F(AgentFileTest, AWallpaperWhoseFileGoesAwayShowsTheDesktopAndPlaysAgainWhenItIsBack)
+TEST_F(AgentFileTest, AWallpaperWhoseFileGoesAwayKeepsItsPictureAndPlaysAgainWhenItIsBack)
 {
     const QString library = path(QStringLiteral("library/wallpaper.mp4"));
     makeFolder(QStringLiteral("library"));
@@ -132,28 +131,28 @@ TEST_F(AgentFileTest, AWallpaperWhoseFileGoesAwayShowsTheDesktopAndPlaysAgainWhe
     ASSERT_TRUE(processEventsUntil([] { return AgentDesktop::isRed(screenCentre()); }, 30000))
         << "never played";
     save(QStringLiteral("agent-file-before.png"));
-    ASSERT_EQ(shownDesktopWindows(), 1);
+    const QList<xcb_window_t> windows = shownDesktopWindows();
+    ASSERT_EQ(windows.size(), 1);
     const QStringList copies = cacheCopies(item.vistrelId);
     ASSERT_EQ(copies.size(), 1);
 
     ASSERT_TRUE(QFile::remove(library));
     ASSERT_TRUE(QFile::remove(copies.first()));
-    ASSERT_TRUE(processEventsUntil([] { return shownDesktopWindows() == 0; }, 15000))
-        << "the wallpaper window stayed over a file that went away";
-    EXPECT_TRUE(AgentDesktop::isRed(screenCentre())) << "not the desktop picture";
     // What the main application's player bar shows meanwhile.
-    EXPECT_TRUE(processEventsUntil([&] {
-        return suite.get(SharedSettings::error())
-            .value_or(QString())
-            .startsWith(QStringLiteral("Cannot play wallpaper: "));
+    ASSERT_TRUE(processEventsUntil([&] {
+        return suite.get(SharedSettings::error()) ==
+               QStringLiteral("Cannot play wallpaper: The file is missing");
     })) << suite.get(SharedSettings::error()).value_or(QStringLiteral("nothing")).toStdString();
+    EXPECT_EQ(shownDesktopWindows(), windows);
+    EXPECT_TRUE(AgentDesktop::isRed(screenCentre())) << "not the last picture";
     save(QStringLiteral("agent-file-during.png"));
 
     // Another video comes to the library file's place: it plays without anything else done.
     ASSERT_TRUE(QFile::copy(Fixtures::path(QStringLiteral("solid-blue.mp4")), library));
     EXPECT_TRUE(
-        processEventsUntil([] { return shownDesktopWindows() == 1 && isBlue(screenCentre()); }, 15000))
+        processEventsUntil([] { return shownDesktopWindows().size() == 1 && isBlue(screenCentre()); }, 15000))
         << "the file that came back never played";
+    EXPECT_EQ(shownDesktopWindows(), windows) << "the window of the last picture was taken away meanwhile";
     save(QStringLiteral("agent-file-after.png"));
     EXPECT_TRUE(processEventsUntil([&] { return !suite.get(SharedSettings::error()); }))
         << "still said not to play";

@@ -264,10 +264,26 @@ TEST_F(PlayerCoordinatorTest, APlayerWhoseFileFailsIsResolvedAgain)
     settle(PlayerCoordinator::reconcileDelayMilliseconds);
     EXPECT_EQ(cache_.requests.size(), asked + 1);
 
+    // Its item cannot be resolved any more: the failing player stays, on its last picture.
+    cache_.failing = {QStringLiteral("a")};
+    coordinator_->reconcile();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(coordinator_->players().contains(uuidA));
+    EXPECT_TRUE(playerLog_.filter(QStringLiteral("destroy")).isEmpty());
+    EXPECT_EQ(count(QStringLiteral("Keeping the player for ") + screenA.name +
+                    QStringLiteral(" on its last picture until Title a is back")),
+              1);
+    EXPECT_EQ(suite_->get(SharedSettings::error()),
+              QStringLiteral("Cannot play Title a: The file is missing"));
+    cache_.failing.clear();
+    coordinator_->reconcile();
+    QCoreApplication::processEvents();
+    const qsizetype resolved = cache_.requests.size();
+
     // Its failure ending asks nothing.
     player(uuidA)->setFailure(std::nullopt);
     settle(PlayerCoordinator::reconcileDelayMilliseconds);
-    EXPECT_EQ(cache_.requests.size(), asked + 1);
+    EXPECT_EQ(cache_.requests.size(), resolved);
     EXPECT_EQ(suite_->get(SharedSettings::error()), std::nullopt);
 }
 
