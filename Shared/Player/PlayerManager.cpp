@@ -90,6 +90,10 @@ void PlayerManager::setCurrentlyPlaying(const QSet<QString>& vistrelIds)
 void PlayerManager::setupObservers()
 {
     connect(&suite_, &Preferences::changed, this, [this](const QString& key) {
+        if (key == SharedSettings::error().name) {
+            emit playbackFailureChanged();
+            return;
+        }
         if (key != SharedSettings::playerConfiguration().name) {
             return;
         }

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "PlayerArrangement.h"
 #include "PlayerConfiguration.h"
+#include "SharedSettings.h"
 
 #include <QObject>
 #include <QSet>
@@ -38,6 +39,8 @@ public:
     std::optional<QUuid> lastSelectedPlayerID() const { return lastSelectedPlayerID_; }
     // The screens the arrangement is laid over.
     const ScreenProvider& screens() const { return screens_; }
+    // What the wallpaper agent says does not play (the suite's "error" text); nothing while all plays.
+    std::optional<QString> playbackFailure() const { return suite_.get(SharedSettings::error()); }
 
     // Plain assignments; callers that edit the configuration themselves then call persistCurrentState().
     void setConfiguration(const PlayerConfiguration& configuration);
@@ -77,6 +80,7 @@ signals:
     void currentChanged(const PlayerArrangement& current);
     void selectedPlayerIDChanged(std::optional<QUuid> selectedPlayerID);
     void currentlyPlayingChanged(const QSet<QString>& currentlyPlaying);
+    void playbackFailureChanged();
 
 private:
     using Change = std::function<void(PlayerConfiguration&)>;

@@ -10,6 +10,7 @@
 #include "SharedSettings.h"
 #include "VideoCaching.h"
 
+#include <QFileInfo>
 #include <QSet>
 #include <QTimer>
 #include <source_location>
@@ -40,6 +41,11 @@ QString errorText(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
+QString failureText(const QString& title, const QString& reason)
+{
+    return QStringLiteral("Cannot play %1: %2").arg(title, reason);
+}
+
 AerialSystemMode chosenMode(Preferences& suite, int systemMajorVersion)
 {
     return AerialManager::preferredMode(suite.get(SharedSettings::forceLegacyAerials()), systemMajorVersion);
@@ -57,6 +63,10 @@ PlayerCoordinator::PlayerCoordinator(Services services, QObject* parent)
     AppLogger::setEmoji(QStringLiteral("📺"), QString::fromUtf8(std::source_location::current().file_name()));
     setupObservers();
     startWallpaperMonitor();
+    connect(&unresolvedFolders_, &QFileSystemWatcher::directoryChanged, this, [this](const QString& folder) {
+        AppLogger::info(QStringLiteral("Files changed in %1; resolving again").arg(folder));
+        scheduleReconcile();
+    });
     AppLogger::info(QStringLiteral("PlayerCoordinator initialized with %1 aerial manager")
                         .arg(toString(aerialManager_.mode())));
 }
@@ -165,6 +175,9 @@ QCoro::Task<bool> PlayerCoordinator::updatePlayerModels()
         QUrl url;
     };
     QList<Resolved> resolved;
+    QSet<QString> unresolvedFolders;
+    std::optional<QString> unresolvedFailure;
+    QList<ModelSpec> unresolved;
     for (const ModelSpec& spec : modelSpecs(arrangement, configuration, table)) {
         try {
             const QUrl url = co_await cache_.playableURL(spec.content);
@@ -178,6 +191,13 @@ QCoro::Task<bool> PlayerCoordinator::updatePlayerModels()
             }
             AppLogger::error(QStringLiteral("Failed to resolve cache URLs for %1: %2")
                                  .arg(spec.content.title, errorText(error)));
+            unresolved.append(spec);
+            if (!unresolvedFailure) {
+                unresolvedFailure = failureText(spec.content.title, errorText(error));
+            }
+            if (spec.content.url.isLocalFile()) {
+                unresolvedFolders.insert(QFileInfo(spec.content.url.toLocalFile()).absolutePath());
+            }
         }
     }
 
@@ -186,6 +206,14 @@ QCoro::Task<bool> PlayerCoordinator::updatePlayerModels()
                             .arg(generation)
                             .arg(startedGeneration_));
         co_return false;
+    }
+
+    unresolvedFailure_ = unresolvedFailure;
+    if (const QStringList watched = unresolvedFolders_.directories(); !watched.isEmpty()) {
+        unresolvedFolders_.removePaths(watched);
+    }
+    if (!unresolvedFolders.isEmpty()) {
+        unresolvedFolders_.addPaths(unresolvedFolders.values());
     }
 
     Models next;
@@ -207,6 +235,17 @@ QCoro::Task<bool> PlayerCoordinator::updatePlayerModels()
         next.insert(spec.screenID, model);
         AppLogger::info(QStringLiteral("Resolved cache URLs for %1").arg(spec.content.title));
     }
+    // A player already failing on the same item keeps its last picture, rather than leaving the screen.
+    for (const ModelSpec& spec : unresolved) {
+        const std::shared_ptr<PlayerModel> model = playerModels_.value(spec.screenID);
+        const auto player = players_.find(spec.screenID);
+        if (model && model->originalContent().vistrelId == spec.content.vistrelId &&
+            player != players_.end() && player->second->failure()) {
+            AppLogger::info(QStringLiteral("Keeping the player for %1 on its last picture until %2 is back")
+                                .arg(spec.screen.name, spec.content.title));
+            next.insert(spec.screenID, model);
+        }
+    }
     playerModels_ = next;
     emit playerModelsChanged();
     // The players follow their models at once, so the files the models name are the ones open now; a
@@ -216,6 +255,7 @@ QCoro::Task<bool> PlayerCoordinator::updatePlayerModels()
         inUse.insert(model->resolvedVideoURL());
     }
     cache_.evictUnusedCopies(configuration, inUse);
+    publishFailure();
     AppLogger::info(
         QStringLiteral("Updated %1 player models with resolved cache URLs").arg(playerModels_.size()));
     co_return true;
@@ -285,9 +325,36 @@ void PlayerCoordinator::createNewPlayer(const std::shared_ptr<PlayerModel>& mode
         isPrimary = main && main->uuid && *main->uuid == model->id();
     }
     players_[model->id()] = createPlayer_(*screen, model, isPrimary);
+    // A file that went away may be made again from its source, or be gone for good: a new pass decides.
+    WallpaperPlaying* player = players_[model->id()].get();
+    connect(player, &WallpaperPlaying::failureChanged, this, [this, player] {
+        publishFailure();
+        if (player->failure()) {
+            scheduleReconcile();
+        }
+    });
     emit playersChanged();
     AppLogger::info(QStringLiteral("✅ Created player for %1, isPrimary=%2")
                         .arg(model->screenName(), boolText(isPrimary)));
+}
+
+void PlayerCoordinator::publishFailure()
+{
+    std::optional<QString> text;
+    for (const auto& [id, player] : players_) {
+        const std::optional<QString> failure = player->failure();
+        const std::shared_ptr<PlayerModel> model = playerModels_.value(id);
+        if (failure && model) {
+            text = failureText(model->originalContent().title, *failure);
+            break;
+        }
+    }
+    if (!text) {
+        text = unresolvedFailure_;
+    }
+    if (suite_.get(SharedSettings::error()) != text) {
+        suite_.set(SharedSettings::error(), text);
+    }
 }
 
 std::optional<ScreenInfo> PlayerCoordinator::screen(const PlayerModel& model) const

@@ -11,6 +11,7 @@
 #include "WallpaperPlaying.h"
 
 #include <QCoroTask>
+#include <QFileSystemWatcher>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -28,6 +29,11 @@ class VideoCaching;
 // Turns the player manager's configuration and arrangement into one model per screen that has
 // something to play, keeps exactly one wallpaper player per model, and hands the system's own
 // wallpapers the desired state through the aerial manager. Main thread only.
+//
+// An item whose file cannot be resolved gets no player, unless its player already fails on it and keeps
+// its last picture; the folders of those files are watched, and a change there, or a player whose file
+// fails, brings a new pass, so that a file that comes back plays.
+// Meanwhile the shared "error" text says what does not play, for the main application's player bar.
 //
 // Update passes carry a generation: a pass that finds a newer one started when its cache lookups end
 // writes nothing, so a slow stale pass never overwrites what a newer one decided.
@@ -115,6 +121,9 @@ public:
                                              const CancellationToken& cancellation = CancellationToken());
 
     void triggerSnapshotCaptureOnAllPlayers();
+    // "Cannot play <title>: <reason>" for the first player whose file fails, else for the first item
+    // the last pass could not resolve, in the shared "error" text; removed while everything plays.
+    void publishFailure();
 
 signals:
     void playersChanged();
@@ -159,6 +168,9 @@ private:
     DesiredWallpaperState desiredWallpaperState_;
     AerialManaging& aerialManager_;
     std::unique_ptr<QObject> wallpaperMonitor_;
+    // The folders of the files that could not be resolved in the last pass.
+    QFileSystemWatcher unresolvedFolders_;
+    std::optional<QString> unresolvedFailure_;
 
     quint64 startedGeneration_ = 0;
     QString pendingObserverText_;

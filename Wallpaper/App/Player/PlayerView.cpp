@@ -159,6 +159,12 @@ std::optional<QString> PlayerView::contentFailure() const
     return video ? video->failure() : std::nullopt;
 }
 
+bool PlayerView::contentShowsFrames() const
+{
+    auto* video = qobject_cast<VideoView*>(contentView_);
+    return contentView_ && (!video || video->showsFrames());
+}
+
 void PlayerView::transition(PlayableView* view)
 {
     if (auto* video = qobject_cast<VideoView*>(view)) {

@@ -42,6 +42,8 @@ public:
     QString id() const { return id_; }
     // Why the current content does not play (it is tried again meanwhile); nothing while it plays.
     std::optional<QString> contentFailure() const;
+    // The content has something on show: a picture, or frames of its video.
+    bool contentShowsFrames() const;
     // Content views being replaced, still there until their transition ends.
     qsizetype outgoingCount() const { return qsizetype(outgoing_.size()); }
 

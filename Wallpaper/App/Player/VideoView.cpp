@@ -5,6 +5,7 @@
 
 #include "FrameReader.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
 #include <algorithm>
@@ -26,10 +27,17 @@ bool VideoView::event(QEvent* event)
         static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
             QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
         disconnect(loopCountObserver_);
+        delete folderWatch_;
+        folderWatch_ = nullptr;
         preparing_.reset();
         player_.reset();
     }
     return PlayableView::event(event);
+}
+
+QString VideoView::missingFileFailure()
+{
+    return QStringLiteral("The file is missing");
 }
 
 VideoPlayer::Options VideoView::playerOptions()
@@ -66,6 +74,10 @@ VideoPlayer::Output VideoView::videoOutput()
 void VideoView::load(const QString& file)
 {
     asset_ = file;
+    isMissing_ = false;
+    delete folderWatch_;
+    folderWatch_ = new QFileSystemWatcher({QFileInfo(file).absolutePath()}, this);
+    connect(folderWatch_, &QFileSystemWatcher::directoryChanged, this, &VideoView::fileChanged);
     // Prepared on a later turn of the event loop, once the owner has placed and sized the view: the
     // decoder's output window is made at the view's size.
     QMetaObject::invokeMethod(
@@ -84,7 +96,8 @@ void VideoView::prepare()
     preparing_ = std::make_unique<VideoPlayer>(playerOptions());
     VideoPlayer* candidate = preparing_.get();
     connect(candidate, &VideoPlayer::loaded, this, &VideoView::finishPreparation);
-    connect(candidate, &VideoPlayer::failed, this, &VideoView::handleFailure);
+    connect(candidate, &VideoPlayer::failed, this,
+            [this, candidate](const QString& message) { handleFailure(candidate, message); });
     connect(candidate, &VideoPlayer::frameRateCapFailed, this, [](const QString& message) {
         AppLogger::warning(
             QStringLiteral("[VideoView] prepare: failed to cap playback frame rate (%1)").arg(message));
@@ -97,7 +110,10 @@ void VideoView::finishPreparation()
     if (!preparing_) {
         return;
     }
+    // A file loaded again after it came back plays on as the one it replaces did.
+    const bool wasPlaying = player_ && !player_->isPaused();
     player_ = std::move(preparing_);
+    pendingPlay_ = pendingPlay_ || wasPlaying;
     retryDelay_ = firstRetryMilliseconds;
     if (failure_) {
         failure_.reset();
@@ -114,27 +130,55 @@ void VideoView::finishPreparation()
     emit prepared();
 }
 
-// An unreadable or undecodable file is not left black in silence: it is reported and tried again.
-void VideoView::handleFailure(const QString& message)
+// An unreadable or undecodable file is not left black in silence: it is reported and tried again. While
+// the frames of an earlier load are on show, a new load that fails leaves them there.
+void VideoView::handleFailure(VideoPlayer* failed, const QString& message)
 {
     AppLogger::warning(
         QStringLiteral("[VideoView] prepare: composition failed (%1), falling back to source asset")
             .arg(message));
-    const bool wasPlaying = player_ && !player_->isPaused();
-    pendingPlay_ = pendingPlay_ || wasPlaying;
-    disconnect(loopCountObserver_);
-    player_.reset();
+    if (failed == player_.get()) {
+        pendingPlay_ = pendingPlay_ || !player_->isPaused();
+        disconnect(loopCountObserver_);
+        player_.reset();
+    }
     preparing_.reset();
-    failure_ = message;
+    isMissing_ = !QFileInfo::exists(*asset_);
+    failure_ = isMissing_ ? missingFileFailure() : message;
     emit failureChanged();
     AppLogger::warning(QStringLiteral("[VideoView] cannot play %1 (%2); trying again in %3 s")
-                           .arg(*asset_, message, QString::number(retryDelay_ / 1000.0)));
+                           .arg(*asset_, *failure_, QString::number(retryDelay_ / 1000.0)));
     retry_ = clock_.schedule(retryDelay_, this, [this] {
         if (asset_) {
             prepare();
         }
     });
     retryDelay_ = std::min(retryDelay_ * 2, lastRetryMilliseconds);
+}
+
+// The file went away or came back: gone, it is reported at once; back, it is loaded again at once.
+void VideoView::fileChanged()
+{
+    if (!asset_) {
+        return;
+    }
+    const bool present = QFileInfo::exists(*asset_);
+    if (present == !isMissing_) {
+        return;
+    }
+    isMissing_ = !present;
+    if (isMissing_) {
+        failure_ = missingFileFailure();
+        emit failureChanged();
+        AppLogger::warning(
+            QStringLiteral("[VideoView] %1 is missing; keeping what is on show until it returns")
+                .arg(*asset_));
+        return;
+    }
+    AppLogger::info(QStringLiteral("[VideoView] %1 is back; loading it again").arg(*asset_));
+    retryDelay_ = firstRetryMilliseconds;
+    preparing_.reset();
+    prepare();
 }
 
 void VideoView::observeLoops()
@@ -186,6 +230,9 @@ void VideoView::rewind()
 
 void VideoView::stop()
 {
+    delete folderWatch_;
+    folderWatch_ = nullptr;
+    isMissing_ = false;
     retry_.reset();
     preparing_.reset();
     pendingPlay_ = false;

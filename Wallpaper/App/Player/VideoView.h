@@ -4,6 +4,7 @@
 #include "PlayableView.h"
 #include "VideoPlayer.h"
 
+#include <QFileSystemWatcher>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -11,7 +12,8 @@
 
 // Plays one video file as a seamless loop in a native child window: never with sound, filling the
 // window, at most 30 frames per second. A primary view reports each completed loop. A file that cannot
-// be played is reported and tried again with growing delays.
+// be played is reported and tried again with growing delays. A file that goes away is reported at once
+// while the view keeps what it shows, and is loaded again as soon as it is back.
 class VideoView : public PlayableView {
     Q_OBJECT
 public:
@@ -48,6 +50,10 @@ public:
     bool isObservingLoops() const { return bool(loopCountObserver_); }
     // Why the file does not play; nothing while it plays or prepares.
     std::optional<QString> failure() const { return failure_; }
+    // Frames of the file are on show (playing, paused, or the last ones before it failed).
+    bool showsFrames() const { return bool(player_); }
+    // The failure of a file that is not there.
+    static QString missingFileFailure();
     // The snapshot time for a video of `duration` seconds.
     static double snapshotTime(double duration);
     // The video output of every view in this process: the machine's cheaper one.
@@ -63,7 +69,8 @@ protected:
 private:
     void prepare();
     void finishPreparation();
-    void handleFailure(const QString& message);
+    void handleFailure(VideoPlayer* failed, const QString& message);
+    void fileChanged();
     void observeLoops();
     VideoPlayer::Options playerOptions();
 
@@ -79,4 +86,7 @@ private:
     std::optional<QString> failure_;
     qint64 retryDelay_ = firstRetryMilliseconds;
     std::unique_ptr<ScheduledCall> retry_;
+    // The folder of the file, for its going and coming back.
+    QFileSystemWatcher* folderWatch_ = nullptr;
+    bool isMissing_ = false;
 };

@@ -68,11 +68,16 @@ VistrelPlayer::VistrelPlayer(QScreen* screen, std::shared_ptr<PlayerModel> model
     connect(window_.get(), &QWindow::heightChanged, playerView_, fitView);
 
     connect(playerView_, &PlayerView::contentFailureChanged, this, [this] {
+        const PlaylistItem item = playerView_->item().value_or(PlaylistItem());
         if (const std::optional<QString> failure = playerView_->contentFailure()) {
-            const PlaylistItem item = playerView_->item().value_or(PlaylistItem());
             logWarn(QStringLiteral("⚠️ Cannot play %1: %2; trying again").arg(item.title, *failure));
+        } else if (playerView_->item()) {
+            logInfo(QStringLiteral("✅ Can play %1").arg(item.title));
         }
         emit failureChanged();
+        if (!isDestroyed_) {
+            updateWindowVisibility();
+        }
     });
 
     fade_ = new WindowFade(*window_, services_.clock, this);
@@ -224,9 +229,11 @@ void VistrelPlayer::setPlaybackState(PlaybackState state)
     }
 }
 
+// A window whose content fails with nothing on show would be black: the desktop shows instead.
 void VistrelPlayer::updateWindowVisibility()
 {
-    const bool visible = model_->shouldBeVisible();
+    const bool visible =
+        model_->shouldBeVisible() && !(playerView_->contentFailure() && !playerView_->contentShowsFrames());
     logInfo(QStringLiteral("👁️ Updating window visibility: shouldBeVisible=%1, current alpha=%2")
                 .arg(flag(visible), QString::number(fade_->alpha(), 'f', 1)));
     if (visible) {

@@ -61,7 +61,7 @@ public:
     qint64 loopCount() const { return loopCount_; }
     bool hasAdvanceTimer() const { return bool(advanceTimer_); }
     // Why the current item does not play, while its view tries it again; nothing while it plays. The
-    // window shows black meanwhile.
+    // window keeps the item's last picture meanwhile, or gives way to the desktop when it has none.
     std::optional<QString> failure() const { return playerView_->contentFailure(); }
     // The window's opacity, 0 to 1.
     double windowAlpha() const;

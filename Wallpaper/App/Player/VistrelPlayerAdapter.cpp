@@ -13,6 +13,7 @@ VistrelPlayerAdapter::VistrelPlayerAdapter(std::unique_ptr<VistrelPlayer> player
             &WallpaperPlaying::actualPlaybackStateChanged);
     connect(&player_->playerView(), &PlayerView::actualIsPausedChanged, this,
             &WallpaperPlaying::actualIsPausedChanged);
+    connect(player_.get(), &VistrelPlayer::failureChanged, this, &WallpaperPlaying::failureChanged);
 }
 
 VistrelPlayerAdapter::~VistrelPlayerAdapter() = default;

@@ -18,6 +18,7 @@ public:
     bool isOccluded() const override { return player_->isOccluded(); }
     PlaybackState actualPlaybackState() const override;
     bool actualIsPaused() const override;
+    std::optional<QString> failure() const override { return player_->failure(); }
 
     void destroy() override { player_->destroy(); }
     void logInfo(const QString& message) override;

@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QRect>
+#include <optional>
 
 // One screen's wallpaper player as the coordinator and the diagnostics use it.
 class WallpaperPlaying : public QObject {
@@ -22,6 +23,8 @@ public:
     // What the video view actually does.
     virtual PlaybackState actualPlaybackState() const = 0;
     virtual bool actualIsPaused() const = 0;
+    // Why the item does not play (its file missing or unplayable); nothing while it plays.
+    virtual std::optional<QString> failure() const = 0;
 
     // Stops playback and closes the window; the coordinator drops the player right after.
     virtual void destroy() = 0;
@@ -34,4 +37,5 @@ signals:
     void isOccludedChanged(bool occluded);
     void actualPlaybackStateChanged(PlaybackState state);
     void actualIsPausedChanged(bool paused);
+    void failureChanged();
 };

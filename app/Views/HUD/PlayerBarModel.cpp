@@ -21,6 +21,7 @@ PlayerBarModel::PlayerBarModel(PlayerManager& playerManager, PlaylistManager* pl
     connect(&playerManager_, &PlayerManager::selectedPlayerIDChanged, this, &PlayerBarModel::followSelection);
     connect(&playerManager_, &PlayerManager::configurationChanged, this,
             &PlayerBarModel::followConfiguration);
+    connect(&playerManager_, &PlayerManager::playbackFailureChanged, this, &PlayerBarModel::rebuild);
     // A rename or a deletion shows at once.
     if (playlistManager_) {
         connect(playlistManager_, &PlaylistManager::allPlaylistsChanged, this, &PlayerBarModel::rebuild);
@@ -90,8 +91,12 @@ QList<PlayerItem> PlayerBarModel::displayedItems(const QList<PlayerItem>& items,
 }
 
 QString PlayerBarModel::subtitle(const std::optional<PlayerQueue>& queue,
-                                 const std::optional<PlaylistItem>& item, const QList<Playlist>& playlists)
+                                 const std::optional<PlaylistItem>& item, const QList<Playlist>& playlists,
+                                 const std::optional<QString>& failure)
 {
+    if (failure) {
+        return *failure;
+    }
     if (queue && queue->sourcePlaylistId) {
         for (const Playlist& playlist : playlists) {
             if (playlist.id == *queue->sourcePlaylistId) {
@@ -156,8 +161,8 @@ PlayerBarModel::Tab PlayerBarModel::tab(const PlayerItem& item) const
     const std::optional<PlaylistItem>& current = item.state.currentItem;
     const QList<Playlist> playlists = playlistManager_ ? playlistManager_->allPlaylists() : QList<Playlist>();
     return Tab{item.id, isMirrored() ? QStringLiteral("All Displays") : item.screen.localizedName,
-               subtitle(activeQueue(item), current, playlists), current ? current->thumbnailUrl : QUrl(),
-               matchedGeometryID(item, selection_.get())};
+               subtitle(activeQueue(item), current, playlists, playerManager_.playbackFailure()),
+               current ? current->thumbnailUrl : QUrl(), matchedGeometryID(item, selection_.get())};
 }
 
 // Moves rows into the new order one at a time, inserting and removing around them, then refreshes the

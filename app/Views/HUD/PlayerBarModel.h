@@ -53,10 +53,10 @@ public:
     // without a queue stays), in display order.
     static QList<PlayerItem> displayedItems(const QList<PlayerItem>& items, std::optional<QUuid> selection,
                                             const PlayerConfiguration& configuration);
-    // The active playlist's name while the playlist manager knows it, else the current item's title,
-    // else "Not Playing".
+    // What does not play, while the wallpaper agent says so; else the active playlist's name while the
+    // playlist manager knows it, else the current item's title, else "Not Playing".
     static QString subtitle(const std::optional<PlayerQueue>& queue, const std::optional<PlaylistItem>& item,
-                            const QList<Playlist>& playlists);
+                            const QList<Playlist>& playlists, const std::optional<QString>& failure = {});
     // "shared" for the selected item, its id's text for any other.
     static QString matchedGeometryID(const PlayerItem& item, std::optional<QUuid> selection);
 

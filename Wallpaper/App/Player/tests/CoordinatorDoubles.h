@@ -135,6 +135,7 @@ public:
     bool isOccluded() const override { return occluded; }
     PlaybackState actualPlaybackState() const override { return actualState; }
     bool actualIsPaused() const override { return paused; }
+    std::optional<QString> failure() const override { return failure_; }
     void destroy() override { log_ << QStringLiteral("destroy ") + screen_.name; }
     void logInfo(const QString& message) override { log_ << screen_.name + QStringLiteral(": ") + message; }
     QCoro::Task<> captureSnapshot() override
@@ -156,9 +157,16 @@ public:
         emit actualIsPausedChanged(isPaused);
     }
 
+    void setFailure(const std::optional<QString>& failure)
+    {
+        failure_ = failure;
+        emit failureChanged();
+    }
+
     ScreenInfo screen_;
     bool isPrimary;
     bool occluded = false;
+    std::optional<QString> failure_;
     PlaybackState actualState = PlaybackState::stopped;
     bool paused = false;
 

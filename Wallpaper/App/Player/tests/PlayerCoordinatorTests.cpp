@@ -1,5 +1,6 @@
 #include "AppLogger.h"
 #include "CoordinatorDoubles.h"
+#include "EventWait.h"
 #include "ManualClock.h"
 #include "ManualScreenProvider.h"
 #include "PlayerCoordinator.h"
@@ -9,6 +10,7 @@
 #include "TemporaryFolderTest.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <gmock/gmock.h>
 
 using namespace CoordinatorDoubles;
@@ -222,6 +224,67 @@ TEST_F(PlayerCoordinatorTest, PassesKeepModelsInPlaceAndDropScreensThatLoseTheir
     EXPECT_TRUE(coordinator_->playerModels().isEmpty());
     EXPECT_TRUE(coordinator_->players().isEmpty());
     EXPECT_EQ(count(QStringLiteral("Updated 0 player models with resolved cache URLs")), 1);
+}
+
+// The library file of a screen's item is gone, so the cache cannot make its copy; it comes back.
+TEST_F(PlayerCoordinatorTest, AnItemWhoseFileComesBackPlaysWithoutBeingAskedAgain)
+{
+    PlaylistItem gone = item(QStringLiteral("gone"));
+    gone.url = QUrl::fromLocalFile(path(QStringLiteral("library/gone.mov")));
+    makeFolder(QStringLiteral("library"));
+    PlayerQueue queue;
+    queue.items = {gone};
+    cache_.failing = {QStringLiteral("gone")};
+    configure(individual({{uuidA, queue}}));
+    start();
+    EXPECT_GE(count(QStringLiteral("Failed to resolve cache URLs for Title gone: no file for gone")), 1);
+    EXPECT_TRUE(coordinator_->players().isEmpty());
+    EXPECT_EQ(suite_->get(SharedSettings::error()),
+              QStringLiteral("Cannot play Title gone: no file for gone"));
+
+    cache_.failing.clear();
+    writeFile(QStringLiteral("library/gone.mov"), "movie");
+    EXPECT_TRUE(processEventsUntil([&] {
+        settle(PlayerCoordinator::reconcileDelayMilliseconds);
+        return coordinator_->players().contains(uuidA);
+    })) << "the file came back and nothing played it";
+    EXPECT_EQ(countContaining(QStringLiteral("; resolving again")), 1);
+    EXPECT_EQ(suite_->get(SharedSettings::error()), std::nullopt);
+}
+
+// A player whose file fails makes the coordinator resolve its item again, through the cache, and say so.
+TEST_F(PlayerCoordinatorTest, APlayerWhoseFileFailsIsResolvedAgain)
+{
+    configure(individual({{uuidA, queue({QStringLiteral("a")})}}));
+    start();
+    const qsizetype asked = cache_.requests.size();
+    player(uuidA)->setFailure(QStringLiteral("The file is missing"));
+    EXPECT_EQ(suite_->get(SharedSettings::error()),
+              QStringLiteral("Cannot play Title a: The file is missing"));
+    settle(PlayerCoordinator::reconcileDelayMilliseconds);
+    EXPECT_EQ(cache_.requests.size(), asked + 1);
+
+    // Its item cannot be resolved any more: the failing player stays, on its last picture.
+    cache_.failing = {QStringLiteral("a")};
+    coordinator_->reconcile();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(coordinator_->players().contains(uuidA));
+    EXPECT_TRUE(playerLog_.filter(QStringLiteral("destroy")).isEmpty());
+    EXPECT_EQ(count(QStringLiteral("Keeping the player for ") + screenA.name +
+                    QStringLiteral(" on its last picture until Title a is back")),
+              1);
+    EXPECT_EQ(suite_->get(SharedSettings::error()),
+              QStringLiteral("Cannot play Title a: The file is missing"));
+    cache_.failing.clear();
+    coordinator_->reconcile();
+    QCoreApplication::processEvents();
+    const qsizetype resolved = cache_.requests.size();
+
+    // Its failure ending asks nothing.
+    player(uuidA)->setFailure(std::nullopt);
+    settle(PlayerCoordinator::reconcileDelayMilliseconds);
+    EXPECT_EQ(cache_.requests.size(), resolved);
+    EXPECT_EQ(suite_->get(SharedSettings::error()), std::nullopt);
 }
 
 TEST_F(PlayerCoordinatorTest, ReconcileRequestsWithinFiftyMillisecondsCollapseIntoOne)

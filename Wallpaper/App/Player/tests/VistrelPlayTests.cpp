@@ -1,9 +1,13 @@
+#include "EventWait.h"
 #include "TemporaryFolderTest.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
 #include <QProcess>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include "Fixtures.h"
@@ -19,7 +23,85 @@ QStringList screenLines(const QString& path)
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+struct UnplayableFile {
+    const char* name;
+    // A fixture, or nothing: an empty file of that name.
+    bool isFixture;
+};
+
+void PrintTo(const UnplayableFile& file, std::ostream* out)
+{
+    *out << file.name;
+}
+
 } // namespace
+
+// On the test's own display: a file that can never be played ends the program with an error.
+class VistrelPlayUnplayableTest : public TemporaryFolderTest,
+                                  public ::testing::WithParamInterface<UnplayableFile> {};
+
+INSTANTIATE_TEST_SUITE_P(Files, VistrelPlayUnplayableTest,
+                         ::testing::Values(UnplayableFile{"corrupt.mp4", true},
+                                           UnplayableFile{"audio-only.m4a", true},
+                                           UnplayableFile{"empty.mov", false}),
+                         [](const auto& info) {
+                             return QString::fromLatin1(info.param.name)
+                                 .section(QLatin1Char('.'), 0, 0)
+                                 .remove(QLatin1Char('-'))
+                                 .toStdString();
+                         });
+
+TEST_P(VistrelPlayUnplayableTest, EndsWithAnErrorAndANonZeroExit)
+{
+    const QString name = QString::fromLatin1(GetParam().name);
+    const QString file = GetParam().isFixture ? Fixtures::path(name) : writeFile(name, {});
+    QProcess play;
+    play.start(QStringLiteral(VISTREL_PLAY), {file});
+    // A hang guard only: the program ends as soon as the player gives up on the file.
+    ASSERT_TRUE(play.waitForFinished(60000)) << "still running on a file it cannot play";
+    EXPECT_EQ(play.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(play.exitCode(), 1);
+    const QString errors = QString::fromUtf8(play.readAllStandardError());
+    EXPECT_TRUE(errors.contains(QStringLiteral("vistrel-play: cannot play %1: ").arg(file)))
+        << errors.toStdString();
+}
+
+// On the test's own display: a file removed while it plays is waited for, as the agent does.
+class VistrelPlayFileTest : public TemporaryFolderTest {};
+
+TEST_F(VistrelPlayFileTest, KeepsRunningWhenAPlayingFileGoesAway)
+{
+    const QString file = path(QStringLiteral("wallpaper.mp4"));
+    ASSERT_TRUE(QFile::copy(Fixtures::path(QStringLiteral("solid-red.mp4")), file));
+    QProcess play;
+    play.start(QStringLiteral(VISTREL_PLAY), {file});
+    ASSERT_TRUE(play.waitForStarted());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            const QColor centre = screen->grabWindow(0).toImage().pixelColor(screen->geometry().center());
+            return centre.red() > 200 && centre.green() < 60 && centre.blue() < 60;
+        },
+        30000))
+        << "the file never played";
+
+    ASSERT_TRUE(QFile::remove(file));
+    QString errors;
+    const QString notice =
+        QStringLiteral("vistrel-play: cannot play %1 any more: The file is missing; trying again").arg(file);
+    ASSERT_TRUE(processEventsUntil([&] {
+        errors += QString::fromUtf8(play.readAllStandardError());
+        return errors.contains(notice) || play.state() == QProcess::NotRunning;
+    })) << errors.toStdString();
+    EXPECT_EQ(play.state(), QProcess::Running) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(notice)) << errors.toStdString();
+
+    ASSERT_TRUE(QFile::copy(Fixtures::path(QStringLiteral("solid-red.mp4")), file));
+    play.terminate();
+    ASSERT_TRUE(play.waitForFinished(30000));
+    EXPECT_EQ(play.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(play.exitCode(), 0) << "ended by the signal, not by the file";
+}
 
 // Two RandR monitors on one framebuffer, each with its own looping video, on each video output.
 class VistrelPlayTest : public TemporaryFolderTest, public ::testing::WithParamInterface<const char*> {};

@@ -1,6 +1,9 @@
 // vistrel-play FILE…: plays the files as looping wallpapers, the first on the first screen, the second
 // on the second and so on (one file on every screen when only one is given), until a signal ends it.
 // Prints a line for each screen: its name, its identity, the video output and the file.
+//
+// A file that cannot be played at all ends the program with an error; a file that played and then
+// fails (removed, replaced by a broken one) is tried again, as the wallpaper agent does.
 
 #include "PlayerView.h"
 #include "QuitOnSignals.h"
@@ -23,6 +26,28 @@ struct ScreenPlayer {
     std::unique_ptr<WallpaperWindow> window;
     PlayerView* view = nullptr;
 };
+
+// Ends the program when `view`'s file fails before it ever played; says so when it fails later.
+void reportFailures(PlayerView& view, const QString& file)
+{
+    auto* content = qobject_cast<VideoView*>(view.contentView());
+    auto played = std::make_shared<bool>(false);
+    QObject::connect(content, &VideoView::prepared, &view, [played] { *played = true; });
+    QObject::connect(content, &VideoView::failureChanged, &view, [content, played, file] {
+        const std::optional<QString> failure = content->failure();
+        if (!failure) {
+            return;
+        }
+        if (!*played) {
+            std::fprintf(stderr, "vistrel-play: cannot play %s: %s\n", qPrintable(file),
+                         qPrintable(*failure));
+            QCoreApplication::exit(1);
+            return;
+        }
+        std::fprintf(stderr, "vistrel-play: cannot play %s any more: %s; trying again\n", qPrintable(file),
+                     qPrintable(*failure));
+    });
+}
 
 } // namespace
 
@@ -64,6 +89,7 @@ int main(int argc, char** argv)
         item.url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
         player.view->setItem(item);
         player.view->setPlaybackState(PlaybackState::playing);
+        reportFailures(*player.view, file);
         const std::optional<QUuid> uuid = ScreenExtensions::screenUuid(*screen);
         std::printf("%s %s %s %s\n", qPrintable(screen->name()),
                     qPrintable(uuid ? uuid->toString(QUuid::WithoutBraces).toUpper() : QStringLiteral("-")),

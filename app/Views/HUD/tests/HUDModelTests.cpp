@@ -125,6 +125,9 @@ TEST(PlayerBarTest, SubtitleAndSharedId)
     EXPECT_EQ(PlayerBarModel::subtitle(playing, current, {}), QStringLiteral("Aurora")) << "playlist deleted";
     EXPECT_EQ(PlayerBarModel::subtitle(playing, std::nullopt, {}), QStringLiteral("Not Playing"));
     EXPECT_EQ(PlayerBarModel::subtitle(std::nullopt, std::nullopt, {evening}), QStringLiteral("Not Playing"));
+    const QString failure = QStringLiteral("Cannot play Aurora: The file is missing");
+    EXPECT_EQ(PlayerBarModel::subtitle(playing, current, {evening}, failure), failure);
+    EXPECT_EQ(PlayerBarModel::subtitle(std::nullopt, std::nullopt, {}, failure), failure);
 
     EXPECT_EQ(PlayerBarModel::matchedGeometryID(player(a, {}), a), QStringLiteral("shared"));
     EXPECT_EQ(PlayerBarModel::matchedGeometryID(player(a, {}), b),
@@ -452,6 +455,27 @@ TEST_F(HUDModelTest, TabsFollowTheManagers)
     EXPECT_TRUE(bar.isMirrored());
     EXPECT_EQ(bar.data(bar.index(0), PlayerBarModel::DisplayNameRole).toString(),
               QStringLiteral("All Displays"));
+}
+
+// The wallpaper agent says in the shared suite what it cannot play; the tab says so until it plays.
+TEST_F(HUDModelTest, TabsShowWhatTheAgentCannotPlay)
+{
+    start(configuration(DisplayMode::individual, {{studioId, queue({"a"})}}),
+          {screen(QStringLiteral("DP-1"), QStringLiteral("Studio"), studioId)});
+    PlayerBarModel bar(*players_, playlists_.get());
+    ASSERT_EQ(bar.rowCount(), 1);
+    const QString playing = bar.data(bar.index(0), PlayerBarModel::SubtitleRole).toString();
+    QSignalSpy changed(&bar, &QAbstractItemModel::dataChanged);
+
+    const QString failure = QStringLiteral("Cannot play Title a: The file is missing");
+    suite_.set(SharedSettings::error(), std::optional<QString>(failure));
+    settle();
+    EXPECT_EQ(bar.data(bar.index(0), PlayerBarModel::SubtitleRole).toString(), failure);
+    EXPECT_EQ(changed.count(), 1);
+
+    suite_.set(SharedSettings::error(), std::nullopt);
+    settle();
+    EXPECT_EQ(bar.data(bar.index(0), PlayerBarModel::SubtitleRole).toString(), playing);
 }
 
 TEST_F(HUDModelTest, PlayerControlsFollowAndAct)
