@@ -140,13 +140,12 @@ AppDelegate::Launch AppDelegate::clientLaunch()
     };
     launch.listenForTermination = [](AppDelegate& delegate) {
         QPointer<AppDelegate> target(&delegate);
-        return std::make_unique<TerminateClientListener>(
-            QDBusConnection::sessionBus(), TerminateClientListener::mainApplicationExecutable(Bundle::main()),
-            [target](const QVariant& object) {
-                if (target) {
-                    target->handleTerminationRequest(object);
-                }
-            });
+        return std::make_unique<TerminateClientListener>(QDBusConnection::sessionBus(),
+                                                         [target](const QVariant& object) {
+                                                             if (target) {
+                                                                 target->handleTerminationRequest(object);
+                                                             }
+                                                         });
     };
     launch.terminate = [] { QCoreApplication::quit(); };
     launch.stopPlayers = [] {

@@ -2,12 +2,12 @@
 
 #include "AppLogger.h"
 #include "Bundle.h"
+#include "BundleReader.h"
 #include "DistributedNotificationSignal.h"
 #include "NotificationName.h"
 
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDir>
 #include <QFileInfo>
 #include <unistd.h>
 
@@ -24,10 +24,8 @@ QDBusMessage busCall(const QString& method, const QString& sender)
 
 } // namespace
 
-TerminateClientListener::TerminateClientListener(QDBusConnection bus, QString trustedExecutable,
-                                                 Handler handler, QObject* parent)
-    : QObject(parent), bus_(std::move(bus)),
-      trustedExecutable_(QFileInfo(trustedExecutable).canonicalFilePath()), handler_(std::move(handler))
+TerminateClientListener::TerminateClientListener(QDBusConnection bus, Handler handler, QObject* parent)
+    : QObject(parent), bus_(std::move(bus)), handler_(std::move(handler))
 {
     const DistributedNotificationSignal signal =
         DistributedNotificationSignal::forName(NotificationName::terminateClient());
@@ -38,16 +36,11 @@ TerminateClientListener::TerminateClientListener(QDBusConnection bus, QString tr
     }
 }
 
-QString TerminateClientListener::mainApplicationExecutable(const Bundle& client)
+bool TerminateClientListener::isMainApplication(const QString& executable)
 {
-    // <Main>.app/Contents/Resources/<Client>.app
-    QDir resources(client.bundlePath());
-    if (!resources.cdUp() || resources.dirName() != QStringLiteral("Resources") || !resources.cdUp() ||
-        resources.dirName() != QStringLiteral("Contents") || !resources.cdUp() ||
-        !resources.dirName().endsWith(QStringLiteral(".app"))) {
-        return {};
-    }
-    return Bundle(resources.absolutePath()).executablePath();
+    const std::optional<QString> bundle = BundleReader::bundlePath(executable);
+    return bundle && BundleReader::bundleIdentifier(*bundle) == QStringLiteral("com.norvane.Vistrel") &&
+           Bundle(*bundle).executablePath() == executable;
 }
 
 void TerminateClientListener::received(const QDBusMessage& message)
@@ -55,10 +48,6 @@ void TerminateClientListener::received(const QDBusMessage& message)
     const QString sender = message.service();
     const QList<QVariant> arguments = message.arguments();
     const QVariant object = arguments.isEmpty() ? QVariant() : arguments.first();
-    if (trustedExecutable_.isEmpty()) {
-        refuse(sender, QStringLiteral("the main application is not installed beside this client"));
-        return;
-    }
     auto* watcher = new QDBusPendingCallWatcher(
         bus_.asyncCall(busCall(QStringLiteral("GetConnectionUnixUser"), sender)), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, sender, object] {
@@ -89,7 +78,7 @@ void TerminateClientListener::checkProcess(const QString& sender, const QVariant
         }
         const QString executable =
             QFileInfo(QStringLiteral("/proc/%1/exe").arg(reply.value())).canonicalFilePath();
-        if (executable.isEmpty() || executable != trustedExecutable_) {
+        if (executable.isEmpty() || !isMainApplication(executable)) {
             refuse(sender, QStringLiteral("process %1 is not the main application").arg(reply.value()));
             return;
         }

@@ -6,11 +6,10 @@
 #include <QVariant>
 #include <functional>
 
-class Bundle;
-
 // Receives the terminate-client notification on the session bus and passes its argument on only when
-// the sender is the main application of the same user: the bus must report the sender's uid as ours and
-// its process must run the main application's executable. Every other sender is refused and logged.
+// the sender is a main application of the same user: the bus must report the sender's uid as ours and
+// its process must run the executable of a main application's bundle, wherever that bundle lies (the
+// main application of another install asks a copy that is not its own to quit).
 class TerminateClientListener : public QObject {
     Q_OBJECT
 
@@ -18,15 +17,13 @@ public:
     // The argument of a notification; an invalid value when it carried none.
     using Handler = std::function<void(const QVariant& object)>;
 
-    // An empty `trustedExecutable` refuses every sender.
-    TerminateClientListener(QDBusConnection bus, QString trustedExecutable, Handler handler,
-                            QObject* parent = nullptr);
+    TerminateClientListener(QDBusConnection bus, Handler handler, QObject* parent = nullptr);
 
     bool isListening() const { return listening_; }
 
-    // The main application's executable: that of the bundle whose Resources hold `client`; empty when
-    // the client does not lie inside one.
-    static QString mainApplicationExecutable(const Bundle& client);
+    // Whether the canonical path `executable` is the executable its bundle names and that bundle is the
+    // main application's, known by its identifier.
+    static bool isMainApplication(const QString& executable);
 
 private slots:
     void received(const QDBusMessage& message);
@@ -36,7 +33,6 @@ private:
     void checkProcess(const QString& sender, const QVariant& object);
 
     QDBusConnection bus_;
-    QString trustedExecutable_;
     Handler handler_;
     bool listening_ = false;
 };

@@ -318,7 +318,8 @@ QCoro::Task<void> ClientManager::launchClient(bool forceNewInstance)
     if (!clientObserver_) {
         co_return;
     }
-    if (isLaunching_) {
+    // The client launched last is still starting: this request is the same launch.
+    if (isLaunching_ || (!forced && !launchedClientGrace_.hasExpired())) {
         AppLogger::info(
             QStringLiteral("Client launch already in progress, skipping duplicate launch request."));
         co_return;
@@ -327,12 +328,6 @@ QCoro::Task<void> ClientManager::launchClient(bool forceNewInstance)
     AppLogger::info(QStringLiteral("Launching wallpaper client..."));
     const QString executable = clientExecutablePath();
     std::optional<QString> failure;
-    if (!forced && !launchedClientGrace_.hasExpired()) {
-        AppLogger::info(
-            QStringLiteral("Client launch already in progress, skipping duplicate launch request."));
-        isLaunching_ = false;
-        co_return;
-    }
     if (!forced) {
         // An instance of the shipped executable already answers for the client.
         for (const AppObserver::Client& client : clientObserver_->clients()) {

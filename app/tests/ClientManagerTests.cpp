@@ -118,6 +118,12 @@ protected:
         return std::any_of(lines_.begin(), lines_.end(),
                            [&](const QString& line) { return line.contains(text); });
     }
+    qsizetype count(const QString& text)
+    {
+        const QMutexLocker locker(&linesLock_);
+        return std::count_if(lines_.begin(), lines_.end(),
+                             [&](const QString& line) { return line.contains(text); });
+    }
 
     QString shipped_;
     std::shared_ptr<ScriptedRunningApplicationSource> source_ =
@@ -201,8 +207,10 @@ TEST_F(ClientManagerTest, ALaunchedClientNotYetSeenCountsAsLaunched)
     playing.playbackState = PlaybackState::playing;
     players_.setConfiguration(playing);
     EXPECT_EQ(launched_.size(), 1);
-    EXPECT_TRUE(
-        logged(QStringLiteral("Client launch already in progress, skipping duplicate launch request.")));
+    // The request is the start-up launch again: one launch line, one skip line.
+    EXPECT_EQ(count(QStringLiteral("Launching wallpaper client...")), 1);
+    EXPECT_EQ(count(QStringLiteral("Client launch already in progress, skipping duplicate launch request.")),
+              1);
 }
 
 TEST_F(ClientManagerTest, PlaybackWithoutAClientLaunchesOnceAtATime)

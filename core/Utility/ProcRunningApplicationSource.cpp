@@ -59,11 +59,17 @@ QString executableOf(QByteArrayView link)
     return path;
 }
 
+// The file `name` of the process's folder, open for reading; -1 when it cannot be opened.
+int openProcessFile(int procFolder, const char* pid, const char* name)
+{
+    char file[NAME_MAX + 16];
+    std::snprintf(file, sizeof file, "%s/%s", pid, name);
+    return openat(procFolder, file, O_RDONLY | O_CLOEXEC);
+}
+
 std::optional<ProcRunningApplicationSource::ProcessStatus> statusOf(int procFolder, const char* pid)
 {
-    char file[NAME_MAX + 8];
-    std::snprintf(file, sizeof file, "%s/stat", pid);
-    const int fd = openat(procFolder, file, O_RDONLY | O_CLOEXEC);
+    const int fd = openProcessFile(procFolder, pid, "stat");
     if (fd < 0) {
         return std::nullopt;
     }
@@ -74,6 +80,28 @@ std::optional<ProcRunningApplicationSource::ProcessStatus> statusOf(int procFold
         return std::nullopt;
     }
     return ProcRunningApplicationSource::parseStat(QByteArrayView(text, length));
+}
+
+// The session named by the environment of the process; none when it cannot be read.
+std::optional<ProcRunningApplicationSource::Session> sessionOfProcess(int procFolder, const char* pid)
+{
+    const int fd = openProcessFile(procFolder, pid, "environ");
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    // Bounded: the kernel caps an environment at a quarter of the stack limit.
+    constexpr qsizetype limit = 4 * 1024 * 1024;
+    QByteArray environment;
+    char chunk[16384];
+    ssize_t length = 0;
+    while (environment.size() < limit && (length = read(fd, chunk, sizeof chunk)) > 0) {
+        environment.append(chunk, length);
+    }
+    close(fd);
+    if (length < 0) {
+        return std::nullopt;
+    }
+    return ProcRunningApplicationSource::sessionOf(environment);
 }
 
 // A pidfd of the process, closed with the last copy; none when it cannot be opened.
@@ -93,8 +121,31 @@ std::shared_ptr<const int> exitDescriptorOf(qint32 pid)
 
 ProcRunningApplicationSource::ProcRunningApplicationSource(QString procRoot,
                                                            std::chrono::milliseconds fullWalkInterval)
-    : procRoot_(std::move(procRoot)), fullWalkInterval_(fullWalkInterval), ticksPerSecond_(sysconf(_SC_CLK_TCK))
+    : procRoot_(std::move(procRoot)), fullWalkInterval_(fullWalkInterval),
+      ticksPerSecond_(sysconf(_SC_CLK_TCK)), session_(currentSession())
 {
+}
+
+ProcRunningApplicationSource::Session ProcRunningApplicationSource::sessionOf(QByteArrayView environment)
+{
+    Session session;
+    for (const QByteArrayView entry :
+         QByteArray::fromRawData(environment.data(), environment.size()).split('\0')) {
+        if (entry.startsWith("DISPLAY=")) {
+            session.display = entry.sliced(8).toByteArray();
+        } else if (entry.startsWith("WAYLAND_DISPLAY=")) {
+            session.waylandDisplay = entry.sliced(16).toByteArray();
+        }
+    }
+    return session;
+}
+
+ProcRunningApplicationSource::Session ProcRunningApplicationSource::currentSession()
+{
+    const auto variable = [](const char* name) {
+        return qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt;
+    };
+    return Session{variable("DISPLAY"), variable("WAYLAND_DISPLAY")};
 }
 
 std::optional<quint64> ProcRunningApplicationSource::lastCreatedPid(QByteArrayView loadavg)
@@ -224,6 +275,7 @@ QList<RunningApplication> ProcRunningApplicationSource::walk()
         application.isTerminated = status->isZombie;
         application.executablePath = executable;
         application.launchDate = launchDate(status->startTime, realtime, boottime, ticksPerSecond_);
+        bool listed = true;
         if (bundle) {
             application.bundleUrl = QUrl::fromLocalFile(*bundle);
             const bool sameProcess = previous != known_.end() &&
@@ -231,15 +283,23 @@ QList<RunningApplication> ProcRunningApplicationSource::walk()
                                      previous->application.bundleUrl == application.bundleUrl;
             application.bundleIdentifier = sameProcess ? previous->application.bundleIdentifier
                                                        : BundleReader::bundleIdentifier(*bundle);
+            if (sameProcess) {
+                listed = previous->listed;
+            } else {
+                const auto session = sessionOfProcess(procFolder, entry->d_name);
+                listed = session && *session == session_;
+            }
         }
         std::shared_ptr<const int> exitDescriptor;
-        if (bundle) {
+        if (bundle && listed) {
             const bool sameProcess = previous != known_.end() && previous->exitDescriptor &&
                                      previous->application.startTime == application.startTime;
             exitDescriptor = sameProcess ? previous->exitDescriptor : exitDescriptorOf(*pid);
         }
-        known_.insert(*pid, Known{application, link.toByteArray(), std::move(exitDescriptor), scan});
-        applications.append(application);
+        known_.insert(*pid, Known{application, link.toByteArray(), std::move(exitDescriptor), listed, scan});
+        if (listed) {
+            applications.append(application);
+        }
     }
     closedir(folder);
     known_.removeIf([scan](const QHash<qint32, Known>::iterator& it) { return it->scan != scan; });

@@ -13,7 +13,8 @@ class RunningApplicationSource {
 public:
     virtual ~RunningApplicationSource() = default;
 
-    // This user's processes now. Called on a worker thread, one call at a time.
+    // This user's processes now, those of a bundle only when they run in this session. Called on a
+    // worker thread, one call at a time.
     virtual QList<RunningApplication> runningApplications() = 0;
     // Calls `terminated` once, on the context's thread, when the process ends; soon after the call when
     // it has ended already (or its pid now names another process). Stops when the handle goes.

@@ -46,9 +46,10 @@ protected:
         AppLogger::setSink({});
     }
 
-    QProcess* launch()
+    QProcess* launch(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
         auto* process = new QProcess;
+        process->setProcessEnvironment(environment);
         process->start(executable_, {QStringLiteral("60")});
         EXPECT_TRUE(process->waitForStarted());
         processes_.append(process);
@@ -129,6 +130,23 @@ TEST_F(RealProcessesTest, ListsThisUsersProcessesWithTheirBundles)
     EXPECT_TRUE(source.runningApplications().contains(*it));
 }
 
+TEST_F(RealProcessesTest, AnInstanceOnAnotherDisplayIsNotOurs)
+{
+    QProcess* ours = launch();
+    QProcessEnvironment elsewhere = QProcessEnvironment::systemEnvironment();
+    elsewhere.insert(QStringLiteral("DISPLAY"),
+                     elsewhere.value(QStringLiteral("DISPLAY")) + QStringLiteral("7"));
+    QProcess* theirs = launch(elsewhere);
+    ProcRunningApplicationSource source;
+    const QList<RunningApplication> applications = source.runningApplications();
+    EXPECT_NE(find(applications, qint32(ours->processId())), applications.end());
+    EXPECT_EQ(find(applications, qint32(theirs->processId())), applications.end());
+
+    AppObserver observer(identifier_, std::make_shared<ProcRunningApplicationSource>());
+    ASSERT_TRUE(logged(QStringLiteral("Initial client scan complete: Found 1 clients.")));
+    EXPECT_EQ(observer.clients().keys(), QList<qint32>{qint32(ours->processId())});
+}
+
 TEST_F(RealProcessesTest, ObservesInstancesStartingAndEnding)
 {
     QProcess* before = launch();
@@ -203,12 +221,27 @@ protected:
     {
         writeFile(QStringLiteral("proc/loadavg"), "0.00 0.00 0.00 " + marker + "\n");
     }
-    void addProcess(qint32 pid) const
+    // By default the process runs in our session.
+    void addProcess(qint32 pid, const std::optional<QByteArray>& environment = ourEnvironment()) const
     {
         const QString folder = makeFolder(QStringLiteral("proc/%1").arg(pid));
+        if (environment) {
+            writeFile(QStringLiteral("proc/%1/environ").arg(pid), *environment);
+        }
         QFile::link(path(QStringLiteral("Stand.app/Contents/MacOS/Stand")), folder + QStringLiteral("/exe"));
         writeFile(QStringLiteral("proc/%1/stat").arg(pid),
                   QStringLiteral("%1 (Stand) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 4200 0 0\n").arg(pid).toUtf8());
+    }
+    static QByteArray ourEnvironment()
+    {
+        QByteArray environment("HOME=/home/someone");
+        environment.append('\0');
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+            if (qEnvironmentVariableIsSet(name)) {
+                environment.append(name).append('=').append(qgetenv(name)).append('\0');
+            }
+        }
+        return environment.append("LANG=C").append('\0');
     }
     static QList<qint32> pids(const QList<RunningApplication>& applications)
     {
@@ -277,4 +310,44 @@ TEST_F(FakeProcTest, AReusedListIsWalkedAgainAfterTheFullWalkInterval)
         source.runningApplications();
     }
     EXPECT_EQ(source.walkCount(), 3u);
+}
+
+TEST_F(FakeProcTest, ABundledProcessCountsOnlyInOurSession)
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    const auto without = [](QByteArray environment, const QByteArray& name) {
+        const qsizetype at = environment.indexOf('\0' + name + '=');
+        return at < 0 ? environment : environment.remove(at + 1, environment.indexOf('\0', at + 1) - at);
+    };
+    const struct {
+        qint32 pid;
+        std::optional<QByteArray> environment;
+        bool listed;
+    } cases[] = {
+        {4242, ourEnvironment(), true},
+        // Another X display, another Wayland display.
+        {4243, without(ourEnvironment(), "DISPLAY") + "DISPLAY=" + display + "7" + '\0', false},
+        {4244, without(ourEnvironment(), "WAYLAND_DISPLAY") + "WAYLAND_DISPLAY=" + wayland + "-7" + '\0',
+         false},
+        // No display at all where we have one, or one where we have none.
+        {4245,
+         qEnvironmentVariableIsSet("DISPLAY") ? without(ourEnvironment(), "DISPLAY")
+                                              : ourEnvironment() + "DISPLAY=:7" + '\0',
+         false},
+        // An environment we may not read.
+        {4246, std::nullopt, false},
+    };
+    QList<qint32> expected;
+    for (const auto& c : cases) {
+        addProcess(c.pid, c.environment);
+        if (c.listed) {
+            expected << c.pid;
+        }
+    }
+    ProcRunningApplicationSource source(path(QStringLiteral("proc")), std::chrono::hours(1));
+    EXPECT_EQ(pids(source.runningApplications()), expected);
+    // Known from the walk before: still left out.
+    setMarker("2/101 4246");
+    EXPECT_EQ(pids(source.runningApplications()), expected);
 }

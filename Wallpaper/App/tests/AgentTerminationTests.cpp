@@ -34,57 +34,71 @@ protected:
         if (!QDBusConnection::sessionBus().isConnected()) {
             GTEST_SKIP() << "needs a session bus (scripts/test provides one)";
         }
-        // A main bundle of our own around a copy of the agent; the sender copied in as its executable.
-        const QString client =
-            makeFolder(QStringLiteral("Vistrel.app/Contents/Resources/VistrelWallpaper.app/Contents/MacOS"));
-        ASSERT_TRUE(QFile::copy(
-            agentBundle + QStringLiteral("/Contents/Info.plist"),
-            path(QStringLiteral("Vistrel.app/Contents/Resources/VistrelWallpaper.app/Contents/Info.plist"))));
-        ASSERT_TRUE(QFile::copy(agentBundle + QStringLiteral("/Contents/MacOS/VistrelWallpaper"),
-                                client + QStringLiteral("/VistrelWallpaper")));
-        writeFile(QStringLiteral("Vistrel.app/Contents/Info.plist"), mainInfoPlist());
-        makeFolder(QStringLiteral("Vistrel.app/Contents/MacOS"));
-        mainExecutable_ = path(QStringLiteral("Vistrel.app/Contents/MacOS/Vistrel"));
-        ASSERT_TRUE(QFile::copy(senderProgram, mainExecutable_));
-        QFile::setPermissions(mainExecutable_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile::setPermissions(client + QStringLiteral("/VistrelWallpaper"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-        client_ = client + QStringLiteral("/VistrelWallpaper");
-        // Its log, shown as the test's own.
+        analyticsRecord_ = path(QStringLiteral("analytics.jsonl"));
+        mainExecutable_ = install(QStringLiteral("current"));
+        // The current agent's log, shown as the test's own.
         QObject::connect(&agent_, &QProcess::readyReadStandardError, [this] {
             const QByteArray text = agent_.readAllStandardError();
             log_ += text;
             fputs(text.constData(), stderr);
         });
-        launch();
+        startAgent(agent_, agentOf(QStringLiteral("current")));
     }
 
-    void launch()
+    void TearDown() override
+    {
+        for (QProcess* agent : {&agent_, &staleAgent_}) {
+            if (agent->state() != QProcess::NotRunning) {
+                agent->kill();
+                agent->waitForFinished();
+            }
+        }
+    }
+
+    // A main bundle of our own in `folder` around a copy of the agent, the sender copied in as its
+    // executable, which it returns.
+    QString install(const QString& folder)
+    {
+        const QString main = folder + QStringLiteral("/Vistrel.app/Contents");
+        const QString client =
+            makeFolder(main + QStringLiteral("/Resources/VistrelWallpaper.app/Contents/MacOS"));
+        EXPECT_TRUE(
+            QFile::copy(agentBundle + QStringLiteral("/Contents/Info.plist"),
+                        path(main + QStringLiteral("/Resources/VistrelWallpaper.app/Contents/Info.plist"))));
+        EXPECT_TRUE(QFile::copy(agentBundle + QStringLiteral("/Contents/MacOS/VistrelWallpaper"),
+                                client + QStringLiteral("/VistrelWallpaper")));
+        writeFile(main + QStringLiteral("/Info.plist"), mainInfoPlist());
+        makeFolder(main + QStringLiteral("/MacOS"));
+        const QString executable = path(main + QStringLiteral("/MacOS/Vistrel"));
+        EXPECT_TRUE(QFile::copy(senderProgram, executable));
+        QFile::setPermissions(executable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(client + QStringLiteral("/VistrelWallpaper"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return executable;
+    }
+    QString agentOf(const QString& folder) const
+    {
+        return path(folder +
+                    QStringLiteral("/Vistrel.app/Contents/Resources/VistrelWallpaper.app/Contents/MacOS/"
+                                   "VistrelWallpaper"));
+    }
+
+    // Returns once the agent has reported itself in the suite; it subscribes right after.
+    void startAgent(QProcess& agent, const QString& executable)
     {
         Preferences suite(SharedSettings::suiteName());
         suite.set(SharedSettings::clientInfo(), std::nullopt);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        analyticsRecord_ = path(QStringLiteral("analytics.jsonl"));
         environment.insert(QStringLiteral("VISTREL_ANALYTICS_RECORD"), analyticsRecord_);
-        agent_.setProcessEnvironment(environment);
-        agent_.setProcessChannelMode(QProcess::SeparateChannels);
-        agent_.start(client_, {});
-        ASSERT_TRUE(agent_.waitForStarted());
-
-        // Launched once it has reported itself in the suite; it subscribes right after.
+        agent.setProcessEnvironment(environment);
+        agent.setProcessChannelMode(&agent == &agent_ ? QProcess::SeparateChannels
+                                                      : QProcess::ForwardedErrorChannel);
+        agent.start(executable, {});
+        ASSERT_TRUE(agent.waitForStarted());
         ASSERT_TRUE(
             processEventsUntil([&] { return suite.storedValues().contains(QStringLiteral("clientInfo")); }));
         processEventsUntil([] { return false; }, 500);
-    }
-
-    void TearDown() override
-    {
-        if (agent_.state() != QProcess::NotRunning) {
-            agent_.kill();
-            agent_.waitForFinished();
-        }
     }
 
     void send(const QString& program, const QString& argument)
@@ -95,7 +109,7 @@ protected:
         ASSERT_EQ(sender.exitCode(), 0);
     }
 
-    // What the agent logged: its standard error, or its entries in the journal where one runs.
+    // What the current agent logged: its standard error, or its entries in the journal where one runs.
     QString agentLog()
     {
         if (!PrivateJournal::isRunning()) {
@@ -110,12 +124,12 @@ protected:
         return QString::fromUtf8(journal.readAllStandardOutput());
     }
 
-    QString client_;
     QByteArray log_;
     qint64 agentPid_ = 0;
     QString mainExecutable_;
     QString analyticsRecord_;
     QProcess agent_;
+    QProcess staleAgent_;
 };
 
 } // namespace
@@ -153,13 +167,32 @@ TEST_F(AgentTerminationTest, TheLaunchTagsTheClientAndSendsAppLaunched)
             "{\"call\":\"event\",\"eventType\":\"app_launched\",\"properties\":null}\n"));
 }
 
+TEST_F(AgentTerminationTest, TheMainApplicationOfAnotherInstallEndsAStaleAgent)
+{
+    // An older install elsewhere whose agent still runs beside the current one.
+    install(QStringLiteral("old"));
+    startAgent(staleAgent_, agentOf(QStringLiteral("old")));
+    ASSERT_EQ(agent_.state(), QProcess::Running);
+
+    // Sent again while the request finds the agent not yet listening.
+    for (int attempt = 0; attempt < 5 && staleAgent_.state() != QProcess::NotRunning; ++attempt) {
+        send(mainExecutable_, QString::number(staleAgent_.processId()));
+        staleAgent_.waitForFinished(5000);
+    }
+    ASSERT_EQ(staleAgent_.state(), QProcess::NotRunning);
+    EXPECT_EQ(staleAgent_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(staleAgent_.exitCode(), 0);
+    // One agent left, the current install's.
+    EXPECT_EQ(agent_.state(), QProcess::Running);
+}
+
 TEST_F(AgentTerminationTest, TerminateAndHangUpSignalsQuitAsTheMenuDoes)
 {
     for (const int number : {SIGTERM, SIGHUP}) {
         const QString name = QStringLiteral("SIG") + QString::fromLatin1(sigabbrev_np(number));
         if (agent_.state() == QProcess::NotRunning) {
             log_.clear();
-            launch();
+            startAgent(agent_, agentOf(QStringLiteral("current")));
         }
         agentPid_ = agent_.processId();
         ASSERT_EQ(::kill(pid_t(agentPid_), number), 0) << name.toStdString();

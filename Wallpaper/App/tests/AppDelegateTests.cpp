@@ -161,13 +161,3 @@ TEST_F(AppDelegateTest, TerminationRequestsQuitOnlyWhenTheyNameThisProcess)
         }
     }
 }
-
-TEST_F(AppDelegateTest, TheTrustedSenderIsTheExecutableOfTheBundleThatHoldsTheClient)
-{
-    EXPECT_EQ(TerminateClientListener::mainApplicationExecutable(clientBundle()),
-              path(QStringLiteral("Vistrel.app/Contents/MacOS/Vistrel")));
-    writeFile(QStringLiteral("Loose.app/Contents/Info.plist"),
-              infoPlist(QStringLiteral("Loose"), QStringLiteral("com.norvane.Loose")));
-    EXPECT_EQ(TerminateClientListener::mainApplicationExecutable(Bundle(path(QStringLiteral("Loose.app")))),
-              QString());
-}

@@ -1,3 +1,4 @@
+#include "AppLogger.h"
 #include "HostingController.h"
 #include "NavigationAttached.h"
 #include "SheetCoordinator.h"
@@ -36,7 +37,9 @@ protected:
             import QtQuick
             Rectangle {
                 property var route
-                implicitWidth: 320; implicitHeight: 200
+                // "narrow" and "flat" fit in no width and no height.
+                implicitWidth: route && route.value === "narrow" ? 0 : 320
+                implicitHeight: route && route.value === "flat" ? 0 : 200
                 color: "#2a6fdb"
                 Text { anchors.centerIn: parent; text: route ? route.value : ""; color: "white"; font.pixelSize: 24 }
             }
@@ -48,6 +51,26 @@ protected:
         coordinator = std::make_unique<SheetCoordinator>(
             host, QList<AnyRoute>{},
             [this](NavigationRouter& router) { router.navigationDestination<QString>(&card); }, engine);
+    }
+
+    void TearDown() override { AppLogger::setSink({}); }
+
+    void recordLines()
+    {
+        AppLogger::setSink([this](const AppLogger::Entry& entry) { lines << entry.line; });
+    }
+    bool logged(const QString& text) const
+    {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const QString& line) { return line.contains(text); });
+    }
+    // A sheet of no controller's on `on`, open.
+    QPointer<QObject> openForeignSheet(QQuickWindow& on, QQuickItem& content)
+    {
+        QPointer<QObject> foreign = SheetPresenter::open(on, engine, content, {200, 100}, std::nullopt);
+        EXPECT_TRUE(foreign);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return foreign && foreign->property("opened").toBool(); }));
+        return foreign;
     }
 
     void showHost()
@@ -76,6 +99,7 @@ protected:
     QQuickWindow window;
     ViewController host;
     std::unique_ptr<SheetCoordinator> coordinator;
+    QStringList lines;
 };
 
 } // namespace
@@ -163,4 +187,96 @@ TEST_F(SheetTest, PresentedContentEndsItsOwnSheetOnce)
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(NavigationAttached::of(&content)->dismissAction(), nullptr);
     EXPECT_EQ(SheetPresenter::openSheetCount(window), 0);
+}
+
+TEST_F(SheetTest, ContentThatFitsInNoWidthOrNoHeightIsPresentedAt400By300)
+{
+    showHost();
+    for (const char* route : {"narrow", "flat"}) {
+        coordinator->present(sheet(route));
+        ASSERT_TRUE(waitFor(QString::fromLatin1(route)));
+        EXPECT_EQ(coordinator->controller().presentedViewController()->item()->implicitWidth() *
+                      coordinator->controller().presentedViewController()->item()->implicitHeight(),
+                  0)
+            << route;
+        EXPECT_EQ(coordinator->controller().presentedViewController()->preferredContentSize(),
+                  QSizeF(400, 300))
+            << route;
+        coordinator->dismissAll();
+        ASSERT_TRUE(waitFor(QString()));
+    }
+}
+
+TEST_F(SheetTest, AHiddenOrInactiveHostWindowIsOrderedFrontForItsSheet)
+{
+    recordLines();
+    // Hidden: the host is in a window nobody has shown.
+    host.item()->setParentItem(window.contentItem());
+    coordinator->present(sheet("A"));
+    ASSERT_TRUE(waitFor("A"));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(logged(QStringLiteral("host.window is not key or visible — calling makeKeyAndOrderFront")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isActive(); }));
+
+    // Shown, but another window is key.
+    coordinator->dismissAll();
+    ASSERT_TRUE(waitFor(QString()));
+    QQuickWindow other;
+    other.resize(200, 200);
+    other.show();
+    other.requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.isActive() && !window.isActive(); }));
+    lines.clear();
+    coordinator->present(sheet("B"));
+    ASSERT_TRUE(waitFor("B"));
+    EXPECT_TRUE(logged(QStringLiteral("host.window is not key or visible — calling makeKeyAndOrderFront")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isActive(); }));
+}
+
+TEST_F(SheetTest, ASheetEndingOnAnotherWindowLeavesTheQueue)
+{
+    showHost();
+    QQuickWindow other;
+    other.resize(300, 200);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    coordinator->present(sheet("A"));
+    coordinator->present(sheet("B"));
+    ASSERT_TRUE(waitFor("A"));
+    QQuickItem content;
+    QPointer<QObject> foreign = openForeignSheet(other, content);
+    SheetPresenter::close(*foreign);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !foreign; }));
+    EXPECT_EQ(shown(), QStringLiteral("A"));
+    EXPECT_EQ(coordinator->navigator().routes(), (QList<AnyRoute>{sheet("A"), sheet("B")}));
+}
+
+TEST_F(SheetTest, TheLastSheetToEndOnTheHostWindowMovesTheQueueOnWhoeverOpenedIt)
+{
+    showHost();
+    coordinator->present(sheet("A"));
+    coordinator->present(sheet("B"));
+    ASSERT_TRUE(waitFor("A"));
+    QQuickItem content;
+    QPointer<QObject> foreign = openForeignSheet(window, content);
+    // A's sheet ends under the other one: a sheet is still attached, the queue stays.
+    QPointer<QObject> ownSheet = coordinator->controller().presentedSheet();
+    SheetPresenter::close(*ownSheet);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ownSheet; }));
+    EXPECT_EQ(coordinator->navigator().routes(), (QList<AnyRoute>{sheet("A"), sheet("B")}));
+    // The other sheet ends last: A leaves the queue and B is shown.
+    SheetPresenter::close(*foreign);
+    ASSERT_TRUE(waitFor("B"));
+    EXPECT_EQ(coordinator->navigator().routes(), QList<AnyRoute>{sheet("B")});
+}
+
+TEST_F(SheetTest, AHostAlreadyInAWindowIsObservedFromTheStart)
+{
+    showHost();
+    recordLines();
+    SheetCoordinator late(host, {}, {}, engine);
+    EXPECT_EQ(
+        lines.filter(QStringLiteral("Host window became non-nil, trying to present pending route")).size(),
+        1);
+    EXPECT_TRUE(logged(QStringLiteral("No pending route to present")));
 }

@@ -3,6 +3,7 @@
 #include "AppLogger.h"
 #include "MainQueue.h"
 #include "NavigationAttached.h"
+#include "SheetNotifications.h"
 #include "SheetPresenter.h"
 
 #include <QQuickWindow>
@@ -24,12 +25,8 @@ SheetController::SheetController(ViewController& host, QueueNavigator& navigator
     AppLogger::debug(QStringLiteral("Initialized"));
 
     QPointer<SheetController> guarded(this);
-    connect(host.item(), &QQuickItem::windowChanged, this, [guarded](QQuickWindow* window) {
-        if (guarded && window) {
-            AppLogger::debug(QStringLiteral("Host window became non-nil, trying to present pending route"));
-            guarded->tryPresentPendingRoute();
-        }
-    });
+    connect(host.item(), &QQuickItem::windowChanged, this, &SheetController::hostWindowChanged);
+    hostWindowChanged(host.item()->window());
 
     auto last = std::make_shared<std::optional<std::optional<AnyRoute>>>();
     firstRoute_ = navigator.routesPublisher().sink([guarded, last](const QList<AnyRoute>& routes) {
@@ -45,6 +42,16 @@ SheetController::SheetController(ViewController& host, QueueNavigator& navigator
         SheetController* controller = guarded.data();
         deliverLater(*controller, [controller, first] { controller->handleRouteChange(first); });
     });
+    connect(&SheetNotifications::shared(), &SheetNotifications::didEndSheet, this,
+            &SheetController::sheetDidEnd);
+}
+
+void SheetController::hostWindowChanged(QQuickWindow* window)
+{
+    if (window) {
+        AppLogger::debug(QStringLiteral("Host window became non-nil, trying to present pending route"));
+        tryPresentPendingRoute();
+    }
 }
 
 void SheetController::handleRouteChange(const std::optional<AnyRoute>& route)
@@ -95,8 +102,6 @@ void SheetController::present(const AnyRoute& route)
         delete controller;
         return;
     }
-    // Every sheet's end is heard; only one on the host's window moves the queue on.
-    connect(sheet, SIGNAL(closed()), this, SLOT(sheetDidEnd()));
     AppLogger::debug(QStringLiteral("Sheet presentation triggered"));
     presented_ = controller;
     sheet_ = sheet;
@@ -110,7 +115,8 @@ void SheetController::dismissCurrentSheet()
     AppLogger::debug(QStringLiteral("Dismissing current sheet"));
     if (sheet_) {
         // Its end is this controller's own doing: the next sheet is on its way and the queue stays.
-        disconnect(sheet_, nullptr, this, nullptr);
+        dismissedSheets_.removeAll(nullptr);
+        dismissedSheets_.append(sheet_);
         SheetPresenter::close(*sheet_);
     }
     presented_->deleteLater();
@@ -130,14 +136,9 @@ void SheetController::tryPresentPendingRoute()
     present(route);
 }
 
-void SheetController::sheetDidEnd()
+void SheetController::sheetDidEnd(QQuickWindow* window, QObject* sheet)
 {
-    if (!host_) {
-        return;
-    }
-    const QObject* sheet = sender();
-    const auto* sheetWindow = sheet ? qobject_cast<const QQuickWindow*>(sheet->parent()) : nullptr;
-    if (sheetWindow != host_->item()->window()) {
+    if (dismissedSheets_.removeAll(sheet) > 0 || !host_ || window != host_->item()->window()) {
         return;
     }
     AppLogger::debug(QStringLiteral("Received didEndSheetNotification"));

@@ -11,7 +11,8 @@
 #include <optional>
 
 // Routed sheets on the window of a host controller, one at a time in the order asked: the queue's
-// first route is the sheet on screen; when the sheet ends it leaves the queue and the next is shown.
+// first route is the sheet on screen; when a sheet on the host's window ends and none is left there,
+// the first route leaves the queue and the next is shown.
 class SheetController : public QObject {
     Q_OBJECT
 public:
@@ -24,10 +25,9 @@ public:
     QObject* presentedSheet() const { return sheet_.data(); }
     std::optional<AnyRoute> pendingRoute() const { return pendingRoute_; }
 
-private slots:
-    void sheetDidEnd();
-
 private:
+    void sheetDidEnd(QQuickWindow* window, QObject* sheet);
+    void hostWindowChanged(QQuickWindow* window);
     void handleRouteChange(const std::optional<AnyRoute>& route);
     void present(const AnyRoute& route);
     void dismissCurrentSheet();
@@ -41,5 +41,7 @@ private:
     QPointer<ViewController> presented_;
     QPointer<QObject> sheet_;
     std::optional<AnyRoute> pendingRoute_;
+    // Sheets this controller took down itself, whose ends are not the user's.
+    QList<QPointer<QObject>> dismissedSheets_;
     Cancellable firstRoute_;
 };

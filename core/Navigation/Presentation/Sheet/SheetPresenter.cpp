@@ -3,6 +3,7 @@
 #include "AppLogger.h"
 #include "DismissAction.h"
 #include "NavigationAttached.h"
+#include "SheetNotifications.h"
 
 #include <QQmlComponent>
 
@@ -39,6 +40,7 @@ QObject* open(QQuickWindow& window, QQmlEngine& engine, QQuickItem& content, con
     }
     sheet->setParent(&window);
     QObject::connect(sheet, SIGNAL(closed()), sheet, SLOT(deleteLater()));
+    QObject::connect(sheet, SIGNAL(closed()), &SheetNotifications::shared(), SLOT(sheetClosed()));
     QMetaObject::invokeMethod(sheet, "open");
     return sheet;
 }

@@ -11,8 +11,8 @@
 // visible.
 namespace SheetPresenter {
 
-// The sheet, opening; null when Sheet.qml cannot be made. Its `closed()` is its end, after which it
-// deletes itself (the content item goes back to no parent first).
+// The sheet, opening; null when Sheet.qml cannot be made. Its `closed()` is its end, announced through
+// SheetNotifications, after which it deletes itself (the content item goes back to no parent first).
 QObject* open(QQuickWindow& window, QQmlEngine& engine, QQuickItem& content, const QSizeF& size,
               const std::optional<QString>& title);
 void close(QObject& sheet);
