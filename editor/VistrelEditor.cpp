@@ -1002,9 +1002,6 @@ QCoro::Task<QString> VistrelEditor::generateThumbnailPreview(const QSize& size, 
     const QString sizeName = isLarge ? QStringLiteral("large") : QStringLiteral("small");
     const QString label = isLarge ? QStringLiteral("Large") : QStringLiteral("Small");
     const QString output = newTemporaryName(QStringLiteral("thumbnail_preview_%1_").arg(sizeName));
-    const double start = fileTime(*asset, draft_.thumbnail->timestamp);
-    ThumbnailPreviewEncoder* encoder = thumbnailPreviewEncoder_;
-    const QString sourcePath = asset->path;
     const EncodingCallback onEvent = [label](const EncodingEvent& event) {
         switch (event.kind) {
         case EncodingEvent::Kind::progress:
@@ -1021,7 +1018,7 @@ QCoro::Task<QString> VistrelEditor::generateThumbnailPreview(const QSize& size, 
             break;
         }
     };
-    QCoro::Task<void> clip = encoder->encodePreview(sourcePath, output, start, clipSize, isLarge, onEvent);
+    QCoro::Task<void> clip = encodeClip(*asset, output, clipSize, isLarge, onEvent);
     co_await std::move(clip);
     co_return output;
 }
@@ -1181,9 +1178,10 @@ QCoro::Task<void> VistrelEditor::encodeClip(const MediaAsset& asset, const QStri
     const QSize clipSize = size;
     const bool isLarge = large;
     const EncodingCallback handler = onEvent;
-    const double start = fileTime(movie, draft_.thumbnail->timestamp);
+    // The thumbnail's time is the asset's own, as the clip's window is.
+    const double start = draft_.thumbnail->timestamp;
     ThumbnailPreviewEncoder* encoder = thumbnailPreviewEncoder_;
-    QCoro::Task<void> clip = encoder->encodePreview(movie.path, output, start, clipSize, isLarge, handler);
+    QCoro::Task<void> clip = encoder->encodePreview(movie, output, start, clipSize, isLarge, handler);
     co_await std::move(clip);
 }
 

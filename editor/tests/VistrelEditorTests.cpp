@@ -13,6 +13,7 @@
 #include "TemporaryFolderTest.h"
 #include "VideoAsset.h"
 
+#include <QColor>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -111,6 +112,29 @@ QString groupsOf30(const QString& rate = QStringLiteral("30"))
     return made(QStringLiteral("gop30-%1.mp4").arg(QString(rate).replace('/', '-')),
                 {"-f", "lavfi", "-i", QStringLiteral("testsrc2=size=320x180:rate=%1:duration=2").arg(rate),
                  "-c:v", "libx264", "-g", "30", "-bf", "2", "-pix_fmt", "yuv420p", "-preset", "veryfast"});
+}
+
+// 10 s with every frame a keyframe, blue until 5 s and orange after: a trim of it stays a composition.
+QString blueThenOrange()
+{
+    return made(QStringLiteral("blue-then-orange.mp4"),
+                {"-f", "lavfi", "-i", "color=c=blue:s=320x180:r=30:d=5", "-f", "lavfi", "-i",
+                 "color=c=orange:s=320x180:r=30:d=5", "-filter_complex", "[0:v][1:v]concat=n=2:v=1:a=0",
+                 "-c:v", "libx264", "-g", "1", "-pix_fmt", "yuv420p", "-preset", "veryfast"});
+}
+
+// The times, every 0.25 s, at which a clip does not show blue.
+QList<double> timesNotBlue(const QString& clip)
+{
+    FrameReader reader(clip);
+    QList<double> found;
+    for (double at = 0; at < reader.duration(); at += 0.25) {
+        const QColor colour = reader.frameAt(at, QSize(64, 40)).pixelColor(32, 20);
+        if (colour.blue() < 180 || colour.red() > 80) {
+            found << at;
+        }
+    }
+    return found;
 }
 
 // The video frames of a movie in the order they are shown: key or not, and the stream's facts.
@@ -866,4 +890,28 @@ TEST_F(VistrelEditorExports, APreviewClipGoesWhereTheSavePanelSays)
     EXPECT_TRUE(QFile::exists(path("clip.mov")));
     EXPECT_FLOAT_EQ(editor_.exportState()->progress(), 1.0f);
     EXPECT_TRUE(printed_.contains("✅ Thumbnail preview exported successfully"));
+}
+
+TEST_F(VistrelEditorTest, PreviewClipsOfATrimmedMovieShowOnlyTheKeptRange)
+{
+    loadPath(blueThenOrange());
+    trim(1, 4);
+    ASSERT_TRUE(editor_.currentTrimmedAsset()->isComposition());
+    // 2.5 s into the trimmed movie: 3.5 s of the file. Both windows move back to fit the 3 s kept.
+    awaitTask(editor_.generateThumbnails(2.5));
+    ASSERT_TRUE(editor_.draft().thumbnail.has_value());
+    QTemporaryDir out;
+    dialogs_.folder = out.path();
+    awaitTask(editor_.exportThumbnails());
+    ASSERT_EQ(dialogs_.shownFolders.size(), 1) << printed_.join('\n').toStdString();
+    const QString folder = dialogs_.shownFolders.first();
+    const QStringList clips{
+        awaitTask(editor_.generateThumbnailPreview(VistrelEditor::smallThumbnailSize, false)),
+        awaitTask(editor_.generateThumbnailPreview(VistrelEditor::largeThumbnailSize, true)),
+        folder + "/preview_small.mov", folder + "/preview_large.mov"};
+    for (const QString& clip : clips) {
+        SCOPED_TRACE(clip.toStdString());
+        EXPECT_NEAR(MediaInfo::probe(clip).duration, 3.0, 0.1);
+        EXPECT_EQ(timesNotBlue(clip), QList<double>{});
+    }
 }
