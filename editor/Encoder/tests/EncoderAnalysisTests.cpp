@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <future>
@@ -300,6 +301,37 @@ TEST(EncodingDriver, AMovieWithoutVideoFailsOnceWithoutProgress)
     EXPECT_EQ(job.events[0].error->code, 1);
     EXPECT_EQ(encoder.encodingState(), EncodingState::failed);
     EXPECT_EQ(encoder.failure()->message, "No video track found");
+}
+
+TEST(EncodingDriver, AMoviePastTheEncodersLevelIsRefusedBeforeAnythingIsEncoded)
+{
+    // Wider than the level's longest side, yet cheap to make: the refusal reads only the container.
+    QTemporaryDir folder;
+    const QString wide = folder.filePath("wide.mp4");
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-nostdin", "-v", "error", "-f", "lavfi", "-i", "color=c=gray:s=8448x16:r=30:d=1", "-c:v",
+                  "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", wide});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0)
+        << ffmpeg.readAllStandardError().data();
+    const QString expected =
+        QStringLiteral("Video too large to encode: 8448×16 at 30 fps. The most is 8,912,896 "
+                       "pixels a frame, 8,444 on a side and 534,773,760 a second.");
+
+    VistrelVideoEncoder analysed;
+    analyze(analysed, MediaAsset{wide, std::nullopt});
+    ASSERT_TRUE(analysed.sourceAsset()->analysisError());
+    EXPECT_EQ(analysed.sourceAsset()->analysisError()->code, 4) << "the analysis's own code, the plan's text";
+    EXPECT_EQ(analysed.sourceAsset()->analysisError()->message, expected);
+    EXPECT_EQ(analysed.outputInfo()->width(), 0) << "no plan published";
+
+    VistrelVideoEncoder encoder;
+    const QString output = folder.filePath("out.mov");
+    const JobRecord job = runJob(encoder, MediaAsset{wide, std::nullopt}, output);
+    ASSERT_EQ(kinds(job.events), QList<EncodingEvent::Kind>{EncodingEvent::Kind::failed});
+    EXPECT_EQ(job.events[0].error->code, 5);
+    EXPECT_EQ(job.events[0].error->message, expected);
+    EXPECT_FALSE(QFile::exists(output));
 }
 
 TEST(EncodingDriver, APassthroughReportsItsStartAndCompletion)
