@@ -95,6 +95,13 @@ VistrelEditor::VistrelEditor(EditorDialogs* dialogs, bool disablesPlayback, Cloc
       alignmentInterrupt_(std::make_shared<MediaInterrupt>())
 {
     returnLargeBlocksWhenFreed();
+    // Takes this process's work folder now, which clears the folders that ended processes left.
+    try {
+        EncoderTemporaryFolder::path();
+    } catch (...) {
+        AppLogger::error(QStringLiteral("The temporary folder could not be made: ") +
+                         describe(std::current_exception()));
+    }
     const QPointer<VistrelEditor> self(this);
     editorPlayer_->setOnPlayerReady([self](VideoPlayer*) {
         if (self) {
@@ -293,6 +300,7 @@ QCoro::Task<void> VistrelEditor::runLoad(const MediaAsset& loaded, const int& lo
     shownStart_ = 0;
     showAsset(asset);
     dropUnusedAlignedFiles();
+    dropJobFiles();
     finishedLoad_ = generation;
     emit loadFinished();
     alignKeyframesIfNeeded(asset);
@@ -860,6 +868,17 @@ void VistrelEditor::dropUnusedAlignedFiles()
     });
 }
 
+void VistrelEditor::dropJobFiles()
+{
+    if (isCreating_) {
+        return;
+    }
+    for (const QString& file : std::as_const(jobFiles_)) {
+        QFile::remove(file);
+    }
+    jobFiles_.clear();
+}
+
 MediaAsset VistrelEditor::createTrimmedComposition(const MediaAsset& source, const MediaTimeRange& range)
 {
     try {
@@ -1002,6 +1021,7 @@ QCoro::Task<QString> VistrelEditor::generateThumbnailPreview(const QSize& size, 
     const QString sizeName = isLarge ? QStringLiteral("large") : QStringLiteral("small");
     const QString label = isLarge ? QStringLiteral("Large") : QStringLiteral("Small");
     const QString output = newTemporaryName(QStringLiteral("thumbnail_preview_%1_").arg(sizeName));
+    jobFiles_ << output;
     const EncodingCallback onEvent = [label](const EncodingEvent& event) {
         switch (event.kind) {
         case EncodingEvent::Kind::progress:
@@ -1055,6 +1075,7 @@ QCoro::Task<void> VistrelEditor::createVistrel()
     } scope{self};
     exportState_->setOperation(ExportOperation::create);
     const QString output = EncoderTemporaryFolder::newMoviePath();
+    jobFiles_ << output;
     QCoro::Task<void> encoding = encodeVideo(output);
     co_await std::move(encoding);
     QCoro::Task<void> building = makeVideoAsset(output);

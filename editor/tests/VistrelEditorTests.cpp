@@ -4,6 +4,7 @@
 #include "AwaitTask.h"
 #include "CreateAndPublishError.h"
 #include "EditorDialogs.h"
+#include "EncoderTemporaryFolder.h"
 #include "EventWait.h"
 #include "Fixtures.h"
 #include "FrameReader.h"
@@ -17,6 +18,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -743,6 +745,29 @@ TEST_F(VistrelEditorTest, PublishingASmallMovieShowsTheResolutionAlertAndKeepsIt
     EXPECT_EQ(dialogs_.warnings.first().first(), QStringLiteral("Resolution too low to publish"));
     EXPECT_TRUE(editor_.draft().thumbnail->largePreviewURL.has_value());
     EXPECT_FALSE(editor_.isCreating());
+}
+
+TEST_F(VistrelEditorTest, TheNextLoadRemovesTheEncodedMovieAndClipsOfTheJobItReplaces)
+{
+    load("h264.mp4");
+    awaitTask(editor_.generateThumbnails(0.5));
+    VistrelDraft draft = editor_.draft();
+    draft.title = QStringLiteral("Bars");
+    editor_.setDraft(draft);
+    awaitTask(editor_.createVistrel());
+    ASSERT_TRUE(editor_.draft().asset.has_value());
+    const QStringList files{
+        editor_.draft().asset->asset<VideoAsset>()->url().toLocalFile(),
+        awaitTask(editor_.generateThumbnailPreview(VistrelEditor::smallThumbnailSize, false))};
+    for (const QString& file : files) {
+        EXPECT_EQ(QFileInfo(file).absolutePath(), EncoderTemporaryFolder::path());
+    }
+    // A load that fails keeps the job on screen, and its files.
+    awaitTask(editor_.loadVideoAndWait(fixture("corrupt.mp4")));
+    EXPECT_TRUE(QFileInfo::exists(files[0]) && QFileInfo::exists(files[1]));
+    awaitTask(editor_.loadVideoAndWait(fixture("h264-720p.mp4")));
+    EXPECT_FALSE(QFileInfo::exists(files[0]));
+    EXPECT_FALSE(QFileInfo::exists(files[1]));
 }
 
 namespace {

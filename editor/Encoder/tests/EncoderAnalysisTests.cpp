@@ -11,6 +11,7 @@
 #include "TemporaryFolderTest.h"
 #include "VistrelVideoEncoder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -355,8 +356,13 @@ class TemporaryFolder : public TemporaryFolderTest {};
 TEST_F(TemporaryFolder, IsPrivateAndInTheUsersCache)
 {
     const QString folder = EncoderTemporaryFolder::path();
-    EXPECT_EQ(folder, path("home/.cache/Vistrel/Temporary"));
-    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0);
+    EXPECT_EQ(QFileInfo(folder).absolutePath(), path("home/.cache/Vistrel/Temporary"));
+    EXPECT_TRUE(
+        QFileInfo(folder).fileName().startsWith(QString::number(QCoreApplication::applicationPid()) + "-"));
+    EXPECT_EQ(EncoderTemporaryFolder::path(), folder) << "one folder for the process";
+    for (const QString& made : {folder, path("home/.cache/Vistrel/Temporary")}) {
+        EXPECT_EQ(QFileInfo(made).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0);
+    }
     EXPECT_TRUE(EncoderTemporaryFolder::newMoviePath().startsWith(folder + "/"));
     EXPECT_TRUE(EncoderTemporaryFolder::newMoviePath().endsWith(".mov"));
 }
@@ -367,6 +373,37 @@ TEST_F(TemporaryFolder, RefusesALinkInItsPlace)
     makeFolder("elsewhere");
     ASSERT_TRUE(QFile::link(path("elsewhere"), path("home/.cache/Vistrel/Temporary")));
     EXPECT_THROW(EncoderTemporaryFolder::path(), FileError);
+}
+
+TEST_F(TemporaryFolder, TheFoldersOfEndedProcessesGoAtStartAndARunningOnesStay)
+{
+    const QString temporary = makeFolder("home/.cache/Vistrel/Temporary");
+    // An ended process leaves its lock file unheld; a running one holds it until its input closes.
+    writeFile("home/.cache/Vistrel/Temporary/1-ENDED/clip.mov", "clip");
+    writeFile("home/.cache/Vistrel/Temporary/1-ENDED.lock", {});
+    writeFile("home/.cache/Vistrel/Temporary/2-RUNNING/clip.mov", "clip");
+    const QString runningLock = writeFile("home/.cache/Vistrel/Temporary/2-RUNNING.lock", {});
+    QProcess holder;
+    holder.start(QStringLiteral("flock"), {runningLock, "-c", "echo held; exec cat"});
+    ASSERT_TRUE(holder.waitForReadyRead(60000)) << holder.readAllStandardError().data();
+    // Without a lock beside it a file is no process's folder.
+    writeFile("home/.cache/Vistrel/Temporary/loose.mov", "clip");
+
+    const QString own = EncoderTemporaryFolder::path();
+    EXPECT_FALSE(QFileInfo::exists(temporary + "/1-ENDED"));
+    EXPECT_FALSE(QFileInfo::exists(temporary + "/1-ENDED.lock"));
+    EXPECT_TRUE(QFileInfo::exists(temporary + "/2-RUNNING/clip.mov"));
+    EXPECT_TRUE(QFileInfo::exists(temporary + "/loose.mov"));
+    EXPECT_TRUE(QFileInfo::exists(own + ".lock"));
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(60000));
+    EncoderTemporaryFolder::removeFoldersOfEndedProcesses(temporary);
+    EXPECT_FALSE(QFileInfo::exists(temporary + "/2-RUNNING"));
+    EXPECT_FALSE(QFileInfo::exists(runningLock));
+    EXPECT_TRUE(QFileInfo(own).isDir()) << "this process still holds its own";
+    EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QFileInfo(own).fileName(), QFileInfo(own).fileName() + ".lock", "loose.mov"}));
 }
 
 class InterruptedOpening : public TemporaryFolderTest {};
