@@ -1007,6 +1007,24 @@ QCoro::Task<void> VistrelEditor::makeVideoAsset(const QString& path)
                           (draft_.category ? title(*draft_.category) : QStringLiteral("nil")));
 }
 
+QString VistrelEditor::previewEventLine(bool isLarge, const EncodingEvent& event)
+{
+    const QString label = isLarge ? QStringLiteral("Large") : QStringLiteral("Small");
+    switch (event.kind) {
+    case EncodingEvent::Kind::progress:
+        // Truncated: 0.999 is 99 %, never 100 % before the end.
+        return QStringLiteral("🎬 %1 thumbnail preview progress: %2%")
+            .arg(label)
+            .arg(int(event.progress * 100));
+    case EncodingEvent::Kind::failed:
+        return QStringLiteral("❌ %1 thumbnail preview generation failed: %2")
+            .arg(label, event.error->message);
+    case EncodingEvent::Kind::completed:
+        break;
+    }
+    return QStringLiteral("✅ %1 thumbnail preview generated").arg(label);
+}
+
 QCoro::Task<QString> VistrelEditor::generateThumbnailPreview(const QSize& size, const bool& large)
 {
     const QSize clipSize = size;
@@ -1019,24 +1037,10 @@ QCoro::Task<QString> VistrelEditor::generateThumbnailPreview(const QSize& size, 
         throw CreateAndPublishError(CreateAndPublishError::Case::missingThumbnail);
     }
     const QString sizeName = isLarge ? QStringLiteral("large") : QStringLiteral("small");
-    const QString label = isLarge ? QStringLiteral("Large") : QStringLiteral("Small");
     const QString output = newTemporaryName(QStringLiteral("thumbnail_preview_%1_").arg(sizeName));
     jobFiles_ << output;
-    const EncodingCallback onEvent = [label](const EncodingEvent& event) {
-        switch (event.kind) {
-        case EncodingEvent::Kind::progress:
-            StandardOutput::print(QStringLiteral("🎬 %1 thumbnail preview progress: %2%")
-                                      .arg(label)
-                                      .arg(int(event.progress * 100)));
-            break;
-        case EncodingEvent::Kind::failed:
-            StandardOutput::print(QStringLiteral("❌ %1 thumbnail preview generation failed: %2")
-                                      .arg(label, event.error->message));
-            break;
-        case EncodingEvent::Kind::completed:
-            StandardOutput::print(QStringLiteral("✅ %1 thumbnail preview generated").arg(label));
-            break;
-        }
+    const EncodingCallback onEvent = [isLarge](const EncodingEvent& event) {
+        StandardOutput::print(previewEventLine(isLarge, event));
     };
     QCoro::Task<void> clip = encodeClip(*asset, output, clipSize, isLarge, onEvent);
     co_await std::move(clip);

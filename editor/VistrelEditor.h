@@ -143,6 +143,8 @@ public:
     // Creating.
     QCoro::Task<void> makeVideoAsset(const QString& path);
     QCoro::Task<QString> generateThumbnailPreview(const QSize& size, const bool& large);
+    // The line a draft preview clip's event prints.
+    static QString previewEventLine(bool isLarge, const EncodingEvent& event);
     QCoro::Task<void> createVistrel();
 
 signals:

@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -125,14 +126,18 @@ QString blueThenOrange()
                  "-c:v", "libx264", "-g", "1", "-pix_fmt", "yuv420p", "-preset", "veryfast"});
 }
 
-// The times, every 0.25 s, at which a clip does not show blue.
-QList<double> timesNotBlue(const QString& clip)
+enum class Shown { blue, orange };
+
+// The times, every 0.25 s from `from`, at which a clip does not show `colour`.
+QList<double> timesNotShowing(const QString& clip, Shown colour, double from = 0)
 {
     FrameReader reader(clip);
     QList<double> found;
-    for (double at = 0; at < reader.duration(); at += 0.25) {
-        const QColor colour = reader.frameAt(at, QSize(64, 40)).pixelColor(32, 20);
-        if (colour.blue() < 180 || colour.red() > 80) {
+    for (double at = from; at < reader.duration(); at += 0.25) {
+        const QColor pixel = reader.frameAt(at, QSize(64, 40)).pixelColor(32, 20);
+        const bool blue = pixel.blue() > 180 && pixel.red() < 80;
+        const bool orange = pixel.red() > 200 && pixel.blue() < 80;
+        if (!(colour == Shown::blue ? blue : orange)) {
             found << at;
         }
     }
@@ -770,6 +775,98 @@ TEST_F(VistrelEditorTest, TheNextLoadRemovesTheEncodedMovieAndClipsOfTheJobItRep
     EXPECT_FALSE(QFileInfo::exists(files[1]));
 }
 
+TEST_F(VistrelEditorTest, APreviewNeedsAMovieThenAThumbnailAndWithoutThemTouchesNothing)
+{
+    using Case = CreateAndPublishError::Case;
+    struct Row {
+        bool loaded;
+        bool thumbnail;
+        Case expected;
+    };
+    // The movie is asked for first: a thumbnail without one still gives noVideoLoaded.
+    for (const Row& row : {Row{false, true, Case::noVideoLoaded}, Row{true, false, Case::missingThumbnail}}) {
+        SCOPED_TRACE(row.loaded);
+        if (row.loaded) {
+            load("h264.mp4");
+        }
+        VistrelDraft draft;
+        if (row.thumbnail) {
+            draft.thumbnail =
+                VistrelDraft::Thumbnail{.data = "small", .largeData = "large", .timestamp = 0.5};
+        }
+        editor_.setDraft(draft);
+        ThumbnailPreviewEncoder* encoder = editor_.thumbnailPreviewEncoder();
+        int changes = 0;
+        const auto count = [&changes] { ++changes; };
+        const QList<QMetaObject::Connection> watched{
+            QObject::connect(encoder, &ThumbnailPreviewEncoder::isEncodingChanged, count),
+            QObject::connect(encoder, &ThumbnailPreviewEncoder::progressChanged, count),
+            QObject::connect(encoder, &ThumbnailPreviewEncoder::errorChanged, count)};
+        const QStringList files = QDir(EncoderTemporaryFolder::path()).entryList(QDir::Files);
+        try {
+            awaitTask(editor_.generateThumbnailPreview(VistrelEditor::smallThumbnailSize, false));
+            ADD_FAILURE() << "no error";
+        } catch (const CreateAndPublishError& error) {
+            EXPECT_EQ(error.errorCase(), row.expected) << error.localizedDescription().toStdString();
+        }
+        for (const QMetaObject::Connection& connection : watched) {
+            QObject::disconnect(connection);
+        }
+        EXPECT_EQ(changes, 0);
+        EXPECT_FALSE(encoder->isEncoding());
+        EXPECT_EQ(encoder->progress(), 0.0);
+        EXPECT_FALSE(encoder->error().has_value());
+        EXPECT_EQ(QDir(EncoderTemporaryFolder::path()).entryList(QDir::Files), files);
+        EXPECT_TRUE(printed_.filter("thumbnail preview").isEmpty()) << printed_.join('\n').toStdString();
+    }
+}
+
+TEST_F(VistrelEditorTest, EachPreviewIsANewFileAndAWindowNearTheEndMovesBack)
+{
+    loadPath(blueThenOrange());
+    awaitTask(editor_.generateThumbnails(9.0));
+    const QString first =
+        awaitTask(editor_.generateThumbnailPreview(VistrelEditor::smallThumbnailSize, false));
+    const QString second =
+        awaitTask(editor_.generateThumbnailPreview(VistrelEditor::smallThumbnailSize, false));
+    EXPECT_NE(first, second);
+    const QRegularExpression name(
+        "^thumbnail_preview_small_[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.mov$");
+    for (const QString& clip : {first, second}) {
+        SCOPED_TRACE(clip.toStdString());
+        EXPECT_TRUE(name.match(QFileInfo(clip).fileName()).hasMatch());
+        // At 9 s of a 10 s movie the 5 s window moves back to 5 to 10 s: orange all through.
+        EXPECT_NEAR(MediaInfo::probe(clip).duration, 5.0, 0.1);
+        EXPECT_EQ(timesNotShowing(clip, Shown::orange), QList<double>{});
+    }
+    EXPECT_EQ(printed_.count("✅ Small thumbnail preview generated"), 2);
+    const QStringList progress = printed_.filter("🎬 Small thumbnail preview progress: ");
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.first(), "🎬 Small thumbnail preview progress: 0%");
+    EXPECT_TRUE(printed_.filter("100%").isEmpty()) << "the last frame's start is under the end";
+}
+
+TEST(VistrelEditorPreviewLines, NameTheSizeAndTruncateTheProgress)
+{
+    struct Row {
+        bool large;
+        EncodingEvent event;
+        const char* line;
+    };
+    const EncodingFailure failure{QStringLiteral("ThumbnailPreviewEncoder"), -1,
+                                  QStringLiteral("No video track found")};
+    for (const Row& row : {
+             Row{false, EncodingEvent::progressed(0.426), "🎬 Small thumbnail preview progress: 42%"},
+             Row{true, EncodingEvent::progressed(0.999), "🎬 Large thumbnail preview progress: 99%"},
+             Row{false, EncodingEvent::progressed(0), "🎬 Small thumbnail preview progress: 0%"},
+             Row{true, EncodingEvent::failed(failure),
+                 "❌ Large thumbnail preview generation failed: No video track found"},
+             Row{false, EncodingEvent::completed(), "✅ Small thumbnail preview generated"},
+         }) {
+        EXPECT_EQ(VistrelEditor::previewEventLine(row.large, row.event), QString::fromUtf8(row.line));
+    }
+}
+
 namespace {
 
 class VistrelEditorExports : public TemporaryFolderTest {
@@ -937,6 +1034,6 @@ TEST_F(VistrelEditorTest, PreviewClipsOfATrimmedMovieShowOnlyTheKeptRange)
     for (const QString& clip : clips) {
         SCOPED_TRACE(clip.toStdString());
         EXPECT_NEAR(MediaInfo::probe(clip).duration, 3.0, 0.1);
-        EXPECT_EQ(timesNotBlue(clip), QList<double>{});
+        EXPECT_EQ(timesNotShowing(clip, Shown::blue), QList<double>{});
     }
 }
