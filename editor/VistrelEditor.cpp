@@ -95,6 +95,13 @@ VistrelEditor::VistrelEditor(EditorDialogs* dialogs, bool disablesPlayback, Cloc
       alignmentInterrupt_(std::make_shared<MediaInterrupt>())
 {
     returnLargeBlocksWhenFreed();
+    // Takes this process's work folder now, which clears the folders that ended processes left.
+    try {
+        EncoderTemporaryFolder::path();
+    } catch (...) {
+        AppLogger::error(QStringLiteral("The temporary folder could not be made: ") +
+                         describe(std::current_exception()));
+    }
     const QPointer<VistrelEditor> self(this);
     editorPlayer_->setOnPlayerReady([self](VideoPlayer*) {
         if (self) {
@@ -293,6 +300,7 @@ QCoro::Task<void> VistrelEditor::runLoad(const MediaAsset& loaded, const int& lo
     shownStart_ = 0;
     showAsset(asset);
     dropUnusedAlignedFiles();
+    dropJobFiles();
     finishedLoad_ = generation;
     emit loadFinished();
     alignKeyframesIfNeeded(asset);
@@ -860,6 +868,17 @@ void VistrelEditor::dropUnusedAlignedFiles()
     });
 }
 
+void VistrelEditor::dropJobFiles()
+{
+    if (isCreating_) {
+        return;
+    }
+    for (const QString& file : std::as_const(jobFiles_)) {
+        QFile::remove(file);
+    }
+    jobFiles_.clear();
+}
+
 MediaAsset VistrelEditor::createTrimmedComposition(const MediaAsset& source, const MediaTimeRange& range)
 {
     try {
@@ -988,6 +1007,24 @@ QCoro::Task<void> VistrelEditor::makeVideoAsset(const QString& path)
                           (draft_.category ? title(*draft_.category) : QStringLiteral("nil")));
 }
 
+QString VistrelEditor::previewEventLine(bool isLarge, const EncodingEvent& event)
+{
+    const QString label = isLarge ? QStringLiteral("Large") : QStringLiteral("Small");
+    switch (event.kind) {
+    case EncodingEvent::Kind::progress:
+        // Truncated: 0.999 is 99 %, never 100 % before the end.
+        return QStringLiteral("🎬 %1 thumbnail preview progress: %2%")
+            .arg(label)
+            .arg(int(event.progress * 100));
+    case EncodingEvent::Kind::failed:
+        return QStringLiteral("❌ %1 thumbnail preview generation failed: %2")
+            .arg(label, event.error->message);
+    case EncodingEvent::Kind::completed:
+        break;
+    }
+    return QStringLiteral("✅ %1 thumbnail preview generated").arg(label);
+}
+
 QCoro::Task<QString> VistrelEditor::generateThumbnailPreview(const QSize& size, const bool& large)
 {
     const QSize clipSize = size;
@@ -1000,28 +1037,12 @@ QCoro::Task<QString> VistrelEditor::generateThumbnailPreview(const QSize& size, 
         throw CreateAndPublishError(CreateAndPublishError::Case::missingThumbnail);
     }
     const QString sizeName = isLarge ? QStringLiteral("large") : QStringLiteral("small");
-    const QString label = isLarge ? QStringLiteral("Large") : QStringLiteral("Small");
     const QString output = newTemporaryName(QStringLiteral("thumbnail_preview_%1_").arg(sizeName));
-    const double start = fileTime(*asset, draft_.thumbnail->timestamp);
-    ThumbnailPreviewEncoder* encoder = thumbnailPreviewEncoder_;
-    const QString sourcePath = asset->path;
-    const EncodingCallback onEvent = [label](const EncodingEvent& event) {
-        switch (event.kind) {
-        case EncodingEvent::Kind::progress:
-            StandardOutput::print(QStringLiteral("🎬 %1 thumbnail preview progress: %2%")
-                                      .arg(label)
-                                      .arg(int(event.progress * 100)));
-            break;
-        case EncodingEvent::Kind::failed:
-            StandardOutput::print(QStringLiteral("❌ %1 thumbnail preview generation failed: %2")
-                                      .arg(label, event.error->message));
-            break;
-        case EncodingEvent::Kind::completed:
-            StandardOutput::print(QStringLiteral("✅ %1 thumbnail preview generated").arg(label));
-            break;
-        }
+    jobFiles_ << output;
+    const EncodingCallback onEvent = [isLarge](const EncodingEvent& event) {
+        StandardOutput::print(previewEventLine(isLarge, event));
     };
-    QCoro::Task<void> clip = encoder->encodePreview(sourcePath, output, start, clipSize, isLarge, onEvent);
+    QCoro::Task<void> clip = encodeClip(*asset, output, clipSize, isLarge, onEvent);
     co_await std::move(clip);
     co_return output;
 }
@@ -1058,6 +1079,7 @@ QCoro::Task<void> VistrelEditor::createVistrel()
     } scope{self};
     exportState_->setOperation(ExportOperation::create);
     const QString output = EncoderTemporaryFolder::newMoviePath();
+    jobFiles_ << output;
     QCoro::Task<void> encoding = encodeVideo(output);
     co_await std::move(encoding);
     QCoro::Task<void> building = makeVideoAsset(output);
@@ -1181,9 +1203,10 @@ QCoro::Task<void> VistrelEditor::encodeClip(const MediaAsset& asset, const QStri
     const QSize clipSize = size;
     const bool isLarge = large;
     const EncodingCallback handler = onEvent;
-    const double start = fileTime(movie, draft_.thumbnail->timestamp);
+    // The thumbnail's time is the asset's own, as the clip's window is.
+    const double start = draft_.thumbnail->timestamp;
     ThumbnailPreviewEncoder* encoder = thumbnailPreviewEncoder_;
-    QCoro::Task<void> clip = encoder->encodePreview(movie.path, output, start, clipSize, isLarge, handler);
+    QCoro::Task<void> clip = encoder->encodePreview(movie, output, start, clipSize, isLarge, handler);
     co_await std::move(clip);
 }
 

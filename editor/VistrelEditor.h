@@ -143,6 +143,8 @@ public:
     // Creating.
     QCoro::Task<void> makeVideoAsset(const QString& path);
     QCoro::Task<QString> generateThumbnailPreview(const QSize& size, const bool& large);
+    // The line a draft preview clip's event prints.
+    static QString previewEventLine(bool isLarge, const EncodingEvent& event);
     QCoro::Task<void> createVistrel();
 
 signals:
@@ -168,6 +170,9 @@ private:
     QCoro::Task<double> assetDuration(const MediaAsset& asset);
     // Removes the aligned copies that no field of the session holds any more.
     void dropUnusedAlignedFiles();
+    // Removes the encoded movies and preview clips of the job a new movie replaced; a create that still
+    // runs keeps them.
+    void dropJobFiles();
     QCoro::Task<void> exportWithEncoder(const MediaAsset& asset, const QString& outputPath);
     QCoro::Task<void> keepThumbnailForTrim(double timestamp, double start);
     void setupEncoderCallbacks();
@@ -217,6 +222,8 @@ private:
     double shownStart_ = 0;
     // Stops running re-exports when the editor closes.
     std::shared_ptr<MediaInterrupt> alignmentInterrupt_;
+    // The encoded movies and preview clips of the current job; the next load removes them.
+    QStringList jobFiles_;
     // The aligned copies this session wrote, and the threads that write them.
     QStringList alignedFiles_;
     QList<QPointer<QThread>> alignmentWorkers_;

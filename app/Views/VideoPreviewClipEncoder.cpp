@@ -9,7 +9,7 @@ QCoro::Task<> VideoPreviewClipEncoder::generatePreview(const QString& videoPath,
     const QString output = outputPath;
     const QSize clipSize = size;
     ThumbnailPreviewEncoder encoder;
-    QCoro::Task<void> encoding =
-        encoder.encodePreview(video, output, startTime, clipSize, isLarge, [](const EncodingEvent&) {});
+    QCoro::Task<void> encoding = encoder.encodePreview(MediaAsset{video, std::nullopt}, output, startTime,
+                                                       clipSize, isLarge, [](const EncodingEvent&) {});
     co_await encoding;
 }

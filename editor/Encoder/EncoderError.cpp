@@ -30,6 +30,15 @@ EncoderError EncoderError::analysisFailed(const QString& planMessage)
     return EncoderError(4, planMessage);
 }
 
+EncoderError EncoderError::sourceTooLarge(qint64 width, qint64 height, double frameRate)
+{
+    return EncoderError(5, QStringLiteral("Video too large to encode: %1×%2 at %3 fps. The most is 8,912,896 "
+                                          "pixels a frame, 8,444 on a side and 534,773,760 a second.")
+                               .arg(width)
+                               .arg(height)
+                               .arg(QString::number(frameRate)));
+}
+
 EncoderError EncoderError::passthroughReaderFailed(const QString& reason)
 {
     return EncoderError(10, QStringLiteral("Passthrough: AVAssetReader failed to start — ") +

@@ -11,6 +11,7 @@ public:
     static EncoderError unreadableTrackProperties();
     static EncoderError unreadableCodecInformation();
     static EncoderError analysisFailed(const QString& planMessage);
+    static EncoderError sourceTooLarge(qint64 width, qint64 height, double frameRate);
     static EncoderError passthroughReaderFailed(const QString& reason);
     static EncoderError passthroughWriterFailed(const QString& reason);
     static EncoderError passthroughAppendFailed(qint64 appended);

@@ -20,3 +20,11 @@ bool OutputPlan::isEncodable(double duration) const
 {
     return frameRate >= 1 && std::isfinite(duration) && duration > 0;
 }
+
+bool OutputPlan::fitsLevel() const
+{
+    const qint64 width = evenSize.width();
+    const qint64 height = evenSize.height();
+    return width <= maxLumaSide && height <= maxLumaSide && width * height <= maxLumaPictureSize &&
+           double(width * height) * frameRate <= maxLumaSampleRate;
+}

@@ -39,15 +39,18 @@ void PreviewClipJob::run(const Settings& settings, const Progress& progress)
 {
     SourceProbe probe;
     try {
-        probe = SourceProbe::read(MediaAsset{settings.path, std::nullopt});
+        probe = SourceProbe::read(settings.asset);
     } catch (const MediaError& error) {
         if (SourceProbe::isMissingVideo(error)) {
             throw PreviewEncoderError(QStringLiteral("No video track found"));
         }
         throw;
     }
+    // The window is in the asset's own time; a composition starts later in its file.
     const MediaTimeRange window =
         ThumbnailPreviewEncoder::previewTimeRange(probe.duration, settings.startTime, settings.isLarge);
+    const MediaTimeRange inFile{window.start + (settings.asset.range ? settings.asset.range->start : 0),
+                                window.duration};
     const AVRational rate =
         ThumbnailPreviewEncoder::previewFrameRate(probe.averageFrameRate, settings.isLarge);
 
@@ -58,7 +61,7 @@ void PreviewClipJob::run(const Settings& settings, const Progress& progress)
     output.size = stored;
     output.format = AV_PIX_FMT_YUV420P10LE;
     output.source = VideoFrameDecoder::fillRect(probe.storedSize, stored);
-    VideoFrameDecoder decoder(settings.path, output, window);
+    VideoFrameDecoder decoder(settings.asset.path, output, inFile);
 
     HevcEncoder::Settings encoding;
     encoding.backend = HevcEncoder::Backend::libx265;
@@ -94,13 +97,13 @@ void PreviewClipJob::run(const Settings& settings, const Progress& progress)
         while (ahead && (!haveHeld || double(ahead->pts) * av_q2d(sourceBase) <= at + 1e-6)) {
             av_frame_unref(held.get());
             if (av_frame_ref(held.get(), ahead) < 0) {
-                throw MediaError(settings.path, QStringLiteral("out of memory"));
+                throw MediaError(settings.asset.path, QStringLiteral("out of memory"));
             }
             haveHeld = true;
             ahead = decoder.next();
         }
         if (!haveHeld) {
-            throw MediaError(settings.path, QStringLiteral("no frame could be decoded"));
+            throw MediaError(settings.asset.path, QStringLiteral("no frame could be decoded"));
         }
         const AVFrame* shown = held.get();
         if (probe.rotation != 0) {

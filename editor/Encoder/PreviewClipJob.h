@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MediaTimeRange.h"
+#include "MediaAsset.h"
 
 #include <QSize>
 #include <QString>
@@ -10,12 +10,13 @@ extern "C" {
 #include <libavutil/rational.h>
 }
 
-// One preview clip, run on a worker thread: only the window is decoded, frames are picked at the
+// One preview clip, run on a worker thread: only the window is decoded (placed in the asset's range when
+// it is a composition), frames are picked at the
 // preview rate, scaled by the larger ratio, centre-cropped, turned upright and encoded by libx265.
 class PreviewClipJob {
 public:
     struct Settings {
-        QString path;
+        MediaAsset asset;
         QString outputPath;
         double startTime = 0;
         QSize size;

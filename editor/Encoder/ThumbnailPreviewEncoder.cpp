@@ -62,11 +62,11 @@ void ThumbnailPreviewEncoder::setProgress(double progress)
     }
 }
 
-QCoro::Task<void> ThumbnailPreviewEncoder::encodePreview(const QString& path, const QString& outputPath,
+QCoro::Task<void> ThumbnailPreviewEncoder::encodePreview(const MediaAsset& asset, const QString& outputPath,
                                                          double startTime, const QSize& size,
                                                          bool isLargePreview, const EncodingCallback& onEvent)
 {
-    const PreviewClipJob::Settings settings{path, outputPath, startTime, size, isLargePreview};
+    const PreviewClipJob::Settings settings{asset, outputPath, startTime, size, isLargePreview};
     const EncodingCallback report = onEvent;
     setIsEncoding(true);
     setProgress(0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EncodingEvent.h"
+#include "MediaAsset.h"
 #include "MediaTimeRange.h"
 
 #include <QCoroTask>
@@ -44,9 +45,10 @@ public:
     // 40 % of the source's video data rate, capped for the clip's size; the cap when the rate is unknown.
     static qint64 previewBitrate(qint64 sourceDataRate, bool isLarge);
 
-    // Writes the clip of `path` from `startTime` to `outputPath` at `size`. Reports progress events, then
-    // `completed` or `failed`; a failure is also thrown. Nothing is left at the output on failure.
-    QCoro::Task<void> encodePreview(const QString& path, const QString& outputPath, double startTime,
+    // Writes the clip of `asset` from `startTime` (in the asset's time) to `outputPath` at `size`. Reports
+    // progress events, then `completed` or `failed`; a failure is also thrown. Nothing is left at the
+    // output on failure.
+    QCoro::Task<void> encodePreview(const MediaAsset& asset, const QString& outputPath, double startTime,
                                     const QSize& size, bool isLargePreview, const EncodingCallback& onEvent);
 
 signals:

@@ -414,6 +414,11 @@ void VistrelVideoEncoder::applyPlan(const SourceProbe& probe, std::optional<doub
     if (!plan.isEncodable(probe.duration) || probe.displaySize().isEmpty()) {
         throw EncoderError::unreadableTrackProperties();
     }
+    // Refused before anything is published or encoded.
+    if (!plan.fitsLevel()) {
+        throw EncoderError::sourceTooLarge(plan.displaySize.width(), plan.displaySize.height(),
+                                           plan.frameRate);
+    }
     const Bitrate bitrate =
         calculateAdaptiveBitrate(float(sourceDataRate.value_or(probe.estimatedDataRate)), sourceAsset_->fileSize(),
                                  probe.duration, parameters_->compressionPercentage());

@@ -4,6 +4,7 @@
 #include "AwaitTask.h"
 #include "CreateAndPublishError.h"
 #include "EditorDialogs.h"
+#include "EncoderTemporaryFolder.h"
 #include "EventWait.h"
 #include "Fixtures.h"
 #include "FrameReader.h"
@@ -13,14 +14,17 @@
 #include "TemporaryFolderTest.h"
 #include "VideoAsset.h"
 
+#include <QColor>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -111,6 +115,33 @@ QString groupsOf30(const QString& rate = QStringLiteral("30"))
     return made(QStringLiteral("gop30-%1.mp4").arg(QString(rate).replace('/', '-')),
                 {"-f", "lavfi", "-i", QStringLiteral("testsrc2=size=320x180:rate=%1:duration=2").arg(rate),
                  "-c:v", "libx264", "-g", "30", "-bf", "2", "-pix_fmt", "yuv420p", "-preset", "veryfast"});
+}
+
+// 10 s with every frame a keyframe, blue until 5 s and orange after: a trim of it stays a composition.
+QString blueThenOrange()
+{
+    return made(QStringLiteral("blue-then-orange.mp4"),
+                {"-f", "lavfi", "-i", "color=c=blue:s=320x180:r=30:d=5", "-f", "lavfi", "-i",
+                 "color=c=orange:s=320x180:r=30:d=5", "-filter_complex", "[0:v][1:v]concat=n=2:v=1:a=0",
+                 "-c:v", "libx264", "-g", "1", "-pix_fmt", "yuv420p", "-preset", "veryfast"});
+}
+
+enum class Shown { blue, orange };
+
+// The times, every 0.25 s from `from`, at which a clip does not show `colour`.
+QList<double> timesNotShowing(const QString& clip, Shown colour, double from = 0)
+{
+    FrameReader reader(clip);
+    QList<double> found;
+    for (double at = from; at < reader.duration(); at += 0.25) {
+        const QColor pixel = reader.frameAt(at, QSize(64, 40)).pixelColor(32, 20);
+        const bool blue = pixel.blue() > 180 && pixel.red() < 80;
+        const bool orange = pixel.red() > 200 && pixel.blue() < 80;
+        if (!(colour == Shown::blue ? blue : orange)) {
+            found << at;
+        }
+    }
+    return found;
 }
 
 // The video frames of a movie in the order they are shown: key or not, and the stream's facts.
@@ -721,6 +752,121 @@ TEST_F(VistrelEditorTest, PublishingASmallMovieShowsTheResolutionAlertAndKeepsIt
     EXPECT_FALSE(editor_.isCreating());
 }
 
+TEST_F(VistrelEditorTest, TheNextLoadRemovesTheEncodedMovieAndClipsOfTheJobItReplaces)
+{
+    load("h264.mp4");
+    awaitTask(editor_.generateThumbnails(0.5));
+    VistrelDraft draft = editor_.draft();
+    draft.title = QStringLiteral("Bars");
+    editor_.setDraft(draft);
+    awaitTask(editor_.createVistrel());
+    ASSERT_TRUE(editor_.draft().asset.has_value());
+    const QStringList files{
+        editor_.draft().asset->asset<VideoAsset>()->url().toLocalFile(),
+        awaitTask(editor_.generateThumbnailPreview(VistrelEditor::smallThumbnailSize, false))};
+    for (const QString& file : files) {
+        EXPECT_EQ(QFileInfo(file).absolutePath(), EncoderTemporaryFolder::path());
+    }
+    // A load that fails keeps the job on screen, and its files.
+    awaitTask(editor_.loadVideoAndWait(fixture("corrupt.mp4")));
+    EXPECT_TRUE(QFileInfo::exists(files[0]) && QFileInfo::exists(files[1]));
+    awaitTask(editor_.loadVideoAndWait(fixture("h264-720p.mp4")));
+    EXPECT_FALSE(QFileInfo::exists(files[0]));
+    EXPECT_FALSE(QFileInfo::exists(files[1]));
+}
+
+TEST_F(VistrelEditorTest, APreviewNeedsAMovieThenAThumbnailAndWithoutThemTouchesNothing)
+{
+    using Case = CreateAndPublishError::Case;
+    struct Row {
+        bool loaded;
+        bool thumbnail;
+        Case expected;
+    };
+    // The movie is asked for first: a thumbnail without one still gives noVideoLoaded.
+    for (const Row& row : {Row{false, true, Case::noVideoLoaded}, Row{true, false, Case::missingThumbnail}}) {
+        SCOPED_TRACE(row.loaded);
+        if (row.loaded) {
+            load("h264.mp4");
+        }
+        VistrelDraft draft;
+        if (row.thumbnail) {
+            draft.thumbnail =
+                VistrelDraft::Thumbnail{.data = "small", .largeData = "large", .timestamp = 0.5};
+        }
+        editor_.setDraft(draft);
+        ThumbnailPreviewEncoder* encoder = editor_.thumbnailPreviewEncoder();
+        int changes = 0;
+        const auto count = [&changes] { ++changes; };
+        const QList<QMetaObject::Connection> watched{
+            QObject::connect(encoder, &ThumbnailPreviewEncoder::isEncodingChanged, count),
+            QObject::connect(encoder, &ThumbnailPreviewEncoder::progressChanged, count),
+            QObject::connect(encoder, &ThumbnailPreviewEncoder::errorChanged, count)};
+        const QStringList files = QDir(EncoderTemporaryFolder::path()).entryList(QDir::Files);
+        try {
+            awaitTask(editor_.generateThumbnailPreview(VistrelEditor::smallThumbnailSize, false));
+            ADD_FAILURE() << "no error";
+        } catch (const CreateAndPublishError& error) {
+            EXPECT_EQ(error.errorCase(), row.expected) << error.localizedDescription().toStdString();
+        }
+        for (const QMetaObject::Connection& connection : watched) {
+            QObject::disconnect(connection);
+        }
+        EXPECT_EQ(changes, 0);
+        EXPECT_FALSE(encoder->isEncoding());
+        EXPECT_EQ(encoder->progress(), 0.0);
+        EXPECT_FALSE(encoder->error().has_value());
+        EXPECT_EQ(QDir(EncoderTemporaryFolder::path()).entryList(QDir::Files), files);
+        EXPECT_TRUE(printed_.filter("thumbnail preview").isEmpty()) << printed_.join('\n').toStdString();
+    }
+}
+
+TEST_F(VistrelEditorTest, EachPreviewIsANewFileAndAWindowNearTheEndMovesBack)
+{
+    loadPath(blueThenOrange());
+    awaitTask(editor_.generateThumbnails(9.0));
+    const QString first =
+        awaitTask(editor_.generateThumbnailPreview(VistrelEditor::smallThumbnailSize, false));
+    const QString second =
+        awaitTask(editor_.generateThumbnailPreview(VistrelEditor::smallThumbnailSize, false));
+    EXPECT_NE(first, second);
+    const QRegularExpression name(
+        "^thumbnail_preview_small_[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.mov$");
+    for (const QString& clip : {first, second}) {
+        SCOPED_TRACE(clip.toStdString());
+        EXPECT_TRUE(name.match(QFileInfo(clip).fileName()).hasMatch());
+        // At 9 s of a 10 s movie the 5 s window moves back to 5 to 10 s: orange all through.
+        EXPECT_NEAR(MediaInfo::probe(clip).duration, 5.0, 0.1);
+        EXPECT_EQ(timesNotShowing(clip, Shown::orange), QList<double>{});
+    }
+    EXPECT_EQ(printed_.count("✅ Small thumbnail preview generated"), 2);
+    const QStringList progress = printed_.filter("🎬 Small thumbnail preview progress: ");
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.first(), "🎬 Small thumbnail preview progress: 0%");
+    EXPECT_TRUE(printed_.filter("100%").isEmpty()) << "the last frame's start is under the end";
+}
+
+TEST(VistrelEditorPreviewLines, NameTheSizeAndTruncateTheProgress)
+{
+    struct Row {
+        bool large;
+        EncodingEvent event;
+        const char* line;
+    };
+    const EncodingFailure failure{QStringLiteral("ThumbnailPreviewEncoder"), -1,
+                                  QStringLiteral("No video track found")};
+    for (const Row& row : {
+             Row{false, EncodingEvent::progressed(0.426), "🎬 Small thumbnail preview progress: 42%"},
+             Row{true, EncodingEvent::progressed(0.999), "🎬 Large thumbnail preview progress: 99%"},
+             Row{false, EncodingEvent::progressed(0), "🎬 Small thumbnail preview progress: 0%"},
+             Row{true, EncodingEvent::failed(failure),
+                 "❌ Large thumbnail preview generation failed: No video track found"},
+             Row{false, EncodingEvent::completed(), "✅ Small thumbnail preview generated"},
+         }) {
+        EXPECT_EQ(VistrelEditor::previewEventLine(row.large, row.event), QString::fromUtf8(row.line));
+    }
+}
+
 namespace {
 
 class VistrelEditorExports : public TemporaryFolderTest {
@@ -866,4 +1012,28 @@ TEST_F(VistrelEditorExports, APreviewClipGoesWhereTheSavePanelSays)
     EXPECT_TRUE(QFile::exists(path("clip.mov")));
     EXPECT_FLOAT_EQ(editor_.exportState()->progress(), 1.0f);
     EXPECT_TRUE(printed_.contains("✅ Thumbnail preview exported successfully"));
+}
+
+TEST_F(VistrelEditorTest, PreviewClipsOfATrimmedMovieShowOnlyTheKeptRange)
+{
+    loadPath(blueThenOrange());
+    trim(1, 4);
+    ASSERT_TRUE(editor_.currentTrimmedAsset()->isComposition());
+    // 2.5 s into the trimmed movie: 3.5 s of the file. Both windows move back to fit the 3 s kept.
+    awaitTask(editor_.generateThumbnails(2.5));
+    ASSERT_TRUE(editor_.draft().thumbnail.has_value());
+    QTemporaryDir out;
+    dialogs_.folder = out.path();
+    awaitTask(editor_.exportThumbnails());
+    ASSERT_EQ(dialogs_.shownFolders.size(), 1) << printed_.join('\n').toStdString();
+    const QString folder = dialogs_.shownFolders.first();
+    const QStringList clips{
+        awaitTask(editor_.generateThumbnailPreview(VistrelEditor::smallThumbnailSize, false)),
+        awaitTask(editor_.generateThumbnailPreview(VistrelEditor::largeThumbnailSize, true)),
+        folder + "/preview_small.mov", folder + "/preview_large.mov"};
+    for (const QString& clip : clips) {
+        SCOPED_TRACE(clip.toStdString());
+        EXPECT_NEAR(MediaInfo::probe(clip).duration, 3.0, 0.1);
+        EXPECT_EQ(timesNotShowing(clip, Shown::blue), QList<double>{});
+    }
 }

@@ -165,6 +165,27 @@ TEST_F(EditorCommand, Publishes4KTrimmedMovieIntoTheLibraryAndTheCloud)
         EXPECT_LT(middle.red(), 70) << second;
     }
 
+    // The clips come from the kept 6 s (the thumbnail at 2 s of it): 5 s small, 6 s large, all blue.
+    struct Clip {
+        QString file;
+        QSize size;
+        double duration;
+    };
+    const QJsonObject thumbnail = created.json["draft"].toObject()["thumbnail"].toObject();
+    for (const Clip& clip : {Clip{thumbnail["previewURL"].toString(), QSize(640, 400), 5.0},
+                             Clip{library.largePreviewURL(vistrel.id()), QSize(1920, 1200), 6.0}}) {
+        SCOPED_TRACE(clip.file.toStdString());
+        const MediaInfo clipInfo = MediaInfo::probe(clip.file);
+        EXPECT_EQ(QSize(clipInfo.width, clipInfo.height), clip.size);
+        EXPECT_NEAR(clipInfo.duration, clip.duration, 0.1);
+        FrameReader frames(clip.file);
+        for (double second = 0; second < clipInfo.duration; second += 0.5) {
+            const QColor middle = frames.frameAt(second, QSize(64, 40)).pixelColor(32, 20);
+            EXPECT_GT(middle.blue(), 180) << second;
+            EXPECT_LT(middle.red(), 70) << second;
+        }
+    }
+
     const CloudQueryPage sent = container_->embedded().query(
         CloudQuery{SubmissionRecord::recordType(), CloudPredicate::alwaysTrue(), {}});
     ASSERT_EQ(sent.matchResults.size(), 1);

@@ -11,9 +11,11 @@
 #include "TemporaryFolderTest.h"
 #include "VistrelVideoEncoder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <future>
@@ -302,6 +304,37 @@ TEST(EncodingDriver, AMovieWithoutVideoFailsOnceWithoutProgress)
     EXPECT_EQ(encoder.failure()->message, "No video track found");
 }
 
+TEST(EncodingDriver, AMoviePastTheEncodersLevelIsRefusedBeforeAnythingIsEncoded)
+{
+    // Wider than the level's longest side, yet cheap to make: the refusal reads only the container.
+    QTemporaryDir folder;
+    const QString wide = folder.filePath("wide.mp4");
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-nostdin", "-v", "error", "-f", "lavfi", "-i", "color=c=gray:s=8448x16:r=30:d=1", "-c:v",
+                  "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", wide});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0)
+        << ffmpeg.readAllStandardError().data();
+    const QString expected =
+        QStringLiteral("Video too large to encode: 8448×16 at 30 fps. The most is 8,912,896 "
+                       "pixels a frame, 8,444 on a side and 534,773,760 a second.");
+
+    VistrelVideoEncoder analysed;
+    analyze(analysed, MediaAsset{wide, std::nullopt});
+    ASSERT_TRUE(analysed.sourceAsset()->analysisError());
+    EXPECT_EQ(analysed.sourceAsset()->analysisError()->code, 4) << "the analysis's own code, the plan's text";
+    EXPECT_EQ(analysed.sourceAsset()->analysisError()->message, expected);
+    EXPECT_EQ(analysed.outputInfo()->width(), 0) << "no plan published";
+
+    VistrelVideoEncoder encoder;
+    const QString output = folder.filePath("out.mov");
+    const JobRecord job = runJob(encoder, MediaAsset{wide, std::nullopt}, output);
+    ASSERT_EQ(kinds(job.events), QList<EncodingEvent::Kind>{EncodingEvent::Kind::failed});
+    EXPECT_EQ(job.events[0].error->code, 5);
+    EXPECT_EQ(job.events[0].error->message, expected);
+    EXPECT_FALSE(QFile::exists(output));
+}
+
 TEST(EncodingDriver, APassthroughReportsItsStartAndCompletion)
 {
     QTemporaryDir folder;
@@ -323,8 +356,13 @@ class TemporaryFolder : public TemporaryFolderTest {};
 TEST_F(TemporaryFolder, IsPrivateAndInTheUsersCache)
 {
     const QString folder = EncoderTemporaryFolder::path();
-    EXPECT_EQ(folder, path("home/.cache/Vistrel/Temporary"));
-    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0);
+    EXPECT_EQ(QFileInfo(folder).absolutePath(), path("home/.cache/Vistrel/Temporary"));
+    EXPECT_TRUE(
+        QFileInfo(folder).fileName().startsWith(QString::number(QCoreApplication::applicationPid()) + "-"));
+    EXPECT_EQ(EncoderTemporaryFolder::path(), folder) << "one folder for the process";
+    for (const QString& made : {folder, path("home/.cache/Vistrel/Temporary")}) {
+        EXPECT_EQ(QFileInfo(made).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0);
+    }
     EXPECT_TRUE(EncoderTemporaryFolder::newMoviePath().startsWith(folder + "/"));
     EXPECT_TRUE(EncoderTemporaryFolder::newMoviePath().endsWith(".mov"));
 }
@@ -335,6 +373,37 @@ TEST_F(TemporaryFolder, RefusesALinkInItsPlace)
     makeFolder("elsewhere");
     ASSERT_TRUE(QFile::link(path("elsewhere"), path("home/.cache/Vistrel/Temporary")));
     EXPECT_THROW(EncoderTemporaryFolder::path(), FileError);
+}
+
+TEST_F(TemporaryFolder, TheFoldersOfEndedProcessesGoAtStartAndARunningOnesStay)
+{
+    const QString temporary = makeFolder("home/.cache/Vistrel/Temporary");
+    // An ended process leaves its lock file unheld; a running one holds it until its input closes.
+    writeFile("home/.cache/Vistrel/Temporary/1-ENDED/clip.mov", "clip");
+    writeFile("home/.cache/Vistrel/Temporary/1-ENDED.lock", {});
+    writeFile("home/.cache/Vistrel/Temporary/2-RUNNING/clip.mov", "clip");
+    const QString runningLock = writeFile("home/.cache/Vistrel/Temporary/2-RUNNING.lock", {});
+    QProcess holder;
+    holder.start(QStringLiteral("flock"), {runningLock, "-c", "echo held; exec cat"});
+    ASSERT_TRUE(holder.waitForReadyRead(60000)) << holder.readAllStandardError().data();
+    // Without a lock beside it a file is no process's folder.
+    writeFile("home/.cache/Vistrel/Temporary/loose.mov", "clip");
+
+    const QString own = EncoderTemporaryFolder::path();
+    EXPECT_FALSE(QFileInfo::exists(temporary + "/1-ENDED"));
+    EXPECT_FALSE(QFileInfo::exists(temporary + "/1-ENDED.lock"));
+    EXPECT_TRUE(QFileInfo::exists(temporary + "/2-RUNNING/clip.mov"));
+    EXPECT_TRUE(QFileInfo::exists(temporary + "/loose.mov"));
+    EXPECT_TRUE(QFileInfo::exists(own + ".lock"));
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(60000));
+    EncoderTemporaryFolder::removeFoldersOfEndedProcesses(temporary);
+    EXPECT_FALSE(QFileInfo::exists(temporary + "/2-RUNNING"));
+    EXPECT_FALSE(QFileInfo::exists(runningLock));
+    EXPECT_TRUE(QFileInfo(own).isDir()) << "this process still holds its own";
+    EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QFileInfo(own).fileName(), QFileInfo(own).fileName() + ".lock", "loose.mov"}));
 }
 
 class InterruptedOpening : public TemporaryFolderTest {};

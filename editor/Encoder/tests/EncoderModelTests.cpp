@@ -162,6 +162,33 @@ INSTANTIATE_TEST_SUITE_P(Rates, FrameRatePlan,
                                            RateCase{10, 5, 10, 30, true}, RateCase{7.5f, 4, 8, 30, true},
                                            RateCase{0, 0, 0, 30, false}, RateCase{0.9f, 0, 0, 30, false}));
 
+struct PlanLimitCase {
+    QSize size;
+    float nominal;
+    bool fits;
+};
+
+class PlanLimit : public ::testing::TestWithParam<PlanLimitCase> {};
+
+TEST_P(PlanLimit, KeepsToTheEncodersHighestLevel)
+{
+    const PlanLimitCase& c = GetParam();
+    EXPECT_EQ(OutputPlan::make(c.nominal, 10, c.size).fitsLevel(), c.fits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, PlanLimit,
+    ::testing::Values(PlanLimitCase{QSize(3840, 2160), 60, true}, PlanLimitCase{QSize(2160, 3840), 60, true},
+                      PlanLimitCase{QSize(4096, 2176), 30, true}, PlanLimitCase{QSize(1920, 1080), 240, true},
+                      // Exactly the level's frame, its longest side, and one pixel past the side.
+                      PlanLimitCase{QSize(8192, 1088), 30, true}, PlanLimitCase{QSize(8444, 16), 30, true},
+                      PlanLimitCase{QSize(8446, 16), 30, false}, PlanLimitCase{QSize(16, 8446), 30, false},
+                      PlanLimitCase{QSize(7680, 4320), 30, false},
+                      PlanLimitCase{QSize(16000, 9000), 30, false},
+                      PlanLimitCase{QSize(16000, 9000), 1, false},
+                      PlanLimitCase{QSize(3840, 2160), 120, false},
+                      PlanLimitCase{QSize(1920, 1080), 300, false}));
+
 TEST(OutputPlanTest, ExpectsFramesAtTheOutputRateAndRoundsTheSizeDownToEven)
 {
     EXPECT_EQ(OutputPlan::make(30, 10.5, QSize(1920, 1080)).expectedFrameCount, 315);
@@ -336,6 +363,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{EncoderError::unreadableCodecInformation(), 3,
                   "Unsupported video format. Could not read codec information."},
         ErrorCase{EncoderError::analysisFailed("plan text"), 4, "plan text"},
+        ErrorCase{EncoderError::sourceTooLarge(16000, 9000, 29.97), 5,
+                  "Video too large to encode: 16000×9000 at 29.97 fps. The most is 8,912,896 pixels a frame, "
+                  "8,444 on a side and 534,773,760 a second."},
         ErrorCase{EncoderError::passthroughReaderFailed(""), 10,
                   "Passthrough: AVAssetReader failed to start — unknown"},
         ErrorCase{EncoderError::passthroughWriterFailed("full"), 11,

@@ -152,7 +152,7 @@ protected:
         const QSize size = large ? QSize(1920, 1200) : QSize(640, 400);
         try {
             TaskWaiter::wait(
-                encoder.encodePreview(source, out, start, size, large,
+                encoder.encodePreview(MediaAsset{source, std::nullopt}, out, start, size, large,
                                       [&events](const EncodingEvent& event) { events.append(event); }));
         } catch (const std::exception&) {
         }

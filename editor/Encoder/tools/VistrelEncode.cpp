@@ -144,8 +144,8 @@ QCoro::Task<int> preview(const QCommandLineParser& parser, const QString& file, 
         }
     };
     try {
-        QCoro::Task<void> clip =
-            encoder.encodePreview(file, out, parser.value("start").toDouble(), size, large, report);
+        QCoro::Task<void> clip = encoder.encodePreview(MediaAsset{file, std::nullopt}, out,
+                                                       parser.value("start").toDouble(), size, large, report);
         co_await std::move(clip);
     } catch (...) {
         print(failureJson(std::current_exception()));
