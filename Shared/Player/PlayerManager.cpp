@@ -254,7 +254,13 @@ void PlayerManager::setDisplayMode(DisplayMode mode)
         }
     }
     const std::optional<QUuid> target = lastSelectedPlayerID_;
-    const Change change = [mode, source, target](PlayerConfiguration& configuration) {
+    QList<QUuid> connected;
+    for (const ScreenInfo& screen : screens_.screens()) {
+        if (screen.uuid) {
+            connected << *screen.uuid;
+        }
+    }
+    const Change change = [mode, source, target, connected](PlayerConfiguration& configuration) {
         configuration.mode = mode;
         if (mode == DisplayMode::mirrored) {
             if (source && configuration.individual.contains(*source)) {
@@ -269,6 +275,17 @@ void PlayerManager::setDisplayMode(DisplayMode mode)
             configuration.individual.insert(*target, configuration.mirrored);
         } else if (!configuration.individual.isEmpty()) {
             configuration.individual.insert(configuration.individual.firstKey(), configuration.mirrored);
+        }
+        // Every display showed the mirrored queue; one with nothing of its own keeps playing it rather
+        // than going blank, with its own on/off setting.
+        for (const QUuid& display : connected) {
+            const auto own = configuration.individual.constFind(display);
+            if (own != configuration.individual.cend() && !own->items.isEmpty()) {
+                continue;
+            }
+            PlayerQueue carried = configuration.mirrored;
+            carried.isDisabled = own != configuration.individual.cend() && own->isDisabled;
+            configuration.individual.insert(display, carried);
         }
     };
 

@@ -190,9 +190,18 @@ TEST_F(PlayerManagerTest, Commands)
          },
          [](PlayerConfiguration& c) { c.mirrored = queue({"b"}); },
          {}},
-        {"mirrored to per-display with nothing remembered and no queues carries nothing",
+        {"mirrored to per-display with nothing remembered and no queues gives each display the queue",
          mirrored(queue({"m"})),
          {screenA},
+         [](PlayerManager& m) { m.setDisplayMode(DisplayMode::individual); },
+         [](PlayerConfiguration& c) {
+             c.mode = DisplayMode::individual;
+             c.individual[uuidA] = queue({"m"});
+         },
+         {}},
+        {"mirrored to per-display with no screens carries nothing",
+         mirrored(queue({"m"})),
+         {},
          [](PlayerManager& m) { m.setDisplayMode(DisplayMode::individual); },
          [](PlayerConfiguration& c) { c.mode = DisplayMode::individual; },
          {}},
@@ -590,6 +599,86 @@ TEST_F(PlayerManagerTest, AnUnchangedArrangementIsNotRepublished)
     manager.setDisplayMode(DisplayMode::mirrored);
     EXPECT_TRUE(manager.currentlyPlaying().isEmpty());
     EXPECT_EQ(manager.selectedPlayerID(), std::nullopt);
+}
+
+TEST_F(PlayerManagerTest, LeavingMirroredModeKeepsEveryDisplayPlaying)
+{
+    struct Case {
+        const char* name;
+        PlayerConfiguration initial;
+        std::function<void(PlayerManager&)> act;
+        DisplayMode mode;
+        // The vistrel id each display shows afterwards, empty for nothing, and the displays left off.
+        QMap<QUuid, QString> shows;
+        QSet<QUuid> off;
+    };
+    const auto leave = [](PlayerManager& m) { m.setDisplayMode(DisplayMode::individual); };
+    const std::vector<Case> cases = {
+        {"one item playing on two displays",
+         mirrored(queue({"m"}), {}, PlaybackState::playing),
+         leave,
+         DisplayMode::individual,
+         {{uuidA, "m"}, {uuidB, "m"}},
+         {}},
+        {"paused on the second item",
+         mirrored(queue({"m", "n"}, 1)),
+         leave,
+         DisplayMode::individual,
+         {{uuidA, "n"}, {uuidB, "n"}},
+         {}},
+        {"a display with a queue of its own keeps it, the first takes the mirrored one",
+         mirrored(queue({"m"}), {{uuidA, queue({"a"})}, {uuidB, queue({"b"})}}, PlaybackState::playing),
+         leave,
+         DisplayMode::individual,
+         {{uuidA, "m"}, {uuidB, "b"}},
+         {}},
+        {"a display switched off stays off",
+         mirrored(queue({"m"}), {{uuidA, queue({"a"})}, {uuidB, queue({}, 0, true)}}, PlaybackState::playing),
+         leave,
+         DisplayMode::individual,
+         {{uuidA, "m"}, {uuidB, "m"}},
+         {uuidB}},
+        {"an empty mirrored queue leaves the displays empty",
+         mirrored(queue({}), {}, PlaybackState::playing),
+         leave,
+         DisplayMode::individual,
+         {{uuidA, ""}, {uuidB, ""}},
+         {}},
+        {"mirrored again",
+         mirrored(queue({"m"}), {}, PlaybackState::playing),
+         [](PlayerManager& m) {
+             m.setDisplayMode(DisplayMode::individual);
+             m.setDisplayMode(DisplayMode::mirrored);
+         },
+         DisplayMode::mirrored,
+         {{uuidA, "m"}, {uuidB, "m"}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerManager& manager = start(c.initial, {screenA, screenB});
+        c.act(manager);
+        settle();
+        EXPECT_EQ(stored(), manager.configuration());
+        EXPECT_EQ(manager.configuration().mode, c.mode);
+        EXPECT_EQ(manager.configuration().playbackState, c.initial.playbackState);
+        QMap<QUuid, QString> shows;
+        for (const PlayerItem& player : manager.current().items(screens_)) {
+            shows.insert(player.id,
+                         player.state.currentItem ? player.state.currentItem->vistrelId : QString());
+        }
+        EXPECT_EQ(shows, c.shows);
+        if (c.mode == DisplayMode::individual) {
+            QSet<QUuid> off;
+            for (auto queue = manager.configuration().individual.cbegin();
+                 queue != manager.configuration().individual.cend(); ++queue) {
+                if (queue->isDisabled) {
+                    off.insert(queue.key());
+                }
+            }
+            EXPECT_EQ(off, c.off);
+        }
+    }
 }
 
 TEST_F(PlayerManagerTest, SelectPlayerRemembersOnlyPerDisplaySelections)

@@ -90,8 +90,11 @@ target_compile_definitions(HUDAgentTests PRIVATE
     VISTREL_AGENT_PROGRAM="$<TARGET_FILE:VistrelWallpaper>"
     VISTREL_SCREENSHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots")
 qt_add_resources(HUDAgentTests "hud-agent-preview" PREFIX /vistrel-hud FILES HUD/tools/HUDPreview.qml)
-add_test(NAME HUDAgentTests.TheHUDSteersTheWallpapers
-    COMMAND "${PROJECT_SOURCE_DIR}/tests/support/xorg-dummy-session"
-            env QT_QPA_PLATFORM=xcb QSG_RHI_BACKEND=opengl LIBGL_ALWAYS_SOFTWARE=1 "$<TARGET_FILE:HUDAgentTests>")
-set_tests_properties(HUDAgentTests.TheHUDSteersTheWallpapers PROPERTIES
-    SKIP_RETURN_CODE 77 LABELS display TIMEOUT 300 RESOURCE_LOCK x-display)
+foreach(agent_test TheHUDSteersTheWallpapers TurningMirroringOffKeepsBothDisplaysPlaying)
+    add_test(NAME HUDAgentTests.${agent_test}
+        COMMAND "${PROJECT_SOURCE_DIR}/tests/support/xorg-dummy-session"
+                env QT_QPA_PLATFORM=xcb QSG_RHI_BACKEND=opengl LIBGL_ALWAYS_SOFTWARE=1 "$<TARGET_FILE:HUDAgentTests>"
+                --gtest_filter=HUDAgentTest.${agent_test})
+    set_tests_properties(HUDAgentTests.${agent_test} PROPERTIES
+        SKIP_RETURN_CODE 77 LABELS display TIMEOUT 300 RESOURCE_LOCK x-display)
+endforeach()

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
@@ -97,6 +98,41 @@ protected:
         return {};
     }
 
+    // The HUD's window along the bottom of the left screen.
+    ::testing::AssertionResult openAlongTheBottom()
+    {
+        if (!open()) {
+            return ::testing::AssertionFailure() << "the HUD did not open";
+        }
+        view_->setGeometry(screens_[0]->geometry().x() + 40, screens_[0]->geometry().bottom() - 160, 1100,
+                           140);
+        if (!waitUntilSettled(*view_)) {
+            return ::testing::AssertionFailure() << "the HUD never settled";
+        }
+        return ::testing::AssertionSuccess();
+    }
+    bool agentWindowOn(QScreen* screen) const
+    {
+        const QList<QRect> windows = agentWindows();
+        return std::any_of(windows.begin(), windows.end(),
+                           [screen](const QRect& window) { return window.intersects(screen->geometry()); });
+    }
+    // Waits until the agent has no window left on the screen.
+    bool noAgentWindowOn(QScreen* screen) const
+    {
+        return processEventsUntil([&] { return !agentWindowOn(screen); }, 15000);
+    }
+    // Switches a display off or on through its row in the panel.
+    void toggleRow(QScreen* screen)
+    {
+        const QString name = screenInfo(screen).localizedName;
+        QQuickItem* row = nullptr;
+        ASSERT_TRUE(processEventsUntil([&] {
+            return (row = inPanel(QStringLiteral("displayRow:") + name)) != nullptr;
+        })) << name.toStdString();
+        click(within(row, QStringLiteral("mainArea")));
+    }
+
     QList<QScreen*> screens_;
     AgentDesktop agent_;
 };
@@ -127,10 +163,7 @@ TEST_F(HUDAgentTest, TheHUDSteersTheWallpapers)
         30000))
         << "the agent never showed both videos";
 
-    // The HUD's window lies along the bottom of the left screen.
-    ASSERT_TRUE(open());
-    view_->setGeometry(screens_[0]->geometry().x() + 40, screens_[0]->geometry().bottom() - 160, 1100, 140);
-    ASSERT_TRUE(waitUntilSettled(*view_));
+    ASSERT_TRUE(openAlongTheBottom());
     shot(QStringLiteral("individual"));
 
     // Mirroring carries the selected display's queue to all of them.
@@ -171,25 +204,9 @@ TEST_F(HUDAgentTest, TheHUDSteersTheWallpapers)
     openPanel();
     click(inPanel(QStringLiteral("mirroredPlaybackRow")));
     ASSERT_EQ(stored().mode, DisplayMode::individual);
-    const QString rightName = screenInfo(screens_[1]).localizedName;
-    QQuickItem* rightRow = nullptr;
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return (rightRow = inPanel(QStringLiteral("displayRow:") + rightName)) != nullptr; }))
-        << rightName.toStdString();
-    click(within(rightRow, QStringLiteral("mainArea")));
+    toggleRow(screens_[1]);
     ASSERT_TRUE(stored().individual.value(right).isDisabled);
-    const QRect rightScreen = screens_[1]->geometry();
-    ASSERT_TRUE(processEventsUntil(
-        [&] {
-            for (const QRect& window : agentWindows()) {
-                if (window.intersects(rightScreen)) {
-                    return false;
-                }
-            }
-            return true;
-        },
-        15000))
-        << "the agent still shows a window on the right display";
+    ASSERT_TRUE(noAgentWindowOn(screens_[1])) << "the agent still shows a window on the right display";
     QQuickItem* bar = item(QStringLiteral("playerBar"));
     EXPECT_TRUE(processEventsUntil([bar] { return bar->property("count").toInt() == 1; }))
         << "only the left display's tab";
@@ -197,5 +214,37 @@ TEST_F(HUDAgentTest, TheHUDSteersTheWallpapers)
     ASSERT_TRUE(processEventsUntil([this] { return !panel().isVisible(); }));
     ASSERT_TRUE(waitUntilSettled(*view_));
     shot(QStringLiteral("right-off"));
+    EXPECT_EQ(agent_.process().state(), QProcess::Running);
+}
+
+TEST_F(HUDAgentTest, TurningMirroringOffKeepsBothDisplaysPlaying)
+{
+    const PlaylistItem red =
+        AgentDesktop::fixtureItem(QStringLiteral("red"), QStringLiteral("solid-red.mp4"));
+    PlayerConfiguration initial = configuration(DisplayMode::mirrored, {});
+    initial.mirrored.items = {red};
+    initial.playbackState = PlaybackState::playing;
+    start(initial, GuiScreenProvider().screens());
+    ASSERT_TRUE(agent_.start(agentProgram));
+    ASSERT_TRUE(bothShow(AgentDesktop::isRed, 30000)) << "the agent never showed the mirrored video";
+    ASSERT_TRUE(openAlongTheBottom());
+
+    openPanel();
+    click(inPanel(QStringLiteral("mirroredPlaybackRow")));
+    ASSERT_EQ(stored().mode, DisplayMode::individual);
+    // Switching the right display off and waiting for its window to go shows that the agent has taken the
+    // per-display configuration; the left one still plays. The root window keeps the last picture of a
+    // window that went away, so the windows tell whether a display plays, the pixels what it plays.
+    toggleRow(screens_[1]);
+    ASSERT_TRUE(noAgentWindowOn(screens_[1])) << "the agent still shows a window on the right display";
+    EXPECT_TRUE(agentWindowOn(screens_[0])) << "the left display after mirroring was turned off";
+    // Switched on again, the right display plays what it showed while mirrored.
+    toggleRow(screens_[1]);
+    EXPECT_TRUE(processEventsUntil([&] { return agentWindowOn(screens_[1]); }, 15000))
+        << "the right display after it was switched on again";
+    EXPECT_TRUE(bothShow(AgentDesktop::isRed));
+    QTest::keyClick(&panel(), Qt::Key_Escape);
+    ASSERT_TRUE(processEventsUntil([this] { return !panel().isVisible(); }));
+    shot(QStringLiteral("mirroring-off"));
     EXPECT_EQ(agent_.process().state(), QProcess::Running);
 }
