@@ -101,7 +101,8 @@ const QList<std::pair<QString, QStringList>> viewLibraryPages{
 
 // The feedback board's pages, over the board of feedbackBoard().
 const QStringList feedbackPages{QStringLiteral("feedback-list"), QStringLiteral("feedback-item-rows"),
-                                QStringLiteral("feedback-badges"), QStringLiteral("create-feedback")};
+                                QStringLiteral("feedback-badges"), QStringLiteral("feedback-glass"),
+                                QStringLiteral("create-feedback")};
 
 QStringList allPages()
 {

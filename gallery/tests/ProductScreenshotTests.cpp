@@ -390,6 +390,40 @@ TEST(ProductScreenshots, EachBadgeLiesOnItsOwnColourAtFifteenPercent)
     saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), QStringLiteral("feedback-badges"), shot, regions);
 }
 
+TEST(ProductScreenshots, TheGlassCardLetsTheBandShowThroughWhereTheMaterialCoversIt)
+{
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return std::max(
+            {std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    };
+    for (const bool dark : {false, true}) {
+        const QString name = dark ? QStringLiteral("feedback-glass-dark") : QStringLiteral("feedback-glass");
+        const QImage shot = shoot(QStringLiteral("feedback-glass"), name, dark);
+        ASSERT_EQ(shot.size(), QSize(600, 300)) << dark;
+        // The band is a horizontal gradient: down one column, whatever differs from its top is a card.
+        const int x = 300;
+        const QColor band = shot.pixelColor(x, 5);
+        QList<int> cardTops;
+        bool inCard = false;
+        for (int y = 0; y < shot.height(); ++y) {
+            const bool card = distance(shot.pixelColor(x, y), band) > 2;
+            if (card && !inCard) {
+                cardTops.append(y);
+            }
+            inCard = card;
+        }
+        ASSERT_EQ(cardTops.size(), 2) << dark;
+        // Inside each card's top padding, clear of its text.
+        const QColor material = shot.pixelColor(x, cardTops.at(0) + 6);
+        const QColor glass = shot.pixelColor(x, cardTops.at(1) + 6);
+        EXPECT_LT(2 * distance(glass, band), distance(material, band))
+            << dark << " " << glass.name().toStdString() << " " << material.name().toStdString();
+        saveScreenshot(QStringLiteral(VISTREL_SCREENSHOTS_DIR), name, shot,
+                       {{QStringLiteral("material"), QRectF(20, cardTops.at(0), 560, 40)},
+                        {QStringLiteral("glass"), QRectF(20, cardTops.at(1), 560, 40)}});
+    }
+}
+
 TEST(ProductScreenshots, TheTopicListAndItemRowsShowTheirBoard)
 {
     const QImage list = shoot(QStringLiteral("feedback-list"), QStringLiteral("feedback-list"));

@@ -107,7 +107,7 @@ void FeedbackTopicDetailModel::appear()
 void FeedbackTopicDetailModel::vote()
 {
     if (votes_ && canVote()) {
-        votes_->toggleTopicVote(topic_.id, currentTopic().voteCount);
+        votes_->toggleTopicVote(topic_.id, currentTopic().voteCount, AppLogger::Location::current());
     }
 }
 

@@ -11,6 +11,8 @@ Item {
 
     // The topic's row values (FeedbackTopicsMirror::topicRow).
     required property var topic
+    // The card's later look (GlassFallback.glass).
+    property bool glass: false
     readonly property bool isHovered: hover.hovered
     readonly property bool voted: FeedbackVoteController.revision, FeedbackVoteController.isTopicVoted(topic.id)
     signal selected()
@@ -26,6 +28,7 @@ Item {
     GlassFallback {
         anchors.fill: parent
         cornerRadius: 16
+        glass: row.glass
     }
 
     Rectangle {

@@ -2,6 +2,7 @@
 
 #include "AppLogger.h"
 #include "FeedbackManager.h"
+#include "FeedbackTopicRow.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>
@@ -46,15 +47,22 @@ bool FeedbackVoteController::isItemVoteInFlight(const QString& itemId) const
 
 bool FeedbackVoteController::toggleTopicVote(const QString& topicId, qint64 count)
 {
-    return toggle(Kind::topic, topicId, count);
+    return FeedbackTopicRow(*this, topicId, count).vote();
 }
 
 bool FeedbackVoteController::toggleItemVote(const QString& itemId, qint64 count)
 {
-    return toggle(Kind::item, itemId, count);
+    return toggle(Kind::item, itemId, count, AppLogger::Location::current());
 }
 
-bool FeedbackVoteController::toggle(Kind kind, const QString& id, qint64 count)
+bool FeedbackVoteController::toggleTopicVote(const QString& topicId, qint64 count,
+                                             const AppLogger::Location& failureSite)
+{
+    return toggle(Kind::topic, topicId, count, failureSite);
+}
+
+bool FeedbackVoteController::toggle(Kind kind, const QString& id, qint64 count,
+                                    const AppLogger::Location& failureSite)
 {
     QSet<QString>& inFlight = kind == Kind::topic ? topicsInFlight_ : itemsInFlight_;
     if (!manager_ || inFlight.contains(id)) {
@@ -64,22 +72,25 @@ bool FeedbackVoteController::toggle(Kind kind, const QString& id, qint64 count)
     inFlight.insert(id);
     setVoted(kind, id, !wasVoted);
     setCount(kind, id, wasVoted ? count - 1 : count + 1);
-    send(kind, id, wasVoted, count);
+    send(kind, id, wasVoted, count, failureSite);
     return true;
 }
 
-void FeedbackVoteController::send(Kind kind, const QString& id, bool wasVoted, qint64 count)
+void FeedbackVoteController::send(Kind kind, const QString& id, bool wasVoted, qint64 count,
+                                  const AppLogger::Location& failureSite)
 {
-    QCoro::connect(runVote(kind, id, wasVoted, count), this, [] {});
+    QCoro::connect(runVote(kind, id, wasVoted, count, failureSite), this, [] {});
 }
 
 QCoro::Task<void> FeedbackVoteController::runVote(const Kind& kindArgument, const QString& idArgument,
-                                                  const bool& wasVotedArgument, const qint64& countArgument)
+                                                  const bool& wasVotedArgument, const qint64& countArgument,
+                                                  const AppLogger::Location& failureSiteArgument)
 {
     const Kind kind = kindArgument;
     const QString id = idArgument;
     const bool wasVoted = wasVotedArgument;
     const qint64 count = countArgument;
+    const AppLogger::Location failureSite = failureSiteArgument;
     const QPointer<FeedbackVoteController> self(this);
     const QPointer<FeedbackManager> manager = manager_;
     bool succeeded = true;
@@ -91,7 +102,7 @@ QCoro::Task<void> FeedbackVoteController::runVote(const Kind& kindArgument, cons
         }
     } catch (const std::exception& error) {
         succeeded = false;
-        AppLogger::error(error);
+        AppLogger::error(error, failureSite);
     }
     if (!self) {
         co_return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppLogger.h"
 #include "FeedbackManager.h"
 
 #include <QCoroTask>
@@ -34,9 +35,12 @@ public:
     Q_INVOKABLE bool isTopicVoteInFlight(const QString& topicId) const;
     Q_INVOKABLE bool isItemVoteInFlight(const QString& itemId) const;
 
-    // `count` is the count the tapping view shows; returns false when the tap was ignored.
+    // `count` is the count the tapping view shows; returns false when the tap was ignored. The topic
+    // card's vote goes through FeedbackTopicRow.
     Q_INVOKABLE bool toggleTopicVote(const QString& topicId, qint64 count);
     Q_INVOKABLE bool toggleItemVote(const QString& itemId, qint64 count);
+    // A failed vote is logged at `failureSite`, the view action that sent it.
+    bool toggleTopicVote(const QString& topicId, qint64 count, const AppLogger::Location& failureSite);
 
 signals:
     void revisionChanged();
@@ -45,9 +49,11 @@ signals:
 
 private:
     enum class Kind { topic, item };
-    bool toggle(Kind kind, const QString& id, qint64 count);
-    void send(Kind kind, const QString& id, bool wasVoted, qint64 count);
-    QCoro::Task<void> runVote(const Kind& kind, const QString& id, const bool& wasVoted, const qint64& count);
+    bool toggle(Kind kind, const QString& id, qint64 count, const AppLogger::Location& failureSite);
+    void send(Kind kind, const QString& id, bool wasVoted, qint64 count,
+              const AppLogger::Location& failureSite);
+    QCoro::Task<void> runVote(const Kind& kind, const QString& id, const bool& wasVoted, const qint64& count,
+                              const AppLogger::Location& failureSite);
     void setVoted(Kind kind, const QString& id, bool voted);
     void setCount(Kind kind, const QString& id, qint64 count);
 

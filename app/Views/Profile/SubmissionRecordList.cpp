@@ -27,6 +27,8 @@ QVariant SubmissionRecordList::data(const QModelIndex& index, int role) const
         return record.status();
     case rejectionReasonRole:
         return record.rejectionReason().value_or(QString());
+    case thumbnailIdRole:
+        return record.thumbnail() ? record.thumbnail()->recordID.recordName : QString();
     default:
         return {};
     }
@@ -34,5 +36,9 @@ QVariant SubmissionRecordList::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> SubmissionRecordList::roleNames() const
 {
-    return {{idRole, "id"}, {titleRole, "title"}, {statusRole, "status"}, {rejectionReasonRole, "rejectionReason"}};
+    return {{idRole, "id"},
+            {titleRole, "title"},
+            {statusRole, "status"},
+            {rejectionReasonRole, "rejectionReason"},
+            {thumbnailIdRole, "thumbnailId"}};
 }

@@ -9,7 +9,7 @@ class SubmissionRecordList : public QAbstractListModel {
     Q_OBJECT
 
 public:
-    enum Role { idRole = Qt::UserRole + 1, titleRole, statusRole, rejectionReasonRole };
+    enum Role { idRole = Qt::UserRole + 1, titleRole, statusRole, rejectionReasonRole, thumbnailIdRole };
 
     using QAbstractListModel::QAbstractListModel;
 

@@ -118,9 +118,12 @@ Item {
                         required property string title
                         required property string status
                         required property string rejectionReason
+                        required property string thumbnailId
                         CardView {
                             anchors.fill: parent
                             title: parent.title
+                            thumbnail: parent.thumbnailId ? "image://vistrelthumb/" + parent.thumbnailId : ""
+                            objectName: "uploadCard"
                             enabled: false
                             tracksHover: true
                         }

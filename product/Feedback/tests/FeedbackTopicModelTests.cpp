@@ -265,6 +265,34 @@ TEST_F(FeedbackVoteTests, AVoteCountsAtOnceAndIsUndoneWhenTheBackendFails)
     EXPECT_EQ(errorLines_, 1);
 }
 
+TEST_F(FeedbackVoteTests, AFailedTopicVoteIsLoggedAsTheVotingViewsAction)
+{
+    FeedbackTopicDetailModel detail(*manager_, votes_);
+    detail.setTopic(topic("t", FeedbackStatus::open, 5));
+    struct Case {
+        std::function<void()> tap;
+        QString file;
+        QString function;
+    };
+    const QList<Case> cases{
+        {[&] { votes_.toggleTopicVote("t", 5); }, "FeedbackTopicRow.cpp", "FeedbackTopicRow::vote()"},
+        {[&] { detail.vote(); }, "FeedbackTopicDetailModel.cpp", "FeedbackTopicDetailModel::vote()"},
+    };
+    failWith500("voteFeedbackTopic");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        entries_.clear();
+        c.tap();
+        ASSERT_TRUE(processEventsUntil([&] { return !votes_.isTopicVoteInFlight("t"); }));
+        ASSERT_EQ(entries_.size(), 1);
+        EXPECT_EQ(entries_.first().type, AppLogger::LogType::error);
+        EXPECT_TRUE(entries_.first().file.endsWith("/Feedback/" + c.file))
+            << entries_.first().file.toStdString();
+        EXPECT_EQ(entries_.first().function, c.function);
+        EXPECT_TRUE(entries_.first().line.contains(c.file + ":")) << entries_.first().line.toStdString();
+    }
+}
+
 TEST_F(FeedbackVoteTests, ATapWhileTheVoteIsOutIsIgnored)
 {
     BackendStandIn::Reply held{200, R"({"voted":true,"voteCount":6})"};

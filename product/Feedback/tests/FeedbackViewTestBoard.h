@@ -21,6 +21,7 @@ protected:
         preferences_.setValue(backendBaseURLKey(Api::local), standIn_.baseURL());
         AppLogger::setSink([this](const AppLogger::Entry& entry) {
             lines_.append(entry.line);
+            entries_.append(entry);
             errorLines_ += entry.type == AppLogger::LogType::error ? 1 : 0;
         });
         manager_ = std::make_unique<FeedbackManager>(preferences_, clock_);
@@ -58,6 +59,7 @@ protected:
     Preferences preferences_{QStringLiteral("com.norvane.Vistrel")};
     ManualClock clock_;
     QStringList lines_;
+    QList<AppLogger::Entry> entries_;
     int errorLines_ = 0;
     std::unique_ptr<FeedbackManager> manager_;
 };

@@ -402,8 +402,10 @@ TEST_F(UserProfileViewTest, ScreenshotsOfTheOwnPageUploadsAndEditSheet)
         SubmissionRecord submission = builder_->addSubmission(alice, kind.status, QStringLiteral("sum%1").arg(index++));
         if (kind.reason) {
             submission.setRejectionReason(toRaw(*kind.reason));
-            container_->embedded().save(submission.record());
         }
+        submission.setThumbnail(
+            CloudReference{CloudRecordID{submission.recordID().recordName + "-thumbnail"}});
+        container_->embedded().save(submission.record());
     }
     ASSERT_TRUE(showPage(alice));
     UserProfileViewModel* model = nullptr;
@@ -413,6 +415,16 @@ TEST_F(UserProfileViewTest, ScreenshotsOfTheOwnPageUploadsAndEditSheet)
 
     QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(findVisibleText(named("tabPicker"), "My Uploads")));
     ASSERT_TRUE(processEventsUntil([&] { return findVisibleItems(window_.contentItem(), "statusText").size() == 4; }, 20000));
+    // Each upload's card shows its submission's thumbnail.
+    QStringList thumbnails;
+    for (const QQuickItem* card : findVisibleItems(window_.contentItem(), "uploadCard")) {
+        thumbnails.append(card->property("thumbnail").toUrl().toString());
+    }
+    EXPECT_EQ(thumbnails.size(), 4);
+    for (const QString& thumbnail : std::as_const(thumbnails)) {
+        EXPECT_TRUE(thumbnail.startsWith("image://vistrelthumb/") && thumbnail.endsWith("-thumbnail"))
+            << thumbnail.toStdString();
+    }
     QTest::qWait(400);
     shoot("profile-own-uploads", {"uploadsGrid", "reasonButton"});
     // The hidden submissions grid had cards under the badge: it must not take the press.
