@@ -75,7 +75,11 @@ DeepLink DeepLink::fromRoute(const QString& route)
     const QString payload = colon < 0 ? QString() : route.mid(colon + 1);
     if (colon > 0 && !payload.isEmpty()) {
         if (kind == QLatin1String("browseCategory")) {
-            return {Action::push, BrowserRoute::browseCategory(validName(payload)), {}};
+            // The page of a name that is no category would list every vistrel, as if unfiltered.
+            if (!BrowserRoute::category(payload)) {
+                throw SimpleError(QStringLiteral("Unknown category: %1").arg(payload));
+            }
+            return {Action::push, BrowserRoute::browseCategory(payload), {}};
         }
         if (kind == QLatin1String("search")) {
             return {Action::push, BrowserRoute::search(payload), {}};

@@ -9,8 +9,8 @@
 // "vistrel://library" only activates it. "vistrel://route/ROUTE" and --open-route ROUTE take a route:
 // a top-level page by its case name ("library", "settings", ...) or "case:payload" for a page pushed on
 // top of the current one ("browseCategory:anime", "search:neon", "vistrelDetail:<record>",
-// "userProfile:<record>", "playlistDetail:<UUID>"). "vistrel://detail/<path>[?query]" opens what a
-// shelf section's detail path names.
+// "userProfile:<record>", "playlistDetail:<UUID>"); a category is named by its raw value, lower-cased.
+// "vistrel://detail/<path>[?query]" opens what a shelf section's detail path names.
 struct DeepLink {
     enum class Action { activate, navigate, push, fetchVistrel, showDetail };
 

@@ -44,6 +44,36 @@ TEST(DeepLink, LinksAndRoutesBecomeActions)
     EXPECT_EQ(DeepLink::fromRoute(QStringLiteral("editor")).route->id(), QStringLiteral("editor"));
 }
 
+TEST(DeepLink, ACategoryRouteNamesOneCategoryByItsLowerCaseRawValue)
+{
+    const struct {
+        const char* route;
+        const char* opened;
+        const char* refusal;
+    } cases[] = {
+        {"browseCategory:nature", nullptr, "Unknown category: nature"},
+        {"browseCategory:Anime", nullptr, "Unknown category: Anime"},
+        {"browseCategory:ANIMALS", nullptr, "Unknown category: ANIMALS"},
+        {"browseCategory: anime", nullptr, "Unknown category:  anime"},
+        {"browseCategory:", nullptr, "Unknown route: browseCategory:"},
+        {"browseCategory:anime", "browseCategory:anime", nullptr},
+        {"browseCategory:movies-tv", "browseCategory:movies-tv", nullptr},
+        {"browseCategory:sci-fi", "browseCategory:sci-fi", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        try {
+            const DeepLink link = DeepLink::fromRoute(QString::fromUtf8(c.route));
+            ASSERT_NE(c.opened, nullptr) << "accepted";
+            EXPECT_EQ(link.action, DeepLink::Action::push);
+            EXPECT_EQ(link.route->id(), QString::fromUtf8(c.opened));
+        } catch (const SimpleError& error) {
+            ASSERT_NE(c.refusal, nullptr) << error.localizedDescription().toStdString();
+            EXPECT_EQ(error.localizedDescription(), QString::fromUtf8(c.refusal));
+        }
+    }
+}
+
 TEST(DeepLink, BadLinksAndRoutesAreRefusedWithOneLine)
 {
     for (const char* url :

@@ -5,11 +5,43 @@
 #include "VistrelPerformanceIsolation.h"
 
 #include <QEvent>
+#include <QWheelEvent>
 #include <QtQml/qqml.h>
+#include <cmath>
 
 namespace {
 
 Clock* testClock = nullptr;
+
+// Whether the Flickable `item` moves along one axis, by Flickable's own rule: an explicit direction, or
+// with the automatic one a content extent that differs from the view's.
+bool flicksAlong(const QQuickItem& item, bool horizontal)
+{
+    constexpr int horizontalFlick = 0x1;
+    constexpr int verticalFlick = 0x2;
+    constexpr int autoFlickIfNeeded = 0xc;
+    const int direction = item.property("flickableDirection").toInt();
+    const double content = item.property(horizontal ? "contentWidth" : "contentHeight").toDouble();
+    const double extent = horizontal ? item.width() : item.height();
+    if ((direction & autoFlickIfNeeded) && content > extent) {
+        return true;
+    }
+    if (direction == 0) {
+        return std::floor(content) != std::floor(extent);
+    }
+    return direction & (horizontal ? horizontalFlick : verticalFlick);
+}
+
+// A wheel event scrolls a container only along an axis it moves on: a vertical wheel over a sideways
+// shelf passes on to the page around it and is no burst of the shelf's.
+bool wheelScrolls(const QQuickItem& item, const QWheelEvent& event)
+{
+    if (item.metaObject()->indexOfProperty("flickableDirection") < 0) {
+        return true;
+    }
+    const QPoint delta = event.pixelDelta().isNull() ? event.angleDelta() : event.pixelDelta();
+    return (delta.x() != 0 && flicksAlong(item, true)) || (delta.y() != 0 && flicksAlong(item, false));
+}
 
 CardScrollActivity* existing(QQuickItem* item)
 {
@@ -107,7 +139,8 @@ void CardScrollActivity::observe()
 
 bool CardScrollActivity::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == item_ && event->type() == QEvent::Wheel && isContainer()) {
+    if (watched == item_ && event->type() == QEvent::Wheel && isContainer() &&
+        wheelScrolls(*item_, *static_cast<QWheelEvent*>(event))) {
         inWheelBurst_ = true;
         wheelBurstEnd_ = clock().schedule(wheelBurstMilliseconds, this, [this] {
             inWheelBurst_ = false;

@@ -46,6 +46,23 @@ Item {
         }
     }
     Item { objectName: "outside" }
+    Flickable {
+        objectName: "sidewaysShelf"; width: 300; height: 100; contentWidth: 3000
+        flickableDirection: Flickable.HorizontalFlick
+        interactive: false
+        CardScrollActivity.reportsActivity: true
+    }
+    Flickable {
+        objectName: "uprightPage"; width: 300; height: 100; contentHeight: 3000
+        flickableDirection: Flickable.VerticalFlick
+        interactive: false
+        CardScrollActivity.pausesHover: true
+    }
+    Flickable {
+        objectName: "fittedShelf"; width: 300; height: 100; contentWidth: 3000; contentHeight: 100
+        interactive: false
+        CardScrollActivity.reportsActivity: true
+    }
 })";
 
 class CardScrollActivityTest : public ::testing::Test {
@@ -75,10 +92,10 @@ protected:
     CardScrollActivity& activity(const char* name) const { return *CardScrollActivity::of(item(name)); }
     static qint64 count() { return CardPromotionScrollState::shared().scrollingContainerCount(); }
 
-    void wheel(const char* name)
+    void wheel(const char* name, QPoint angle = QPoint(0, -120), QPoint pixels = QPoint())
     {
-        QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(10, 10), QPointF(10, 10), pixels, angle, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(item(name), &event);
     }
 
@@ -106,6 +123,31 @@ TEST_F(CardScrollActivityTest, AWheelBurstScrollsUntil150MillisecondsAfterItsLas
     EXPECT_FALSE(activity("left").isScrolling());
     EXPECT_FALSE(card.containerIsScrolling());
     EXPECT_EQ(count(), 0);
+}
+
+TEST_F(CardScrollActivityTest, OnlyAWheelAlongAnAxisTheContainerMovesOnIsABurst)
+{
+    const struct {
+        const char* container;
+        QPoint angle;
+        QPoint pixels;
+        bool scrolls;
+    } cases[] = {
+        {"sidewaysShelf", {0, -120}, {}, false},      {"sidewaysShelf", {-120, 0}, {}, true},
+        {"sidewaysShelf", {0, -40}, {0, -12}, false}, {"sidewaysShelf", {-40, 0}, {-12, 0}, true},
+        {"sidewaysShelf", {-40, -120}, {}, true},     {"uprightPage", {0, -120}, {}, true},
+        {"uprightPage", {-120, 0}, {}, false},        {"fittedShelf", {0, -120}, {}, false},
+        {"fittedShelf", {-120, 0}, {}, true},
+    };
+    for (const auto& c : cases) {
+        wheel(c.container, c.angle, c.pixels);
+        EXPECT_EQ(activity(c.container).isScrolling(), c.scrolls)
+            << c.container << " " << c.angle.x() << "," << c.angle.y() << " px " << c.pixels.x() << ","
+            << c.pixels.y();
+        clock.advance(CardScrollActivity::wheelBurstMilliseconds);
+        EXPECT_FALSE(activity(c.container).isScrolling());
+        EXPECT_EQ(count(), 0);
+    }
 }
 
 TEST_F(CardScrollActivityTest, SideBySideContainersCountTwiceAndAnAncestorSeesTheirOr)

@@ -4,6 +4,7 @@
 #include "DiscoverHeroMediaStore.h"
 #include "DiscoverHeroPreviewPlaybackController.h"
 #include "EnvironmentOverride.h"
+#include "PageScrollInput.h"
 #include "QuickItemSearch.h"
 #include "Router.h"
 #include "ShellServicesTest.h"
@@ -714,4 +715,41 @@ TEST_F(DiscoverEmptyTest, WithoutACatalogThePageShowsItsEmptyStateInPlaceOfHeroA
     QTest::qWait(300);
     screenshot(QStringLiteral("discover-empty"), {{"page", item(QStringLiteral("discoverPage"))},
                                                   {"emptyState", item(QStringLiteral("discoverEmptyState"))}});
+}
+
+TEST_F(DiscoverPageTest, TheWheelOverTheHeroOrAShelfBringsTheLastShelfIntoView)
+{
+    open();
+    ASSERT_TRUE(processEventsUntil([&] { return shelfRows().size() >= 6; }));
+    QQuickItem* scroller = shelfRows()[0]->parentItem();
+    while (scroller && !scroller->inherits("QQuickFlickable")) {
+        scroller = scroller->parentItem();
+    }
+    ASSERT_NE(scroller, nullptr);
+    const auto lastShelfShows = [&] { return sceneRect(shelfRows().last()).top() < window().height() - 40; };
+    ASSERT_FALSE(lastShelfShows()) << "the page opens on its hero";
+    QObject* const hero = scroller->parentItem()->property("model").value<QObject*>();
+    ASSERT_NE(hero, nullptr);
+
+    const struct {
+        const char* name;
+        PageScrollInput::Kind kind;
+        bool overHero;
+    } cases[] = {
+        {"wheel over the hero", PageScrollInput::Kind::wheel, true},
+        {"wheel over the first shelf", PageScrollInput::Kind::wheel, false},
+    };
+    for (const auto& c : cases) {
+        scroller->setProperty("contentY", 0);
+        ASSERT_TRUE(processEventsUntil([&] {
+            return !lastShelfShows() && !hero->property("isHeroScrollEngaged").toBool();
+        })) << c.name;
+        const QPoint at = c.overHero ? heroCentre() : sceneRect(shelfRows().first()).center().toPoint();
+        PageScrollInput input(window(), *scroller);
+        EXPECT_TRUE(input.scrollUntil(c.kind, at, lastShelfShows))
+            << c.name << ": the page stayed at " << scroller->property("contentY").toDouble();
+        if (c.overHero) {
+            screenshot(QStringLiteral("discover-scrolled"), {{"lastShelf", shelfRows().last()}});
+        }
+    }
 }

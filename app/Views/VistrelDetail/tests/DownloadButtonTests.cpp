@@ -36,7 +36,7 @@ protected:
         CloudFixtureBuilder::Vistrel aurora;
         aurora.name = QStringLiteral("aurora");
         aurora.title = QStringLiteral("Aurora Ridge");
-        builder_.addVistrel(aurora);
+        aurora_ = builder_.addVistrel(aurora);
         showWindow(QSize(260, 80), QColor(40, 40, 48));
     }
 
@@ -90,6 +90,7 @@ protected:
     }
 
     std::unique_ptr<QQuickItem> button_;
+    VistrelRecord aurora_{QStringLiteral("aurora")};
 };
 
 TEST_F(DownloadButtonTest, theLabelFollowsTheLibrarysFirstCopyAndTheCatalogVersion)
@@ -257,3 +258,31 @@ TEST_F(DownloadButtonTest, cancellingMidWayReturnsToDownloadAndLeavesNothing)
 }
 
 } // namespace
+
+TEST_F(DownloadButtonTest, afterADownloadTheDetailPageAndANewPageOfTheVistrelOfferToPlayIt)
+{
+    view_.resize(1280, 800);
+    const auto pageLabel = [](QQuickItem* page) {
+        QQuickItem* button = findItem(page, QStringLiteral("detailDownloadButton"));
+        return button ? findItem(button, QStringLiteral("label"))->property("text").toString() : QString();
+    };
+    QQuickItem* page = makePage({aurora_}, QStringLiteral("aurora"));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(processEventsUntil([&] { return pageLabel(page) == QStringLiteral("Download"); }));
+    DetailWindowTest::click(findItem(page, QStringLiteral("detailDownloadButton")));
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            return copies().size() == 1 &&
+                   services().catalogManager().downloadManager().downloads().isEmpty();
+        },
+        60000))
+        << alerts_.alerts.join(" / ").toStdString() << alerts_.errors.join(" / ").toStdString();
+    EXPECT_TRUE(processEventsUntil([&] { return pageLabel(page) == QStringLiteral("Play Vistrel"); }))
+        << pageLabel(page).toStdString();
+
+    // The page made anew for it, as after Back and reopening.
+    page = makePage({aurora_}, QStringLiteral("aurora"));
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(processEventsUntil([&] { return pageLabel(page) == QStringLiteral("Play Vistrel"); }))
+        << pageLabel(page).toStdString();
+}

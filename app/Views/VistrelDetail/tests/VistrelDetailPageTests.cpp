@@ -1,10 +1,11 @@
 #include "Appearance.h"
 #include "CloudRecordArchive.h"
 #include "DetailWindowTest.h"
+#include "PageScrollInput.h"
 #include "QuickItemFactory.h"
 #include "Router.h"
-#include "VistrelDetailHeroOverlayModel.h"
 #include "VideoRenderItem.h"
+#include "VistrelDetailHeroOverlayModel.h"
 #include "VistrelDetailViewModel.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -500,4 +501,25 @@ TEST_F(VistrelDetailPageTest, TheRelatedSectionLoadsThenShowsItsCardsAndATapRepl
         },
         20000));
     EXPECT_EQ(services().router().browserRoute().first().sequence()->vistrels.size(), 4);
+}
+
+TEST_F(VistrelDetailPageTest, TheWheelOverTheHeroBringsTheRelatedSectionIntoView)
+{
+    QQuickItem* page = makePage({aurora_, cove_}, QStringLiteral("aurora"));
+    ASSERT_TRUE(page);
+    auto* scroller =
+        findItem(page, QStringLiteral("detailScrollView"))->property("scrollView").value<QQuickItem*>();
+    ASSERT_NE(scroller, nullptr);
+    QQuickItem* related = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (related = findItem(page, QStringLiteral("relatedSection"))); }, 20000));
+    const auto relatedShows = [&] { return related->mapToScene(QPointF(0, 0)).y() < view_.height() - 40; };
+    // Once laid out, the hero fills the window and the section is under it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !relatedShows(); }, 20000));
+
+    const QPoint overHero(view_.width() / 2, view_.height() / 3);
+    PageScrollInput input(view_, *scroller);
+    EXPECT_TRUE(input.scrollUntil(PageScrollInput::Kind::wheel, overHero, relatedShows))
+        << "the page stayed at " << scroller->property("contentY").toDouble();
+    screenshot(QStringLiteral("detail-scrolled"), page, {"relatedSection"});
 }
