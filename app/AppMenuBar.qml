@@ -11,6 +11,10 @@ MenuBar {
     property bool itemsMade: true
     signal triggered(string action)
 
+    // A menu closed by Escape while the pointer rests on its title leaves the bar thinking a menu is
+    // open, and the next title clicked would only be highlighted: titles do not track the hover.
+    delegate: MenuBarItem { hoverEnabled: false }
+
     Instantiator {
         model: bar.model
         delegate: Menu {
@@ -22,18 +26,21 @@ MenuBar {
                 active: bar.itemsMade
                 model: menu.modelData.items
                 delegate: MenuItem {
+                    id: entry
                     required property var modelData
                     readonly property bool separator: modelData.separator === true
+                    // The style draws a checkable item's box where the content starts: the title goes beside it.
+                    readonly property real indicatorInset: checkable && indicator ? indicator.width + spacing : 0
                     text: separator ? "" : modelData.text
                     enabled: !separator && (modelData.action !== "refresh" || bar.canRefresh)
                     checkable: modelData.checkable === true
                     checked: modelData.checked === true
                     height: separator ? 9 : implicitHeight
                     contentItem: Item {
-                        implicitWidth: title.implicitWidth + keys.implicitWidth + 40
+                        implicitWidth: entry.indicatorInset + title.implicitWidth + keys.implicitWidth + 40
                         implicitHeight: title.implicitHeight
-                        Label { id: title; text: parent.parent.text; anchors.verticalCenter: parent.verticalCenter
-                                opacity: parent.parent.enabled ? 1 : 0.5 }
+                        Label { id: title; text: entry.text; x: entry.indicatorInset
+                                anchors.verticalCenter: parent.verticalCenter; opacity: entry.enabled ? 1 : 0.5 }
                         Label { id: keys; text: modelData.shortcut || ""; opacity: 0.6
                                 anchors { right: parent.right; verticalCenter: parent.verticalCenter } }
                         Rectangle { visible: separator; height: 1; color: palette.mid; width: parent.width
