@@ -10,6 +10,8 @@ MenuBar {
     // The menus' items, made once this turns true: a closed menu shows only its title.
     property bool itemsMade: true
     signal triggered(string action)
+    // The item that had the keyboard when a menu opened: Edit's items act on it, not on the menu.
+    property Item focusBefore: null
 
     // A menu closed by Escape while the pointer rests on its title leaves the bar thinking a menu is
     // open, and the next title clicked would only be highlighted: titles do not track the hover.
@@ -21,6 +23,7 @@ MenuBar {
             id: menu
             required property var modelData
             title: modelData.title
+            onAboutToShow: bar.focusBefore = bar.Window.activeFocusItem
 
             Instantiator {
                 active: bar.itemsMade
@@ -46,7 +49,11 @@ MenuBar {
                         Rectangle { visible: separator; height: 1; color: palette.mid; width: parent.width
                                     anchors.verticalCenter: parent.verticalCenter }
                     }
-                    onTriggered: bar.triggered(modelData.action)
+                    onTriggered: {
+                        if (bar.focusBefore)
+                            bar.focusBefore.forceActiveFocus()
+                        bar.triggered(modelData.action)
+                    }
                 }
                 onObjectAdded: (index, object) => menu.insertItem(index, object)
                 onObjectRemoved: (index, object) => menu.removeItem(object)

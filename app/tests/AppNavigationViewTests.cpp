@@ -1,19 +1,20 @@
 #include "AppEditorDialogs.h"
 #include "AppNavigationModel.h"
 #include "AppSettings.h"
-#include "CardPromotionInteractionExclusionRegistry.h"
 #include "AwaitTask.h"
 #include "BrowserDestination.h"
+#include "CardPromotionInteractionExclusionRegistry.h"
 #include "ClientManager.h"
+#include "DeepLink.h"
 #include "EventWait.h"
 #include "Fixtures.h"
 #include "Library.h"
 #include "PlaylistManager.h"
 #include "PlaylistServices.h"
-#include "SharedSettings.h"
 #include "PublishVistrelSheet.h"
 #include "QuickItemSearch.h"
 #include "Router.h"
+#include "SharedSettings.h"
 #include "ShellServicesTest.h"
 #include "TemporaryFolderTest.h"
 #include "ViewRegistry.h"
@@ -625,4 +626,30 @@ TEST_F(ShellServicesTest, EveryMenuOpensWithItsItemsAndShortcutsUnclipped)
         EXPECT_TRUE(
             processEventsUntil([&] { return findVisibleText(window.contentItem(), first) == nullptr; }));
     }
+}
+
+TEST_F(ShellServicesTest, TheEditMenuActsOnTheFocusedField)
+{
+    delegate().applicationWillFinishLaunching();
+    delegate().applicationDidFinishLaunching();
+    QQuickWindow& window = *delegate().windowController()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    delegate().open(DeepLink::fromRoute(QStringLiteral("search:neon")));
+    QQuickItem* input = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        input = findVisibleItem(window.contentItem(), QStringLiteral("searchInput"));
+        return input != nullptr && input->property("text").toString() == QStringLiteral("neon");
+    }));
+    input->forceActiveFocus();
+    QMetaObject::invokeMethod(input, "deselect");
+    QQuickItem* bar = findItem(window.contentItem(), QStringLiteral("menuBar"));
+    ASSERT_NE(bar, nullptr);
+    click(window, *findVisibleText(bar, QStringLiteral("Edit")));
+    QQuickItem* selectAll = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        return (selectAll = findVisibleText(window.contentItem(), QStringLiteral("Select All"))) != nullptr;
+    }));
+    click(window, *selectAll);
+    EXPECT_TRUE(processEventsUntil([&] { return input->property("selectedText").toString() == "neon"; }))
+        << input->property("selectedText").toString().toStdString();
 }
