@@ -104,12 +104,13 @@ AppDelegate::Launch AppDelegate::applicationLaunch(const QStringList& arguments)
     launch.startUpdates = [](AlertUpdateUserDriver& driver) {
         const QString feed =
             Bundle::main().infoDictionary().value_or(QVariantMap()).value(Updater::feedUrlInfoKey).toString();
+        // Even with updates off, a check asked for from the menu says why nothing happens.
+        Updater::shared().setUserDriver(&driver);
         if (feed.isEmpty()) {
             AppLogger::info(QStringLiteral("Software updates are off: this build names no update feed"));
             return;
         }
         Updater::start();
-        Updater::shared().setUserDriver(&driver);
     };
     launch.checkForUpdates = [] { Updater::shared().checkForUpdates(); };
     launch.runAlert = [](Alert alert) { return AlertPresenter::shared()->run(std::move(alert)); };

@@ -32,17 +32,14 @@ void MenuManager::build(const QString& applicationName, bool extraDebugLogging)
 
 QVariantMap MenuManager::addApplicationMenu(const QString& applicationName)
 {
-    QVariantMap services = item(QStringLiteral("Services"), {});
-    services.insert(QStringLiteral("submenu"), menu(QStringLiteral("Services"), {}));
+    // Services, Hide Others and Show All belong to a global application menu, which a menu bar drawn
+    // inside the window is not.
     return menu(
         applicationName,
         {item(QStringLiteral("About ") + applicationName, QStringLiteral("showAbout")), separator(),
          item(QStringLiteral("Check for Updates..."), QStringLiteral("checkForUpdates")), separator(),
-         services, separator(),
          item(QStringLiteral("Hide ") + applicationName, QStringLiteral("hide"), QStringLiteral("Ctrl+H")),
-         item(QStringLiteral("Hide Others"), QStringLiteral("hideOtherApplications"),
-              QStringLiteral("Alt+Ctrl+H")),
-         item(QStringLiteral("Show All"), QStringLiteral("unhideAllApplications")), separator(),
+         separator(),
          item(QStringLiteral("Quit ") + applicationName, QStringLiteral("terminate"),
               QStringLiteral("Ctrl+Q"))});
 }
@@ -79,7 +76,7 @@ QVariantMap MenuManager::addWindowMenu()
          item(QStringLiteral("Minimize"), QStringLiteral("performMiniaturize"), QStringLiteral("Ctrl+M")),
          item(QStringLiteral("Zoom"), QStringLiteral("performZoom")), separator(),
          item(QStringLiteral("Enter Full Screen"), QStringLiteral("toggleFullScreen"),
-              QStringLiteral("Meta+Ctrl+F"))});
+              QStringLiteral("F11"))});
 }
 
 QVariantMap MenuManager::addHelpMenu(bool extraDebugLogging)

@@ -6,7 +6,7 @@
 #include <functional>
 
 // The main menu as a model the window's menu bar shows: each menu is {title, items}; each item is
-// {text, action, shortcut, checkable, checked, separator, submenu}. Choosing an item calls the handler
+// {text, action, shortcut, checkable, checked, separator}. Choosing an item calls the handler
 // registered for its action; an action without one does nothing.
 class MenuManager : public QObject {
     Q_OBJECT

@@ -62,7 +62,14 @@ int main(int argc, char** argv)
     const QCommandLineOption onboarding(QStringLiteral("onboarding"),
                                         QStringLiteral("Show the onboarding as first-run, interest-selection or none."),
                                         QStringLiteral("FORM"));
-    parser.addOptions({openRoute, describeLink, afterUpdate, collectDiagnostics, onboarding});
+    // Read by apiFromArguments: the backend environment of this run.
+    const QCommandLineOption apiLocal(
+        QStringLiteral("api-local"),
+        QStringLiteral("Use the local backend on loopback (VISTREL_BACKEND_URL names it)."));
+    const QCommandLineOption apiDev(QStringLiteral("api-dev"),
+                                    QStringLiteral("Use the development backend."));
+    parser.addOptions(
+        {openRoute, describeLink, afterUpdate, collectDiagnostics, onboarding, apiLocal, apiDev});
     parser.addPositionalArgument(QStringLiteral("links"), QStringLiteral("vistrel:// links to open."),
                                  QStringLiteral("[links...]"));
     parser.process(application);

@@ -5,6 +5,7 @@
 #include "StandardPreferences.h"
 
 #include <QHostAddress>
+#include <QtGlobal>
 
 namespace {
 
@@ -52,20 +53,21 @@ QString toRaw(ApiEndpoint endpoint)
 
 QString configuredBackendBaseURL(Api api)
 {
-    const QString region = QStringLiteral(VISTREL_BACKEND_REGION);
-    const QString host = QStringLiteral(VISTREL_BACKEND_HOST);
     switch (api) {
     case Api::local:
         return QStringLiteral("http://127.0.0.1:5001/%1/%2/")
-            .arg(QStringLiteral(VISTREL_BACKEND_DEV_PROJECT), region);
+            .arg(QStringLiteral(VISTREL_BACKEND_DEV_PROJECT), QStringLiteral(VISTREL_BACKEND_REGION));
     case Api::dev:
-        return QStringLiteral("https://%1-%2.%3/")
-            .arg(region, QStringLiteral(VISTREL_BACKEND_DEV_PROJECT), host);
+        return QStringLiteral(VISTREL_BACKEND_DEV_URL);
     case Api::prod:
-        return QStringLiteral("https://%1-%2.%3/")
-            .arg(region, QStringLiteral(VISTREL_BACKEND_PROD_PROJECT), host);
+        return QStringLiteral(VISTREL_BACKEND_URL);
     }
     return {};
+}
+
+QString backendBaseURLEnvironmentVariable()
+{
+    return QStringLiteral("VISTREL_BACKEND_URL");
 }
 
 QString backendBaseURLKey(Api api)
@@ -75,7 +77,11 @@ QString backendBaseURLKey(Api api)
 
 QString backendBaseURL(Api api, const Preferences& preferences)
 {
-    return preferences.get(baseOverrideKey(api)).value_or(configuredBackendBaseURL(api));
+    if (const std::optional<QString> override = preferences.get(baseOverrideKey(api))) {
+        return *override;
+    }
+    const QString named = qEnvironmentVariable(qPrintable(backendBaseURLEnvironmentVariable()));
+    return named.isEmpty() ? configuredBackendBaseURL(api) : named;
 }
 
 QString backendBaseURL(Api api)
@@ -115,6 +121,9 @@ bool isValidBackendBaseURL(Api api, const QString& base)
 QUrl backendCallURL(Api api, const QString& functionName, const Preferences& preferences)
 {
     const QString base = backendBaseURL(api, preferences);
+    if (base.isEmpty()) {
+        throw ApiError(QStringLiteral("Backend not configured"));
+    }
     if (!isValidBackendBaseURL(api, base)) {
         throw ApiError(QStringLiteral("Invalid backend base URL: ") + base);
     }

@@ -76,7 +76,7 @@ Item {
                 }
                 Text {
                     Layout.fillWidth: true
-                    text: qsTr("Let's start enhancing your Mac experience!")
+                    text: qsTr("Let's start enhancing your desktop experience!")
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap

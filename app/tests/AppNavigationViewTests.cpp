@@ -1,19 +1,20 @@
 #include "AppEditorDialogs.h"
 #include "AppNavigationModel.h"
 #include "AppSettings.h"
-#include "CardPromotionInteractionExclusionRegistry.h"
 #include "AwaitTask.h"
 #include "BrowserDestination.h"
+#include "CardPromotionInteractionExclusionRegistry.h"
 #include "ClientManager.h"
+#include "DeepLink.h"
 #include "EventWait.h"
 #include "Fixtures.h"
 #include "Library.h"
 #include "PlaylistManager.h"
 #include "PlaylistServices.h"
-#include "SharedSettings.h"
 #include "PublishVistrelSheet.h"
 #include "QuickItemSearch.h"
 #include "Router.h"
+#include "SharedSettings.h"
 #include "ShellServicesTest.h"
 #include "TemporaryFolderTest.h"
 #include "ViewRegistry.h"
@@ -569,4 +570,86 @@ TEST_F(AppNavigationViewTest, TheEditorTakesTheFirstDroppedMovieRefusesOtherDrop
     // The replaced movie plays.
     EXPECT_TRUE(processEventsUntil([&] { return editor.editorPlayer()->currentTime() > 0.5; }, 60000));
     settledImage().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-editor-dropped.png"));
+}
+
+TEST_F(ShellServicesTest, EveryMenuOpensWithItsItemsAndShortcutsUnclipped)
+{
+    delegate().applicationWillFinishLaunching();
+    delegate().applicationDidFinishLaunching();
+    QQuickWindow& window = *delegate().windowController()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QQuickItem* bar = findItem(window.contentItem(), QStringLiteral("menuBar"));
+    ASSERT_NE(bar, nullptr);
+    QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
+    for (const QVariant& entry : delegate().menuManager().menus()) {
+        const QVariantMap menu = entry.toMap();
+        const QString title = menu.value(QStringLiteral("title")).toString();
+        SCOPED_TRACE(title.toStdString());
+        QQuickItem* heading = findVisibleText(bar, title);
+        ASSERT_NE(heading, nullptr);
+        // As a hand does: the pointer rests on the title, and the menu before was closed by Escape.
+        QTest::mouseMove(&window,
+                         heading->mapToScene(QPointF(heading->width() / 2, heading->height() / 2)).toPoint());
+        click(window, *heading);
+        for (const QVariant& raw : menu.value(QStringLiteral("items")).toList()) {
+            const QVariantMap item = raw.toMap();
+            if (item.value(QStringLiteral("separator")).toBool()) {
+                continue;
+            }
+            const QString text = item.value(QStringLiteral("text")).toString();
+            QQuickItem* row = nullptr;
+            EXPECT_TRUE(processEventsUntil([&] {
+                row = findVisibleText(window.contentItem(), text);
+                return row != nullptr && row->height() > 0;
+            })) << text.toStdString();
+            auto* content = row ? row->property("contentItem").value<QQuickItem*>() : nullptr;
+            QQuickItem* label = content ? findVisibleText(content, text) : nullptr;
+            ASSERT_NE(label, nullptr) << text.toStdString();
+            const QString shortcut = item.value(QStringLiteral("shortcut")).toString();
+            if (!shortcut.isEmpty()) {
+                EXPECT_NE(findVisibleText(content, shortcut), nullptr) << shortcut.toStdString();
+            }
+            // The whole title is readable: beside a check box, never under it.
+            const auto* indicator = row->property("indicator").value<QQuickItem*>();
+            if (row->property("checkable").toBool() && indicator != nullptr) {
+                EXPECT_GE(boundsInScene(label).left(), boundsInScene(indicator).right())
+                    << text.toStdString();
+            }
+            EXPECT_LE(boundsInScene(label).right(), boundsInScene(row).right()) << text.toStdString();
+        }
+        QTest::qWait(200);
+        window.grabWindow().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-menu-") + title.toLower() +
+                                 QStringLiteral(".png"));
+        QTest::keyClick(&window, Qt::Key_Escape);
+        const QString first =
+            menu.value(QStringLiteral("items")).toList().value(0).toMap().value("text").toString();
+        EXPECT_TRUE(
+            processEventsUntil([&] { return findVisibleText(window.contentItem(), first) == nullptr; }));
+    }
+}
+
+TEST_F(ShellServicesTest, TheEditMenuActsOnTheFocusedField)
+{
+    delegate().applicationWillFinishLaunching();
+    delegate().applicationDidFinishLaunching();
+    QQuickWindow& window = *delegate().windowController()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    delegate().open(DeepLink::fromRoute(QStringLiteral("search:neon")));
+    QQuickItem* input = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        input = findVisibleItem(window.contentItem(), QStringLiteral("searchInput"));
+        return input != nullptr && input->property("text").toString() == QStringLiteral("neon");
+    }));
+    input->forceActiveFocus();
+    QMetaObject::invokeMethod(input, "deselect");
+    QQuickItem* bar = findItem(window.contentItem(), QStringLiteral("menuBar"));
+    ASSERT_NE(bar, nullptr);
+    click(window, *findVisibleText(bar, QStringLiteral("Edit")));
+    QQuickItem* selectAll = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        return (selectAll = findVisibleText(window.contentItem(), QStringLiteral("Select All"))) != nullptr;
+    }));
+    click(window, *selectAll);
+    EXPECT_TRUE(processEventsUntil([&] { return input->property("selectedText").toString() == "neon"; }))
+        << input->property("selectedText").toString().toStdString();
 }

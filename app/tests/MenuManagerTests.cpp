@@ -43,9 +43,8 @@ TEST(MenuManager, BuildsTheMenusInOrderWithTheirItemsAndShortcuts)
         titles << menu.toMap().value(QStringLiteral("title")).toString();
     }
     EXPECT_EQ(titles, (QStringList{"Vistrel", "File", "Edit", "View", "Window", "Help"}));
-    EXPECT_EQ(texts(menus.menus().at(0).toMap()),
-              (QStringList{"About Vistrel", "-", "Check for Updates...", "-", "Services", "-", "Hide Vistrel",
-                           "Hide Others", "Show All", "-", "Quit Vistrel"}));
+    EXPECT_EQ(texts(menus.menus().at(0).toMap()), (QStringList{"About Vistrel", "-", "Check for Updates...",
+                                                               "-", "Hide Vistrel", "-", "Quit Vistrel"}));
     EXPECT_EQ(texts(menus.menus().at(2).toMap()),
               (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All"}));
     EXPECT_EQ(texts(menus.menus().at(3).toMap()), QStringList{"Refresh"});
@@ -58,8 +57,8 @@ TEST(MenuManager, BuildsTheMenusInOrderWithTheirItemsAndShortcuts)
 
     EXPECT_EQ(shortcutOf(menus, QStringLiteral("createNewVistrel")), QStringLiteral("Ctrl+N"));
     EXPECT_EQ(shortcutOf(menus, QStringLiteral("redo")), QStringLiteral("Shift+Ctrl+Z"));
-    EXPECT_EQ(shortcutOf(menus, QStringLiteral("hideOtherApplications")), QStringLiteral("Alt+Ctrl+H"));
-    EXPECT_EQ(shortcutOf(menus, QStringLiteral("toggleFullScreen")), QStringLiteral("Meta+Ctrl+F"));
+    EXPECT_EQ(shortcutOf(menus, QStringLiteral("hideOtherApplications")), QString());
+    EXPECT_EQ(shortcutOf(menus, QStringLiteral("toggleFullScreen")), QStringLiteral("F11"));
     EXPECT_EQ(shortcutOf(menus, QStringLiteral("refresh")), QStringLiteral("Ctrl+R"));
     EXPECT_EQ(shortcutOf(menus, QStringLiteral("performZoom")), QString());
 }

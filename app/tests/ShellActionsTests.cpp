@@ -2,8 +2,10 @@
 #include "AppDelegate.h"
 #include "AwaitTask.h"
 #include "CloudAccountStatus.h"
+#include "EventWait.h"
 #include "HelpMenuActions.h"
 #include "Router.h"
+#include "Updater.h"
 #include "UrlOpener.h"
 
 #include <QFile>
@@ -155,4 +157,21 @@ TEST(AlertUpdateUserDriverTest, TheChosenButtonBecomesTheChoice)
         // A bundle the package manager keeps offers no installation.
         EXPECT_EQ(shown[0].buttons.contains(QStringLiteral("Install and Relaunch")), test.canInstall);
     }
+}
+
+TEST(AlertUpdateUserDriverTest, AManualCheckOfABuildWithoutAFeedSaysThatUpdatesAreNotConfigured)
+{
+    QList<Alert> shown;
+    AlertUpdateUserDriver driver(QStringLiteral("1.0"), [&](Alert alert) -> QCoro::Task<int> {
+        shown.append(alert);
+        co_return 0;
+    });
+    const AppDelegate::Launch launch = AppDelegate::applicationLaunch({});
+    launch.startUpdates(driver);
+    launch.checkForUpdates();
+    EXPECT_TRUE(processEventsUntil([&] { return !shown.isEmpty(); }));
+    Updater::shared().setUserDriver(nullptr);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].messageText, QStringLiteral("Update Error"));
+    EXPECT_EQ(shown[0].informativeText, QStringLiteral("Updates are not configured for this build."));
 }

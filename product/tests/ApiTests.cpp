@@ -1,5 +1,6 @@
 #include "Api.h"
 #include "ApiError.h"
+#include "EnvironmentOverride.h"
 #include "Preferences.h"
 #include "TemporaryFolderTest.h"
 
@@ -10,9 +11,14 @@ namespace {
 
 TEST(ApiTests, BuildersAgreeAndKeepTheShapeOfEachEnvironment)
 {
+    EnvironmentOverride environment;
+    environment.unset("VISTREL_BACKEND_URL");
     for (const Api api : allCases<Api>()) {
         SCOPED_TRACE(toRaw(api).toStdString());
         const QString base = configuredBackendBaseURL(api);
+        if (base.isEmpty()) {
+            continue;
+        }
         EXPECT_EQ(endpointURL(api, ApiEndpoint::getAnnouncements),
                   functionURL(api, QStringLiteral("getAnnouncements")));
         EXPECT_EQ(functionURL(api, QString()), backendBaseURL(api));
@@ -22,7 +28,6 @@ TEST(ApiTests, BuildersAgreeAndKeepTheShapeOfEachEnvironment)
                   endpointURL(api, ApiEndpoint::getAnnouncements));
     }
     EXPECT_TRUE(configuredBackendBaseURL(Api::local).startsWith(QLatin1String("http://127.0.0.1:5001/")));
-    EXPECT_TRUE(configuredBackendBaseURL(Api::prod).startsWith(QLatin1String("https://")));
 }
 
 TEST(ApiTests, RawValuesAreExact)
@@ -96,6 +101,51 @@ TEST_F(ApiOverrideTests, AnOverrideThatBreaksTheShapeFailsEveryCallBeforeSending
     }
     preferences.removeValue(backendBaseURLKey(Api::local));
     EXPECT_EQ(backendBaseURL(Api::local, preferences), configuredBackendBaseURL(Api::local));
+}
+
+TEST_F(ApiOverrideTests, TheHostedEnvironmentsAreOffUntilTheBuildOrTheEnvironmentNamesThem)
+{
+    EnvironmentOverride environment;
+    environment.unset("VISTREL_BACKEND_URL");
+    Preferences preferences(QStringLiteral("com.norvane.Vistrel"));
+    for (const Api api : {Api::dev, Api::prod}) {
+        SCOPED_TRACE(toRaw(api).toStdString());
+        EXPECT_EQ(configuredBackendBaseURL(api), QString());
+        try {
+            backendCallURL(api, QStringLiteral("f"), preferences);
+            ADD_FAILURE() << "accepted";
+        } catch (const ApiError& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Backend not configured"));
+        }
+    }
+
+    struct Case {
+        Api api;
+        QByteArray named;
+        QString call;
+    };
+    const QList<Case> cases{
+        {Api::prod, "https://functions.example.org/v1/",
+         QStringLiteral("https://functions.example.org/v1/f")},
+        {Api::dev, "https://dev.example.org/", QStringLiteral("https://dev.example.org/f")},
+        {Api::local, "http://127.0.0.1:40001/p/r/", QStringLiteral("http://127.0.0.1:40001/p/r/f")},
+        {Api::prod, "http://functions.example.org/", QString()},
+        {Api::local, "http://example.org/", QString()},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.named.toStdString());
+        environment.set("VISTREL_BACKEND_URL", entry.named);
+        EXPECT_EQ(backendBaseURL(entry.api, preferences), QString::fromUtf8(entry.named));
+        if (!entry.call.isEmpty()) {
+            EXPECT_EQ(backendCallURL(entry.api, QStringLiteral("f"), preferences).toString(), entry.call);
+        } else {
+            EXPECT_THROW(backendCallURL(entry.api, QStringLiteral("f"), preferences), ApiError);
+        }
+    }
+    // A preference override still comes first.
+    preferences.setValue(backendBaseURLKey(Api::prod), QStringLiteral("https://override.example.org/"));
+    EXPECT_EQ(backendBaseURL(Api::prod, preferences), QStringLiteral("https://override.example.org/"));
+    preferences.removeValue(backendBaseURLKey(Api::prod));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "AppLogger.h"
 #include "AwaitTask.h"
 #include "BackendStandIn.h"
+#include "EnvironmentOverride.h"
 #include "NoticeManager.h"
 #include "TemporaryFolderTest.h"
 
@@ -86,6 +87,28 @@ TEST_F(NoticeManagerTests, SortsByPriorityStablyAndShowsTheFirst)
     EXPECT_EQ(request.header("Content-Type"), QByteArray("application/json"));
     EXPECT_EQ(QJsonDocument::fromJson(request.body).object(),
               QJsonObject({{"productId", "vistrel"}, {"appVersion", "1.0"}}));
+}
+
+TEST_F(NoticeManagerTests, OnlyABackendTheBuildOrTheEnvironmentNamesIsAsked)
+{
+    int requests = 0;
+    QObject::connect(&standIn_, &BackendStandIn::requestReceived, [&requests] { ++requests; });
+    serve({notice("a", 1)});
+    preferences_.removeValue(backendBaseURLKey(Api::local));
+    EnvironmentOverride environment;
+    environment.unset("VISTREL_BACKEND_URL");
+
+    // The default build names no hosted backend: the check fails at once, before any request.
+    auto manager = makeManager();
+    awaitTask(manager->fetchAndShowNotice(Api::prod, QStringLiteral("vistrel"), QStringLiteral("1.0")));
+    EXPECT_TRUE(logged("Failed to fetch remote notices: Backend not configured"))
+        << lines_.join('\n').toStdString();
+    EXPECT_TRUE(manager->notices().isEmpty());
+
+    environment.set("VISTREL_BACKEND_URL", standIn_.baseURL().toUtf8());
+    fetch(*manager);
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(ids(manager->notices()), QStringList({"a"}));
 }
 
 TEST_F(NoticeManagerTests, AFailedCheckLogsAndKeepsTheState)

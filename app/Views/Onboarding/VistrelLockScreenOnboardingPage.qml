@@ -18,10 +18,10 @@ Item {
             spacing: 12
 
             OnboardingTitle {
-                text: qsTr("Lock Screen support")
+                text: qsTr("System wallpaper support")
             }
             OnboardingSubtitle {
-                text: qsTr("Your selected vistrel keeps playing on the Lock Screen, just like a native wallpaper.")
+                text: qsTr("Vistrel keeps the system wallpaper stores up to date with your vistrels, just like native wallpapers.")
             }
         }
     }

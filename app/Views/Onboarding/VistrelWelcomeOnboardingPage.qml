@@ -28,7 +28,7 @@ Item {
             OnboardingSubtitle {
                 maximumWidth: 390
                 font.pixelSize: 16
-                text: qsTr("Bring your Mac to life with beautiful animated wallpapers for your desktop and Lock Screen.")
+                text: qsTr("Bring your computer to life with beautiful animated wallpapers for your desktop.")
             }
         }
     }

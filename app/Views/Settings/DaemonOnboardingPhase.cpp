@@ -20,13 +20,15 @@ QString DaemonOnboardingPhase::message() const
     switch (kind) {
     case Case::needsInstall:
         return QCoreApplication::translate(
-            "DaemonOnboardingPhase", "Vistrel needs to enable a background service to play on the lock screen.");
+            "DaemonOnboardingPhase",
+            "Vistrel needs to enable a background service to keep the system wallpaper stores up to date.");
     case Case::awaitingApproval:
         return QCoreApplication::translate(
             "DaemonOnboardingPhase",
-            "Open System Settings > General > Login Items and enable the Vistrel Background Item.");
+            "Approve the Vistrel Background Item when your computer asks for an administrator.");
     case Case::completed:
-        return QCoreApplication::translate("DaemonOnboardingPhase", "Vistrel is now ready for lock screen support.");
+        return QCoreApplication::translate(
+            "DaemonOnboardingPhase", "Vistrel is now ready to keep the system wallpaper stores up to date.");
     }
     return {};
 }

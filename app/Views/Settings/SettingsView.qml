@@ -56,7 +56,7 @@ NavigationScrollView {
 
                     SettingsSwitchRow {
                         Layout.fillWidth: true
-                        text: qsTr("Enable Lock Screen Support")
+                        text: qsTr("Keep System Wallpapers Up to Date")
                         checked: settings.enableAerialCreation
                         onToggled: on => settings.enableAerialCreation = on
                     }
@@ -129,7 +129,7 @@ NavigationScrollView {
                                     }
                                     Text {
                                         width: 300 - 32
-                                        text: qsTr("Vistrel's custom wallpapers are currently added to System Settings. To remove them, disable Lock Screen Support above.")
+                                        text: qsTr("Vistrel's custom wallpapers are currently added to the system wallpaper stores. To remove them, turn off Keep System Wallpapers Up to Date above.")
                                         wrapMode: Text.Wrap
                                         font.pixelSize: TextStyles.body
                                         color: Core.Palette.label
@@ -145,7 +145,7 @@ NavigationScrollView {
                 Layout.fillWidth: true
                 Layout.leftMargin: 4
                 Layout.rightMargin: 4
-                text: qsTr("Allow Vistrel wallpapers to play on the Lock Screen. If disabled, the Lock Screen will display a static image instead.") + "\n\n" + qsTr("Enabling this setting may cause your desktop to temporarily go black when changing Vistrel wallpapers. If the Vistrel wallpaper still does not play on the Lock Screen, try rebooting your Mac.")
+                text: qsTr("Keep Vistrel wallpapers in the system wallpaper stores of your computer, up to date with what plays. No Linux lock screen reads these stores yet; it shows the picture your desktop sets.") + "\n\n" + qsTr("Enabling this setting may cause your desktop to temporarily go black when changing Vistrel wallpapers. If the Vistrel wallpapers still do not appear in the stores, try rebooting your computer.")
                 wrapMode: Text.Wrap
                 font.pixelSize: 10
                 color: Core.Palette.secondaryLabel

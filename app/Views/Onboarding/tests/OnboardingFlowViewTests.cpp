@@ -119,6 +119,9 @@ TEST_F(OnboardingFlowViewTest, AFreshHomeGoesThroughTheTourAndSavesThreeStyles)
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->property("status").toInt(), 1) << "the bundle's icon is shown";
     save("onboarding-welcome", welcome, {{"page", boundsInScene(page(0))}, {"glow", boundsInScene(glow)}});
+    EXPECT_NE(findVisibleText(page(0), "Bring your computer to life with beautiful animated wallpapers for "
+                                       "your desktop."),
+              nullptr);
 
     advance(0, "Get Started");
     QQuickItem* continueButton = button(1, "Continue");
@@ -155,6 +158,12 @@ TEST_F(OnboardingFlowViewTest, AFreshHomeGoesThroughTheTourAndSavesThreeStyles)
     QQuickItem* start = button(3, "Start Using Vistrel");
     ASSERT_NE(start, nullptr);
     save("onboarding-lockscreen", settled(), {{"page", boundsInScene(page(3))}, {"start", boundsInScene(start)}});
+    // What this page promises is what the system does here: no Linux lock screen plays a wallpaper.
+    EXPECT_NE(findVisibleText(page(3), "System wallpaper support"), nullptr);
+    EXPECT_NE(findVisibleText(page(3),
+                              "Vistrel keeps the system wallpaper stores up to date with your vistrels, "
+                              "just like native wallpapers."),
+              nullptr);
     click(start);
 
     ASSERT_TRUE(processEventsUntil([&] { return !delegate_->navigation()->showOnboarding(); }));

@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "ShellQmlPlugins.h"
@@ -94,6 +95,21 @@ protected:
         const QPointF middle = sidebar->mapToScene(QPointF(sidebar->width() / 2, sidebar->height() / 2));
         return shot.pixelColor((middle * shot.devicePixelRatio()).toPoint());
     }
+    // Every text shown under an item, itself included.
+    static QStringList shownTexts(QQuickItem* root)
+    {
+        QStringList texts;
+        if (root == nullptr || !root->isVisible()) {
+            return texts;
+        }
+        if (const QString shown = root->property("text").toString(); !shown.isEmpty()) {
+            texts.append(shown);
+        }
+        for (QQuickItem* child : root->childItems()) {
+            texts += shownTexts(child);
+        }
+        return texts;
+    }
     void save(const QString& name, const QMap<QString, QRectF>& regions)
     {
         QTest::qWait(400);
@@ -107,6 +123,12 @@ TEST_F(SettingsViewTest, TheGroupsShowInOrderAndTheSwitchRemovesTheSystemWallpap
     QQuickItem* lockScreen = item("lockScreenGroup");
     ASSERT_NE(lockScreen, nullptr);
     ASSERT_NE(item("customWallpapersRow"), nullptr);
+    // The page speaks of what the system does here: no Mac, no lock screen that plays.
+    const QStringList shown = shownTexts(item("settingsContent"));
+    EXPECT_TRUE(shown.contains("Keep System Wallpapers Up to Date"));
+    for (const QString& line : shown) {
+        EXPECT_FALSE(line.contains(QRegularExpression("\\bMac\\b|Lock Screen"))) << line.toStdString();
+    }
     QQuickItem* privacy = item("privacyGroup");
     ASSERT_NE(privacy, nullptr);
     EXPECT_LT(boundsInScene(lockScreen).top(), boundsInScene(text("Hide content with specific tags")).top());
@@ -117,15 +139,17 @@ TEST_F(SettingsViewTest, TheGroupsShowInOrderAndTheSwitchRemovesTheSystemWallpap
     save("settings-modern", {{"lockScreen", boundsInScene(lockScreen)}, {"sidebar", boundsInScene(item("sidebar"))}});
 
     click(item("wallpaperInfo"));
-    const QString explanation = QStringLiteral("Vistrel's custom wallpapers are currently added to System Settings. "
-                                               "To remove them, disable Lock Screen Support above.");
+    const QString explanation =
+        QStringLiteral("Vistrel's custom wallpapers are currently added to the system wallpaper "
+                       "stores. To remove them, turn off Keep System Wallpapers Up "
+                       "to Date above.");
     ASSERT_TRUE(processEventsUntil([&] { return text(explanation) != nullptr; }));
     EXPECT_TRUE(QRectF(QPointF(0, 0), window().size()).contains(boundsInScene(text(explanation))))
         << "the popover opens inside the window";
     save("settings-popover", {{"button", boundsInScene(item("wallpaperInfo"))}});
     QTest::keyClick(&window(), Qt::Key_Escape);
 
-    click(item("switch:Enable Lock Screen Support"));
+    click(item("switch:Keep System Wallpapers Up to Date"));
     EXPECT_FALSE(suite_.get(SharedSettings::enableAerialCreation()));
     ASSERT_TRUE(processEventsUntil([&] { return item("customWallpapersRow") == nullptr; }));
     save("settings-off", {{"lockScreen", boundsInScene(lockScreen)}});
@@ -218,7 +242,7 @@ TEST_F(StagedAerialsSettingsViewTest, TurningLockScreenSupportOffRemovesWhatTheT
         if (test.fromAnotherProcess) {
             writeSuiteKeyFromAnotherProcess(SharedSettings::enableAerialCreation().name, QStringLiteral("false"));
         } else {
-            click(item("switch:Enable Lock Screen Support"));
+            click(item("switch:Keep System Wallpapers Up to Date"));
         }
         ASSERT_TRUE(processEventsUntil(
             [&] { return !QFile::exists(paths_.modernVideoPath(QStringLiteral("clip-a"))); }, 30000));
@@ -263,7 +287,7 @@ TEST_F(LegacySettingsViewTest, TheCardAnimatesAsksForApprovalAndLeavesWhenTheDae
     QQuickItem* card = item("daemonCardContent");
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->size(), QSizeF(357, 272));
-    EXPECT_LT(boundsInScene(text("Enable Lock Screen Support")).top(), boundsInScene(card).top());
+    EXPECT_LT(boundsInScene(text("Keep System Wallpapers Up to Date")).top(), boundsInScene(card).top());
     EXPECT_LT(boundsInScene(card).bottom(), boundsInScene(text("Hide content with specific tags")).top());
     save("settings-legacy-card", {{"card", boundsInScene(card)}});
 
