@@ -27,7 +27,6 @@ StatusItem::StatusItem(Services services, QObject* parent)
       performanceMonitor_(std::move(services.performance))
 {
     item_->setIcon(view_.icon());
-    item_->setToolTip(QStringLiteral("Vistrel Wallpaper"));
     item_->setContextMenu(menu_.get());
     connect(menu_.get(), &QMenu::aboutToShow, this, &StatusItem::menuWillOpen);
     connect(menu_.get(), &QMenu::aboutToHide, this, &StatusItem::menuDidClose);
@@ -38,13 +37,9 @@ StatusItem::StatusItem(Services services, QObject* parent)
         }
     });
 
-    auto follow = [this](const PlayerConfiguration& configuration) {
-        if (view_.setPlaybackState(configuration.playbackState)) {
-            item_->setIcon(view_.icon());
-        }
-    };
-    connect(&playerManager_, &PlayerManager::configurationChanged, this, follow);
-    follow(playerManager_.configuration());
+    connect(&playerManager_, &PlayerManager::configurationChanged, this, &StatusItem::followPlayback);
+    connect(&playerManager_, &PlayerManager::playbackFailureChanged, this, &StatusItem::followPlayback);
+    followPlayback();
     item_->show();
 }
 
@@ -53,6 +48,26 @@ StatusItem::~StatusItem()
     if (sharedInstance() == this) {
         sharedInstance() = nullptr;
     }
+}
+
+std::optional<QString> StatusItem::playbackFailure() const
+{
+    if (playerManager_.configuration().playbackState != PlaybackState::playing) {
+        return std::nullopt;
+    }
+    return playerManager_.playbackFailure();
+}
+
+void StatusItem::followPlayback()
+{
+    // A wallpaper the agent cannot play is not shown as playing, whatever was asked for.
+    const std::optional<QString> failure = playbackFailure();
+    const PlaybackState shown =
+        failure ? PlaybackState::stopped : playerManager_.configuration().playbackState;
+    if (view_.setPlaybackState(shown)) {
+        item_->setIcon(view_.icon());
+    }
+    item_->setToolTip(failure.value_or(QStringLiteral("Vistrel Wallpaper")));
 }
 
 StatusItem* StatusItem::shared()
@@ -82,11 +97,15 @@ void StatusItem::buildMenu()
 {
     const bool playing = playerManager_.configuration().playbackState == PlaybackState::playing;
     const bool runsAtLogin = loginItem_.status() == ServiceStatus::enabled;
+    const std::optional<QString> failure = playbackFailure();
 
     menu_->clear();
     menu_->addSection(QStringLiteral("Wallpaper"));
     menu_->addAction(playing ? QStringLiteral("Stop Wallpaper") : QStringLiteral("Start Wallpaper"), this,
                      &StatusItem::togglePlayback);
+    if (failure) {
+        menu_->addAction(*failure)->setEnabled(false);
+    }
     menu_->addSeparator();
     menu_->addSection(QStringLiteral("Performance"));
     QAction* cpu = menu_->addAction(QStringLiteral("CPU: --"));

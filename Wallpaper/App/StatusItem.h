@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AppService;
 class PlayerManager;
@@ -61,7 +62,11 @@ public:
     QCoro::Task<> toggleRunAtLogin();
     void quit();
 
+    // The agent's "Cannot play …" text while the wallpapers should play, otherwise nothing.
+    std::optional<QString> playbackFailure() const;
+
 private:
+    void followPlayback();
     void scheduleRefresh();
 
     PlayerManager& playerManager_;

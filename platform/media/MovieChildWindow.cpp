@@ -53,6 +53,12 @@ QRect shownRect(const QQuickItem& item)
     return shown.toAlignedRect() & QRect(QPoint(0, 0), item.window()->size());
 }
 
+// The pixels `pixels` of what `host` draws now.
+QImage grabPixels(QQuickWindow& host, const QRect& pixels)
+{
+    return host.grabWindow().copy(pixels).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 // What `onBlack` and `onWhite` (the same pixels with the movie drawn black and white) have over the movie:
 // the part of white that comes through is the movie's share of each pixel, and the rest is what lies over
 // it, premultiplied, as it showed on black.
@@ -272,7 +278,7 @@ void MovieChildWindow::grabPage()
     const QRect pixels((QPointF(area.topLeft()) * ratio).toPoint(), (QSizeF(area.size()) * ratio).toSize());
     const auto grab = [&](const QColor& cover) {
         video->setCover(cover);
-        return host->grabWindow().copy(pixels).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        return grabPixels(*host, pixels);
     };
     grabbing = true;
     picture_ = grab(QColor());
@@ -281,6 +287,8 @@ void MovieChildWindow::grabPage()
     video->setCover(QColor());
     grabbing = false;
     overMovie_ = ::overMovie(onBlack, onWhite);
+    pagePixels_ = pixels;
+    checked_ = false;
     for (QImage* image : {&picture_, &overMovie_}) {
         image->setDevicePixelRatio(ratio);
     }
@@ -433,7 +441,9 @@ void MovieChildWindow::frameDrawn()
     }
     const VideoRenderItem* video = movieIn(window_->contentItem());
     if (kind_ == PageMovie && movieShown_ && !watching_ && video && video->framesDrawn() >= settledFrames) {
+        // May open this window again on new grabs.
         settle();
+        return;
     }
     if (movieShown_) {
         return;
@@ -472,10 +482,49 @@ void MovieChildWindow::settle()
     if (!std::all_of(windows.cbegin(), windows.cend(), settled)) {
         return;
     }
+    // A change the page drew while the movies moved out of it came with the frames not watched: then
+    // they all open again on new grabs.
+    if (!std::all_of(windows.cbegin(), windows.cend(),
+                     [](MovieChildWindow* window) { return window->pageUnchanged(); })) {
+        for (MovieChildWindow* window : windows) {
+            window->retake();
+        }
+        return;
+    }
     // From now on the page's window has nothing to draw for its movies: a frame it draws shows a change.
     for (MovieChildWindow* window : windows) {
         window->watching_ = true;
     }
+}
+
+bool MovieChildWindow::pageUnchanged()
+{
+    // Checked already, and watched since.
+    if (std::exchange(checked_, true)) {
+        return true;
+    }
+    QQuickWindow* host = frame_ ? frame_->window() : nullptr;
+    if (!host || overMovie_.isNull()) {
+        return false;
+    }
+    grabbing = true;
+    const QImage page = grabPixels(*host, pagePixels_);
+    grabbing = false;
+    if (page.size() != overMovie_.size()) {
+        return false;
+    }
+    // Where nothing of the movie comes through, the page draws now what it drew for the grabs; elsewhere it
+    // draws the movie's last frame, which the grabs did not show.
+    for (int y = 0; y < page.height(); ++y) {
+        const auto* now = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        const auto* over = reinterpret_cast<const QRgb*>(overMovie_.constScanLine(y));
+        for (int x = 0; x < page.width(); ++x) {
+            if (qAlpha(over[x]) == 255 && now[x] != over[x]) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void MovieChildWindow::pageSynchronizing()

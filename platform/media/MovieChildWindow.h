@@ -112,6 +112,8 @@ private:
     void frameDrawn();
     void grabPage();
     void settle();
+    // The page's window draws what it drew for the grabs, over its movie; true once checked.
+    bool pageUnchanged();
     void pageSynchronizing();
     QList<MovieChildWindow*> pageMovies() const;
 
@@ -139,6 +141,9 @@ private:
     QPointer<VideoPlayer> player_;
     QMatrix4x4 movieTransform_;
     QSizeF movieSize_;
+    // A page movie's grabbed pixels of its page's window, and whether the page was found to draw them still.
+    QRect pagePixels_;
+    bool checked_ = false;
     // Where a page movie's window lies, in its page window's coordinates.
     QRect movieArea_;
     QMetaObject::Connection syncConnection_;

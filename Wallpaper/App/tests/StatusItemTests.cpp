@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSystemTrayIcon>
 #include <gmock/gmock.h>
 
 using namespace PlayerTestSupport;
@@ -188,4 +189,63 @@ TEST_F(StatusItemTest, OpenVistrelAndQuit)
     EXPECT_EQ(lines_.filter(QStringLiteral("Opening main app at vistrel://library")).size(), 1);
     action(QStringLiteral("Quit Vistrel Wallpaper"))->trigger();
     EXPECT_EQ(quits_, 1);
+}
+
+TEST_F(StatusItemTest, AWallpaperTheAgentCannotPlayShowsTheFailureAndNotPlaying)
+{
+    const QString failure = QStringLiteral("Cannot play Dunes: No such file or directory");
+    struct Case {
+        const char* name;
+        PlaybackState state;
+        std::optional<QString> failure;
+        QString symbol;
+        QStringList wallpaperSection;
+        QString toolTip;
+    };
+    const QList<Case> cases{
+        {"playing",
+         PlaybackState::playing,
+         std::nullopt,
+         "drop.fill",
+         {"Wallpaper", "Stop Wallpaper", "---"},
+         "Vistrel Wallpaper"},
+        {"failing",
+         PlaybackState::playing,
+         failure,
+         "drop",
+         {"Wallpaper", "Stop Wallpaper", failure, "---"},
+         failure},
+        // Once stopped, nothing is meant to play, so an old failure is not shown.
+        {"stopped",
+         PlaybackState::stopped,
+         failure,
+         "drop",
+         {"Wallpaper", "Start Wallpaper", "---"},
+         "Vistrel Wallpaper"},
+        {"playing again",
+         PlaybackState::playing,
+         std::nullopt,
+         "drop.fill",
+         {"Wallpaper", "Stop Wallpaper", "---"},
+         "Vistrel Wallpaper"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerConfiguration configuration = manager_->configuration();
+        configuration.playbackState = c.state;
+        manager_->setConfiguration(configuration);
+        // The agent writes the text; the icon and the tip follow it without the menu being opened.
+        suite_->set(SharedSettings::error(), c.failure);
+        EXPECT_EQ(item_->view().symbolName(), c.symbol);
+        EXPECT_EQ(item_->item()->toolTip(), c.toolTip);
+        item_->menuWillOpen();
+        EXPECT_EQ(titles().mid(0, c.wallpaperSection.size()), c.wallpaperSection);
+        EXPECT_EQ(titles().size(), 12 + (c.wallpaperSection.size() - 3));
+        item_->menuDidClose();
+    }
+    suite_->set(SharedSettings::error(), std::optional<QString>(failure));
+    item_->menuWillOpen();
+    const QAction* line = action(failure);
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->isEnabled());
 }
