@@ -467,15 +467,16 @@ TEST_F(HUDModelTest, TabsShowWhatTheAgentCannotPlay)
     const QString playing = bar.data(bar.index(0), PlayerBarModel::SubtitleRole).toString();
     QSignalSpy changed(&bar, &QAbstractItemModel::dataChanged);
 
+    // The agent's write reaches this process through the suite's file watch, in its own time.
+    const auto subtitle = [&] { return bar.data(bar.index(0), PlayerBarModel::SubtitleRole).toString(); };
     const QString failure = QStringLiteral("Cannot play Title a: The file is missing");
     suite_.set(SharedSettings::error(), std::optional<QString>(failure));
+    EXPECT_TRUE(processEventsUntil([&] { return subtitle() == failure; })) << subtitle().toStdString();
     settle();
-    EXPECT_EQ(bar.data(bar.index(0), PlayerBarModel::SubtitleRole).toString(), failure);
     EXPECT_EQ(changed.count(), 1);
 
     suite_.set(SharedSettings::error(), std::nullopt);
-    settle();
-    EXPECT_EQ(bar.data(bar.index(0), PlayerBarModel::SubtitleRole).toString(), playing);
+    EXPECT_TRUE(processEventsUntil([&] { return subtitle() == playing; })) << subtitle().toStdString();
 }
 
 TEST_F(HUDModelTest, PlayerControlsFollowAndAct)
