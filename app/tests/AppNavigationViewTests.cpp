@@ -3,11 +3,13 @@
 #include "AppSettings.h"
 #include "CardPromotionInteractionExclusionRegistry.h"
 #include "AwaitTask.h"
+#include "BackendStandIn.h"
 #include "BrowserDestination.h"
 #include "ClientManager.h"
 #include "EventWait.h"
 #include "Fixtures.h"
 #include "Library.h"
+#include "NoticeManager.h"
 #include "OnboardingManager.h"
 #include "PlaylistManager.h"
 #include "PlaylistServices.h"
@@ -16,6 +18,7 @@
 #include "QuickItemSearch.h"
 #include "Router.h"
 #include "ShellServicesTest.h"
+#include "StandardPreferences.h"
 #include "SteppingAnimationDriver.h"
 #include "TemporaryFolderTest.h"
 #include "TimingCurves.h"
@@ -28,6 +31,8 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMimeData>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -746,4 +751,37 @@ TEST_F(AppNavigationViewTest, TheOnboardingOverlaysDismissalEndsTheOnboardingAnd
     EXPECT_NE(findVisibleItem(root, QStringLiteral("onboardingFlow")), nullptr) << "gone before its fade";
     EXPECT_TRUE(
         processEventsUntil([&] { return findItem(root, QStringLiteral("onboardingFlow")) == nullptr; }));
+}
+
+TEST_F(AppNavigationViewTest, ARemoteNoticeRaisesTheShieldUntilItIsDismissed)
+{
+    BackendStandIn backend;
+    ASSERT_TRUE(backend.listen());
+    // The shared notice manager reads the backend from the standard preferences, in this test's home.
+    QDir().mkpath(Preferences::folder());
+    standardPreferences().setValue(backendBaseURLKey(Api::local), backend.baseURL());
+    backend.setNotices(QJsonArray{QJsonObject{{"id", "shield-notice"},
+                                              {"title", "Maintenance"},
+                                              {"message", "The catalog rests tonight."},
+                                              {"persistent", false},
+                                              {"priority", 0}}});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* shield = window().contentItem()->findChild<QQuickItem*>(QStringLiteral("interactionShield"));
+    ASSERT_NE(shield, nullptr);
+    const QPointF overTheDetail(600, 300);
+    const auto overNoCard = [&] {
+        return CardPromotionInteractionExclusionRegistry::shared().contains(overTheDetail, &window());
+    };
+    EXPECT_FALSE(shield->isVisible());
+    EXPECT_FALSE(overNoCard());
+
+    NoticeManager& notices = NoticeManager::shared();
+    awaitTask(notices.fetchAndShowNotice(Api::local, QStringLiteral("vistrel"), QStringLiteral("1.0")));
+    ASSERT_TRUE(notices.showNotice());
+    EXPECT_TRUE(delegate_->navigation()->modalOverlayPresent());
+    EXPECT_TRUE(shield->isVisible());
+    EXPECT_TRUE(overNoCard());
+    notices.dismissCurrentNotice();
+    EXPECT_FALSE(shield->isVisible());
+    EXPECT_FALSE(overNoCard());
 }
