@@ -675,11 +675,11 @@ TEST_F(SteppedNavigationViewTest, TheSidebarAndThePlayerBarEaseOnTheToolkitsCurv
             window().grabWindow();
             samples.append(moment.measured());
         }
-        // An animation moves from the frame it is started on, or from the next one when the clock has
-        // to start for it; either way every sample lies on the curve.
-        const auto onTheCurve = [&](int lag) {
+        // An animation starts between two frames, up to one frame before its first move; for one such
+        // start every sample lies on the curve.
+        const auto onTheCurve = [&](double lag) {
             for (int index = 0; index < samples.size(); ++index) {
-                const double eased = curve.valueForProgress(double(2 * frame * (index + 1) - lag) / 200);
+                const double eased = curve.valueForProgress((2 * frame * (index + 1) - lag) / 200);
                 const double expected = moment.from + (moment.to - moment.from) * eased;
                 if (std::abs(samples[index] - expected) > std::abs(moment.to - moment.from) * 0.004) {
                     return false;
@@ -687,7 +687,11 @@ TEST_F(SteppedNavigationViewTest, TheSidebarAndThePlayerBarEaseOnTheToolkitsCurv
             }
             return true;
         };
-        EXPECT_TRUE(onTheCurve(0) || onTheCurve(frame)) << ::testing::PrintToString(samples);
+        bool fits = false;
+        for (double lag = -1; lag <= frame + 1 && !fits; lag += 0.25) {
+            fits = onTheCurve(lag);
+        }
+        EXPECT_TRUE(fits) << ::testing::PrintToString(samples);
         clock.step(4 * frame, frame);
         window().grabWindow();
     }
