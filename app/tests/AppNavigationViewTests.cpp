@@ -675,7 +675,7 @@ TEST_F(SteppedNavigationViewTest, TheSidebarAndThePlayerBarEaseOnTheToolkitsCurv
             window().grabWindow();
             samples.append(moment.measured());
         }
-        // An animation starts between two frames, up to one frame before its first move; for one such
+        // The clock places an animation's start within a frame of the change; for one such
         // start every sample lies on the curve.
         const auto onTheCurve = [&](double lag) {
             for (int index = 0; index < samples.size(); ++index) {
@@ -688,7 +688,7 @@ TEST_F(SteppedNavigationViewTest, TheSidebarAndThePlayerBarEaseOnTheToolkitsCurv
             return true;
         };
         bool fits = false;
-        for (double lag = -1; lag <= frame + 1 && !fits; lag += 0.25) {
+        for (double lag = -frame; lag <= frame && !fits; lag += 0.25) {
             fits = onTheCurve(lag);
         }
         EXPECT_TRUE(fits) << ::testing::PrintToString(samples);
