@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Norvane.Core
+import Norvane.Foundation
 // QtQuick has a Palette type of its own: ours is reached through the qualified import.
 import Norvane.Core as Core
 import Vistrel.UI as UI
@@ -82,30 +83,44 @@ Item {
         anchors { left: parent.left; right: parent.right; top: menuBar.bottom; bottom: parent.bottom }
         orientation: Qt.Horizontal
 
-        RegisteredView {
-            id: sidebar
-            objectName: "sidebar"
-            name: "SidebarMenu"
-            visible: root.navigation.showSidebar
-            // The sidebar column's own tone, with the appearance as its labels are.
-            readonly property color tone: Core.Palette.isDark ? "#282828" : "#f7f7f7"
-            placeholderColor: tone
-            SplitView.preferredWidth: root.sidebarWidth
-            SplitView.minimumWidth: root.sidebarWidth
+        // Fixed at the sidebar's width, which no drag of the handle changes; the sidebar slides out past
+        // the leading edge as the column closes.
+        Item {
+            id: sidebarColumn
+            objectName: "sidebarColumn"
+            // Its width as it opens and closes.
+            property real shownWidth: root.navigation.showSidebar ? root.sidebarWidth : 0
+            Behavior on shownWidth { StandardEaseInOut {} }
+            visible: shownWidth > 0
+            clip: true
+            SplitView.preferredWidth: shownWidth
+            SplitView.minimumWidth: shownWidth
+            SplitView.maximumWidth: shownWidth
 
-            Binding {
-                target: sidebar.item
-                property: "polished"
-                value: root.windowDrawn
-                when: sidebar.registered && sidebar.status === Loader.Ready
-            }
+            RegisteredView {
+                id: sidebar
+                objectName: "sidebar"
+                name: "SidebarMenu"
+                // The sidebar column's own tone, with the appearance as its labels are.
+                readonly property color tone: Core.Palette.isDark ? "#282828" : "#f7f7f7"
+                placeholderColor: tone
+                width: root.sidebarWidth
+                anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
 
-            // Under whatever view fills the column.
-            Rectangle {
-                objectName: "sidebarBackground"
-                anchors.fill: parent
-                z: -1
-                color: sidebar.tone
+                Binding {
+                    target: sidebar.item
+                    property: "polished"
+                    value: root.windowDrawn
+                    when: sidebar.registered && sidebar.status === Loader.Ready
+                }
+
+                // Under whatever view fills the column.
+                Rectangle {
+                    objectName: "sidebarBackground"
+                    anchors.fill: parent
+                    z: -1
+                    color: sidebar.tone
+                }
             }
         }
 
@@ -130,20 +145,14 @@ Item {
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         anchors.bottomMargin: root.navigation.playerBarBottomInset
         opacity: root.navigation.playerBarOpacity
-        Behavior on anchors.bottomMargin {
-            NumberAnimation { duration: Animations.standardDuration; easing.type: Easing.InOutQuad }
-        }
-        Behavior on opacity {
-            NumberAnimation { duration: Animations.standardDuration; easing.type: Easing.InOutQuad }
-        }
+        Behavior on anchors.bottomMargin { StandardEaseInOut {} }
+        Behavior on opacity { StandardEaseInOut {} }
 
         Item {
             objectName: "playerBarLeadingSpacer"
             Layout.preferredWidth: root.navigation.playerBarLeadingSpacer
             Layout.fillHeight: true
-            Behavior on Layout.preferredWidth {
-                NumberAnimation { duration: Animations.standardDuration; easing.type: Easing.InOutQuad }
-            }
+            Behavior on Layout.preferredWidth { StandardEaseInOut {} }
         }
         RegisteredView {
             id: playerBar
@@ -183,24 +192,37 @@ Item {
         }
     }
 
-    // The publish form scales in from 0.98 with a fade; each vistrel gets a fresh form.
-    Loader {
+    // The publish form scales in from 0.98 with a fade and leaves the same way; each vistrel gets a fresh
+    // form, and a closed one stays, taking no input, until it has faded out.
+    Item {
         id: publishForm
         objectName: "publishForm"
         anchors.fill: parent
-        active: root.publishSheet !== null && root.publishSheet.viewModel !== null
-        scale: 0.98 + 0.02 * publishSpring.value
-        opacity: publishSpring.value
-        DampedSpring {
-            id: publishSpring
+        readonly property var sheetModel: root.publishSheet !== null ? root.publishSheet.viewModel : null
+        // The model of the form on the screen.
+        property var shownModel: null
+        enabled: sheetModel !== null
+        scale: 0.98 + 0.02 * publishPresence.value
+        opacity: publishPresence.value
+        Component.onCompleted: shownModel = sheetModel
+        onSheetModelChanged: if (sheetModel !== null) shownModel = sheetModel
+
+        PresenceSpring {
+            id: publishPresence
             response: 0.35
             dampingFraction: 0.85
-            target: publishForm.active ? 1 : 0
+            presented: publishForm.sheetModel !== null
+            onShownChanged: if (!shown) publishForm.shownModel = null
         }
-        sourceComponent: RegisteredView {
-            name: "PublishVistrelView"
-            placeholderShown: false
-            properties: ({ viewModel: root.publishSheet.viewModel })
+        Repeater {
+            model: publishForm.shownModel !== null ? [publishForm.shownModel] : []
+            RegisteredView {
+                required property var modelData
+                anchors.fill: parent
+                name: "PublishVistrelView"
+                placeholderShown: false
+                properties: ({ viewModel: modelData })
+            }
         }
     }
 
@@ -221,14 +243,29 @@ Item {
         anchors.fill: parent
     }
 
+    // The onboarding comes in on its spring once the first frame is on the screen, and leaves on it; the
+    // overlay has no close button, and its dismissal ends the onboarding as the flow's last button does.
+    PresenceSpring {
+        id: onboardingPresence
+        response: 0.5
+        dampingFraction: 0.8
+        presented: root.navigation.showOnboarding && root.windowDrawn
+    }
     Loader {
         objectName: "onboardingOverlay"
         anchors.fill: parent
-        active: root.navigation.showOnboarding && root.windowDrawn
-        sourceComponent: RegisteredView {
-            name: "VistrelOnboardingFlow"
-            placeholderShown: false
-            properties: ({ completion: () => root.navigation.completeOnboarding() })
+        active: onboardingPresence.shown
+        enabled: onboardingPresence.presented
+        opacity: onboardingPresence.value
+        sourceComponent: OverlayView {
+            showCloseButton: false
+            onDismiss: root.navigation.completeOnboarding()
+
+            RegisteredView {
+                name: "VistrelOnboardingFlow"
+                placeholderShown: false
+                properties: ({ completion: () => root.navigation.completeOnboarding() })
+            }
         }
     }
 

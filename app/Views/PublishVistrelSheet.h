@@ -32,4 +32,5 @@ private:
     PublishController& controller_;
     std::function<void()> close_;
     PublishVistrelViewModel* viewModel_ = nullptr;
+    PublishVistrelViewModel* closed_ = nullptr;
 };

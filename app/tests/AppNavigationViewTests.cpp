@@ -2,6 +2,7 @@
 #include "AppNavigationModel.h"
 #include "AppSettings.h"
 #include "AwaitTask.h"
+#include "BackendStandIn.h"
 #include "BrowserDestination.h"
 #include "CardPromotionInteractionExclusionRegistry.h"
 #include "ClientManager.h"
@@ -9,6 +10,8 @@
 #include "EventWait.h"
 #include "Fixtures.h"
 #include "Library.h"
+#include "NoticeManager.h"
+#include "OnboardingManager.h"
 #include "PlaylistManager.h"
 #include "PlaylistServices.h"
 #include "PublishVistrelSheet.h"
@@ -16,7 +19,10 @@
 #include "Router.h"
 #include "SharedSettings.h"
 #include "ShellServicesTest.h"
+#include "StandardPreferences.h"
+#include "SteppingAnimationDriver.h"
 #include "TemporaryFolderTest.h"
+#include "TimingCurves.h"
 #include "ViewRegistry.h"
 #include "Vistrel.h"
 #include "VistrelEditor.h"
@@ -26,6 +32,8 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMimeData>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -310,7 +318,9 @@ TEST_F(AppNavigationViewTest, HidingTheSidebarIsStoredAndClosesTheBarsSpacer)
     QTest::mouseClick(&window(), Qt::LeftButton, {},
                       toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2)).toPoint());
     EXPECT_FALSE(standard_.get(AppSettings::showSidebar()));
-    EXPECT_EQ(findVisibleItem(window().contentItem(), QStringLiteral("sidebar")), nullptr);
+    // Once the column has closed.
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return findVisibleItem(window().contentItem(), QStringLiteral("sidebar")) == nullptr; }));
     QQuickItem* spacer =
         window().contentItem()->findChild<QQuickItem*>(QStringLiteral("playerBarLeadingSpacer"));
     ASSERT_NE(spacer, nullptr);
@@ -440,6 +450,18 @@ TEST_F(AppNavigationViewTest, ThePublishFormShowsTheRoutersVistrelOverTheWindowU
     click(window(), *close);
     EXPECT_EQ(delegate_->router().publishVistrel(), QString());
     EXPECT_EQ(delegate_->publishSheet()->viewModel(), nullptr);
+    // The closed form fades out with its model, taking no clicks, and only then goes.
+    ASSERT_TRUE(processEventsUntil([&] { return form->opacity() < 0.9; }));
+    EXPECT_GT(form->opacity(), 0);
+    EXPECT_FALSE(form->isEnabled());
+    card = findItem(root, QStringLiteral("card"));
+    ASSERT_NE(card, nullptr) << "the form went before its fade";
+    QQuickItem* view = card;
+    while (view && !view->property("viewModel").isValid()) {
+        view = view->parentItem();
+    }
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(view->property("viewModel").value<QObject*>(), nullptr);
     EXPECT_TRUE(processEventsUntil([&] { return findItem(root, QStringLiteral("card")) == nullptr; }));
 }
 
@@ -652,4 +674,201 @@ TEST_F(ShellServicesTest, TheEditMenuActsOnTheFocusedField)
     click(window, *selectAll);
     EXPECT_TRUE(processEventsUntil([&] { return input->property("selectedText").toString() == "neon"; }))
         << input->property("selectedText").toString().toStdString();
+}
+
+TEST_F(AppNavigationViewTest, TheSidebarColumnKeepsItsWidthWhenItsHandleIsDragged)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* root = window().contentItem();
+    QQuickItem* column = findItem(root, QStringLiteral("sidebarColumn"));
+    QQuickItem* content = findItem(root, QStringLiteral("content"));
+    QQuickItem* spacer = root->findChild<QQuickItem*>(QStringLiteral("playerBarLeadingSpacer"));
+    ASSERT_NE(column, nullptr);
+    ASSERT_NE(content, nullptr);
+    ASSERT_NE(spacer, nullptr);
+    ASSERT_EQ(column->width(), 180);
+    const double columnEnd = column->mapToScene(QPointF(column->width(), 0)).x();
+    const double contentStart = content->mapToScene(QPointF(0, 0)).x();
+    ASSERT_GT(contentStart, columnEnd) << "the split view's handle lies between them";
+    // Dragged wider, then narrower, by real mouse events on the handle.
+    for (const int distance : {120, -100}) {
+        SCOPED_TRACE(distance);
+        const QPoint handle(int((columnEnd + contentStart) / 2), window().height() / 2);
+        QTest::mousePress(&window(), Qt::LeftButton, {}, handle);
+        for (int step = 1; step <= 10; ++step) {
+            QTest::mouseMove(&window(), handle + QPoint(distance * step / 10, 0));
+        }
+        QTest::mouseRelease(&window(), Qt::LeftButton, {}, handle + QPoint(distance, 0));
+        window().grabWindow();
+        EXPECT_EQ(column->width(), 180);
+        EXPECT_EQ(content->mapToScene(QPointF(0, 0)).x(), contentStart);
+        EXPECT_EQ(spacer->width(), 188);
+    }
+}
+
+namespace {
+
+// Qt's animation clock, moved by hand. Made before the program's first window, whose render loop would
+// otherwise drive the animations itself (each test runs in a program of its own).
+struct SteppedClock {
+    SteppingAnimationDriver clock;
+};
+
+class SteppedNavigationViewTest : public SteppedClock, public AppNavigationViewTest {};
+
+} // namespace
+
+TEST_F(SteppedNavigationViewTest, TheSidebarAndThePlayerBarEaseOnTheToolkitsCurveOverTheStandardDuration)
+{
+    clock.step(1000);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* root = window().contentItem();
+    QQuickItem* column = findItem(root, QStringLiteral("sidebarColumn"));
+    QQuickItem* spacer = root->findChild<QQuickItem*>(QStringLiteral("playerBarLeadingSpacer"));
+    QQuickItem* row = root->findChild<QQuickItem*>(QStringLiteral("playerBarRow"));
+    ASSERT_NE(column, nullptr);
+    ASSERT_NE(spacer, nullptr);
+    ASSERT_NE(row, nullptr);
+    const auto rowBottom = [&] { return window().height() - row->mapToScene(QPointF(0, row->height())).y(); };
+    const struct {
+        std::function<void()> change;
+        std::function<double()> measured;
+        double from;
+        double to;
+        const char* what;
+    } moments[] = {
+        {[&] { delegate_->navigation()->setShowSidebar(false); }, [&] { return column->width(); }, 180, 0,
+         "the sidebar column closing"},
+        {[&] { delegate_->navigation()->setShowSidebar(true); }, [&] { return spacer->width(); }, 0, 188,
+         "the bar's spacer opening"},
+        {[&] { delegate_->open(DeepLink::fromRoute(QStringLiteral("editor"))); }, rowBottom, 10, -74,
+         "the bar leaving on the editor"},
+        {[&] { delegate_->open(DeepLink::fromRoute(QStringLiteral("discover"))); },
+         [&] { return row->opacity(); }, 0, 1, "the bar coming back"},
+    };
+    const QEasingCurve& curve = TimingCurves::easeInEaseOut();
+    constexpr int frame = 20;
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.what);
+        moment.change();
+        QList<double> samples;
+        for (int elapsed = 2 * frame; elapsed < 200; elapsed += 2 * frame) {
+            clock.step(2 * frame, frame);
+            // Lays the window out at this moment of the clock.
+            window().grabWindow();
+            samples.append(moment.measured());
+        }
+        // The clock places an animation's start within a frame of the change; for one such
+        // start every sample lies on the curve.
+        const auto onTheCurve = [&](double lag) {
+            for (int index = 0; index < samples.size(); ++index) {
+                const double eased = curve.valueForProgress((2 * frame * (index + 1) - lag) / 200);
+                const double expected = moment.from + (moment.to - moment.from) * eased;
+                if (std::abs(samples[index] - expected) > std::abs(moment.to - moment.from) * 0.004) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        bool fits = false;
+        for (double lag = -frame; lag <= frame && !fits; lag += 0.25) {
+            fits = onTheCurve(lag);
+        }
+        EXPECT_TRUE(fits) << ::testing::PrintToString(samples);
+        clock.step(4 * frame, frame);
+        window().grabWindow();
+    }
+    EXPECT_TRUE(column->isVisible());
+    EXPECT_EQ(column->width(), 180);
+    EXPECT_EQ(spacer->width(), 188);
+    EXPECT_EQ(rowBottom(), 10);
+    EXPECT_EQ(row->opacity(), 1);
+}
+
+TEST_F(AppNavigationViewTest, ThePlayerBarFloatsTenAboveTheBottomAndSinksOutOfSightOnTheEditor)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* row = window().contentItem()->findChild<QQuickItem*>(QStringLiteral("playerBarRow"));
+    ASSERT_NE(row, nullptr);
+    const struct {
+        const char* route;
+        double bottomInset;
+        double opacity;
+    } cases[] = {{"editor", -74, 0}, {"library", 10, 1}, {"editor", -74, 0}, {"discover", 10, 1}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.route);
+        delegate_->open(DeepLink::fromRoute(QString::fromUtf8(entry.route)));
+        EXPECT_DOUBLE_EQ(delegate_->navigation()->playerBarBottomInset(), entry.bottomInset);
+        EXPECT_DOUBLE_EQ(delegate_->navigation()->playerBarOpacity(), entry.opacity);
+        const auto inset = [&] {
+            window().grabWindow();
+            return window().height() - row->mapToScene(QPointF(0, row->height())).y();
+        };
+        const auto settled = [&] { return inset() == entry.bottomInset && row->opacity() == entry.opacity; };
+        EXPECT_TRUE(processEventsUntil(settled)) << inset() << " " << row->opacity();
+    }
+}
+
+TEST_F(AppNavigationViewTest, TheOnboardingOverlaysDismissalEndsTheOnboardingAndTheOverlayFadesOut)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* root = window().contentItem();
+    QQuickItem* overlay = root->findChild<QQuickItem*>(QStringLiteral("onboardingOverlay"));
+    ASSERT_NE(overlay, nullptr);
+    OnboardingManager& onboarding = services().onboardingManager();
+    onboarding.force(OnboardingManager::Flow::firstRun);
+    ASSERT_TRUE(delegate_->navigation()->showOnboarding());
+    QObject* card = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        card = overlay->findChild<QObject*>(QStringLiteral("overlayModel"));
+        return card != nullptr && findVisibleItem(root, QStringLiteral("onboardingFlow")) != nullptr &&
+               overlay->opacity() == 1;
+    }));
+    EXPECT_FALSE(card->property("showCloseButton").toBool());
+    QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
+    settledImage().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-onboarding.png"));
+
+    // What the close button would ask for, were there one.
+    ASSERT_TRUE(QMetaObject::invokeMethod(card, "close"));
+    EXPECT_FALSE(onboarding.showOnboarding());
+    EXPECT_FALSE(delegate_->navigation()->showOnboarding());
+    ASSERT_TRUE(processEventsUntil([&] { return overlay->opacity() < 0.9; }));
+    EXPECT_GT(overlay->opacity(), 0);
+    EXPECT_FALSE(overlay->isEnabled());
+    EXPECT_NE(findVisibleItem(root, QStringLiteral("onboardingFlow")), nullptr) << "gone before its fade";
+    EXPECT_TRUE(
+        processEventsUntil([&] { return findItem(root, QStringLiteral("onboardingFlow")) == nullptr; }));
+}
+
+TEST_F(AppNavigationViewTest, ARemoteNoticeRaisesTheShieldUntilItIsDismissed)
+{
+    BackendStandIn backend;
+    ASSERT_TRUE(backend.listen());
+    // The shared notice manager reads the backend from the standard preferences, in this test's home.
+    QDir().mkpath(Preferences::folder());
+    standardPreferences().setValue(backendBaseURLKey(Api::local), backend.baseURL());
+    backend.setNotices(QJsonArray{QJsonObject{{"id", "shield-notice"},
+                                              {"title", "Maintenance"},
+                                              {"message", "The catalog rests tonight."},
+                                              {"persistent", false},
+                                              {"priority", 0}}});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* shield = window().contentItem()->findChild<QQuickItem*>(QStringLiteral("interactionShield"));
+    ASSERT_NE(shield, nullptr);
+    const QPointF overTheDetail(600, 300);
+    const auto overNoCard = [&] {
+        return CardPromotionInteractionExclusionRegistry::shared().contains(overTheDetail, &window());
+    };
+    EXPECT_FALSE(shield->isVisible());
+    EXPECT_FALSE(overNoCard());
+
+    NoticeManager& notices = NoticeManager::shared();
+    awaitTask(notices.fetchAndShowNotice(Api::local, QStringLiteral("vistrel"), QStringLiteral("1.0")));
+    ASSERT_TRUE(notices.showNotice());
+    EXPECT_TRUE(delegate_->navigation()->modalOverlayPresent());
+    EXPECT_TRUE(shield->isVisible());
+    EXPECT_TRUE(overNoCard());
+    notices.dismissCurrentNotice();
+    EXPECT_FALSE(shield->isVisible());
+    EXPECT_FALSE(overNoCard());
 }

@@ -1,15 +1,16 @@
 import QtQuick
 import Norvane.Product
 
-// The onboarding overlay's content: the flow model's pages in the onboarding container, presented as a
-// modal card without a close button. `completion` runs when the last page's button is pressed.
+// The onboarding overlay's content: the flow model's pages in the onboarding container, at its size.
+// `completion` runs when the last page's button is pressed.
 Item {
     id: root
 
     required property var flowModel
     property var completion: null
 
-    anchors.fill: parent
+    implicitWidth: flow.implicitWidth
+    implicitHeight: flow.implicitHeight
 
     Component.onCompleted: {
         flowModel.welcomePage = welcomePage
@@ -18,19 +19,16 @@ Item {
         flowModel.lockScreenPage = lockScreenPage
     }
 
-    OnboardingOverlay {
-        isPresented: true
-
-        OnboardingView {
-            objectName: "onboardingFlow"
-            model: OnboardingViewModel {
-                appName: "Vistrel"
-                appIcon: root.flowModel.appIcon
-                completeButtonTitle: root.flowModel.completeButtonTitle
-                configuration: root.flowModel.configuration
-                steps: root.flowModel.steps
-                onCompleted: if (root.completion) root.completion()
-            }
+    OnboardingView {
+        id: flow
+        objectName: "onboardingFlow"
+        model: OnboardingViewModel {
+            appName: "Vistrel"
+            appIcon: root.flowModel.appIcon
+            completeButtonTitle: root.flowModel.completeButtonTitle
+            configuration: root.flowModel.configuration
+            steps: root.flowModel.steps
+            onCompleted: if (root.completion) root.completion()
         }
     }
 

@@ -206,12 +206,18 @@ TEST_F(PublishControllerTest, TheSheetMakesAFreshFormForEachVistrelPutUp)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
 
+    const QPointer<PublishVistrelViewModel> second = sheet.viewModel();
     sheet.viewModel()->dismiss();
     EXPECT_EQ(closes, 1);
     sheet.present(QString());
     EXPECT_EQ(sheet.viewModel(), nullptr);
+    // A closed form's model stays while its view fades out, until the next form is put up.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(second.isNull());
     sheet.present(QStringLiteral("v1"));
     EXPECT_EQ(sheet.viewModel()->title(), QStringLiteral("Dawn"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(second.isNull());
 }
 
 TEST_F(PublishControllerTest, TheLibraryRefusesInOrderBeforeAnyUpload)
