@@ -174,7 +174,8 @@ void AppDelegate::applicationDidFinishLaunching()
         QUrl(QStringLiteral("qrc:/qt/qml/Norvane/Product/Notice/NoticeOverlay.qml")));
     // The glow behind the whole window.
     ViewRegistry::shared()->registerView(
-        QStringLiteral("AuroraBackground"), QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/UI/AuroraBackgroundView.qml")));
+        QStringLiteral("AuroraBackground"),
+        QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/UI/AuroraBackgroundView.qml")));
     // The status messages of the services (saving, publishing) over everything else.
     ViewRegistry::shared()->registerView(
         QStringLiteral("StatusOverlayView"),

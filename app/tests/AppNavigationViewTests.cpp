@@ -192,9 +192,9 @@ TEST_F(AppNavigationViewTest, EachRouteShowsItsPageBesideTheSidebarWithThePlayer
         const QColor band = image.pixelColor(300, image.height() - 10 - 5);
         if (isEditor) {
             // Only the aurora's gentle gradient between the two.
-            const int difference = std::max({std::abs(band.red() - detail.red()),
-                                             std::abs(band.green() - detail.green()),
-                                             std::abs(band.blue() - detail.blue())});
+            const int difference =
+                std::max({std::abs(band.red() - detail.red()), std::abs(band.green() - detail.green()),
+                          std::abs(band.blue() - detail.blue())});
             EXPECT_LE(difference, 6) << band.name().toStdString() << " " << detail.name().toStdString();
         } else {
             EXPECT_GT(playerBarDarkPixels(image), 20) << "the player bar's controls";
@@ -342,8 +342,8 @@ TEST_F(AppNavigationViewTest, TheAuroraGlowsBehindTheWindowInsetByTheSidebar)
     ASSERT_NE(aurora, nullptr) << "nothing registered the aurora";
     EXPECT_EQ(host->findChild<QQuickItem*>(QStringLiteral("placeholder:AuroraBackground")), nullptr);
     EXPECT_EQ(aurora->size(), window().contentItem()->size());
-    const std::pair<const char*, double> values[] = {{"leadingInset", 180}, {"intensity", 1.0},
-                                                     {"widthFactor", 2.9},  {"heightFactor", 1.0},
+    const std::pair<const char*, double> values[] = {{"leadingInset", 180},     {"intensity", 1.0},
+                                                     {"widthFactor", 2.9},      {"heightFactor", 1.0},
                                                      {"verticalOffset", -0.44}, {"feather", 0.5}};
     for (const auto& [name, value] : values) {
         EXPECT_DOUBLE_EQ(aurora->property(name).toDouble(), value) << name;

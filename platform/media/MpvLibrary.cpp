@@ -139,7 +139,10 @@ int mpv_request_event(mpv_handle* ctx, mpv_event_id event, int enable)
 
 int64_t mpv_get_time_us(mpv_handle* ctx)
 {
-    VISTREL_MPV_FUNCTION(mpv_get_time_us) { return 0; }
+    VISTREL_MPV_FUNCTION(mpv_get_time_us)
+    {
+        return 0;
+    }
     return function(ctx);
 }
 
@@ -177,7 +180,10 @@ int mpv_render_context_render(mpv_render_context* ctx, mpv_render_param* params)
 
 int mpv_render_context_get_info(mpv_render_context* ctx, mpv_render_param param)
 {
-    VISTREL_MPV_FUNCTION(mpv_render_context_get_info) { return MPV_ERROR_UNINITIALIZED; }
+    VISTREL_MPV_FUNCTION(mpv_render_context_get_info)
+    {
+        return MPV_ERROR_UNINITIALIZED;
+    }
     return function(ctx, param);
 }
 

@@ -54,7 +54,8 @@ constexpr qint64 maximumInputSize = 64 * 1024 * 1024;
 QJsonObject readJson(const QString& path)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(RegularFile(path, maximumInputSize).readAll(), &error);
+    const QJsonDocument document =
+        QJsonDocument::fromJson(RegularFile(path, maximumInputSize).readAll(), &error);
     if (!document.isObject()) {
         throw SimpleError(QStringLiteral("%1 is not a JSON object: %2").arg(path, error.errorString()));
     }

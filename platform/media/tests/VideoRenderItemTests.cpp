@@ -5,9 +5,9 @@
 
 #include <QElapsedTimer>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QSGTexture>
 #include <QSGTextureProvider>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>

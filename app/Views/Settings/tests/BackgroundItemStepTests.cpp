@@ -38,7 +38,8 @@ TEST(DaemonOnboardingPhaseTest, PhasesAreEqualByCaseAndErrorText)
         EXPECT_EQ(test.phase.showsOpenSettings(), test.button);
     }
     EXPECT_EQ(Phase::awaitingApproval().title(), QStringLiteral("Approve Background Item"));
-    EXPECT_EQ(Phase::completed().message(), QStringLiteral("Vistrel is now ready to keep the system wallpaper stores up to date."));
+    EXPECT_EQ(Phase::completed().message(),
+              QStringLiteral("Vistrel is now ready to keep the system wallpaper stores up to date."));
 }
 
 TEST(LoginItemPreviewModelTest, OneCycleMovesPressesTurnsOnFadesAndGoesHome)

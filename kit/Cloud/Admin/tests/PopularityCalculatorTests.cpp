@@ -304,10 +304,11 @@ TEST_F(PopularityTest, AFullRebuildPrintsItsCountsAndZeroesWhatLostItsLastRefere
     const QList<CloudRecord> both{container_->embedded().fetch(CloudRecordID{"profile-_a"}),
                                   container_->embedded().fetch(CloudRecordID{"profile-_b"})};
     awaitTask(calculator_.rebuildEngagementAggregation(both, collectReports()));
-    for (const char* line :
-         {"📊 Rebuilding engagement aggregation from 2 profiles", "📊 Statistics:",
-          "   - Total library entries: 3", "   - Total favorites: 2", "   - Unique vistrels with engagement: 3"}) {
-        EXPECT_TRUE(printedLine(QString::fromUtf8(line))) << line << "\n" << printed_.join('\n').toStdString();
+    for (const char* line : {"📊 Rebuilding engagement aggregation from 2 profiles",
+                             "📊 Statistics:", "   - Total library entries: 3", "   - Total favorites: 2",
+                             "   - Unique vistrels with engagement: 3"}) {
+        EXPECT_TRUE(printedLine(QString::fromUtf8(line))) << line << "\n"
+                                                          << printed_.join('\n').toStdString();
     }
     EXPECT_EQ(reportCount("Analyzing all user engagement..."), 1);
     EXPECT_EQ(reportCount("Saving updated vistrel popularity scores..."), 1);
@@ -356,9 +357,14 @@ TEST_F(PopularityTest, AnIncrementalUpdateMovesOnlyWhatChangedAndStillSavesItsSn
     withoutSnapshot.userSnapshots.clear();
     withoutSnapshot.vistrelStats.clear();
     const Case cases[] = {
-        {"unchanged lists", current, "📊 Incremental engagement update touched 0 vistrels",
-         {{"v-0000", 41}, {"v-0001", 41}, {"v-0002", 41}}, current.vistrelStats},
-        {"no snapshot yet", withoutSnapshot, "📊 Incremental engagement update touched 3 vistrels",
+        {"unchanged lists",
+         current,
+         "📊 Incremental engagement update touched 0 vistrels",
+         {{"v-0000", 41}, {"v-0001", 41}, {"v-0002", 41}},
+         current.vistrelStats},
+        {"no snapshot yet",
+         withoutSnapshot,
+         "📊 Incremental engagement update touched 3 vistrels",
          {{"v-0000", 1}, {"v-0001", 2}, {"v-0002", 1}},
          {{"v-0000", {1, 0}}, {"v-0001", {0, 1}}, {"v-0002", {1, 0}}}},
     };
