@@ -1,6 +1,7 @@
 #include "AerialStorePaths.h"
 #include "AppLogger.h"
 #include "FileError.h"
+#include "FileSizeLimit.h"
 #include "ManifestFixtures.h"
 #include "Preferences.h"
 #include "PropertyList.h"
@@ -19,9 +20,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QScreen>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,15 +71,8 @@ QByteArray zipMember(const QByteArray& zip, const QString& folder, const QString
 // Runs `body` with writes limited to files of `bytes`, as on a disk that is full beyond them.
 void withFileSizeLimit(rlim_t bytes, const std::function<void()>& body)
 {
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = before;
-    limited.rlim_cur = bytes;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const FileSizeLimit limit(bytes);
     body();
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, previous);
 }
 
 class WallpaperDiagnosticsCollectorTest : public TemporaryFolderTest {

@@ -1,4 +1,5 @@
 #include "AudioSampleReader.h"
+#include "FileSizeLimit.h"
 #include "Fixtures.h"
 #include "FrameTurner.h"
 #include "MediaEncodeError.h"
@@ -17,10 +18,8 @@
 #include <QRegularExpression>
 #include <QUuid>
 #include <QtEndian>
-#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -191,14 +190,9 @@ TEST_F(EncodingPieces, AFailedWriteNamesItsCause)
 {
     // Files of this process may not grow past 64 KiB for the length of the test; the signal that
     // would end the process is ignored, so the write fails with EFBIG instead.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString reason;
     try {
+        const FileSizeLimit limit(64 * 1024);
         MovieWriter writer(path("movie.mov"));
         writer.addPcmAudio();
         writer.begin();
@@ -210,8 +204,6 @@ TEST_F(EncodingPieces, AFailedWriteNamesItsCause)
     } catch (const MediaEncodeError& error) {
         reason = error.reason();
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
     EXPECT_EQ(reason, QString::fromLocal8Bit(strerror(EFBIG)));
     EXPECT_TRUE(parts(path()).isEmpty());
     EXPECT_FALSE(QFile::exists(path("movie.mov")));
