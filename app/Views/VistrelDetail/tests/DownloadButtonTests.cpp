@@ -19,9 +19,13 @@
 #include <QQuickView>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
+#include <thread>
 
 Q_IMPORT_QML_PLUGIN(Vistrel_AppPlugin)
 
@@ -193,7 +197,25 @@ TEST_F(DownloadButtonTest, aClickDownloadsWithTheRingThenPlays)
     DownloadVistrelButtonModel* model = make(1);
     ASSERT_TRUE(model);
     ASSERT_EQ(label(), QStringLiteral("Download"));
-    container_->faults().setDelay(std::chrono::milliseconds(400));
+    // Once part of the download has arrived its next record waits, so the part-way state lasts however
+    // busy the machine is.
+    const auto held = std::make_shared<std::atomic<bool>>(false);
+    QObject::connect(model, &DownloadVistrelButtonModel::progressChanged, model,
+                     [model, held, once = std::make_shared<bool>(false)] {
+                         if (!*once && model->hasProgress() && model->progressValue() > 0 &&
+                             model->progressValue() < 1) {
+                             *once = true;
+                             *held = true;
+                         }
+                     });
+    container_->faults().setBeforeCall([held](const QString& name) {
+        while (name == QLatin1String("fetch") && *held) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    // Whatever happens below, the download goes on.
+    const std::unique_ptr<void, std::function<void(void*)>> release(held.get(),
+                                                                    [held](void*) { *held = false; });
     click();
     ASSERT_TRUE(processEventsUntil([&] { return model->isDownloading(); }));
     EXPECT_EQ(label(), QStringLiteral("Cancel"));
@@ -216,7 +238,7 @@ TEST_F(DownloadButtonTest, aClickDownloadsWithTheRingThenPlays)
     }
     EXPECT_GT(brightest, 230);
 
-    container_->faults().setDelay(std::chrono::milliseconds(0));
+    *held = false;
     ASSERT_TRUE(processEventsUntil([&] { return label() == QStringLiteral("Play Vistrel"); }, 60000))
         << label().toStdString() << " copies " << copies().size() << " alerts "
         << alerts_.alerts.join(" / ").toStdString() << alerts_.errors.join(" / ").toStdString() << "\n"
