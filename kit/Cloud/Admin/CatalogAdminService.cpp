@@ -1657,7 +1657,7 @@ CatalogAdminService::rebuildKeywords(const std::optional<QDateTime>& modifiedAft
         AppLogger::info(QStringLiteral("Rebuilt tags and keywords for %1 of %2 fetched vistrels.")
                             .arg(changed.size())
                             .arg(fetched.records.size()));
-        co_return latest;
+        co_return fetched.failed > 0 ? std::nullopt : latest;
     } catch (const CancelledError&) {
         throw;
     } catch (const std::exception& error) {

@@ -172,7 +172,8 @@ public:
     // Recomputes the normalised tags and keywords of the records changed since the last run (all on the
     // first) and writes the ones that differ. Holds the job's lock; throws CloudKitError.
     QCoro::Task<> rebuildKeywords();
-    // The latest modification date read, or nothing when none was read.
+    // The latest modification date read; nothing when none was read, or when a record failed to arrive
+    // (so that the next run reads it again).
     QCoro::Task<std::optional<QDateTime>> rebuildKeywords(const std::optional<QDateTime>& modifiedAfter);
 
     // Writes only the changed keys, in atomic chunks of 100; the database's error is rethrown unchanged.

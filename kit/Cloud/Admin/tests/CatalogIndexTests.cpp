@@ -243,6 +243,47 @@ TEST_F(KeywordRebuildTest, AFullRunThenAnIncrementalOneThatWritesNothing)
     EXPECT_EQ(rows("Vistrel"), before);
 }
 
+TEST_F(KeywordRebuildTest, ARecordThatFailsToArriveKeepsTheDateSoTheNextRunReadsItAgain)
+{
+    for (const char* name : {"f-0", "f-1", "f-2"}) {
+        VistrelRecord record(name);
+        record.setTitle(QStringLiteral("Quiet Lake"));
+        record.setTags({"Lake", "  Calm  "});
+        record.setCategoryIdentifier(QStringLiteral("nature"));
+        container_->embedded().save(record.record());
+    }
+    const auto buildState = [this] {
+        return cache_.load(AdminCatalogCache::BuildState{}, AdminCatalogCache::buildStateFile());
+    };
+    const auto keyworded = [this](const QString& name) {
+        return !VistrelRecord(stored(name)).keywords().isEmpty();
+    };
+
+    container_->faults().failRecord(CloudRecordID{"f-1"},
+                                    CloudError(CloudError::Code::serverRejectedRequest));
+    awaitTask(service_->rebuildKeywords());
+    EXPECT_TRUE(keyworded("f-0"));
+    EXPECT_FALSE(keyworded("f-1"));
+    EXPECT_TRUE(keyworded("f-2"));
+    // Moving the date past the record would leave it unkeyworded until it changes again.
+    EXPECT_FALSE(buildState().lastKeywordsRebuildAt);
+
+    container_->faults().clearRecordFailures();
+    awaitTask(service_->rebuildKeywords());
+    EXPECT_TRUE(keyworded("f-1"));
+    const std::optional<QDateTime> date = buildState().lastKeywordsRebuildAt;
+    ASSERT_TRUE(date);
+
+    // Once a date is stored, an incremental run that misses a record keeps that date.
+    VistrelRecord changed(stored("f-2"));
+    changed.setTags({"Lake", "Storm"});
+    container_->embedded().save(changed.record());
+    container_->faults().failRecord(CloudRecordID{"f-2"},
+                                    CloudError(CloudError::Code::serverRejectedRequest));
+    awaitTask(service_->rebuildKeywords());
+    EXPECT_EQ(buildState().lastKeywordsRebuildAt, date);
+}
+
 TEST_F(KeywordRebuildTest, ChangedKeysGoOutInChunksOfOneHundred)
 {
     QList<CloudRecord> records;
