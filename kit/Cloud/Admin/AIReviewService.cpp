@@ -267,7 +267,8 @@ QCoro::Task<AIReviewService::WebDetection> AIReviewService::webDetectionRequest(
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString text = utf8(answer.body);
         result.error = QStringLiteral("Unexpected response: ") +
-                       redacted(utf8.hasError() ? QStringLiteral("(unreadable)") : text, secret).left(200);
+                       VistrelMetadataRules::leadingCharacters(
+                           redacted(utf8.hasError() ? QStringLiteral("(unreadable)") : text, secret), 200);
         co_return result;
     }
     QList<SourceMatch> known;
@@ -562,8 +563,10 @@ AIReviewService::GeminiResult AIReviewService::readSuggestion(const QString& tex
         for (const QJsonValue& one : list) {
             const QString tag = one.toString().toLower().trimmed();
             const int length = VistrelMetadataRules::characterCount(tag);
-            const bool letters = std::all_of(tag.cbegin(), tag.cend(), [](QChar c) {
-                return c.isLetter() || c.isSpace() || c.isMark() || c.isSurrogate();
+            // By code point: a pair of surrogates is one character, a letter or not.
+            const QList<uint> codePoints = tag.toUcs4();
+            const bool letters = std::all_of(codePoints.cbegin(), codePoints.cend(), [](uint c) {
+                return QChar::isLetter(c) || QChar::isSpace(c) || QChar::isMark(c);
             });
             if (length >= 2 && length <= 20 && letters && result.tags.size() < 5) {
                 result.tags << tag;

@@ -172,6 +172,28 @@ TEST_F(AIReviewPipelineTest, ReadingTheModelsAnswer)
     EXPECT_THROW(AIReviewService::readSuggestion("```json\n{}\n```"), AIReviewError);
 }
 
+TEST_F(AIReviewPipelineTest, SuggestedTagsAreLettersAndSpacesByCodePoint)
+{
+    const struct {
+        const char* name;
+        QString tag;
+        bool kept;
+    } cases[] = {
+        {"an emoji after letters", QStringLiteral("fire\U0001F525"), false},
+        {"emoji only", QStringLiteral("\U0001F525\U0001F525"), false},
+        {"a symbol outside the basic plane", QStringLiteral("\U0001D11E music"), false},
+        {"letters outside the basic plane", QStringLiteral("\U00010428\U00010429"), true},
+        {"a decomposed accent", QStringLiteral("cafe\u0301"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonObject answer{{"tags", QJsonArray{c.tag}}};
+        const QStringList tags =
+            AIReviewService::readSuggestion(QString::fromUtf8(QJsonDocument(answer).toJson())).tags;
+        EXPECT_EQ(tags, c.kept ? QStringList{c.tag} : QStringList());
+    }
+}
+
 TEST_F(AIReviewPipelineTest, TheAnswerPartIsTheLastThatIsNoThought)
 {
     const auto answerWith = [this](const QJsonArray& parts) {

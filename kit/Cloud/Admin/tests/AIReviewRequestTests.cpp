@@ -132,6 +132,10 @@ TEST_F(AIReviewRequestTest, UnexpectedAnswers)
     EXPECT_FALSE(failure<SimpleError>(service_.webDetectionRequest("aW1hZ2U=", testKey)).isEmpty());
 
     const QByteArray longError = R"({"responses":[{"error":{"message":")" + QByteArray(300, 'x') + R"("}}]})";
+    // Characters, not code units: a pair of surrogates is never cut in two.
+    const QByteArray head = R"({"responses":[{"error":{"message":")";
+    const QString smiles = QStringLiteral("\U0001F600").repeated(300);
+    const QByteArray wideError = head + smiles.toUtf8() + R"("}}]})";
     const struct {
         QByteArray body;
         QString error;
@@ -139,6 +143,8 @@ TEST_F(AIReviewRequestTest, UnexpectedAnswers)
         {R"({"responses":[]})", R"(Unexpected response: {"responses":[]})"},
         {R"({"responses":[{}]})", R"(Unexpected response: {"responses":[{}]})"},
         {longError, "Unexpected response: " + QString::fromUtf8(longError.left(200))},
+        {wideError, "Unexpected response: " + QString::fromUtf8(head) +
+                        QStringLiteral("\U0001F600").repeated(200 - head.size())},
     };
     for (const auto& shape : shapes) {
         const AIReviewService::WebDetection found = detect(json(shape.body));
