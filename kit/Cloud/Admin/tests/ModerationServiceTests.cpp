@@ -1,5 +1,6 @@
 #include "ModerationTest.h"
 
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QThread>
 #include <QUuid>
@@ -56,6 +57,27 @@ TEST_F(SubmissionListingTest, ManyPagesArriveAsOneList)
     container_->faults().clearOperations();
     EXPECT_EQ(awaitTask(service_.fetchPendingSubmissions()).size(), 450);
     EXPECT_EQ(operationNames(), QStringList({"query", "query"}));
+}
+
+TEST_F(SubmissionListingTest, AFailedRecordIsSkippedAndAFailedPageFailsTheWholeListing)
+{
+    addSubmission("good", {.withThumbnail = false});
+    addSubmission("bad", {.withThumbnail = false});
+    container_->faults().failRecord(CloudRecordID{"bad"},
+                                    CloudError(CloudError::Code::serverRejectedRequest));
+    EXPECT_EQ(names(awaitTask(service_.fetchPendingSubmissions())), QStringList({"good"}));
+    EXPECT_EQ(names(awaitTask(service_.fetchAllSubmissions())), QStringList({"good"}));
+    EXPECT_EQ(printed_.filter(QRegularExpression("^Error fetching record: ")).size(), 2)
+        << printed_.join('\n').toStdString();
+
+    container_->faults().clearRecordFailures();
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "all" : "by status");
+        container_->faults().failQueryPage(1, CloudError(CloudError::Code::networkUnavailable));
+        EXPECT_EQ(failureOf(all ? service_.fetchAllSubmissions() : service_.fetchPendingSubmissions()),
+                  Case::networkUnavailable);
+        EXPECT_FALSE(service_.isLoading());
+    }
 }
 
 TEST_F(SubmissionListingTest, WithoutAnAccountNothingIsAsked)
