@@ -306,7 +306,14 @@ TEST_F(AIReviewPipelineTest, GatesEndTheReviewEarly)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const AIReviewResult result = review(submission(c.change));
+        const SubmissionRecord made = submission(c.change);
+        const AIReviewResult result = review(made);
+        // Without a preview both gates score at the neutral motion.
+        const AIReviewSubmissionSnapshot snapshot = AIReviewService::makeSnapshot(made);
+        EXPECT_EQ(result.qualityScore,
+                  AIReviewService::qualityScore(snapshot, 0.5, snapshot.bitsPerPixelSecond()));
+        EXPECT_TRUE(result.sourceMatches.isEmpty() && !result.canonicalSource && !result.suggestedTitle &&
+                    result.suggestedTags.isEmpty() && !result.visionError);
         EXPECT_EQ(result.qualityFlags.contains(Flag::lowVisualQuality), c.lowVisualQuality);
         EXPECT_EQ(result.recommendation, ReviewRecommendation::pendingRejection);
         EXPECT_EQ(result.sourceConfidence, SourceConfidence::inferred);
@@ -387,6 +394,48 @@ TEST_F(AIReviewPipelineTest, AFullReviewMergesEverything)
     for (const QString& line : lines_) {
         EXPECT_FALSE(line.contains(visionKey) || line.contains(geminiKey));
     }
+}
+
+TEST_F(AIReviewPipelineTest, TheConfidenceFollowsThePageAndOnlyAKnownSiteRaisesCopyright)
+{
+    setKeys();
+    const QString port = QString::number(server_.port());
+    const struct {
+        const char* name;
+        QString firstMatch;
+        SourceConfidence confidence;
+        bool copyright;
+    } cases[] = {
+        {"an ordinary page that cannot be fetched", "http://elsewhere.example/a",
+         SourceConfidence::fromVision, false},
+        {"a known site's empty page", "http://www.artstation.com:" + port + "/empty",
+         SourceConfidence::fromPage, true},
+        {"a known site's page that cannot be fetched", "https://www.artstation.com:1/gone",
+         SourceConfidence::fromVision, true},
+    };
+    LocalHttpServer::Answer empty;
+    empty.body = "";
+    server_.answer("/empty", empty);
+    server_.answer("/gemini", modelText("{}"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.answer(
+            "/vision",
+            json({{"responses",
+                   QJsonArray{QJsonObject{
+                       {"webDetection",
+                        QJsonObject{{"pagesWithMatchingImages",
+                                     QJsonArray{QJsonObject{{"url", c.firstMatch}},
+                                                QJsonObject{{"url", "http://second.example/"}}}}}}}}}}));
+        const AIReviewResult result = review(submission());
+        ASSERT_TRUE(result.canonicalSource.has_value());
+        EXPECT_EQ(result.canonicalSource->url, c.firstMatch);
+        EXPECT_EQ(result.sourceConfidence, c.confidence);
+        EXPECT_EQ(result.qualityFlags.contains(Flag::possibleCopyright), c.copyright);
+        EXPECT_EQ(result.recommendation, ReviewRecommendation::pendingApproval);
+    }
+    // A failed page is dropped without a line.
+    EXPECT_TRUE(lines_.isEmpty()) << lines_.join('\n').toStdString();
 }
 
 TEST_F(AIReviewPipelineTest, AFailedDetectionStillAsksTheModel)
