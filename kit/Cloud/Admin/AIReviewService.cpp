@@ -130,6 +130,15 @@ QJsonValue member(const QJsonValue& value, const QString& key)
     return value.isObject() ? value.toObject().value(key) : QJsonValue();
 }
 
+// The list when it is an array of objects only; anything else reads as no list.
+QJsonArray objects(const QJsonValue& value)
+{
+    const QJsonArray list = value.toArray();
+    const bool allObjects =
+        std::all_of(list.begin(), list.end(), [](const QJsonValue& one) { return one.isObject(); });
+    return value.isArray() && allObjects ? list : QJsonArray();
+}
+
 // Drops an incomplete UTF-8 sequence at the end of bytes that were cut short.
 QByteArray withoutCutSequence(QByteArray bytes)
 {
@@ -258,12 +267,11 @@ QCoro::Task<AIReviewService::WebDetection> AIReviewService::webDetectionRequest(
         throw SimpleError(parsing.errorString());
     }
     WebDetection result;
-    const QJsonValue responses = member(QJsonValue(document.object()), QStringLiteral("responses"));
-    const QJsonValue first = responses.isArray() ? responses.toArray().first() : QJsonValue();
+    const QJsonArray responses = objects(member(QJsonValue(document.object()), QStringLiteral("responses")));
+    const QJsonValue first = responses.isEmpty() ? QJsonValue() : responses.first();
     const QJsonValue detection = member(first, QStringLiteral("webDetection"));
-    if (!document.isObject() || document.object().isEmpty() || !responses.isArray() ||
-        responses.toArray().isEmpty() || !first.isObject() || first.toObject().isEmpty() ||
-        !detection.isObject()) {
+    if (!document.isObject() || document.object().isEmpty() || responses.isEmpty() ||
+        first.toObject().isEmpty() || !detection.isObject()) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString text = utf8(answer.body);
         result.error = QStringLiteral("Unexpected response: ") +
@@ -273,7 +281,7 @@ QCoro::Task<AIReviewService::WebDetection> AIReviewService::webDetectionRequest(
     }
     QList<SourceMatch> known;
     QList<SourceMatch> others;
-    for (const QJsonValue& page : member(detection, QStringLiteral("pagesWithMatchingImages")).toArray()) {
+    for (const QJsonValue& page : objects(member(detection, QStringLiteral("pagesWithMatchingImages")))) {
         const QJsonValue url = member(page, QStringLiteral("url"));
         if (!url.isString()) {
             continue;
@@ -287,7 +295,7 @@ QCoro::Task<AIReviewService::WebDetection> AIReviewService::webDetectionRequest(
         (isKnownSourceSite(match.url) ? known : others) << match;
     }
     result.matches = known + others;
-    for (const QJsonValue& entity : member(detection, QStringLiteral("webEntities")).toArray()) {
+    for (const QJsonValue& entity : objects(member(detection, QStringLiteral("webEntities")))) {
         const QJsonValue score = member(entity, QStringLiteral("score"));
         const QJsonValue description = member(entity, QStringLiteral("description"));
         if (score.isDouble() && score.toDouble() >= 0.5 && description.isString() &&
@@ -295,7 +303,7 @@ QCoro::Task<AIReviewService::WebDetection> AIReviewService::webDetectionRequest(
             result.entities << description.toString();
         }
     }
-    for (const QJsonValue& label : member(detection, QStringLiteral("bestGuessLabels")).toArray()) {
+    for (const QJsonValue& label : objects(member(detection, QStringLiteral("bestGuessLabels")))) {
         if (member(label, QStringLiteral("label")).isString()) {
             result.bestGuessLabels << member(label, QStringLiteral("label")).toString();
         }

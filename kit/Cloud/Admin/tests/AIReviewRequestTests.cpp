@@ -119,6 +119,61 @@ TEST_F(AIReviewRequestTest, AnswersBecomeMatchesEntitiesAndLabels)
     EXPECT_EQ(found.error, std::nullopt);
 }
 
+TEST_F(AIReviewRequestTest, AListHoldingAnythingButObjectsCountsAsNone)
+{
+    const QJsonObject page{{"url", "https://a.example/1"}};
+    const QJsonObject entity{{"description", "Forest"}, {"score", 0.9}};
+    const QJsonObject label{{"label", "forest"}};
+    const struct {
+        const char* name;
+        QJsonObject webDetection;
+        qsizetype matches;
+        QStringList entities;
+        QStringList labels;
+    } cases[] = {
+        {"all objects",
+         {{"pagesWithMatchingImages", QJsonArray{page}},
+          {"webEntities", QJsonArray{entity}},
+          {"bestGuessLabels", QJsonArray{label}}},
+         1,
+         {"Forest"},
+         {"forest"}},
+        {"a number among the pages",
+         {{"pagesWithMatchingImages", QJsonArray{page, 5}},
+          {"webEntities", QJsonArray{entity}},
+          {"bestGuessLabels", QJsonArray{label}}},
+         0,
+         {"Forest"},
+         {"forest"}},
+        {"a text among the entities",
+         {{"pagesWithMatchingImages", QJsonArray{page}},
+          {"webEntities", QJsonArray{entity, "Lake"}},
+          {"bestGuessLabels", QJsonArray{label}}},
+         1,
+         {},
+         {"forest"}},
+        {"a null among the labels",
+         {{"pagesWithMatchingImages", QJsonArray{page}},
+          {"webEntities", QJsonArray{entity}},
+          {"bestGuessLabels", QJsonArray{label, QJsonValue()}}},
+         1,
+         {"Forest"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AIReviewService::WebDetection found = detect(json(detection(c.webDetection)));
+        EXPECT_EQ(found.matches.size(), c.matches);
+        EXPECT_EQ(found.entities, c.entities);
+        EXPECT_EQ(found.bestGuessLabels, c.labels);
+        EXPECT_EQ(found.error, std::nullopt);
+    }
+
+    const QByteArray stray = R"({"responses":[{"webDetection":{}},7]})";
+    const AIReviewService::WebDetection found = detect(json(stray));
+    EXPECT_EQ(found.error, "Unexpected response: " + QString::fromUtf8(stray));
+}
+
 TEST_F(AIReviewRequestTest, UnexpectedAnswers)
 {
     const QByteArray refused =
