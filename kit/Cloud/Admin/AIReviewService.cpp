@@ -639,11 +639,11 @@ AIReviewService::generateSuggestion(const QString& imageBase64, const std::optio
         if (parsing.error != QJsonParseError::NoError) {
             throw SimpleError(parsing.errorString());
         }
-        const QJsonArray candidates = document.object().value(QStringLiteral("candidates")).toArray();
+        const QJsonArray candidates = objects(document.object().value(QStringLiteral("candidates")));
         const QJsonObject content = candidates.first().toObject().value(QStringLiteral("content")).toObject();
-        const QJsonArray parts = content.value(QStringLiteral("parts")).toArray();
-        if (document.object().isEmpty() || candidates.isEmpty() || !candidates.first().isObject() ||
-            candidates.first().toObject().isEmpty() || content.isEmpty() || parts.isEmpty()) {
+        const QJsonArray parts = objects(content.value(QStringLiteral("parts")));
+        if (document.object().isEmpty() || candidates.isEmpty() || candidates.first().toObject().isEmpty() ||
+            content.isEmpty() || parts.isEmpty()) {
             throw AIReviewError(AIReviewError::Case::invalidResponse);
         }
         std::optional<QJsonObject> chosen;

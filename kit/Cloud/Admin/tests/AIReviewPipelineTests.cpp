@@ -208,13 +208,20 @@ TEST_F(AIReviewPipelineTest, TheAnswerPartIsTheLastThatIsNoThought)
     EXPECT_EQ(answerWith({plain, thought}).title, "Plain");
     EXPECT_EQ(answerWith({plain, QJsonObject{{"thought", "true"}, {"text", "{\"title\":\"Text\"}"}}}).title,
               "Text");
-    for (const QJsonArray& bad : {QJsonArray{thought}, QJsonArray{plain, QJsonObject{}}}) {
-        server_.answer(
-            "/gemini",
-            json({{"candidates", QJsonArray{QJsonObject{{"content", QJsonObject{{"parts", bad}}}}}}}));
-        EXPECT_THROW(
-            awaitTask(service_.generateSuggestion("aW1n", std::nullopt, {}, {}, {}, "t", {}, geminiKey)),
-            AIReviewError);
+    // Parts and candidates are arrays of objects only.
+    const QJsonObject answered{{"content", QJsonObject{{"parts", QJsonArray{plain}}}}};
+    for (const QJsonArray& candidates :
+         {QJsonArray{QJsonObject{{"content", QJsonObject{{"parts", QJsonArray{thought}}}}}},
+          QJsonArray{QJsonObject{{"content", QJsonObject{{"parts", QJsonArray{plain, QJsonObject{}}}}}}},
+          QJsonArray{QJsonObject{{"content", QJsonObject{{"parts", QJsonArray{5, plain}}}}}},
+          QJsonArray{answered, "more"}}) {
+        server_.answer("/gemini", json({{"candidates", candidates}}));
+        try {
+            awaitTask(service_.generateSuggestion("aW1n", std::nullopt, {}, {}, {}, "t", {}, geminiKey));
+            ADD_FAILURE() << QJsonDocument(candidates).toJson().toStdString();
+        } catch (const AIReviewError& error) {
+            EXPECT_EQ(error.localizedDescription(), "Received an unexpected response from Gemini.");
+        }
     }
 
     const LocalHttpServer::Request request = server_.requests().first();
