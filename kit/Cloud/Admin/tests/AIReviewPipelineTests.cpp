@@ -357,14 +357,15 @@ TEST_F(AIReviewPipelineTest, AFullReviewMergesEverything)
         "http://www.artstation.com:" + QByteArray::number(server_.port()) + "/artwork/rain";
     server_.answer(
         "/vision",
-        json(
-            {{"responses",
-              QJsonArray{QJsonObject{
-                  {"webDetection",
-                   QJsonObject{{"pagesWithMatchingImages",
-                                QJsonArray{QJsonObject{{"url", "https://b.example/"}, {"pageTitle", "Other"}},
-                                           QJsonObject{{"url", QString(known)}, {"pageTitle", "Rain Art"}}}},
-                               {"bestGuessLabels", QJsonArray{QJsonObject{{"label", "rain"}}}}}}}}}}));
+        json({{"responses",
+               QJsonArray{QJsonObject{
+                   {"webDetection",
+                    QJsonObject{
+                        {"pagesWithMatchingImages",
+                         QJsonArray{QJsonObject{{"url", "https://b.example/"}, {"pageTitle", "Other"}},
+                                    QJsonObject{{"url", QString(known)}, {"pageTitle", "Rain Art"}}}},
+                        {"webEntities", QJsonArray{QJsonObject{{"description", "Storm"}, {"score", 0.8}}}},
+                        {"bestGuessLabels", QJsonArray{QJsonObject{{"label", "rain"}}}}}}}}}}));
     LocalHttpServer::Answer page;
     page.body = "<title>Rain by Someone</title>";
     server_.answer("/artwork/rain", page);
@@ -394,6 +395,20 @@ TEST_F(AIReviewPipelineTest, AFullReviewMergesEverything)
               "www.artstation.com:" + QByteArray::number(server_.port()));
     const QByteArray asked = requestsTo("/gemini").last().body;
     EXPECT_TRUE(asked.contains("Rain by Someone"));
+    // Each finding reaches the model under its own heading, known sites' page titles first.
+    const QString instruction = QJsonDocument::fromJson(asked)
+                                    .object()["contents"]
+                                    .toArray()[0]
+                                    .toObject()["parts"]
+                                    .toArray()[1]
+                                    .toObject()["text"]
+                                    .toString();
+    for (const char* line : {"\n- Best guess: rain\n", "\n- Web entities: Storm\n",
+                             "\n- Pages containing this image: Rain Art | Other\n",
+                             "\n- Title: Neon Rain\n- Tags: neon, rain\n"}) {
+        EXPECT_TRUE(instruction.contains(QString::fromUtf8(line))) << line;
+    }
+    EXPECT_EQ(result.visionEntities, QStringList({"Storm"}));
     for (const LocalHttpServer::Request& request : server_.requests()) {
         EXPECT_FALSE(request.target.contains("key")) << request.target.constData();
         EXPECT_FALSE(request.body.contains(visionKey.toUtf8()) || request.body.contains(geminiKey.toUtf8()));
