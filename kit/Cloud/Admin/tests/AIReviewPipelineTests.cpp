@@ -1,6 +1,7 @@
 #include "AIReviewService.h"
 #include "AIReviewSettings.h"
 #include "AdminJobTest.h"
+#include "Fixtures.h"
 #include "LocalHttpServer.h"
 #include "Preferences.h"
 
@@ -327,6 +328,44 @@ TEST_F(AIReviewPipelineTest, GatesEndTheReviewEarly)
         EXPECT_EQ(result.motionScore, 0.5);
     }
     EXPECT_TRUE(server_.requests().isEmpty());
+}
+
+TEST_F(AIReviewPipelineTest, TheMotionIsMeasuredOnThePreviewElseOnTheLargePreview)
+{
+    setKeys();
+    server_.answer("/vision",
+                   json({{"responses", QJsonArray{QJsonObject{{"webDetection", QJsonObject{}}}}}}));
+    server_.answer("/gemini", modelText("{}"));
+    for (const auto& [name, movie] : {std::pair{"still", "static-720p.mp4"}, {"moving", "moving-720p.mp4"}}) {
+        CloudRecord asset("Asset", CloudRecordID{name});
+        asset.setValue("resource", CloudAsset::fromLocalFile(Fixtures::path(movie)));
+        container_->embedded().save(asset);
+    }
+    container_->embedded().save(CloudRecord("Asset", CloudRecordID{"no-movie"}));
+    const auto reference = [](const char* name) {
+        return name ? std::optional(CloudReference{CloudRecordID{name}}) : std::nullopt;
+    };
+    const struct {
+        const char* preview;
+        const char* largePreview;
+        double low;
+        double high;
+    } cases[] = {
+        {"still", "moving", 0.0, 0.1},
+        {nullptr, "moving", 1.0, 1.0},
+        {"no-movie", "moving", 0.5, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preview ? c.preview : "no preview");
+        const AIReviewResult result = review(submission([&](SubmissionRecord& s) {
+            // Enough data to pass the first gate at rest.
+            s.setBitrate(2'000'000);
+            s.setPreview(reference(c.preview));
+            s.setLargePreview(reference(c.largePreview));
+        }));
+        EXPECT_GE(result.motionScore, c.low);
+        EXPECT_LE(result.motionScore, c.high);
+    }
 }
 
 TEST_F(AIReviewPipelineTest, KeysAndThumbnailAreNeededPastTheGates)
