@@ -130,6 +130,15 @@ QJsonValue member(const QJsonValue& value, const QString& key)
     return value.isObject() ? value.toObject().value(key) : QJsonValue();
 }
 
+// The list when it is an array of objects only; anything else reads as no list.
+QJsonArray objects(const QJsonValue& value)
+{
+    const QJsonArray list = value.toArray();
+    const bool allObjects =
+        std::all_of(list.begin(), list.end(), [](const QJsonValue& one) { return one.isObject(); });
+    return value.isArray() && allObjects ? list : QJsonArray();
+}
+
 // Drops an incomplete UTF-8 sequence at the end of bytes that were cut short.
 QByteArray withoutCutSequence(QByteArray bytes)
 {
@@ -258,21 +267,21 @@ QCoro::Task<AIReviewService::WebDetection> AIReviewService::webDetectionRequest(
         throw SimpleError(parsing.errorString());
     }
     WebDetection result;
-    const QJsonValue responses = member(QJsonValue(document.object()), QStringLiteral("responses"));
-    const QJsonValue first = responses.isArray() ? responses.toArray().first() : QJsonValue();
+    const QJsonArray responses = objects(member(QJsonValue(document.object()), QStringLiteral("responses")));
+    const QJsonValue first = responses.isEmpty() ? QJsonValue() : responses.first();
     const QJsonValue detection = member(first, QStringLiteral("webDetection"));
-    if (!document.isObject() || document.object().isEmpty() || !responses.isArray() ||
-        responses.toArray().isEmpty() || !first.isObject() || first.toObject().isEmpty() ||
-        !detection.isObject()) {
+    if (!document.isObject() || document.object().isEmpty() || responses.isEmpty() ||
+        first.toObject().isEmpty() || !detection.isObject()) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString text = utf8(answer.body);
         result.error = QStringLiteral("Unexpected response: ") +
-                       redacted(utf8.hasError() ? QStringLiteral("(unreadable)") : text, secret).left(200);
+                       VistrelMetadataRules::leadingCharacters(
+                           redacted(utf8.hasError() ? QStringLiteral("(unreadable)") : text, secret), 200);
         co_return result;
     }
     QList<SourceMatch> known;
     QList<SourceMatch> others;
-    for (const QJsonValue& page : member(detection, QStringLiteral("pagesWithMatchingImages")).toArray()) {
+    for (const QJsonValue& page : objects(member(detection, QStringLiteral("pagesWithMatchingImages")))) {
         const QJsonValue url = member(page, QStringLiteral("url"));
         if (!url.isString()) {
             continue;
@@ -286,7 +295,7 @@ QCoro::Task<AIReviewService::WebDetection> AIReviewService::webDetectionRequest(
         (isKnownSourceSite(match.url) ? known : others) << match;
     }
     result.matches = known + others;
-    for (const QJsonValue& entity : member(detection, QStringLiteral("webEntities")).toArray()) {
+    for (const QJsonValue& entity : objects(member(detection, QStringLiteral("webEntities")))) {
         const QJsonValue score = member(entity, QStringLiteral("score"));
         const QJsonValue description = member(entity, QStringLiteral("description"));
         if (score.isDouble() && score.toDouble() >= 0.5 && description.isString() &&
@@ -294,7 +303,7 @@ QCoro::Task<AIReviewService::WebDetection> AIReviewService::webDetectionRequest(
             result.entities << description.toString();
         }
     }
-    for (const QJsonValue& label : member(detection, QStringLiteral("bestGuessLabels")).toArray()) {
+    for (const QJsonValue& label : objects(member(detection, QStringLiteral("bestGuessLabels")))) {
         if (member(label, QStringLiteral("label")).isString()) {
             result.bestGuessLabels << member(label, QStringLiteral("label")).toString();
         }
@@ -562,8 +571,10 @@ AIReviewService::GeminiResult AIReviewService::readSuggestion(const QString& tex
         for (const QJsonValue& one : list) {
             const QString tag = one.toString().toLower().trimmed();
             const int length = VistrelMetadataRules::characterCount(tag);
-            const bool letters = std::all_of(tag.cbegin(), tag.cend(), [](QChar c) {
-                return c.isLetter() || c.isSpace() || c.isMark() || c.isSurrogate();
+            // By code point: a pair of surrogates is one character, a letter or not.
+            const QList<uint> codePoints = tag.toUcs4();
+            const bool letters = std::all_of(codePoints.cbegin(), codePoints.cend(), [](uint c) {
+                return QChar::isLetter(c) || QChar::isSpace(c) || QChar::isMark(c);
             });
             if (length >= 2 && length <= 20 && letters && result.tags.size() < 5) {
                 result.tags << tag;
@@ -628,11 +639,11 @@ AIReviewService::generateSuggestion(const QString& imageBase64, const std::optio
         if (parsing.error != QJsonParseError::NoError) {
             throw SimpleError(parsing.errorString());
         }
-        const QJsonArray candidates = document.object().value(QStringLiteral("candidates")).toArray();
+        const QJsonArray candidates = objects(document.object().value(QStringLiteral("candidates")));
         const QJsonObject content = candidates.first().toObject().value(QStringLiteral("content")).toObject();
-        const QJsonArray parts = content.value(QStringLiteral("parts")).toArray();
-        if (document.object().isEmpty() || candidates.isEmpty() || !candidates.first().isObject() ||
-            candidates.first().toObject().isEmpty() || content.isEmpty() || parts.isEmpty()) {
+        const QJsonArray parts = objects(content.value(QStringLiteral("parts")));
+        if (document.object().isEmpty() || candidates.isEmpty() || candidates.first().toObject().isEmpty() ||
+            content.isEmpty() || parts.isEmpty()) {
             throw AIReviewError(AIReviewError::Case::invalidResponse);
         }
         std::optional<QJsonObject> chosen;

@@ -45,6 +45,35 @@ TEST(AIReviewHeuristicsTest, SnapshotReadsOnlyValuesOfTheRightKind)
     EXPECT_EQ(snapshot.preview->ownerName, "__defaultOwner__");
 }
 
+TEST(AIReviewHeuristicsTest, SnapshotCopiesEachFieldFromItsOwnKey)
+{
+    SubmissionRecord full("full");
+    full.setTitle("Neon Rain");
+    full.setAppVersion("3");
+    full.setBitrate(8'000'001);
+    full.setDuration(12.5);
+    full.setFileSize(12'345'678);
+    full.setTags({"neon", "rain"});
+    full.setThumbnail(CloudReference{CloudRecordID{"t"}});
+    full.setLargeThumbnail(CloudReference{CloudRecordID{"lt"}});
+    full.setPreview(CloudReference{CloudRecordID{"p"}});
+    full.setLargePreview(CloudReference{CloudRecordID{"lp"}});
+    full.setWidth(1920);
+    full.setHeight(1080);
+    const AIReviewSubmissionSnapshot snapshot = AIReviewService::makeSnapshot(full);
+    EXPECT_EQ(snapshot.title, "Neon Rain");
+    EXPECT_EQ(snapshot.appVersion, "3");
+    EXPECT_EQ(snapshot.bitrate, 8'000'001);
+    EXPECT_EQ(snapshot.duration, 12.5);
+    EXPECT_EQ(snapshot.fileSize, 12'345'678);
+    EXPECT_EQ(snapshot.tags, QStringList({"neon", "rain"}));
+    EXPECT_EQ(snapshot.thumbnail->recordName, "t");
+    EXPECT_EQ(snapshot.preview->recordName, "p");
+    EXPECT_EQ(snapshot.largePreview->recordName, "lp");
+    EXPECT_EQ(snapshot.width, 1920);
+    EXPECT_EQ(snapshot.height, 1080);
+}
+
 TEST(AIReviewHeuristicsTest, EffectiveBitrateFromTheFileWhereKnown)
 {
     const struct {

@@ -1,6 +1,7 @@
 #include "AIReviewService.h"
 #include "AIReviewSettings.h"
 #include "AdminJobTest.h"
+#include "Fixtures.h"
 #include "LocalHttpServer.h"
 #include "Preferences.h"
 
@@ -172,6 +173,28 @@ TEST_F(AIReviewPipelineTest, ReadingTheModelsAnswer)
     EXPECT_THROW(AIReviewService::readSuggestion("```json\n{}\n```"), AIReviewError);
 }
 
+TEST_F(AIReviewPipelineTest, SuggestedTagsAreLettersAndSpacesByCodePoint)
+{
+    const struct {
+        const char* name;
+        QString tag;
+        bool kept;
+    } cases[] = {
+        {"an emoji after letters", QStringLiteral("fire\U0001F525"), false},
+        {"emoji only", QStringLiteral("\U0001F525\U0001F525"), false},
+        {"a symbol outside the basic plane", QStringLiteral("\U0001D11E music"), false},
+        {"letters outside the basic plane", QStringLiteral("\U00010428\U00010429"), true},
+        {"a decomposed accent", QStringLiteral("cafe\u0301"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonObject answer{{"tags", QJsonArray{c.tag}}};
+        const QStringList tags =
+            AIReviewService::readSuggestion(QString::fromUtf8(QJsonDocument(answer).toJson())).tags;
+        EXPECT_EQ(tags, c.kept ? QStringList{c.tag} : QStringList());
+    }
+}
+
 TEST_F(AIReviewPipelineTest, TheAnswerPartIsTheLastThatIsNoThought)
 {
     const auto answerWith = [this](const QJsonArray& parts) {
@@ -186,13 +209,20 @@ TEST_F(AIReviewPipelineTest, TheAnswerPartIsTheLastThatIsNoThought)
     EXPECT_EQ(answerWith({plain, thought}).title, "Plain");
     EXPECT_EQ(answerWith({plain, QJsonObject{{"thought", "true"}, {"text", "{\"title\":\"Text\"}"}}}).title,
               "Text");
-    for (const QJsonArray& bad : {QJsonArray{thought}, QJsonArray{plain, QJsonObject{}}}) {
-        server_.answer(
-            "/gemini",
-            json({{"candidates", QJsonArray{QJsonObject{{"content", QJsonObject{{"parts", bad}}}}}}}));
-        EXPECT_THROW(
-            awaitTask(service_.generateSuggestion("aW1n", std::nullopt, {}, {}, {}, "t", {}, geminiKey)),
-            AIReviewError);
+    // Parts and candidates are arrays of objects only.
+    const QJsonObject answered{{"content", QJsonObject{{"parts", QJsonArray{plain}}}}};
+    for (const QJsonArray& candidates :
+         {QJsonArray{QJsonObject{{"content", QJsonObject{{"parts", QJsonArray{thought}}}}}},
+          QJsonArray{QJsonObject{{"content", QJsonObject{{"parts", QJsonArray{plain, QJsonObject{}}}}}}},
+          QJsonArray{QJsonObject{{"content", QJsonObject{{"parts", QJsonArray{5, plain}}}}}},
+          QJsonArray{answered, "more"}}) {
+        server_.answer("/gemini", json({{"candidates", candidates}}));
+        try {
+            awaitTask(service_.generateSuggestion("aW1n", std::nullopt, {}, {}, {}, "t", {}, geminiKey));
+            ADD_FAILURE() << QJsonDocument(candidates).toJson().toStdString();
+        } catch (const AIReviewError& error) {
+            EXPECT_EQ(error.localizedDescription(), "Received an unexpected response from Gemini.");
+        }
     }
 
     const LocalHttpServer::Request request = server_.requests().first();
@@ -284,13 +314,58 @@ TEST_F(AIReviewPipelineTest, GatesEndTheReviewEarly)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const AIReviewResult result = review(submission(c.change));
+        const SubmissionRecord made = submission(c.change);
+        const AIReviewResult result = review(made);
+        // Without a preview both gates score at the neutral motion.
+        const AIReviewSubmissionSnapshot snapshot = AIReviewService::makeSnapshot(made);
+        EXPECT_EQ(result.qualityScore,
+                  AIReviewService::qualityScore(snapshot, 0.5, snapshot.bitsPerPixelSecond()));
+        EXPECT_TRUE(result.sourceMatches.isEmpty() && !result.canonicalSource && !result.suggestedTitle &&
+                    result.suggestedTags.isEmpty() && !result.visionError);
         EXPECT_EQ(result.qualityFlags.contains(Flag::lowVisualQuality), c.lowVisualQuality);
         EXPECT_EQ(result.recommendation, ReviewRecommendation::pendingRejection);
         EXPECT_EQ(result.sourceConfidence, SourceConfidence::inferred);
         EXPECT_EQ(result.motionScore, 0.5);
     }
     EXPECT_TRUE(server_.requests().isEmpty());
+}
+
+TEST_F(AIReviewPipelineTest, TheMotionIsMeasuredOnThePreviewElseOnTheLargePreview)
+{
+    setKeys();
+    server_.answer("/vision",
+                   json({{"responses", QJsonArray{QJsonObject{{"webDetection", QJsonObject{}}}}}}));
+    server_.answer("/gemini", modelText("{}"));
+    for (const auto& [name, movie] : {std::pair{"still", "static-720p.mp4"}, {"moving", "moving-720p.mp4"}}) {
+        CloudRecord asset("Asset", CloudRecordID{name});
+        asset.setValue("resource", CloudAsset::fromLocalFile(Fixtures::path(movie)));
+        container_->embedded().save(asset);
+    }
+    container_->embedded().save(CloudRecord("Asset", CloudRecordID{"no-movie"}));
+    const auto reference = [](const char* name) {
+        return name ? std::optional(CloudReference{CloudRecordID{name}}) : std::nullopt;
+    };
+    const struct {
+        const char* preview;
+        const char* largePreview;
+        double low;
+        double high;
+    } cases[] = {
+        {"still", "moving", 0.0, 0.1},
+        {nullptr, "moving", 1.0, 1.0},
+        {"no-movie", "moving", 0.5, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preview ? c.preview : "no preview");
+        const AIReviewResult result = review(submission([&](SubmissionRecord& s) {
+            // Enough data to pass the first gate at rest.
+            s.setBitrate(2'000'000);
+            s.setPreview(reference(c.preview));
+            s.setLargePreview(reference(c.largePreview));
+        }));
+        EXPECT_GE(result.motionScore, c.low);
+        EXPECT_LE(result.motionScore, c.high);
+    }
 }
 
 TEST_F(AIReviewPipelineTest, KeysAndThumbnailAreNeededPastTheGates)
@@ -321,14 +396,15 @@ TEST_F(AIReviewPipelineTest, AFullReviewMergesEverything)
         "http://www.artstation.com:" + QByteArray::number(server_.port()) + "/artwork/rain";
     server_.answer(
         "/vision",
-        json(
-            {{"responses",
-              QJsonArray{QJsonObject{
-                  {"webDetection",
-                   QJsonObject{{"pagesWithMatchingImages",
-                                QJsonArray{QJsonObject{{"url", "https://b.example/"}, {"pageTitle", "Other"}},
-                                           QJsonObject{{"url", QString(known)}, {"pageTitle", "Rain Art"}}}},
-                               {"bestGuessLabels", QJsonArray{QJsonObject{{"label", "rain"}}}}}}}}}}));
+        json({{"responses",
+               QJsonArray{QJsonObject{
+                   {"webDetection",
+                    QJsonObject{
+                        {"pagesWithMatchingImages",
+                         QJsonArray{QJsonObject{{"url", "https://b.example/"}, {"pageTitle", "Other"}},
+                                    QJsonObject{{"url", QString(known)}, {"pageTitle", "Rain Art"}}}},
+                        {"webEntities", QJsonArray{QJsonObject{{"description", "Storm"}, {"score", 0.8}}}},
+                        {"bestGuessLabels", QJsonArray{QJsonObject{{"label", "rain"}}}}}}}}}}));
     LocalHttpServer::Answer page;
     page.body = "<title>Rain by Someone</title>";
     server_.answer("/artwork/rain", page);
@@ -358,6 +434,20 @@ TEST_F(AIReviewPipelineTest, AFullReviewMergesEverything)
               "www.artstation.com:" + QByteArray::number(server_.port()));
     const QByteArray asked = requestsTo("/gemini").last().body;
     EXPECT_TRUE(asked.contains("Rain by Someone"));
+    // Each finding reaches the model under its own heading, known sites' page titles first.
+    const QString instruction = QJsonDocument::fromJson(asked)
+                                    .object()["contents"]
+                                    .toArray()[0]
+                                    .toObject()["parts"]
+                                    .toArray()[1]
+                                    .toObject()["text"]
+                                    .toString();
+    for (const char* line : {"\n- Best guess: rain\n", "\n- Web entities: Storm\n",
+                             "\n- Pages containing this image: Rain Art | Other\n",
+                             "\n- Title: Neon Rain\n- Tags: neon, rain\n"}) {
+        EXPECT_TRUE(instruction.contains(QString::fromUtf8(line))) << line;
+    }
+    EXPECT_EQ(result.visionEntities, QStringList({"Storm"}));
     for (const LocalHttpServer::Request& request : server_.requests()) {
         EXPECT_FALSE(request.target.contains("key")) << request.target.constData();
         EXPECT_FALSE(request.body.contains(visionKey.toUtf8()) || request.body.contains(geminiKey.toUtf8()));
@@ -365,6 +455,48 @@ TEST_F(AIReviewPipelineTest, AFullReviewMergesEverything)
     for (const QString& line : lines_) {
         EXPECT_FALSE(line.contains(visionKey) || line.contains(geminiKey));
     }
+}
+
+TEST_F(AIReviewPipelineTest, TheConfidenceFollowsThePageAndOnlyAKnownSiteRaisesCopyright)
+{
+    setKeys();
+    const QString port = QString::number(server_.port());
+    const struct {
+        const char* name;
+        QString firstMatch;
+        SourceConfidence confidence;
+        bool copyright;
+    } cases[] = {
+        {"an ordinary page that cannot be fetched", "http://elsewhere.example/a",
+         SourceConfidence::fromVision, false},
+        {"a known site's empty page", "http://www.artstation.com:" + port + "/empty",
+         SourceConfidence::fromPage, true},
+        {"a known site's page that cannot be fetched", "https://www.artstation.com:1/gone",
+         SourceConfidence::fromVision, true},
+    };
+    LocalHttpServer::Answer empty;
+    empty.body = "";
+    server_.answer("/empty", empty);
+    server_.answer("/gemini", modelText("{}"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.answer(
+            "/vision",
+            json({{"responses",
+                   QJsonArray{QJsonObject{
+                       {"webDetection",
+                        QJsonObject{{"pagesWithMatchingImages",
+                                     QJsonArray{QJsonObject{{"url", c.firstMatch}},
+                                                QJsonObject{{"url", "http://second.example/"}}}}}}}}}}));
+        const AIReviewResult result = review(submission());
+        ASSERT_TRUE(result.canonicalSource.has_value());
+        EXPECT_EQ(result.canonicalSource->url, c.firstMatch);
+        EXPECT_EQ(result.sourceConfidence, c.confidence);
+        EXPECT_EQ(result.qualityFlags.contains(Flag::possibleCopyright), c.copyright);
+        EXPECT_EQ(result.recommendation, ReviewRecommendation::pendingApproval);
+    }
+    // A failed page is dropped without a line.
+    EXPECT_TRUE(lines_.isEmpty()) << lines_.join('\n').toStdString();
 }
 
 TEST_F(AIReviewPipelineTest, AFailedDetectionStillAsksTheModel)

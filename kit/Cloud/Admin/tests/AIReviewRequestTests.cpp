@@ -119,6 +119,61 @@ TEST_F(AIReviewRequestTest, AnswersBecomeMatchesEntitiesAndLabels)
     EXPECT_EQ(found.error, std::nullopt);
 }
 
+TEST_F(AIReviewRequestTest, AListHoldingAnythingButObjectsCountsAsNone)
+{
+    const QJsonObject page{{"url", "https://a.example/1"}};
+    const QJsonObject entity{{"description", "Forest"}, {"score", 0.9}};
+    const QJsonObject label{{"label", "forest"}};
+    const struct {
+        const char* name;
+        QJsonObject webDetection;
+        qsizetype matches;
+        QStringList entities;
+        QStringList labels;
+    } cases[] = {
+        {"all objects",
+         {{"pagesWithMatchingImages", QJsonArray{page}},
+          {"webEntities", QJsonArray{entity}},
+          {"bestGuessLabels", QJsonArray{label}}},
+         1,
+         {"Forest"},
+         {"forest"}},
+        {"a number among the pages",
+         {{"pagesWithMatchingImages", QJsonArray{page, 5}},
+          {"webEntities", QJsonArray{entity}},
+          {"bestGuessLabels", QJsonArray{label}}},
+         0,
+         {"Forest"},
+         {"forest"}},
+        {"a text among the entities",
+         {{"pagesWithMatchingImages", QJsonArray{page}},
+          {"webEntities", QJsonArray{entity, "Lake"}},
+          {"bestGuessLabels", QJsonArray{label}}},
+         1,
+         {},
+         {"forest"}},
+        {"a null among the labels",
+         {{"pagesWithMatchingImages", QJsonArray{page}},
+          {"webEntities", QJsonArray{entity}},
+          {"bestGuessLabels", QJsonArray{label, QJsonValue()}}},
+         1,
+         {"Forest"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AIReviewService::WebDetection found = detect(json(detection(c.webDetection)));
+        EXPECT_EQ(found.matches.size(), c.matches);
+        EXPECT_EQ(found.entities, c.entities);
+        EXPECT_EQ(found.bestGuessLabels, c.labels);
+        EXPECT_EQ(found.error, std::nullopt);
+    }
+
+    const QByteArray stray = R"({"responses":[{"webDetection":{}},7]})";
+    const AIReviewService::WebDetection found = detect(json(stray));
+    EXPECT_EQ(found.error, "Unexpected response: " + QString::fromUtf8(stray));
+}
+
 TEST_F(AIReviewRequestTest, UnexpectedAnswers)
 {
     const QByteArray refused =
@@ -132,6 +187,10 @@ TEST_F(AIReviewRequestTest, UnexpectedAnswers)
     EXPECT_FALSE(failure<SimpleError>(service_.webDetectionRequest("aW1hZ2U=", testKey)).isEmpty());
 
     const QByteArray longError = R"({"responses":[{"error":{"message":")" + QByteArray(300, 'x') + R"("}}]})";
+    // Characters, not code units: a pair of surrogates is never cut in two.
+    const QByteArray head = R"({"responses":[{"error":{"message":")";
+    const QString smiles = QStringLiteral("\U0001F600").repeated(300);
+    const QByteArray wideError = head + smiles.toUtf8() + R"("}}]})";
     const struct {
         QByteArray body;
         QString error;
@@ -139,6 +198,8 @@ TEST_F(AIReviewRequestTest, UnexpectedAnswers)
         {R"({"responses":[]})", R"(Unexpected response: {"responses":[]})"},
         {R"({"responses":[{}]})", R"(Unexpected response: {"responses":[{}]})"},
         {longError, "Unexpected response: " + QString::fromUtf8(longError.left(200))},
+        {wideError, "Unexpected response: " + QString::fromUtf8(head) +
+                        QStringLiteral("\U0001F600").repeated(200 - head.size())},
     };
     for (const auto& shape : shapes) {
         const AIReviewService::WebDetection found = detect(json(shape.body));

@@ -1,5 +1,6 @@
 #include "ModerationTest.h"
 
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QThread>
 #include <QUuid>
@@ -58,6 +59,27 @@ TEST_F(SubmissionListingTest, ManyPagesArriveAsOneList)
     EXPECT_EQ(operationNames(), QStringList({"query", "query"}));
 }
 
+TEST_F(SubmissionListingTest, AFailedRecordIsSkippedAndAFailedPageFailsTheWholeListing)
+{
+    addSubmission("good", {.withThumbnail = false});
+    addSubmission("bad", {.withThumbnail = false});
+    container_->faults().failRecord(CloudRecordID{"bad"},
+                                    CloudError(CloudError::Code::serverRejectedRequest));
+    EXPECT_EQ(names(awaitTask(service_.fetchPendingSubmissions())), QStringList({"good"}));
+    EXPECT_EQ(names(awaitTask(service_.fetchAllSubmissions())), QStringList({"good"}));
+    EXPECT_EQ(printed_.filter(QRegularExpression("^Error fetching record: ")).size(), 2)
+        << printed_.join('\n').toStdString();
+
+    container_->faults().clearRecordFailures();
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "all" : "by status");
+        container_->faults().failQueryPage(1, CloudError(CloudError::Code::networkUnavailable));
+        EXPECT_EQ(failureOf(all ? service_.fetchAllSubmissions() : service_.fetchPendingSubmissions()),
+                  Case::networkUnavailable);
+        EXPECT_FALSE(service_.isLoading());
+    }
+}
+
 TEST_F(SubmissionListingTest, WithoutAnAccountNothingIsAsked)
 {
     signOut();
@@ -109,6 +131,61 @@ TEST_F(ApprovalTest, NewRecordCarriesTheSubmissionAndLinksBothWays)
     EXPECT_FALSE(service_.isLoading());
     EXPECT_EQ(loggedMessages(AppLogger::LogType::info),
               QStringList({"Approving submission...", "Creating new vistrel", "Submission approved."}));
+}
+
+TEST_F(ApprovalTest, EveryCarriedFieldArrivesUnderItsOwnName)
+{
+    const auto reference = [](const char* name) { return CloudValue(CloudReference{CloudRecordID{name}}); };
+    const std::pair<const char*, CloudValue> carried[] = {
+        {"version", CloudValue(qint64(7))},
+        {"asset", reference("m-asset")},
+        {"bitrate", CloudValue(qint64(8'000'001))},
+        {"sourceChecksum", CloudValue(QStringLiteral("source-sum"))},
+        {"contentRating", CloudValue(QStringLiteral("mature"))},
+        {"details", CloudValue(QStringLiteral("Rain at night"))},
+        {"duration", CloudValue(12.5)},
+        {"fileSize", CloudValue(qint64(12'345'678))},
+        {"largeThumbnail", reference("m-large-thumbnail")},
+        {"preview", reference("m-preview")},
+        {"largePreview", reference("m-large-preview")},
+        {"type", CloudValue(QStringLiteral("video"))},
+        {"thumbnailTimestamp", CloudValue(2.25)},
+        {"linkURL", CloudValue(QStringLiteral("https://example.com/a"))},
+        {"linkTitle", CloudValue(QStringLiteral("Artist"))},
+    };
+    SubmissionRecord submission = addSubmission("sub");
+    for (const auto& [key, value] : carried) {
+        submission.record().setValue(key, value);
+    }
+    saveAs("_alice", submission.record());
+    const QString name =
+        awaitTask(service_.approveSubmission("sub", std::nullopt, std::nullopt)).recordID().recordName;
+    const CloudRecord sent = stored("sub");
+    const CloudRecord published = stored(name);
+    for (const QString key : {"appVersion", "author", "checksum", "width", "height", "thumbnail", "title"}) {
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_TRUE(sent.value(key).has_value());
+        EXPECT_EQ(published.value(key), sent.value(key));
+    }
+    for (const auto& [key, value] : carried) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(published.value(key), std::optional<CloudValue>(value));
+    }
+    waitForQueues();
+
+    // Taken away from the submission, the optional ones leave the published record too.
+    CloudRecord trimmed = stored("sub");
+    for (const char* key : {"asset", "largeThumbnail", "preview", "largePreview", "linkURL", "linkTitle"}) {
+        trimmed.setValue(key, std::nullopt);
+    }
+    saveAs("_alice", trimmed);
+    awaitTask(service_.approveSubmission("sub", std::nullopt, std::nullopt));
+    const CloudRecord again = stored(name);
+    for (const char* key : {"asset", "largeThumbnail", "preview", "largePreview", "linkURL", "linkTitle"}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(again.value(key).has_value());
+    }
+    waitForQueues();
 }
 
 TEST_F(ApprovalTest, TierAndAspectRatioFollowTheSize)
