@@ -199,6 +199,47 @@ TEST_F(ClientManagerTest, ForceAllListsEveryInstanceWithoutDiagnosis)
     EXPECT_FALSE(logged(QStringLiteral("Client 100")));
 }
 
+// Only an executable written strictly after the process started makes it outdated; a missing date reads
+// "unknown", and a bundle without its executable is judged by its Info.plist alone.
+TEST_F(ClientManagerTest, OnlyAnExecutableNewerThanItsProcessMakesItOutdated)
+{
+    const auto manager = startManager();
+    const QString bare = writeBundle(QStringLiteral("Bare/VistrelWallpaper.app"));
+    ASSERT_TRUE(QFile::remove(bare + "/Contents/MacOS/VistrelWallpaper"));
+    const BundleInfo current{QStringLiteral("com.norvane.Vistrel.Wallpaper"), QStringLiteral("1.0"),
+                             QStringLiteral("7")};
+    const BundleInfo outdated{QStringLiteral("com.norvane.Vistrel.Wallpaper"), QStringLiteral("outdated"),
+                              QStringLiteral("outdated")};
+    const auto withoutLaunchDate = [](RunningApplication application) {
+        application.launchDate = QDateTime();
+        return application;
+    };
+    const struct {
+        const char* name;
+        RunningApplication application;
+        BundleInfo expected;
+        const char* dateLine; // nullptr: no date line at all
+    } cases[] = {
+        {"started as the executable was written", instance(100, shipped_, 0), current, "Executable date: "},
+        {"started after it", instance(101, shipped_, 60), current, "Executable date: "},
+        {"started before it", instance(102, shipped_, -1), outdated, "Executable date: "},
+        {"no launch date", withoutLaunchDate(instance(103, shipped_)), current, ", Launch date: unknown"},
+        {"no executable", instance(104, bare, -60), current, nullptr},
+    };
+    for (const auto& c : cases) {
+        {
+            const QMutexLocker locker(&linesLock_);
+            lines_.clear();
+        }
+        EXPECT_EQ(manager->getRunningProcessBundleInfo(c.application), std::optional(c.expected)) << c.name;
+        EXPECT_EQ(count(QStringLiteral("Executable date: ")), c.dateLine ? 1 : 0) << c.name;
+        if (c.dateLine) {
+            EXPECT_TRUE(logged(QString::fromLatin1(c.dateLine))) << c.name;
+        }
+        EXPECT_EQ(logged(QStringLiteral("process is outdated")), c.expected == outdated) << c.name;
+    }
+}
+
 TEST_F(ClientManagerTest, ALaunchedClientNotYetSeenCountsAsLaunched)
 {
     const auto manager = startManager();

@@ -1,5 +1,7 @@
 #include "MediaHeapPolicy.h"
 
+// Any C library header says which library it is; without one __GLIBC__ is never defined here.
+#include <cstdlib>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

@@ -1,6 +1,5 @@
 #include "VistrelDetailHeroOverlayModel.h"
 
-#include "Analytics.h"
 #include "AvatarImageUrl.h"
 #include "BrowserDestination.h"
 #include "ByteCountFormatter.h"
@@ -233,9 +232,8 @@ void VistrelDetailHeroOverlayModel::openAuthorProfile()
     if (!authorProfile_ || !services_) {
         return;
     }
-    const BrowserRoute route = BrowserRoute::userProfile(authorProfile_->userRecordName());
-    services_->router().push(route);
-    Analytics::trackPage(route.name());
+    // The router records the page view of what it pushes.
+    services_->router().push(BrowserRoute::userProfile(authorProfile_->userRecordName()));
 }
 
 void VistrelDetailHeroOverlayModel::openLink()

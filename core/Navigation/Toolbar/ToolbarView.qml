@@ -64,20 +64,48 @@ Item {
             anchors.left: parent.left
             anchors.leftMargin: 12
             anchors.verticalCenter: parent.verticalCenter
-            Loader {
+            ContentSlot {
                 objectName: "leadingContent"
-                sourceComponent: view.toolbar.leadingContent
-                onLoaded: Object.assign(item, view.toolbar.leadingProperties)
+                toolbar: view.toolbar
+                leading: true
             }
         }
         Row {
             anchors.right: parent.right
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
-            Loader {
+            ContentSlot {
                 objectName: "trailingContent"
-                sourceComponent: view.toolbar.trailingContent
-                onLoaded: Object.assign(item, view.toolbar.trailingProperties)
+                toolbar: view.toolbar
+                leading: false
+            }
+        }
+    }
+
+    // A content fades in as it comes and out as it goes, staying loaded until it has faded; one content
+    // taking another's place is not animated.
+    component ContentSlot: Loader {
+        id: slot
+
+        required property QtObject toolbar
+        required property bool leading
+        readonly property Component content: leading ? toolbar.leadingContent : toolbar.trailingContent
+        property Component shown: null
+
+        sourceComponent: shown
+        opacity: content ? 1 : 0
+        Component.onCompleted: shown = content
+        onContentChanged: if (content) shown = content
+        onOpacityChanged: if (opacity === 0 && !content) shown = null
+        onLoaded: Object.assign(item, leading ? toolbar.leadingProperties : toolbar.trailingProperties)
+
+        // What is set before the bar is on screen shows as it first draws.
+        Behavior on opacity {
+            enabled: slot.Window.window !== null && slot.Window.window.visible
+            NumberAnimation {
+                duration: Animations.standardDuration
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: Animations.easeInOutBezier
             }
         }
     }

@@ -96,3 +96,54 @@ INSTANTIATE_TEST_SUITE_P(Schemes, ToolbarTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "Dark" : "Light";
                          });
+
+// Content that comes fades in and content that goes stays until it has faded out;
+// one content taking another's place shows at once.
+TEST(ToolbarContent, ContentThatComesOrGoesFadesAndAReplacementDoesNot)
+{
+    qputenv("QSG_RENDER_LOOP", "basic");
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent first(&engine);
+    first.setData(
+        "import QtQuick\nRectangle { objectName: \"first\"; width: 40; height: 20; color: \"red\" }",
+        QUrl::fromLocalFile("/virtual/First.qml"));
+    QQmlComponent second(&engine);
+    second.setData("import QtQuick\nRectangle { objectName: \"second\"; width: 40; height: 20 }",
+                   QUrl::fromLocalFile("/virtual/Second.qml"));
+    ASSERT_TRUE(first.isReady() && second.isReady());
+    ToolbarWindow window(engine);
+    window.resize(480, 160);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* slot = window.toolbarView()->findChild<QQuickItem*>("trailingContent");
+    ASSERT_NE(slot, nullptr);
+    const auto shown = [&] {
+        auto* item = qvariant_cast<QQuickItem*>(slot->property("item"));
+        return item ? item->objectName() : QString();
+    };
+    ASSERT_EQ(shown(), QString());
+
+    window.toolbar().setTrailingContent(&first);
+    EXPECT_EQ(shown(), QStringLiteral("first"));
+    EXPECT_LT(slot->opacity(), 1.0) << "the content comes in at once";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slot->opacity() == 1.0; }, 10000));
+
+    window.toolbar().setTrailingContent(&second);
+    EXPECT_EQ(shown(), QStringLiteral("second"));
+    EXPECT_EQ(slot->opacity(), 1.0) << "a replacement is not faded";
+
+    window.toolbar().setTrailingContent(nullptr);
+    EXPECT_EQ(shown(), QStringLiteral("second")) << "the content went before it faded";
+    EXPECT_GT(slot->opacity(), 0.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown().isEmpty(); }, 10000));
+    EXPECT_EQ(slot->opacity(), 0.0);
+
+    // Content that comes back while it fades out stays and fades in again.
+    window.toolbar().setTrailingContent(&first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slot->opacity() == 1.0; }, 10000));
+    window.toolbar().setTrailingContent(nullptr);
+    window.toolbar().setTrailingContent(&first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slot->opacity() == 1.0; }, 10000));
+    EXPECT_EQ(shown(), QStringLiteral("first"));
+}

@@ -212,16 +212,16 @@ TEST_F(VistrelDetailPageTest, TheFreshRecordReplacesThePagesCopyAndThePublicAuth
     EXPECT_EQ(findItem(overlay, QStringLiteral("detailDownloadButton"))->property("vistrelId").toString(),
               "aurora");
 
-    // The chip opens the author's profile page and records the page view.
+    // The chip opens the author's profile page and records the page view once.
     click(chip);
     ASSERT_EQ(services().router().browserRoute().size(), 1);
     EXPECT_EQ(services().router().browserRoute().first(), BrowserRoute::userProfile(QStringLiteral("_alice")));
-    bool tracked = false;
+    int tracked = 0;
     for (const RecordingAnalyticsClient::Call& call : events()) {
-        tracked = tracked || (call.eventType == "page_viewed" &&
-                              call.properties.value_or(QVariantMap()).value("page") == "user_profile");
+        tracked += call.eventType == "page_viewed" &&
+                   call.properties.value_or(QVariantMap()).value("page") == "user_profile";
     }
-    EXPECT_TRUE(tracked);
+    EXPECT_EQ(tracked, 1);
 }
 
 TEST_F(VistrelDetailPageTest, AnAuthorWithoutAProfileIsALegacyUserAndTheLoadsRunOnce)
