@@ -172,7 +172,7 @@ TEST_F(VistrelCloudCommandTest, SeedsBrowsesQueriesAndDownloads)
             scores.append(record.toObject()["popularityScore"].toInteger());
         }
     }
-    EXPECT_EQ(scores.size(), 4);
+    EXPECT_EQ(scores.size(), 10);
     EXPECT_TRUE(std::is_sorted(scores.crbegin(), scores.crend()));
     EXPECT_FALSE(query.lines.last()["more"].toBool());
 
