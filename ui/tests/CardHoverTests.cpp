@@ -7,8 +7,11 @@
 #include "ManualClock.h"
 #include "SteppingAnimationDriver.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -206,6 +209,29 @@ TEST(CardViewState, OwnTrackingReportsAndDisablingDropsIt)
     state.setDisabled(false);
     EXPECT_EQ(reported.count(), 2);
     EXPECT_FALSE(state.effectiveIsHovered());
+}
+
+TEST(CardViewState, ACardMadeDisabledReportsNothingUntilItTurnsDisabledLater)
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+import Vistrel.UI
+CardView {
+    property int reports: 0
+    width: 200; height: 100
+    disabled: true
+    onHoverLocationChanged: reports++
+})",
+                      QUrl());
+    const std::unique_ptr<QObject> card(component.create());
+    ASSERT_TRUE(card) << component.errorString().toStdString();
+    EXPECT_EQ(card->property("reports").toInt(), 0);
+    card->setProperty("disabled", false);
+    card->setProperty("disabled", true);
+    EXPECT_EQ(card->property("reports").toInt(), 1);
 }
 
 TEST(CardViewState, HoverFromTheOwnerIsNeverReportedBack)
