@@ -28,6 +28,9 @@ Item {
     // Images decoded and springs at rest: what a screenshot waits for.
     readonly property bool settled: hover.settled && face.status !== Image.Loading
 
+    // Hover layers that leave the tree fade out first, under the rule that moved the hover.
+    readonly property bool hoverLayersLeaving: hover.hoverAmount !== 0
+
     // The card's own tracked location; undefined when the pointer left.
     signal hoverLocationChanged(var location)
 
@@ -86,7 +89,7 @@ Item {
             darkensTop: card.disabled
             bandStart: height > 0 ? Math.max(0, (height - 80) / height) : 1
             bandEnd: 1
-            bandStrength: viewState.hoverLayersMounted ? hover.hoverAmount : 0
+            bandStrength: hover.hoverAmount
             bandTint: 0.2
         }
 
@@ -105,7 +108,8 @@ Item {
         Loader {
             id: preview
             anchors.fill: parent
-            active: viewState.hoverPreviewMounted && card.hoverPreview !== null
+            active: (viewState.hoverPreviewMounted || (face.ready && card.hoverLayersLeaving))
+                    && card.hoverPreview !== null
             opacity: hover.hoverAmount
             sourceComponent: card.hoverPreview
             layer.enabled: active
@@ -120,7 +124,7 @@ Item {
 
         Loader {
             anchors.fill: parent
-            active: viewState.hoverLayersMounted
+            active: viewState.hoverLayersMounted || card.hoverLayersLeaving
             opacity: hover.hoverAmount
             sourceComponent: Item {
                 Text {
@@ -135,14 +139,15 @@ Item {
                     font.pixelSize: 14
                     font.weight: Font.Medium
                     color: CardColors.titleText
-                    layer.enabled: card.isHovered
+                    layer.enabled: card.hoverLayersLeaving
                     layer.effect: Core.TextShadow { color: Qt.rgba(0, 0, 0, 0.45) }
                 }
                 Loader {
                     anchors.top: parent.top
                     anchors.right: parent.right
                     anchors.margins: 8
-                    enabled: viewState.actionAcceptsPointer
+                    // A leaving action takes no clicks.
+                    enabled: viewState.actionAcceptsPointer && viewState.hoverLayersMounted
                     sourceComponent: card.hoverAction
                 }
             }

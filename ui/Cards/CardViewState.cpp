@@ -11,7 +11,7 @@ void CardViewState::setDisabled(bool disabled)
     }
     disabled_ = disabled;
     emit inputsChanged();
-    if (disabled && !hoverState_) {
+    if (disabled && !hoverState_ && !creating_) {
         setHovered(false);
     }
     emit hoverChanged();

@@ -4,15 +4,18 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QQmlParserStatus>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
 // The hover of one card: its own tracking, or what its owner hands in, and which hover layers are in
 // the tree. Its own tracking reports every location (none when the pointer leaves); a location handed
-// in is never reported back. Disabled cards never hover, and turning disabled drops the card's own hover.
-class CardViewState : public QObject {
+// in is never reported back. Disabled cards never hover, and turning disabled drops the card's own hover
+// (a card made disabled has none to drop, so its creation reports nothing).
+class CardViewState : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(bool disabled READ isDisabled WRITE setDisabled NOTIFY inputsChanged)
     // A CardHoverState (or a {isHovered, location} object), or undefined for none.
@@ -60,6 +63,9 @@ public:
     bool hoverPreviewMounted() const { return hasThumbnail_ && hoverLayersMounted(); }
     bool actionAcceptsPointer() const { return !keepsHoverLayersMounted_ || effectiveIsHovered(); }
 
+    void classBegin() override { creating_ = true; }
+    void componentComplete() override { creating_ = false; }
+
     // From the card's own tracker.
     Q_INVOKABLE void trackerHoverChanged(bool hovered);
     Q_INVOKABLE void trackerLocationChanged(QPointF location);
@@ -74,6 +80,7 @@ private:
     void setHovered(bool hovered);
     void updateHoverLocation(const std::optional<QPointF>& location);
 
+    bool creating_ = false;
     bool disabled_ = false;
     std::optional<CardHoverState> hoverState_;
     bool tracksHover_ = true;

@@ -174,12 +174,18 @@ Item {
                 required property int index
                 readonly property bool current: index === model.currentIndex
 
-                width: current ? 14 : 6
+                // 0 for a dot, 1 for the current page's capsule: width and opacity move on one spring.
+                width: 6 + 8 * emphasis.value
                 height: 6
                 radius: 3
-                color: Qt.rgba(1, 1, 1, current ? 1 : 0.35)
-                Behavior on width {
-                    NumberAnimation { duration: 300; easing.type: Easing.OutCubic }
+                color: Qt.rgba(1, 1, 1, 0.35 + 0.65 * emphasis.value)
+
+                DampedSpring {
+                    id: emphasis
+                    response: 0.3
+                    dampingFraction: 0.825
+                    target: current ? 1 : 0
+                    Component.onCompleted: value = target
                 }
             }
         }
@@ -203,10 +209,18 @@ Item {
             transformOrigin: leading ? Item.Left : Item.Right
             onClicked: model.pageBy(leading ? -1 : 1)
             Behavior on opacity {
-                NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
+                NumberAnimation {
+                    duration: 180
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: Animations.easeInOutBezier
+                }
             }
             Behavior on scale {
-                NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
+                NumberAnimation {
+                    duration: 180
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: Animations.easeInOutBezier
+                }
             }
         }
     }

@@ -7,8 +7,12 @@
 #include "ManualClock.h"
 #include "SteppingAnimationDriver.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -206,6 +210,69 @@ TEST(CardViewState, OwnTrackingReportsAndDisablingDropsIt)
     state.setDisabled(false);
     EXPECT_EQ(reported.count(), 2);
     EXPECT_FALSE(state.effectiveIsHovered());
+}
+
+TEST(CardViewState, ACardMadeDisabledReportsNothingUntilItTurnsDisabledLater)
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+import Vistrel.UI
+CardView {
+    property int reports: 0
+    width: 200; height: 100
+    disabled: true
+    onHoverLocationChanged: reports++
+})",
+                      QUrl());
+    const std::unique_ptr<QObject> card(component.create());
+    ASSERT_TRUE(card) << component.errorString().toStdString();
+    EXPECT_EQ(card->property("reports").toInt(), 0);
+    card->setProperty("disabled", false);
+    card->setProperty("disabled", true);
+    EXPECT_EQ(card->property("reports").toInt(), 1);
+}
+
+TEST(CardViewState, HoverLayersThatLeaveTheTreeFadeOutFirst)
+{
+    SteppingAnimationDriver driver;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+import Vistrel.UI
+CardView {
+    width: 200; height: 100
+    title: "Fjord"
+    hasParallax: true
+    keepsHoverLayersMounted: false
+})",
+                      QUrl());
+    const std::unique_ptr<QObject> card(component.create());
+    ASSERT_TRUE(card) << component.errorString().toStdString();
+    const auto title = [&] { return card->findChild<QQuickItem*>(QStringLiteral("cardTitle")); };
+    const auto hover = [&](bool hovered) {
+        card->setProperty("hoverState", QVariantMap{{QStringLiteral("isHovered"), hovered}});
+    };
+    EXPECT_FALSE(title());
+    hover(true);
+    driver.step(2000);
+    ASSERT_TRUE(title());
+    // The loader of the title and action group.
+    QQuickItem* const layers = title()->parentItem()->parentItem();
+    EXPECT_DOUBLE_EQ(layers->opacity(), 1.0);
+
+    // The owner's flag alone drops: the hover spring fades the title and band out before they go.
+    hover(false);
+    driver.step(60);
+    EXPECT_TRUE(layers->property("active").toBool()) << "gone before it faded";
+    EXPECT_GT(layers->opacity(), 0.0);
+    EXPECT_LT(layers->opacity(), 1.0);
+    driver.step(3000);
+    EXPECT_FALSE(layers->property("active").toBool()) << "still there after it faded";
 }
 
 TEST(CardViewState, HoverFromTheOwnerIsNeverReportedBack)
