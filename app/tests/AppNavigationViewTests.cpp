@@ -809,6 +809,34 @@ TEST_F(AppNavigationViewTest, ThePlayerBarFloatsTenAboveTheBottomAndSinksOutOfSi
     }
 }
 
+TEST_F(AppNavigationViewTest, ThePlayerBarKeepsClearOfTheLibrarysInspectorOnlyWhileTheLibraryShows)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* row = window().contentItem()->findChild<QQuickItem*>(QStringLiteral("playerBarRow"));
+    QQuickItem* bar = window().contentItem()->findChild<QQuickItem*>(QStringLiteral("playerBar"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(bar, nullptr);
+    // The room the bar leaves on its trailing side, where the inspector's column stands.
+    const auto trailingRoom = [&] { return row->width() - (bar->x() + bar->width()); };
+    const struct {
+        const char* route;
+        double inspectorWidth;
+    } cases[] = {{"library", 270}, {"settings", 0}, {"library", 270}, {"discover", 0}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.route);
+        delegate_->open(DeepLink::fromRoute(QString::fromUtf8(entry.route)));
+        const auto settled = [&] {
+            // The page left behind goes as the application's own loop lets it go, which a test's
+            // processing of events does not do.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return delegate_->router().inspectorWidth() == entry.inspectorWidth &&
+                   std::abs(trailingRoom() - entry.inspectorWidth) < 0.5;
+        };
+        EXPECT_TRUE(processEventsUntil(settled))
+            << delegate_->router().inspectorWidth() << " " << trailingRoom();
+    }
+}
+
 TEST_F(AppNavigationViewTest, TheOnboardingOverlaysDismissalEndsTheOnboardingAndTheOverlayFadesOut)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
