@@ -23,6 +23,17 @@ MenuBar {
             id: menu
             required property var modelData
             title: modelData.title
+            // A menu is a popup of its own and keeps the colours it was made with: it takes the bar's,
+            // which follow the appearance, for what the styles draw it with.
+            palette.window: bar.palette.window
+            palette.windowText: bar.palette.windowText
+            palette.base: bar.palette.base
+            palette.text: bar.palette.text
+            palette.light: bar.palette.light
+            palette.midlight: bar.palette.midlight
+            palette.mid: bar.palette.mid
+            palette.dark: bar.palette.dark
+            palette.shadow: bar.palette.shadow
             onAboutToShow: bar.focusBefore = bar.Window.activeFocusItem
 
             Instantiator {
@@ -43,10 +54,12 @@ MenuBar {
                         implicitWidth: entry.indicatorInset + title.implicitWidth + keys.implicitWidth + 40
                         implicitHeight: title.implicitHeight
                         Label { id: title; text: entry.text; x: entry.indicatorInset
+                                color: bar.palette.windowText
                                 anchors.verticalCenter: parent.verticalCenter; opacity: entry.enabled ? 1 : 0.5 }
                         Label { id: keys; text: modelData.shortcut || ""; opacity: 0.6
+                                color: bar.palette.windowText
                                 anchors { right: parent.right; verticalCenter: parent.verticalCenter } }
-                        Rectangle { visible: separator; height: 1; color: palette.mid; width: parent.width
+                        Rectangle { visible: separator; height: 1; color: bar.palette.mid; width: parent.width
                                     anchors.verticalCenter: parent.verticalCenter }
                     }
                     onTriggered: {

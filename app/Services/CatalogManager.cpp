@@ -709,7 +709,7 @@ QCoro::Task<> CatalogManager::startDownload(const QString& vistrelID)
     try {
         const qint64 count =
             library_.dataStore().context().count(FetchRequest::of(QStringLiteral("Vistrel")));
-        Analytics::applyUserProperties({{QStringLiteral("vistrel_count"), QString::number(count)}});
+        Analytics::applyUserProperties({{QStringLiteral("vistrel_count"), count}});
     } catch (const Error&) {
         // The count is skipped when the store cannot answer.
     }

@@ -1,6 +1,7 @@
 #include "AppEditorDialogs.h"
 #include "AppNavigationModel.h"
 #include "AppSettings.h"
+#include "Appearance.h"
 #include "AwaitTask.h"
 #include "BackendStandIn.h"
 #include "BrowserDestination.h"
@@ -49,6 +50,16 @@ void click(QQuickWindow& window, QQuickItem& item)
 {
     QTest::mouseClick(&window, Qt::LeftButton, {},
                       item.mapToScene(QPointF(item.width() / 2, item.height() / 2)).toPoint());
+}
+
+// Launches as the application does; the window's menu bar once the window is on the screen, or null.
+QQuickItem* launchedMenuBar(AppDelegate& delegate)
+{
+    delegate.applicationWillFinishLaunching();
+    delegate.applicationDidFinishLaunching();
+    QQuickWindow* window = delegate.windowController()->window();
+    return QTest::qWaitForWindowExposed(window) ? findItem(window->contentItem(), QStringLiteral("menuBar"))
+                                                : nullptr;
 }
 
 // Drags `urls` from another program over the window to `point` and drops them there, as the window system
@@ -596,12 +607,9 @@ TEST_F(AppNavigationViewTest, TheEditorTakesTheFirstDroppedMovieRefusesOtherDrop
 
 TEST_F(ShellServicesTest, EveryMenuOpensWithItsItemsAndShortcutsUnclipped)
 {
-    delegate().applicationWillFinishLaunching();
-    delegate().applicationDidFinishLaunching();
-    QQuickWindow& window = *delegate().windowController()->window();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QQuickItem* bar = findItem(window.contentItem(), QStringLiteral("menuBar"));
+    QQuickItem* bar = launchedMenuBar(delegate());
     ASSERT_NE(bar, nullptr);
+    QQuickWindow& window = *bar->window();
     QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
     for (const QVariant& entry : delegate().menuManager().menus()) {
         const QVariantMap menu = entry.toMap();
@@ -648,6 +656,40 @@ TEST_F(ShellServicesTest, EveryMenuOpensWithItsItemsAndShortcutsUnclipped)
         EXPECT_TRUE(
             processEventsUntil([&] { return findVisibleText(window.contentItem(), first) == nullptr; }));
     }
+}
+
+TEST_F(ShellServicesTest, AMenuOpenedAfterTheAppearanceChangedTakesTheNewAppearance)
+{
+    QQuickItem* bar = launchedMenuBar(delegate());
+    ASSERT_NE(bar, nullptr);
+    QQuickWindow& window = *bar->window();
+    const QString first = QStringLiteral("Visit Website");
+    // The appearance changes after the menus were made, as the desktop's answer comes after the window.
+    for (const bool dark : {true, false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        Appearance::shared().forceDark(dark);
+        QQuickItem* heading = findVisibleText(bar, QStringLiteral("Help"));
+        ASSERT_NE(heading, nullptr);
+        click(window, *heading);
+        // The title of the menu's first item and the menu under it: light on dark, or dark on light.
+        int lightness = -1;
+        int backdrop = -1;
+        const auto titleMatches = [&] {
+            QQuickItem* row = findVisibleText(window.contentItem(), first);
+            auto* content = row ? row->property("contentItem").value<QQuickItem*>() : nullptr;
+            QQuickItem* label = content ? findVisibleText(content, first) : nullptr;
+            lightness = label ? label->property("color").value<QColor>().lightness() : -1;
+            auto* menu = row ? row->property("menu").value<QObject*>() : nullptr;
+            auto* background = menu ? menu->property("background").value<QQuickItem*>() : nullptr;
+            backdrop = background ? background->property("color").value<QColor>().lightness() : -1;
+            return lightness >= 0 && (lightness > 128) == dark && backdrop >= 0 && (backdrop < 128) == dark;
+        };
+        EXPECT_TRUE(processEventsUntil(titleMatches)) << lightness << " on " << backdrop;
+        QTest::keyClick(&window, Qt::Key_Escape);
+        EXPECT_TRUE(
+            processEventsUntil([&] { return findVisibleText(window.contentItem(), first) == nullptr; }));
+    }
+    Appearance::shared().forceDark(std::nullopt);
 }
 
 TEST_F(ShellServicesTest, TheEditMenuActsOnTheFocusedField)
@@ -806,6 +848,34 @@ TEST_F(AppNavigationViewTest, ThePlayerBarFloatsTenAboveTheBottomAndSinksOutOfSi
         };
         const auto settled = [&] { return inset() == entry.bottomInset && row->opacity() == entry.opacity; };
         EXPECT_TRUE(processEventsUntil(settled)) << inset() << " " << row->opacity();
+    }
+}
+
+TEST_F(AppNavigationViewTest, ThePlayerBarKeepsClearOfTheLibrarysInspectorOnlyWhileTheLibraryShows)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* row = window().contentItem()->findChild<QQuickItem*>(QStringLiteral("playerBarRow"));
+    QQuickItem* bar = window().contentItem()->findChild<QQuickItem*>(QStringLiteral("playerBar"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(bar, nullptr);
+    // The room the bar leaves on its trailing side, where the inspector's column stands.
+    const auto trailingRoom = [&] { return row->width() - (bar->x() + bar->width()); };
+    const struct {
+        const char* route;
+        double inspectorWidth;
+    } cases[] = {{"library", 270}, {"settings", 0}, {"library", 270}, {"discover", 0}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.route);
+        delegate_->open(DeepLink::fromRoute(QString::fromUtf8(entry.route)));
+        const auto settled = [&] {
+            // The page left behind goes as the application's own loop lets it go, which a test's
+            // processing of events does not do.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return delegate_->router().inspectorWidth() == entry.inspectorWidth &&
+                   std::abs(trailingRoom() - entry.inspectorWidth) < 0.5;
+        };
+        EXPECT_TRUE(processEventsUntil(settled))
+            << delegate_->router().inspectorWidth() << " " << trailingRoom();
     }
 }
 

@@ -95,6 +95,10 @@ LibraryPageModel::LibraryPageModel(const LibraryServices& services, ManagedObjec
 LibraryPageModel::~LibraryPageModel()
 {
     quickLookState_.removeKeyMonitor();
+    // The page goes right after it disappears: the widths it queued still reach the window.
+    while (!queuedInspectorWidths_.isEmpty()) {
+        takeQueuedInspectorWidth();
+    }
 }
 
 QString LibraryPageModel::title() const
@@ -353,7 +357,15 @@ void LibraryPageModel::disappear()
 
 void LibraryPageModel::queueInspectorWidth(double width)
 {
-    QTimer::singleShot(0, this, [this, width] { setInspectorWidth(width); });
+    queuedInspectorWidths_.append(width);
+    QTimer::singleShot(0, this, [this] { takeQueuedInspectorWidth(); });
+}
+
+void LibraryPageModel::takeQueuedInspectorWidth()
+{
+    if (!queuedInspectorWidths_.isEmpty()) {
+        setInspectorWidth(queuedInspectorWidths_.takeFirst());
+    }
 }
 
 void LibraryPageModel::setInspectorWidth(double width)

@@ -96,6 +96,7 @@ private:
     void reconcile(const QList<LibraryItem>& items);
     void inspectedItemChanged();
     void queueInspectorWidth(double width);
+    void takeQueuedInspectorWidth();
     void setInspectorWidth(double width);
     void applySort(const QString& title);
     void beep() const;
@@ -114,4 +115,6 @@ private:
     QString searchText_;
     int gridColumnCount_ = 1;
     QStringList itemIds_;
+    // Widths for the window's inspector column, in the order they were queued.
+    QList<double> queuedInspectorWidths_;
 };

@@ -244,8 +244,10 @@ TEST_F(DownloadTest, aDownloadFillsTheLibraryAndTheCacheAndReportsIt)
               (QVariantMap{{QStringLiteral("vistrel_id"), QStringLiteral("dl-1")},
                            {QStringLiteral("category"), QStringLiteral("nature")},
                            {QStringLiteral("content_type"), QStringLiteral("video")}}));
-    EXPECT_EQ(RecordingAnalytics::userProperties.value(QStringLiteral("vistrel_count")).toString(),
-              QStringLiteral("1"));
+    // A number, as the library sends it, not its text.
+    const QVariant count = RecordingAnalytics::userProperties.value(QStringLiteral("vistrel_count"));
+    EXPECT_EQ(count.typeId(), QMetaType::LongLong) << count.typeName();
+    EXPECT_EQ(count.toLongLong(), 1);
     EXPECT_EQ(logLines(QStringLiteral("Successfully downloaded and saved vistrel dl-1")).size(), 1);
     EXPECT_TRUE(handedOutFiles().isEmpty()) << handedOutFiles().join(',').toStdString();
 }

@@ -221,6 +221,20 @@ TEST_F(LibraryPageTest, AppearAndDisappearReportTheInspectorWidth)
     EXPECT_FALSE(page().quickLookState()->isMonitorInstalled());
 }
 
+TEST_F(LibraryPageTest, ThePagesLastWidthReachesTheWindowWhenThePageGoesAwayAtOnce)
+{
+    page().appear();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(inspectorWidth_, 270);
+    // Leaving the page destroys it right after its disappearance, before the queue turns.
+    page().disappear();
+    page_.reset();
+    EXPECT_EQ(inspectorWidth_, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inspectorWidth_, 0);
+    EXPECT_EQ(logLines(QStringLiteral("[LibraryLayout] inspectorWidth 270.0->0.0 route=library")).size(), 1);
+}
+
 TEST_F(LibraryPageTest, SectionTexts)
 {
     EXPECT_EQ(page().title(), QStringLiteral("Library"));
