@@ -1,6 +1,8 @@
 #include "AppLogger.h"
 #include "Fixtures.h"
 #include "HUDWindowFixture.h"
+#include "SteppingAnimationDriver.h"
+#include "TimingCurves.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -12,6 +14,26 @@ Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
 
 namespace {
+
+// Milliseconds since a change and the fraction of the way an animation has gone then.
+using Samples = QList<std::pair<double, double>>;
+
+// Whether the samples (milliseconds since the change, fraction of the way) lie on `curve` over `duration`
+// for one start of the animation within a frame of the change (the clock places it there).
+bool liesOnCurve(const Samples& samples, const QEasingCurve& curve, double duration, int frame)
+{
+    for (double lag = -frame; lag <= frame; lag += 0.25) {
+        const bool fits =
+            std::all_of(samples.begin(), samples.end(), [&](const std::pair<double, double>& sample) {
+                const double elapsed = std::clamp(sample.first - lag, 0.0, duration);
+                return std::abs(sample.second - curve.valueForProgress(elapsed / duration)) <= 0.004;
+            });
+        if (fits) {
+            return true;
+        }
+    }
+    return false;
+}
 
 class HUDWindowTest : public HUDWindowFixture {
 protected:
@@ -252,6 +274,78 @@ TEST_F(HUDWindowTest, AnEqualRepublishDrawsNoFrame)
     EXPECT_EQ(frames, 0);
     EXPECT_EQ(qobject_cast<QQuickItem*>(bar->property("contentItem").value<QObject*>())->childItems(), tabs)
         << "no tab made again";
+}
+
+// Qt's animation clock, moved by hand; made before the test's first window, whose render loop would
+// otherwise drive the animations itself.
+struct SteppedClock {
+    SteppingAnimationDriver clock;
+};
+
+class SteppedHUDWindowTest : public SteppedClock, public HUDWindowTest {};
+
+TEST_F(SteppedHUDWindowTest, AnOptionsBlockOpensOnTheToolkitsEaseInOutOverTheStandardDuration)
+{
+    startTwoDisplays({{studioId, queue({"a"})}, {deskId, queue({"b"})}});
+    ASSERT_TRUE(open());
+    click(item(QStringLiteral("displayMenuButton")));
+    clock.step(300);
+    ASSERT_TRUE(panel().isVisible());
+    QQuickItem* studio = inPanel(QStringLiteral("displayRow:Studio"));
+    ASSERT_TRUE(studio);
+    click(within(studio, QStringLiteral("chevron")));
+    QQuickItem* options = inPanel(QStringLiteral("options:Studio"));
+    ASSERT_TRUE(options);
+    const double open = options->property("targetHeight").toDouble();
+    ASSERT_GT(open, 100);
+
+    constexpr int frame = 20;
+    Samples progress;
+    for (int elapsed = frame; elapsed < 200; elapsed += frame) {
+        clock.step(frame, frame);
+        progress.append({double(elapsed), options->height() / open});
+    }
+    EXPECT_TRUE(liesOnCurve(progress, TimingCurves::easeInEaseOut(), 200, frame))
+        << ::testing::PrintToString(progress);
+    clock.step(4 * frame, frame);
+    EXPECT_EQ(options->height(), open);
+}
+
+TEST(DisplayModePanelFadeTest, ThePanelFadesInEasingOutAndAwayEasingInOnTheToolkitsCurves)
+{
+    SteppingAnimationDriver clock;
+    DisplayModePanelController controller;
+    QQuickItem content;
+    content.setImplicitHeight(120);
+    constexpr int frame = 10;
+    // From the second frame on: an animation started between frames takes its first frame at its start.
+    const auto sample = [&](int duration, bool rising) {
+        Samples progress;
+        clock.step(frame, frame);
+        for (int elapsed = 2 * frame; elapsed < duration; elapsed += frame) {
+            clock.step(frame, frame);
+            const double opacity = controller.panel().opacity();
+            progress.append({double(elapsed), rising ? opacity : 1 - opacity});
+        }
+        return progress;
+    };
+
+    controller.show(&content, QRectF(600, 500, 40, 28));
+    const Samples fadeIn = sample(DisplayModePanelController::fadeInMilliseconds, true);
+    EXPECT_TRUE(
+        liesOnCurve(fadeIn, TimingCurves::easeOut(), DisplayModePanelController::fadeInMilliseconds, frame))
+        << ::testing::PrintToString(fadeIn);
+    clock.step(4 * frame, frame);
+    EXPECT_EQ(controller.panel().opacity(), 1.0);
+
+    controller.hide();
+    const Samples fadeOut = sample(DisplayModePanelController::fadeOutMilliseconds, false);
+    EXPECT_TRUE(
+        liesOnCurve(fadeOut, TimingCurves::easeIn(), DisplayModePanelController::fadeOutMilliseconds, frame))
+        << ::testing::PrintToString(fadeOut);
+    clock.step(4 * frame, frame);
+    EXPECT_FALSE(controller.panel().isVisible());
+    EXPECT_EQ(controller.panel().opacity(), 1.0) << "ready for the next fade-in";
 }
 
 } // namespace
