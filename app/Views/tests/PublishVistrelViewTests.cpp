@@ -1,3 +1,5 @@
+#include "Appearance.h"
+#include "ApplicationPalette.h"
 #include "AwaitTask.h"
 #include "EventWait.h"
 #include "Library.h"
@@ -11,6 +13,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <qcoro/qcorotimer.h>
@@ -171,7 +174,7 @@ TEST_F(PublishVistrelViewTest, TypedFieldsArePublishedAndTheOutcomeShowsAfterThe
     EXPECT_EQ(card.width(), 340);
     EXPECT_NEAR(card.center().x(), 490, 1);
     EXPECT_NE(image.pixelColor(int(card.left()) + 3, int(card.center().y())), corner);
-    EXPECT_NEAR(image.pixelColor(int(card.left()) - 3, int(card.center().y())).red(), 166, 3);
+    EXPECT_NEAR(image.pixelColor(int(card.left()) - 70, int(card.center().y())).red(), 166, 3);
     EXPECT_FALSE(item("publishButton")->isEnabled());
 
     type("titleField", QStringLiteral("Northern Lights"));
@@ -207,6 +210,34 @@ TEST_F(PublishVistrelViewTest, TypedFieldsArePublishedAndTheOutcomeShowsAfterThe
               (QStringList{QStringLiteral("aurora"), QStringLiteral("sky"), QStringLiteral("calm")}));
     EXPECT_EQ(sent[0].categoryIdentifier(), QStringLiteral("animals"));
     EXPECT_EQ(sent[0].linkURL(), QStringLiteral("https://example.com/art"));
+}
+
+// In either appearance the card takes its material and casts its shadow around itself, three radii far.
+TEST_F(PublishVistrelViewTest, TheCardTakesTheAppearanceAndCastsItsShadowAroundIt)
+{
+    const auto restore = qScopeGuard([] { Appearance::shared().forceDark(std::nullopt); });
+    const ApplicationPalette palette(Appearance::shared());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        Appearance::shared().forceDark(dark);
+        ASSERT_TRUE(open());
+        const QImage image = screenshot(QLatin1String(dark ? "dark" : "light"));
+        const QRectF card = rect("card");
+        const int y = int(card.center().y());
+        const QColor inside = image.pixelColor(int(card.left()) + 6, y);
+        if (dark) {
+            EXPECT_LT(inside.lightness(), 70) << inside.name().toStdString();
+        } else {
+            EXPECT_GT(inside.lightness(), 230) << inside.name().toStdString();
+        }
+        const QColor dimmed = image.pixelColor(10, 10);
+        EXPECT_LT(image.pixelColor(int(card.left()) - 3, y).lightness(), dimmed.lightness() - 8);
+        EXPECT_EQ(image.pixelColor(int(card.left()) - 70, y), dimmed);
+        overlayView_.reset();
+        form_.reset();
+        model_.reset();
+    }
 }
 
 TEST_F(PublishVistrelViewTest, AFailureShowsTheErrorRow)
