@@ -11,6 +11,13 @@ Item {
     required property PublishVistrelViewModel viewModel
     anchors.fill: parent
 
+    // The form's changes ease in and out over the toolkit's standard duration.
+    component FormEase: NumberAnimation {
+        duration: Core.Animations.standardDuration
+        easing.type: Easing.BezierSpline
+        easing.bezierCurve: Core.Animations.easeInOutBezier
+    }
+
     readonly property color separator:
         Qt.rgba(Core.Palette.label.r, Core.Palette.label.g, Core.Palette.label.b, 0.12)
 
@@ -39,18 +46,8 @@ Item {
         opacity: 0
         scale: 0.96
         Component.onCompleted: { opacity = 1; scale = 1 }
-        Behavior on opacity {
-            NumberAnimation {
-                duration: Core.Animations.standardDuration
-                easing.type: Easing.BezierSpline; easing.bezierCurve: Core.Animations.easeInOutBezier
-            }
-        }
-        Behavior on scale {
-            NumberAnimation {
-                duration: Core.Animations.standardDuration
-                easing.type: Easing.BezierSpline; easing.bezierCurve: Core.Animations.easeInOutBezier
-            }
-        }
+        Behavior on opacity { FormEase {} }
+        Behavior on scale { FormEase {} }
         MouseArea { anchors.fill: parent } // clicks on the card do not reach the dimming
 
         Core.OuterShadow {
@@ -307,15 +304,20 @@ Item {
                 Layout.margins: 12
                 spacing: 8
                 BusyIndicator {
-                    visible: root.viewModel.isPublishing
+                    opacity: root.viewModel.isPublishing ? 1 : 0
+                    visible: opacity > 0
                     running: visible
                     Layout.preferredWidth: 20
                     Layout.preferredHeight: 20
+                    Behavior on opacity { FormEase {} }
                 }
                 Label {
-                    visible: root.viewModel.isPublishing
+                    objectName: "publishingLabel"
+                    opacity: root.viewModel.isPublishing ? 1 : 0
+                    visible: opacity > 0
                     text: "Publishing\u2026"
                     color: Core.Palette.secondaryLabel
+                    Behavior on opacity { FormEase {} }
                 }
                 Item { Layout.fillWidth: true }
                 Button {

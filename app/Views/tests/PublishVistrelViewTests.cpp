@@ -1,10 +1,13 @@
 #include "Appearance.h"
 #include "ApplicationPalette.h"
 #include "AwaitTask.h"
+#include "EasedSamples.h"
 #include "EventWait.h"
 #include "Library.h"
 #include "PublishFixture.h"
 #include "PublishVistrelViewModel.h"
+#include "SteppingAnimationDriver.h"
+#include "TimingCurves.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -15,6 +18,7 @@
 #include <QQuickView>
 #include <QScopeGuard>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QtQml/qqmlextensionplugin.h>
 #include <qcoro/qcorotimer.h>
 
@@ -77,6 +81,16 @@ protected:
         form_ = create(QStringLiteral("PublishVistrelView"), QVariant::fromValue(model_.get()));
         overlayView_ = create(QStringLiteral("StatusOverlayView"), QVariant::fromValue(&overlay_));
         return form_ && overlayView_;
+    }
+
+    // The form for "v1" with two tags and a category, so that it can be published.
+    bool openPublishable()
+    {
+        Vistrel* vistrel = library_->fetchVistrel(QStringLiteral("v1"));
+        vistrel->setTags(QStringLiteral("sky,sea"));
+        vistrel->setCategoryIdentifier(QStringLiteral("landscape"));
+        dataStore().context().save();
+        return QTest::qWaitForWindowExposed(&view_) && open();
     }
 
     std::unique_ptr<QQuickItem> create(const QString& type, const QVariant& viewModel)
@@ -244,12 +258,7 @@ TEST_F(PublishVistrelViewTest, AFailureShowsTheErrorRow)
 {
     gated_.released = true;
     gated_.fixture.failure = QStringLiteral("The preview clip could not be made");
-    Vistrel* vistrel = library_->fetchVistrel(QStringLiteral("v1"));
-    vistrel->setTags(QStringLiteral("sky,sea"));
-    vistrel->setCategoryIdentifier(QStringLiteral("landscape"));
-    dataStore().context().save();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
-    ASSERT_TRUE(open());
+    ASSERT_TRUE(openPublishable());
     click("publishButton");
     ASSERT_TRUE(processEventsUntil([&] { return !model_->errorMessage().isEmpty(); }));
     clock_.advance(StatusOverlay::autoDismissMilliseconds);
@@ -260,4 +269,45 @@ TEST_F(PublishVistrelViewTest, AFailureShowsTheErrorRow)
     const QColor tint = image.pixelColor(int(area.right()) - 4, int(area.top()) + 2);
     EXPECT_GT(tint.red(), tint.green() + 10) << tint.name().toStdString();
     EXPECT_EQ(routed_, QStringLiteral("v1"));
+}
+
+// Qt's animation clock, moved by hand; made before the fixture's window, whose render loop would otherwise
+// drive the animations itself.
+struct SteppedClock {
+    SteppingAnimationDriver clock;
+};
+
+class SteppedPublishVistrelViewTest : public SteppedClock, public PublishVistrelViewTest {};
+
+// The footer's "Publishing…" fades in on the toolkit's ease-in-out over its standard duration.
+TEST_F(SteppedPublishVistrelViewTest, ThePublishingLineFadesInOnTheStandardEaseInOut)
+{
+    ASSERT_TRUE(openPublishable());
+    clock.step(400);
+    constexpr int frame = 20;
+    QQuickItem* line = item("publishingLabel");
+    ASSERT_TRUE(line);
+    EXPECT_FALSE(line->isVisible());
+
+    // Keeps Qt's animation timer on the stepped clock while the click saves the vistrel; a stopped timer
+    // would count the save's real time into the fade.
+    QVariantAnimation running;
+    running.setDuration(1000);
+    running.setLoopCount(-1);
+    running.start();
+    clock.step(frame, frame);
+    click("publishButton");
+    ASSERT_TRUE(model_->isPublishing());
+    EasedSamples samples;
+    // From the second frame on: an animation started between frames takes its first frame at its start.
+    clock.step(frame, frame);
+    for (int elapsed = 2 * frame; elapsed < 200; elapsed += frame) {
+        clock.step(frame, frame);
+        samples.append({double(elapsed), line->opacity()});
+    }
+    EXPECT_TRUE(liesOnCurve(samples, TimingCurves::easeInEaseOut(), 200, frame))
+        << ::testing::PrintToString(samples);
+    clock.step(4 * frame, frame);
+    EXPECT_EQ(line->opacity(), 1.0);
+    gated_.released = true;
 }

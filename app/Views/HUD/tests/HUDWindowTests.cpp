@@ -1,4 +1,5 @@
 #include "AppLogger.h"
+#include "EasedSamples.h"
 #include "Fixtures.h"
 #include "HUDWindowFixture.h"
 #include "SteppingAnimationDriver.h"
@@ -14,26 +15,6 @@ Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
 
 namespace {
-
-// Milliseconds since a change and the fraction of the way an animation has gone then.
-using Samples = QList<std::pair<double, double>>;
-
-// Whether the samples (milliseconds since the change, fraction of the way) lie on `curve` over `duration`
-// for one start of the animation within a frame of the change (the clock places it there).
-bool liesOnCurve(const Samples& samples, const QEasingCurve& curve, double duration, int frame)
-{
-    for (double lag = -frame; lag <= frame; lag += 0.25) {
-        const bool fits =
-            std::all_of(samples.begin(), samples.end(), [&](const std::pair<double, double>& sample) {
-                const double elapsed = std::clamp(sample.first - lag, 0.0, duration);
-                return std::abs(sample.second - curve.valueForProgress(elapsed / duration)) <= 0.004;
-            });
-        if (fits) {
-            return true;
-        }
-    }
-    return false;
-}
 
 class HUDWindowTest : public HUDWindowFixture {
 protected:
@@ -300,7 +281,7 @@ TEST_F(SteppedHUDWindowTest, AnOptionsBlockOpensOnTheToolkitsEaseInOutOverTheSta
     ASSERT_GT(open, 100);
 
     constexpr int frame = 20;
-    Samples progress;
+    EasedSamples progress;
     for (int elapsed = frame; elapsed < 200; elapsed += frame) {
         clock.step(frame, frame);
         progress.append({double(elapsed), options->height() / open});
@@ -320,7 +301,7 @@ TEST(DisplayModePanelFadeTest, ThePanelFadesInEasingOutAndAwayEasingInOnTheToolk
     constexpr int frame = 10;
     // From the second frame on: an animation started between frames takes its first frame at its start.
     const auto sample = [&](int duration, bool rising) {
-        Samples progress;
+        EasedSamples progress;
         clock.step(frame, frame);
         for (int elapsed = 2 * frame; elapsed < duration; elapsed += frame) {
             clock.step(frame, frame);
@@ -331,7 +312,7 @@ TEST(DisplayModePanelFadeTest, ThePanelFadesInEasingOutAndAwayEasingInOnTheToolk
     };
 
     controller.show(&content, QRectF(600, 500, 40, 28));
-    const Samples fadeIn = sample(DisplayModePanelController::fadeInMilliseconds, true);
+    const EasedSamples fadeIn = sample(DisplayModePanelController::fadeInMilliseconds, true);
     EXPECT_TRUE(
         liesOnCurve(fadeIn, TimingCurves::easeOut(), DisplayModePanelController::fadeInMilliseconds, frame))
         << ::testing::PrintToString(fadeIn);
@@ -339,7 +320,7 @@ TEST(DisplayModePanelFadeTest, ThePanelFadesInEasingOutAndAwayEasingInOnTheToolk
     EXPECT_EQ(controller.panel().opacity(), 1.0);
 
     controller.hide();
-    const Samples fadeOut = sample(DisplayModePanelController::fadeOutMilliseconds, false);
+    const EasedSamples fadeOut = sample(DisplayModePanelController::fadeOutMilliseconds, false);
     EXPECT_TRUE(
         liesOnCurve(fadeOut, TimingCurves::easeIn(), DisplayModePanelController::fadeOutMilliseconds, frame))
         << ::testing::PrintToString(fadeOut);
