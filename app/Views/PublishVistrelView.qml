@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Norvane.Core as Core
 import Vistrel.UI
 import Vistrel.Views
 
@@ -9,6 +10,16 @@ Item {
     id: root
     required property PublishVistrelViewModel viewModel
     anchors.fill: parent
+
+    // The form's changes ease in and out over the toolkit's standard duration.
+    component FormEase: NumberAnimation {
+        duration: Core.Animations.standardDuration
+        easing.type: Easing.BezierSpline
+        easing.bezierCurve: Core.Animations.easeInOutBezier
+    }
+
+    readonly property color separator:
+        Qt.rgba(Core.Palette.label.r, Core.Palette.label.g, Core.Palette.label.b, 0.12)
 
     Rectangle {
         objectName: "dimming"
@@ -30,14 +41,21 @@ Item {
         height: Math.min(680, root.height - 48,
                          header.implicitHeight + 24 + scroll.contentHeight + footer.implicitHeight + 24 + 2)
         radius: 12
-        color: "#f2f2f4"
-        border.color: Qt.rgba(0, 0, 0, 0.08)
+        // The thick material of either appearance.
+        color: Core.Palette.isDark ? Qt.rgba(0.17, 0.17, 0.18, 1) : "#f2f2f4"
         opacity: 0
         scale: 0.96
         Component.onCompleted: { opacity = 1; scale = 1 }
-        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
-        Behavior on scale { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+        Behavior on opacity { FormEase {} }
+        Behavior on scale { FormEase {} }
         MouseArea { anchors.fill: parent } // clicks on the card do not reach the dimming
+
+        Core.OuterShadow {
+            anchors.fill: parent
+            cornerRadius: 12
+            radius: 20
+            color: Qt.rgba(0, 0, 0, 0.33)
+        }
 
         ColumnLayout {
             anchors.fill: parent
@@ -52,9 +70,9 @@ Item {
                 Layout.bottomMargin: 12
                 Label {
                     text: "Publish to Community"
-                    font.pixelSize: 13
+                    font.pixelSize: Core.TextStyles.headline
                     font.weight: Font.DemiBold
-                    color: "#1d1d1f"
+                    color: Core.Palette.label
                 }
                 Item { Layout.fillWidth: true }
                 ToolButton {
@@ -62,10 +80,10 @@ Item {
                     implicitWidth: 22
                     implicitHeight: 22
                     onClicked: root.viewModel.dismiss()
-                    contentItem: SymbolImage { name: "xmark"; color: "#6e6e73"; pointSize: 11 }
+                    contentItem: SymbolImage { name: "xmark"; color: Core.Palette.secondaryLabel; pointSize: 11 }
                 }
             }
-            Rectangle { Layout.fillWidth: true; height: 1; color: Qt.rgba(0, 0, 0, 0.1) }
+            Rectangle { Layout.fillWidth: true; height: 1; color: root.separator }
 
             ScrollView {
                 id: scroll
@@ -99,7 +117,7 @@ Item {
                     ColumnLayout {
                         spacing: 4
                         Layout.fillWidth: true
-                        Label { text: "Title"; font.pixelSize: 10; color: "#6e6e73" }
+                        Label { text: "Title"; font.pixelSize: Core.TextStyles.caption; color: Core.Palette.secondaryLabel }
                         TextField {
                             objectName: "titleField"
                             Layout.fillWidth: true
@@ -116,7 +134,7 @@ Item {
                         ColumnLayout {
                             spacing: 4
                             Layout.fillWidth: true
-                            Label { text: "Category"; font.pixelSize: 10; color: "#6e6e73" }
+                            Label { text: "Category"; font.pixelSize: Core.TextStyles.caption; color: Core.Palette.secondaryLabel }
                             Button {
                                 id: categoryButton
                                 objectName: "categoryButton"
@@ -126,8 +144,8 @@ Item {
                                 onClicked: categoryMenu.popup(categoryButton, 0, categoryButton.height)
                                 background: Rectangle {
                                     radius: 6
-                                    color: "white"
-                                    border.color: Qt.rgba(0, 0, 0, 0.15)
+                                    color: categoryButton.palette.base
+                                    border.color: root.separator
                                 }
                                 contentItem: RowLayout {
                                     spacing: 6
@@ -135,7 +153,7 @@ Item {
                                     SymbolImage {
                                         visible: root.viewModel.categorySymbol !== ""
                                         name: root.viewModel.categorySymbol
-                                        color: "#1d1d1f"
+                                        color: Core.Palette.label
                                         pointSize: 12
                                         Layout.preferredWidth: 14
                                         Layout.preferredHeight: 14
@@ -145,12 +163,12 @@ Item {
                                         Layout.topMargin: 6
                                         Layout.bottomMargin: 6
                                         text: root.viewModel.categoryLabel
-                                        color: root.viewModel.categoryIndex < 0 ? "#6e6e73" : "#1d1d1f"
+                                        color: root.viewModel.categoryIndex < 0 ? Core.Palette.secondaryLabel : Core.Palette.label
                                     }
                                     SymbolImage {
                                         name: "chevron.up.chevron.down"
-                                        color: "#6e6e73"
-                                        pointSize: 10
+                                        color: Core.Palette.secondaryLabel
+                                        pointSize: Core.TextStyles.caption
                                         Layout.preferredWidth: 12
                                         Layout.preferredHeight: 12
                                         Layout.rightMargin: 8
@@ -179,7 +197,7 @@ Item {
                         ColumnLayout {
                             spacing: 4
                             Layout.fillWidth: true
-                            Label { text: "Tags"; font.pixelSize: 10; color: "#6e6e73" }
+                            Label { text: "Tags"; font.pixelSize: Core.TextStyles.caption; color: Core.Palette.secondaryLabel }
                             TextField {
                                 objectName: "tagsField"
                                 Layout.fillWidth: true
@@ -190,14 +208,14 @@ Item {
                             Label {
                                 text: "2-5 comma-separated tags that describe the scene"
                                 font.pixelSize: 9
-                                color: "#8e8e93"
+                                color: Core.Palette.tertiaryLabel
                             }
                         }
 
                         ColumnLayout {
                             spacing: 4
                             Layout.fillWidth: true
-                            Label { text: "Description"; font.pixelSize: 10; color: "#6e6e73" }
+                            Label { text: "Description"; font.pixelSize: Core.TextStyles.caption; color: Core.Palette.secondaryLabel }
                             TextArea {
                                 objectName: "detailsField"
                                 Layout.fillWidth: true
@@ -208,8 +226,8 @@ Item {
                                 Component.onCompleted: text = root.viewModel.details
                                 onTextChanged: if (activeFocus) root.viewModel.setDetailsInput(text)
                                 background: Rectangle {
-                                    color: "white"
-                                    border.color: Qt.rgba(0, 0, 0, 0.25)
+                                    color: parent.palette.base
+                                    border.color: root.separator
                                 }
                             }
                         }
@@ -217,7 +235,7 @@ Item {
                         ColumnLayout {
                             spacing: 6
                             Layout.fillWidth: true
-                            Label { text: "Link"; font.pixelSize: 10; color: "#6e6e73" }
+                            Label { text: "Link"; font.pixelSize: Core.TextStyles.caption; color: Core.Palette.secondaryLabel }
                             TextField {
                                 objectName: "linkTitleField"
                                 Layout.fillWidth: true
@@ -235,7 +253,7 @@ Item {
                             Label {
                                 text: "Add an optional link to credit the creator or source"
                                 font.pixelSize: 9
-                                color: "#8e8e93"
+                                color: Core.Palette.tertiaryLabel
                             }
                         }
                     }
@@ -259,7 +277,7 @@ Item {
                             spacing: 6
                             SymbolImage {
                                 name: "exclamationmark.triangle.fill"
-                                color: "#ff3b30"
+                                color: Core.Palette.systemRed
                                 pointSize: 10
                                 Layout.preferredWidth: 12
                                 Layout.preferredHeight: 12
@@ -270,15 +288,15 @@ Item {
                                 text: root.viewModel.errorMessage
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
-                                font.pixelSize: 10
-                                color: "#ff3b30"
+                                font.pixelSize: Core.TextStyles.caption
+                                color: Core.Palette.systemRed
                             }
                         }
                     }
                 }
             }
 
-            Rectangle { Layout.fillWidth: true; height: 1; color: Qt.rgba(0, 0, 0, 0.1) }
+            Rectangle { Layout.fillWidth: true; height: 1; color: root.separator }
 
             RowLayout {
                 id: footer
@@ -286,15 +304,20 @@ Item {
                 Layout.margins: 12
                 spacing: 8
                 BusyIndicator {
-                    visible: root.viewModel.isPublishing
+                    opacity: root.viewModel.isPublishing ? 1 : 0
+                    visible: opacity > 0
                     running: visible
                     Layout.preferredWidth: 20
                     Layout.preferredHeight: 20
+                    Behavior on opacity { FormEase {} }
                 }
                 Label {
-                    visible: root.viewModel.isPublishing
+                    objectName: "publishingLabel"
+                    opacity: root.viewModel.isPublishing ? 1 : 0
+                    visible: opacity > 0
                     text: "Publishing\u2026"
-                    color: "#6e6e73"
+                    color: Core.Palette.secondaryLabel
+                    Behavior on opacity { FormEase {} }
                 }
                 Item { Layout.fillWidth: true }
                 Button {
@@ -306,7 +329,10 @@ Item {
                 Button {
                     objectName: "publishButton"
                     text: root.viewModel.isPublishing ? "Publishing\u2026" : "Publish"
-                    highlighted: true
+                    // Bordered prominent: filled with the accent.
+                    palette.button: Core.Palette.controlAccent
+                    palette.buttonText: "white"
+                    opacity: enabled ? 1 : 0.45
                     enabled: root.viewModel.canPublish && !root.viewModel.isPublishing
                     onClicked: root.viewModel.publish()
                 }

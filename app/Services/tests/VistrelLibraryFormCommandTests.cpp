@@ -79,9 +79,12 @@ TEST_F(VistrelLibraryFormCommandTest, ShowsTheFormUntilAClickBesideTheCardCloses
         30000));
     QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
     shown.save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/vistrel-library-form.png"));
-    EXPECT_NEAR(gray(shown, 314, 360), 166, 3);
+    // Its shadow darkens the dimming just outside it, and no longer three radii out.
+    EXPECT_LT(gray(shown, 314, 360), 166 - 5);
+    EXPECT_NEAR(gray(shown, 250, 360), 166, 3);
     EXPECT_EQ(shown.pixelColor(655, 360), QColor(0xf2, 0xf2, 0xf4));
-    EXPECT_NEAR(gray(shown, 666, 360), 166, 3);
+    EXPECT_LT(gray(shown, 666, 360), 166 - 5);
+    EXPECT_NEAR(gray(shown, 730, 360), 166, 3);
 
     QProcess click;
     click.start(QStringLiteral("xdotool"),

@@ -103,7 +103,7 @@ Item {
                 name: "chevron.forward"
                 color: Core.Palette.secondaryLabel
                 rotation: root.isExpanded ? 90 : 0
-                Behavior on rotation { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+                Behavior on rotation { NumberAnimation { duration: Core.Animations.standardDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Core.Animations.easeInOutBezier } }
             }
             MouseArea {
                 anchors.fill: parent

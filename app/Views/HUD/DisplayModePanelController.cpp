@@ -1,6 +1,7 @@
 #include "DisplayModePanelController.h"
 
 #include "DisplayModePanelPlacement.h"
+#include "TimingCurves.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -138,7 +139,7 @@ void DisplayModePanelController::fadeIn()
     panel_->raise();
     panel_->requestActivate();
     fade_.setDuration(fadeInMilliseconds);
-    fade_.setEasingCurve(QEasingCurve::OutQuad);
+    fade_.setEasingCurve(TimingCurves::easeOut());
     fade_.setStartValue(0.0);
     fade_.setEndValue(1.0);
     fade_.start();
@@ -148,7 +149,7 @@ void DisplayModePanelController::fadeOut(int generation)
 {
     fade_.stop();
     fade_.setDuration(fadeOutMilliseconds);
-    fade_.setEasingCurve(QEasingCurve::InQuad);
+    fade_.setEasingCurve(TimingCurves::easeIn());
     fade_.setStartValue(panel_->opacity());
     fade_.setEndValue(0.0);
     QObject::connect(

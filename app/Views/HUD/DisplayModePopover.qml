@@ -45,7 +45,7 @@ Item {
         implicitHeight: height
         clip: true
         Behavior on height {
-            NumberAnimation { duration: Animations.standardDuration; easing.type: Easing.InOutQuad }
+            NumberAnimation { duration: Animations.standardDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Animations.easeInOutBezier }
         }
         Item {
             id: holder

@@ -61,7 +61,7 @@ Item {
 
             Behavior on Layout.preferredWidth {
                 enabled: modeWatch.animating
-                NumberAnimation { duration: Animations.standardDuration; easing.type: Easing.InOutQuad }
+                NumberAnimation { duration: Animations.standardDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Animations.easeInOutBezier }
             }
 
             // The bar's own background, which the controls' highlights blend over.

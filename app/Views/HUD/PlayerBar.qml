@@ -52,20 +52,21 @@ ListView {
             property: "x"
             to: 0
             duration: Animations.standardDuration
-            easing.type: Easing.InOutQuad
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: Animations.easeInOutBezier
         }
     }
 
     add: Transition {
-        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Animations.standardDuration; easing.type: Easing.InOutQuad }
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Animations.standardDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Animations.easeInOutBezier }
     }
     remove: Transition {
-        NumberAnimation { property: "opacity"; to: 0; duration: Animations.standardDuration; easing.type: Easing.InOutQuad }
+        NumberAnimation { property: "opacity"; to: 0; duration: Animations.standardDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Animations.easeInOutBezier }
     }
     displaced: Transition {
-        NumberAnimation { property: "x"; duration: Animations.standardDuration; easing.type: Easing.InOutQuad }
+        NumberAnimation { property: "x"; duration: Animations.standardDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Animations.easeInOutBezier }
     }
     move: Transition {
-        NumberAnimation { property: "x"; duration: Animations.standardDuration; easing.type: Easing.InOutQuad }
+        NumberAnimation { property: "x"; duration: Animations.standardDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Animations.easeInOutBezier }
     }
 }

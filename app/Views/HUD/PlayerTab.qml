@@ -65,7 +65,7 @@ Item {
                         source: root.thumbnailUrl
                         opacity: status === Image.Ready ? 1 : 0
                         Behavior on opacity {
-                            NumberAnimation { duration: Animations.standardDuration; easing.type: Easing.InOutQuad }
+                            NumberAnimation { duration: Animations.standardDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Animations.easeInOutBezier }
                         }
                     }
                 }
@@ -110,9 +110,17 @@ Item {
     component FadeOnChange: Behavior {
         id: fade
         SequentialAnimation {
-            NumberAnimation { target: fade.targetProperty.object; property: "opacity"; to: 0; duration: Animations.standardDuration / 2 }
+            NumberAnimation {
+                target: fade.targetProperty.object; property: "opacity"; to: 0
+                duration: Animations.standardDuration / 2
+                easing.type: Easing.BezierSpline; easing.bezierCurve: Animations.easeInOutBezier
+            }
             PropertyAction {}
-            NumberAnimation { target: fade.targetProperty.object; property: "opacity"; to: 1; duration: Animations.standardDuration / 2 }
+            NumberAnimation {
+                target: fade.targetProperty.object; property: "opacity"; to: 1
+                duration: Animations.standardDuration / 2
+                easing.type: Easing.BezierSpline; easing.bezierCurve: Animations.easeInOutBezier
+            }
         }
     }
 }

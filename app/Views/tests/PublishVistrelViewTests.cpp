@@ -1,8 +1,13 @@
+#include "Appearance.h"
+#include "ApplicationPalette.h"
 #include "AwaitTask.h"
+#include "EasedSamples.h"
 #include "EventWait.h"
 #include "Library.h"
 #include "PublishFixture.h"
 #include "PublishVistrelViewModel.h"
+#include "SteppingAnimationDriver.h"
+#include "TimingCurves.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -11,7 +16,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QtQml/qqmlextensionplugin.h>
 #include <qcoro/qcorotimer.h>
 
@@ -74,6 +81,16 @@ protected:
         form_ = create(QStringLiteral("PublishVistrelView"), QVariant::fromValue(model_.get()));
         overlayView_ = create(QStringLiteral("StatusOverlayView"), QVariant::fromValue(&overlay_));
         return form_ && overlayView_;
+    }
+
+    // The form for "v1" with two tags and a category, so that it can be published.
+    bool openPublishable()
+    {
+        Vistrel* vistrel = library_->fetchVistrel(QStringLiteral("v1"));
+        vistrel->setTags(QStringLiteral("sky,sea"));
+        vistrel->setCategoryIdentifier(QStringLiteral("landscape"));
+        dataStore().context().save();
+        return QTest::qWaitForWindowExposed(&view_) && open();
     }
 
     std::unique_ptr<QQuickItem> create(const QString& type, const QVariant& viewModel)
@@ -171,7 +188,7 @@ TEST_F(PublishVistrelViewTest, TypedFieldsArePublishedAndTheOutcomeShowsAfterThe
     EXPECT_EQ(card.width(), 340);
     EXPECT_NEAR(card.center().x(), 490, 1);
     EXPECT_NE(image.pixelColor(int(card.left()) + 3, int(card.center().y())), corner);
-    EXPECT_NEAR(image.pixelColor(int(card.left()) - 3, int(card.center().y())).red(), 166, 3);
+    EXPECT_NEAR(image.pixelColor(int(card.left()) - 70, int(card.center().y())).red(), 166, 3);
     EXPECT_FALSE(item("publishButton")->isEnabled());
 
     type("titleField", QStringLiteral("Northern Lights"));
@@ -209,16 +226,39 @@ TEST_F(PublishVistrelViewTest, TypedFieldsArePublishedAndTheOutcomeShowsAfterThe
     EXPECT_EQ(sent[0].linkURL(), QStringLiteral("https://example.com/art"));
 }
 
+// In either appearance the card takes its material and casts its shadow around itself, three radii far.
+TEST_F(PublishVistrelViewTest, TheCardTakesTheAppearanceAndCastsItsShadowAroundIt)
+{
+    const auto restore = qScopeGuard([] { Appearance::shared().forceDark(std::nullopt); });
+    const ApplicationPalette palette(Appearance::shared());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        Appearance::shared().forceDark(dark);
+        ASSERT_TRUE(open());
+        const QImage image = screenshot(QLatin1String(dark ? "dark" : "light"));
+        const QRectF card = rect("card");
+        const int y = int(card.center().y());
+        const QColor inside = image.pixelColor(int(card.left()) + 6, y);
+        if (dark) {
+            EXPECT_LT(inside.lightness(), 70) << inside.name().toStdString();
+        } else {
+            EXPECT_GT(inside.lightness(), 230) << inside.name().toStdString();
+        }
+        const QColor dimmed = image.pixelColor(10, 10);
+        EXPECT_LT(image.pixelColor(int(card.left()) - 3, y).lightness(), dimmed.lightness() - 8);
+        EXPECT_EQ(image.pixelColor(int(card.left()) - 70, y), dimmed);
+        overlayView_.reset();
+        form_.reset();
+        model_.reset();
+    }
+}
+
 TEST_F(PublishVistrelViewTest, AFailureShowsTheErrorRow)
 {
     gated_.released = true;
     gated_.fixture.failure = QStringLiteral("The preview clip could not be made");
-    Vistrel* vistrel = library_->fetchVistrel(QStringLiteral("v1"));
-    vistrel->setTags(QStringLiteral("sky,sea"));
-    vistrel->setCategoryIdentifier(QStringLiteral("landscape"));
-    dataStore().context().save();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
-    ASSERT_TRUE(open());
+    ASSERT_TRUE(openPublishable());
     click("publishButton");
     ASSERT_TRUE(processEventsUntil([&] { return !model_->errorMessage().isEmpty(); }));
     clock_.advance(StatusOverlay::autoDismissMilliseconds);
@@ -229,4 +269,45 @@ TEST_F(PublishVistrelViewTest, AFailureShowsTheErrorRow)
     const QColor tint = image.pixelColor(int(area.right()) - 4, int(area.top()) + 2);
     EXPECT_GT(tint.red(), tint.green() + 10) << tint.name().toStdString();
     EXPECT_EQ(routed_, QStringLiteral("v1"));
+}
+
+// Qt's animation clock, moved by hand; made before the fixture's window, whose render loop would otherwise
+// drive the animations itself.
+struct SteppedClock {
+    SteppingAnimationDriver clock;
+};
+
+class SteppedPublishVistrelViewTest : public SteppedClock, public PublishVistrelViewTest {};
+
+// The footer's "Publishing…" fades in on the toolkit's ease-in-out over its standard duration.
+TEST_F(SteppedPublishVistrelViewTest, ThePublishingLineFadesInOnTheStandardEaseInOut)
+{
+    ASSERT_TRUE(openPublishable());
+    clock.step(400);
+    constexpr int frame = 20;
+    QQuickItem* line = item("publishingLabel");
+    ASSERT_TRUE(line);
+    EXPECT_FALSE(line->isVisible());
+
+    // Keeps Qt's animation timer on the stepped clock while the click saves the vistrel; a stopped timer
+    // would count the save's real time into the fade.
+    QVariantAnimation running;
+    running.setDuration(1000);
+    running.setLoopCount(-1);
+    running.start();
+    clock.step(frame, frame);
+    click("publishButton");
+    ASSERT_TRUE(model_->isPublishing());
+    EasedSamples samples;
+    // From the second frame on: an animation started between frames takes its first frame at its start.
+    clock.step(frame, frame);
+    for (int elapsed = 2 * frame; elapsed < 200; elapsed += frame) {
+        clock.step(frame, frame);
+        samples.append({double(elapsed), line->opacity()});
+    }
+    EXPECT_TRUE(liesOnCurve(samples, TimingCurves::easeInEaseOut(), 200, frame))
+        << ::testing::PrintToString(samples);
+    clock.step(4 * frame, frame);
+    EXPECT_EQ(line->opacity(), 1.0);
+    gated_.released = true;
 }

@@ -159,10 +159,14 @@ TEST_F(HUDItemPixelTest, GlassBlendsTheItemBackgroundOverTheBar)
     EXPECT_NEAR(pressed, 0.25 * lightBehind + 0.75 * std::max(0.0, lightBehind - 0.12), 0.02);
 }
 
-class HUDPanelScreenshotTest : public HUDScreenshotFixture {
+class HUDPanelScreenshotTest : public HUDScreenshotFixture,
+                               public ::testing::WithParamInterface<const char*> {
 protected:
-    void shoot(const QString& name)
+    bool dark() const { return QLatin1String(GetParam()) == QLatin1String("dark"); }
+    // The dark panel keeps its first names; the light one's take "light" after "panel".
+    void shoot(const QString& shot)
     {
+        const QString name = dark() ? shot : QString(shot).replace(0, 5, QStringLiteral("panel-light"));
         // The pointer rests on the panel's top padding, so no row shows its hover.
         QTest::mouseMove(&panel(), QPoint(130, 3));
         const QImage image = settledGrab(panel());
@@ -185,9 +189,9 @@ protected:
     }
 };
 
-TEST_F(HUDPanelScreenshotTest, Panels)
+TEST_P(HUDPanelScreenshotTest, Panels)
 {
-    Appearance::shared().forceDark(true);
+    Appearance::shared().forceDark(dark());
     startIndividual();
     ASSERT_TRUE(open());
     openPanel();
@@ -220,5 +224,8 @@ TEST_F(HUDPanelScreenshotTest, Panels)
     expand(QStringLiteral("allDisplaysRow"), QStringLiteral("mirroredOptions"));
     shoot(QStringLiteral("panel-mirrored-options"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Appearances, HUDPanelScreenshotTest, ::testing::Values("dark", "light"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return info.param; });
 
 } // namespace

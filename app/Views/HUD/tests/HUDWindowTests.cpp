@@ -1,6 +1,9 @@
 #include "AppLogger.h"
+#include "EasedSamples.h"
 #include "Fixtures.h"
 #include "HUDWindowFixture.h"
+#include "SteppingAnimationDriver.h"
+#include "TimingCurves.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -252,6 +255,78 @@ TEST_F(HUDWindowTest, AnEqualRepublishDrawsNoFrame)
     EXPECT_EQ(frames, 0);
     EXPECT_EQ(qobject_cast<QQuickItem*>(bar->property("contentItem").value<QObject*>())->childItems(), tabs)
         << "no tab made again";
+}
+
+// Qt's animation clock, moved by hand; made before the test's first window, whose render loop would
+// otherwise drive the animations itself.
+struct SteppedClock {
+    SteppingAnimationDriver clock;
+};
+
+class SteppedHUDWindowTest : public SteppedClock, public HUDWindowTest {};
+
+TEST_F(SteppedHUDWindowTest, AnOptionsBlockOpensOnTheToolkitsEaseInOutOverTheStandardDuration)
+{
+    startTwoDisplays({{studioId, queue({"a"})}, {deskId, queue({"b"})}});
+    ASSERT_TRUE(open());
+    click(item(QStringLiteral("displayMenuButton")));
+    clock.step(300);
+    ASSERT_TRUE(panel().isVisible());
+    QQuickItem* studio = inPanel(QStringLiteral("displayRow:Studio"));
+    ASSERT_TRUE(studio);
+    click(within(studio, QStringLiteral("chevron")));
+    QQuickItem* options = inPanel(QStringLiteral("options:Studio"));
+    ASSERT_TRUE(options);
+    const double open = options->property("targetHeight").toDouble();
+    ASSERT_GT(open, 100);
+
+    constexpr int frame = 20;
+    EasedSamples progress;
+    for (int elapsed = frame; elapsed < 200; elapsed += frame) {
+        clock.step(frame, frame);
+        progress.append({double(elapsed), options->height() / open});
+    }
+    EXPECT_TRUE(liesOnCurve(progress, TimingCurves::easeInEaseOut(), 200, frame))
+        << ::testing::PrintToString(progress);
+    clock.step(4 * frame, frame);
+    EXPECT_EQ(options->height(), open);
+}
+
+TEST(DisplayModePanelFadeTest, ThePanelFadesInEasingOutAndAwayEasingInOnTheToolkitsCurves)
+{
+    SteppingAnimationDriver clock;
+    DisplayModePanelController controller;
+    QQuickItem content;
+    content.setImplicitHeight(120);
+    constexpr int frame = 10;
+    // From the second frame on: an animation started between frames takes its first frame at its start.
+    const auto sample = [&](int duration, bool rising) {
+        EasedSamples progress;
+        clock.step(frame, frame);
+        for (int elapsed = 2 * frame; elapsed < duration; elapsed += frame) {
+            clock.step(frame, frame);
+            const double opacity = controller.panel().opacity();
+            progress.append({double(elapsed), rising ? opacity : 1 - opacity});
+        }
+        return progress;
+    };
+
+    controller.show(&content, QRectF(600, 500, 40, 28));
+    const EasedSamples fadeIn = sample(DisplayModePanelController::fadeInMilliseconds, true);
+    EXPECT_TRUE(
+        liesOnCurve(fadeIn, TimingCurves::easeOut(), DisplayModePanelController::fadeInMilliseconds, frame))
+        << ::testing::PrintToString(fadeIn);
+    clock.step(4 * frame, frame);
+    EXPECT_EQ(controller.panel().opacity(), 1.0);
+
+    controller.hide();
+    const EasedSamples fadeOut = sample(DisplayModePanelController::fadeOutMilliseconds, false);
+    EXPECT_TRUE(
+        liesOnCurve(fadeOut, TimingCurves::easeIn(), DisplayModePanelController::fadeOutMilliseconds, frame))
+        << ::testing::PrintToString(fadeOut);
+    clock.step(4 * frame, frame);
+    EXPECT_FALSE(controller.panel().isVisible());
+    EXPECT_EQ(controller.panel().opacity(), 1.0) << "ready for the next fade-in";
 }
 
 } // namespace
