@@ -553,6 +553,55 @@ TEST_F(FeedbackBoardWindowTest, ABugReportGoesWithItsFilesAndHeadsTheBoardUntilF
         30000));
 }
 
+TEST_F(FeedbackBoardWindowTest, AReportWhoseSummaryWrapsPushesTheCardsBelowItClearOfIt)
+{
+    standIn_.feedback().seedDemo();
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_TRUE(rowsShown(3));
+    // Later fetches wait, so the new card stays at the head where the report puts it.
+    BackendStandIn::Reply held{200, R"({"topics":[]})"};
+    held.held = true;
+    standIn_.setReply("listFeedbackTopics", held);
+
+    click(toolbarButton("submitButton"));
+    QQuickItem* title = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (title = visible("titleField")) != nullptr; }));
+    ASSERT_TRUE(cardSettled());
+    const auto type = [&](const QString& text) {
+        for (const QChar character : text) {
+            QTest::keyClick(&window(), character.toLatin1());
+        }
+    };
+    click(title);
+    type("Shuffle within a playlist");
+    click(visible("descriptionField"));
+    const QString description =
+        QString("Play the vistrels of a playlist in a new random order each time it starts. ").repeated(4);
+    type(description);
+    ASSERT_EQ(visible("descriptionField")->property("text").toString(), description);
+    click(visible("sheetSubmit"));
+    ASSERT_TRUE(processEventsUntil([&] { return overlayMode() == 0; }));
+
+    ASSERT_TRUE(processEventsUntil([&] {
+        const QList<QQuickItem*> shown = rows();
+        return std::any_of(shown.begin(), shown.end(), [](QQuickItem* row) {
+            return findItem(row, "topicTitle")->property("text") == "Shuffle within a playlist";
+        });
+    }));
+    ASSERT_TRUE(settled());
+    QList<QQuickItem*> shown = rows();
+    std::sort(shown.begin(), shown.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+    ASSERT_EQ(shown.size(), 4);
+    ASSERT_EQ(findItem(shown.first(), "topicTitle")->property("text"), "Shuffle within a playlist");
+    EXPECT_EQ(findItem(shown.first(), "topicSummary")->property("lineCount").toInt(), 2);
+    for (qsizetype next = 1; next < shown.size(); ++next) {
+        QQuickItem* above = shown.at(next - 1);
+        EXPECT_GE(shown.at(next)->y(), above->y() + above->height() + 8 - 0.5)
+            << findItem(above, "topicTitle")->property("text").toString().toStdString();
+    }
+    standIn_.releaseHeld();
+}
+
 TEST_F(FeedbackBoardWindowTest, AFailedReportShowsItsErrorOnTheSheet)
 {
     standIn_.setReply("createFeedback", {500, "busy"});
