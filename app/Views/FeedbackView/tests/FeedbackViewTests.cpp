@@ -599,6 +599,9 @@ TEST_F(FeedbackBoardWindowTest, AReportWhoseSummaryWrapsPushesTheCardsBelowItCle
         EXPECT_GE(shown.at(next)->y(), above->y() + above->height() + 8 - 0.5)
             << findItem(above, "topicTitle")->property("text").toString().toStdString();
     }
+    shoot("feedback-board-after-submit");
+    Appearance::shared().forceDark(true);
+    shoot("feedback-board-after-submit-dark");
     standIn_.releaseHeld();
 }
 
