@@ -168,6 +168,23 @@ protected:
             },
             30000);
     }
+    // Opens the first card's detail once its two requests are in, with the keys in its comment field.
+    void openDetailForComment(QQuickItem*& detail, QQuickItem*& field)
+    {
+        ASSERT_TRUE(settled());
+        QQuickItem* row = rows().first();
+        click(row, QPointF(row->width() / 2, 10));
+        ASSERT_TRUE(processEventsUntil([&] {
+            QQuickItem* count = visible("detailRequestCount");
+            return count && count->property("text").toString() == "2 requests";
+        }));
+        ASSERT_TRUE(cardSettled());
+        detail = visible("topicDetail");
+        field = findVisibleItem(detail, QStringLiteral("commentField"));
+        ASSERT_TRUE(field);
+        click(field);
+        ASSERT_TRUE(processEventsUntil([&] { return field->hasActiveFocus(); }));
+    }
     void shoot(const QString& name, const QMap<QString, QRectF>& regions = {})
     {
         ASSERT_TRUE(settled());
@@ -385,19 +402,9 @@ TEST_F(FeedbackBoardWindowTest, ATypedCommentShowsOnTheCardAsPendingThenAsStored
     standIn_.setReply("createFeedback", held);
     ASSERT_NO_FATAL_FAILURE(show());
     ASSERT_TRUE(rowsShown(3));
-    ASSERT_TRUE(settled());
-    QQuickItem* row = rows().first();
-    click(row, QPointF(row->width() / 2, 10));
-    ASSERT_TRUE(processEventsUntil([&] {
-        QQuickItem* count = visible("detailRequestCount");
-        return count && count->property("text").toString() == "2 requests";
-    }));
-    ASSERT_TRUE(cardSettled());
-    QQuickItem* detail = visible("topicDetail");
-    QQuickItem* field = findVisibleItem(detail, QStringLiteral("commentField"));
-    ASSERT_TRUE(field);
-    click(field);
-    ASSERT_TRUE(processEventsUntil([&] { return field->hasActiveFocus(); }));
+    QQuickItem* detail = nullptr;
+    QQuickItem* field = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openDetailForComment(detail, field));
     for (const QChar character : comment) {
         QTest::keyClick(&window(), character.toLatin1());
     }
@@ -603,6 +610,50 @@ TEST_F(FeedbackBoardWindowTest, AReportWhoseSummaryWrapsPushesTheCardsBelowItCle
     Appearance::shared().forceDark(true);
     shoot("feedback-board-after-submit-dark");
     standIn_.releaseHeld();
+}
+
+TEST_F(FeedbackBoardWindowTest, ALongCommentPushesTheRequestsBelowItClearOfIt)
+{
+    standIn_.feedback().seedDemo();
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_TRUE(rowsShown(3));
+    QQuickItem* detail = nullptr;
+    QQuickItem* field = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openDetailForComment(detail, field));
+    const QString comment = QString("The icon should follow the panel in every theme I use. ").repeated(3).trimmed();
+    for (const QChar character : comment) {
+        QTest::keyClick(&window(), character.toLatin1());
+    }
+    ASSERT_EQ(field->property("text").toString(), comment);
+    click(findVisibleItem(detail, QStringLiteral("sendComment")));
+    const auto itemRows = [&] { return findVisibleItems(detail, QStringLiteral("itemRow")); };
+    ASSERT_TRUE(processEventsUntil([&] {
+        QQuickItem* count = visible("detailRequestCount");
+        return count && count->property("text").toString() == "3 requests" && itemRows().size() == 3;
+    }));
+    // Until the rows have stopped moving.
+    QList<qreal> before;
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            QList<qreal> now;
+            for (QQuickItem* shown : itemRows()) {
+                now << shown->y() << shown->height() << shown->opacity();
+            }
+            const bool still = now == before;
+            before = now;
+            QTest::qWait(150);
+            return still;
+        },
+        30000));
+    QList<QQuickItem*> shown = itemRows();
+    std::sort(shown.begin(), shown.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+    QQuickItem* first = findItem(shown.first(), QStringLiteral("itemDescription"));
+    ASSERT_EQ(first->property("text").toString(), comment);
+    EXPECT_GE(first->property("lineCount").toInt(), 2);
+    for (qsizetype next = 1; next < shown.size(); ++next) {
+        EXPECT_GE(shown.at(next)->y(), shown.at(next - 1)->y() + shown.at(next - 1)->height() + 8 - 0.5)
+            << next;
+    }
 }
 
 TEST_F(FeedbackBoardWindowTest, AFailedReportShowsItsErrorOnTheSheet)
