@@ -120,12 +120,15 @@ void FeedbackTopicDetailModel::submitComment()
     setErrorMessage({});
     const QString comment = commentText_.trimmed();
     setCommentText({});
-    QCoro::connect(sendComment(comment), this, [] {});
+    // A failure is logged as this action's, not the task's.
+    QCoro::connect(sendComment(comment, AppLogger::Location::current()), this, [] {});
 }
 
-QCoro::Task<void> FeedbackTopicDetailModel::sendComment(const QString& commentArgument)
+QCoro::Task<void> FeedbackTopicDetailModel::sendComment(const QString& commentArgument,
+                                                        const AppLogger::Location& actionArgument)
 {
     const QString comment = commentArgument;
+    const AppLogger::Location action = actionArgument;
     const QString topicId = topic_.id;
     const QPointer<FeedbackTopicDetailModel> self(this);
     const QPointer<FeedbackManager> manager = manager_;
@@ -133,7 +136,7 @@ QCoro::Task<void> FeedbackTopicDetailModel::sendComment(const QString& commentAr
     try {
         co_await manager->createFeedback(QString(), comment, std::nullopt, topicId, std::nullopt, {});
     } catch (const std::exception& error) {
-        AppLogger::error(error);
+        AppLogger::error(error, action);
         failure = AlertPresenter::message(error);
     }
     if (!self) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppLogger.h"
 #include "FeedbackManager.h"
 #include "FeedbackRowsModel.h"
 #include "FeedbackTopic.h"
@@ -81,7 +82,7 @@ private:
     void refreshBoard();
     void setSubmitting(bool submitting);
     void setErrorMessage(const QString& message);
-    QCoro::Task<void> sendComment(const QString& comment);
+    QCoro::Task<void> sendComment(const QString& comment, const AppLogger::Location& action);
 
     QPointer<FeedbackManager> manager_;
     QPointer<FeedbackVoteController> votes_;

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Norvane.Core as Core
 import Norvane.Product
 
@@ -20,7 +19,7 @@ Item {
 
     objectName: "topicRow"
     implicitWidth: 560
-    implicitHeight: content.implicitHeight + 28
+    implicitHeight: Math.max(voteColumn.height, texts.contentHeight) + 28
     scale: isHovered ? 1.01 : 1
 
     Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
@@ -48,89 +47,98 @@ Item {
         onTapped: row.selected()
     }
 
-    RowLayout {
-        id: content
-        anchors { fill: parent; margins: 14 }
-        spacing: 12
+    // The vote column, then the texts, 12 apart inside 14 of padding. The card's height comes from
+    // the texts at the width the card is given, at once: a layout pass would wrap the summary only
+    // after the list had placed the cards below it, and they would stay overlapped.
+    Item {
+        id: voteColumn
+        x: 14
+        anchors.verticalCenter: parent.verticalCenter
+        width: 40
+        height: row.topic.isPending ? spinner.implicitHeight + 8 : vote.implicitHeight
+
+        BusyIndicator {
+            id: spinner
+            objectName: "pendingSpinner"
+            anchors.centerIn: parent
+            visible: row.topic.isPending
+            running: visible
+            width: 20
+            height: 20
+            padding: 0
+            // The style draws its ring in the light scheme's text colour.
+            palette.text: Core.Palette.secondaryLabel
+        }
+        FeedbackVoteButton {
+            id: vote
+            anchors.fill: parent
+            visible: !row.topic.isPending
+            enabled: row.topic.canVote
+            voted: row.voted
+            count: row.topic.voteCount
+            onVote: FeedbackVoteController.toggleTopicVote(row.topic.id, row.topic.voteCount)
+        }
+    }
+
+    Column {
+        id: texts
+        readonly property real contentHeight: titleLine.height + (summary.visible ? 4 + summary.implicitHeight : 0)
+                                              + 4 + requestCount.implicitHeight
+        x: voteColumn.x + voteColumn.width + 12
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.max(0, row.width - x - 14)
+        spacing: 4
 
         Item {
-            Layout.preferredWidth: 40
-            Layout.preferredHeight: row.topic.isPending ? spinner.implicitHeight + 8 : vote.implicitHeight
-            Layout.alignment: Qt.AlignVCenter
+            id: titleLine
+            width: parent.width
+            height: Math.max(title.implicitHeight, badges.implicitHeight)
 
-            BusyIndicator {
-                id: spinner
-                objectName: "pendingSpinner"
-                anchors.centerIn: parent
-                visible: row.topic.isPending
-                running: visible
-                width: 20
-                height: 20
-                padding: 0
-                // The style draws its ring in the light scheme's text colour.
-                palette.text: Core.Palette.secondaryLabel
+            Text {
+                id: title
+                objectName: "topicTitle"
+                anchors { left: parent.left; right: badges.left; rightMargin: 8 }
+                text: row.topic.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                color: Core.Palette.label
             }
-            FeedbackVoteButton {
-                id: vote
-                anchors.fill: parent
-                visible: !row.topic.isPending
-                enabled: row.topic.canVote
-                voted: row.voted
-                count: row.topic.voteCount
-                onVote: FeedbackVoteController.toggleTopicVote(row.topic.id, row.topic.voteCount)
-            }
-        }
-
-        ColumnLayout {
-            Layout.fillWidth: true
-            Layout.alignment: Qt.AlignVCenter
-            spacing: 4
-
-            RowLayout {
-                Layout.fillWidth: true
+            Row {
+                id: badges
+                anchors.right: parent.right
                 spacing: 8
-
-                Text {
-                    objectName: "topicTitle"
-                    Layout.fillWidth: true
-                    Layout.alignment: Qt.AlignTop
-                    text: row.topic.title
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    font.pixelSize: 15
-                    font.weight: Font.DemiBold
-                    color: Core.Palette.label
-                }
                 FeedbackCategoryBadge {
-                    Layout.alignment: Qt.AlignTop
                     visible: row.topic.showsCategoryBadge
                     category: row.topic.category
                 }
                 FeedbackStatusBadge {
-                    Layout.alignment: Qt.AlignTop
                     status: row.topic.status
                 }
             }
-            Text {
-                objectName: "topicSummary"
-                Layout.fillWidth: true
-                visible: row.topic.summary !== ""
-                text: row.topic.summary
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
-                font.pixelSize: 13
-                color: Core.Palette.secondaryLabel
-            }
-            Text {
-                objectName: "requestCount"
-                text: row.topic.requestCountText
-                textFormat: Text.PlainText
-                font.pixelSize: 12
-                color: Core.Palette.tertiaryLabel
-            }
+        }
+        Text {
+            id: summary
+            objectName: "topicSummary"
+            width: parent.width
+            visible: row.topic.summary !== ""
+            text: row.topic.summary
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            font.pixelSize: 13
+            color: Core.Palette.secondaryLabel
+        }
+        Text {
+            id: requestCount
+            objectName: "requestCount"
+            text: row.topic.requestCountText
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: Core.Palette.tertiaryLabel
         }
     }
 }

@@ -46,7 +46,8 @@ int main(int argc, char** argv)
                                             QStringLiteral("SEED"));
     const QCommandLineOption fileAfterOption(
         QStringLiteral("file-pending-after"),
-        QStringLiteral("File new reports without a topic under one after S seconds"), QStringLiteral("S"));
+        QStringLiteral("File pending reports without a topic and open pending topics after S seconds"),
+        QStringLiteral("S"));
     parser.addOptions({portOption, logOption, noticesOption, filesOption, feedbackOption, fileAfterOption});
     parser.process(app);
 

@@ -355,6 +355,25 @@ void FeedbackBoardStandIn::addItem(const FeedbackItem& item)
 void FeedbackBoardStandIn::setFilePendingAfter(int milliseconds)
 {
     filePendingAfter_ = milliseconds;
+    if (milliseconds >= 0) {
+        QTimer::singleShot(milliseconds, this, [this] { reviewHeld(); });
+    }
+}
+
+void FeedbackBoardStandIn::reviewHeld()
+{
+    const QList<FeedbackItem> held = items_;
+    for (const FeedbackItem& item : held) {
+        if (item.status == FeedbackStatus::pending && !item.topicId) {
+            file(item.id);
+        }
+    }
+    for (FeedbackTopic& topic : topics_) {
+        if (topic.status == FeedbackStatus::pending) {
+            topic.status = FeedbackStatus::open;
+            topic.updatedAt = QDateTime::currentDateTimeUtc();
+        }
+    }
 }
 
 void FeedbackBoardStandIn::seedDemo()

@@ -10,8 +10,9 @@
 #include <QString>
 
 // The five feedback functions of the stand-in backend, over a board kept in memory: topics, items and
-// votes keyed by the caller's userId, which it trusts as the real backend does. New reports without a
-// topic stay pending until they are filed under a topic of their own, after a set delay.
+// votes keyed by the caller's userId, which it trusts as the real backend does. Pending reports and
+// topics stay pending until they are reviewed, after a set delay: a report without a topic is filed
+// under a topic of its own, a pending topic is opened.
 class FeedbackBoardStandIn : public QObject {
     Q_OBJECT
 
@@ -30,8 +31,8 @@ public:
     void seedDemo();
     void addTopic(const FeedbackTopic& topic);
     void addItem(const FeedbackItem& item);
-    // Pending reports without a topic are filed this many milliseconds after they arrive; never when
-    // negative (the default).
+    // Pending reports and topics are reviewed this many milliseconds after they arrive, those already
+    // held that long after this call; never when negative (the default).
     void setFilePendingAfter(int milliseconds);
 
     QList<FeedbackTopic> topics() const { return topics_; }
@@ -49,6 +50,7 @@ private:
     Answer voteItem(const QByteArray& body);
     Answer create(const QByteArray& contentType, const QByteArray& body);
     void file(const QString& itemId);
+    void reviewHeld();
     QStringList votedIds(const QHash<QString, QSet<QString>>& voters, const QString& userId) const;
 
     QList<FeedbackTopic> topics_;

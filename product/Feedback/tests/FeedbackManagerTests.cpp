@@ -572,4 +572,36 @@ TEST_F(FeedbackManagerTests, ANewReportEntersTheStateOnlyOnSuccess)
     EXPECT_EQ(manager->state(), before);
 }
 
+// The demo board as the run script starts it: what is pending when the review delay is set, and a
+// report sent after it, stop being pending once reviewed, so the board's spinners and its polling end.
+TEST_F(FeedbackManagerTests, TheDemoBoardsPendingReportsAndTopicsAreReviewedAfterTheSetDelay)
+{
+    standIn_.feedback().seedDemo();
+    standIn_.feedback().setFilePendingAfter(0);
+    auto manager = configuredManager();
+    awaitTask(manager->createFeedback("Shuffle", "In a playlist", std::nullopt, std::nullopt,
+                                      FeedbackCategory::feature, {}));
+    ASSERT_EQ(manager->topics().value(0).status, FeedbackStatus::pending);
+    const auto pending = [&] {
+        QStringList ids;
+        for (const FeedbackTopic& entry : manager->topics()) {
+            if (entry.status == FeedbackStatus::pending) {
+                ids.append(entry.id);
+            }
+        }
+        return ids;
+    };
+    ASSERT_TRUE(processEventsUntil([&] {
+        awaitTask(manager->fetchTopics());
+        return pending().isEmpty();
+    })) << pending().join(", ").toStdString();
+    QStringList titles;
+    for (const FeedbackTopic& entry : manager->topics()) {
+        titles.append(entry.title);
+    }
+    EXPECT_TRUE(titles.contains("Shuffle"));
+    EXPECT_TRUE(titles.contains("Crash when removing a playlist"));
+    EXPECT_TRUE(titles.contains("Wallpaper stops after sleep"));
+}
+
 } // namespace

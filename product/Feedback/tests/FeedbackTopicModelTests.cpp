@@ -390,6 +390,13 @@ TEST_F(FeedbackTopicDetailTests, ACommentClearsOnSendAndComesBackWhenItFails)
     EXPECT_EQ(detail_.errorMessage(), "Server error: 500 - busy");
     EXPECT_EQ(detail_.commentText(), "This is my comment");
     EXPECT_EQ(errorLines_, 1);
+    // Logged as the send button's action.
+    const auto logged = std::find_if(entries_.begin(), entries_.end(), [](const AppLogger::Entry& entry) {
+        return entry.type == AppLogger::LogType::error;
+    });
+    ASSERT_NE(logged, entries_.end());
+    EXPECT_TRUE(logged->file.endsWith("/Feedback/FeedbackTopicDetailModel.cpp")) << logged->file.toStdString();
+    EXPECT_EQ(logged->function, "FeedbackTopicDetailModel::submitComment()");
 
     // What the user typed meanwhile is kept; the next send clears the error line.
     standIn_.setReply("createFeedback", {500, "busy"});

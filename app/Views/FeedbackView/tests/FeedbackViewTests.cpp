@@ -168,6 +168,23 @@ protected:
             },
             30000);
     }
+    // Opens the first card's detail once its two requests are in, with the keys in its comment field.
+    void openDetailForComment(QQuickItem*& detail, QQuickItem*& field)
+    {
+        ASSERT_TRUE(settled());
+        QQuickItem* row = rows().first();
+        click(row, QPointF(row->width() / 2, 10));
+        ASSERT_TRUE(processEventsUntil([&] {
+            QQuickItem* count = visible("detailRequestCount");
+            return count && count->property("text").toString() == "2 requests";
+        }));
+        ASSERT_TRUE(cardSettled());
+        detail = visible("topicDetail");
+        field = findVisibleItem(detail, QStringLiteral("commentField"));
+        ASSERT_TRUE(field);
+        click(field);
+        ASSERT_TRUE(processEventsUntil([&] { return field->hasActiveFocus(); }));
+    }
     void shoot(const QString& name, const QMap<QString, QRectF>& regions = {})
     {
         ASSERT_TRUE(settled());
@@ -385,19 +402,9 @@ TEST_F(FeedbackBoardWindowTest, ATypedCommentShowsOnTheCardAsPendingThenAsStored
     standIn_.setReply("createFeedback", held);
     ASSERT_NO_FATAL_FAILURE(show());
     ASSERT_TRUE(rowsShown(3));
-    ASSERT_TRUE(settled());
-    QQuickItem* row = rows().first();
-    click(row, QPointF(row->width() / 2, 10));
-    ASSERT_TRUE(processEventsUntil([&] {
-        QQuickItem* count = visible("detailRequestCount");
-        return count && count->property("text").toString() == "2 requests";
-    }));
-    ASSERT_TRUE(cardSettled());
-    QQuickItem* detail = visible("topicDetail");
-    QQuickItem* field = findVisibleItem(detail, QStringLiteral("commentField"));
-    ASSERT_TRUE(field);
-    click(field);
-    ASSERT_TRUE(processEventsUntil([&] { return field->hasActiveFocus(); }));
+    QQuickItem* detail = nullptr;
+    QQuickItem* field = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openDetailForComment(detail, field));
     for (const QChar character : comment) {
         QTest::keyClick(&window(), character.toLatin1());
     }
@@ -551,6 +558,102 @@ TEST_F(FeedbackBoardWindowTest, ABugReportGoesWithItsFilesAndHeadsTheBoardUntilF
             return shown && findItem(shown, "statusBadge")->property("label").toString() == "ACTIVE";
         },
         30000));
+}
+
+TEST_F(FeedbackBoardWindowTest, AReportWhoseSummaryWrapsPushesTheCardsBelowItClearOfIt)
+{
+    standIn_.feedback().seedDemo();
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_TRUE(rowsShown(3));
+    // Later fetches wait, so the new card stays at the head where the report puts it.
+    BackendStandIn::Reply held{200, R"({"topics":[]})"};
+    held.held = true;
+    standIn_.setReply("listFeedbackTopics", held);
+
+    click(toolbarButton("submitButton"));
+    QQuickItem* title = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (title = visible("titleField")) != nullptr; }));
+    ASSERT_TRUE(cardSettled());
+    const auto type = [&](const QString& text) {
+        for (const QChar character : text) {
+            QTest::keyClick(&window(), character.toLatin1());
+        }
+    };
+    click(title);
+    type("Shuffle within a playlist");
+    click(visible("descriptionField"));
+    const QString description =
+        QString("Play the vistrels of a playlist in a new random order each time it starts. ").repeated(4);
+    type(description);
+    ASSERT_EQ(visible("descriptionField")->property("text").toString(), description);
+    click(visible("sheetSubmit"));
+    ASSERT_TRUE(processEventsUntil([&] { return overlayMode() == 0; }));
+
+    ASSERT_TRUE(processEventsUntil([&] {
+        const QList<QQuickItem*> shown = rows();
+        return std::any_of(shown.begin(), shown.end(), [](QQuickItem* row) {
+            return findItem(row, "topicTitle")->property("text") == "Shuffle within a playlist";
+        });
+    }));
+    ASSERT_TRUE(settled());
+    QList<QQuickItem*> shown = rows();
+    std::sort(shown.begin(), shown.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+    ASSERT_EQ(shown.size(), 4);
+    ASSERT_EQ(findItem(shown.first(), "topicTitle")->property("text"), "Shuffle within a playlist");
+    EXPECT_EQ(findItem(shown.first(), "topicSummary")->property("lineCount").toInt(), 2);
+    for (qsizetype next = 1; next < shown.size(); ++next) {
+        QQuickItem* above = shown.at(next - 1);
+        EXPECT_GE(shown.at(next)->y(), above->y() + above->height() + 8 - 0.5)
+            << findItem(above, "topicTitle")->property("text").toString().toStdString();
+    }
+    shoot("feedback-board-after-submit");
+    Appearance::shared().forceDark(true);
+    shoot("feedback-board-after-submit-dark");
+    standIn_.releaseHeld();
+}
+
+TEST_F(FeedbackBoardWindowTest, ALongCommentPushesTheRequestsBelowItClearOfIt)
+{
+    standIn_.feedback().seedDemo();
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_TRUE(rowsShown(3));
+    QQuickItem* detail = nullptr;
+    QQuickItem* field = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openDetailForComment(detail, field));
+    const QString comment = QString("The icon should follow the panel in every theme I use. ").repeated(3).trimmed();
+    for (const QChar character : comment) {
+        QTest::keyClick(&window(), character.toLatin1());
+    }
+    ASSERT_EQ(field->property("text").toString(), comment);
+    click(findVisibleItem(detail, QStringLiteral("sendComment")));
+    const auto itemRows = [&] { return findVisibleItems(detail, QStringLiteral("itemRow")); };
+    ASSERT_TRUE(processEventsUntil([&] {
+        QQuickItem* count = visible("detailRequestCount");
+        return count && count->property("text").toString() == "3 requests" && itemRows().size() == 3;
+    }));
+    // Until the rows have stopped moving.
+    QList<qreal> before;
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            QList<qreal> now;
+            for (QQuickItem* shown : itemRows()) {
+                now << shown->y() << shown->height() << shown->opacity();
+            }
+            const bool still = now == before;
+            before = now;
+            QTest::qWait(150);
+            return still;
+        },
+        30000));
+    QList<QQuickItem*> shown = itemRows();
+    std::sort(shown.begin(), shown.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+    QQuickItem* first = findItem(shown.first(), QStringLiteral("itemDescription"));
+    ASSERT_EQ(first->property("text").toString(), comment);
+    EXPECT_GE(first->property("lineCount").toInt(), 2);
+    for (qsizetype next = 1; next < shown.size(); ++next) {
+        EXPECT_GE(shown.at(next)->y(), shown.at(next - 1)->y() + shown.at(next - 1)->height() + 8 - 0.5)
+            << next;
+    }
 }
 
 TEST_F(FeedbackBoardWindowTest, AFailedReportShowsItsErrorOnTheSheet)
