@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mpv/client.h>
 #include <mutex>
 #include <pthread.h>
 #include <string>
@@ -206,6 +207,16 @@ TEST_P(VideoRenderItemOutputTest, AnOutputThatStallsBeforePresentingItsFrameLeav
     item->setPlayer(&player);
     ASSERT_TRUE(processEventsUntil([&] { return item->framesDrawn() > 5; }));
 
+    // A client of the test's own, to seek from a thread of its own: the GUI thread never waits on the core.
+    mpv_handle* client = mpv_create_client(player.renderCore(), nullptr);
+    ASSERT_NE(client, nullptr);
+    const auto destroy = qScopeGuard([&] { mpv_destroy(client); });
+    std::thread seeking;
+    const auto join = qScopeGuard([&] {
+        if (seeking.joinable()) {
+            seeking.join();
+        }
+    });
     OutputStall& stall = OutputStall::instance();
     // Counted on the render thread as each frame is shown: a frame shown once the stall ended is not one.
     std::atomic<int> swappedWhileHeld{0};
@@ -228,7 +239,10 @@ TEST_P(VideoRenderItemOutputTest, AnOutputThatStallsBeforePresentingItsFrameLeav
         60000))
         << swappedWhileHeld << " frames shown while the output stalled";
     // A seek: the core now waits on the stalled output too.
-    player.seek(0.1);
+    seeking = std::thread([client] {
+        const char* seek[] = {"seek", "0.1", "absolute", nullptr};
+        mpv_command(client, seek);
+    });
     const int before = swappedWhileHeld;
     EXPECT_TRUE(processEventsUntil(
         [&] {
