@@ -11,6 +11,7 @@
 #include <QOpenGLFunctions>
 #include <QQuickOpenGLUtils>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mpv/client.h>
 #include <mpv/render_gl.h>
@@ -25,6 +26,8 @@ constexpr int attachAttempts = 10;
 // the render call until then, or for as long as its video output stays behind: the scene graph would be
 // held by the player. The wait is ours instead, and never longer than this.
 constexpr std::chrono::microseconds longestWaitForTargetTime = std::chrono::milliseconds(50);
+
+std::atomic<VideoRenderItemRenderer::UpdateHook> updateHook{nullptr};
 
 void* procAddress(void*, const char* name)
 {
@@ -47,6 +50,7 @@ void updateLater(const QPointer<VideoRenderItem>& item)
 struct HandedContext {
     mpv_handle* client = nullptr;
     mpv_render_context* context = nullptr;
+    std::optional<int64_t> rotation;
 };
 QMutex handedMutex;
 QHash<const VideoPlayer*, HandedContext>& handedContexts()
@@ -90,9 +94,10 @@ bool VideoRenderItemRenderer::handOver()
         return false;
     }
     mpv_render_context_set_update_callback(context_, nullptr, nullptr);
+    mpv_set_wakeup_callback(client_, nullptr, nullptr);
     {
         QMutexLocker locker(&handedMutex);
-        handedContexts().insert(player_.data(), {client_, context_});
+        handedContexts().insert(player_.data(), {client_, context_, rotation_});
     }
     // A player that goes before anyone takes its context up frees it with itself.
     QMetaObject::invokeMethod(player_.data(), [player = player_.data()] {
@@ -114,6 +119,7 @@ bool VideoRenderItemRenderer::adopt(VideoPlayer* player)
     }
     client_ = handed.client;
     context_ = handed.context;
+    rotation_ = handed.rotation;
     output_ = VideoPlayer::Output::software;
     return true;
 }
@@ -152,6 +158,7 @@ void VideoRenderItemRenderer::attach(VideoPlayer* player, std::optional<VideoPla
         convertsInMemory_->storeRelaxed(1);
         attempts_ = 0;
         mpv_render_context_set_update_callback(context_, &VideoRenderItemRenderer::requestUpdate, this);
+        mpv_set_wakeup_callback(client_, &VideoRenderItemRenderer::wakeUp, this);
         updateLater(item_);
         return;
     }
@@ -159,10 +166,12 @@ void VideoRenderItemRenderer::attach(VideoPlayer* player, std::optional<VideoPla
     if (!client_) {
         return;
     }
-    // This client only holds the core; it reads no events.
+    // This client holds the core and hears of the movie's turn, nothing else.
     for (int event = MPV_EVENT_SHUTDOWN; event <= MPV_EVENT_HOOK; ++event) {
-        mpv_request_event(client_, mpv_event_id(event), 0);
+        mpv_request_event(client_, mpv_event_id(event), event == MPV_EVENT_PROPERTY_CHANGE);
     }
+    mpv_observe_property(client_, 0, "video-params/rotate", MPV_FORMAT_INT64);
+    rotation_.reset();
     // The context this thread draws with decides; the variable forces one way or the other.
     output_ = output.value_or(VideoPlayer::chooseOutput(qEnvironmentVariable("VISTREL_VIDEO_OUTPUT"), [] {
                                   const auto* name = reinterpret_cast<const char*>(
@@ -189,6 +198,7 @@ void VideoRenderItemRenderer::attach(VideoPlayer* player, std::optional<VideoPla
     convertsInMemory_->storeRelaxed(output_ == VideoPlayer::Output::software);
     attempts_ = 0;
     mpv_render_context_set_update_callback(context_, &VideoRenderItemRenderer::requestUpdate, this);
+    mpv_set_wakeup_callback(client_, &VideoRenderItemRenderer::wakeUp, this);
     QMetaObject::invokeMethod(player, &VideoPlayer::renderTargetAttached);
 }
 
@@ -224,6 +234,7 @@ void VideoRenderItemRenderer::release()
         }
     }
     if (client_) {
+        mpv_set_wakeup_callback(client_, nullptr, nullptr);
         mpv_destroy(client_);
         client_ = nullptr;
     }
@@ -231,14 +242,28 @@ void VideoRenderItemRenderer::release()
     player_ = nullptr;
 }
 
+void VideoRenderItemRenderer::setUpdateHook(UpdateHook hook)
+{
+    updateHook.store(hook);
+}
+
 void VideoRenderItemRenderer::requestUpdate(void* renderer)
 {
+    if (const UpdateHook hook = updateHook.load()) {
+        hook();
+    }
     // Called on one of mpv's threads; the renderer outlives its context's callbacks.
     QMetaObject::invokeMethod(qApp, [item = static_cast<VideoRenderItemRenderer*>(renderer)->item_] {
         if (item) {
             item->frameReady();
         }
     });
+}
+
+void VideoRenderItemRenderer::wakeUp(void* renderer)
+{
+    // The movie's turn changed: a frame held back for it can be drawn now.
+    updateLater(static_cast<VideoRenderItemRenderer*>(renderer)->item_);
 }
 
 void VideoRenderItemRenderer::render()
@@ -255,16 +280,22 @@ void VideoRenderItemRenderer::render()
         gl->glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
-    if (output_ == VideoPlayer::Output::software && (turnedMovie_ || isRotated())) {
-        // mpv converts in memory only what needs no turn: a turned movie goes through OpenGL, from the
-        // next synchronisation on.
-        turnedMovie_ = true;
-        updateLater(item_);
-        return;
-    }
     // What mpv has for us, asked before the render call takes it.
     mpv_render_frame_info next{};
     mpv_render_context_get_info(context_, {MPV_RENDER_PARAM_NEXT_FRAME_INFO, &next});
+    if (output_ == VideoPlayer::Output::software) {
+        readTurn();
+        // mpv converts in memory only what needs no turn (it aborts on a turned frame): a new frame waits
+        // until the turn is known, and a turned movie goes through OpenGL, from the next synchronisation on.
+        if (!rotation_ && (next.flags & MPV_RENDER_FRAME_INFO_PRESENT)) {
+            return;
+        }
+        if (turnedMovie_ || (rotation_ && *rotation_ % 360 != 0)) {
+            turnedMovie_ = true;
+            updateLater(item_);
+            return;
+        }
+    }
     if (output_ == VideoPlayer::Output::software) {
         renderInMemory(target);
     } else {
@@ -332,9 +363,17 @@ void VideoRenderItemRenderer::renderInMemory(QOpenGLFramebufferObject* target)
     gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
-bool VideoRenderItemRenderer::isRotated() const
+void VideoRenderItemRenderer::readTurn()
 {
-    int64_t rotation = 0;
-    return mpv_get_property(client_, "video-params/rotate", MPV_FORMAT_INT64, &rotation) >= 0 &&
-           rotation % 360 != 0;
+    // Read without waiting: asking the core would hold this thread for as long as a stalled video output
+    // holds the core.
+    for (const mpv_event* event = mpv_wait_event(client_, 0); event->event_id != MPV_EVENT_NONE;
+         event = mpv_wait_event(client_, 0)) {
+        if (event->event_id == MPV_EVENT_PROPERTY_CHANGE) {
+            const auto* property = static_cast<const mpv_event_property*>(event->data);
+            rotation_ = property->format == MPV_FORMAT_INT64
+                            ? std::optional(*static_cast<const int64_t*>(property->data))
+                            : std::nullopt;
+        }
+    }
 }

@@ -32,17 +32,25 @@ public:
     void synchronize(QQuickFramebufferObject* item) override;
     void render() override;
 
+    // A test seam: runs on the mpv thread that tells a context of its next frame (the video output, which
+    // presents that frame only once this returns), before the item hears of it. Holding it is a player
+    // whose output stalls.
+    using UpdateHook = void (*)();
+    static void setUpdateHook(UpdateHook hook);
+
 private:
     void attach(VideoPlayer* player, std::optional<VideoPlayer::Output> output);
     void release();
     bool handOver();
     bool adopt(VideoPlayer* player);
     static void requestUpdate(void* renderer);
+    static void wakeUp(void* renderer);
     int createContext(VideoPlayer::Output output);
     void renderInMemory(QOpenGLFramebufferObject* target);
     // Until the time mpv gave the frame just drawn, for a short while at most.
     void waitForTargetTime(const mpv_render_frame_info& frame) const;
-    bool isRotated() const;
+    // The movie's turn, from the change events of the renderer's own client.
+    void readTurn();
 
     QPointer<VideoRenderItem> item_;
     // Shared with the item, which the render thread must not touch outside synchronize().
@@ -55,6 +63,8 @@ private:
     int attempts_ = 0;
     VideoPlayer::Output output_ = VideoPlayer::Output::gpu;
     bool turnedMovie_ = false;
+    // Unknown until mpv has the movie's video.
+    std::optional<int64_t> rotation_;
     // The frame in memory: 64-byte aligned rows, as mpv's converters want them.
     std::unique_ptr<uchar, void (*)(void*)> frame_{nullptr, &std::free};
     QSize frameSize_;

@@ -1,4 +1,5 @@
 #include "VideoRenderItem.h"
+#include "VideoRenderItemRenderer.h"
 
 #include "EventWait.h"
 #include "Fixtures.h"
@@ -19,7 +20,9 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mpv/client.h>
 #include <mutex>
+#include <pthread.h>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -72,6 +75,62 @@ protected:
     }
 
     QQuickView view_;
+};
+
+// Holds mpv's video output inside the update it reports for its next frame, that is after the render
+// call may take the frame and before the output presents it: a player whose output stalls there. One
+// for the process, as the renderer's seam is.
+class OutputStall {
+public:
+    static OutputStall& instance()
+    {
+        static OutputStall stall;
+        return stall;
+    }
+
+    // The next update the output reports is held until release(), or for a minute at most: a hang guard
+    // that lets a held render thread go, and the test fail, rather than hang.
+    void arm()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        armed_ = true;
+        VideoRenderItemRenderer::setUpdateHook(&OutputStall::hook);
+    }
+    bool held() const { return held_; }
+    void release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            armed_ = false;
+            held_ = false;
+        }
+        changed_.notify_all();
+        VideoRenderItemRenderer::setUpdateHook(nullptr);
+    }
+
+private:
+    OutputStall() = default;
+
+    static void hook() { instance().enter(); }
+    void enter()
+    {
+        // mpv names the thread of its video output "mpv/vo".
+        char name[16] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!armed_ || std::string_view(name) != "mpv/vo") {
+            return;
+        }
+        armed_ = false;
+        held_ = true;
+        changed_.wait_for(lock, std::chrono::minutes(1), [&] { return !held_; });
+        held_ = false;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool armed_ = false;
+    std::atomic<bool> held_{false};
 };
 
 } // namespace
@@ -131,6 +190,75 @@ TEST_P(VideoRenderItemOutputTest, DrawsAtOddSizesWithEitherScaling)
             EXPECT_TRUE(processEventsUntil([&] { return item->framesDrawn() > before + 2; }));
         }
     }
+}
+
+// A player whose output stalls between handing over a frame and presenting it holds neither the render
+// thread nor the window, also once a seek has its core wait on that output: the window goes on drawing
+// the item, and the movie goes on once the output does.
+TEST_P(VideoRenderItemOutputTest, AnOutputThatStallsBeforePresentingItsFrameLeavesTheWindowDrawing)
+{
+    VideoRenderItem* item = show(QSize(320, 180));
+    VideoPlayer::Options options;
+    options.render = true;
+    options.loop = true;
+    VideoPlayer player(options);
+    player.load(Fixtures::path(QStringLiteral("short-loop.mp4")));
+    player.play();
+    item->setPlayer(&player);
+    ASSERT_TRUE(processEventsUntil([&] { return item->framesDrawn() > 5; }));
+
+    // A client of the test's own, to seek from a thread of its own: the GUI thread never waits on the core.
+    mpv_handle* client = mpv_create_client(player.renderCore(), nullptr);
+    ASSERT_NE(client, nullptr);
+    const auto destroy = qScopeGuard([&] { mpv_destroy(client); });
+    std::thread seeking;
+    const auto join = qScopeGuard([&] {
+        if (seeking.joinable()) {
+            seeking.join();
+        }
+    });
+    OutputStall& stall = OutputStall::instance();
+    // Counted on the render thread as each frame is shown: a frame shown once the stall ended is not one.
+    std::atomic<int> swappedWhileHeld{0};
+    QObject::connect(
+        &view_, &QQuickWindow::frameSwapped, item,
+        [&] {
+            if (stall.held()) {
+                ++swappedWhileHeld;
+            }
+        },
+        Qt::DirectConnection);
+    stall.arm();
+    const auto release = qScopeGuard([&] { stall.release(); });
+    ASSERT_TRUE(processEventsUntil([&] { return stall.held(); }, 60000)) << "the output reported no frame";
+    EXPECT_TRUE(processEventsUntil(
+        [&] {
+            item->update();
+            return swappedWhileHeld >= 3;
+        },
+        60000))
+        << swappedWhileHeld << " frames shown while the output stalled";
+    // A seek: the core now waits on the stalled output too.
+    seeking = std::thread([client] {
+        const char* seek[] = {"seek", "0.1", "absolute", nullptr};
+        mpv_command(client, seek);
+    });
+    const int before = swappedWhileHeld;
+    EXPECT_TRUE(processEventsUntil(
+        [&] {
+            item->update();
+            return swappedWhileHeld >= before + 3;
+        },
+        60000))
+        << swappedWhileHeld - before << " frames shown after the seek while the output stalled";
+    EXPECT_TRUE(stall.held()) << "the stall ended before the window drew";
+    stall.release();
+
+    const int drawn = item->framesDrawn();
+    const double position = player.position();
+    EXPECT_TRUE(processEventsUntil([&] {
+        return item->framesDrawn() > drawn + 3 && player.position() != position;
+    })) << "the movie did not go on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, VideoRenderItemOutputTest, ::testing::Values("gpu", "software"),
@@ -439,8 +567,8 @@ private:
 } // namespace
 
 // Players handed back and forth between the items of two windows, while they load, pause, stop, stop
-// delivering frames and go away: each window goes on drawing. A render thread held inside mpv would leave
-// its window without another frame (and the guard fails the test).
+// delivering frames, stall before presenting one and go away: each window goes on drawing. A render thread
+// held inside mpv would leave its window without another frame (and the guard fails the test).
 TEST_F(VideoRenderItemTest, HandOffsWhilePlayersChangeNeverHoldARenderThread)
 {
     // Each step takes a fraction of a second; a minute without one is a held render thread.
@@ -473,16 +601,41 @@ TEST_F(VideoRenderItemTest, HandOffsWhilePlayersChangeNeverHoldARenderThread)
     int otherSwapped = 0;
     QObject::connect(&view_, &QQuickWindow::frameSwapped, &view_, [&] { ++hereSwapped; });
     QObject::connect(&other, &QQuickWindow::frameSwapped, &other, [&] { ++otherSwapped; });
+    // While an output stalls only the frames shown before it goes on count: counted on the render threads.
+    OutputStall& stall = OutputStall::instance();
+    const auto release = qScopeGuard([&] { stall.release(); });
+    std::atomic<int> hereWhileStalled{0};
+    std::atomic<int> otherWhileStalled{0};
+    const auto countWhileStalled = [&](QQuickWindow& window, std::atomic<int>& count) {
+        QObject::connect(
+            &window, &QQuickWindow::frameSwapped, here,
+            [&] {
+                if (stall.held()) {
+                    ++count;
+                }
+            },
+            Qt::DirectConnection);
+    };
+    countWhileStalled(view_, hereWhileStalled);
+    countWhileStalled(other, otherWhileStalled);
 
     const struct {
         const char* name;
         std::function<void()> step;
+        bool stalled = false;
     } steps[] = {
         {"here takes the first", [&] { here->setPlayer(players[0].get()); }},
         {"there takes the first", [&] { there->setPlayer(players[0].get()); }},
         {"beside takes the second", [&] { beside->setPlayer(players[1].get()); }},
         {"here takes the first back", [&] { here->setPlayer(players[0].get()); }},
         {"there takes the second", [&] { there->setPlayer(players[1].get()); }},
+        {"an output stalls before presenting a frame, both players drawn",
+         [&] {
+             stall.arm();
+             ASSERT_TRUE(processEventsUntil([&] { return stall.held(); }, 60000));
+         },
+         true},
+        {"the stalled output goes on", [&] { stall.release(); }},
         {"the first pauses", [&] { players[0]->pause(); }},
         {"there takes the first, paused", [&] { there->setPlayer(players[0].get()); }},
         {"the first plays", [&] { players[0]->play(); }},
@@ -505,13 +658,17 @@ TEST_F(VideoRenderItemTest, HandOffsWhilePlayersChangeNeverHoldARenderThread)
             SCOPED_TRACE(step.name);
             step.step();
             // Both windows draw twice more, the second time after the step: neither render thread is held.
-            const int hereFrom = hereSwapped;
-            const int otherFrom = otherSwapped;
+            const int hereFrom = step.stalled ? 0 : hereSwapped;
+            const int otherFrom = step.stalled ? 0 : otherSwapped;
+            hereWhileStalled = 0;
+            otherWhileStalled = 0;
             ASSERT_TRUE(processEventsUntil(
                 [&] {
                     here->update();
                     there->update();
-                    return hereSwapped > hereFrom + 1 && (!other.isVisible() || otherSwapped > otherFrom + 1);
+                    const int hereDrawn = step.stalled ? hereWhileStalled.load() : hereSwapped;
+                    const int otherDrawn = step.stalled ? otherWhileStalled.load() : otherSwapped;
+                    return hereDrawn > hereFrom + 1 && (!other.isVisible() || otherDrawn > otherFrom + 1);
                 },
                 120000))
                 << "round " << round;
