@@ -556,6 +556,10 @@ QCoro::Task<> AppDelegate::openVistrel(const QString& recordName)
         }
     } catch (const std::exception& error) {
         AppLogger::error(QStringLiteral("Vistrel %1 cannot be opened: ").arg(name) + AlertPresenter::message(error));
+        // The link still lands on the detail page, which says that the vistrel cannot be shown.
+        if (self) {
+            self->services_->router().push(BrowserRoute::vistrelDetailSequence(VistrelDetailSequence({}, name)));
+        }
     }
 }
 

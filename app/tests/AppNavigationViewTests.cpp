@@ -166,6 +166,21 @@ TEST_F(AppNavigationViewTest, TheBarAndTheSidebarTakeTheirShadowsAndMasksOnceThe
     EXPECT_TRUE(avatar->isVisible());
 }
 
+TEST_F(AppNavigationViewTest, ALinkToAVistrelThatDoesNotExistShowsTheDetailPagesNotFoundState)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    awaitStartUp();
+    delegate_->open(DeepLink::fromRoute(QStringLiteral("vistrelDetail:no-such-vistrel")));
+    QQuickItem* empty = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        return (empty = findVisibleItem(window().contentItem(), QStringLiteral("detailEmptyState")));
+    }));
+    EXPECT_EQ(empty->property("title").toString(), QStringLiteral("Vistrel Not Available"));
+    EXPECT_EQ(delegate_->router().browserRoute().size(), 2);
+    QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
+    settledImage().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-vistrel-not-found.png"));
+}
+
 TEST_F(AppNavigationViewTest, EachRouteShowsItsPageBesideTheSidebarWithThePlayerBarOffTheEditor)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
