@@ -3,6 +3,7 @@
 
 #include "AwaitTask.h"
 #include "EventWait.h"
+#include "ExportState.h"
 #include "Fixtures.h"
 #include "QuickItemSearch.h"
 
@@ -249,4 +250,37 @@ TEST_F(EditorScreenTest, ATrimTheSizeLimitAndAnInfoMessageShowOnThePanes)
     EXPECT_FALSE(item("createButton")->isEnabled());
     save(QStringLiteral("editor-over-limit"), {"estimate", "overLimitMark"});
     save(QStringLiteral("inspector-size-warning"), {"sizeWarning", "createButton"});
+}
+
+TEST_F(EditorScreenTest, ARunningCreateOffersCancelAndACreatedVistrelCannotBeCreatedAgain)
+{
+    awaitTask(editor_.loadVideoAndWait(Fixtures::path(QStringLiteral("h264.mp4"))));
+    ASSERT_TRUE(processEventsUntil([&] { return editor_.canBeginTrimming(); }, hangGuard));
+    editor_.setDraft(VistrelDraft{.title = QStringLiteral("Bars")});
+    ASSERT_TRUE(processEventsUntil([&] { return item("createButton")->isEnabled(); }, hangGuard));
+    EXPECT_FALSE(item("cancelCreateButton")->isVisible());
+
+    // Pressed once the bar shows: the encoding stops and Create comes back.
+    bool cancelShown = false;
+    QObject::connect(editor_.exportState(), &ExportState::changed, &view_, [&] {
+        if (editor_.exportState()->isExporting() && !cancelShown) {
+            cancelShown = item("cancelCreateButton")->isVisible();
+            if (cancelShown) {
+                QMetaObject::invokeMethod(
+                    &view_, [&] { click("cancelCreateButton"); }, Qt::QueuedConnection);
+            }
+        }
+    });
+    click("createButton");
+    ASSERT_TRUE(processEventsUntil([&] { return cancelShown && !editor_.isCreating(); }, hangGuard));
+    EXPECT_EQ(editor_.exportState()->error(), QStringLiteral("Create cancelled"));
+    EXPECT_FALSE(item("cancelCreateButton")->isVisible());
+    EXPECT_TRUE(item("createButton")->isEnabled());
+
+    QObject::disconnect(editor_.exportState(), nullptr, &view_, nullptr);
+    click("createButton");
+    ASSERT_TRUE(processEventsUntil([&] { return editor_.hasBeenCreated(); }, hangGuard));
+    EXPECT_FALSE(item("createButton")->isEnabled()) << "the draft was created";
+    EXPECT_FALSE(item("cancelCreateButton")->isVisible());
+    save(QStringLiteral("inspector-created"), {"createButton"});
 }
