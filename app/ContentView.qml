@@ -3,8 +3,8 @@ import QtQuick.Controls
 import Norvane.Core
 
 // The router's pages as a stack: the base route's page at the bottom, each pushed route above it. The
-// top page's `navigationTitle` names the window, its `toolbarItems` fill the titlebar band, and its
-// `refresh()` serves the View menu.
+// top page's `navigationTitle` names the window (the band shows it with its `navigationSubtitle`), its
+// `toolbarItems` fill the titlebar band, and its `refresh()` serves the View menu.
 Item {
     id: view
 
@@ -20,6 +20,8 @@ Item {
     readonly property bool canRefresh: currentPage !== null && typeof currentPage.refresh === "function"
     readonly property string navigationTitle: currentPage && currentPage.navigationTitle !== undefined
                                               ? currentPage.navigationTitle : ""
+    readonly property string navigationSubtitle: currentPage && currentPage.navigationSubtitle !== undefined
+                                                 ? currentPage.navigationSubtitle : ""
     readonly property var toolbarItems: currentPage && currentPage.toolbarItems !== undefined
                                         ? currentPage.toolbarItems : null
 
@@ -91,6 +93,14 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: view.navigationTitle
                 font.bold: true
+                textFormat: Text.PlainText
+            }
+            Label {
+                objectName: "navigationSubtitle"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: text !== ""
+                text: view.navigationSubtitle
+                opacity: 0.6
                 textFormat: Text.PlainText
             }
         }
