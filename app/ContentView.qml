@@ -88,20 +88,25 @@ Item {
                 enabled: view.router.path.length > 0
                 onClicked: view.windowController.swipe(-1)
             }
-            Label {
-                objectName: "navigationTitle"
+            // The subtitle sits under the title, so that the page's tools keep their place.
+            Column {
                 anchors.verticalCenter: parent.verticalCenter
-                text: view.navigationTitle
-                font.bold: true
-                textFormat: Text.PlainText
-            }
-            Label {
-                objectName: "navigationSubtitle"
-                anchors.verticalCenter: parent.verticalCenter
-                visible: text !== ""
-                text: view.navigationSubtitle
-                opacity: 0.6
-                textFormat: Text.PlainText
+                Label {
+                    objectName: "navigationTitle"
+                    text: view.navigationTitle
+                    font.bold: true
+                    textFormat: Text.PlainText
+                }
+                Label {
+                    objectName: "navigationSubtitle"
+                    visible: text !== ""
+                    width: Math.min(implicitWidth, 220)
+                    elide: Text.ElideMiddle
+                    text: view.navigationSubtitle
+                    font.pixelSize: TextStyles.caption
+                    opacity: 0.6
+                    textFormat: Text.PlainText
+                }
             }
         }
     }
