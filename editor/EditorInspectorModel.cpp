@@ -315,18 +315,6 @@ void EditorInspectorModel::setThumbnailFromCurrentTime()
     }
 }
 
-bool EditorInspectorModel::canCancelCreate() const
-{
-    return editor_ && editor_->isCreating() && editor_->exportState()->isExporting();
-}
-
-void EditorInspectorModel::cancelCreate()
-{
-    if (editor_) {
-        editor_->cancelCreate();
-    }
-}
-
 void EditorInspectorModel::create()
 {
     if (editor_ && !isCreateDisabled()) {

@@ -30,8 +30,6 @@ class EditorInspectorModel : public QObject {
     Q_PROPERTY(bool isCreateDisabled READ isCreateDisabled NOTIFY changed)
     Q_PROPERTY(QString sizeWarningText READ sizeWarningText NOTIFY changed)
     Q_PROPERTY(QString createTitle READ createTitle NOTIFY changed)
-    // A create runs and can still be stopped.
-    Q_PROPERTY(bool canCancelCreate READ canCancelCreate NOTIFY changed)
     // An image URL of the draft's small thumbnail; empty without one.
     Q_PROPERTY(QString thumbnailSource READ thumbnailSource NOTIFY changed)
 
@@ -78,7 +76,6 @@ public:
     bool isCreateDisabled() const;
     QString sizeWarningText() const;
     QString createTitle() const;
-    bool canCancelCreate() const;
     QString thumbnailSource() const;
 
     static bool isCreateDisabled(const CreateInputs& inputs);
@@ -89,7 +86,6 @@ public:
     Q_INVOKABLE void browse();
     Q_INVOKABLE void setThumbnailFromCurrentTime();
     Q_INVOKABLE void create();
-    Q_INVOKABLE void cancelCreate();
 
 signals:
     void changed();

@@ -166,24 +166,15 @@ Item {
 
     Component {
         id: createButtonComponent
-        Row {
-            spacing: 8
-            Button {
-                objectName: "cancelCreateButton"
-                visible: inspectorModel.canCancelCreate
-                text: qsTr("Cancel")
-                onClicked: inspectorModel.cancelCreate()
-            }
-            Button {
-                objectName: "createButton"
-                text: inspectorModel.createTitle.replace("&", "&&")
-                highlighted: true
-                enabled: !inspectorModel.isCreateDisabled
-                opacity: inspectorModel.isCreateDisabled ? 0.5 : 1
-                ToolTip.visible: hovered && inspectorModel.sizeWarningText !== ""
-                ToolTip.text: inspectorModel.sizeWarningText
-                onClicked: inspectorModel.create()
-            }
+        Button {
+            objectName: "createButton"
+            text: inspectorModel.createTitle.replace("&", "&&")
+            highlighted: true
+            enabled: !inspectorModel.isCreateDisabled
+            opacity: inspectorModel.isCreateDisabled ? 0.5 : 1
+            ToolTip.visible: hovered && inspectorModel.sizeWarningText !== ""
+            ToolTip.text: inspectorModel.sizeWarningText
+            onClicked: inspectorModel.create()
         }
     }
 }

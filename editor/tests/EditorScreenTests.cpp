@@ -256,37 +256,23 @@ TEST_F(EditorScreenTest, ATrimTheSizeLimitAndAnInfoMessageShowOnThePanes)
     save(QStringLiteral("inspector-size-warning"), {"sizeWarning", "createButton"});
 }
 
-TEST_F(EditorScreenTest, ARunningCreateOffersCancelAndACreatedVistrelCannotBeCreatedAgain)
+TEST_F(EditorScreenTest, ACreatedVistrelCannotBeCreatedAgainUntilANewMovieIsLoaded)
 {
     awaitTask(editor_.loadVideoAndWait(Fixtures::path(QStringLiteral("h264.mp4"))));
     ASSERT_TRUE(processEventsUntil([&] { return editor_.canBeginTrimming(); }, hangGuard));
     editor_.setDraft(VistrelDraft{.title = QStringLiteral("Bars")});
     ASSERT_TRUE(processEventsUntil([&] { return item("createButton")->isEnabled(); }, hangGuard));
-    EXPECT_FALSE(item("cancelCreateButton")->isVisible());
-
-    // Pressed once the bar shows: the encoding stops and Create comes back.
-    bool cancelShown = false;
+    bool disabledWhileCreating = true;
     QObject::connect(editor_.exportState(), &ExportState::changed, &view_, [&] {
-        if (editor_.exportState()->isExporting() && !cancelShown) {
-            cancelShown = item("cancelCreateButton")->isVisible();
-            if (cancelShown) {
-                QMetaObject::invokeMethod(
-                    &view_, [&] { click("cancelCreateButton"); }, Qt::QueuedConnection);
-            }
-        }
+        disabledWhileCreating = disabledWhileCreating && !item("createButton")->isEnabled();
     });
     click("createButton");
-    ASSERT_TRUE(processEventsUntil([&] { return cancelShown && !editor_.isCreating(); }, hangGuard));
-    EXPECT_EQ(editor_.exportState()->error(), QStringLiteral("Create cancelled"));
-    EXPECT_FALSE(item("cancelCreateButton")->isVisible());
-    EXPECT_TRUE(item("createButton")->isEnabled());
-
-    QObject::disconnect(editor_.exportState(), nullptr, &view_, nullptr);
-    click("createButton");
     ASSERT_TRUE(processEventsUntil([&] { return editor_.hasBeenCreated(); }, hangGuard));
+    EXPECT_TRUE(disabledWhileCreating);
     EXPECT_FALSE(item("createButton")->isEnabled()) << "the draft was created";
-    EXPECT_FALSE(item("cancelCreateButton")->isVisible());
     save(QStringLiteral("inspector-created"), {"createButton"});
+    awaitTask(editor_.loadVideoAndWait(Fixtures::path(QStringLiteral("h264-720p.mp4"))));
+    EXPECT_TRUE(processEventsUntil([&] { return item("createButton")->isEnabled(); }, hangGuard));
 }
 
 TEST_F(EditorScreenTest, TheAssetViewBeforeAFileUnderADragWhileAnalysingAndWhenAnalysisFails)
@@ -380,5 +366,6 @@ TEST_F(EditorScreenTest, TheFirstPressOfTrimOpensTheTrimmingInterfaceAndItsTrimT
     editor_.editorPlayer()->trimming()->setStart(0.5);
     click("trimButton");
     EXPECT_FALSE(editor_.editorPlayer()->trimming()->isActive()) << "the first press of the panel's Trim";
-    EXPECT_TRUE(processEventsUntil([&] { return editor_.hasBeenTrimmed(); }, hangGuard));
+    // The trimmed movie's own aligned copy runs at idle priority beside the load's: only a hang guard.
+    EXPECT_TRUE(processEventsUntil([&] { return editor_.hasBeenTrimmed(); }, 3 * hangGuard));
 }
