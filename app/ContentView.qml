@@ -3,8 +3,8 @@ import QtQuick.Controls
 import Norvane.Core
 
 // The router's pages as a stack: the base route's page at the bottom, each pushed route above it. The
-// top page's `navigationTitle` names the window, its `toolbarItems` fill the titlebar band, and its
-// `refresh()` serves the View menu.
+// top page's `navigationTitle` names the window (the band shows it with its `navigationSubtitle`), its
+// `toolbarItems` fill the titlebar band, and its `refresh()` serves the View menu.
 Item {
     id: view
 
@@ -20,6 +20,8 @@ Item {
     readonly property bool canRefresh: currentPage !== null && typeof currentPage.refresh === "function"
     readonly property string navigationTitle: currentPage && currentPage.navigationTitle !== undefined
                                               ? currentPage.navigationTitle : ""
+    readonly property string navigationSubtitle: currentPage && currentPage.navigationSubtitle !== undefined
+                                                 ? currentPage.navigationSubtitle : ""
     readonly property var toolbarItems: currentPage && currentPage.toolbarItems !== undefined
                                         ? currentPage.toolbarItems : null
 
@@ -86,12 +88,25 @@ Item {
                 enabled: view.router.path.length > 0
                 onClicked: view.windowController.swipe(-1)
             }
-            Label {
-                objectName: "navigationTitle"
+            // The subtitle sits under the title, so that the page's tools keep their place.
+            Column {
                 anchors.verticalCenter: parent.verticalCenter
-                text: view.navigationTitle
-                font.bold: true
-                textFormat: Text.PlainText
+                Label {
+                    objectName: "navigationTitle"
+                    text: view.navigationTitle
+                    font.bold: true
+                    textFormat: Text.PlainText
+                }
+                Label {
+                    objectName: "navigationSubtitle"
+                    visible: text !== ""
+                    width: Math.min(implicitWidth, 220)
+                    elide: Text.ElideMiddle
+                    text: view.navigationSubtitle
+                    font.pixelSize: TextStyles.caption
+                    opacity: 0.6
+                    textFormat: Text.PlainText
+                }
             }
         }
     }

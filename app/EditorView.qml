@@ -12,6 +12,8 @@ Item {
     readonly property int inspectorWidth: 270
     readonly property string navigationTitle: assetView.item && assetView.item.navigationTitle !== undefined
                                               ? assetView.item.navigationTitle : ""
+    // The loaded file's name, shown by the window's title band.
+    readonly property string navigationSubtitle: assetView.item ? assetView.item.navigationSubtitle : ""
     readonly property Component toolbarItems: toolbarComponent
 
     RegisteredView {

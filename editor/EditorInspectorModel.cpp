@@ -60,7 +60,8 @@ void EditorInspectorModel::setEditor(QObject* editor)
     if (editor_) {
         VistrelVideoEncoder* encoder = editor_->videoEncoder();
         for (const auto signal : {&VistrelEditor::draftChanged, &VistrelEditor::shouldPublishChanged,
-                                  &VistrelEditor::currentAssetChanged, &VistrelEditor::isCreatingChanged}) {
+                                  &VistrelEditor::currentAssetChanged, &VistrelEditor::isCreatingChanged,
+                                  &VistrelEditor::hasBeenCreatedChanged}) {
             connections_ << connect(editor_, signal, this, &EditorInspectorModel::changed);
         }
         connections_ << connect(editor_->exportState(), &ExportState::changed, this,
@@ -222,7 +223,7 @@ qint64 EditorInspectorModel::limit() const
 
 bool EditorInspectorModel::isCreateDisabled(const CreateInputs& in)
 {
-    if (in.isExporting || in.isCreating || !in.hasVideo || in.title.isEmpty()) {
+    if (in.isExporting || in.isCreating || in.hasBeenCreated || !in.hasVideo || in.title.isEmpty()) {
         return true;
     }
     if (!in.shouldPublish) {
@@ -242,6 +243,7 @@ bool EditorInspectorModel::isCreateDisabled() const
     return isCreateDisabled(CreateInputs{
         .isExporting = editor_->exportState()->isExporting(),
         .isCreating = editor_->isCreating(),
+        .hasBeenCreated = editor_->hasBeenCreated(),
         .hasVideo = editor_->hasVideo(),
         .title = draft.title,
         .shouldPublish = editor_->shouldPublish(),

@@ -38,6 +38,7 @@ public:
     struct CreateInputs {
         bool isExporting = false;
         bool isCreating = false;
+        bool hasBeenCreated = false;
         bool hasVideo = false;
         QString title = {};
         bool shouldPublish = false;

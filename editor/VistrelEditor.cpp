@@ -172,6 +172,32 @@ void VistrelEditor::setIsCreating(bool creating)
     }
 }
 
+void VistrelEditor::setHasBeenCreated(bool created)
+{
+    if (hasBeenCreated_ != created) {
+        hasBeenCreated_ = created;
+        emit hasBeenCreatedChanged();
+    }
+}
+
+void VistrelEditor::showEncodingProgress(double fraction)
+{
+    if (createCancelled_) {
+        return;
+    }
+    exportState_->setProgress(float(isCreating_ ? createShares_.encoding * fraction : fraction));
+}
+
+void VistrelEditor::showClipProgress(bool isLarge, double fraction)
+{
+    if (!isCreating_ || createCancelled_) {
+        return;
+    }
+    const double before = createShares_.encoding + (isLarge ? createShares_.small : 0);
+    exportState_->setProgress(
+        float(before + (isLarge ? createShares_.large : createShares_.small) * fraction));
+}
+
 bool VistrelEditor::refuseWhileCreating()
 {
     if (isCreating_) {
@@ -301,6 +327,7 @@ QCoro::Task<void> VistrelEditor::runLoad(const MediaAsset& loaded, const int& lo
     showAsset(asset);
     dropUnusedAlignedFiles();
     dropJobFiles();
+    setHasBeenCreated(false);
     finishedLoad_ = generation;
     emit loadFinished();
     alignKeyframesIfNeeded(asset);
@@ -471,6 +498,7 @@ void VistrelEditor::reset()
     videoEncoder_->sourceAsset()->reset();
     draft_ = VistrelDraft{};
     emit draftChanged();
+    setHasBeenCreated(false);
     lastEncodedInfo_.reset();
     sourceDuration_ = 0;
     shownStart_ = 0;
@@ -515,7 +543,7 @@ void VistrelEditor::setupEncoderCallbacks()
         disconnect(connection);
     }
     cancellables_.clear();
-    const auto followProgress = [this] { exportState_->setProgress(float(videoEncoder_->progress())); };
+    const auto followProgress = [this] { showEncodingProgress(videoEncoder_->progress()); };
     const auto followState = [this] {
         const EncodingState state = videoEncoder_->encodingState();
         QString text = toString(state);
@@ -528,18 +556,24 @@ void VistrelEditor::setupEncoderCallbacks()
         case EncodingState::encoding:
             break;
         case EncodingState::analyzing:
-            exportState_->setProgress(0);
+            showEncodingProgress(0);
             break;
         case EncodingState::writing:
-            exportState_->setProgress(0.95f);
+            showEncodingProgress(0.95);
             break;
         case EncodingState::completed:
-            exportState_->setProgress(1.0f);
-            exportState_->setIsExporting(false);
+            showEncodingProgress(1.0);
+            // A create shows its progress until its draft is handed over.
+            if (!isCreating_) {
+                exportState_->setIsExporting(false);
+            }
             break;
         case EncodingState::failed:
-            exportState_->setError(videoEncoder_->failure() ? videoEncoder_->failure()->message : QString());
-            exportState_->setIsExporting(false);
+            if (!createCancelled_) {
+                exportState_->setError(videoEncoder_->failure() ? videoEncoder_->failure()->message
+                                                                : QString());
+                exportState_->setIsExporting(false);
+            }
             break;
         }
     };
@@ -593,7 +627,7 @@ QCoro::Task<void> VistrelEditor::encodeVideo(const QString& outputPath)
     if (failure) {
         StandardOutput::print(QStringLiteral("🔍 exportWithEncoder failed: ") +
                               failure->localizedDescription());
-        if (self) {
+        if (self && !createCancelled_) {
             exportState_->setError(failure->localizedDescription());
             exportState_->setIsExporting(false);
         }
@@ -622,7 +656,7 @@ QCoro::Task<void> VistrelEditor::exportWithEncoder(const MediaAsset& asset, cons
         case EncodingEvent::Kind::progress:
             StandardOutput::print(QStringLiteral("🔍 Encoding progress: %1%").arg(int(event.progress * 100)));
             if (self) {
-                self->exportState_->setProgress(float(event.progress));
+                self->showEncodingProgress(event.progress);
             }
             break;
         case EncodingEvent::Kind::failed:
@@ -1039,8 +1073,12 @@ QCoro::Task<QString> VistrelEditor::generateThumbnailPreview(const QSize& size, 
     const QString sizeName = isLarge ? QStringLiteral("large") : QStringLiteral("small");
     const QString output = newTemporaryName(QStringLiteral("thumbnail_preview_%1_").arg(sizeName));
     jobFiles_ << output;
-    const EncodingCallback onEvent = [isLarge](const EncodingEvent& event) {
+    const QPointer<VistrelEditor> self(this);
+    const EncodingCallback onEvent = [isLarge, self](const EncodingEvent& event) {
         StandardOutput::print(previewEventLine(isLarge, event));
+        if (self && event.kind == EncodingEvent::Kind::progress) {
+            self->showClipProgress(isLarge, event.progress);
+        }
     };
     QCoro::Task<void> clip = encodeClip(*asset, output, clipSize, isLarge, onEvent);
     co_await std::move(clip);
@@ -1050,6 +1088,10 @@ QCoro::Task<QString> VistrelEditor::generateThumbnailPreview(const QSize& size, 
 QCoro::Task<void> VistrelEditor::createVistrel()
 {
     if (refuseWhileCreating()) {
+        co_return;
+    }
+    if (hasBeenCreated_) {
+        AppLogger::warning(QStringLiteral("This vistrel was already created"));
         co_return;
     }
     // Read once: a switch flipped during the run must not publish a draft checked without it.
@@ -1067,24 +1109,97 @@ QCoro::Task<void> VistrelEditor::createVistrel()
         throw CreateAndPublishError(CreateAndPublishError::Case::missingThumbnail);
     }
     const QPointer<VistrelEditor> self(this);
+    const VistrelDraft before = draft_;
+    const QStringList filesBefore = jobFiles_;
+    createCancelled_ = false;
+    createShares_ = CreateShares{};
+    if (publish) {
+        // Pixels written: the encoding's, then each clip's.
+        const double duration = videoEncoder_->sourceAsset()->duration();
+        const VideoOutputInfo& output = *videoEncoder_->outputInfo();
+        const double encoding = double(output.width()) * double(output.height()) * duration;
+        const auto clip = [duration](QSize size, double length) {
+            return double(size.width()) * size.height() * std::min(length, duration);
+        };
+        const double small = clip(smallThumbnailSize, ThumbnailPreviewEncoder::smallPreviewDuration);
+        const double large = clip(largeThumbnailSize, ThumbnailPreviewEncoder::largePreviewDuration);
+        if (encoding > 0) {
+            const double total = encoding + small + large;
+            createShares_ = CreateShares{encoding / total, small / total, large / total};
+        }
+    }
     setIsCreating(true);
-    struct CreatingScope {
-        QPointer<VistrelEditor> editor;
-        ~CreatingScope()
-        {
-            if (editor) {
-                editor->setIsCreating(false);
+    exportState_->setOperation(ExportOperation::create);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> running = runCreate(publish);
+        co_await std::move(running);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+        co_return;
+    }
+    setIsCreating(false);
+    if (createCancelled_) {
+        for (const QString& file : std::as_const(jobFiles_)) {
+            if (!filesBefore.contains(file)) {
+                QFile::remove(file);
             }
         }
-    } scope{self};
-    exportState_->setOperation(ExportOperation::create);
+        jobFiles_ = filesBefore;
+        draft_.asset = before.asset;
+        if (draft_.thumbnail) {
+            draft_.thumbnail->previewURL = before.thumbnail ? before.thumbnail->previewURL : std::nullopt;
+            draft_.thumbnail->largePreviewURL =
+                before.thumbnail ? before.thumbnail->largePreviewURL : std::nullopt;
+        }
+        emit draftChanged();
+        createCancelled_ = false;
+        AppLogger::info(QStringLiteral("Create cancelled"));
+        co_return;
+    }
+    if (failure) {
+        // A failure after the encoding ends the progress shown too.
+        if (exportState_->isExporting()) {
+            exportState_->setError(describe(failure));
+            exportState_->setIsExporting(false);
+        }
+        std::rethrow_exception(failure);
+    }
+}
+
+void VistrelEditor::cancelCreate()
+{
+    // Once the draft is being handed over there is nothing left to stop.
+    if (!isCreating_ || !exportState_->isExporting() || createCancelled_) {
+        return;
+    }
+    createCancelled_ = true;
+    videoEncoder_->cancelEncoding();
+    thumbnailPreviewEncoder_->cancel();
+    exportState_->setError(QStringLiteral("Create cancelled"));
+    exportState_->setIsExporting(false);
+}
+
+QCoro::Task<void> VistrelEditor::runCreate(const bool& publishing)
+{
+    const bool publish = publishing;
+    const QPointer<VistrelEditor> self(this);
+    const auto stopped = [&self] { return !self || self->createCancelled_; };
     const QString output = EncoderTemporaryFolder::newMoviePath();
     jobFiles_ << output;
     QCoro::Task<void> encoding = encodeVideo(output);
     co_await std::move(encoding);
+    if (stopped()) {
+        co_return;
+    }
     QCoro::Task<void> building = makeVideoAsset(output);
     co_await std::move(building);
-    if (!self) {
+    if (stopped()) {
         co_return;
     }
 
@@ -1095,10 +1210,16 @@ QCoro::Task<void> VistrelEditor::createVistrel()
             QCoro::Task<QString> smallClip = generateThumbnailPreview(smallThumbnailSize, false);
             const QString small = co_await std::move(smallClip);
             StandardOutput::print(QStringLiteral("🎬 Small thumbnail preview generated at: ") + small);
+            if (stopped()) {
+                co_return;
+            }
             QCoro::Task<QString> largeClip = generateThumbnailPreview(largeThumbnailSize, true);
             const QString large = co_await std::move(largeClip);
             StandardOutput::print(QStringLiteral("🎬 Large thumbnail preview generated at: ") + large);
-            if (self && draft_.thumbnail) {
+            if (stopped()) {
+                co_return;
+            }
+            if (draft_.thumbnail) {
                 draft_.thumbnail->previewURL = QUrl::fromLocalFile(small);
                 emit draftChanged();
             }
@@ -1108,6 +1229,9 @@ QCoro::Task<void> VistrelEditor::createVistrel()
             }
         } catch (...) {
             clipError = describe(std::current_exception());
+        }
+        if (stopped()) {
+            co_return;
         }
         if (!clipError.isEmpty()) {
             StandardOutput::print(QStringLiteral("⚠️ Failed to generate thumbnail previews: ") +
@@ -1121,18 +1245,27 @@ QCoro::Task<void> VistrelEditor::createVistrel()
             decision = false;
         }
     }
-    if (!self) {
+    if (stopped()) {
         co_return;
     }
     if (decision) {
         QCoro::Task<bool> gates = passesPublishGates();
         decision = co_await std::move(gates);
     }
-    if (self && onDidCreate_) {
+    if (stopped()) {
+        co_return;
+    }
+    // The work is done: the progress ends here, before the application takes the draft.
+    exportState_->setProgress(1.0f);
+    exportState_->setIsExporting(false);
+    if (onDidCreate_) {
         const DidCreate onDidCreate = onDidCreate_;
         const VistrelDraft draft = draft_;
         QCoro::Task<void> handed = onDidCreate(draft, decision);
         co_await std::move(handed);
+    }
+    if (self) {
+        setHasBeenCreated(true);
     }
 }
 

@@ -36,6 +36,7 @@ class VistrelEditor : public QObject {
     Q_PROPERTY(bool hasBeenTrimmed READ hasBeenTrimmed NOTIFY hasBeenTrimmedChanged)
     Q_PROPERTY(bool shouldPublish READ shouldPublish WRITE setShouldPublish NOTIFY shouldPublishChanged)
     Q_PROPERTY(bool isCreating READ isCreating NOTIFY isCreatingChanged)
+    Q_PROPERTY(bool hasBeenCreated READ hasBeenCreated NOTIFY hasBeenCreatedChanged)
 
 public:
     // The facts of the last encoded video.
@@ -87,6 +88,8 @@ public:
     bool shouldPublish() const { return shouldPublish_; }
     void setShouldPublish(bool publish);
     bool isCreating() const { return isCreating_; }
+    // This job's draft was handed over; the next load or a reset begins a new one.
+    bool hasBeenCreated() const { return hasBeenCreated_; }
     const std::optional<EncodedInfo>& lastEncodedInfo() const { return lastEncodedInfo_; }
     // The length of the movie as opened (the encoder's description follows a trim).
     double sourceDuration() const { return sourceDuration_; }
@@ -146,6 +149,9 @@ public:
     // The line a draft preview clip's event prints.
     static QString previewEventLine(bool isLarge, const EncodingEvent& event);
     QCoro::Task<void> createVistrel();
+    // Stops a running create: its encoding or clip stops, its files go, the draft keeps what it had, and
+    // nothing is handed over. The export state ends with the error "Create cancelled".
+    Q_INVOKABLE void cancelCreate();
 
 signals:
     void currentAssetChanged();
@@ -154,6 +160,7 @@ signals:
     void draftChanged();
     void shouldPublishChanged();
     void isCreatingChanged();
+    void hasBeenCreatedChanged();
     // A load ended: its movie is shown, or its alert was dismissed.
     void loadFinished();
     // No analysis runs now (analyses of racing loads run one after the other).
@@ -183,6 +190,11 @@ private:
     void showAsset(const std::optional<MediaAsset>& asset, Playback playback = Playback::fromStart);
     void setHasBeenTrimmed(bool trimmed);
     void setIsCreating(bool creating);
+    void setHasBeenCreated(bool created);
+    // The export progress of an encoding; in a create, its share of the bar, the clips filling the rest.
+    void showEncodingProgress(double fraction);
+    void showClipProgress(bool isLarge, double fraction);
+    QCoro::Task<void> runCreate(const bool& publish);
     bool refuseWhileCreating();
     // Whether an export can start: a movie, a thumbnail and someone to ask; prints what is missing.
     bool canExport(const QString& what);
@@ -207,6 +219,16 @@ private:
     VistrelDraft draft_;
     bool shouldPublish_ = false;
     bool isCreating_ = false;
+    bool hasBeenCreated_ = false;
+    bool createCancelled_ = false;
+    // The shares of the running create's bar, by the pixels each step writes: the encoding, then the
+    // small and the large clip.
+    struct CreateShares {
+        double encoding = 1;
+        double small = 0;
+        double large = 0;
+    };
+    CreateShares createShares_;
     std::optional<EncodedInfo> lastEncodedInfo_;
     double sourceDuration_ = 0;
     DidCreate onDidCreate_;

@@ -171,9 +171,11 @@ EditorHandOff::Dependencies AppServices::editorHandOffDependencies()
 void AppServices::showEditorStatus(const EditorHandOff::Status& status)
 {
     // The hand-off's styles list the overlay's in the same order.
-    statusOverlay_->show(status.symbol.isEmpty() ? std::nullopt : std::optional<QString>(status.symbol),
-                         status.progress, status.message, StatusOverlay::StatusStyle(int(status.style)),
-                         status.autoDismiss);
+    statusOverlay_->show(
+        status.symbol.isEmpty() ? std::nullopt : std::optional<QString>(status.symbol), status.progress,
+        status.message, StatusOverlay::StatusStyle(int(status.style)), status.autoDismiss,
+        status.cancellable ? std::function<void()>([this] { vistrelEditor_->cancelCreate(); })
+                           : std::function<void()>());
 }
 
 void AppServices::updateEditorProgress(float progress)

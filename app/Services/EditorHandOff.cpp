@@ -50,10 +50,10 @@ EditorHandOff::Dependencies EditorHandOff::savingInto(Library& library, Submissi
 }
 
 void EditorHandOff::show(const QString& symbol, std::optional<float> progress, const QString& message,
-                         StatusStyle style, bool autoDismiss)
+                         StatusStyle style, bool autoDismiss, bool cancellable)
 {
     if (dependencies_.showStatus) {
-        dependencies_.showStatus(Status{symbol, progress, message, style, autoDismiss});
+        dependencies_.showStatus(Status{symbol, progress, message, style, autoDismiss, cancellable});
     }
 }
 
@@ -84,7 +84,7 @@ void EditorHandOff::observeEditorExportState(ExportState& exportState)
             const bool creating = seen->lastOperation == ExportOperation::create;
             show(QStringLiteral("gearshape"), 0.0F,
                  creating ? QStringLiteral("Creating vistrel...") : QStringLiteral("Exporting..."),
-                 StatusStyle::info, false);
+                 StatusStyle::info, false, creating);
             seen->wasExporting = true;
         } else if (!state->isExporting() && seen->wasExporting) {
             if (!state->error()) {

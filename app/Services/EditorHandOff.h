@@ -30,6 +30,8 @@ public:
         QString message;
         StatusStyle style = StatusStyle::info;
         bool autoDismiss = false;
+        // The work it shows can be stopped from the toast (a running create).
+        bool cancellable = false;
         bool operator==(const Status&) const = default;
     };
     using Progress = std::function<void(double)>;
@@ -65,7 +67,7 @@ private:
     QCoro::Task<void> submit(const QString& vistrelId);
     void showDiscoverLater();
     void show(const QString& symbol, std::optional<float> progress, const QString& message, StatusStyle style,
-              bool autoDismiss);
+              bool autoDismiss, bool cancellable = false);
     void showError(const QString& message);
 
     Dependencies dependencies_;

@@ -24,6 +24,7 @@
 #include "SteppingAnimationDriver.h"
 #include "TemporaryFolderTest.h"
 #include "TimingCurves.h"
+#include "TrimmingController.h"
 #include "ViewRegistry.h"
 #include "Vistrel.h"
 #include "VistrelEditor.h"
@@ -250,6 +251,7 @@ TEST_F(AppNavigationViewTest, TheEditorRouteShowsTheEditorsViewsWithItsInspector
     EXPECT_EQ(delegate_->router().inspectorWidth(), 270);
     EXPECT_LT(dropCard->mapToScene({dropCard->width(), 0}).x(), inspector->mapToScene({0, 0}).x());
     EXPECT_EQ(window().title(), QStringLiteral("Editor"));
+    EXPECT_EQ(findVisibleItem(root, QStringLiteral("navigationSubtitle")), nullptr) << "no file yet";
     // The titlebar holds the asset view's tools and the inspector's Create button.
     QQuickItem* create = findVisibleItem(root, QStringLiteral("createButton"));
     ASSERT_NE(create, nullptr);
@@ -603,6 +605,14 @@ TEST_F(AppNavigationViewTest, TheEditorTakesTheFirstDroppedMovieRefusesOtherDrop
     ASSERT_TRUE(processEventsUntil([&] { return editor.hasVideo(); }, 60000));
     ASSERT_TRUE(editor.sourceAsset());
     EXPECT_EQ(editor.sourceAsset()->path, first);
+    // The title band names the loaded file beside the page's title.
+    const auto subtitle = [&] {
+        const QQuickItem* label =
+            findVisibleItem(window().contentItem(), QStringLiteral("navigationSubtitle"));
+        return label ? label->property("text").toString() : QString();
+    };
+    EXPECT_TRUE(processEventsUntil([&] { return subtitle() == QStringLiteral("h264.mp4"); }))
+        << subtitle().toStdString();
 
     // The loaded pane takes a drop anywhere on it.
     QQuickItem* player = nullptr;
@@ -615,9 +625,18 @@ TEST_F(AppNavigationViewTest, TheEditorTakesTheFirstDroppedMovieRefusesOtherDrop
     ASSERT_TRUE(processEventsUntil(
         [&] { return editor.hasVideo() && editor.sourceAsset() && editor.sourceAsset()->path == second; },
         60000));
+    EXPECT_TRUE(processEventsUntil([&] { return subtitle() == QStringLiteral("h264-audio.mp4"); }))
+        << subtitle().toStdString();
     // The replaced movie plays.
     EXPECT_TRUE(processEventsUntil([&] { return editor.editorPlayer()->currentTime() > 0.5; }, 60000));
     settledImage().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-editor-dropped.png"));
+
+    // The titlebar's Trim opens the trimming interface at its first press.
+    ASSERT_TRUE(processEventsUntil([&] { return editor.canBeginTrimming(); }, 60000));
+    QQuickItem* trim = findVisibleItem(window().contentItem(), QStringLiteral("trim"));
+    ASSERT_NE(trim, nullptr);
+    click(window(), *trim);
+    EXPECT_TRUE(processEventsUntil([&] { return editor.editorPlayer()->trimming()->isActive(); }, 60000));
 }
 
 TEST_F(ShellServicesTest, EveryMenuOpensWithItsItemsAndShortcutsUnclipped)

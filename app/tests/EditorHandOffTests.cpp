@@ -14,7 +14,7 @@ namespace {
 using Status = EditorHandOff::Status;
 using Style = EditorHandOff::StatusStyle;
 
-const Status creating{"gearshape", 0.0F, "Creating vistrel...", Style::info, false};
+const Status creating{"gearshape", 0.0F, "Creating vistrel...", Style::info, false, true};
 const Status exporting{"gearshape", 0.0F, "Exporting...", Style::info, false};
 const Status created{"checkmark.circle.fill", std::nullopt, "Vistrel created!", Style::success, true};
 const Status exported{"checkmark.circle.fill", std::nullopt, "Export completed!", Style::success, true};

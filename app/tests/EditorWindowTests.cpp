@@ -415,6 +415,10 @@ TEST_F(EditorWindowTest, PublishingAPoorSourceShowsTheGateAlertAndKeepsTheVistre
         // A saved vistrel leads to Discover; the next movie starts on the editor again.
         EXPECT_TRUE(processEventsUntil(
             [&] { return delegate().router().currentBaseRoute() == BrowserRoute::discover(); }, 30000));
+        // "Vistrel created!" covers the window until it clears itself.
+        EXPECT_TRUE(processEventsUntil([&] {
+            return findVisibleItem(window().contentItem(), QStringLiteral("statusCard")) == nullptr;
+        }));
         delegate_->open(DeepLink::fromRoute(QStringLiteral("editor")));
     }
     StandardOutput::setSink({});

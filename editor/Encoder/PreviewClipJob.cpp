@@ -4,6 +4,7 @@
 #include "HevcEncoder.h"
 #include "MediaError.h"
 #include "MediaInput.h"
+#include "MediaInterrupt.h"
 #include "MovieWriter.h"
 #include "PreviewEncoderError.h"
 #include "SourceProbe.h"
@@ -61,7 +62,7 @@ void PreviewClipJob::run(const Settings& settings, const Progress& progress)
     output.size = stored;
     output.format = AV_PIX_FMT_YUV420P10LE;
     output.source = VideoFrameDecoder::fillRect(probe.storedSize, stored);
-    VideoFrameDecoder decoder(settings.asset.path, output, inFile);
+    VideoFrameDecoder decoder(settings.asset.path, output, inFile, settings.interrupt);
 
     HevcEncoder::Settings encoding;
     encoding.backend = HevcEncoder::Backend::libx265;
@@ -93,6 +94,9 @@ void PreviewClipJob::run(const Settings& settings, const Progress& progress)
     bool haveHeld = false;
     const AVFrame* ahead = decoder.next();
     for (int64_t n = 0; n < frameCount; ++n) {
+        if (settings.interrupt && settings.interrupt->isInterrupted()) {
+            throw PreviewEncoderError(QStringLiteral("Preview clip cancelled"));
+        }
         const double at = double(n) / av_q2d(rate);
         while (ahead && (!haveHeld || double(ahead->pts) * av_q2d(sourceBase) <= at + 1e-6)) {
             av_frame_unref(held.get());

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+class MediaInterrupt;
+
 extern "C" {
 #include <libavutil/rational.h>
 }
@@ -21,11 +23,13 @@ public:
         double startTime = 0;
         QSize size;
         bool isLarge = false;
+        // Stops the clip between frames; none: runs to its end.
+        const MediaInterrupt* interrupt = nullptr;
     };
 
     // Called with the fraction of the window written.
     using Progress = std::function<void(double fraction)>;
 
-    // Throws PreviewEncoderError, MediaError or MediaEncodeError.
+    // Throws PreviewEncoderError (also when interrupted), MediaError or MediaEncodeError.
     static void run(const Settings& settings, const Progress& progress);
 };

@@ -73,6 +73,7 @@ FrameCounts ReencodeJob::run(const Settings& settings, const Progress& progress,
             ++counts.encoded;
             writer.write(packet, video, timeBase);
             counts.written = writer.packetsWritten(video);
+            progress(counts.encoded);
         };
 
         const qint64 keyInterval = std::max<qint64>(1, settings.plan.forcedKeyFrameInterval());
@@ -89,7 +90,7 @@ FrameCounts ReencodeJob::run(const Settings& settings, const Progress& progress,
                 encoder->send(frame, keyFrame, sink);
                 ++counts.read;
                 if (counts.read % 30 == 0) {
-                    progress(counts.read, counts.encoded);
+                    progress(counts.read);
                 }
                 if (counts.read % 120 == 0) {
                     AppLogger::debug(QStringLiteral("Processing frame %1/%2")
@@ -112,7 +113,7 @@ FrameCounts ReencodeJob::run(const Settings& settings, const Progress& progress,
             AppLogger::error(QStringLiteral("Encoding error: %1").arg(error.reason()));
         }
         AppLogger::info(QStringLiteral("All %1 frames encoded with TSCL").arg(counts.encoded));
-        progress(counts.read, counts.encoded);
+        progress(counts.encoded);
 
         const bool trackCut =
             !settings.asset.range && settings.probe.frameCount > 0 && counts.read < settings.probe.frameCount;

@@ -26,7 +26,9 @@ public:
         int level = 0;             // HEVC level for the temporal-layer groups
     };
 
-    using Progress = std::function<void(qint64 framesRead, qint64 framesEncoded)>;
+    // The frames done so far: those submitted, at every 30th, and those encoded, at each one received. The
+    // encoder runs behind the reader, so the count can step back a little.
+    using Progress = std::function<void(qint64 frames)>;
 
     // The encoder settings that a job with these settings uses.
     static HevcEncoder::Settings encoderSettings(const Settings& settings);

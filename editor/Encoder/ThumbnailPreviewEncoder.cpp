@@ -1,5 +1,6 @@
 #include "ThumbnailPreviewEncoder.h"
 
+#include "MediaInterrupt.h"
 #include "PreviewClipJob.h"
 
 #include <QPointer>
@@ -46,6 +47,13 @@ qint64 ThumbnailPreviewEncoder::previewBitrate(qint64 sourceDataRate, bool isLar
     return std::min(cap, qint64(double(sourceDataRate) * compressionPercentage / 100.0));
 }
 
+void ThumbnailPreviewEncoder::cancel()
+{
+    if (interrupt_) {
+        interrupt_->cancel();
+    }
+}
+
 void ThumbnailPreviewEncoder::setIsEncoding(bool encoding)
 {
     if (isEncoding_ != encoding) {
@@ -66,7 +74,10 @@ QCoro::Task<void> ThumbnailPreviewEncoder::encodePreview(const MediaAsset& asset
                                                          double startTime, const QSize& size,
                                                          bool isLargePreview, const EncodingCallback& onEvent)
 {
-    const PreviewClipJob::Settings settings{asset, outputPath, startTime, size, isLargePreview};
+    interrupt_ = std::make_shared<MediaInterrupt>();
+    const std::shared_ptr<MediaInterrupt> interrupt = interrupt_;
+    const PreviewClipJob::Settings settings{asset, outputPath,     startTime,
+                                            size,  isLargePreview, interrupt.get()};
     const EncodingCallback report = onEvent;
     setIsEncoding(true);
     setProgress(0);
@@ -86,7 +97,7 @@ QCoro::Task<void> ThumbnailPreviewEncoder::encodePreview(const MediaAsset& asset
             Qt::QueuedConnection);
     };
     auto failure = std::make_shared<std::exception_ptr>();
-    QFuture<void> work = QtConcurrent::run([settings, progress, failure] {
+    QFuture<void> work = QtConcurrent::run([settings, progress, failure, interrupt] {
         try {
             PreviewClipJob::run(settings, progress);
         } catch (...) {

@@ -7,7 +7,10 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QSize>
+#include <memory>
 #include <optional>
+
+class MediaInterrupt;
 
 extern "C" {
 #include <libavutil/rational.h>
@@ -50,6 +53,8 @@ public:
     // output on failure.
     QCoro::Task<void> encodePreview(const MediaAsset& asset, const QString& outputPath, double startTime,
                                     const QSize& size, bool isLargePreview, const EncodingCallback& onEvent);
+    // Stops the clip being written: it fails, leaving nothing at its output.
+    void cancel();
 
 signals:
     void isEncodingChanged();
@@ -63,4 +68,5 @@ private:
     bool isEncoding_ = false;
     double progress_ = 0;
     std::optional<EncodingFailure> error_;
+    std::shared_ptr<MediaInterrupt> interrupt_;
 };

@@ -471,7 +471,16 @@ void VistrelVideoEncoder::encodeVideo(const MediaAsset& asset, const QString& ou
     setProgress(0);
     frameCounts_ = FrameCounts();
     failure_.reset();
+    // Made before the source is read, so that a cancel right after the start holds.
+    jobInterrupt_ = std::make_shared<MediaInterrupt>();
     continueEncoding(asset, outputPath, callback);
+}
+
+void VistrelVideoEncoder::cancelEncoding()
+{
+    if (jobInterrupt_) {
+        jobInterrupt_->cancel();
+    }
 }
 
 void VistrelVideoEncoder::fail(const EncodingCallback& callback, const EncodingFailure& failure)
@@ -523,7 +532,6 @@ QCoro::Task<void> VistrelVideoEncoder::continueEncoding(const MediaAsset& asset,
     const double quality = parameters_->compressionPercentage();
     const bool passthrough = isPassthrough_ && !movie.isComposition() && quality >= 100;
     const bool wantsAudio = parameters_->includeAudio() && sourceAsset_->hasAudio();
-    jobInterrupt_ = std::make_shared<MediaInterrupt>();
     const std::shared_ptr<MediaInterrupt> interrupt = jobInterrupt_;
 
     FrameCounts counts;
@@ -551,8 +559,8 @@ QCoro::Task<void> VistrelVideoEncoder::continueEncoding(const MediaAsset& asset,
             const std::function<FrameCounts()> reencode = [this, settings, expected, interrupt] {
                 return ReencodeJob::run(
                     settings,
-                    [this, expected](qint64 read, qint64) {
-                        postProgress(expected > 0 ? double(read) / expected : 0);
+                    [this, expected](qint64 frames) {
+                        postProgress(expected > 0 ? double(frames) / expected : 0);
                     },
                     interrupt.get());
             };

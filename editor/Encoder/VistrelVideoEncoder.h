@@ -72,6 +72,8 @@ public:
     // Starts a job that writes the wallpaper video of `asset` to `outputPath` and returns. Every state
     // change and every callback happens on the main thread; nothing is left at the output on failure.
     void encodeVideo(const MediaAsset& asset, const QString& outputPath, const EncodingCallback& callback);
+    // Stops the running job between frames: it fails, leaving nothing at the output.
+    void cancelEncoding();
 
     // The target bit rate for a quality: from the track's data rate, else the file's average rate.
     struct Bitrate {

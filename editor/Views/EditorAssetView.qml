@@ -37,9 +37,14 @@ Item {
         onDropped: drop => drop.accepted = assetModel.drop(drop.urls)
     }
 
+    // Empty and loaded cross-fade on the toolkit's curve; the loaded state stays until it has faded out.
     Loader {
+        id: loaded
         anchors.fill: parent
-        sourceComponent: root.vistrelEditor.hasVideo ? loadedState : null
+        opacity: root.vistrelEditor.hasVideo ? 1 : 0
+        active: root.vistrelEditor.hasVideo || opacity > 0
+        sourceComponent: loadedState
+        Behavior on opacity { StandardFade {} }
     }
 
     // The empty state, with its own drop target that lights up.
@@ -47,7 +52,9 @@ Item {
         id: emptyState
         objectName: "emptyState"
         anchors.fill: parent
-        visible: !root.vistrelEditor.hasVideo
+        opacity: root.vistrelEditor.hasVideo ? 0 : 1
+        visible: opacity > 0
+        Behavior on opacity { StandardFade {} }
         color: root.isDragOver ? Qt.rgba(0.04, 0.52, 1, 0.05) : "transparent"
         Behavior on color { ColorAnimation { duration: 200; easing.type: Easing.InOutQuad } }
 
@@ -113,9 +120,10 @@ Item {
                     Layout.alignment: Qt.AlignHCenter
                     spacing: 8
                     Text {
+                        objectName: "dropTitle"
                         Layout.alignment: Qt.AlignHCenter
                         text: root.isDragOver ? qsTr("Drop Video Here") : qsTr("No Video Loaded")
-                        font.pixelSize: 20
+                        font.pixelSize: TextStyles.title3
                         font.weight: Font.Medium
                         color: root.isDragOver ? "#0A84FF" : palette.windowText
                     }
@@ -123,7 +131,7 @@ Item {
                         Layout.alignment: Qt.AlignHCenter
                         visible: !root.isDragOver
                         text: qsTr("Drag and drop a video file here")
-                        font.pixelSize: 13
+                        font.pixelSize: TextStyles.subheadline
                         color: palette.placeholderText
                     }
                 }
@@ -131,7 +139,7 @@ Item {
                     visible: !root.isDragOver
                     Layout.fillWidth: true
                     Rectangle { Layout.fillWidth: true; height: 1; color: Qt.rgba(0.5, 0.5, 0.5, 0.3) }
-                    Text { text: qsTr("or"); font.pixelSize: 11; color: palette.placeholderText; leftPadding: 8; rightPadding: 8 }
+                    Text { text: qsTr("or"); font.pixelSize: TextStyles.caption; color: palette.placeholderText; leftPadding: 8; rightPadding: 8 }
                     Rectangle { Layout.fillWidth: true; height: 1; color: Qt.rgba(0.5, 0.5, 0.5, 0.3) }
                 }
                 Button {
@@ -183,9 +191,17 @@ Item {
                 }
             }
 
-            // The information row: details on the left, settings on the right, each on a card.
+            // The information row: details on the left, settings on the right, each on a card. A change of
+            // the audio setting fades its new values in on the toolkit's curve.
             RowLayout {
+                id: informationRow
+                objectName: "informationRow"
                 Layout.fillWidth: true
+                Connections {
+                    target: root
+                    function onIncludeAudioChanged() { audioChange.restart() }
+                }
+                StandardFade { id: audioChange; target: informationRow; property: "opacity"; from: 0.4; to: 1 }
                 Layout.leftMargin: 20
                 Layout.rightMargin: 20
                 Layout.bottomMargin: 20
@@ -256,6 +272,7 @@ Item {
                 SymbolImage { Layout.alignment: Qt.AlignHCenter; width: 18; height: 18; name: "exclamationmark.triangle"; color: "orange"; pointSize: 16 }
                 Text { Layout.alignment: Qt.AlignHCenter; text: qsTr("Analysis Failed"); font.pixelSize: 11; font.weight: Font.Medium; color: "orange" }
                 Text {
+                    objectName: "analysisError"
                     Layout.fillWidth: true
                     text: parent.parent.source.analysisError
                     textFormat: Text.PlainText
@@ -282,38 +299,83 @@ Item {
         QualitySettingsView { vistrelEditor: root.vistrelEditor }
     }
 
+    // The toolkit's standard ease-in-out over its standard duration.
+    component StandardFade: NumberAnimation {
+        duration: Animations.standardDuration
+        easing.type: Easing.BezierSpline
+        easing.bezierCurve: Animations.easeInOutBezier
+    }
+
+    // A toolbar button's label: its symbol, then its title.
+    component ToolLabel: Row {
+        required property string symbol
+        required property string title
+        required property bool shown
+        spacing: 6
+        opacity: shown ? 1 : 0.4
+        SymbolImage {
+            objectName: "toolSymbol"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 16; height: 16
+            name: parent.symbol
+            color: palette.buttonText
+            pointSize: 13
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: parent.title
+            font.pixelSize: TextStyles.body
+            color: palette.buttonText
+        }
+    }
+
     Component {
         id: toolbarGroup
         Row {
             spacing: 4
             ToolButton {
+                id: removeButton
                 objectName: "removeVideo"
                 visible: root.vistrelEditor.hasVideo
                 text: qsTr("Remove Video")
-                icon.name: "edit-clear"
+                contentItem: ToolLabel { symbol: "xmark.circle"; title: removeButton.text; shown: removeButton.enabled }
                 onClicked: root.vistrelEditor.reset()
             }
             ToolButton {
+                id: browseButton
                 objectName: "browse"
                 text: qsTr("Browse")
+                contentItem: ToolLabel { symbol: "folder"; title: browseButton.text; shown: browseButton.enabled }
                 onClicked: assetModel.browse()
             }
             ToolButton {
+                id: trimButton
                 objectName: "trim"
                 text: qsTr("Trim")
                 enabled: root.vistrelEditor.canBeginTrimming
+                contentItem: ToolLabel { symbol: "scissors"; title: trimButton.text; shown: trimButton.enabled }
                 onClicked: root.vistrelEditor.beginTrimming()
             }
             ToolButton {
+                id: undoButton
                 objectName: "undo"
                 text: qsTr("Undo Changes")
                 enabled: root.vistrelEditor.hasBeenTrimmed
+                contentItem: ToolLabel {
+                    symbol: "arrow.counterclockwise"; title: undoButton.text; shown: undoButton.enabled
+                }
                 onClicked: root.vistrelEditor.revertTrim()
             }
             ToolButton {
+                id: audioButton
                 objectName: root.includeAudio ? "mute-on" : "mute-off"
                 text: root.includeAudio ? qsTr("Audio: ON") : qsTr("Audio: OFF")
                 enabled: root.encoder.sourceAsset.hasAudio
+                contentItem: ToolLabel {
+                    symbol: root.includeAudio ? "speaker.wave.2.fill" : "speaker.slash.fill"
+                    title: audioButton.text
+                    shown: audioButton.enabled
+                }
                 onClicked: root.vistrelEditor.toggleAudio()
             }
         }

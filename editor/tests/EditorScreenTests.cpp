@@ -1,16 +1,21 @@
+#include "Appearance.h"
+#include "ApplicationPalette.h"
 #include "EditorDialogs.h"
 #include "VistrelEditor.h"
 
 #include "AwaitTask.h"
 #include "EventWait.h"
+#include "ExportState.h"
 #include "Fixtures.h"
 #include "QuickItemSearch.h"
+#include "SourceAssetInfo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeData>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -249,4 +254,118 @@ TEST_F(EditorScreenTest, ATrimTheSizeLimitAndAnInfoMessageShowOnThePanes)
     EXPECT_FALSE(item("createButton")->isEnabled());
     save(QStringLiteral("editor-over-limit"), {"estimate", "overLimitMark"});
     save(QStringLiteral("inspector-size-warning"), {"sizeWarning", "createButton"});
+}
+
+TEST_F(EditorScreenTest, ACreatedVistrelCannotBeCreatedAgainUntilANewMovieIsLoaded)
+{
+    awaitTask(editor_.loadVideoAndWait(Fixtures::path(QStringLiteral("h264.mp4"))));
+    ASSERT_TRUE(processEventsUntil([&] { return editor_.canBeginTrimming(); }, hangGuard));
+    editor_.setDraft(VistrelDraft{.title = QStringLiteral("Bars")});
+    ASSERT_TRUE(processEventsUntil([&] { return item("createButton")->isEnabled(); }, hangGuard));
+    bool disabledWhileCreating = true;
+    QObject::connect(editor_.exportState(), &ExportState::changed, &view_, [&] {
+        disabledWhileCreating = disabledWhileCreating && !item("createButton")->isEnabled();
+    });
+    click("createButton");
+    ASSERT_TRUE(processEventsUntil([&] { return editor_.hasBeenCreated(); }, hangGuard));
+    EXPECT_TRUE(disabledWhileCreating);
+    EXPECT_FALSE(item("createButton")->isEnabled()) << "the draft was created";
+    save(QStringLiteral("inspector-created"), {"createButton"});
+    awaitTask(editor_.loadVideoAndWait(Fixtures::path(QStringLiteral("h264-720p.mp4"))));
+    EXPECT_TRUE(processEventsUntil([&] { return item("createButton")->isEnabled(); }, hangGuard));
+}
+
+TEST_F(EditorScreenTest, TheAssetViewBeforeAFileUnderADragWhileAnalysingAndWhenAnalysisFails)
+{
+    const ApplicationPalette palette(Appearance::shared());
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        Appearance::shared().forceDark(dark);
+        const QString scheme = dark ? QStringLiteral("-dark") : QString();
+        editor_.reset();
+        ASSERT_TRUE(processEventsUntil([&] { return item("dropCard")->isVisible(); }, hangGuard));
+
+        // Before any file: no subtitle and no Remove; Trim, Undo and the audio switch are there, disabled.
+        EXPECT_EQ(item("assetView")->property("navigationSubtitle").toString(), QString());
+        EXPECT_FALSE(item("removeVideo")->isVisible());
+        EXPECT_TRUE(item("browse")->isEnabled());
+        for (const char* name : {"trim", "undo", "mute-on"}) {
+            ASSERT_NE(item(name), nullptr) << name;
+            EXPECT_TRUE(item(name)->isVisible() && !item(name)->isEnabled()) << name;
+        }
+        const std::pair<const char*, const char*> symbols[] = {{"removeVideo", "xmark.circle"},
+                                                               {"browse", "folder"},
+                                                               {"trim", "scissors"},
+                                                               {"undo", "arrow.counterclockwise"},
+                                                               {"mute-on", "speaker.wave.2.fill"}};
+        for (const auto& [button, symbol] : symbols) {
+            const QQuickItem* image = findItem(item(button), QStringLiteral("toolSymbol"));
+            ASSERT_NE(image, nullptr) << button;
+            EXPECT_EQ(image->property("name").toString(), QString::fromLatin1(symbol)) << button;
+            EXPECT_TRUE(image->property("known").toBool()) << symbol;
+        }
+        EXPECT_EQ(item("dropTitle")->property("font").value<QFont>().pixelSize(), 15) << "title 3";
+        save(QStringLiteral("editor-before-any-file") + scheme, {"dropCard"});
+
+        // A movie dragged over the card lights it up; leaving puts it back.
+        QMimeData movie;
+        movie.setUrls({QUrl::fromLocalFile(Fixtures::path(QStringLiteral("h264.mp4")))});
+        const QPoint centre = item("dropCard")->mapToScene(QPointF(190, 140)).toPoint();
+        QDragEnterEvent enter(centre, Qt::CopyAction, &movie, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&view_, &enter);
+        QDragMoveEvent move(centre, Qt::CopyAction, &movie, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&view_, &move);
+        ASSERT_TRUE(processEventsUntil([&] { return item("assetView")->property("isDragOver").toBool(); },
+                                       hangGuard));
+        EXPECT_EQ(item("dropTitle")->property("text").toString(), QStringLiteral("Drop Video Here"));
+        EXPECT_FALSE(item("browseForVideo")->isVisible());
+        save(QStringLiteral("editor-drag-over") + scheme, {"dropCard"});
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(&view_, &leave);
+        EXPECT_TRUE(processEventsUntil([&] { return !item("assetView")->property("isDragOver").toBool(); },
+                                       hangGuard));
+        EXPECT_EQ(item("dropTitle")->property("text").toString(), QStringLiteral("No Video Loaded"));
+
+        // Loaded: the subtitle names the file; the details show the analysis, then its failure.
+        awaitTask(editor_.loadVideoAndWait(Fixtures::path(QStringLiteral("h264.mp4"))));
+        EXPECT_EQ(item("assetView")->property("navigationSubtitle").toString(), QStringLiteral("h264.mp4"));
+        ASSERT_TRUE(processEventsUntil([&] { return !item("dropCard")->isVisible(); }, hangGuard))
+            << "the empty state fades out";
+        SourceAssetInfo* source = editor_.videoEncoder()->sourceAsset();
+        source->setIsAnalyzed(false);
+        ASSERT_TRUE(processEventsUntil([&] { return item("analyzing") && item("analyzing")->isVisible(); },
+                                       hangGuard));
+        save(QStringLiteral("editor-analyzing") + scheme, {"analyzing"});
+        source->setAnalysisError(EncodingFailure{
+            .domain = {},
+            .code = 0,
+            .message = QStringLiteral("The movie's video track could not be read: ").repeated(6)});
+        source->setIsAnalyzed(true);
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return item("analysisFailed") && item("analysisFailed")->isVisible(); }, hangGuard));
+        EXPECT_FALSE(item("analyzing")->isVisible());
+        EXPECT_LE(item("analysisError")->property("lineCount").toInt(), 2) << "cut to two lines";
+        EXPECT_TRUE(item("analysisError")->property("truncated").toBool());
+        EXPECT_TRUE(item("trim")->isEnabled()) << "the player stays usable";
+        save(QStringLiteral("editor-analysis-failed") + scheme, {"analysisFailed"});
+    }
+    Appearance::shared().forceDark(std::nullopt);
+}
+
+TEST_F(EditorScreenTest, TheFirstPressOfTrimOpensTheTrimmingInterfaceAndItsTrimTrims)
+{
+    chooser_.choice = Fixtures::path(QStringLiteral("h264-720p.mp4"));
+    QSignalSpy aligned(&editor_, &VistrelEditor::keyframeAlignmentFinished);
+    click("browseForVideo");
+    ASSERT_TRUE(processEventsUntil([&] { return editor_.canBeginTrimming() && item("trim")->isEnabled(); },
+                                   hangGuard));
+    click("trim");
+    EXPECT_TRUE(editor_.editorPlayer()->trimming()->isActive()) << "the first press";
+    ASSERT_TRUE(
+        processEventsUntil([&] { return item("trimButton") && item("trimButton")->isVisible(); }, hangGuard));
+    editor_.editorPlayer()->trimming()->setStart(0.5);
+    click("trimButton");
+    EXPECT_FALSE(editor_.editorPlayer()->trimming()->isActive()) << "the first press of the panel's Trim";
+    // The trimmed movie's own aligned copy runs at idle priority beside the load's: only a hang guard.
+    EXPECT_TRUE(processEventsUntil([&] { return editor_.hasBeenTrimmed(); }, 3 * hangGuard));
 }

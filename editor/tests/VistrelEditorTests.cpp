@@ -6,6 +6,7 @@
 #include "EditorDialogs.h"
 #include "EncoderTemporaryFolder.h"
 #include "EventWait.h"
+#include "ExportState.h"
 #include "Fixtures.h"
 #include "FrameReader.h"
 #include "ManualClock.h"
@@ -26,6 +27,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -216,6 +218,18 @@ protected:
     {
         awaitTask(editor_.buildTrimmedAsset(MediaTimeRange{start, end - start}));
         ASSERT_TRUE(processEventsUntil([&] { return editor_.canBeginTrimming(); }));
+    }
+
+    // Loads a movie with a thumbnail at 1 s and a draft that may be published.
+    void readyToPublish(const char* name)
+    {
+        load(name);
+        awaitTask(editor_.generateThumbnails(1.0));
+        editor_.setShouldPublish(true);
+        VistrelDraft draft = editor_.draft();
+        draft.title = QStringLiteral("Bars");
+        draft.category = VistrelCategory::landscape;
+        editor_.setDraft(draft);
     }
 
     DialogsDouble dialogs_;
@@ -727,13 +741,7 @@ TEST_F(VistrelEditorTest, ALocalCreateEncodesScramblesAndHandsOverTheDraft)
 
 TEST_F(VistrelEditorTest, PublishingASmallMovieShowsTheResolutionAlertAndKeepsItLocal)
 {
-    load("h264-720p.mp4");
-    awaitTask(editor_.generateThumbnails(1.0));
-    editor_.setShouldPublish(true);
-    VistrelDraft draft = editor_.draft();
-    draft.title = QStringLiteral("Bars");
-    draft.category = VistrelCategory::landscape;
-    editor_.setDraft(draft);
+    readyToPublish("h264-720p.mp4");
     std::optional<bool> published;
     editor_.setOnDidCreate([&](const VistrelDraft&, bool publish) -> QCoro::Task<void> {
         published = publish;
@@ -1036,4 +1044,95 @@ TEST_F(VistrelEditorTest, PreviewClipsOfATrimmedMovieShowOnlyTheKeptRange)
         EXPECT_NEAR(MediaInfo::probe(clip).duration, 3.0, 0.1);
         EXPECT_EQ(timesNotShowing(clip, Shown::blue), QList<double>{});
     }
+}
+
+TEST_F(VistrelEditorTest, ACreateShowsItsProgressThroughItsClipsUntilItHandsTheDraftOverOnce)
+{
+    readyToPublish("h264.mp4");
+    // The bar as the application's toast follows it.
+    const ExportState* state = editor_.exportState();
+    QList<float> shown;
+    QObject::connect(state, &ExportState::changed, [&] {
+        if (state->isExporting() && (shown.isEmpty() || shown.last() != state->progress())) {
+            shown << state->progress();
+        }
+    });
+    std::map<QString, std::pair<bool, float>> atLine;
+    StandardOutput::setSink([&](const QString& line) {
+        printed_ << line;
+        atLine[line.section(QLatin1Char(':'), 0, 0)] = {state->isExporting(), state->progress()};
+    });
+    int handedOver = 0;
+    std::pair<bool, float> atHandOver{true, 0};
+    editor_.setOnDidCreate([&](const VistrelDraft&, bool) -> QCoro::Task<void> {
+        ++handedOver;
+        atHandOver = {state->isExporting(), state->progress()};
+        co_return;
+    });
+    awaitTask(editor_.createVistrel());
+
+    ASSERT_EQ(handedOver, 1);
+    EXPECT_EQ(atHandOver, std::pair(false, 1.0f)) << "the bar ends just before the hand-over";
+    const auto encoded = atLine.at(QStringLiteral("🔍 exportWithEncoder completed successfully"));
+    const auto small = atLine.at(QStringLiteral("🎬 Small thumbnail preview generated at"));
+    const auto large = atLine.at(QStringLiteral("🎬 Large thumbnail preview generated at"));
+    EXPECT_TRUE(encoded.first && small.first && large.first) << "the bar stays while the clips are made";
+    EXPECT_GT(encoded.second, 0.0f);
+    EXPECT_LT(encoded.second, small.second);
+    EXPECT_LT(small.second, large.second);
+    EXPECT_LE(large.second, 1.0f);
+    const qsizetype whileEncoding = std::count_if(
+        shown.begin(), shown.end(), [&](float value) { return value > 0 && value < encoded.second; });
+    EXPECT_GE(whileEncoding, 3) << "the encoding moves the bar as it goes";
+
+    // The job is done: a second press makes nothing, until a new movie begins a new job.
+    EXPECT_TRUE(editor_.hasBeenCreated());
+    awaitTask(editor_.createVistrel());
+    EXPECT_EQ(handedOver, 1);
+    EXPECT_EQ(logged(QStringLiteral("This vistrel was already created")), 1);
+    load("h264-720p.mp4");
+    EXPECT_FALSE(editor_.hasBeenCreated());
+}
+
+TEST_F(VistrelEditorTest, ACancelledCreateStopsLeavesNoFilesAndHandsNothingOver)
+{
+    // Cancelled while it encodes, and while it makes its clips.
+    const char* const phases[] = {"🔍 Encoding progress: 0%", "🎬 Small thumbnail preview progress"};
+    readyToPublish("h264.mp4");
+    int handedOver = 0;
+    editor_.setOnDidCreate([&](const VistrelDraft&, bool) -> QCoro::Task<void> {
+        ++handedOver;
+        co_return;
+    });
+    const QDir temporary(EncoderTemporaryFolder::path());
+    for (const char* phase : phases) {
+        SCOPED_TRACE(phase);
+        const QStringList filesBefore = temporary.entryList(QDir::Files);
+        const QString at = QString::fromUtf8(phase);
+        bool cancelled = false;
+        StandardOutput::setSink([&](const QString& line) {
+            printed_ << line;
+            if (!cancelled && line.startsWith(at)) {
+                cancelled = true;
+                QTimer::singleShot(0, &editor_, [&] { editor_.cancelCreate(); });
+            }
+        });
+        awaitTask(editor_.createVistrel());
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(handedOver, 0);
+        EXPECT_FALSE(editor_.isCreating());
+        EXPECT_FALSE(editor_.hasBeenCreated());
+        EXPECT_FALSE(editor_.exportState()->isExporting());
+        EXPECT_EQ(editor_.exportState()->error(), QStringLiteral("Create cancelled"));
+        EXPECT_FALSE(editor_.draft().asset.has_value());
+        EXPECT_FALSE(editor_.draft().thumbnail->previewURL.has_value());
+        EXPECT_EQ(temporary.entryList(QDir::Files), filesBefore);
+    }
+    EXPECT_EQ(logged(QStringLiteral("Create cancelled")), 2);
+
+    // A cancelled job can still be created.
+    StandardOutput::setSink([this](const QString& line) { printed_ << line; });
+    awaitTask(editor_.createVistrel());
+    EXPECT_EQ(handedOver, 1);
+    EXPECT_FALSE(editor_.exportState()->error().has_value());
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 StatusOverlay::StatusOverlay(Clock& clock, QObject* parent) : QObject(parent), clock_(clock) {}
 
@@ -13,8 +14,10 @@ void StatusOverlay::setContent(const std::optional<Content>& content)
 }
 
 void StatusOverlay::show(const std::optional<QString>& symbol, std::optional<float> progress,
-                         const std::optional<QString>& message, StatusStyle style, bool autoDismiss)
+                         const std::optional<QString>& message, StatusStyle style, bool autoDismiss,
+                         std::function<void()> onCancel)
 {
+    onCancel_ = std::move(onCancel);
     if (progress) {
         const float clamped = std::isnan(*progress) ? 0.0f : std::min(1.0f, *progress);
         progress = clamped >= 0.0f ? clamped : 0.0f;
@@ -22,14 +25,26 @@ void StatusOverlay::show(const std::optional<QString>& symbol, std::optional<flo
     setContent(Content{symbol, progress, message, style});
     dismissal_.reset();
     if (autoDismiss) {
-        dismissal_ = clock_.schedule(autoDismissMilliseconds, this, [this] { setContent(std::nullopt); });
+        dismissal_ = clock_.schedule(autoDismissMilliseconds, this, [this] {
+            onCancel_ = nullptr;
+            setContent(std::nullopt);
+        });
     }
 }
 
 void StatusOverlay::dismiss()
 {
     dismissal_.reset();
+    onCancel_ = nullptr;
     setContent(std::nullopt);
+}
+
+void StatusOverlay::cancel()
+{
+    if (const std::function<void()> onCancel = std::exchange(onCancel_, nullptr)) {
+        emit contentChanged();
+        onCancel();
+    }
 }
 
 void StatusOverlay::updateProgress(float progress)

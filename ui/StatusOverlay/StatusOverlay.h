@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,8 @@ class StatusOverlay : public QObject {
     Q_PROPERTY(QString message READ messageText NOTIFY contentChanged)
     Q_PROPERTY(bool hasMessage READ hasMessage NOTIFY contentChanged)
     Q_PROPERTY(QColor symbolColor READ symbolColor NOTIFY contentChanged)
+    // What is shown can be stopped from the card.
+    Q_PROPERTY(bool canCancel READ canCancel NOTIFY contentChanged)
 
 public:
     enum class StatusStyle { success, error, warning, info };
@@ -44,10 +47,14 @@ public:
     const std::optional<Content>& content() const { return content_; }
 
     // Replaces what is shown; the progress is clamped to 0...1 (NaN reads 0). Cancels a pending
-    // dismissal and, with `autoDismiss`, clears this content 2.5 s later.
+    // dismissal and, with `autoDismiss`, clears this content 2.5 s later. With `onCancel` the card offers
+    // Cancel, which calls it once; the next content drops it.
     void show(const std::optional<QString>& symbol, std::optional<float> progress,
-              const std::optional<QString>& message, StatusStyle style, bool autoDismiss);
+              const std::optional<QString>& message, StatusStyle style, bool autoDismiss,
+              std::function<void()> onCancel = {});
     Q_INVOKABLE void dismiss();
+    Q_INVOKABLE void cancel();
+    bool canCancel() const { return bool(onCancel_); }
     // The progress of what is shown, as given (a value that is not finite as 0); nothing when nothing
     // is shown.
     void updateProgress(float progress);
@@ -72,4 +79,5 @@ private:
     Clock& clock_;
     std::optional<Content> content_;
     std::unique_ptr<ScheduledCall> dismissal_;
+    std::function<void()> onCancel_;
 };

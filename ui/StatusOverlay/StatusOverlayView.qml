@@ -77,6 +77,14 @@ Item {
                 font.weight: Font.Medium
                 color: "white"
             }
+
+            Button {
+                objectName: "statusCancel"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: root.viewModel.canCancel
+                text: qsTr("Cancel")
+                onClicked: root.viewModel.cancel()
+            }
         }
     }
 }

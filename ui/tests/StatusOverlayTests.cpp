@@ -64,3 +64,27 @@ TEST(StatusOverlay, EachTimedShowGetsItsOwnTwoAndAHalfSeconds)
     EXPECT_FALSE(overlay.hasContent());
     EXPECT_EQ(changes.size(), 2); // a dismiss of nothing still tells its observers
 }
+
+TEST(StatusOverlay, ACancellableShowOffersCancelOnceAndTheNextShowDropsIt)
+{
+    ManualClock clock;
+    StatusOverlay overlay(clock);
+    int cancelled = 0;
+    overlay.show(QStringLiteral("gearshape"), 0.0f, QStringLiteral("Creating vistrel..."), Style::info, false,
+                 [&] { ++cancelled; });
+    EXPECT_TRUE(overlay.canCancel());
+    overlay.updateProgress(0.4f);
+    EXPECT_TRUE(overlay.canCancel()) << "progress keeps it";
+    overlay.cancel();
+    overlay.cancel();
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_FALSE(overlay.canCancel());
+
+    overlay.show(QStringLiteral("gearshape"), 0.0f, QStringLiteral("Creating vistrel..."), Style::info, false,
+                 [&] { ++cancelled; });
+    overlay.show(QStringLiteral("xmark.circle.fill"), std::nullopt, QStringLiteral("Create cancelled"),
+                 Style::error, true);
+    EXPECT_FALSE(overlay.canCancel());
+    overlay.cancel();
+    EXPECT_EQ(cancelled, 1);
+}
