@@ -47,13 +47,14 @@ Item {
         Label {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Failed to load profile"
-            font.pixelSize: 22
+            font.pixelSize: Core.TextStyles.title2
         }
         Label {
             anchors.horizontalCenter: parent.horizontalCenter
             text: page.model ? page.model.error : ""
             textFormat: Text.PlainText
             color: Core.Palette.secondaryLabel
+            font.pixelSize: Core.TextStyles.subheadline
         }
     }
 
@@ -109,6 +110,8 @@ Item {
                 emptyStateTitle: "No Uploads Yet"
                 emptyStateMessage: "Your submission records will appear here."
                 horizontalContentPadding: 10
+                // The page's bottom inset, as the other two grids have it.
+                bottomContentPadding: 74
                 header: headerComponent
                 onScrollOffsetChange: offset => { if (visible) page.model.scrolled(offset) }
                 onVisibleChanged: if (visible && page.model) page.model.loadUploads()
@@ -120,6 +123,7 @@ Item {
                         required property string rejectionReason
                         required property string thumbnailId
                         CardView {
+                            id: uploadCard
                             anchors.fill: parent
                             title: parent.title
                             thumbnail: parent.thumbnailId ? "image://vistrelthumb/" + parent.thumbnailId : ""
@@ -133,6 +137,7 @@ Item {
                             anchors.margins: 8
                             status: parent.status
                             rejectionReason: parent.rejectionReason
+                            backdrop: uploadCard
                         }
                     }
                 }
@@ -164,12 +169,13 @@ Item {
                     Label {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "Private Profile"
-                        font.pixelSize: 22
+                        font.pixelSize: Core.TextStyles.title2
                     }
                     Label {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "This profile is private."
                         color: Core.Palette.secondaryLabel
+                        font.pixelSize: Core.TextStyles.subheadline
                     }
                 }
             }
