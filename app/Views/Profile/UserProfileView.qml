@@ -73,6 +73,7 @@ Item {
         visible: page.model !== null && !page.model.isLoading && page.model.error === ""
 
         StackLayout {
+            id: tabs
             anchors.fill: parent
             visible: page.model !== null && page.model.hasProfile && page.model.isPublic
             currentIndex: page.model ? page.model.selectedTab : 0
@@ -185,6 +186,36 @@ Item {
             anchors.centerIn: parent
             visible: page.model !== null && page.model.dataSource.isLoading && page.model.dataSource.totalCount === 0
             running: visible
+        }
+
+        // While more submissions load under shown ones: a pill above the page's bottom inset that leaves
+        // the grid its clicks.
+        Item {
+            objectName: "loadingPill"
+            visible: page.model !== null && page.model.dataSource.isLoading && page.model.dataSource.totalCount > 0
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 74 + 100
+            width: pillIndicator.implicitWidth + 32
+            height: pillIndicator.implicitHeight + 32
+
+            CardShadow {
+                cornerRadius: 12
+                blurRadius: 8
+                offsetY: 4
+                colour: Qt.rgba(0, 0, 0, 0.1)
+            }
+            Core.VisualEffectView {
+                anchors.fill: parent
+                material: 26
+                cornerRadius: 12
+                backdrop: tabs
+            }
+            BusyIndicator {
+                id: pillIndicator
+                anchors.centerIn: parent
+                running: parent.visible
+            }
         }
     }
 
