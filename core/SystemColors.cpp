@@ -24,14 +24,14 @@ bool isDark(Appearance::Name name)
 SystemColors SystemColors::forAppearance(Appearance::Name name, const std::optional<QColor>& accent)
 {
     // One table: light, then dark.
-    static const SystemColors light{black(0.85),         black(0.5),          black(0.26),
-                                    QColor(0, 122, 255), QColor(255, 59, 48), black(0.25),
-                                    QColor(0, 122, 255), QColor(255, 149, 0), QColor(40, 205, 65),
-                                    QColor(175, 82, 222), QColor(142, 142, 147)};
-    static const SystemColors dark{white(0.85),          white(0.55),         white(0.25),
-                                   QColor(10, 132, 255), QColor(255, 69, 58), white(0.25),
-                                   QColor(10, 132, 255), QColor(255, 159, 10), QColor(50, 215, 75),
-                                   QColor(191, 90, 242), QColor(152, 152, 157)};
+    static const SystemColors light{
+        black(0.85),         black(0.5),           black(0.26),           QColor(0, 122, 255),
+        QColor(255, 59, 48), black(0.25),          QColor(0, 122, 255),   QColor(255, 149, 0),
+        QColor(40, 205, 65), QColor(175, 82, 222), QColor(142, 142, 147), QColor(255, 204, 0)};
+    static const SystemColors dark{white(0.85),          white(0.55),           white(0.25),
+                                   QColor(10, 132, 255), QColor(255, 69, 58),   white(0.25),
+                                   QColor(10, 132, 255), QColor(255, 159, 10),  QColor(50, 215, 75),
+                                   QColor(191, 90, 242), QColor(152, 152, 157), QColor(255, 214, 10)};
     SystemColors colors = isDark(name) ? dark : light;
     if (accent) {
         colors.controlAccent = *accent;

@@ -18,6 +18,7 @@ struct SystemColors {
     QColor systemGreen;
     QColor systemPurple;
     QColor systemGray;
+    QColor systemYellow;
 
     // The table for an appearance; the desktop's accent replaces the table's where it offers one.
     static SystemColors forAppearance(Appearance::Name name,

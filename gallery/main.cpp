@@ -82,7 +82,7 @@ const QList<std::pair<QString, QStringList>> viewLibraryPages{
     {QStringLiteral("hero"), {QStringLiteral("discover"), QStringLiteral("detail")}},
     {QStringLiteral("carousel"), {QStringLiteral("layers")}},
 
-    {QStringLiteral("cardPromotion"), {QStringLiteral("rest")}},
+    {QStringLiteral("cardPromotion"), {QStringLiteral("rest"), QStringLiteral("bindingHost")}},
     {QStringLiteral("discoverDesign"), {QStringLiteral("thumbnails"), QStringLiteral("patterns")}},
     {QStringLiteral("popoverRows"), {QStringLiteral("rest")}},
     {QStringLiteral("pagingButton"), {QStringLiteral("rest")}},

@@ -5,7 +5,8 @@ import Vistrel.UI
 // Card promotion over a clipped, scrolling grid of 2,000 cards: four 200 × 130 cards to a row on a 215 × 150
 // pitch, the grid clipped to (20, 60, 860 × 470), under a floating bar at (150, 500, 600 × 64) marked as an
 // interaction exclusion. The card under the pointer is drawn again above the grid, whole even where the
-// grid clips it; the grid card hides meanwhile.
+// grid clips it; the grid card hides meanwhile. The variant "bindingHost" puts the same grid under the
+// binding-driven host, whose cards step aside while they are among its promoted cards.
 Rectangle {
     id: page
 
@@ -14,6 +15,7 @@ Rectangle {
     property var eventLog: null
     property real scrollY: 0
     property real heroPage: 0
+    readonly property bool bindingHost: variant === "bindingHost"
 
     width: 900
     height: 600
@@ -57,6 +59,48 @@ Rectangle {
             }
         }
 
+        // The grid keeps its own place and size.
+        Loader {
+            active: !page.bindingHost
+            sourceComponent: cardGrid
+        }
+    }
+
+    CardPromotionHostLayer {
+        id: bindingLayer
+        objectName: "bindingHost"
+        anchors.fill: parent
+        visible: page.bindingHost
+        content: Component {
+            CardView {
+                required property var identifier
+                required property rect frame
+                required property var hoverLocation
+                required property bool transformIsActive
+                readonly property int number: Number(identifier.slice(5))
+
+                objectName: "promoted " + title
+                x: frame.x
+                y: frame.y
+                width: frame.width
+                height: frame.height
+                title: "Vistrel " + number
+                thumbnail: page.artwork["artwork-" + ((number - 1) % 6 + 1) + ".png"]
+                hasParallax: true
+                tracksHover: false
+                hoverState: ({ isHovered: transformIsActive, location: hoverLocation })
+            }
+        }
+
+        Loader {
+            active: page.bindingHost
+            sourceComponent: cardGrid
+        }
+    }
+
+    Component {
+        id: cardGrid
+
         GridView {
             id: grid
             objectName: "grid"
@@ -87,9 +131,10 @@ Rectangle {
                     thumbnail: page.artwork["artwork-" + (index % 6 + 1) + ".png"]
                     hasParallax: true
                     tracksHover: false
-                    opacity: CardPromotion.isHidden ? 0 : 1
+                    opacity: CardPromotion.isHidden || CardPromotion.sourceIsPromoted ? 0 : 1
                     CardPromotion.id: "card-" + (index + 1)
                     CardPromotion.payload: ({ title: card.title, thumbnail: card.thumbnail })
+                    CardPromotion.isPromoted: bindingLayer.promotedIDs.indexOf("card-" + (index + 1)) >= 0
                 }
             }
         }

@@ -81,13 +81,20 @@ TEST(CardPromotionScreenshots, TheHoveredCardIsLiftedAboveTheGridAndOnlyWithAHos
 
 TEST(CardPromotionScreenshots, ACardHalfPastTheClipEdgeIsDrawnWholeByItsCopy)
 {
-    const GalleryRun clipped = shoot(QStringLiteral("card-promotion-clipped"),
-                                     {QStringLiteral("--scroll"), QStringLiteral("75"),
-                                      QStringLiteral("--hover"), QStringLiteral("330,100")});
-    // Above the grid's top edge (y 60): the first card's cut-off part is not drawn, the promoted second is.
-    EXPECT_EQ(clipped.shot.pixel(120, 50), background);
-    EXPECT_TRUE(isGreen(clipped.shot.pixel(340, 50)));
-    EXPECT_TRUE(isGreen(clipped.shot.pixel(340, 8)));
+    // The unified host, and the binding-driven one over the same grid.
+    for (const auto& [variant, name] : {std::pair{"rest", "card-promotion-clipped"},
+                                        std::pair{"bindingHost", "card-promotion-binding-clipped"}}) {
+        SCOPED_TRACE(variant);
+        const GalleryRun clipped =
+            shoot(QLatin1String(name),
+                  {QStringLiteral("--variant"), QLatin1String(variant), QStringLiteral("--scroll"),
+                   QStringLiteral("75"), QStringLiteral("--hover"), QStringLiteral("330,100")});
+        // Above the grid's top edge (y 60): the first card's cut-off part is not drawn, the promoted second
+        // is.
+        EXPECT_EQ(clipped.shot.pixel(120, 50), background);
+        EXPECT_TRUE(isGreen(clipped.shot.pixel(340, 50)));
+        EXPECT_TRUE(isGreen(clipped.shot.pixel(340, 8)));
+    }
 }
 
 TEST(CardPromotionScreenshots, TheMarkedBarKeepsTheCardsUnderItFromPromoting)

@@ -42,10 +42,6 @@ CardPromotionHost {
                 CardPromotion.id: host.promotionId(cell.index)
                 CardPromotion.payload: host.payload(cell.index)
                 onLoaded: item.index = Qt.binding(() => cell.index)
-
-                Behavior on opacity {
-                    NumberAnimation { duration: 150 }
-                }
             }
         }
     }

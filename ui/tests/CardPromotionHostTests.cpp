@@ -299,6 +299,19 @@ TEST_F(CardPromotionHostTest, ALaterSourceWithTheSameIdentifierWinsAndFramesThat
     EXPECT_EQ(copy(QStringLiteral("twin"))->property("payload").toString(), "second");
 }
 
+TEST_F(CardPromotionHostTest, ThePromotedCopyFollowsItsMovingCardWhichAloneAsksNothingOfTheCoordinator)
+{
+    move({50, 50});
+    ASSERT_EQ(active(), "card0");
+    item(QStringLiteral("grid"))->setX(3);
+    settle();
+    ASSERT_EQ(active(), "card0");
+    EXPECT_EQ(copy(QStringLiteral("card0"))->position(), QPointF(3, 0)) << "drawn at the live frame";
+    EXPECT_EQ(coordinator().sources().value(CardPromotionKey::of(QStringLiteral("card0"))).frame,
+              QRectF(0, 0, 100, 100))
+        << "a move without a change of the cards in view is no source update";
+}
+
 TEST_F(CardPromotionHostTest, DisablingTheHostEndsThePromotionAndKeepsTrackingOffUntilTheCardIsGone)
 {
     move({50, 50});

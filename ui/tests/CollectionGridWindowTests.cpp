@@ -1,3 +1,4 @@
+#include "CardPromotion.h"
 #include "CardScrollActivity.h"
 #include "EventWait.h"
 #include "FixturePagedSource.h"
@@ -85,6 +86,38 @@ Window {
 }
 )";
 
+// The paginated grid inside its promotion host, as the profile and the related row use it.
+const char* promotableScene = R"(
+import QtQuick
+import Vistrel.UI
+
+Window {
+    id: window
+    width: 800
+    height: 600
+    visible: true
+    property PaginatedDataSource source
+    readonly property alias host: host
+
+    PromotablePaginatedCollectionGrid {
+        id: host
+        anchors.fill: parent
+        source: window.source
+        sourceContent: Rectangle {
+            property int index
+            color: "red"
+        }
+        promotedContent: Rectangle {
+            required property var payload
+            required property rect frame
+            required property var hoverLocation
+            required property bool transformIsActive
+            color: "blue"
+        }
+    }
+}
+)";
+
 class CollectionGridWindow : public ::testing::Test {
 protected:
     void open(int total, int pageSize, CollectionGridLayout::Value layout = CollectionGridLayout::Masonry)
@@ -103,6 +136,20 @@ protected:
         content = grid->findChild<UnifiedCollectionContent*>(QStringLiteral("collectionContent"));
         ASSERT_TRUE(content);
         QTest::qWait(50);
+    }
+
+    // Another scene whose window takes the source as its only property.
+    void openScene(const char* text, int total, int pageSize)
+    {
+        source.setProperty("total", total);
+        source.setProperty("pageSize", pageSize);
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(text, QUrl(QStringLiteral("qrc:/test/Other.qml")));
+        window.reset(qobject_cast<QQuickWindow*>(component.createWithInitialProperties(
+            {{QStringLiteral("source"), QVariant::fromValue(&source)}})));
+        ASSERT_TRUE(window) << component.errorString().toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
     // A touchpad stream: begun by the first step, ended by endWheel().
@@ -286,15 +333,7 @@ TEST_F(CollectionGridWindow, ExactlyTheCellsInTheViewportAreShownWhereverTheMaso
 
 TEST_F(CollectionGridWindow, AGridMadeInAHiddenTabLoadsOnlyWhenTheTabIsFirstShown)
 {
-    source.setProperty("total", 200);
-    source.setProperty("pageSize", 60);
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine);
-    component.setData(hiddenTabScene, QUrl(QStringLiteral("qrc:/test/HiddenTab.qml")));
-    window.reset(qobject_cast<QQuickWindow*>(
-        component.createWithInitialProperties({{QStringLiteral("source"), QVariant::fromValue(&source)}})));
-    ASSERT_TRUE(window) << component.errorString().toStdString();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    openScene(hiddenTabScene, 200, 60);
     QCoreApplication::processEvents();
     EXPECT_EQ(source.loadCount(), 0) << "the hidden grid fetched";
     EXPECT_EQ(source.items()->rowCount(), 0);
@@ -302,4 +341,23 @@ TEST_F(CollectionGridWindow, AGridMadeInAHiddenTabLoadsOnlyWhenTheTabIsFirstShow
     window->setProperty("tabShown", true);
     ASSERT_TRUE(processEventsUntil([&] { return source.items()->rowCount() == 60 && !source.isLoading(); }));
     EXPECT_EQ(source.loadCount(), 1) << "one first page, not one per request";
+}
+
+TEST_F(CollectionGridWindow, APromotableGridsCardHidesAndShowsAgainWithoutAFade)
+{
+    openScene(promotableScene, 40, 40);
+    auto* host = window->property("host").value<QQuickItem*>();
+    // A cell of the grid: delegates are found through the item tree, not as object children.
+    CardPromotion* card = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        CardPromotion::forEachSource(
+            *host, [](QQuickItem&) { return false; }, [&](CardPromotion& source) { card = &source; });
+        return card != nullptr;
+    }));
+
+    // The host draws the card itself meanwhile: a fade would show it twice, or not at all, for a moment.
+    card->setHidden(true);
+    EXPECT_EQ(card->item()->opacity(), 0.0);
+    card->setHidden(false);
+    EXPECT_EQ(card->item()->opacity(), 1.0);
 }

@@ -69,11 +69,12 @@ Core.Sheet {
                 placeholderText: "Display Name"
                 text: sheet.model ? sheet.model.displayName : ""
                 Layout.fillWidth: true
-                onTextEdited: { sheet.model.displayName = text; if (text !== sheet.model.displayName) text = sheet.model.displayName }
+                // The model cuts and always notifies, so the binding shows the cut and stays for the next opening.
+                onTextEdited: sheet.model.displayName = text
             }
             Label {
                 text: (sheet.model ? sheet.model.displayNameLength : 0) + "/16"
-                font.pixelSize: 11
+                font.pixelSize: Core.TextStyles.caption
                 color: Core.Palette.secondaryLabel
             }
         }
@@ -86,11 +87,11 @@ Core.Sheet {
                 placeholderText: "Bio"
                 text: sheet.model ? sheet.model.bio : ""
                 Layout.fillWidth: true
-                onTextEdited: { sheet.model.bio = text; if (text !== sheet.model.bio) text = sheet.model.bio }
+                onTextEdited: sheet.model.bio = text
             }
             Label {
                 text: (sheet.model ? sheet.model.bioLength : 0) + "/48"
-                font.pixelSize: 11
+                font.pixelSize: Core.TextStyles.caption
                 color: Core.Palette.secondaryLabel
             }
         }

@@ -2,6 +2,7 @@
 
 #include "RejectionReason.h"
 #include "SubmissionStatus.h"
+#include "SystemColors.h"
 
 namespace {
 
@@ -18,19 +19,21 @@ QString SubmissionBadge::label(const QString& rawStatus)
     return raw.left(1).toUpper() + raw.mid(1);
 }
 
-QColor SubmissionBadge::color(const QString& rawStatus)
+QColor SubmissionBadge::color(const QString& rawStatus, bool dark)
 {
+    const SystemColors colors =
+        SystemColors::forAppearance(dark ? Appearance::Name::darkAqua : Appearance::Name::aqua);
     switch (statusOf(rawStatus)) {
     case SubmissionStatus::pending:
-        return QColor(0xFF, 0xCC, 0x00);
+        return colors.systemYellow;
     case SubmissionStatus::rejected:
-        return QColor(0xFF, 0x3B, 0x30);
+        return colors.systemRed;
     case SubmissionStatus::approved:
-        return QColor(0x34, 0xC7, 0x59);
+        return colors.systemGreen;
     case SubmissionStatus::cancelled:
-        return QColor(0x8E, 0x8E, 0x93);
+        return colors.systemGray;
     }
-    return QColor(0xFF, 0xCC, 0x00);
+    return colors.systemYellow;
 }
 
 QString SubmissionBadge::reasonText(const QString& rawReason)

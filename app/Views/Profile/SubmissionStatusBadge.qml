@@ -1,24 +1,41 @@
 import QtQuick
 import QtQuick.Controls
+import Norvane.Core
+import Norvane.Core as Core
 import Vistrel.UI
 import Vistrel.Views
 
-// A submission's moderation state as a small tinted label; a rejection reason adds an info button whose
-// popover explains it.
-Rectangle {
+// A submission's moderation state as a small tinted label on the thin material; a rejection reason adds an
+// info button whose popover explains it.
+Item {
     id: badge
 
     property string status
     property string rejectionReason
-    readonly property color tint: SubmissionBadge.color(status)
+    // What the badge lies over, which its material blurs.
+    property Item backdrop: null
+    readonly property color tint: SubmissionBadge.color(status, Core.Palette.isDark)
     readonly property string reasonText: SubmissionBadge.reasonText(rejectionReason)
 
     implicitWidth: row.implicitWidth + 12
     implicitHeight: row.implicitHeight + 4
-    radius: 5
-    color: Qt.rgba(tint.r, tint.g, tint.b, 0.2)
-    border.color: tint
-    border.width: 0.5
+
+    VisualEffectView {
+        objectName: "badgeMaterial"
+        anchors.fill: parent
+        // The thinner of the toolkit's two unnamed materials: the card shows through it.
+        material: 26
+        cornerRadius: 5
+        backdrop: badge.backdrop
+    }
+    Rectangle {
+        objectName: "badgeTint"
+        anchors.fill: parent
+        radius: 5
+        color: Qt.rgba(badge.tint.r, badge.tint.g, badge.tint.b, 0.2)
+        border.color: badge.tint
+        border.width: 0.5
+    }
 
     Row {
         id: row

@@ -47,13 +47,14 @@ Item {
         Label {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Failed to load profile"
-            font.pixelSize: 22
+            font.pixelSize: Core.TextStyles.title2
         }
         Label {
             anchors.horizontalCenter: parent.horizontalCenter
             text: page.model ? page.model.error : ""
             textFormat: Text.PlainText
             color: Core.Palette.secondaryLabel
+            font.pixelSize: Core.TextStyles.subheadline
         }
     }
 
@@ -72,6 +73,7 @@ Item {
         visible: page.model !== null && !page.model.isLoading && page.model.error === ""
 
         StackLayout {
+            id: tabs
             anchors.fill: parent
             visible: page.model !== null && page.model.hasProfile && page.model.isPublic
             currentIndex: page.model ? page.model.selectedTab : 0
@@ -109,6 +111,8 @@ Item {
                 emptyStateTitle: "No Uploads Yet"
                 emptyStateMessage: "Your submission records will appear here."
                 horizontalContentPadding: 10
+                // The page's bottom inset, as the other two grids have it.
+                bottomContentPadding: 74
                 header: headerComponent
                 onScrollOffsetChange: offset => { if (visible) page.model.scrolled(offset) }
                 onVisibleChanged: if (visible && page.model) page.model.loadUploads()
@@ -120,6 +124,7 @@ Item {
                         required property string rejectionReason
                         required property string thumbnailId
                         CardView {
+                            id: uploadCard
                             anchors.fill: parent
                             title: parent.title
                             thumbnail: parent.thumbnailId ? "image://vistrelthumb/" + parent.thumbnailId : ""
@@ -133,6 +138,7 @@ Item {
                             anchors.margins: 8
                             status: parent.status
                             rejectionReason: parent.rejectionReason
+                            backdrop: uploadCard
                         }
                     }
                 }
@@ -164,12 +170,13 @@ Item {
                     Label {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "Private Profile"
-                        font.pixelSize: 22
+                        font.pixelSize: Core.TextStyles.title2
                     }
                     Label {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "This profile is private."
                         color: Core.Palette.secondaryLabel
+                        font.pixelSize: Core.TextStyles.subheadline
                     }
                 }
             }
@@ -179,6 +186,36 @@ Item {
             anchors.centerIn: parent
             visible: page.model !== null && page.model.dataSource.isLoading && page.model.dataSource.totalCount === 0
             running: visible
+        }
+
+        // While more submissions load under shown ones: a pill above the page's bottom inset that leaves
+        // the grid its clicks.
+        Item {
+            objectName: "loadingPill"
+            visible: page.model !== null && page.model.dataSource.isLoading && page.model.dataSource.totalCount > 0
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 74 + 100
+            width: pillIndicator.implicitWidth + 32
+            height: pillIndicator.implicitHeight + 32
+
+            CardShadow {
+                cornerRadius: 12
+                blurRadius: 8
+                offsetY: 4
+                colour: Qt.rgba(0, 0, 0, 0.1)
+            }
+            Core.VisualEffectView {
+                anchors.fill: parent
+                material: 26
+                cornerRadius: 12
+                backdrop: tabs
+            }
+            BusyIndicator {
+                id: pillIndicator
+                anchors.centerIn: parent
+                running: parent.visible
+            }
         }
     }
 

@@ -1,27 +1,31 @@
 #include "AnalyticsRecordingTest.h"
+#include "Appearance.h"
+#include "AvatarRingShapes.h"
 #include "Clock.h"
 #include "CloudServicesTest.h"
 #include "EmbeddedCloudContainer.h"
 #include "EventWait.h"
-#include "ProfileManager.h"
-#include "RejectionReason.h"
 #include "PeriodStatsRecord.h"
+#include "ProfileManager.h"
 #include "ProfilePages.h"
 #include "PublishedVistrels.h"
 #include "QuickItemSearch.h"
+#include "RejectionReason.h"
 #include "ScreenshotRegions.h"
 #include "SharedSettings.h"
+#include "SubmissionBadge.h"
 #include "SubmissionService.h"
 #include "TieredAvatarGeometry.h"
-#include "AvatarRingShapes.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -116,6 +120,19 @@ protected:
             }
         }
         EXPECT_TRUE(saveScreenshot(screenshots, name, window_.grabWindow(), bounds));
+    }
+    // Alice, signed in, on her own page once its fetch has returned: its enabled "Edit Profile" button.
+    QQuickItem* aliceOnHerOwnPage()
+    {
+        builder_->addProfile(alice, "Alice", true);
+        signInAvailable(alice);
+        awaitTask(profiles_.loadProfile());
+        QQuickItem* edit = nullptr;
+        const bool shown =
+            show(pageScene) != nullptr &&
+            processEventsUntil([&] { return (edit = named("editProfileButton")) && edit->isEnabled(); },
+                               20000);
+        return shown ? edit : nullptr;
     }
     // A press on an empty part of the toolbar, which closes an open popover.
     void closePopupsFromOutside() { QTest::mouseClick(&window_, Qt::LeftButton, {}, QPoint(20, 20)); }
@@ -292,12 +309,8 @@ TEST_F(UserProfileViewTest, ScrollingPastTheHeaderShowsTheCompactHeaderAndACardO
 
 TEST_F(UserProfileViewTest, CancelDuringASaveClosesTheSheetAndTheSaveEndsWhole)
 {
-    builder_->addProfile(alice, "Alice", true);
-    signInAvailable(alice);
-    awaitTask(profiles_.loadProfile());
-    ASSERT_TRUE(show(pageScene));
-    QQuickItem* edit = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] { return (edit = named("editProfileButton")) && edit->isEnabled(); }, 20000));
+    QQuickItem* const edit = aliceOnHerOwnPage();
+    ASSERT_NE(edit, nullptr);
     QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(edit));
     QQuickItem* bioField = nullptr;
     ASSERT_TRUE(processEventsUntil([&] { return (bioField = named("bioField")) != nullptr; }, 20000));
@@ -341,6 +354,40 @@ TEST_F(UserProfileViewTest, CancelDuringASaveClosesTheSheetAndTheSaveEndsWhole)
     EXPECT_EQ(events.last().eventType, "profile_edited");
     EXPECT_EQ(named("bioField"), nullptr); // the ended save leaves the sheet closed
     ASSERT_TRUE(processEventsUntil([&] { return named("headerBio") && named("headerBio")->property("text") == "Night rivers"; }, 20000));
+}
+
+TEST_F(UserProfileViewTest, EditProfileOpensWithTheCurrentValuesAfterAnEarlierOpeningCutLongTexts)
+{
+    QQuickItem* const edit = aliceOnHerOwnPage();
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(edit));
+    QQuickItem* nameField = nullptr;
+    ASSERT_TRUE(
+        processEventsUntil([&] { return (nameField = named("displayNameField")) != nullptr; }, 20000));
+    EXPECT_EQ(nameField->property("text").toString(), "Alice");
+    // Past both limits, so that both fields are cut, then cancelled: nothing is stored.
+    const struct {
+        const char* field;
+        int limit;
+    } fields[] = {{"displayNameField", 16}, {"bioField", 48}};
+    for (const auto& f : fields) {
+        QQuickItem* field = named(f.field);
+        QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(field));
+        ASSERT_TRUE(processEventsUntil([&] { return field->hasActiveFocus(); }, 20000));
+        QTest::keyClick(&window_, Qt::Key_End);
+        for (int i = 0; i < f.limit + 4; ++i) {
+            QTest::keyClick(&window_, Qt::Key(Qt::Key_A + i % 26), {}, -1);
+        }
+        EXPECT_EQ(field->property("text").toString().size(), f.limit) << f.field;
+    }
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(named("cancelButton")));
+    ASSERT_TRUE(processEventsUntil([&] { return named("displayNameField") == nullptr; }, 20000));
+
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(edit));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return (nameField = named("displayNameField")) != nullptr; }, 20000));
+    EXPECT_EQ(nameField->property("text").toString(), "Alice");
+    EXPECT_EQ(named("bioField")->property("text").toString(), "");
 }
 
 TEST_F(UserProfileViewTest, ScreenshotsOfAnotherUsersPublicPage)
@@ -425,8 +472,28 @@ TEST_F(UserProfileViewTest, ScreenshotsOfTheOwnPageUploadsAndEditSheet)
         EXPECT_TRUE(thumbnail.startsWith("image://vistrelthumb/") && thumbnail.endsWith("-thumbnail"))
             << thumbnail.toStdString();
     }
+    // Each badge lies on the material, which blurs the card under it.
+    const QList<QQuickItem*> materials = findVisibleItems(window_.contentItem(), "badgeMaterial");
+    ASSERT_EQ(materials.size(), 4);
+    for (const QQuickItem* material : materials) {
+        EXPECT_NE(material->property("backdrop").value<QQuickItem*>(), nullptr);
+    }
     QTest::qWait(400);
     shoot("profile-own-uploads", {"uploadsGrid", "reasonButton"});
+    {
+        const auto light = qScopeGuard([] { Appearance::shared().forceDark(std::nullopt); });
+        Appearance::shared().forceDark(true);
+        ASSERT_TRUE(processEventsUntil(
+            [&] {
+                const QList<QQuickItem*> texts = findVisibleItems(window_.contentItem(), "statusText");
+                return std::all_of(texts.begin(), texts.end(), [](const QQuickItem* text) {
+                    return text->property("color").value<QColor>() ==
+                           SubmissionBadge::color(text->property("text").toString().toLower(), true);
+                });
+            },
+            20000));
+        shoot("profile-own-uploads-dark", {"uploadsGrid", "reasonButton"});
+    }
     // The hidden submissions grid had cards under the badge: it must not take the press.
     QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(named("reasonButton")));
     ASSERT_TRUE(processEventsUntil([&] { return named("reasonPopoverText") != nullptr; }, 20000));
