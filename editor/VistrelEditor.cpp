@@ -35,6 +35,8 @@
 #include <cmath>
 #ifdef __GLIBC__
 #include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -822,8 +824,11 @@ QCoro::Task<MediaAsset> VistrelEditor::ensureKeyframesAtStartAndEnd(const MediaA
     outcome->done.start();
     QFuture<void> finished = outcome->done.future();
     const std::shared_ptr<MediaInterrupt> interrupt = alignmentInterrupt_;
-    // Its own thread, so the idle priority (which the encoder's threads inherit) ends with the job.
+    // Its own thread, so the lowered priority (which the encoder's threads inherit) ends with the job.
+    // Nice 10 rather than the idle class: an idle thread gets next to no processor time while anything
+    // else runs, and the user's trim waits for this copy.
     QThread* worker = QThread::create([outcome, input, output, interrupt] {
+        setpriority(PRIO_PROCESS, id_t(gettid()), 10);
         try {
             KeyframeAlignmentJob::run(input, output, interrupt.get());
         } catch (...) {
@@ -834,7 +839,7 @@ QCoro::Task<MediaAsset> VistrelEditor::ensureKeyframesAtStartAndEnd(const MediaA
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     alignmentWorkers_.removeIf([](const QPointer<QThread>& done) { return done.isNull(); });
     alignmentWorkers_ << worker;
-    worker->start(QThread::IdlePriority);
+    worker->start();
     co_await finished;
     if (outcome->error) {
         if (interrupt->isInterrupted()) {

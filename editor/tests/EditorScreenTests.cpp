@@ -366,6 +366,6 @@ TEST_F(EditorScreenTest, TheFirstPressOfTrimOpensTheTrimmingInterfaceAndItsTrimT
     editor_.editorPlayer()->trimming()->setStart(0.5);
     click("trimButton");
     EXPECT_FALSE(editor_.editorPlayer()->trimming()->isActive()) << "the first press of the panel's Trim";
-    // The trimmed movie's own aligned copy runs at idle priority beside the load's: only a hang guard.
+    // The trimmed movie's own aligned copy runs at a low priority beside the load's: only a hang guard.
     EXPECT_TRUE(processEventsUntil([&] { return editor_.hasBeenTrimmed(); }, 3 * hangGuard));
 }

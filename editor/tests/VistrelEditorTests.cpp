@@ -207,7 +207,7 @@ protected:
     {
         const int before = alignments_;
         awaitTask(editor_.loadVideoAndWait(path));
-        // The copy runs at idle priority: on a busy machine it waits for a free core.
+        // The copy runs at a low priority: on a busy machine it waits for spare processor time.
         ASSERT_TRUE(processEventsUntil([&] { return alignments_ > before; }, 180000)) << path.toStdString();
         ASSERT_TRUE(processEventsUntil([&] { return editor_.canBeginTrimming(); })) << path.toStdString();
     }
@@ -488,7 +488,7 @@ TEST_F(VistrelEditorTest, TheAlignedCopyTakesTheShownMoviesPlaceWhereTheUserLeft
             });
         ASSERT_TRUE(processEventsUntil(
             [&] {
-                // On a loaded machine the copy, at idle priority, can take longer than the movie lasts: the
+                // On a loaded machine the copy, at a low priority, can take longer than the movie lasts: the
                 // user watches the same part again rather than let it end.
                 if (playing && !swap && player->player() == opened && player->currentTime() > 20) {
                     player->seek(4.0);
