@@ -614,10 +614,12 @@ QStringList CloudFixtureBuilder::seedDemo(const QList<Media>& media)
         vistrels.append(VistrelRecord(records.last()));
         names.append(spec.name);
     }
+    // Discover shows a shelf of ten or more below the hero (its first shelf): two such shelves make a page
+    // to scroll. The other pages' shelves are small and show only where their pages do.
     curated.append(catalogRecords(
-        {{QStringLiteral("discover"), {vistrels.mid(0, 4), vistrels.mid(4, 4), vistrels.mid(24, 4)}},
-         {QStringLiteral("landscapes"), {vistrels.mid(8, 4), vistrels.mid(12, 4), vistrels.mid(16, 4)}},
-         {QStringLiteral("worlds"), {vistrels.mid(20, 4), vistrels.mid(28, 4), vistrels.mid(32, 4)}}}));
+        {{QStringLiteral("discover"), {vistrels.mid(0, 4), vistrels.mid(4, 10), vistrels.mid(14, 10)}},
+         {QStringLiteral("landscapes"), {vistrels.mid(24, 2), vistrels.mid(26, 2), vistrels.mid(28, 2)}},
+         {QStringLiteral("worlds"), {vistrels.mid(30, 2), vistrels.mid(32, 2), vistrels.mid(34, 2)}}}));
     saveAtomically(curatorRecordName(), curated);
 
     // Each of these belongs to its own user; each is whole by itself and written again by a second run.

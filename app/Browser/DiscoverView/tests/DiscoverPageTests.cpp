@@ -142,6 +142,48 @@ protected:
 
     QList<QQuickItem*> shelfRows() { return findVisibleItems(root(), QStringLiteral("shelfRow")); }
 
+    // Wheel notches as X delivers them (no phase, an angle and no pixel delta) over the hero and over the
+    // first of at least `shelves` shelves each bring the last shelf into view.
+    void wheelBringsTheLastShelfIntoView(int shelves)
+    {
+        const QString suffix = shelves > 2 ? QString() : QStringLiteral("-demo");
+        open();
+        ASSERT_TRUE(processEventsUntil([&] { return shelfRows().size() >= shelves; }));
+        QQuickItem* scroller = shelfRows()[0]->parentItem();
+        while (scroller && !scroller->inherits("QQuickFlickable")) {
+            scroller = scroller->parentItem();
+        }
+        ASSERT_NE(scroller, nullptr);
+        const auto lastShelfShows = [&] {
+            return sceneRect(shelfRows().last()).top() < window().height() - 40;
+        };
+        ASSERT_FALSE(lastShelfShows()) << "the page opens on its hero";
+        QObject* const hero = scroller->parentItem()->property("model").value<QObject*>();
+        ASSERT_NE(hero, nullptr);
+
+        const struct {
+            const char* name;
+            PageScrollInput::Kind kind;
+            bool overHero;
+        } cases[] = {
+            {"wheel over the hero", PageScrollInput::Kind::wheel, true},
+            {"wheel over the first shelf", PageScrollInput::Kind::wheel, false},
+        };
+        for (const auto& c : cases) {
+            scroller->setProperty("contentY", 0);
+            ASSERT_TRUE(processEventsUntil([&] {
+                return !lastShelfShows() && !hero->property("isHeroScrollEngaged").toBool();
+            })) << c.name;
+            const QPoint at = c.overHero ? heroCentre() : sceneRect(shelfRows().first()).center().toPoint();
+            PageScrollInput input(window(), *scroller);
+            EXPECT_TRUE(input.scrollUntil(c.kind, at, lastShelfShows))
+                << c.name << ": the page stayed at " << scroller->property("contentY").toDouble();
+            if (c.overHero) {
+                screenshot(QStringLiteral("discover-scrolled") + suffix, {{"lastShelf", shelfRows().last()}});
+            }
+        }
+    }
+
     // The promoted card's preview clip, while it has one.
     VideoRenderItem* cardClip()
     {
@@ -333,6 +375,16 @@ protected:
             *clip = copy;
         }
         seed(media);
+        seeded_ = true;
+    }
+};
+// The demo catalog a first run of the application is given.
+class DiscoverDemoCatalogTest : public DiscoverPageTest {
+protected:
+    DiscoverDemoCatalogTest() : DiscoverPageTest({}, false)
+    {
+        CloudFixtureBuilder(container_->embedded())
+            .seedDemo(CloudFixtureBuilder::demoMedia(QStringLiteral(VISTREL_DEMO_MEDIA)));
         seeded_ = true;
     }
 };
@@ -719,37 +771,11 @@ TEST_F(DiscoverEmptyTest, WithoutACatalogThePageShowsItsEmptyStateInPlaceOfHeroA
 
 TEST_F(DiscoverPageTest, TheWheelOverTheHeroOrAShelfBringsTheLastShelfIntoView)
 {
-    open();
-    ASSERT_TRUE(processEventsUntil([&] { return shelfRows().size() >= 6; }));
-    QQuickItem* scroller = shelfRows()[0]->parentItem();
-    while (scroller && !scroller->inherits("QQuickFlickable")) {
-        scroller = scroller->parentItem();
-    }
-    ASSERT_NE(scroller, nullptr);
-    const auto lastShelfShows = [&] { return sceneRect(shelfRows().last()).top() < window().height() - 40; };
-    ASSERT_FALSE(lastShelfShows()) << "the page opens on its hero";
-    QObject* const hero = scroller->parentItem()->property("model").value<QObject*>();
-    ASSERT_NE(hero, nullptr);
+    wheelBringsTheLastShelfIntoView(6);
+}
 
-    const struct {
-        const char* name;
-        PageScrollInput::Kind kind;
-        bool overHero;
-    } cases[] = {
-        {"wheel over the hero", PageScrollInput::Kind::wheel, true},
-        {"wheel over the first shelf", PageScrollInput::Kind::wheel, false},
-    };
-    for (const auto& c : cases) {
-        scroller->setProperty("contentY", 0);
-        ASSERT_TRUE(processEventsUntil([&] {
-            return !lastShelfShows() && !hero->property("isHeroScrollEngaged").toBool();
-        })) << c.name;
-        const QPoint at = c.overHero ? heroCentre() : sceneRect(shelfRows().first()).center().toPoint();
-        PageScrollInput input(window(), *scroller);
-        EXPECT_TRUE(input.scrollUntil(c.kind, at, lastShelfShows))
-            << c.name << ": the page stayed at " << scroller->property("contentY").toDouble();
-        if (c.overHero) {
-            screenshot(QStringLiteral("discover-scrolled"), {{"lastShelf", shelfRows().last()}});
-        }
-    }
+// A first run's page has shelves below its hero to scroll to.
+TEST_F(DiscoverDemoCatalogTest, TheWheelOverTheHeroOrAShelfBringsTheLastShelfIntoView)
+{
+    wheelBringsTheLastShelfIntoView(2);
 }
