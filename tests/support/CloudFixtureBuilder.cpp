@@ -614,24 +614,31 @@ QStringList CloudFixtureBuilder::seedDemo(const QList<Media>& media)
         vistrels.append(VistrelRecord(records.last()));
         names.append(spec.name);
     }
-    const auto page = [&](const QString& identifier, const QList<std::pair<QString, qsizetype>>& shelves) {
+    // Discover shows a shelf of ten or more below the hero (its first shelf): two such shelves make a page
+    // to scroll. The other pages' shelves are small and show only where their pages do.
+    struct Placed {
+        QString title;
+        qsizetype first;
+        qsizetype count;
+    };
+    const auto page = [&](const QString& identifier, const QList<Placed>& shelves) {
         Page described{identifier, {}, {}};
         for (qsizetype i = 0; i < shelves.size(); ++i) {
-            described.shelves.append(Shelf{QStringLiteral("%1-%2").arg(identifier).arg(i), shelves[i].first,
-                                           vistrels.mid(shelves[i].second, 4), std::nullopt});
+            described.shelves.append(Shelf{QStringLiteral("%1-%2").arg(identifier).arg(i), shelves[i].title,
+                                           vistrels.mid(shelves[i].first, shelves[i].count), std::nullopt});
         }
         return described;
     };
-    curated.append(catalogRecords(
-        QList<Page>{page(QStringLiteral("discover"), {{QStringLiteral("Featured"), 0},
-                                                      {QStringLiteral("Popular Now"), 4},
-                                                      {QStringLiteral("Abstract Motion"), 24}}),
-                    page(QStringLiteral("landscapes"), {{QStringLiteral("Editors' Picks"), 8},
-                                                        {QStringLiteral("Fire, Ice and Tide"), 12},
-                                                        {QStringLiteral("City Life"), 16}}),
-                    page(QStringLiteral("worlds"), {{QStringLiteral("Deep Space"), 20},
-                                                    {QStringLiteral("Wildlife"), 28},
-                                                    {QStringLiteral("Fantasy and Games"), 32}})}));
+    curated.append(catalogRecords(QList<Page>{
+        page(QStringLiteral("discover"), {{QStringLiteral("Featured"), 0, 4},
+                                          {QStringLiteral("Popular Now"), 4, 10},
+                                          {QStringLiteral("New This Week"), 14, 10}}),
+        page(QStringLiteral("landscapes"), {{QStringLiteral("Abstract Motion"), 24, 2},
+                                            {QStringLiteral("Liquid Light"), 26, 2},
+                                            {QStringLiteral("Wildlife"), 28, 2}}),
+        page(QStringLiteral("worlds"), {{QStringLiteral("Night and Deep"), 30, 2},
+                                        {QStringLiteral("Fantasy"), 32, 2},
+                                        {QStringLiteral("Games"), 34, 2}})}));
     saveAtomically(curatorRecordName(), curated);
 
     // Each of these belongs to its own user; each is whole by itself and written again by a second run.

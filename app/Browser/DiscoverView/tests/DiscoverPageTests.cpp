@@ -142,6 +142,48 @@ protected:
 
     QList<QQuickItem*> shelfRows() { return findVisibleItems(root(), QStringLiteral("shelfRow")); }
 
+    // Wheel notches as X delivers them (no phase, an angle and no pixel delta) over the hero and over the
+    // first of at least `shelves` shelves each bring the last shelf into view.
+    void wheelBringsTheLastShelfIntoView(int shelves)
+    {
+        const QString suffix = shelves > 2 ? QString() : QStringLiteral("-demo");
+        open();
+        ASSERT_TRUE(processEventsUntil([&] { return shelfRows().size() >= shelves; }));
+        QQuickItem* scroller = shelfRows()[0]->parentItem();
+        while (scroller && !scroller->inherits("QQuickFlickable")) {
+            scroller = scroller->parentItem();
+        }
+        ASSERT_NE(scroller, nullptr);
+        const auto lastShelfShows = [&] {
+            return sceneRect(shelfRows().last()).top() < window().height() - 40;
+        };
+        ASSERT_FALSE(lastShelfShows()) << "the page opens on its hero";
+        QObject* const hero = scroller->parentItem()->property("model").value<QObject*>();
+        ASSERT_NE(hero, nullptr);
+
+        const struct {
+            const char* name;
+            PageScrollInput::Kind kind;
+            bool overHero;
+        } cases[] = {
+            {"wheel over the hero", PageScrollInput::Kind::wheel, true},
+            {"wheel over the first shelf", PageScrollInput::Kind::wheel, false},
+        };
+        for (const auto& c : cases) {
+            scroller->setProperty("contentY", 0);
+            ASSERT_TRUE(processEventsUntil([&] {
+                return !lastShelfShows() && !hero->property("isHeroScrollEngaged").toBool();
+            })) << c.name;
+            const QPoint at = c.overHero ? heroCentre() : sceneRect(shelfRows().first()).center().toPoint();
+            PageScrollInput input(window(), *scroller);
+            EXPECT_TRUE(input.scrollUntil(c.kind, at, lastShelfShows))
+                << c.name << ": the page stayed at " << scroller->property("contentY").toDouble();
+            if (c.overHero) {
+                screenshot(QStringLiteral("discover-scrolled") + suffix, {{"lastShelf", shelfRows().last()}});
+            }
+        }
+    }
+
     // The promoted card's preview clip, while it has one.
     VideoRenderItem* cardClip()
     {
@@ -333,6 +375,16 @@ protected:
             *clip = copy;
         }
         seed(media);
+        seeded_ = true;
+    }
+};
+// The demo catalog a first run of the application is given.
+class DiscoverDemoCatalogTest : public DiscoverPageTest {
+protected:
+    DiscoverDemoCatalogTest() : DiscoverPageTest({}, false)
+    {
+        CloudFixtureBuilder(container_->embedded())
+            .seedDemo(CloudFixtureBuilder::demoMedia(QStringLiteral(VISTREL_DEMO_MEDIA)));
         seeded_ = true;
     }
 };
@@ -719,37 +771,69 @@ TEST_F(DiscoverEmptyTest, WithoutACatalogThePageShowsItsEmptyStateInPlaceOfHeroA
 
 TEST_F(DiscoverPageTest, TheWheelOverTheHeroOrAShelfBringsTheLastShelfIntoView)
 {
+    wheelBringsTheLastShelfIntoView(6);
+}
+
+// The keys a page moves by reach the shown page without a click: the page takes the keyboard as it appears.
+TEST_F(DiscoverDemoCatalogTest, ThePageKeysMoveThePageFromItsHeroToItsLastShelfAndBack)
+{
     open();
-    ASSERT_TRUE(processEventsUntil([&] { return shelfRows().size() >= 6; }));
+    ASSERT_TRUE(processEventsUntil([&] { return shelfRows().size() >= 2; }));
     QQuickItem* scroller = shelfRows()[0]->parentItem();
     while (scroller && !scroller->inherits("QQuickFlickable")) {
         scroller = scroller->parentItem();
     }
     ASSERT_NE(scroller, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return scroller->hasActiveFocus(); }))
+        << "the keyboard is with " << window().activeFocusItem();
     const auto lastShelfShows = [&] { return sceneRect(shelfRows().last()).top() < window().height() - 40; };
-    ASSERT_FALSE(lastShelfShows()) << "the page opens on its hero";
-    QObject* const hero = scroller->parentItem()->property("model").value<QObject*>();
-    ASSERT_NE(hero, nullptr);
+    const auto offset = [&] { return scroller->property("contentY").toDouble(); };
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(&window(), key, modifiers);
+        processEventsUntil([&] { return !scroller->property("moving").toBool(); });
+    };
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } downwards[] = {
+        {"Page Down", Qt::Key_PageDown, {}},
+        {"Space", Qt::Key_Space, {}},
+        {"Down", Qt::Key_Down, {}},
+        {"End", Qt::Key_End, {}},
+    };
+    for (const auto& c : downwards) {
+        scroller->setProperty("contentY", 0);
+        ASSERT_FALSE(lastShelfShows()) << c.name;
+        for (int i = 0; i < 60 && !lastShelfShows(); ++i) {
+            press(c.key, c.modifiers);
+        }
+        EXPECT_TRUE(lastShelfShows()) << c.name << ": the page stayed at " << offset();
+    }
+    screenshot(QStringLiteral("discover-keys-end"), {{"lastShelf", shelfRows().last()}});
 
     const struct {
         const char* name;
-        PageScrollInput::Kind kind;
-        bool overHero;
-    } cases[] = {
-        {"wheel over the hero", PageScrollInput::Kind::wheel, true},
-        {"wheel over the first shelf", PageScrollInput::Kind::wheel, false},
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } upwards[] = {
+        {"Up", Qt::Key_Up, {}},
+        {"Page Up", Qt::Key_PageUp, {}},
+        {"Shift+Space", Qt::Key_Space, Qt::ShiftModifier},
+        {"Home", Qt::Key_Home, {}},
     };
-    for (const auto& c : cases) {
-        scroller->setProperty("contentY", 0);
-        ASSERT_TRUE(processEventsUntil([&] {
-            return !lastShelfShows() && !hero->property("isHeroScrollEngaged").toBool();
-        })) << c.name;
-        const QPoint at = c.overHero ? heroCentre() : sceneRect(shelfRows().first()).center().toPoint();
-        PageScrollInput input(window(), *scroller);
-        EXPECT_TRUE(input.scrollUntil(c.kind, at, lastShelfShows))
-            << c.name << ": the page stayed at " << scroller->property("contentY").toDouble();
-        if (c.overHero) {
-            screenshot(QStringLiteral("discover-scrolled"), {{"lastShelf", shelfRows().last()}});
-        }
+    for (const auto& c : upwards) {
+        press(Qt::Key_End);
+        const double end = offset();
+        ASSERT_GT(end, 0) << c.name;
+        press(c.key, c.modifiers);
+        EXPECT_LT(offset(), end) << c.name;
     }
+    EXPECT_EQ(offset(), 0) << "Home goes back to the hero";
+}
+
+// A first run's page has shelves below its hero to scroll to.
+TEST_F(DiscoverDemoCatalogTest, TheWheelOverTheHeroOrAShelfBringsTheLastShelfIntoView)
+{
+    wheelBringsTheLastShelfIntoView(2);
 }
