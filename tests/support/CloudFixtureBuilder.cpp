@@ -629,16 +629,16 @@ QStringList CloudFixtureBuilder::seedDemo(const QList<Media>& media)
         }
         return described;
     };
-    curated.append(catalogRecords(QList<Page>{
-        page(QStringLiteral("discover"), {{QStringLiteral("Featured"), 0, 4},
-                                          {QStringLiteral("Popular Now"), 4, 10},
-                                          {QStringLiteral("New This Week"), 14, 10}}),
-        page(QStringLiteral("landscapes"), {{QStringLiteral("Abstract Motion"), 24, 2},
-                                            {QStringLiteral("Liquid Light"), 26, 2},
-                                            {QStringLiteral("Wildlife"), 28, 2}}),
-        page(QStringLiteral("worlds"), {{QStringLiteral("Night and Deep"), 30, 2},
-                                        {QStringLiteral("Fantasy"), 32, 2},
-                                        {QStringLiteral("Games"), 34, 2}})}));
+    curated.append(catalogRecords(
+        QList<Page>{page(QStringLiteral("discover"), {{QStringLiteral("Featured"), 0, 4},
+                                                      {QStringLiteral("Popular Now"), 4, 10},
+                                                      {QStringLiteral("New This Week"), 14, 10}}),
+                    page(QStringLiteral("landscapes"), {{QStringLiteral("Abstract Motion"), 24, 2},
+                                                        {QStringLiteral("Liquid Light"), 26, 2},
+                                                        {QStringLiteral("Wildlife"), 28, 2}}),
+                    page(QStringLiteral("worlds"), {{QStringLiteral("Night and Deep"), 30, 2},
+                                                    {QStringLiteral("Fantasy"), 32, 2},
+                                                    {QStringLiteral("Games"), 34, 2}})}));
     saveAtomically(curatorRecordName(), curated);
 
     // Each of these belongs to its own user; each is whole by itself and written again by a second run.
