@@ -346,7 +346,9 @@ TEST_F(EditorScreenTest, TheAssetViewBeforeAFileUnderADragWhileAnalysingAndWhenA
         EXPECT_FALSE(item("analyzing")->isVisible());
         EXPECT_LE(item("analysisError")->property("lineCount").toInt(), 2) << "cut to two lines";
         EXPECT_TRUE(item("analysisError")->property("truncated").toBool());
-        EXPECT_TRUE(item("trim")->isEnabled()) << "the player stays usable";
+        // Trim opens once the movie's keyframe check (and any aligned copy) is done, late on a busy machine.
+        EXPECT_TRUE(processEventsUntil([&] { return item("trim")->isEnabled(); }, hangGuard))
+            << "the player stays usable";
         save(QStringLiteral("editor-analysis-failed") + scheme, {"analysisFailed"});
     }
     Appearance::shared().forceDark(std::nullopt);
