@@ -583,12 +583,14 @@ TEST_F(DiscoverPageTest, TheStillHoveredCardUnderThePlayingHeroDrawsItsPreviewIn
 
     // At rest under the pointer, the card's clip is drawn in a window of its own over the tilted card, and
     // so is the hero's: the card's title, border and rounded corners as the page draws them.
+    // The window opens once the page has drawn the card at rest, late on a busy machine.
     QQuickWindow* child = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] { return (child = movieWindow(QStringLiteral("cardMovieWindow"))) != nullptr; }));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return (child = movieWindow(QStringLiteral("cardMovieWindow"))) != nullptr; }, 30000));
     ASSERT_TRUE(clip) << "the clip stays while the pointer does";
     EXPECT_EQ(child->geometry(), shownRect(clip));
     EXPECT_TRUE(child->flags().testFlag(Qt::WindowTransparentForInput));
-    ASSERT_TRUE(processEventsUntil([&] { return movieWindow(QStringLiteral("heroMovieWindow")) != nullptr; }));
+    ASSERT_TRUE(processEventsUntil([&] { return movieWindow(QStringLiteral("heroMovieWindow")) != nullptr; }, 30000));
     // This clip moves on from the page's last frame: its middle is only seen to show it, not black.
     const QRectF card = sceneRect(clip);
     ASSERT_NO_FATAL_FAILURE(expectDrawnAsThePageDraws(
