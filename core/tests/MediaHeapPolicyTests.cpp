@@ -8,7 +8,8 @@
 #include <thread>
 #include <vector>
 
-#if defined(__GLIBC__)
+// These tests read glibc's allocator, which the address sanitizer replaces with its own.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 #include <malloc.h>
 
 namespace {
