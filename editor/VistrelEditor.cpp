@@ -9,6 +9,7 @@
 #include "KeyframeAlignmentJob.h"
 #include "LogNumber.h"
 #include "MediaError.h"
+#include "MediaHeapPolicy.h"
 #include "MediaInfo.h"
 #include "MediaInterrupt.h"
 #include "SourceProbe.h"
@@ -34,7 +35,6 @@
 #include <algorithm>
 #include <cmath>
 #ifdef __GLIBC__
-#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -66,17 +66,6 @@ QString newTemporaryName(const QString& prefix)
            QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".mov");
 }
 
-// A 4K frame freed by a decoder or an encoder raises malloc's threshold for blocks of their own mapping,
-// after which every thread's heap keeps up to twice that much resident for good (some 700 MB after a
-// 4K load and trim, carried into the create). Fixed at 1 MiB, frames go back when freed, while packets
-// and smaller buffers are still reused from the heaps.
-void returnLargeBlocksWhenFreed()
-{
-#ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
-#endif
-}
-
 QString checksumOf(const QFuture<std::optional<QString>>& digest, const QString& path)
 {
     const std::optional<QString> value = digest.result();
@@ -96,7 +85,9 @@ VistrelEditor::VistrelEditor(EditorDialogs* dialogs, bool disablesPlayback, Cloc
       thumbnailPreviewEncoder_(new ThumbnailPreviewEncoder(this)), exportState_(new ExportState(this)),
       alignmentInterrupt_(std::make_shared<MediaInterrupt>())
 {
-    returnLargeBlocksWhenFreed();
+    // A 4K frame freed by a decoder or an encoder would raise malloc's threshold for blocks of their own
+    // mapping, after which every thread's heap keeps hundreds of MB resident; the media heap policy fixes it.
+    MediaHeapPolicy::apply();
     // Takes this process's work folder now, which clears the folders that ended processes left.
     try {
         EncoderTemporaryFolder::path();
