@@ -64,7 +64,12 @@ std::unique_ptr<AudioCopy> AudioCopy::start(MovieWriter& writer, const MediaAsse
         reader = std::make_unique<AudioSampleReader>(
             asset.path, AudioSampleReader::Format{sampleRate, channels}, asset.range, interrupt);
     } catch (const Error& error) {
-        AppLogger::error(QStringLiteral("Audio copying error: %1").arg(error.localizedDescription()));
+        const auto* media = dynamic_cast<const MediaError*>(&error);
+        if (media && media->reason() == QLatin1String("no audio stream")) {
+            AppLogger::warning(QStringLiteral("No audio track found in source"));
+        } else {
+            AppLogger::error(QStringLiteral("Audio copying error: %1").arg(error.localizedDescription()));
+        }
         return nullptr;
     }
     const AVStream* stream = reader->stream();

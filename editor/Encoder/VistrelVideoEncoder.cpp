@@ -372,6 +372,13 @@ QCoro::Task<SourceProbe> VistrelVideoEncoder::performSourceAnalysis(const MediaA
 QCoro::Task<void> VistrelVideoEncoder::updateForTrimmedAsset(const MediaAsset& asset)
 {
     const MediaAsset movie = asset;
+    // A composition's length is its range and it is never passed through: its file is not read.
+    if (movie.isComposition()) {
+        sourceAsset_->setDuration(movie.range->duration);
+        setIsPassthrough(false);
+        outputInfo_->setEstimatedFileSize(estimatedFileSize());
+        co_return;
+    }
     const std::function<SourceProbe()> work = [movie] { return SourceProbe::read(movie); };
     std::optional<SourceProbe> probe;
     const QPointer<VistrelVideoEncoder> self(this);
@@ -385,10 +392,8 @@ QCoro::Task<void> VistrelVideoEncoder::updateForTrimmedAsset(const MediaAsset& a
     if (!self) {
         co_return;
     }
-    const bool passthrough =
-        !movie.isComposition() && detectHasTSCL(probe->codecType, probe->configurationRecord);
     sourceAsset_->setDuration(probe->duration);
-    setIsPassthrough(passthrough);
+    setIsPassthrough(detectHasTSCL(probe->codecType, probe->configurationRecord));
     outputInfo_->setEstimatedFileSize(estimatedFileSize());
 }
 
@@ -474,6 +479,25 @@ void VistrelVideoEncoder::encodeVideo(const MediaAsset& asset, const QString& ou
     // Made before the source is read, so that a cancel right after the start holds.
     jobInterrupt_ = std::make_shared<MediaInterrupt>();
     continueEncoding(asset, outputPath, callback);
+}
+
+void VistrelVideoEncoder::logWrittenMovie(qint64 frames, bool hasAudioTrack) const
+{
+    AppLogger::info(QStringLiteral("Vistrel video created successfully!"));
+    AppLogger::info(
+        QStringLiteral("   Resolution: %1x%2").arg(outputInfo_->width()).arg(outputInfo_->height()));
+    AppLogger::info(QStringLiteral("   Duration: %1s at %2 fps")
+                        .arg(QString::asprintf("%.2f", sourceAsset_->duration()),
+                             LogNumber::of(outputInfo_->frameRate())));
+    AppLogger::info(QStringLiteral("   Base (%1 fps)").arg(LogNumber::of(outputInfo_->baseLayerFrameRate())));
+    AppLogger::info(QStringLiteral("   Frames: %1").arg(frames));
+    AppLogger::info(
+        QStringLiteral("   Color: %1 / %2 / %3")
+            .arg(outputInfo_->colorPrimaries(), outputInfo_->transferFunction(), outputInfo_->colorMatrix()));
+    const QString audio = hasAudioTrack                 ? QStringLiteral("Included")
+                          : parameters_->includeAudio() ? QStringLiteral("None in source")
+                                                        : QStringLiteral("Excluded");
+    AppLogger::info(QStringLiteral("   Audio: ") + audio);
 }
 
 void VistrelVideoEncoder::cancelEncoding()
@@ -567,6 +591,7 @@ QCoro::Task<void> VistrelVideoEncoder::continueEncoding(const MediaAsset& asset,
             QCoro::Task<FrameCounts> task = inBackground<FrameCounts>(reencode);
             counts = co_await std::move(task);
             expectedFrameCount_ = counts.read;
+            logWrittenMovie(counts.encoded, wantsAudio);
             setEncodingState(EncodingState::writing);
             report(EncodingEvent::progressed(0.95));
         }

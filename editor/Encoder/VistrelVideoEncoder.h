@@ -109,6 +109,8 @@ private:
     void setProgress(double progress);
     void setIsPassthrough(bool passthrough);
     void fail(const EncodingCallback& callback, const EncodingFailure& failure);
+    // The summary of a re-encoded movie once its writer has finished.
+    void logWrittenMovie(qint64 frames, bool hasAudioTrack) const;
     void postProgress(double progress);
 
     // Runs `work` on a worker thread and resumes on the main thread with its result or its error.

@@ -3,8 +3,10 @@
 #include "EncoderTemporaryFolder.h"
 #include "FileError.h"
 #include "Fixtures.h"
+#include "LogCapture.h"
 #include "MediaError.h"
 #include "MediaInterrupt.h"
+#include "MovieWriter.h"
 #include "PassthroughRemux.h"
 #include "SourceProbe.h"
 #include "TaskWaiter.h"
@@ -193,6 +195,45 @@ TEST(SourceAnalysis, ATrimToACompositionEndsPassthroughAndRecomputesTheEstimate)
     EXPECT_EQ(encoder.estimatedFileSize(), encoder.sourceAsset()->fileSize());
 }
 
+TEST(SourceAnalysis, ATrimmedCompositionTakesItsRangesLengthWithoutReadingItsFile)
+{
+    QTemporaryDir folder;
+    const QString movie = folder.filePath("movie.mov");
+    ASSERT_TRUE(QFile::copy(Fixtures::path("hevc-tscl.mov"), movie));
+    VistrelVideoEncoder encoder;
+    analyze(encoder, MediaAsset{movie, std::nullopt});
+    ASSERT_TRUE(encoder.isPassthrough());
+    encoder.setQualityPercentage(100);
+    // Gone or unreadable by the time of the trim: the range still gives the length.
+    ASSERT_TRUE(QFile::remove(movie));
+    LogCapture log;
+    TaskWaiter::wait(encoder.updateForTrimmedAsset(MediaAsset{movie, MediaTimeRange{0.25, 0.5}}));
+    EXPECT_FALSE(log.contains("Failed to get trimmed duration"));
+    EXPECT_DOUBLE_EQ(encoder.sourceAsset()->duration(), 0.5);
+    EXPECT_FALSE(encoder.isPassthrough());
+    EXPECT_EQ(encoder.outputInfo()->estimatedFileSize(),
+              VistrelVideoEncoder::estimateSize(encoder.outputInfo()->targetBitrate(), 0.5,
+                                                encoder.sourceAsset()->hasAudio(), "hvc1"));
+    // A whole file that cannot be read changes nothing.
+    TaskWaiter::wait(encoder.updateForTrimmedAsset(MediaAsset{movie, std::nullopt}));
+    EXPECT_TRUE(log.contains("Failed to get trimmed duration: "));
+    EXPECT_DOUBLE_EQ(encoder.sourceAsset()->duration(), 0.5);
+}
+
+TEST(AudioCopying, ASourceWithoutSoundIsSaidSoAndGivesNoTrack)
+{
+    QTemporaryDir folder;
+    MovieWriter writer(folder.filePath("out.mov"));
+    LogCapture log;
+    EXPECT_EQ(AudioCopy::start(writer, file("h264.mp4"), nullptr), nullptr);
+    EXPECT_TRUE(log.contains("No audio track found in source"));
+    EXPECT_FALSE(log.contains("Audio copying error"));
+    log.lines.clear();
+    EXPECT_EQ(AudioCopy::start(writer, file("corrupt.mp4"), nullptr), nullptr);
+    EXPECT_TRUE(log.contains("Audio copying error: "));
+    EXPECT_FALSE(log.contains("No audio track found in source"));
+}
+
 TEST(SourceAnalysis, ARotatedMovieShowsItsDisplaySize)
 {
     VistrelVideoEncoder encoder;
@@ -276,6 +317,46 @@ TEST(EncodingDriver, AReencodeReportsStartWritingAndCompletion)
     EXPECT_EQ(encoder.outputInfo()->actualFileSize(), QFileInfo(output).size());
     EXPECT_EQ(encoder.frameCounts().read, 60);
     EXPECT_FALSE(encoder.failure());
+}
+
+TEST(EncodingDriver, AReencodeLogsTheSummaryOfTheMovieWritten)
+{
+    struct Row {
+        const char* fixture;
+        bool includeAudio;
+        const char* audioLine;
+    };
+    const Row rows[] = {
+        {"h264-audio.mp4", true, "   Audio: Included"},
+        {"h264-audio.mp4", false, "   Audio: Excluded"},
+        {"h264.mp4", true, "   Audio: None in source"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.fixture) + (row.includeAudio ? " with audio" : " without audio"));
+        QTemporaryDir folder;
+        VistrelVideoEncoder encoder;
+        analyze(encoder, file(row.fixture));
+        encoder.parameters()->setIncludeAudio(row.includeAudio);
+        LogCapture log;
+        runJob(encoder, file(row.fixture), folder.filePath("out.mov"));
+        ASSERT_EQ(encoder.encodingState(), EncodingState::completed);
+        const QStringList expected = {
+            "Vistrel video created successfully!",
+            "   Resolution: 640x360",
+            "   Duration: 2.00s at 30.0 fps",
+            "   Base (15.0 fps)",
+            "   Frames: 60",
+            "   Color: rec709 / rec709 / rec709",
+            QString::fromLatin1(row.audioLine),
+        };
+        qsizetype at = 0;
+        for (const QString& line : expected) {
+            while (at < log.lines.size() && !log.lines[at].endsWith(line)) {
+                ++at;
+            }
+            EXPECT_LT(at, log.lines.size()) << "missing or out of order: " << line.toStdString();
+        }
+    }
 }
 
 TEST(EncodingDriver, TheOutputFollowsTheAnalysedMoviesRateNotTheRateOfTheCopyEncoded)

@@ -1,36 +1,11 @@
 #include "AppLogger.h"
 #include "EncoderError.h"
+#include "LogCapture.h"
 #include "LogNumber.h"
 #include "OutputPlan.h"
 #include "VistrelVideoEncoder.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-// Log lines written while a test runs.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        AppLogger::setSink([this](const AppLogger::Entry& entry) { lines.append(entry.line); });
-    }
-    ~LogCapture() { AppLogger::setSink({}); }
-
-    bool contains(const QString& text) const
-    {
-        for (const QString& line : lines) {
-            if (line.contains(text)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    QStringList lines;
-};
-
-} // namespace
 
 TEST(VistrelVideoEncoderModel, StartsIdleWithTheInitialDescriptions)
 {
