@@ -34,6 +34,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #ifdef __GLIBC__
 #include <sys/resource.h>
 #include <unistd.h>
@@ -953,7 +954,7 @@ QCoro::Task<void> VistrelEditor::makeVideoAsset(const QString& path)
     StandardOutput::print(QStringLiteral("🔍 Creating asset from encoded video at: ") + encoded);
     struct Facts {
         MediaInfo info;
-        QString error;
+        std::exception_ptr error;
         bool hasVideo = true;
     };
     QFuture<Facts> probing = QtConcurrent::run([encoded] {
@@ -963,7 +964,7 @@ QCoro::Task<void> VistrelEditor::makeVideoAsset(const QString& path)
         } catch (const MediaError& error) {
             found.hasVideo =
                 !error.localizedDescription().contains(QLatin1String("no video"), Qt::CaseInsensitive);
-            found.error = error.localizedDescription();
+            found.error = std::current_exception();
         }
         return found;
     });
@@ -972,8 +973,9 @@ QCoro::Task<void> VistrelEditor::makeVideoAsset(const QString& path)
     if (!facts.hasVideo) {
         throw CreateAndPublishError::exportFailed(QStringLiteral("No video track found in encoded video"));
     }
-    if (!facts.error.isEmpty()) {
-        throw CreateAndPublishError::exportFailed(facts.error);
+    // A movie that cannot be read keeps its own error.
+    if (facts.error) {
+        std::rethrow_exception(facts.error);
     }
     if (!self || !sourceAsset_) {
         throw CreateAndPublishError::exportFailed(QStringLiteral("Source asset missing"));

@@ -10,6 +10,7 @@
 #include "Fixtures.h"
 #include "FrameReader.h"
 #include "ManualClock.h"
+#include "MediaError.h"
 #include "MediaInfo.h"
 #include "StandardOutput.h"
 #include "TemporaryFolderTest.h"
@@ -708,6 +709,36 @@ TEST_F(VistrelEditorTest, CreateChecksTheDraftBeforeAnythingElse)
     }
     EXPECT_EQ(CreateAndPublishError::exportFailed("D").localizedDescription(),
               QStringLiteral("Export failed: D"));
+}
+
+TEST_F(VistrelEditorTest, AnEncodedMovieWithoutVideoOrUnreadableFailsAndKeepsTheDraft)
+{
+    QTemporaryDir folder;
+    const QString soundOnly = folder.filePath("sound.mov");
+    const QString broken = folder.filePath("broken.mov");
+    ASSERT_TRUE(QFile::copy(fixture("audio-only.m4a"), soundOnly));
+    ASSERT_TRUE(QFile::copy(fixture("corrupt.mp4"), broken));
+    editor_.setDraft(VistrelDraft{.title = QStringLiteral("Kept")});
+    // No movie is loaded either: the encoded movie's own fault is the one reported.
+    try {
+        awaitTask(editor_.makeVideoAsset(soundOnly));
+        ADD_FAILURE() << "no error";
+    } catch (const CreateAndPublishError& error) {
+        EXPECT_EQ(error.localizedDescription(), "Export failed: No video track found in encoded video");
+    }
+    // A movie that cannot be read keeps the reader's error, not one of the create's own.
+    try {
+        awaitTask(editor_.makeVideoAsset(broken));
+        ADD_FAILURE() << "no error";
+    } catch (const CreateAndPublishError& error) {
+        ADD_FAILURE() << "wrapped: " << error.localizedDescription().toStdString();
+    } catch (const MediaError& error) {
+        EXPECT_EQ(error.path(), broken);
+    }
+    EXPECT_FALSE(editor_.draft().asset.has_value());
+    EXPECT_EQ(editor_.draft().title, "Kept");
+    EXPECT_FALSE(editor_.lastEncodedInfo().has_value());
+    EXPECT_EQ(sha256(broken), sha256(fixture("corrupt.mp4"))) << "left as it was";
 }
 
 TEST_F(VistrelEditorTest, ALocalCreateEncodesScramblesAndHandsOverTheDraft)
