@@ -126,6 +126,11 @@ qint64 VistrelVideoEncoder::estimatedFileSize() const
                         sourceAsset_->codecType());
 }
 
+qint64 VistrelVideoEncoder::encodedBitrate() const
+{
+    return qint64(codecEfficiencyFactor(sourceAsset_->codecType()) * double(outputInfo_->targetBitrate()));
+}
+
 qint64 VistrelVideoEncoder::estimateSize(qint64 targetBitrate, double duration, bool countsAudio,
                                          const QString& codecType)
 {
@@ -575,7 +580,7 @@ QCoro::Task<void> VistrelVideoEncoder::continueEncoding(const MediaAsset& asset,
             settings.outputPath = output;
             settings.probe = *probe;
             settings.plan = plan_;
-            settings.targetBitrate = outputInfo_->targetBitrate();
+            settings.targetBitrate = encodedBitrate();
             settings.backend = backend_;
             settings.includeAudio = wantsAudio;
             settings.level = hevcLevel();

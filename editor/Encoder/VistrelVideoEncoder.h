@@ -60,6 +60,9 @@ public:
     void setQualityPercentage(double percentage);
     // The expected size of the output in bytes.
     qint64 estimatedFileSize() const;
+    // The average bit rate a re-encode is given: the target scaled by the source codec's factor, as the
+    // size estimate assumes, so that the file written is the size shown.
+    qint64 encodedBitrate() const;
 
     // Reads a newly loaded movie into `sourceAsset` under the analysis time-out; never throws.
     QCoro::Task<void> analyzeSourceAsset(const MediaAsset& asset);

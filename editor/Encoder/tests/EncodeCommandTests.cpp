@@ -296,14 +296,16 @@ TEST_F(EncodeCommand, ATrimTakesItsOwnPartOfTheSoundFromZero)
     EXPECT_LT(peakBetween(out, 1.1, 2.0), 33);
 }
 
-TEST_F(EncodeCommand, ATenSecondSourceLandsNearItsTargetSize)
+TEST_F(EncodeCommand, ATenSecondSourceLandsNearItsEstimatedSize)
 {
     const QString out = output("ten.mov");
     const ToolRun run =
         encode({"encode", "--no-audio", "--quality", "50", Fixtures::path("h264-10s.mp4"), out});
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    const double target = run.json["targetBitrate"].toDouble() * 10 / 8;
-    EXPECT_NEAR(double(QFileInfo(out).size()), target, target * 0.05);
+    // The estimate the user sees: the target scaled by the H.264 source's factor, over ten seconds.
+    const double estimate = run.json["estimatedFileSize"].toDouble();
+    EXPECT_EQ(qint64(estimate), qint64(0.7 * run.json["targetBitrate"].toDouble() * 10 / 8));
+    EXPECT_NEAR(double(QFileInfo(out).size()), estimate, estimate * 0.05);
 }
 
 TEST_F(EncodeCommand, PassthroughCopiesThePacketsUnchanged)

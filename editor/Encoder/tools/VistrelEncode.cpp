@@ -201,7 +201,7 @@ QCoro::Task<int> run(const QCommandLineParser& parser)
     if (command == "plan") {
         QJsonObject json = outputJson(encoder);
         ReencodeJob::Settings job;
-        job.targetBitrate = encoder.outputInfo()->targetBitrate();
+        job.targetBitrate = encoder.encodedBitrate();
         OutputPlan plan;
         plan.gopSize = encoder.parameters()->gopSize();
         job.plan = plan;
