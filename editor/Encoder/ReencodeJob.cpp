@@ -9,6 +9,7 @@
 #include "VideoFrameDecoder.h"
 
 #include <map>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -72,7 +73,10 @@ FrameCounts ReencodeJob::run(const Settings& settings, const Progress& progress,
             }
             ++counts.encoded;
             writer.write(packet, video, timeBase);
-            counts.written = writer.packetsWritten(video);
+            const qint64 before = std::exchange(counts.written, writer.packetsWritten(video));
+            if (counts.written > before && before % 200 == 0) {
+                AppLogger::debug(QStringLiteral("  Wrote frame %1").arg(before));
+            }
             progress(counts.encoded);
         };
 

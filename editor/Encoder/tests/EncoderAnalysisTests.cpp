@@ -356,6 +356,9 @@ TEST(EncodingDriver, AReencodeLogsTheSummaryOfTheMovieWritten)
             }
             EXPECT_LT(at, log.lines.size()) << "missing or out of order: " << line.toStdString();
         }
+        // Every 200th frame written, from the first: of 60, only the first.
+        EXPECT_EQ(log.lines.filter("Wrote frame"), log.lines.filter(QRegularExpression("  Wrote frame 0$")));
+        EXPECT_EQ(log.lines.filter("Wrote frame").size(), 1);
     }
 }
 
