@@ -40,9 +40,9 @@ FrameCounts ReencodeJob::run(const Settings& settings, const Progress& progress,
         AppLogger::error(QStringLiteral("Failed to create compression session: %1").arg(error.reason()));
         throw EncoderError::noCompressionSession(error.reason());
     }
-    AppLogger::info(QStringLiteral("Using bitrate-based encoding: %1 Mbps (%2)")
+    AppLogger::info(QStringLiteral("Using bitrate-based encoding: %1 Mbps (quality %2%)")
                         .arg(settings.targetBitrate / 1'000'000)
-                        .arg(encoder->name()));
+                        .arg(qint64(settings.quality)));
 
     VideoFrameDecoder::Output output;
     output.size = encoderSettings.size;

@@ -21,6 +21,7 @@ public:
         SourceProbe probe;
         OutputPlan plan;
         qint64 targetBitrate = 0;
+        double quality = 100; // the percentage the target was worked out from, for the log
         HevcEncoder::Backend backend = HevcEncoder::Backend::automatic;
         bool includeAudio = false; // the asset has audible sound (the copy gate is applied here)
         int level = 0;             // HEVC level for the temporal-layer groups

@@ -581,6 +581,7 @@ QCoro::Task<void> VistrelVideoEncoder::continueEncoding(const MediaAsset& asset,
             settings.probe = *probe;
             settings.plan = plan_;
             settings.targetBitrate = encodedBitrate();
+            settings.quality = quality;
             settings.backend = backend_;
             settings.includeAudio = wantsAudio;
             settings.level = hevcLevel();

@@ -324,12 +324,13 @@ TEST(EncodingDriver, AReencodeLogsTheSummaryOfTheMovieWritten)
     struct Row {
         const char* fixture;
         bool includeAudio;
+        double quality;
         const char* audioLine;
     };
     const Row rows[] = {
-        {"h264-audio.mp4", true, "   Audio: Included"},
-        {"h264-audio.mp4", false, "   Audio: Excluded"},
-        {"h264.mp4", true, "   Audio: None in source"},
+        {"h264-audio.mp4", true, 100, "   Audio: Included"},
+        {"h264-audio.mp4", false, 72.9, "   Audio: Excluded"},
+        {"h264.mp4", true, 100, "   Audio: None in source"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.fixture) + (row.includeAudio ? " with audio" : " without audio"));
@@ -337,9 +338,14 @@ TEST(EncodingDriver, AReencodeLogsTheSummaryOfTheMovieWritten)
         VistrelVideoEncoder encoder;
         analyze(encoder, file(row.fixture));
         encoder.parameters()->setIncludeAudio(row.includeAudio);
+        encoder.setQualityPercentage(row.quality);
         LogCapture log;
         runJob(encoder, file(row.fixture), folder.filePath("out.mov"));
         ASSERT_EQ(encoder.encodingState(), EncodingState::completed);
+        const QString rateLine = QStringLiteral("Using bitrate-based encoding: %1 Mbps (quality %2%)")
+                                     .arg(encoder.encodedBitrate() / 1'000'000)
+                                     .arg(qint64(row.quality));
+        EXPECT_TRUE(log.contains(rateLine)) << rateLine.toStdString();
         const QStringList expected = {
             "Vistrel video created successfully!",
             "   Resolution: 640x360",
