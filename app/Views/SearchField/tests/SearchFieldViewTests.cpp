@@ -341,7 +341,7 @@ TEST_F(SearchFieldViewTest, InTheDarkARowsTitleIsAddedToThePlateUnderIt)
     Appearance::shared().forceDark(true);
     const auto light = qScopeGuard([] { Appearance::shared().forceDark(std::nullopt); });
     focusAndType(QStringLiteral("q"));
-    publish({QStringLiteral("Bell Hill")});
+    publish({QStringLiteral("Bell Hill"), QStringLiteral("Harbor Dawn"), QStringLiteral("Koi Pond")});
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_));
     QQuickItem* title = findItem(panel_->contentItem(), QStringLiteral("titleAfter"));
     ASSERT_NE(title, nullptr);
@@ -366,6 +366,10 @@ TEST_F(SearchFieldViewTest, InTheDarkARowsTitleIsAddedToThePlateUnderIt)
     ASSERT_GT(added - over, 0.06f) << "the colours must tell the two blends apart";
     EXPECT_GT(brightest, over + 0.03f) << brightest << " plate " << plate.name().toStdString();
     EXPECT_LT(brightest, added + 0.02f) << brightest;
+
+    QTest::keyClick(&view_, Qt::Key_Down);
+    QTest::keyClick(&view_, Qt::Key_Down);
+    panel_->grabWindow().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/search-panel-dark.png"));
 }
 
 } // namespace
