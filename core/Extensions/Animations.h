@@ -19,6 +19,7 @@ class Animations : public QObject {
     Q_PROPERTY(int briefDuration READ briefDuration CONSTANT)
     Q_PROPERTY(QEasingCurve easeInOut READ easeInOut CONSTANT)
     Q_PROPERTY(QVariantList easeInOutBezier READ easeInOutBezier CONSTANT)
+    Q_PROPERTY(QVariantList easeInBezier READ easeInBezier CONSTANT)
     Q_PROPERTY(double standardSpringResponse READ standardSpringResponse CONSTANT)
     Q_PROPERTY(double standardSpringDamping READ standardSpringDamping CONSTANT)
     Q_PROPERTY(double snappySpringResponse READ snappySpringResponse CONSTANT)
@@ -47,6 +48,7 @@ public:
     QEasingCurve easeInOut() const { return TimingCurves::easeInEaseOut(); }
     // For QML's easing.bezierCurve.
     QVariantList easeInOutBezier() const { return {0.42, 0.0, 0.58, 1.0, 1.0, 1.0}; }
+    QVariantList easeInBezier() const { return {0.42, 0.0, 1.0, 1.0, 1.0, 1.0}; }
     double standardSpringResponse() const { return standardSpring.response; }
     double standardSpringDamping() const { return standardSpring.dampingFraction; }
     double snappySpringResponse() const { return snappySpring.response; }

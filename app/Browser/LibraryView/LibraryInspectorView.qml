@@ -92,7 +92,13 @@ Item {
                         anchors.fill: parent
                         active: inspector.model.previewFile.toString() !== ""
                         opacity: active && status === Loader.Ready ? 1 : 0
-                        Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.InQuad } }
+                        Behavior on opacity {
+                            NumberAnimation {
+                                duration: 300
+                                easing.type: Easing.Bezier
+                                easing.bezierCurve: Core.Animations.easeInBezier
+                            }
+                        }
                         sourceComponent: LocalPreviewPlayer {
                             url: inspector.model.previewFile
                             suspended: inspector.covered
@@ -104,8 +110,15 @@ Item {
                         player: inspector.cloudPreviewPlayer
                         recordID: inspector.model.previewRecord
                         opacity: active && status === Loader.Ready ? 1 : 0
-                        Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.InQuad } }
+                        Behavior on opacity {
+                            NumberAnimation {
+                                duration: 300
+                                easing.type: Easing.Bezier
+                                easing.bezierCurve: Core.Animations.easeInBezier
+                            }
+                        }
                     }
+                    // White lightens every colour to white, so the lighten blend is a plain white stroke.
                     Rectangle {
                         anchors.fill: parent
                         radius: 10

@@ -20,7 +20,13 @@ Item {
     height: GridView.view ? GridView.view.cellHeight : 160
     objectName: "libraryCard:" + model.itemId
     opacity: !pageModel || !pageModel.quickLookState.isOpen || pageModel.quickLookState.itemId === model.itemId ? 1 : 0.4
-    Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+    Behavior on opacity {
+        NumberAnimation {
+            duration: 200
+            easing.type: Easing.Bezier
+            easing.bezierCurve: Core.Animations.easeInOutBezier
+        }
+    }
     Component.onCompleted: if (pageModel) pageModel.loadThumbnail(index)
 
     Item {

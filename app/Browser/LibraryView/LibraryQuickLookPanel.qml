@@ -108,6 +108,7 @@ Item {
         }
     }
 
+    // White lightens every colour to white, so the lighten blend is a plain white stroke.
     Rectangle {
         anchors.fill: parent
         visible: panel.drawn

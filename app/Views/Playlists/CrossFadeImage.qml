@@ -41,7 +41,8 @@ Item {
             running: false
             to: 1
             duration: Core.Animations.longDuration
-            easing.type: Easing.InOutQuad
+            easing.type: Easing.Bezier
+            easing.bezierCurve: Core.Animations.easeInOutBezier
             onFinished: back.source = front.source
         }
         onStatusChanged: {

@@ -86,7 +86,11 @@ Item {
             color: "black"
             opacity: card.hovered ? 0.25 : 0
             Behavior on opacity {
-                NumberAnimation { duration: Core.Animations.standardDuration; easing.type: Easing.InOutQuad }
+                NumberAnimation {
+                    duration: Core.Animations.standardDuration
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: Core.Animations.easeInOutBezier
+                }
             }
         }
 
@@ -118,10 +122,18 @@ Item {
             opacity: card.hovered ? 1 : 0
             scale: card.hovered ? 1 : 0.8
             Behavior on opacity {
-                NumberAnimation { duration: Core.Animations.standardDuration; easing.type: Easing.InOutQuad }
+                NumberAnimation {
+                    duration: Core.Animations.standardDuration
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: Core.Animations.easeInOutBezier
+                }
             }
             Behavior on scale {
-                NumberAnimation { duration: Core.Animations.standardDuration; easing.type: Easing.InOutQuad }
+                NumberAnimation {
+                    duration: Core.Animations.standardDuration
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: Core.Animations.easeInOutBezier
+                }
             }
 
             // Drawn in one pass: an offscreen shadow for every card the pointer crosses while the grid

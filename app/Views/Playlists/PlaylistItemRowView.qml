@@ -86,7 +86,11 @@ Item {
         visible: opacity > 0
         opacity: row.removable && row.hovered ? 1 : 0
         Behavior on opacity {
-            NumberAnimation { duration: 150; easing.type: Easing.InOutQuad }
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Core.Animations.easeInOutBezier
+            }
         }
         SymbolImage {
             anchors.fill: parent

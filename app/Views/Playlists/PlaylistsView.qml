@@ -74,16 +74,39 @@ Item {
         }
 
         add: Transition {
-            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Core.Animations.standardDuration; easing.type: Easing.InOutQuad }
+            NumberAnimation {
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: Core.Animations.standardDuration
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Core.Animations.easeInOutBezier
+            }
         }
         remove: Transition {
-            NumberAnimation { property: "opacity"; to: 0; duration: Core.Animations.standardDuration; easing.type: Easing.InOutQuad }
+            NumberAnimation {
+                property: "opacity"
+                to: 0
+                duration: Core.Animations.standardDuration
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Core.Animations.easeInOutBezier
+            }
         }
         displaced: Transition {
-            NumberAnimation { properties: "x,y"; duration: Core.Animations.standardDuration; easing.type: Easing.InOutQuad }
+            NumberAnimation {
+                properties: "x,y"
+                duration: Core.Animations.standardDuration
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Core.Animations.easeInOutBezier
+            }
         }
         move: Transition {
-            NumberAnimation { properties: "x,y"; duration: Core.Animations.standardDuration; easing.type: Easing.InOutQuad }
+            NumberAnimation {
+                properties: "x,y"
+                duration: Core.Animations.standardDuration
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Core.Animations.easeInOutBezier
+            }
         }
     }
 

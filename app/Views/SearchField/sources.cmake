@@ -9,6 +9,9 @@ target_sources(VistrelAppViews PRIVATE
 vistrel_qml_views(VistrelAppViews
     SearchField/SearchCompletionView.qml
     SearchField/SearchField.qml)
+qt_add_shaders(VistrelAppViews "vistrel-search-field-shaders"
+    PREFIX /qt/qml/Vistrel/Views
+    FILES SearchField/shaders/plusLighter.frag)
 
 vistrel_test(VistrelSearchFieldTests
     SOURCES SearchField/tests/SearchFieldModelTests.cpp

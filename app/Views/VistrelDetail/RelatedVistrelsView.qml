@@ -92,7 +92,7 @@ Column {
                     required property var hoverLocation
                     required property bool transformIsActive
                     objectName: "relatedPromotedCard"
-                    hoverPreview: previewRecordID !== "" ? hoverClip : null
+                    previewPlayer: hoverClip
                     title: payload.title
                     thumbnailId: payload.thumbnailId
                     previewRecordID: payload.previewId

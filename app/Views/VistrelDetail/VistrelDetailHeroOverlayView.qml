@@ -108,7 +108,13 @@ Item {
                                                         legacy.visible ? legacy.implicitWidth : 0,
                                                         loading.visible ? loading.implicitWidth : 0)
                         Layout.preferredHeight: 26
-                        Behavior on Layout.preferredWidth { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+                        Behavior on Layout.preferredWidth {
+                            NumberAnimation {
+                                duration: 200
+                                easing.type: Easing.Bezier
+                                easing.bezierCurve: Core.Animations.easeInOutBezier
+                            }
+                        }
 
                         AbstractButton {
                             id: chip
@@ -117,8 +123,20 @@ Item {
                             visible: opacity > 0
                             opacity: overlay.model.authorState === VistrelDetailHeroOverlayModel.Loaded ? 1 : 0
                             scale: opacity === 1 ? 1 : 0.9
-                            Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
-                            Behavior on scale { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+                            Behavior on opacity {
+                                NumberAnimation {
+                                    duration: 200
+                                    easing.type: Easing.Bezier
+                                    easing.bezierCurve: Core.Animations.easeInOutBezier
+                                }
+                            }
+                            Behavior on scale {
+                                NumberAnimation {
+                                    duration: 200
+                                    easing.type: Easing.Bezier
+                                    easing.bezierCurve: Core.Animations.easeInOutBezier
+                                }
+                            }
                             leftPadding: 4
                             rightPadding: 7
                             topPadding: 3
@@ -158,7 +176,13 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             visible: opacity > 0
                             opacity: overlay.model.authorState === VistrelDetailHeroOverlayModel.Failed ? 1 : 0
-                            Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+                            Behavior on opacity {
+                                NumberAnimation {
+                                    duration: 200
+                                    easing.type: Easing.Bezier
+                                    easing.bezierCurve: Core.Animations.easeInOutBezier
+                                }
+                            }
                             text: qsTr("Legacy User")
                             font.pixelSize: 12
                             color: Qt.rgba(1, 1, 1, 0.8)
@@ -169,7 +193,13 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             visible: opacity > 0
                             opacity: overlay.model.authorState === VistrelDetailHeroOverlayModel.Loading ? 1 : 0
-                            Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+                            Behavior on opacity {
+                                NumberAnimation {
+                                    duration: 200
+                                    easing.type: Easing.Bezier
+                                    easing.bezierCurve: Core.Animations.easeInOutBezier
+                                }
+                            }
                             implicitWidth: 4 + 20 + 7
                             implicitHeight: 3 + 20 + 3
                             width: implicitWidth

@@ -10,9 +10,12 @@ CardView {
     property string thumbnailId
     property string previewRecordID
     property string vistrelId
+    // The host's preview player for `previewRecordID` (the player lives above this module).
+    property Component previewPlayer: null
     readonly property alias surface: surface
 
     thumbnail: surface.thumbnail
+    hoverPreview: previewRecordID !== "" ? previewPlayer : null
     cornerRadius: 14
     hasParallax: !VistrelPerformanceIsolation.isModeEnabled("noCardParallax")
 

@@ -1,3 +1,4 @@
+#include "Appearance.h"
 #include "EventWait.h"
 #include "QuickItemSearch.h"
 #include "ScreenshotRegions.h"
@@ -12,6 +13,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -332,6 +334,42 @@ TEST_F(SearchFieldViewTest, ScreenshotOfThePanel)
     const QColor plain = shot.pixelColor(panelOrigin + QPoint(20, 5 + 2 * 21 + 10));
     EXPECT_GT(highlight.blue() - highlight.red(), 60) << highlight.name().toStdString();
     EXPECT_LT(std::abs(plain.blue() - plain.red()), 30) << plain.name().toStdString();
+}
+
+TEST_F(SearchFieldViewTest, InTheDarkARowsTitleIsAddedToThePlateUnderIt)
+{
+    Appearance::shared().forceDark(true);
+    const auto light = qScopeGuard([] { Appearance::shared().forceDark(std::nullopt); });
+    focusAndType(QStringLiteral("q"));
+    publish({QStringLiteral("Bell Hill"), QStringLiteral("Harbor Dawn"), QStringLiteral("Koi Pond")});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_));
+    QQuickItem* title = findItem(panel_->contentItem(), QStringLiteral("titleAfter"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_EQ(title->property("text").toString(), QString()) << "no match: the whole title is drawn before";
+    const QColor ink =
+        findItem(panel_->contentItem(), QStringLiteral("titleBefore"))->property("color").value<QColor>();
+    const QImage shot = panel_->grabWindow();
+    const qreal scale = shot.width() / qreal(panel_->width());
+    const auto at = [&](qreal x, qreal y) {
+        return shot.pixelColor(QPointF(x * scale, y * scale).toPoint());
+    };
+    const QColor plate = at(panel_->width() - 20, 5 + 10);
+    float brightest = 0;
+    for (int y = 6; y < 5 + 21 - 1; ++y) {
+        for (int x = 40; x < 110; ++x) {
+            brightest = std::max(brightest, at(x, y).redF());
+        }
+    }
+    // Drawn over the plate, full coverage would reach the mix of the two; added, it reaches their sum.
+    const float over = plate.redF() * (1 - ink.alphaF()) + ink.redF() * ink.alphaF();
+    const float added = std::min(1.0f, plate.redF() + ink.redF() * ink.alphaF());
+    ASSERT_GT(added - over, 0.06f) << "the colours must tell the two blends apart";
+    EXPECT_GT(brightest, over + 0.03f) << brightest << " plate " << plate.name().toStdString();
+    EXPECT_LT(brightest, added + 0.02f) << brightest;
+
+    QTest::keyClick(&view_, Qt::Key_Down);
+    QTest::keyClick(&view_, Qt::Key_Down);
+    panel_->grabWindow().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/search-panel-dark.png"));
 }
 
 } // namespace

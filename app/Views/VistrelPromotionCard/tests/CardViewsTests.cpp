@@ -76,4 +76,19 @@ TEST_F(CardViewsTest, aCardShowsAndItsMenuOffersWhatTheLibraryAndFavouritesSay)
     }
 }
 
+TEST_F(CardViewsTest, theTileHasAHoverPreviewOnlyWithAPreviewRecord)
+{
+    std::unique_ptr<QQuickItem> card(
+        makeQuickItem(*view_.engine(),
+                      "import QtQuick\nimport Vistrel.Views\nVistrelCardView { width: 200; height: 120; "
+                      "previewPlayer: Component { Item {} } }",
+                      {}, view_.rootObject()));
+    ASSERT_TRUE(card);
+    for (const char* record : {"", "preview-1", ""}) {
+        card->setProperty("previewRecordID", QString::fromUtf8(record));
+        const bool hasPreview = card->property("hoverPreview").value<QObject*>() != nullptr;
+        EXPECT_EQ(hasPreview, *record != '\0') << record;
+    }
+}
+
 } // namespace
