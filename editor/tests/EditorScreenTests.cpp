@@ -382,6 +382,7 @@ TEST_F(EditorScreenTest, TheDetailsAndFieldsKeepTheirSpacingsTextStylesSymbolsAn
     const Palette colours(Appearance::shared());
     editor_.setShouldPublish(true);
     ASSERT_TRUE(processEventsUntil([&] { return item("metadataFields")->isVisible(); }, hangGuard));
+    ASSERT_NE(item("linkFields"), nullptr);
     EXPECT_EQ(item("linkFields")->property("spacing").toReal(), 6.0);
     QList<QQuickItem*> captions = findVisibleItems(item("inspectorView"), QStringLiteral("caption"));
     QList<QQuickItem*> hints = findVisibleItems(item("inspectorView"), QStringLiteral("hint"));
@@ -424,9 +425,11 @@ TEST_F(EditorScreenTest, TheDetailsAndFieldsKeepTheirSpacingsTextStylesSymbolsAn
     }
     click("category:sci-fi");
     ASSERT_EQ(editor_.draft().category, VistrelCategory::scifi);
+    ASSERT_NE(item("categorySymbol"), nullptr);
     EXPECT_EQ(item("categorySymbol")->property("name").toString(), QStringLiteral("gyroscope"));
-    EXPECT_EQ(findItem(item("browseForVideo"), QStringLiteral("browseSymbol"))->property("name").toString(),
-              QStringLiteral("folder"));
+    const QQuickItem* browseSymbol = findItem(item("browseForVideo"), QStringLiteral("browseSymbol"));
+    ASSERT_NE(browseSymbol, nullptr) << "a symbol, not the theme's icon";
+    EXPECT_EQ(browseSymbol->property("name").toString(), QStringLiteral("folder"));
 
     // Loaded: the table's rows sit 4 apart and the audio target cross-fades with the switch.
     awaitTask(editor_.loadVideoAndWait(Fixtures::path(QStringLiteral("h264.mp4"))));
