@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Shapes
 import Norvane.Core
+import Norvane.Core as Core
 import Vistrel.Editor
 import Vistrel.UI
 
@@ -149,8 +150,14 @@ Item {
                     visible: !root.isDragOver
                     Layout.alignment: Qt.AlignHCenter
                     text: qsTr("Browse for Video")
-                    highlighted: true
                     onClicked: assetModel.browse()
+                    leftPadding: 12; rightPadding: 12; topPadding: 6; bottomPadding: 6
+                    // Bordered prominent: the accent fill under a white label.
+                    background: Rectangle {
+                        implicitHeight: 28
+                        radius: 6
+                        color: browseForVideo.down ? Qt.darker(Core.Palette.controlAccent, 1.2) : Core.Palette.controlAccent
+                    }
                     contentItem: Row {
                         spacing: 6
                         SymbolImage {
@@ -158,14 +165,14 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             width: 16; height: 16
                             name: "folder"
-                            color: palette.highlightedText
+                            color: "white"
                             pointSize: 13
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: browseForVideo.text
                             font.pixelSize: TextStyles.body
-                            color: palette.highlightedText
+                            color: "white"
                         }
                     }
                 }

@@ -379,6 +379,7 @@ TEST_F(EditorScreenTest, TheFirstPressOfTrimOpensTheTrimmingInterfaceAndItsTrimT
 
 TEST_F(EditorScreenTest, TheDetailsAndFieldsKeepTheirSpacingsTextStylesSymbolsAndTheToolkitsCurve)
 {
+    const ApplicationPalette palette(Appearance::shared());
     const Palette colours(Appearance::shared());
     editor_.setShouldPublish(true);
     ASSERT_TRUE(processEventsUntil([&] { return item("metadataFields")->isVisible(); }, hangGuard));
