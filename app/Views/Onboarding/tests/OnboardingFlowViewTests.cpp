@@ -283,6 +283,9 @@ TEST_F(OnboardingFlowViewTest, TheGlowShowsOnlyOnTheCurrentPageInEitherAppearanc
     const QImage dark = settled();
     save("onboarding-welcome-dark", dark, {{"mock", area}});
     EXPECT_DOUBLE_EQ(blur->opacity(), 1);
+    // The icon's glow and the layer's softening at their full radii, as standard deviations.
+    EXPECT_DOUBLE_EQ(blur->property("iconBlur").toDouble(), 60);
+    EXPECT_DOUBLE_EQ(blur->property("layerBlur").toDouble(), 52);
 
     advance(0, "Get Started");
     EXPECT_DOUBLE_EQ(blur->opacity(), 0);
