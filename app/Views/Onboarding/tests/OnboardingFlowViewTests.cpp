@@ -156,6 +156,10 @@ TEST_F(OnboardingFlowViewTest, AFreshHomeGoesThroughTheTourAndSavesThreeStyles)
     const QImage empty = settled();
     save("onboarding-styles-empty", empty, {{"chips", boundsInScene(findItem(page(1), "styleChips"))}});
     EXPECT_EQ(accentPixels(empty, boundsInScene(findItem(page(1), "styleChips"))), 0);
+    // No page dot lies over the button.
+    for (QQuickItem* dots : findVisibleItems(window().contentItem(), QStringLiteral("pageIndicator"))) {
+        EXPECT_FALSE(boundsInScene(dots).intersects(boundsInScene(continueButton)));
+    }
     // The disabled Continue is still readable, in either appearance.
     EXPECT_GE(contrast(empty, boundsInScene(continueButton)), 3.0);
     Appearance::shared().forceDark(true);
