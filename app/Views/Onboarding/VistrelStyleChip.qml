@@ -86,7 +86,6 @@ T.Button {
                                               Core.Palette.secondaryLabel.b, 0.1)
         readonly property real amount: Math.max(0, Math.min(1, fill.value))
 
-        objectName: "chipFill"
         radius: height / 2
         color: Qt.rgba(idle.r + (Core.Palette.controlAccent.r - idle.r) * amount,
                        idle.g + (Core.Palette.controlAccent.g - idle.g) * amount,

@@ -82,7 +82,6 @@ ColumnLayout {
             }
             NumberAnimation {
                 id: titleFade
-                objectName: "bulkTitleFade"
                 target: bulkTitle
                 property: "opacity"
                 from: 0
