@@ -440,6 +440,10 @@ TEST_F(EditorScreenTest, TheDetailsAndFieldsKeepTheirSpacingsTextStylesSymbolsAn
     ASSERT_TRUE(
         processEventsUntil([&] { return item("detailRows") && item("detailRows")->isVisible(); }, hangGuard));
     EXPECT_EQ(item("detailRows")->property("spacing").toReal(), 4.0);
+    const QList<QQuickItem*> qualityHint = findVisibleItems(item("informationRow"), QStringLiteral("hint"));
+    ASSERT_EQ(qualityHint.size(), 1);
+    EXPECT_EQ(qualityHint.first()->property("font").value<QFont>().pixelSize(), TextStyles::caption);
+    EXPECT_EQ(qualityHint.first()->property("color").value<QColor>().rgba(), colours.tertiaryLabel().rgba());
     QQuickItem* audioRow = item("detailRow:speaker.wave.2");
     ASSERT_NE(audioRow, nullptr);
     editor_.videoEncoder()->parameters()->setIncludeAudio(true);
