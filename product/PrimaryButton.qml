@@ -90,7 +90,8 @@ T.Button {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font: control.font
-                    color: Qt.rgba(1, 1, 1, control.enabled ? 1 : 0.7)
+                    // Disabled, the title stays readable on the grey bar in either appearance.
+                    color: control.enabled ? "white" : control.faded(Palette.label, 0.75)
                 }
             }
         }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Shapes
 import Norvane.Core
+import Norvane.Core as Core
 import Vistrel.Editor
 import Vistrel.UI
 
@@ -56,7 +57,7 @@ Item {
         visible: opacity > 0
         Behavior on opacity { StandardFade {} }
         color: root.isDragOver ? Qt.rgba(0.04, 0.52, 1, 0.05) : "transparent"
-        Behavior on color { ColorAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+        Behavior on color { StandardFade {} }
 
         DropArea {
             id: emptyDrop
@@ -114,7 +115,8 @@ Item {
                     color: root.isDragOver ? "#0A84FF" : palette.placeholderText
                     pointSize: 48
                     scale: root.isDragOver ? 1.1 : 1
-                    Behavior on scale { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+                    Behavior on scale { StandardFade {} }
+                    Behavior on color { StandardFade {} }
                 }
                 ColumnLayout {
                     Layout.alignment: Qt.AlignHCenter
@@ -143,13 +145,36 @@ Item {
                     Rectangle { Layout.fillWidth: true; height: 1; color: Qt.rgba(0.5, 0.5, 0.5, 0.3) }
                 }
                 Button {
+                    id: browseForVideo
                     objectName: "browseForVideo"
                     visible: !root.isDragOver
                     Layout.alignment: Qt.AlignHCenter
                     text: qsTr("Browse for Video")
-                    icon.name: "folder"
-                    highlighted: true
                     onClicked: assetModel.browse()
+                    leftPadding: 12; rightPadding: 12; topPadding: 6; bottomPadding: 6
+                    // Bordered prominent: the accent fill under a white label.
+                    background: Rectangle {
+                        implicitHeight: 28
+                        radius: 6
+                        color: browseForVideo.down ? Qt.darker(Core.Palette.controlAccent, 1.2) : Core.Palette.controlAccent
+                    }
+                    contentItem: Row {
+                        spacing: 6
+                        SymbolImage {
+                            objectName: "browseSymbol"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 16; height: 16
+                            name: "folder"
+                            color: "white"
+                            pointSize: 13
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: browseForVideo.text
+                            font.pixelSize: TextStyles.body
+                            color: "white"
+                        }
+                    }
                 }
             }
         }
@@ -297,13 +322,6 @@ Item {
     Component {
         id: settingsColumn
         QualitySettingsView { vistrelEditor: root.vistrelEditor }
-    }
-
-    // The toolkit's standard ease-in-out over its standard duration.
-    component StandardFade: NumberAnimation {
-        duration: Animations.standardDuration
-        easing.type: Easing.BezierSpline
-        easing.bezierCurve: Animations.easeInOutBezier
     }
 
     // A toolbar button's label: its symbol, then its title.

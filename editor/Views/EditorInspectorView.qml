@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Norvane.Core
+import Norvane.Core as Core
 import Vistrel.Editor
 import Vistrel.UI
 
@@ -76,14 +77,14 @@ Item {
                             radius: 8
                             color: "black"
                             opacity: thumbnailArea.hovering ? 0.4 : 0
-                            Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+                            Behavior on opacity { StandardFade {} }
                         }
                         Button {
                             id: setThumbnail
                             objectName: "setThumbnail"
                             anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 12 }
                             opacity: thumbnailArea.hovering ? 1 : 0
-                            Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+                            Behavior on opacity { StandardFade {} }
                             leftPadding: 12; rightPadding: 12; topPadding: 6; bottomPadding: 6
                             onClicked: inspectorModel.setThumbnailFromCurrentTime()
                             background: Rectangle { radius: 8; color: Qt.rgba(1, 1, 1, 0.22) }
@@ -116,7 +117,7 @@ Item {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 4
-                    Text { text: qsTr("Title"); font.pixelSize: 11; color: palette.placeholderText }
+                    Text { objectName: "caption"; text: qsTr("Title"); font.pixelSize: TextStyles.caption; color: Core.Palette.secondaryLabel }
                     TextField {
                         objectName: "titleField"
                         Layout.fillWidth: true
@@ -133,8 +134,19 @@ Item {
                     spacing: 4
                     Row {
                         spacing: 4
-                        SymbolImage { width: 12; height: 12; name: "globe"; color: palette.highlight }
-                        Text { text: qsTr("Community"); font.pixelSize: 11; color: palette.placeholderText }
+                        SymbolImage {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 12; height: 12
+                            name: "globe"
+                            pointSize: TextStyles.caption
+                            color: Core.Palette.controlAccent
+                        }
+                        Text {
+                            objectName: "caption"
+                            text: qsTr("Community")
+                            font.pixelSize: TextStyles.caption
+                            color: Core.Palette.secondaryLabel
+                        }
                     }
                     Switch {
                         objectName: "publishSwitch"
@@ -146,9 +158,10 @@ Item {
                     Text {
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
+                        objectName: "hint"
                         text: qsTr("Make your Vistrel public for everyone to use. You can also publish it later from your Library.")
-                        font.pixelSize: 10
-                        color: Qt.rgba(palette.windowText.r, palette.windowText.g, palette.windowText.b, 0.45)
+                        font.pixelSize: TextStyles.caption
+                        color: Core.Palette.tertiaryLabel
                     }
                 }
 
@@ -157,7 +170,7 @@ Item {
                     Layout.fillWidth: true
                     visible: root.vistrelEditor.shouldPublish
                     opacity: visible ? 1 : 0
-                    Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+                    Behavior on opacity { StandardFade {} }
                     inspector: inspectorModel
                 }
             }

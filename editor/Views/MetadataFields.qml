@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Norvane.Core
+import Norvane.Core as Core
 import Vistrel.UI
 
 // Category, tags, description and link of a vistrel to publish; the model stores each edit by the
@@ -14,14 +16,16 @@ ColumnLayout {
     spacing: 12
 
     component Caption: Text {
-        font.pixelSize: 11
-        color: palette.placeholderText
+        objectName: "caption"
+        font.pixelSize: TextStyles.caption
+        color: Core.Palette.secondaryLabel
     }
     component Hint: Text {
+        objectName: "hint"
         Layout.fillWidth: true
         wrapMode: Text.Wrap
-        font.pixelSize: 10
-        color: Qt.rgba(palette.windowText.r, palette.windowText.g, palette.windowText.b, 0.45)
+        font.pixelSize: TextStyles.caption
+        color: Core.Palette.tertiaryLabel
     }
 
     ColumnLayout {
@@ -45,6 +49,7 @@ ColumnLayout {
                 spacing: 6
                 Item { width: 2 }
                 SymbolImage {
+                    objectName: "categorySymbol"
                     visible: root.inspector.category !== ""
                     width: 13; height: 13
                     name: root.inspector.categorySymbol
@@ -55,11 +60,16 @@ ColumnLayout {
                     Layout.bottomMargin: 6
                     text: root.inspector.category !== "" ? root.inspector.categoryTitle : qsTr("Select category")
                     textFormat: Text.PlainText
-                    color: root.inspector.category !== "" ? palette.windowText : palette.placeholderText
+                    color: root.inspector.category !== "" ? palette.windowText : Core.Palette.secondaryLabel
                     font.pixelSize: 13
                 }
                 Item { Layout.fillWidth: true }
-                SymbolImage { width: 10; height: 12; name: "chevron.up.chevron.down"; color: palette.placeholderText }
+                SymbolImage {
+                    width: 10; height: 12
+                    name: "chevron.up.chevron.down"
+                    pointSize: TextStyles.caption
+                    color: Core.Palette.secondaryLabel
+                }
                 Item { width: 2 }
             }
             Menu {
@@ -70,10 +80,28 @@ ColumnLayout {
                 Repeater {
                     model: root.inspector.categories
                     MenuItem {
+                        id: categoryItem
                         required property var modelData
                         objectName: "category:" + modelData.id
                         text: modelData.title.replace("&", "&&")
                         onTriggered: root.inspector.category = modelData.id
+                        contentItem: Row {
+                            spacing: 6
+                            SymbolImage {
+                                objectName: "categoryItemSymbol"
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 13; height: 13
+                                name: categoryItem.modelData.symbol
+                                color: categoryItem.highlighted ? palette.highlightedText : palette.windowText
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: categoryItem.modelData.title
+                                textFormat: Text.PlainText
+                                font: categoryItem.font
+                                color: categoryItem.highlighted ? palette.highlightedText : palette.windowText
+                            }
+                        }
                     }
                 }
             }
@@ -116,20 +144,25 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 4
         Caption { text: qsTr("Link") }
-        TextField {
-            objectName: "linkTitleField"
+        ColumnLayout {
+            objectName: "linkFields"
             Layout.fillWidth: true
-            placeholderText: qsTr("Link title (e.g. Artist Website)")
-            text: root.inspector.linkTitle
-            onTextEdited: root.inspector.linkTitle = text
-        }
-        TextField {
-            id: linkField
-            objectName: "linkURLField"
-            Layout.fillWidth: true
-            placeholderText: "https://example.com"
-            onTextEdited: root.inspector.linkURL = text
-            Binding on text { value: root.inspector.linkURL; when: !linkField.activeFocus }
+            spacing: 6
+            TextField {
+                objectName: "linkTitleField"
+                Layout.fillWidth: true
+                placeholderText: qsTr("Link title (e.g. Artist Website)")
+                text: root.inspector.linkTitle
+                onTextEdited: root.inspector.linkTitle = text
+            }
+            TextField {
+                id: linkField
+                objectName: "linkURLField"
+                Layout.fillWidth: true
+                placeholderText: "https://example.com"
+                onTextEdited: root.inspector.linkURL = text
+                Binding on text { value: root.inspector.linkURL; when: !linkField.activeFocus }
+            }
         }
         Hint { text: qsTr("Add an optional link to credit the creator or source") }
     }

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Norvane.Core
+import Norvane.Core as Core
 import Vistrel.Editor
 import Vistrel.UI
 
@@ -86,11 +88,12 @@ ColumnLayout {
     }
 
     Text {
+        objectName: "hint"
         Layout.fillWidth: true
         text: settings.hintText
         textFormat: Text.RichText
         wrapMode: Text.Wrap
-        font.pixelSize: 10
-        color: Qt.rgba(palette.windowText.r, palette.windowText.g, palette.windowText.b, 0.45)
+        font.pixelSize: TextStyles.caption
+        color: Core.Palette.tertiaryLabel
     }
 }

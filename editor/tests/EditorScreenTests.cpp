@@ -1,6 +1,9 @@
 #include "Appearance.h"
 #include "ApplicationPalette.h"
 #include "EditorDialogs.h"
+#include "Palette.h"
+#include "TextStyles.h"
+#include "TimingCurves.h"
 #include "VistrelEditor.h"
 
 #include "AwaitTask.h"
@@ -11,6 +14,7 @@
 #include "SourceAssetInfo.h"
 
 #include <QDir>
+#include <QEasingCurve>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,6 +24,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -370,4 +375,121 @@ TEST_F(EditorScreenTest, TheFirstPressOfTrimOpensTheTrimmingInterfaceAndItsTrimT
     EXPECT_FALSE(editor_.editorPlayer()->trimming()->isActive()) << "the first press of the panel's Trim";
     // The trimmed movie's own aligned copy runs at a low priority beside the load's: only a hang guard.
     EXPECT_TRUE(processEventsUntil([&] { return editor_.hasBeenTrimmed(); }, 3 * hangGuard));
+}
+
+TEST_F(EditorScreenTest, TheDetailsAndFieldsKeepTheirSpacingsTextStylesSymbolsAndTheToolkitsCurve)
+{
+    const ApplicationPalette palette(Appearance::shared());
+    const Palette colours(Appearance::shared());
+    editor_.setShouldPublish(true);
+    ASSERT_TRUE(processEventsUntil([&] { return item("metadataFields")->isVisible(); }, hangGuard));
+    ASSERT_NE(item("linkFields"), nullptr);
+    EXPECT_EQ(item("linkFields")->property("spacing").toReal(), 6.0);
+    QList<QQuickItem*> captions = findVisibleItems(item("inspectorView"), QStringLiteral("caption"));
+    QList<QQuickItem*> hints = findVisibleItems(item("inspectorView"), QStringLiteral("hint"));
+    EXPECT_EQ(captions.size(), 6) << "Title, Community, Category, Tags, Description, Link";
+    EXPECT_EQ(hints.size(), 3);
+    for (const auto& [texts, colour] :
+         {std::pair{captions, colours.secondaryLabel()}, std::pair{hints, colours.tertiaryLabel()}}) {
+        for (const QQuickItem* text : texts) {
+            SCOPED_TRACE(text->property("text").toString().toStdString());
+            EXPECT_EQ(text->property("font").value<QFont>().pixelSize(), TextStyles::caption);
+            EXPECT_EQ(text->property("color").value<QColor>().rgba(), colour.rgba());
+        }
+    }
+
+    // Each category of the menu draws its own symbol.
+    click("categoryMenuButton");
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return item("category:sci-fi") && item("category:sci-fi")->isVisible(); }, hangGuard));
+    const std::pair<const char*, const char*> categories[] = {{"abstract", "scribble.variable"},
+                                                              {"anime", "a.square"},
+                                                              {"gaming", "gamecontroller"},
+                                                              {"fantasy", "scroll"},
+                                                              {"movies-tv", "video"},
+                                                              {"music", "music.mic"},
+                                                              {"sci-fi", "gyroscope"},
+                                                              {"animals", "pawprint"},
+                                                              {"landscape", "mountain.2"},
+                                                              {"sports", "car"},
+                                                              {"technology", "applelogo"},
+                                                              {"other", "drop"}};
+    save(QStringLiteral("inspector-category-symbols"), {"categoryMenu"});
+    for (const auto& [id, symbol] : categories) {
+        const QQuickItem* entry = item((std::string("category:") + id).c_str());
+        ASSERT_NE(entry, nullptr) << id;
+        const QQuickItem* image =
+            findItem(const_cast<QQuickItem*>(entry), QStringLiteral("categoryItemSymbol"));
+        ASSERT_NE(image, nullptr) << id;
+        EXPECT_EQ(image->property("name").toString(), QString::fromLatin1(symbol)) << id;
+        EXPECT_TRUE(image->property("known").toBool()) << symbol;
+    }
+    click("category:sci-fi");
+    ASSERT_EQ(editor_.draft().category, VistrelCategory::scifi);
+    ASSERT_NE(item("categorySymbol"), nullptr);
+    EXPECT_EQ(item("categorySymbol")->property("name").toString(), QStringLiteral("gyroscope"));
+    const QQuickItem* browseSymbol = findItem(item("browseForVideo"), QStringLiteral("browseSymbol"));
+    ASSERT_NE(browseSymbol, nullptr) << "a symbol, not the theme's icon";
+    EXPECT_EQ(browseSymbol->property("name").toString(), QStringLiteral("folder"));
+
+    // Loaded: the table's rows sit 4 apart and the audio target cross-fades with the switch.
+    awaitTask(editor_.loadVideoAndWait(Fixtures::path(QStringLiteral("h264.mp4"))));
+    SourceAssetInfo* source = editor_.videoEncoder()->sourceAsset();
+    source->setHasAudio(true);
+    source->setIsAnalyzed(true);
+    ASSERT_TRUE(
+        processEventsUntil([&] { return item("detailRows") && item("detailRows")->isVisible(); }, hangGuard));
+    EXPECT_EQ(item("detailRows")->property("spacing").toReal(), 4.0);
+    const QList<QQuickItem*> qualityHint = findVisibleItems(item("informationRow"), QStringLiteral("hint"));
+    ASSERT_EQ(qualityHint.size(), 1);
+    EXPECT_EQ(qualityHint.first()->property("font").value<QFont>().pixelSize(), TextStyles::caption);
+    EXPECT_EQ(qualityHint.first()->property("color").value<QColor>().rgba(), colours.tertiaryLabel().rgba());
+    QQuickItem* audioRow = item("detailRow:speaker.wave.2");
+    ASSERT_NE(audioRow, nullptr);
+    editor_.videoEncoder()->parameters()->setIncludeAudio(true);
+    ASSERT_TRUE(
+        processEventsUntil([&] { return findVisibleText(audioRow, QStringLiteral("Audio")); }, hangGuard));
+    QTest::qWait(400);
+    editor_.videoEncoder()->parameters()->setIncludeAudio(false);
+    const QList<QQuickItem*> leaving = findVisibleItems(audioRow, QStringLiteral("leavingValue"));
+    ASSERT_EQ(leaving.size(), 1) << "the old text stays while it fades out";
+    EXPECT_EQ(leaving.first()->property("text").toString(), QStringLiteral("Audio"));
+    EXPECT_TRUE(findVisibleText(audioRow, QStringLiteral("Muted")));
+    for (const bool dark : {false, true}) {
+        Appearance::shared().forceDark(dark);
+        save(dark ? QStringLiteral("editor-details-dark") : QStringLiteral("editor-details"),
+             {"detailRows", "linkFields"});
+    }
+    Appearance::shared().forceDark(std::nullopt);
+
+    // Every eased animation of these panes runs on the toolkit's curve.
+    const QEasingCurve& toolkit = TimingCurves::easeInEaseOut();
+    // Delegates and loaded items are not QObject children of the view: collect from each item of the tree.
+    QSet<QObject*> objects;
+    QList<QQuickItem*> pending{view_.contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem* next = pending.takeLast();
+        pending += next->childItems();
+        for (QObject* child : next->findChildren<QObject*>()) {
+            objects.insert(child);
+        }
+    }
+    int eased = 0;
+    for (QObject* object : std::as_const(objects)) {
+        const QQmlContext* context = qmlContext(object);
+        if (!context || !context->baseUrl().path().contains(QStringLiteral("/Vistrel/Editor/")) ||
+            object->metaObject()->indexOfProperty("easing") < 0 ||
+            object->metaObject()->indexOfProperty("duration") < 0) {
+            continue;
+        }
+        ++eased;
+        const QEasingCurve curve = object->property("easing").value<QEasingCurve>();
+        SCOPED_TRACE(context->baseUrl().toString().toStdString());
+        EXPECT_EQ(object->property("duration").toInt(), 200);
+        for (const double progress : {0.2, 0.4, 0.6, 0.8}) {
+            EXPECT_NEAR(curve.valueForProgress(progress), toolkit.valueForProgress(progress), 1e-3)
+                << progress;
+        }
+    }
+    EXPECT_GE(eased, 16) << "the fades of the table, the rows and the fields were not found";
 }

@@ -34,8 +34,9 @@ Item {
         iconSaturation: geometry.glowSaturation
         iconBrightness: geometry.glowBrightness
         iconOpacity: geometry.glowOpacity
-        iconBlur: 30
-        layerBlur: 26
+        // Blur radii are the Gaussian's standard deviations.
+        iconBlur: 60
+        layerBlur: 52
         opacity: root.OnboardingPage.isCurrent ? 1 : 0
     }
 

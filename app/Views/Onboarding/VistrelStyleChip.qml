@@ -71,15 +71,27 @@ T.Button {
         }
     }
 
-    background: Rectangle {
-        radius: height / 2
-        color: chip.selected ? Core.Palette.controlAccent
-                             : Qt.rgba(Core.Palette.secondaryLabel.r, Core.Palette.secondaryLabel.g, Core.Palette.secondaryLabel.b, 0.1)
-        border.width: 1
-        border.color: Qt.rgba(Core.Palette.label.r, Core.Palette.label.g, Core.Palette.label.b, chip.selected ? 0 : 0.06)
+    // The fill turns to the accent on the same spring as the chip's growth.
+    DampedSpring {
+        id: fill
+        objectName: "fillSpring"
+        response: 0.26
+        dampingFraction: 0.82
+        target: chip.selected ? 1 : 0
+        Component.onCompleted: value = target
+    }
 
-        Behavior on color {
-            ColorAnimation { duration: 200 }
-        }
+    background: Rectangle {
+        readonly property color idle: Qt.rgba(Core.Palette.secondaryLabel.r, Core.Palette.secondaryLabel.g,
+                                              Core.Palette.secondaryLabel.b, 0.1)
+        readonly property real amount: Math.max(0, Math.min(1, fill.value))
+
+        radius: height / 2
+        color: Qt.rgba(idle.r + (Core.Palette.controlAccent.r - idle.r) * amount,
+                       idle.g + (Core.Palette.controlAccent.g - idle.g) * amount,
+                       idle.b + (Core.Palette.controlAccent.b - idle.b) * amount,
+                       idle.a + (Core.Palette.controlAccent.a - idle.a) * amount)
+        border.width: 1
+        border.color: Qt.rgba(Core.Palette.label.r, Core.Palette.label.g, Core.Palette.label.b, 0.06 * (1 - amount))
     }
 }

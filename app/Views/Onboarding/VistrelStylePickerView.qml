@@ -49,20 +49,46 @@ ColumnLayout {
         background: null
         text: root.model.bulkSelectionTitle
         onClicked: root.model.toggleAll()
-        contentItem: Text {
-            id: bulkTitle
-            text: bulk.text
-            textFormat: Text.PlainText
-            font.pixelSize: 11
-            font.weight: Font.DemiBold
-            color: Core.Palette.controlAccent
+        // A new title cross-fades over the old one.
+        contentItem: Item {
+            implicitWidth: bulkTitle.implicitWidth
+            implicitHeight: bulkTitle.implicitHeight
 
-            Behavior on text {
-                SequentialAnimation {
-                    NumberAnimation { target: bulkTitle; property: "opacity"; to: 0; duration: 90; easing.type: Easing.InOutQuad }
-                    PropertyAction {}
-                    NumberAnimation { target: bulkTitle; property: "opacity"; to: 1; duration: 90; easing.type: Easing.InOutQuad }
+            component BulkText: Text {
+                textFormat: Text.PlainText
+                font.pixelSize: 11
+                font.weight: Font.DemiBold
+                color: Core.Palette.controlAccent
+            }
+            BulkText {
+                id: bulkTitle
+                objectName: "bulkTitle"
+                anchors.centerIn: parent
+                text: bulk.text
+                property string last
+                Component.onCompleted: last = text
+                onTextChanged: {
+                    leavingTitle.text = last
+                    last = text
+                    titleFade.restart()
                 }
+            }
+            BulkText {
+                id: leavingTitle
+                objectName: "bulkTitleLeaving"
+                anchors.centerIn: parent
+                opacity: 1 - bulkTitle.opacity
+                visible: opacity > 0
+            }
+            NumberAnimation {
+                id: titleFade
+                target: bulkTitle
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: 180
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: Animations.easeInOutBezier
             }
         }
     }

@@ -9,6 +9,7 @@
 
 #include <QQuickItem>
 #include <QTest>
+#include <cmath>
 
 #include "ShellQmlPlugins.h"
 
@@ -88,6 +89,27 @@ protected:
     {
         return findItem(page(index), QStringLiteral("styleChip:") + QLatin1String(raw));
     }
+    // The contrast ratio of the lightest and the darkest pixel inside `rect` of `image` (a bar and its
+    // title).
+    static double contrast(const QImage& image, const QRectF& rect)
+    {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        double darkest = 1;
+        double lightest = 0;
+        const QRect inside = rect.toRect().adjusted(6, 6, -6, -6);
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                const double luminance = 0.2126 * linear(pixel.redF()) + 0.7152 * linear(pixel.greenF()) +
+                                         0.0722 * linear(pixel.blueF());
+                darkest = std::min(darkest, luminance);
+                lightest = std::max(lightest, luminance);
+            }
+        }
+        return (lightest + 0.05) / (darkest + 0.05);
+    }
     // Pixels of the accent colour in `rect` of `image`.
     static int accentPixels(const QImage& image, const QRectF& rect)
     {
@@ -134,6 +156,17 @@ TEST_F(OnboardingFlowViewTest, AFreshHomeGoesThroughTheTourAndSavesThreeStyles)
     const QImage empty = settled();
     save("onboarding-styles-empty", empty, {{"chips", boundsInScene(findItem(page(1), "styleChips"))}});
     EXPECT_EQ(accentPixels(empty, boundsInScene(findItem(page(1), "styleChips"))), 0);
+    // No page dot lies over the button.
+    for (QQuickItem* dots : findVisibleItems(window().contentItem(), QStringLiteral("pageIndicator"))) {
+        EXPECT_FALSE(boundsInScene(dots).intersects(boundsInScene(continueButton)));
+    }
+    // The disabled Continue is still readable, in either appearance.
+    EXPECT_GE(contrast(empty, boundsInScene(continueButton)), 3.0);
+    Appearance::shared().forceDark(true);
+    const QImage emptyDark = settled();
+    save("onboarding-styles-empty-dark", emptyDark, {{"continue", boundsInScene(continueButton)}});
+    EXPECT_GE(contrast(emptyDark, boundsInScene(continueButton)), 3.0);
+    Appearance::shared().forceDark(false);
 
     waitForChips(1);
     for (const char* raw : {"cute", "anime", "nature"}) {
@@ -185,7 +218,24 @@ TEST_F(OnboardingFlowViewTest, TheBulkActionSelectsAllAndClears)
     ASSERT_NE(bulk, nullptr);
     ASSERT_TRUE(processEventsUntil([&] { return bulk->isEnabled(); }));
     EXPECT_EQ(bulk->property("text").toString(), QStringLiteral("Select all"));
+    QObject* fill = chip(1, "cute")->findChild<QObject*>(QStringLiteral("fillSpring"));
+    ASSERT_NE(fill, nullptr) << "the chip's fill follows a spring";
+    EXPECT_DOUBLE_EQ(fill->property("response").toDouble(), 0.26);
+    EXPECT_DOUBLE_EQ(fill->property("dampingFraction").toDouble(), 0.82);
+    EXPECT_DOUBLE_EQ(fill->property("value").toDouble(), 0);
     click(bulk);
+    // The new title fades in over the old one as it fades out.
+    QQuickItem* leaving = findItem(bulk, QStringLiteral("bulkTitleLeaving"));
+    ASSERT_NE(leaving, nullptr);
+    EXPECT_TRUE(leaving->isVisible());
+    EXPECT_EQ(leaving->property("text").toString(), QStringLiteral("Select all"));
+    EXPECT_LT(findItem(bulk, QStringLiteral("bulkTitle"))->opacity(), 1);
+    EXPECT_TRUE(processEventsUntil([&] {
+        const double value = fill->property("value").toDouble();
+        return value > 0.05 && value < 0.95;
+    })) << "the fill moves through its way to the accent";
+    EXPECT_TRUE(processEventsUntil([&] { return fill->property("value").toDouble() == 1; }));
+    EXPECT_TRUE(processEventsUntil([&] { return !leaving->isVisible(); }));
     EXPECT_EQ(services().profileManager().interests().size(), 8);
     EXPECT_TRUE(processEventsUntil([&] { return button(1, "Continue")->isEnabled(); }));
     EXPECT_EQ(bulk->property("text").toString(), QStringLiteral("Clear"));
@@ -237,6 +287,9 @@ TEST_F(OnboardingFlowViewTest, TheGlowShowsOnlyOnTheCurrentPageInEitherAppearanc
     const QImage dark = settled();
     save("onboarding-welcome-dark", dark, {{"mock", area}});
     EXPECT_DOUBLE_EQ(blur->opacity(), 1);
+    // The icon's glow and the layer's softening at their full radii, as standard deviations.
+    EXPECT_DOUBLE_EQ(blur->property("iconBlur").toDouble(), 60);
+    EXPECT_DOUBLE_EQ(blur->property("layerBlur").toDouble(), 52);
 
     advance(0, "Get Started");
     EXPECT_DOUBLE_EQ(blur->opacity(), 0);
