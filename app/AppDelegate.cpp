@@ -423,6 +423,8 @@ void AppDelegate::registerDiscoverPage()
     environment.fetchRecord = fetchVistrelRecord;
     environment.previewPlayer = cloudPreviewPlayerView();
     environment.previews = &services.previewManager();
+    environment.downloadButton = QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/DownloadVistrelButton.qml"));
+    environment.services = &services;
     DiscoverViewModel::setSharedEnvironment(environment);
     ViewRegistry::shared()->registerView(QStringLiteral("page:") + BrowserRoute::discover().name(),
                                          QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/DiscoverView.qml")));

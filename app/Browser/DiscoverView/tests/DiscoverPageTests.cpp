@@ -437,6 +437,36 @@ TEST_F(DiscoverPageTest, TheHeroPlaysItsClipOverItsArtworkAboveTheShelves)
     EXPECT_EQ(rows[1]->height(), 150);
 }
 
+TEST_F(DiscoverPageTest, EachHeroPageShowsTheDownloadButtonOfItsCatalogVistrel)
+{
+    open();
+    const QVariantList heroItems =
+        page()->property("viewModel").value<QObject*>()->property("heroItems").toList();
+    ASSERT_GE(heroItems.size(), 2);
+    // The button the page in view shows, once it is there.
+    const auto buttonOf = [&](const QVariantMap& heroItem) -> QObject* {
+        for (QQuickItem* loader : findVisibleItems(root(), QStringLiteral("heroShellDownloadButton"))) {
+            QObject* button = loader->property("item").value<QObject*>();
+            if (button &&
+                button->property("vistrelId").toString() == heroItem.value("vistrelId").toString()) {
+                return button;
+            }
+        }
+        return nullptr;
+    };
+    for (int page = 0; page < 2; ++page) {
+        const QVariantMap heroItem = heroItems[page].toMap();
+        QObject* button = nullptr;
+        ASSERT_TRUE(processEventsUntil([&] { return (button = buttonOf(heroItem)) != nullptr; })) << page;
+        EXPECT_EQ(button->property("catalogVersion").toLongLong(), heroItem.value("version").toLongLong());
+        EXPECT_EQ(button->property("model").value<QObject*>()->property("label").toString(), "Download");
+        if (page == 0) {
+            pressAndDrag(-sceneRect(item(QStringLiteral("discoverHero"))).width() / 2);
+            release();
+        }
+    }
+}
+
 TEST_F(DiscoverPageTest, ADragOnTheHeroCrossFadesToTheSecondPageAndPlaysItsClipOnTheSamePlayer)
 {
     open();
