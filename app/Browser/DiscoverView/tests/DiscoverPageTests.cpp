@@ -460,11 +460,28 @@ TEST_F(DiscoverPageTest, EachHeroPageShowsTheDownloadButtonOfItsCatalogVistrel)
         ASSERT_TRUE(processEventsUntil([&] { return (button = buttonOf(heroItem)) != nullptr; })) << page;
         EXPECT_EQ(button->property("catalogVersion").toLongLong(), heroItem.value("version").toLongLong());
         EXPECT_EQ(button->property("model").value<QObject*>()->property("label").toString(), "Download");
+        // Drawn, on the hero, at its own size.
+        auto* drawn = qobject_cast<QQuickItem*>(button);
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_TRUE(drawn->isVisible());
+        const QRectF frame = sceneRect(drawn);
+        EXPECT_GE(frame.width(), 80) << frame.width();
+        EXPECT_GE(frame.height(), 36) << frame.height();
+        EXPECT_TRUE(sceneRect(item(QStringLiteral("discoverHero"))).contains(frame));
         if (page == 0) {
             pressAndDrag(-sceneRect(item(QStringLiteral("discoverHero"))).width() / 2);
             release();
         }
     }
+    // In a narrow window the title gives way: the button keeps the block's 30 points from the edge.
+    window().resize(1000, 1000);
+    ASSERT_TRUE(processEventsUntil([&] { return window().size() == QSize(1000, 1000); }));
+    const QVariantMap second = heroItems[1].toMap();
+    ASSERT_TRUE(processEventsUntil([&] {
+        auto* button = qobject_cast<QQuickItem*>(buttonOf(second));
+        const QRectF hero = sceneRect(item(QStringLiteral("discoverHero")));
+        return button && hero.width() < 900 && sceneRect(button).right() <= hero.right() - 29.5;
+    }));
 }
 
 TEST_F(DiscoverPageTest, ADragOnTheHeroCrossFadesToTheSecondPageAndPlaysItsClipOnTheSamePlayer)
