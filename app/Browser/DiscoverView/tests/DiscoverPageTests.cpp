@@ -437,6 +437,46 @@ TEST_F(DiscoverPageTest, TheHeroPlaysItsClipOverItsArtworkAboveTheShelves)
     EXPECT_EQ(rows[1]->height(), 150);
 }
 
+TEST_F(DiscoverPageTest, ATintedShelfAddsTheControlBackgroundToWhatLiesBehindIt)
+{
+    open();
+    QList<QQuickItem*> backgrounds;
+    ASSERT_TRUE(processEventsUntil([&] {
+        backgrounds = findVisibleItems(root(), QStringLiteral("sectionBackground"));
+        return !backgrounds.isEmpty();
+    }));
+    QQuickItem* const background = backgrounds.first();
+    QQuickItem* scroller = background->parentItem();
+    while (scroller && !(scroller->inherits("QQuickFlickable") &&
+                         scroller->property("contentHeight").toDouble() > scroller->height())) {
+        scroller = scroller->parentItem();
+    }
+    ASSERT_NE(scroller, nullptr);
+    scroller->setProperty("contentY",
+                          scroller->property("contentY").toDouble() + sceneRect(background).top() - 400);
+    ASSERT_TRUE(processEventsUntil([&] { return std::abs(sceneRect(background).top() - 400) < 1; }));
+    // Plus-lighter at 0.3: the light appearance's white control background adds 76 to each channel of
+    // what the page draws there without it.
+    const QRectF frame = sceneRect(background);
+    const QPoint inside(int(frame.center().x()), int(frame.top() + 20));
+    const auto added = [](int under, int over) { return std::abs(std::min(255, under + 76) - over) <= 3; };
+    QColor behind;
+    QColor tinted;
+    ASSERT_TRUE(processEventsUntil([&] {
+        background->setVisible(false);
+        behind = window().grabWindow().pixelColor(inside);
+        background->setVisible(true);
+        tinted = window().grabWindow().pixelColor(inside);
+        return added(behind.red(), tinted.red()) && added(behind.green(), tinted.green()) &&
+               added(behind.blue(), tinted.blue());
+    })) << behind.name().toStdString()
+        << " under " << tinted.name().toStdString();
+    // "Show All" ends in the chevron symbol.
+    QQuickItem* chevron = findVisibleItem(root(), QStringLiteral("showAllChevron"));
+    ASSERT_NE(chevron, nullptr);
+    EXPECT_EQ(chevron->property("name").toString(), "chevron.right");
+}
+
 TEST_F(DiscoverPageTest, EachHeroPageShowsTheDownloadButtonOfItsCatalogVistrel)
 {
     open();
