@@ -31,6 +31,7 @@
 #include "NoticeManager.h"
 #include "OnboardingFlowModel.h"
 #include "OnboardingManager.h"
+#include "PreviewManager.h"
 #include "ProfileManager.h"
 #include "SettingsEnvironment.h"
 #include "SettingsViewModel.h"
@@ -303,6 +304,7 @@ void AppDelegate::registerBrowseViews()
 {
     // One environment serves every route that lists the catalog; the services own it.
     auto* environment = new AppBrowseEnvironment(*services_, services_);
+    environment->setPreviewPlayer(cloudPreviewPlayerView(), &services_->previewManager());
     QQmlEngine::setObjectOwnership(environment, QQmlEngine::CppOwnership);
     for (const BrowserRoute& route :
          {BrowserRoute::browse(), BrowserRoute::newest(), BrowserRoute::search({}),
@@ -421,6 +423,8 @@ void AppDelegate::registerDiscoverPage()
     environment.fetchRecord = fetchVistrelRecord;
     environment.previewPlayer = cloudPreviewPlayerView();
     environment.previews = &services.previewManager();
+    environment.downloadButton = QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/DownloadVistrelButton.qml"));
+    environment.services = &services;
     DiscoverViewModel::setSharedEnvironment(environment);
     ViewRegistry::shared()->registerView(QStringLiteral("page:") + BrowserRoute::discover().name(),
                                          QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/DiscoverView.qml")));

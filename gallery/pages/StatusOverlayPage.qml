@@ -13,6 +13,7 @@ Rectangle {
     property real scrollY: 0
     property real heroPage: 0
     property StatusOverlay overlay: null
+    readonly property bool settled: statusView.settled
 
     width: 640
     height: 400
@@ -36,6 +37,7 @@ Rectangle {
     }
 
     StatusOverlayView {
+        id: statusView
         viewModel: page.overlay
     }
 }

@@ -82,21 +82,41 @@ TEST(ViewPrimitiveScreenshots, APagingButtonFillsWithTheAccentUnderThePointer)
 
 TEST(ViewPrimitiveScreenshots, TheStatusOverlayDimsTheWindowUnderItsCard)
 {
-    const QImage image = shot("statusOverlay", "status-overlay", {{"card", {220, 110, 200, 180}}});
-    ASSERT_EQ(image.size(), QSize(640, 400));
-    // A red tile seen through the dimming layer: at most half of its brightness is left.
-    const QColor dimmed = image.pixelColor(60, 60);
-    EXPECT_LT(dimmed.red(), 0xd9 / 2 + 4) << dimmed.name().toStdString();
-    EXPECT_GT(dimmed.red(), dimmed.green());
-    // The card in the middle is darker still, its message light.
-    EXPECT_LT(brightness(image.pixelColor(320, 122)), 60);
-    int light = 0;
-    for (int y = 255; y < 280; ++y) {
-        for (int x = 220; x < 420; ++x) {
-            light += brightness(image.pixelColor(x, y)) > 180 ? 1 : 0;
+    for (const bool dark : {false, true}) {
+        const QString name = dark ? QStringLiteral("status-overlay-dark") : QStringLiteral("status-overlay");
+        const QString file = QStringLiteral("gallery-") + name;
+        const QImage image = shoot("statusOverlay", file, dark, {});
+        ASSERT_EQ(image.size(), QSize(640, 400)) << dark;
+        EXPECT_TRUE(saveScreenshot(screenshots, file, image, {{"card", {188, 100, 264, 198}}}));
+        // A red tile seen through the dimming layer: at most half of its brightness is left.
+        const QColor dimmed = image.pixelColor(60, 60);
+        EXPECT_LT(dimmed.red(), 0xd9 / 2 + 4) << dimmed.name().toStdString();
+        EXPECT_GT(dimmed.red(), dimmed.green());
+        // The card's material over the same tile: lighter in the light appearance, darker in the dark.
+        const QColor tile = image.pixelColor(200, 60);
+        const QColor material = image.pixelColor(200, 120);
+        if (dark) {
+            EXPECT_LT(brightness(material), brightness(tile) - 8) << material.name().toStdString();
+        } else {
+            EXPECT_GT(brightness(material), brightness(tile) + 40) << material.name().toStdString();
+        }
+        // The bar's filled part is white; the message light.
+        const QColor fill = image.pixelColor(240, 205);
+        EXPECT_GT(std::min({fill.red(), fill.green(), fill.blue()}), 235) << fill.name().toStdString();
+        int light = 0;
+        for (int y = 245; y < 270; ++y) {
+            for (int x = 200; x < 440; ++x) {
+                light += brightness(image.pixelColor(x, y)) > 200 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(light, 40);
+        // The card's shadow darkens the dimmed light window just below it, not far from it.
+        if (!dark) {
+            const double nearCard = brightness(image.pixelColor(310, 304));
+            const double farFromCard = brightness(image.pixelColor(310, 385));
+            EXPECT_LT(nearCard, farFromCard - 6) << nearCard << " " << farFromCard;
         }
     }
-    EXPECT_GT(light, 40);
 }
 
 TEST(ViewPrimitiveScreenshots, TheShimmerBandMoves)

@@ -1,9 +1,14 @@
 #include "ManualClock.h"
 #include "StatusOverlay.h"
+#include "SteppingAnimationDriver.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 
 using Style = StatusOverlay::StatusStyle;
 
@@ -87,4 +92,44 @@ TEST(StatusOverlay, ACancellableShowOffersCancelOnceAndTheNextShowDropsIt)
     EXPECT_FALSE(overlay.canCancel());
     overlay.cancel();
     EXPECT_EQ(cancelled, 1);
+}
+
+// The card on Qt's animation clock stepped by hand: in from 0.8 with a fade and out to 0.9 with a fade,
+// each over 0.3 s on an ease-in-out curve.
+TEST(StatusOverlayView, TheCardComesInFromPointEightAndLeavesToPointNineWithAFade)
+{
+    SteppingAnimationDriver steps;
+    ManualClock clock;
+    StatusOverlay overlay(clock);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import Vistrel.UI\nStatusOverlayView {}", QUrl());
+    std::unique_ptr<QObject> view(component.createWithInitialProperties(
+        {{QStringLiteral("viewModel"), QVariant::fromValue(&overlay)}}));
+    ASSERT_NE(view, nullptr) << component.errorString().toStdString();
+    auto* card = view->findChild<QQuickItem*>(QStringLiteral("statusCard"));
+    ASSERT_NE(card, nullptr);
+
+    // Half-way the scale lies between the bounds and the fade is under way; then the change ends.
+    const auto halfWayThenEnd = [&](double lowest, double highest) {
+        steps.step(150);
+        EXPECT_GT(card->scale(), lowest);
+        EXPECT_LT(card->scale(), highest);
+        EXPECT_GT(card->opacity(), 0.2);
+        EXPECT_LT(card->opacity(), 0.8);
+        steps.step(200);
+    };
+
+    overlay.show(QStringLiteral("paperplane"), std::nullopt, QStringLiteral("Saved"), Style::success, false);
+    halfWayThenEnd(0.84, 0.93); // from 0.8
+    EXPECT_EQ(card->scale(), 1.0);
+    EXPECT_EQ(card->opacity(), 1.0);
+    EXPECT_TRUE(view->property("settled").toBool());
+
+    overlay.dismiss();
+    halfWayThenEnd(0.92, 0.98); // to 0.9
+    EXPECT_EQ(card->scale(), 0.9);
+    EXPECT_EQ(card->opacity(), 0.0);
+    EXPECT_FALSE(view->property("visible").toBool());
 }

@@ -7,6 +7,7 @@
 #include "VistrelRecord.h"
 
 #include <QObject>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -20,6 +21,10 @@ class BrowseEnvironment : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("BrowseEnvironment is made by the application")
+    // The shell's view of a record's looping preview clip (properties `manager`, `recordID`) and the
+    // manager it plays from; the hovered card plays its clip through them. No view: no hover previews.
+    Q_PROPERTY(QUrl previewPlayer READ previewPlayer CONSTANT)
+    Q_PROPERTY(QObject* previewManager READ previewManager CONSTANT)
 
 public:
     // How a route opens the page (BrowsePageModel::setup makes its first state of them); absent values
@@ -48,4 +53,16 @@ public:
     virtual void openSearch(const QString& query, bool replacingLast) = 0;
     // Records a search in the analytics.
     virtual void searched(const QString& term) = 0;
+
+    QUrl previewPlayer() const { return previewPlayer_; }
+    QObject* previewManager() const { return previewManager_; }
+    void setPreviewPlayer(const QUrl& view, QObject* manager)
+    {
+        previewPlayer_ = view;
+        previewManager_ = manager;
+    }
+
+private:
+    QUrl previewPlayer_;
+    QObject* previewManager_ = nullptr;
 };

@@ -96,6 +96,21 @@ Item {
                 tracksHover: false
                 keepsHoverLayersMounted: true
                 hoverState: ({ isHovered: transformIsActive, location: hoverLocation })
+                hoverPreview: payload.previewId && page.environment && page.environment.previewPlayer.toString() !== ""
+                              ? hoverClip : null
+
+                // The shell's preview view, given its manager before the record it loads.
+                Component {
+                    id: hoverClip
+                    Loader {
+                        objectName: "cardPreview"
+                        source: page.environment.previewPlayer
+                        onLoaded: {
+                            item.manager = page.environment.previewManager
+                            item.recordID = Qt.binding(() => payload ? payload.previewId : "")
+                        }
+                    }
+                }
             }
         }
     }

@@ -38,4 +38,5 @@ vistrel_test(BrowseViewDisplayTests
 target_include_directories(BrowseViewDisplayTests PRIVATE "${CMAKE_SOURCE_DIR}/kit/Cloud/Shared/tests")
 target_compile_definitions(BrowseViewDisplayTests PRIVATE
     VISTREL_SCREENSHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots"
-    BROWSE_WINDOW="${CMAKE_CURRENT_LIST_DIR}/tests/BrowseWindow.qml")
+    BROWSE_WINDOW="${CMAKE_CURRENT_LIST_DIR}/tests/BrowseWindow.qml"
+    BROWSE_PREVIEW_STAND_IN="${CMAKE_CURRENT_LIST_DIR}/tests/PreviewStandIn.qml")

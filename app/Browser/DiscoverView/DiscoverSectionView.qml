@@ -1,5 +1,7 @@
 import QtQuick
 import QtQuick.Controls
+import Norvane.Core
+import Norvane.Core as Core
 import Vistrel.UI
 import Vistrel.Views
 
@@ -77,11 +79,14 @@ Item {
     onWidthChanged: reportFrame()
     Component.onDestruction: if (controlsState) controlsState.removeShelf(section.id)
 
-    Rectangle {
+    // The control background at 0.3, added to what lies behind (plus-lighter).
+    ShaderEffect {
         objectName: "sectionBackground"
         anchors.fill: parent
         visible: shelf.hasTintedBackground && !VistrelPerformanceIsolation.isModeEnabled("noSectionBackground")
-        color: Qt.rgba(palette.button.r, palette.button.g, palette.button.b, 0.3)
+        readonly property color colour: Core.Palette.isDark ? Qt.rgba(0x1e / 255, 0x1e / 255, 0x1e / 255, 0.3)
+                                                             : Qt.rgba(1, 1, 1, 0.3)
+        fragmentShader: "qrc:/qt/qml/Vistrel/Views/shaders/plusLighter.frag.qsb"
     }
 
     Item {
@@ -119,9 +124,13 @@ Item {
                     font.pixelSize: 14
                     color: palette.placeholderText
                 }
-                Text {
-                    text: "›"
-                    font.pixelSize: 14
+                SymbolImage {
+                    objectName: "showAllChevron"
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "chevron.right"
+                    pointSize: 14
+                    width: 14
+                    height: 14
                     color: palette.placeholderText
                 }
             }
@@ -162,7 +171,8 @@ Item {
             target: row
             property: "contentX"
             duration: 400
-            easing.type: Easing.InOutQuad
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: Animations.easeInOutBezier
         }
 
         delegate: Item {

@@ -14,9 +14,9 @@ Item {
     // The hero's media and its atmosphere bleed sideways; nothing of them reaches the sidebar.
     clip: true
 
-    // The window's download button of a catalog vistrel, given the page as `heroItem`; none leaves its
-    // place empty.
-    property Component downloadButton: null
+    // The hero page's download button, given the page as `heroItem`: the shell's button of that catalog
+    // vistrel. None leaves its place empty.
+    property Component downloadButton: viewModel.downloadButton.toString() !== "" ? shellDownloadButton : null
     // Given by the window's page stack.
     property var route
     property var router
@@ -58,6 +58,18 @@ Item {
     }
     DiscoverShelfControlsState {
         id: controls
+    }
+    Component {
+        id: shellDownloadButton
+        Loader {
+            objectName: "heroShellDownloadButton"
+            property var heroItem
+            Component.onCompleted: setSource(viewModel.downloadButton, { services: viewModel.services })
+            onLoaded: {
+                item.vistrelId = Qt.binding(() => heroItem ? heroItem.vistrelId : "")
+                item.catalogVersion = Qt.binding(() => heroItem ? heroItem.version : 0)
+            }
+        }
     }
 
     Component.onCompleted: {

@@ -37,6 +37,10 @@ class DiscoverViewModel : public QObject {
     // manager it plays from; the hovered card plays its clip through them. No view: no hover previews.
     Q_PROPERTY(QUrl previewPlayer READ previewPlayer CONSTANT)
     Q_PROPERTY(QObject* previewManager READ previewManager CONSTANT)
+    // The shell's download button of a catalog vistrel (properties `services`, `vistrelId`,
+    // `catalogVersion`) and the services it works with; the hero shows it on each page. No view: no button.
+    Q_PROPERTY(QUrl downloadButton READ downloadButton CONSTANT)
+    Q_PROPERTY(QObject* services READ services CONSTANT)
 
 public:
     // What the model needs of the application; the shell hands its own over at launch.
@@ -56,6 +60,8 @@ public:
         std::function<QCoro::Task<VistrelRecord>(const QString& recordName)> fetchRecord;
         QUrl previewPlayer;
         PreviewManager* previews = nullptr;
+        QUrl downloadButton;
+        QObject* services = nullptr;
     };
 
     static void setSharedEnvironment(const Environment& environment);
@@ -78,6 +84,8 @@ public:
     int decodedRecordCount() const { return int(decodedRecordCache_.size()); }
     QUrl previewPlayer() const { return environment_.previewPlayer; }
     QObject* previewManager() const;
+    QUrl downloadButton() const { return environment_.downloadButton; }
+    QObject* services() const { return environment_.services; }
 
     Q_INVOKABLE void loadIfNeeded();
     // Fetches again on the next turn of the main thread, then resumes the caller; the rebuild follows.

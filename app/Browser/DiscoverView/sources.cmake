@@ -25,3 +25,7 @@ endforeach()
 qt_target_qml_sources(VistrelAppViews QML_FILES ${discover_view_paths})
 
 add_subdirectory("${discover_dir}/tests" "${CMAKE_BINARY_DIR}/app/Browser/DiscoverView/tests")
+qt_add_shaders(VistrelAppViews "vistrel-discover-shaders"
+    PREFIX /qt/qml/Vistrel/Views
+    FILES "${discover_dir}/shaders/plusLighter.frag"
+    OUTPUTS shaders/plusLighter.frag.qsb)

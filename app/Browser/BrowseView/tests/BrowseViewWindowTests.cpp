@@ -342,6 +342,43 @@ TEST_F(BrowseViewWindowTest, ARightClickOnACardOpensTheCatalogCardsMenu)
     screenshot("card-menu", {"promoted v-002"});
 }
 
+TEST_F(BrowseViewWindowTest, TheHoveredCardPlaysItsRecordsPreviewThroughTheShellsView)
+{
+    CloudFixtureBuilder::Vistrel plain;
+    plain.name = QStringLiteral("still");
+    plain.withOptionalMedia = false;
+    builder_->addVistrel(plain);
+    CloudFixtureBuilder::Vistrel moving;
+    moving.name = QStringLiteral("moving");
+    const VistrelRecord record = builder_->addVistrel(moving);
+    ASSERT_TRUE(record.preview().has_value());
+    QObject manager;
+    environment_.setPreviewPlayer(QUrl::fromLocalFile(QStringLiteral(BROWSE_PREVIEW_STAND_IN)), &manager);
+    open();
+    ASSERT_TRUE(
+        processEventsUntil([&] { return shows("card moving") && shows("card still") && !isLoading(); }));
+
+    hover(rect("card moving").center());
+    ASSERT_TRUE(processEventsUntil([&] { return shows("promoted moving"); }));
+    QQuickItem* clip = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        QQuickItem* card = item("promoted moving");
+        QQuickItem* loader = card ? findItem(card, QStringLiteral("cardPreview")) : nullptr;
+        clip = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+        return clip != nullptr;
+    }));
+    EXPECT_EQ(clip->property("recordID").toString(), record.preview()->recordID.recordName);
+    EXPECT_EQ(clip->property("manager").value<QObject*>(), &manager);
+
+    // A record without a preview keeps its artwork.
+    hover(rect("card still").center());
+    ASSERT_TRUE(processEventsUntil([&] {
+        QQuickItem* card = shows("promoted still") ? item("promoted still") : nullptr;
+        return card && card->property("isHovered").toBool() && card->property("settled").toBool();
+    }));
+    EXPECT_EQ(findItem(item("promoted still"), QStringLiteral("cardPreview")), nullptr);
+}
+
 TEST_F(BrowseViewWindowTest, SearchingShowsSuggestionsAndResults)
 {
     seed(30);

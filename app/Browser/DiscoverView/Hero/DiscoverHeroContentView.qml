@@ -22,7 +22,7 @@ Item {
         Column {
             id: texts
             objectName: "heroTexts"
-            width: Math.min(760, row.width - 24 - row.spacing - button.width)
+            width: Math.min(760, row.width - 24 - 2 * row.spacing - button.width)
             anchors.bottom: parent.bottom
             spacing: 7
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Norvane.Core
 import Vistrel.UI
 import Vistrel.DiscoverHero
 
@@ -52,7 +53,11 @@ Item {
         parking: media.parking
         opacity: media.clipShown ? 1 : 0
         Behavior on opacity {
-            NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
+            NumberAnimation {
+                duration: Animations.standardDuration
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: Animations.easeInOutBezier
+            }
         }
     }
 }

@@ -437,6 +437,93 @@ TEST_F(DiscoverPageTest, TheHeroPlaysItsClipOverItsArtworkAboveTheShelves)
     EXPECT_EQ(rows[1]->height(), 150);
 }
 
+TEST_F(DiscoverPageTest, ATintedShelfAddsTheControlBackgroundToWhatLiesBehindIt)
+{
+    open();
+    QList<QQuickItem*> backgrounds;
+    ASSERT_TRUE(processEventsUntil([&] {
+        backgrounds = findVisibleItems(root(), QStringLiteral("sectionBackground"));
+        return !backgrounds.isEmpty();
+    }));
+    QQuickItem* const background = backgrounds.first();
+    QQuickItem* scroller = background->parentItem();
+    while (scroller && !(scroller->inherits("QQuickFlickable") &&
+                         scroller->property("contentHeight").toDouble() > scroller->height())) {
+        scroller = scroller->parentItem();
+    }
+    ASSERT_NE(scroller, nullptr);
+    scroller->setProperty("contentY",
+                          scroller->property("contentY").toDouble() + sceneRect(background).top() - 400);
+    ASSERT_TRUE(processEventsUntil([&] { return std::abs(sceneRect(background).top() - 400) < 1; }));
+    // Plus-lighter at 0.3: the light appearance's white control background adds 76 to each channel of
+    // what the page draws there without it.
+    const QRectF frame = sceneRect(background);
+    const QPoint inside(int(frame.center().x()), int(frame.top() + 20));
+    const auto added = [](int under, int over) { return std::abs(std::min(255, under + 76) - over) <= 3; };
+    QColor behind;
+    QColor tinted;
+    ASSERT_TRUE(processEventsUntil([&] {
+        background->setVisible(false);
+        behind = window().grabWindow().pixelColor(inside);
+        background->setVisible(true);
+        tinted = window().grabWindow().pixelColor(inside);
+        return added(behind.red(), tinted.red()) && added(behind.green(), tinted.green()) &&
+               added(behind.blue(), tinted.blue());
+    })) << behind.name().toStdString()
+        << " under " << tinted.name().toStdString();
+    // "Show All" ends in the chevron symbol.
+    QQuickItem* chevron = findVisibleItem(root(), QStringLiteral("showAllChevron"));
+    ASSERT_NE(chevron, nullptr);
+    EXPECT_EQ(chevron->property("name").toString(), "chevron.right");
+}
+
+TEST_F(DiscoverPageTest, EachHeroPageShowsTheDownloadButtonOfItsCatalogVistrel)
+{
+    open();
+    const QVariantList heroItems =
+        page()->property("viewModel").value<QObject*>()->property("heroItems").toList();
+    ASSERT_GE(heroItems.size(), 2);
+    // The button the page in view shows, once it is there.
+    const auto buttonOf = [&](const QVariantMap& heroItem) -> QObject* {
+        for (QQuickItem* loader : findVisibleItems(root(), QStringLiteral("heroShellDownloadButton"))) {
+            QObject* button = loader->property("item").value<QObject*>();
+            if (button &&
+                button->property("vistrelId").toString() == heroItem.value("vistrelId").toString()) {
+                return button;
+            }
+        }
+        return nullptr;
+    };
+    for (int page = 0; page < 2; ++page) {
+        const QVariantMap heroItem = heroItems[page].toMap();
+        QObject* button = nullptr;
+        ASSERT_TRUE(processEventsUntil([&] { return (button = buttonOf(heroItem)) != nullptr; })) << page;
+        EXPECT_EQ(button->property("catalogVersion").toLongLong(), heroItem.value("version").toLongLong());
+        EXPECT_EQ(button->property("model").value<QObject*>()->property("label").toString(), "Download");
+        // Drawn, on the hero, at its own size.
+        auto* drawn = qobject_cast<QQuickItem*>(button);
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_TRUE(drawn->isVisible());
+        const QRectF frame = sceneRect(drawn);
+        EXPECT_GE(frame.width(), 80) << frame.width();
+        EXPECT_GE(frame.height(), 36) << frame.height();
+        EXPECT_TRUE(sceneRect(item(QStringLiteral("discoverHero"))).contains(frame));
+        if (page == 0) {
+            pressAndDrag(-sceneRect(item(QStringLiteral("discoverHero"))).width() / 2);
+            release();
+        }
+    }
+    // In a narrow window the title gives way: the button keeps the block's 30 points from the edge.
+    window().resize(1000, 1000);
+    ASSERT_TRUE(processEventsUntil([&] { return window().size() == QSize(1000, 1000); }));
+    const QVariantMap second = heroItems[1].toMap();
+    ASSERT_TRUE(processEventsUntil([&] {
+        auto* button = qobject_cast<QQuickItem*>(buttonOf(second));
+        const QRectF hero = sceneRect(item(QStringLiteral("discoverHero")));
+        return button && hero.width() < 900 && sceneRect(button).right() <= hero.right() - 29.5;
+    }));
+}
+
 TEST_F(DiscoverPageTest, ADragOnTheHeroCrossFadesToTheSecondPageAndPlaysItsClipOnTheSamePlayer)
 {
     open();
