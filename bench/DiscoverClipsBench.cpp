@@ -1,7 +1,7 @@
 // The Discover page's two clips alone, for scripts/bench discover: a 1920x1080 window holding only the
 // hero's preview item and a card's preview item, where the page puts them, playing the movies given
 // with the page's player options, until it is ended. What Qt Quick costs for the two clips before any of
-// the page. Prints "window frames=<n>" each second, the frames drawn so far.
+// the page.
 #include "DiscoverHeroPreviewPlaybackController.h"
 #include "VideoPlayer.h"
 #include "VideoRenderItem.h"
@@ -10,7 +10,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
-#include <QTimer>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -39,15 +38,6 @@ int main(int argc, char** argv)
     cardView.setPosition(QPointF(212, 832));
     cardView.setSize(QSizeF(319, 198));
     cardView.setPlayer(&card);
-    int frames = 0;
-    QObject::connect(
-        &window, &QQuickWindow::frameSwapped, &window, [&frames] { ++frames; }, Qt::DirectConnection);
-    QTimer report;
-    QObject::connect(&report, &QTimer::timeout, [&frames] {
-        std::printf("window frames=%d\n", frames);
-        std::fflush(stdout);
-    });
-    report.start(1000);
     window.show();
     hero.play(QStringLiteral("bench"), QString::fromLocal8Bit(argv[1]));
     card.load(QString::fromLocal8Bit(argv[2]));

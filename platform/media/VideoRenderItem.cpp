@@ -9,6 +9,7 @@
 #include <QSGSimpleTextureNode>
 #include <QSGTexture>
 #include <QTimer>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <mpv/client.h>
@@ -34,6 +35,24 @@ int statsNumber(VideoPlayer* player)
         QObject::connect(player, &QObject::destroyed, [player] { numbers.remove(player); });
     }
     return *found;
+}
+
+// The frames of each player that an item drew but no stats line counted yet when it let the player go:
+// the next line of the player counts them, whichever item draws it then.
+QHash<VideoPlayer*, int>& uncountedFrames()
+{
+    static QHash<VideoPlayer*, int> frames;
+    return frames;
+}
+
+void keepUncounted(VideoPlayer* player, int frames)
+{
+    auto found = uncountedFrames().find(player);
+    if (found == uncountedFrames().end()) {
+        found = uncountedFrames().insert(player, 0);
+        QObject::connect(player, &QObject::destroyed, [player] { uncountedFrames().remove(player); });
+    }
+    *found += frames;
 }
 
 } // namespace
@@ -78,6 +97,10 @@ void VideoRenderItem::setPlayer(VideoPlayer* player)
     if (player == player_) {
         return;
     }
+    if (player_) {
+        keepUncounted(player_, framesDrawn() - statsDrawn_);
+    }
+    statsDrawn_ = framesDrawn();
     if (player_) {
         for (const QMetaObject::Connection& connection : std::as_const(playerConnections_)) {
             disconnect(connection);
@@ -262,16 +285,24 @@ std::optional<QString> VideoRenderItem::statsLine() const
     // The frame mpv has decoded to (it starts again at each loop): it stands still while nothing decodes.
     int64_t frame = 0;
     mpv_get_property(player_->renderCore(), "estimated-frame-number", MPV_FORMAT_INT64, &frame);
-    return QStringLiteral("[PlayerStats] player=%1 frames=%2 paused=%3")
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    return QStringLiteral("[PlayerStats] player=%1 frames=%2 paused=%3 drawn=%4 ms=%5")
         .arg(statsNumber(player_))
         .arg(frame)
-        .arg(player_->isPaused() ? QStringLiteral("true") : QStringLiteral("false"));
+        .arg(player_->isPaused() ? QStringLiteral("true") : QStringLiteral("false"))
+        .arg(framesDrawn() - statsDrawn_ + uncountedFrames().value(player_))
+        .arg(now.count());
 }
 
-void VideoRenderItem::printStats() const
+void VideoRenderItem::printStats()
 {
     if (const std::optional<QString> line = statsLine()) {
         std::fprintf(stderr, "%s\n", qPrintable(*line));
         std::fflush(stderr);
+        if (const auto found = uncountedFrames().find(player_); found != uncountedFrames().end()) {
+            *found = 0;
+        }
     }
+    statsDrawn_ = framesDrawn();
 }

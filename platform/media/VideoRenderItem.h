@@ -52,7 +52,9 @@ public:
     // when it takes the player back.
     std::shared_ptr<QAtomicInt> handedOverFlag() const { return handedOver_; }
     // What the item prints each second under VISTREL_PLAYER_STATS=1: "[PlayerStats] player=<n>
-    // frames=<decoded frame> paused=<bool>", the player numbered by its first line; none without a player.
+    // frames=<decoded frame> paused=<bool> drawn=<frames> ms=<steady clock>", the player numbered by its
+    // first line, with the frames of it drawn since its last line (what the windows drawing it showed of
+    // it, this item's and those of items that held it meanwhile); none without a player.
     std::optional<QString> statsLine() const;
     // While valid, the item is drawn in this colour instead of its movie: what the window draws over the
     // movie can then be told from the movie (MovieChildWindow).
@@ -78,7 +80,7 @@ private:
     bool showsTexelForPixel() const;
     void followPixelGrid();
     void updateHiddenPause();
-    void printStats() const;
+    void printStats();
 
     QPointer<VideoPlayer> player_;
     QPointer<QQuickWindow> window_;
@@ -86,6 +88,8 @@ private:
     QMetaObject::Connection animatingConnection_;
     QList<QMetaObject::Connection> playerConnections_;
     QTimer* statsTimer_ = nullptr;
+    // The frames drawn when the last stats line was printed, or when the player changed.
+    int statsDrawn_ = 0;
     std::shared_ptr<QAtomicInt> framesDrawn_ = std::make_shared<QAtomicInt>(0);
     std::shared_ptr<QAtomicInt> convertsInMemory_ = std::make_shared<QAtomicInt>(0);
     std::shared_ptr<QAtomicInt> handedOver_ = std::make_shared<QAtomicInt>(0);

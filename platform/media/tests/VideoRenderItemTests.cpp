@@ -475,8 +475,9 @@ TEST_F(VideoRenderItemTest, AFileThatCannotOpenIsReportedByTheItem)
     EXPECT_TRUE(failures.wait(10000));
 }
 
-// Each player's line carries a number of its own; its frame number stands still while it is paused.
-TEST_F(VideoRenderItemTest, StatsLinesNameTheirPlayerAndTheFrameItDecodedTo)
+// Each player's line carries a number of its own; its frame number stands still while it is paused; it
+// counts the frames drawn of it, by its item and by the item that held it before.
+TEST_F(VideoRenderItemTest, StatsLinesNameTheirPlayerTheFrameItDecodedToAndTheFramesDrawn)
 {
     VideoRenderItem* first = show(QSize(320, 180));
     auto* second = new VideoRenderItem(view_.contentItem());
@@ -492,10 +493,11 @@ TEST_F(VideoRenderItemTest, StatsLinesNameTheirPlayerAndTheFrameItDecodedTo)
     red.play();
     blue.play();
     first->setPlayer(&red);
+    const int secondAtStart = second->framesDrawn();
     second->setPlayer(&blue);
 
-    static const QRegularExpression format(
-        QStringLiteral("^\\[PlayerStats\\] player=(\\d+) frames=(\\d+) paused=(true|false)$"));
+    static const QRegularExpression format(QStringLiteral(
+        "^\\[PlayerStats\\] player=(\\d+) frames=(\\d+) paused=(true|false) drawn=(\\d+) ms=(\\d+)$"));
     const auto field = [](VideoRenderItem* item, int index) {
         return format.match(item->statsLine().value_or(QString())).captured(index);
     };
@@ -504,6 +506,12 @@ TEST_F(VideoRenderItemTest, StatsLinesNameTheirPlayerAndTheFrameItDecodedTo)
     const QString number = field(first, 1);
     EXPECT_NE(number, field(second, 1));
     EXPECT_EQ(field(first, 3), QStringLiteral("false"));
+    // No line was printed yet: every frame the item drew since it took the player.
+    EXPECT_TRUE(processEventsUntil([&] { return field(second, 4).toInt() > 5; }));
+    const int before = second->framesDrawn() - secondAtStart;
+    const int drawn = field(second, 4).toInt();
+    EXPECT_GE(drawn, before);
+    EXPECT_LE(drawn, second->framesDrawn() - secondAtStart) << "the render thread may draw meanwhile";
 
     red.pause();
     ASSERT_TRUE(processEventsUntil([&] { return field(first, 3) == QLatin1String("true"); }));
@@ -512,6 +520,11 @@ TEST_F(VideoRenderItemTest, StatsLinesNameTheirPlayerAndTheFrameItDecodedTo)
     EXPECT_TRUE(processEventsUntil([&] { return field(second, 2) != playing; })) << "the other player goes on";
     EXPECT_EQ(field(first, 2), paused);
     EXPECT_EQ(field(first, 1), number) << "a player keeps its number";
+
+    const int drawnOfBlue = field(second, 4).toInt();
+    first->setPlayer(&blue);
+    EXPECT_GE(field(first, 4).toInt(), drawnOfBlue)
+        << "the frames the other item drew of it are still counted";
 }
 
 namespace {
