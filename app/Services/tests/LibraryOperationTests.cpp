@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QThreadPool>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -23,6 +24,14 @@
 #include <unistd.h>
 
 namespace {
+
+// A child forked while a pool thread of the import before was still running would inherit the pool's
+// locks held by a thread it does not have, and could wait on them for ever: the pool is emptied first.
+pid_t forkWithoutPoolThreads()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    return ::fork();
+}
 
 QByteArray contents(const QString& file)
 {
@@ -281,7 +290,7 @@ TEST_F(LibraryOperationTest, AnOperationKilledBeforeItsCommitIsRolledBackAtOpen)
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        const pid_t child = ::fork();
+        const pid_t child = forkWithoutPoolThreads();
         if (child == 0) {
             step.childWork();
         }
@@ -339,7 +348,7 @@ TEST_F(LibraryOperationTest, OpeningTheLibraryRollsBackOnlyTransactionsWhoseOwne
             }
         };
         if (test.ownerDies) {
-            child = ::fork();
+            child = forkWithoutPoolThreads();
             if (child == 0) {
                 start();
                 ::kill(::getpid(), SIGKILL);
