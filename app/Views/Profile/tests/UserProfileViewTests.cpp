@@ -17,6 +17,7 @@
 #include "SubmissionService.h"
 #include "TieredAvatarGeometry.h"
 
+#include <QJSValue>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -292,6 +293,12 @@ TEST_F(UserProfileViewTest, ScrollingPastTheHeaderShowsTheCompactHeaderAndACardO
 
     QQuickItem* grid = named("submissionsGrid");
     ASSERT_TRUE(grid);
+    // Both grids hand the catalog card's menu to their promotion layer.
+    for (const char* name : {"submissionsGrid", "favoritesGrid"}) {
+        QQuickItem* tabGrid = root_->findChild<QQuickItem*>(QString::fromLatin1(name));
+        ASSERT_TRUE(tabGrid) << name;
+        EXPECT_TRUE(tabGrid->property("contextMenu").value<QJSValue>().isCallable()) << name;
+    }
     ASSERT_TRUE(wheelDownUntil(centre(grid), [&] { return model->compactHeaderVisible(); }));
     QQuickItem* compact = nullptr;
     ASSERT_TRUE(processEventsUntil([&] { return (compact = named("compactName")) != nullptr; }, 20000));
