@@ -419,7 +419,17 @@ TEST_F(UserProfileViewTest, ScreenshotsOfAnotherUsersPublicPage)
     // The counters have counted up.
     ASSERT_TRUE(processEventsUntil([&] { return model->displayPoints()->value() == model->displayPoints()->target(); }, 20000));
     EXPECT_EQ(named("editProfileButton"), nullptr);
-    shoot("profile-public", {"headerName", "tieredAvatar", "tierBadge", "pointsValue", "headerBackground", "tabPicker"});
+    // The tier's tint over the material, faint.
+    ASSERT_TRUE(processEventsUntil([&] { return named("headerAurora") && qFuzzyCompare(named("headerAurora")->opacity(), 0.1); }, 20000));
+    shoot("profile-public", {"headerName", "tieredAvatar", "tierBadge", "pointsBlock", "headerBackground", "tabPicker"});
+    {
+        const auto light = qScopeGuard([] { Appearance::shared().forceDark(std::nullopt); });
+        Appearance::shared().forceDark(true);
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return named("headerMaterial")->property("color").value<QColor>().lightness() < 128; }, 20000));
+        QTest::qWait(300); // the window's next frame
+        shoot("profile-public-dark", {"headerName", "tierBadge", "pointsBlock", "headerBackground"});
+    }
 
     QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(named("pointsInfoButton")));
     ASSERT_TRUE(processEventsUntil([&] { return named("pointsPopoverContent") != nullptr; }, 20000));
@@ -569,6 +579,8 @@ TEST_F(UserProfileViewTest, ScreenshotsOfTheLoadingSnapshotPrivateAndErrorStates
     ASSERT_TRUE(showPage("_erin"));
     ASSERT_TRUE(processEventsUntil([&] { return named("privateContent") != nullptr; }, 20000));
     EXPECT_EQ(named("headerName")->property("text").toString(), "Vistrel User");
+    EXPECT_EQ(named("headerAurora"), nullptr);
+    EXPECT_EQ(named("tierBadge"), nullptr);
     shoot("profile-private", {"privateContent", "headerName"});
     root_.reset();
 
