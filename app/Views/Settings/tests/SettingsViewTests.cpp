@@ -178,9 +178,18 @@ TEST_F(SettingsViewTest, ATagTypedWithReturnBecomesAChipAndItsCrossRemovesIt)
 
     QList<QQuickItem*> chips = findVisibleItems(window().contentItem(), QStringLiteral("tagChip"));
     ASSERT_EQ(chips.size(), 3);
+    // Chips added while the page shows grow in; the one there on opening did not.
+    QQuickItem* added = text("<b>x</b>")->parentItem()->parentItem();
+    EXPECT_TRUE(added->property("animates").toBool());
     click(findItem(chips.first(), QStringLiteral("removeTag")));
     ASSERT_TRUE(processEventsUntil([&] { return standard_.get(AppSettings::blockedTags()).size() == 2; }));
     EXPECT_FALSE(standard_.get(AppSettings::blockedTags()).contains(QStringLiteral("<b>x</b>")));
+    // The removed chip shrinks and fades where it stood, then goes.
+    QQuickItem* leaving = item("departingTagChip");
+    ASSERT_NE(leaving, nullptr);
+    EXPECT_EQ(findItem(leaving, QStringLiteral("tagText"))->property("text").toString(), "<b>x</b>");
+    ASSERT_TRUE(processEventsUntil([&] { return item("departingTagChip") == nullptr; }));
+    EXPECT_EQ(findVisibleItems(window().contentItem(), QStringLiteral("tagChip")).size(), 2);
 }
 
 TEST_F(SettingsViewTest, PrivacyAndDarkAppearance)
