@@ -1,7 +1,9 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Vistrel.UI
 
-// One large symbol, 90 × 90, with a soft shadow below it.
+// One large symbol, 90 × 90, composited as one group with a soft shadow: black at 0.35, radius 10,
+// 2 below.
 Item {
     id: artwork
 
@@ -12,17 +14,18 @@ Item {
     implicitHeight: 90
 
     SymbolImage {
-        anchors.fill: parent
-        anchors.topMargin: 2
-        name: artwork.systemName
-        pointSize: 90
-        color: Qt.rgba(0, 0, 0, 0.35)
-        opacity: 0.6
-    }
-    SymbolImage {
+        id: symbol
         anchors.fill: parent
         name: artwork.systemName
         pointSize: 90
         color: artwork.color
+    }
+    layer.enabled: true
+    layer.effect: DropShadow {
+        color: Qt.rgba(0, 0, 0, 0.35)
+        radius: 10
+        samples: 21
+        verticalOffset: 2
+        transparentBorder: true
     }
 }
