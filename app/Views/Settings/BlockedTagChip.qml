@@ -22,17 +22,26 @@ Rectangle {
         NumberAnimation { target: chip; property: "scale"; from: 0.8; to: 1; duration: 200; easing: Core.Animations.easeInOut }
         NumberAnimation { target: chip; property: "opacity"; from: 0; to: 1; duration: 200; easing: Core.Animations.easeInOut }
     }
-    // The flow's first placing of the chip is not a move.
+    // The flow places chips from C++, which no Behavior sees: a move is played back as a shift that
+    // eases to nothing. The flow's first placing of the chip is not a move.
     property bool placed: false
-    onXChanged: placed = true
-    onYChanged: placed = true
-    Behavior on x {
-        enabled: chip.animates && chip.placed
-        NumberAnimation { duration: 200; easing: Core.Animations.easeInOut }
+    property point lastPosition
+    transform: Translate { id: glide }
+    onXChanged: moved()
+    onYChanged: moved()
+    function moved() {
+        if (placed && animates) {
+            glide.x += lastPosition.x - x
+            glide.y += lastPosition.y - y
+            gliding.restart()
+        }
+        lastPosition = Qt.point(x, y)
+        placed = true
     }
-    Behavior on y {
-        enabled: chip.animates && chip.placed
-        NumberAnimation { duration: 200; easing: Core.Animations.easeInOut }
+    ParallelAnimation {
+        id: gliding
+        NumberAnimation { target: glide; property: "x"; to: 0; duration: 200; easing: Core.Animations.easeInOut }
+        NumberAnimation { target: glide; property: "y"; to: 0; duration: 200; easing: Core.Animations.easeInOut }
     }
     implicitWidth: Math.min(row.implicitWidth + 16, maximumWidth)
     implicitHeight: row.implicitHeight + 8
