@@ -299,6 +299,14 @@ TEST_F(LegacySettingsViewTest, TheCardAnimatesAsksForApprovalAndLeavesWhenTheDae
     EXPECT_LT(boundsInScene(text("Keep System Wallpapers Up to Date")).top(), boundsInScene(card).top());
     EXPECT_LT(boundsInScene(card).bottom(), boundsInScene(text("Hide content with specific tags")).top());
     save("settings-legacy-card", {{"card", boundsInScene(card)}});
+    {
+        // The card's shadow darkens the page just below its bottom edge (left of the player bar).
+        const QRectF box = boundsInScene(findItem(window().contentItem(), QStringLiteral("daemonCard")));
+        const QImage shot = window().grabWindow();
+        const qreal scale = shot.width() / qreal(window().width());
+        const auto tone = [&](qreal x, qreal y) { return shot.pixelColor(QPointF(x * scale, y * scale).toPoint()).lightness(); };
+        EXPECT_LT(tone(box.left() + 40, box.bottom() + 2), tone(box.left() - 30, box.bottom() + 2));
+    }
 
     // The preview's cycle starts when it is shown; at 1.6 s its pointer is on the switch.
     const QPointer<QObject> ticks =
