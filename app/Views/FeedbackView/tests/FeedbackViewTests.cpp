@@ -454,8 +454,8 @@ TEST_F(FeedbackBoardWindowTest, PastedTitlesKeepAThousandAndReturnSubmitsOnlyWhe
 TEST_F(FeedbackBoardWindowTest, ReturnSubmitsFromEveryControlButTheDescriptionsEditor)
 {
     ASSERT_NO_FATAL_FAILURE(show());
-    const QList<const char*> controls{"typePicker", "titleField", "emailField", "includeAutomatic",
-                                      "addAttachment", "descriptionField"};
+    const QList<const char*> controls{"typePicker",       "titleField",    "emailField",
+                                      "includeAutomatic", "addAttachment", "descriptionField"};
     for (const char* control : controls) {
         SCOPED_TRACE(control);
         click(toolbarButton("submitButton"));

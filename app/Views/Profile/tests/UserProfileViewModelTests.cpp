@@ -10,12 +10,12 @@
 #include "UserProfileViewModel.h"
 
 #include <QDir>
-#include <QScopeGuard>
-#include <QSemaphore>
-#include <QTest>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QTest>
 #include <atomic>
 #include <gtest/gtest.h>
 

@@ -420,13 +420,17 @@ TEST_F(UserProfileViewTest, ScreenshotsOfAnotherUsersPublicPage)
     ASSERT_TRUE(processEventsUntil([&] { return model->displayPoints()->value() == model->displayPoints()->target(); }, 20000));
     EXPECT_EQ(named("editProfileButton"), nullptr);
     // The tier's tint over the material, faint.
-    ASSERT_TRUE(processEventsUntil([&] { return named("headerAurora") && qFuzzyCompare(named("headerAurora")->opacity(), 0.1); }, 20000));
-    shoot("profile-public", {"headerName", "tieredAvatar", "tierBadge", "pointsBlock", "headerBackground", "tabPicker"});
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return named("headerAurora") && qFuzzyCompare(named("headerAurora")->opacity(), 0.1); },
+        20000));
+    shoot("profile-public",
+          {"headerName", "tieredAvatar", "tierBadge", "pointsBlock", "headerBackground", "tabPicker"});
     {
         const auto light = qScopeGuard([] { Appearance::shared().forceDark(std::nullopt); });
         Appearance::shared().forceDark(true);
         ASSERT_TRUE(processEventsUntil(
-            [&] { return named("headerMaterial")->property("color").value<QColor>().lightness() < 128; }, 20000));
+            [&] { return named("headerMaterial")->property("color").value<QColor>().lightness() < 128; },
+            20000));
         QTest::qWait(300); // the window's next frame
         shoot("profile-public-dark", {"headerName", "tierBadge", "pointsBlock", "headerBackground"});
     }

@@ -304,7 +304,9 @@ TEST_F(LegacySettingsViewTest, TheCardAnimatesAsksForApprovalAndLeavesWhenTheDae
         const QRectF box = boundsInScene(findItem(window().contentItem(), QStringLiteral("daemonCard")));
         const QImage shot = window().grabWindow();
         const qreal scale = shot.width() / qreal(window().width());
-        const auto tone = [&](qreal x, qreal y) { return shot.pixelColor(QPointF(x * scale, y * scale).toPoint()).lightness(); };
+        const auto tone = [&](qreal x, qreal y) {
+            return shot.pixelColor(QPointF(x * scale, y * scale).toPoint()).lightness();
+        };
         EXPECT_LT(tone(box.left() + 40, box.bottom() + 2), tone(box.left() - 30, box.bottom() + 2));
     }
 
