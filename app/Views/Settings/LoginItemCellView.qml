@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
 import Norvane.Core as Core
 import Vistrel.UI
 
@@ -42,14 +43,33 @@ Item {
                     pointSize: 42
                     color: Qt.rgba(0.5, 0.5, 0.5, 0.2)
                 }
-                SymbolImage {
+                // Blue to cyan, top to bottom.
+                Item {
+                    id: drop
                     x: 8 + (42 - 25) / 2
                     y: (42 - 25) / 2
                     width: 25
                     height: 25
-                    name: "drop.fill"
-                    pointSize: 25
-                    color: "#1e90ff"
+                    visible: false
+                    SymbolImage {
+                        anchors.fill: parent
+                        name: "drop.fill"
+                        pointSize: 25
+                        color: "white"
+                    }
+                }
+                LinearGradient {
+                    x: drop.x
+                    y: drop.y
+                    width: drop.width
+                    height: drop.height
+                    source: drop
+                    start: Qt.point(0, 0)
+                    end: Qt.point(0, height)
+                    gradient: Gradient {
+                        GradientStop { position: 0; color: Core.Palette.systemBlue }
+                        GradientStop { position: 1; color: Qt.rgba(0.196, 0.678, 0.902, 1) }
+                    }
                 }
             }
             Column {
