@@ -51,9 +51,14 @@ Item {
         height: 90
         systemName: "checkmark.shield.fill"
         gradient: [Core.Palette.systemGreen, completion.greenTowardsMint]
-        opacity: reveal.showCheckmark ? 1 : 0
-        scale: reveal.showCheckmark ? 1 : 0.7
-        Behavior on opacity { SpringAnimation { spring: 4; damping: 0.4 } }
-        Behavior on scale { SpringAnimation { spring: 4; damping: 0.4 } }
+        // 0 hidden, 1 shown, on a spring of response 0.5 and damping 0.6.
+        Core.DampedSpring {
+            id: checkIn
+            response: 0.5
+            dampingFraction: 0.6
+            target: reveal.showCheckmark ? 1 : 0
+        }
+        opacity: Math.min(1, Math.max(0, checkIn.value))
+        scale: 0.7 + 0.3 * checkIn.value
     }
 }
