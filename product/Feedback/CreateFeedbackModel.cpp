@@ -250,7 +250,7 @@ void CreateFeedbackModel::submit()
     }
     setSubmissionFlags(true, false, std::nullopt);
     cancellation_ = CancellationToken();
-    QCoro::connect(runSubmission(++generation_), this, [] {});
+    QCoro::connect(runSubmission(++generation_, AppLogger::Location::current()), this, [] {});
 }
 
 void CreateFeedbackModel::cancel()
@@ -295,9 +295,11 @@ QCoro::Task<QList<FeedbackUploadAttachment>> CreateFeedbackModel::collectAutomat
     co_return attachments;
 }
 
-QCoro::Task<void> CreateFeedbackModel::runSubmission(const quint64& generationArgument)
+QCoro::Task<void> CreateFeedbackModel::runSubmission(const quint64& generationArgument,
+                                                     const AppLogger::Location& actionArgument)
 {
     const quint64 generation = generationArgument;
+    const AppLogger::Location action = actionArgument;
     const CancellationToken cancellation = cancellation_;
     const QPointer<CreateFeedbackModel> self(this);
     const QPointer<FeedbackManager> manager = manager_;
@@ -311,7 +313,7 @@ QCoro::Task<void> CreateFeedbackModel::runSubmission(const quint64& generationAr
             co_return;
         }
         if (loaded.error) {
-            AppLogger::error(FeedbackAttachmentError(*loaded.error));
+            AppLogger::error(FeedbackAttachmentError(*loaded.error), action);
             setSubmissionFlags(false, false, loaded.error);
             co_return;
         }
@@ -334,7 +336,7 @@ QCoro::Task<void> CreateFeedbackModel::runSubmission(const quint64& generationAr
                                          feedbackType_, attachments, cancellation);
     } catch (const std::exception& error) {
         if (self && generation == generation_) {
-            fail(error);
+            fail(error, action);
         }
         co_return;
     }
@@ -347,9 +349,9 @@ QCoro::Task<void> CreateFeedbackModel::runSubmission(const quint64& generationAr
     }
 }
 
-void CreateFeedbackModel::fail(const std::exception& error)
+void CreateFeedbackModel::fail(const std::exception& error, const AppLogger::Location& action)
 {
-    AppLogger::error(error);
+    AppLogger::error(error, action);
     setSubmissionFlags(false, false, AlertPresenter::message(error));
 }
 

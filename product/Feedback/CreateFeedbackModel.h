@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppLogger.h"
 #include "CancellationToken.h"
 #include "FeedbackCategory.h"
 #include "FeedbackManager.h"
@@ -120,10 +121,11 @@ private:
         std::optional<QString> error;
     };
     static Loaded loadSelectedAttachments(const QList<SelectedFeedbackAttachment>& selected);
-    QCoro::Task<void> runSubmission(const quint64& generation);
+    // A failure is logged at `action`, the submit() that started it.
+    QCoro::Task<void> runSubmission(const quint64& generation, const AppLogger::Location& action);
     QCoro::Task<void> runReview();
     QCoro::Task<QList<FeedbackUploadAttachment>> collectAutomatic();
-    void fail(const std::exception& error);
+    void fail(const std::exception& error, const AppLogger::Location& action);
     void setSubmissionFlags(bool submitting, bool collecting, const std::optional<QString>& error);
     void setSelected(const QList<SelectedFeedbackAttachment>& selected);
     void emitValidationIfChanged(const std::function<void()>& change);

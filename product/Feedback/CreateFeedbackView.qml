@@ -38,6 +38,11 @@ Item {
             sheetModel.submit()
     }
 
+    // Return is the sheet's default action from any control that does not take the key itself (the
+    // description's editor does, for its line breaks).
+    Keys.onReturnPressed: sheet.submitIfEnabled()
+    Keys.onEnterPressed: sheet.submitIfEnabled()
+
     // Escape cancels the sheet where nothing above it takes the key (the board's overlay does).
     Shortcut {
         sequences: [StandardKey.Cancel]
@@ -108,6 +113,9 @@ Item {
                         model: sheetModel.typeNames
                         currentIndex: sheetModel.isBug ? 1 : 0
                         onActivated: index => sheetModel.isBug = index === 1
+                        // A closed picker would take Return for itself.
+                        Keys.onReturnPressed: sheet.submitIfEnabled()
+                        Keys.onEnterPressed: sheet.submitIfEnabled()
                     }
                 }
 
@@ -125,7 +133,6 @@ Item {
                         text: sheetModel.title
                         focus: true
                         onTextEdited: sheetModel.title = text
-                        onAccepted: sheet.submitIfEnabled()
                         Connections {
                             target: sheetModel
                             function onTitleChanged() {
@@ -182,7 +189,6 @@ Item {
                         placeholderText: qsTr("Optional")
                         text: sheetModel.email
                         onTextEdited: sheetModel.email = text
-                        onAccepted: sheet.submitIfEnabled()
                     }
                 }
 

@@ -1,6 +1,7 @@
 #include "FeedbackVoteController.h"
 
 #include "AppLogger.h"
+#include "FeedbackItemRow.h"
 #include "FeedbackManager.h"
 #include "FeedbackTopicRow.h"
 
@@ -52,7 +53,13 @@ bool FeedbackVoteController::toggleTopicVote(const QString& topicId, qint64 coun
 
 bool FeedbackVoteController::toggleItemVote(const QString& itemId, qint64 count)
 {
-    return toggle(Kind::item, itemId, count, AppLogger::Location::current());
+    return FeedbackItemRow(*this, itemId, count).vote();
+}
+
+bool FeedbackVoteController::toggleItemVote(const QString& itemId, qint64 count,
+                                            const AppLogger::Location& failureSite)
+{
+    return toggle(Kind::item, itemId, count, failureSite);
 }
 
 bool FeedbackVoteController::toggleTopicVote(const QString& topicId, qint64 count,

@@ -36,11 +36,12 @@ public:
     Q_INVOKABLE bool isItemVoteInFlight(const QString& itemId) const;
 
     // `count` is the count the tapping view shows; returns false when the tap was ignored. The topic
-    // card's vote goes through FeedbackTopicRow.
+    // card's vote goes through FeedbackTopicRow, the item row's through FeedbackItemRow.
     Q_INVOKABLE bool toggleTopicVote(const QString& topicId, qint64 count);
     Q_INVOKABLE bool toggleItemVote(const QString& itemId, qint64 count);
     // A failed vote is logged at `failureSite`, the view action that sent it.
     bool toggleTopicVote(const QString& topicId, qint64 count, const AppLogger::Location& failureSite);
+    bool toggleItemVote(const QString& itemId, qint64 count, const AppLogger::Location& failureSite);
 
 signals:
     void revisionChanged();

@@ -16,11 +16,12 @@ Popup {
     contentItem: Column {
         objectName: "pointsPopoverContent"
         spacing: 12
-        Label { text: "Points & Tiers"; font.bold: true; font.pixelSize: 15 }
+        Label { text: "Points & Tiers"; font.pixelSize: Core.TextStyles.headline; font.weight: Font.DemiBold }
         Label {
             width: parent.width
             text: "Earn points through downloads, likes on your submissions, and other activity. Points determine your tier rank."
             wrapMode: Text.WordWrap
+            font.pixelSize: Core.TextStyles.subheadline
             color: Core.Palette.secondaryLabel
         }
         Rectangle { width: parent.width; height: 1; color: Core.Palette.subtleFill }
@@ -33,16 +34,23 @@ Popup {
                     required property int index
                     width: parent.width
                     spacing: 8
-                    SymbolImage {
+                    TierGradientSymbol {
                         name: "suit.diamond.fill"
                         pointSize: 12
-                        color: ProfileTier.colorsOf(index)[0]
+                        horizontal: true
+                        colors: ProfileTier.colorsOf(index)
                         anchors.verticalCenter: parent.verticalCenter
                     }
-                    Label { text: ProfileTier.displayNameOf(index); font.weight: Font.Medium; width: 90 }
+                    Label {
+                        text: ProfileTier.displayNameOf(index)
+                        font.pixelSize: Core.TextStyles.subheadline
+                        font.weight: Font.Medium
+                        width: 90
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
                     Label {
                         text: ProfileTier.pointsRangeLabelOf(index)
-                        font.pixelSize: 11
+                        font.pixelSize: Core.TextStyles.caption
                         color: Core.Palette.secondaryLabel
                         anchors.verticalCenter: parent.verticalCenter
                     }

@@ -2,7 +2,8 @@ import QtQuick
 import Vistrel.UI
 import Vistrel.Views
 
-// A grid of the profile's vistrel cards: the submissions or the favourites; a card opens its detail page.
+// A grid of the profile's vistrel cards: the submissions or the favourites; a card opens its detail page
+// and a right-click opens the catalog card's menu.
 PromotablePaginatedCollectionGrid {
     id: grid
 
@@ -22,8 +23,12 @@ PromotablePaginatedCollectionGrid {
     payload: index => model.card(tab, index)
     promotionId: index => model.card(tab, index).id
     onTapped: payload => model.openRecord(tab, payload.id)
+    contextMenu: payload => cardMenus.menuFor(payload.id)
     // A hidden grid still gliding after a tab change must not bring the compact header back.
     onScrollOffsetChange: offset => { if (visible) model.scrolled(offset) }
+    VistrelPromotionContextMenu {
+        id: cardMenus
+    }
     sourceContent: Component {
         CardView {
             property int index

@@ -16,6 +16,8 @@ Item {
     readonly property bool loaded: model !== null && model.hasProfile
     // Read again whenever the tier changes.
     readonly property var accents: model ? (model.tier, model.tierColors("accent")) : []
+    readonly property bool statsReady: model !== null && !model.isLoadingStats
+    readonly property bool tinted: loaded && model.isPublic && statsReady
 
     implicitHeight: 150
 
@@ -24,15 +26,27 @@ Item {
         anchors.fill: parent
         anchors.topMargin: -200
         clip: true
-        visible: header.model !== null && header.model.isPublic && !header.model.isLoading
-        opacity: 0.5
-        // Square, so its bands (turned a quarter) reach both sides of the wide header.
+        // The regular material: the window colour, partly clear.
+        Rectangle {
+            objectName: "headerMaterial"
+            anchors.fill: parent
+            color: Core.Palette.isDark ? Qt.rgba(0.196, 0.196, 0.196, 0.8) : Qt.rgba(0.925, 0.925, 0.925, 0.8)
+        }
+        // Square, so its bands (turned a quarter) reach both sides of the wide header. A plain material
+        // while loading and for a private profile; the tier's tint fades in with the statistics.
         AuroraView {
+            objectName: "headerAurora"
             anchors.centerIn: parent
             width: Math.max(parent.width, parent.height)
             height: width
             spots: header.model ? (header.model.tier, header.model.tierColors("aurora")) : []
             speed: 0.1
+            layer.enabled: true
+            opacity: header.tinted ? 0.1 : 0
+            visible: opacity > 0
+            Behavior on opacity {
+                NumberAnimation { duration: 800; easing: Core.Animations.easeInOut }
+            }
         }
     }
 
@@ -49,10 +63,20 @@ Item {
             Layout.preferredWidth: 110
             Layout.preferredHeight: 120
             Layout.topMargin: -12
+            // 0 while the statistics load, 1 once they are in: the round picture grows into its tier ring.
+            Core.DampedSpring {
+                id: ringIn
+                response: 0.6
+                dampingFraction: 0.8
+                target: header.statsReady ? 1 : 0
+                Component.onCompleted: value = target
+            }
             TieredAvatarView {
                 objectName: "tieredAvatar"
                 anchors.centerIn: parent
-                visible: header.model !== null && !header.model.isLoadingStats
+                visible: header.statsReady || ringIn.value > 0.001
+                scale: Math.max(0.00001, ringIn.value)
+                opacity: Math.min(1, Math.max(0, ringIn.value))
                 source: header.model ? header.model.avatarSource : ""
                 tier: header.model ? header.model.tier : 0
                 size: 80
@@ -61,10 +85,13 @@ Item {
             Image {
                 objectName: "plainAvatar"
                 anchors.centerIn: parent
-                visible: header.model !== null && header.model.isLoadingStats
+                visible: opacity > 0
+                opacity: Math.min(1, Math.max(0, 1 - ringIn.value))
                 width: 80
                 height: 80
-                source: "qrc:/qt/qml/Vistrel/Views/avatar-large.svg"
+                fillMode: Image.PreserveAspectCrop
+                source: header.model && header.model.avatarSource !== "" ? header.model.avatarSource
+                                                                         : "qrc:/qt/qml/Vistrel/Views/avatar-large.svg"
                 layer.enabled: true
                 layer.effect: OpacityMask { maskSource: Rectangle { width: 80; height: 80; radius: 40 } }
             }
@@ -73,56 +100,82 @@ Item {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 6
+            visible: header.loaded
+            // The badge row, pulled towards the top edge; it springs in with the statistics.
+            Item {
+                Layout.topMargin: -16
+                implicitWidth: tierBadge.implicitWidth
+                implicitHeight: tierBadge.implicitHeight
+                visible: header.loaded && header.model.isPublic && (header.statsReady || badgeIn.value > 0.001)
+                Core.DampedSpring {
+                    id: badgeIn
+                    response: 0.5
+                    dampingFraction: 0.7
+                    target: header.statsReady ? 1 : 0
+                    Component.onCompleted: value = target
+                }
+                AbstractButton {
+                    id: tierBadge
+                    objectName: "tierBadge"
+                    scale: Math.max(0.00001, badgeIn.value)
+                    opacity: Math.min(1, Math.max(0, badgeIn.value))
+                    implicitWidth: badgeRow.implicitWidth + 20
+                    implicitHeight: badgeRow.implicitHeight + 8
+                    onClicked: {
+                        infoPopover.close()
+                        pointsPopover.visible ? pointsPopover.close() : pointsPopover.open()
+                    }
+                    background: Rectangle {
+                        radius: 8
+                        color: header.accents.length > 0
+                               ? Qt.rgba(header.accents[0].r, header.accents[0].g, header.accents[0].b, 0.1)
+                               : Qt.rgba(0.5, 0.5, 0.5, 0.1)
+                        border.width: 1
+                        border.color: header.accents.length > 0
+                                      ? Qt.rgba(header.accents[0].r, header.accents[0].g, header.accents[0].b, 0.3)
+                                      : Qt.rgba(0.5, 0.5, 0.5, 0.3)
+                    }
+                    contentItem: Row {
+                        id: badgeRow
+                        spacing: 6
+                        TierGradientSymbol {
+                            name: "suit.diamond.fill"
+                            pointSize: 10
+                            colors: header.accents
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Label {
+                            text: header.model ? ProfileTier.displayNameOf(header.model.tier) : ""
+                            anchors.verticalCenter: parent.verticalCenter
+                            font.pixelSize: Core.TextStyles.callout
+                            font.weight: Font.DemiBold
+                            color: Core.Palette.label
+                        }
+                    }
+                    PointsPopover { id: pointsPopover; y: parent.height + 6 }
+                }
+            }
             Label {
                 objectName: "headerName"
                 text: header.model ? header.model.headerDisplayName : ""
                 textFormat: Text.PlainText
-                font.pixelSize: 28
+                font.pixelSize: Core.TextStyles.title
                 font.bold: true
                 elide: Text.ElideRight
                 Layout.fillWidth: true
+                color: Core.Palette.label
             }
             Label {
                 objectName: "headerBio"
                 visible: text !== ""
                 text: header.model && header.model.isPublic ? header.model.bio : ""
                 textFormat: Text.PlainText
+                font.pixelSize: Core.TextStyles.callout
                 color: Core.Palette.secondaryLabel
                 wrapMode: Text.WordWrap
                 maximumLineCount: 2
+                elide: Text.ElideRight
                 Layout.fillWidth: true
-            }
-            AbstractButton {
-                objectName: "tierBadge"
-                visible: header.model !== null && header.model.isPublic
-                implicitWidth: badgeRow.implicitWidth + 20
-                implicitHeight: badgeRow.implicitHeight + 8
-                onClicked: {
-                    pointsPopover.visible ? pointsPopover.close() : pointsPopover.open()
-                }
-                background: Rectangle {
-                    radius: 8
-                    color: header.accents.length > 0
-                           ? Qt.rgba(header.accents[0].r, header.accents[0].g, header.accents[0].b, 0.1) : "transparent"
-                    border.width: 1
-                    border.color: header.accents.length > 0
-                                  ? Qt.rgba(header.accents[0].r, header.accents[0].g, header.accents[0].b, 0.3) : "gray"
-                }
-                contentItem: Row {
-                    id: badgeRow
-                    spacing: 6
-                    SymbolImage {
-                        name: "suit.diamond.fill"
-                        pointSize: 10
-                        color: header.accents.length > 0 ? header.accents[0] : Core.Palette.label
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                    Label {
-                        text: header.model ? ProfileTier.displayNameOf(header.model.tier) : ""
-                        font.weight: Font.DemiBold
-                    }
-                }
-                PointsPopover { id: pointsPopover; y: parent.height + 6 }
             }
         }
 
@@ -141,19 +194,38 @@ Item {
                     visible: !(header.model !== null && header.model.showsShimmer)
                     spacing: 4
                     Layout.alignment: Qt.AlignHCenter
-                    SymbolImage {
-                        name: "suit.diamond.fill"
-                        pointSize: 24
-                        color: header.model && header.model.isPublic && header.accents.length > 0
-                               ? header.accents[0] : Core.Palette.label
+                    // The diamond and the number in one gradient of the tier's accents, leading to trailing.
+                    Item {
+                        objectName: "pointsBlock"
+                        width: pointsRow.implicitWidth
+                        height: pointsRow.implicitHeight
                         anchors.verticalCenter: parent.verticalCenter
-                    }
-                    Label {
-                        objectName: "pointsValue"
-                        text: header.model && header.model.showsStatistics
-                              ? Math.round(header.model.displayPoints.value).toString() : "-"
-                        font.pixelSize: 36
-                        font.bold: true
+                        Row {
+                            id: pointsRow
+                            spacing: 4
+                            visible: false
+                            SymbolImage {
+                                name: "suit.diamond.fill"
+                                pointSize: 24
+                                color: "white"
+                                anchors.verticalCenter: parent.verticalCenter
+                                anchors.verticalCenterOffset: 1
+                            }
+                            Label {
+                                objectName: "pointsValue"
+                                text: header.model && header.model.showsStatistics
+                                      ? Math.round(header.model.displayPoints.value).toString() : "-"
+                                font.pixelSize: 36
+                                font.bold: true
+                                color: "white"
+                            }
+                        }
+                        TierGradientFill {
+                            anchors.fill: pointsRow
+                            source: pointsRow
+                            horizontal: true
+                            colors: header.model && header.model.isPublic ? header.accents : [Core.Palette.label]
+                        }
                     }
                     AbstractButton {
                         objectName: "pointsInfoButton"
@@ -166,13 +238,16 @@ Item {
                             color: Core.Palette.secondaryLabel
                             opacity: 0.7
                         }
-                        onClicked: infoPopover.visible ? infoPopover.close() : infoPopover.open()
+                        onClicked: {
+                            pointsPopover.close()
+                            infoPopover.visible ? infoPopover.close() : infoPopover.open()
+                        }
                         PointsPopover { id: infoPopover; y: parent.height + 6 }
                     }
                 }
                 Label {
                     text: "Points"
-                    font.pixelSize: 11
+                    font.pixelSize: Core.TextStyles.caption
                     color: Core.Palette.secondaryLabel
                     Layout.alignment: Qt.AlignHCenter
                 }
@@ -193,13 +268,14 @@ Item {
                     Label {
                         visible: !(header.model !== null && header.model.showsShimmer)
                         text: header.model && header.model.showsStatistics ? parent.value : "-"
-                        font.pixelSize: 17
+                        font.pixelSize: Core.TextStyles.title3
                         font.weight: Font.DemiBold
                         anchors.horizontalCenter: parent.horizontalCenter
+                        color: Core.Palette.label
                     }
                     Label {
                         text: parent.label
-                        font.pixelSize: 11
+                        font.pixelSize: Core.TextStyles.caption
                         color: Core.Palette.secondaryLabel
                         anchors.horizontalCenter: parent.horizontalCenter
                     }

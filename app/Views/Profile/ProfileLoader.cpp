@@ -95,10 +95,3 @@ bool ProfileLoader::writeAvatar(const QImage& image, const QString& userId) cons
     writer.setQuality(85);
     return writer.write(image.convertToFormat(QImage::Format_RGB32)) && commitSaveFile(file);
 }
-
-void ProfileLoader::removeAvatar(const QString& userId) const
-{
-    if (const std::optional<QString> path = avatarCachePath(userId)) {
-        QFile::remove(*path);
-    }
-}

@@ -30,7 +30,6 @@ public:
     QFuture<QImage> readAvatar(const QString& userId) const;
     // JPEG at quality 85, written to a temporary name and renamed into place; false when it could not be.
     bool writeAvatar(const QImage& image, const QString& userId) const;
-    void removeAvatar(const QString& userId) const;
 
 private:
     static bool isValid(const QString& userId);

@@ -84,15 +84,6 @@ QCoro::Task<StatsPeriodCache::Entry> ProfileStatistics::fetchLatestPeriodStats()
     co_return entry;
 }
 
-QCoro::Task<> ProfileStatistics::prefetchLatestPeriodStats()
-{
-    try {
-        co_await fetchLatestPeriodStats();
-    } catch (const std::exception&) {
-        // calculate() reads again and reports the failure.
-    }
-}
-
 QCoro::Task<ProfileStatistics::Result> ProfileStatistics::calculate(Inputs inputs)
 {
     if (inputs.vistrelIDs.isEmpty()) {

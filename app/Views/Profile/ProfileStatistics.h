@@ -34,8 +34,6 @@ public:
     // cached. Throws the query's error, UserProfileViewError without a record, or the decoding error.
     // A read that another one waits for is not asked again: the second finds the first's result.
     QCoro::Task<StatsPeriodCache::Entry> fetchLatestPeriodStats();
-    // The same, its failure left to the calculate() that follows.
-    QCoro::Task<> prefetchLatestPeriodStats();
     // Never throws: a failed period read prints its error and falls back to the record's own terms.
     QCoro::Task<Result> calculate(Inputs inputs);
 

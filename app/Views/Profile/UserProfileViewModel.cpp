@@ -295,18 +295,9 @@ QCoro::Task<> UserProfileViewModel::fetch()
     if (!self) {
         co_return;
     }
-    QCoro::Task<UserProfileRecord> fetching = services_.profiles.fetchProfile(userId_);
-    // Asked for with the profile, unless it failed at once (no account): the grid's thumbnails soon fill
-    // the cloud's workers, and the numbers, and with them the snapshot, should come with the name.
-    std::optional<QCoro::Task<>> counting;
-    std::optional<QCoro::Task<>> readingPeriod;
-    if (!fetching.isReady()) {
-        counting = dataSource_->loadTotalCount();
-        readingPeriod = calculator_.prefetchLatestPeriodStats();
-    }
     std::optional<UserProfileRecord> fetched;
     try {
-        fetched = co_await std::move(fetching);
+        fetched = co_await services_.profiles.fetchProfile(userId_);
     } catch (const std::exception& failure) {
         if (!self) {
             co_return;
@@ -334,17 +325,11 @@ QCoro::Task<> UserProfileViewModel::fetch()
         loader_.writeAvatar(*avatar, userId_);
     }
     if (!fetched->isPublic()) {
-        // Nothing of a private profile is kept on this machine beyond what its reader may see.
-        loader_.removeAvatar(userId_);
         loader_.saveCachedProfile(snapshotOf(*fetched), userId_);
         co_return;
     }
 
-    if (counting) {
-        co_await std::move(*counting);
-    } else {
-        co_await dataSource_->loadTotalCount();
-    }
+    co_await dataSource_->loadTotalCount();
     if (!self) {
         co_return;
     }
@@ -362,6 +347,11 @@ QCoro::Task<> UserProfileViewModel::fetch()
         co_return;
     }
     applyStatistics(result, true);
+    // The numbers roll in at once; the loading state and the snapshot wait for the grid's page too.
+    co_await page;
+    if (!self) {
+        co_return;
+    }
     setLoading(false, false);
 
     CachedProfileData snapshot = snapshotOf(*fetched);
@@ -384,5 +374,4 @@ QCoro::Task<> UserProfileViewModel::fetch()
         snapshot.favoritesCount = stored->favoritesCount;
         loader_.saveCachedProfile(snapshot, userId_);
     }
-    co_await page;
 }

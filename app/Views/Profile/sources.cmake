@@ -30,6 +30,8 @@ vistrel_qml_views(VistrelAppViews
     Profile/ProfileHeaderView.qml
     Profile/ShimmerPlaceholder.qml
     Profile/SubmissionStatusBadge.qml
+    Profile/TierGradientFill.qml
+    Profile/TierGradientSymbol.qml
     Profile/TieredAvatarView.qml
     Profile/UserProfileView.qml)
 qt_add_shaders(VistrelAppViews "vistrel-profile-shaders"

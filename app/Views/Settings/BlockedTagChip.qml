@@ -10,7 +10,39 @@ Rectangle {
     required property string tag
     signal remove()
 
+    // A chip that arrives once the group is shown grows in from 0.8 as it fades in, and moves with the
+    // flow when another one comes or goes.
+    property bool animates: false
+
     objectName: "tagChip"
+    transformOrigin: Item.Center
+    Component.onCompleted: if (animates) arrival.start()
+    ParallelAnimation {
+        id: arrival
+        NumberAnimation { target: chip; property: "scale"; from: 0.8; to: 1; duration: 200; easing: Core.Animations.easeInOut }
+        NumberAnimation { target: chip; property: "opacity"; from: 0; to: 1; duration: 200; easing: Core.Animations.easeInOut }
+    }
+    // The flow places chips from C++, which no Behavior sees: a move is played back as a shift that
+    // eases to nothing. The flow's first placing of the chip is not a move.
+    property bool placed: false
+    property point lastPosition
+    transform: Translate { id: glide }
+    onXChanged: moved()
+    onYChanged: moved()
+    function moved() {
+        if (placed && animates) {
+            glide.x += lastPosition.x - x
+            glide.y += lastPosition.y - y
+            gliding.restart()
+        }
+        lastPosition = Qt.point(x, y)
+        placed = true
+    }
+    ParallelAnimation {
+        id: gliding
+        NumberAnimation { target: glide; property: "x"; to: 0; duration: 200; easing: Core.Animations.easeInOut }
+        NumberAnimation { target: glide; property: "y"; to: 0; duration: 200; easing: Core.Animations.easeInOut }
+    }
     implicitWidth: Math.min(row.implicitWidth + 16, maximumWidth)
     implicitHeight: row.implicitHeight + 8
     property real maximumWidth: 600

@@ -10,6 +10,16 @@ import Vistrel.App
 MaterialGroupBox {
     id: section
 
+    // Changes after the first layout animate; the chips shown on opening simply stand there.
+    property bool animates: false
+    Component.onCompleted: Qt.callLater(() => section.animates = true)
+
+    // The group grows and shrinks with the switch.
+    Behavior on implicitHeight {
+        enabled: section.animates
+        NumberAnimation { duration: 250; easing: Core.Animations.easeInOut }
+    }
+
     BlockedTagsModel {
         id: tags
     }
@@ -26,11 +36,14 @@ MaterialGroupBox {
         }
         Rectangle {
             visible: tags.enableTagBlocking
+            opacity: tags.enableTagBlocking ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 250; easing: Core.Animations.easeInOut } }
             Layout.fillWidth: true
             Layout.preferredHeight: 1
             color: CardColors.separator
         }
         FlowLayout {
+            id: chips
             objectName: "tagChips"
             visible: tags.enableTagBlocking && tags.count > 0
             Layout.fillWidth: true
@@ -40,13 +53,23 @@ MaterialGroupBox {
             Repeater {
                 model: tags
                 delegate: BlockedTagChip {
+                    id: chip
                     maximumWidth: section.contentWidth
-                    onRemove: tags.removeTag(tag)
+                    animates: section.animates
+                    onRemove: {
+                        // A copy leaves from where the chip stood while the others close up.
+                        const at = chip.mapToItem(departing, 0, 0)
+                        departingChip.createObject(departing, {tag: chip.tag, x: at.x, y: at.y,
+                                                               maximumWidth: chip.maximumWidth})
+                        tags.removeTag(tag)
+                    }
                 }
             }
         }
         RowLayout {
             visible: tags.enableTagBlocking
+            opacity: tags.enableTagBlocking ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 250; easing: Core.Animations.easeInOut } }
             Layout.fillWidth: true
             spacing: 6
 
@@ -71,6 +94,29 @@ MaterialGroupBox {
                     font.weight: Font.Medium
                     color: Core.Palette.secondaryLabel
                 }
+            }
+        }
+    }
+
+    // Chips on their way out, above the group's content.
+    Item {
+        id: departing
+        anchors.fill: parent
+        z: 1
+    }
+    Component {
+        id: departingChip
+        BlockedTagChip {
+            id: leaving
+            objectName: "departingTagChip"
+            enabled: false
+            transformOrigin: Item.Center
+            NumberAnimation on scale { to: 0.8; duration: 200; easing: Core.Animations.easeInOut }
+            NumberAnimation on opacity {
+                to: 0
+                duration: 200
+                easing: Core.Animations.easeInOut
+                onFinished: leaving.destroy()
             }
         }
     }

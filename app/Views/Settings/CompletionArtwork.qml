@@ -1,10 +1,22 @@
 import QtQuick
+import Norvane.Core as Core
 import Vistrel.App
 
 // A shield with a drop that turns into a green shield with a checkmark one second after it is shown.
 Item {
+    id: completion
+
     implicitWidth: 120
     implicitHeight: 120
+
+    // The system's mint, and the green blended a fifth of the way towards it.
+    readonly property color mint: Core.Palette.isDark ? Qt.rgba(0.4, 0.831, 0.812, 1) : Qt.rgba(0, 0.78, 0.745, 1)
+    readonly property color greenTowardsMint: Qt.rgba(
+        Core.Palette.systemGreen.r * 0.8 + mint.r * 0.2, Core.Palette.systemGreen.g * 0.8 + mint.g * 0.2,
+        Core.Palette.systemGreen.b * 0.8 + mint.b * 0.2, 1)
+    // The first layer's gradient: primary to secondary, green to mint once the checkmark shows.
+    readonly property var firstLayer: reveal.showCheckmark ? [Core.Palette.systemGreen, mint]
+                                                           : [Core.Palette.label, Core.Palette.secondaryLabel]
 
     CompletionArtworkModel {
         id: reveal
@@ -22,12 +34,13 @@ Item {
         SymbolArtwork {
             anchors.fill: parent
             systemName: "shield.fill"
-            color: "#e6e6e6"
+            gradient: completion.firstLayer
+            opacity: 0.35
         }
         SymbolArtwork {
             anchors.fill: parent
             systemName: "drop.fill"
-            color: "#9a9a9a"
+            gradient: completion.firstLayer
             scale: 0.6
         }
     }
@@ -37,10 +50,15 @@ Item {
         width: 90
         height: 90
         systemName: "checkmark.shield.fill"
-        color: "#34c759"
-        opacity: reveal.showCheckmark ? 1 : 0
-        scale: reveal.showCheckmark ? 1 : 0.7
-        Behavior on opacity { SpringAnimation { spring: 4; damping: 0.4 } }
-        Behavior on scale { SpringAnimation { spring: 4; damping: 0.4 } }
+        gradient: [Core.Palette.systemGreen, completion.greenTowardsMint]
+        // 0 hidden, 1 shown, on a spring of response 0.5 and damping 0.6.
+        Core.DampedSpring {
+            id: checkIn
+            response: 0.5
+            dampingFraction: 0.6
+            target: reveal.showCheckmark ? 1 : 0
+        }
+        opacity: Math.min(1, Math.max(0, checkIn.value))
+        scale: 0.7 + 0.3 * checkIn.value
     }
 }

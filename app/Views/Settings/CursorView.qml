@@ -1,10 +1,19 @@
 import QtQuick
 import QtQuick.Shapes
+import Qt5Compat.GraphicalEffects
 
-// The mouse pointer: a black arrow with a white edge, as the system draws it.
+// The mouse pointer: a black arrow with a white edge, as the system draws it, with a soft shadow (black
+// at 0.5, radius 3).
 Item {
     implicitWidth: 24
     implicitHeight: 24
+    layer.enabled: true
+    layer.effect: DropShadow {
+        color: Qt.rgba(0, 0, 0, 0.5)
+        radius: 3
+        samples: 7
+        transparentBorder: true
+    }
 
     Shape {
         anchors.fill: parent

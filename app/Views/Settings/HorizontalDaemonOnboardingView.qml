@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Norvane.Core as Core
+import Vistrel.UI
 import Vistrel.App
 
 // The background item's card for one phase, always 357 × 272: the phase's artwork above its title and
@@ -21,15 +22,41 @@ Item {
         errorText: card.errorText
     }
 
+    // Black at 0.1, radius 4, 2 below.
+    Item {
+        anchors.fill: parent
+        CardShadow {
+            cornerRadius: 8
+            blurRadius: 4
+            offsetY: 2
+            colour: Qt.rgba(0, 0, 0, 0.1)
+        }
+    }
+
     MaterialGroupBox {
         objectName: "daemonCard"
         anchors.fill: parent
 
         ColumnLayout {
+            id: phaseContent
             objectName: "daemonCardContent"
             width: 357
             height: 272
             spacing: 8
+            // A new phase's artwork, texts and button fade in.
+            NumberAnimation {
+                id: phaseFade
+                target: phaseContent
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: 350
+                easing: Core.Animations.easeInOut
+            }
+            Connections {
+                target: model
+                function onPhaseChanged() { phaseFade.restart() }
+            }
 
             Item {
                 Layout.fillWidth: true

@@ -319,6 +319,40 @@ TEST_F(CreateFeedbackModelTests, AFailedReportShowsTheErrorAndCanBeSentAgain)
     EXPECT_TRUE(callbacks_.isEmpty());
 }
 
+TEST_F(CreateFeedbackModelTests, AFailedSubmissionIsLoggedAsTheSheetsSubmit)
+{
+    const QUrl gone = smallFile("gone.txt");
+    struct Case {
+        QString name;
+        std::function<void()> prepare;
+    };
+    const QList<Case> cases{
+        {"an unreadable file",
+         [&] {
+             sheet_.setIsBug(true);
+             sheet_.chooseAttachments({gone});
+             QFile::remove(gone.toLocalFile());
+         }},
+        {"a refused report",
+         [&] {
+             sheet_.setIsBug(false);
+             standIn_.setReply("createFeedback", {500, "busy"});
+         }},
+    };
+    sheet_.setTitle("Crash");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        c.prepare();
+        entries_.clear();
+        sheet_.submit();
+        ASSERT_TRUE(processEventsUntil([&] { return !sheet_.isSubmitting(); }));
+        ASSERT_EQ(entries_.size(), 1);
+        EXPECT_EQ(entries_.first().type, AppLogger::LogType::error);
+        EXPECT_TRUE(entries_.first().file.endsWith("/Feedback/CreateFeedbackModel.cpp"));
+        EXPECT_EQ(entries_.first().function, "CreateFeedbackModel::submit()");
+    }
+}
+
 TEST_F(CreateFeedbackModelTests, CancelAbortsTheRequestAndNoCallbackFollows)
 {
     BackendStandIn::Reply held{201, createdAnswer(item("late", std::nullopt, FeedbackStatus::pending))};

@@ -265,25 +265,32 @@ TEST_F(FeedbackVoteTests, AVoteCountsAtOnceAndIsUndoneWhenTheBackendFails)
     EXPECT_EQ(errorLines_, 1);
 }
 
-TEST_F(FeedbackVoteTests, AFailedTopicVoteIsLoggedAsTheVotingViewsAction)
+TEST_F(FeedbackVoteTests, AFailedVoteIsLoggedAsTheVotingViewsAction)
 {
     FeedbackTopicDetailModel detail(*manager_, votes_);
     detail.setTopic(topic("t", FeedbackStatus::open, 5));
+    FeedbackState state = manager_->state();
+    state.topicItems.insert("t", {item("i", "t", FeedbackStatus::open, 1)});
+    manager_->setState(state);
     struct Case {
         std::function<void()> tap;
+        QString id;
         QString file;
         QString function;
     };
     const QList<Case> cases{
-        {[&] { votes_.toggleTopicVote("t", 5); }, "FeedbackTopicRow.cpp", "FeedbackTopicRow::vote()"},
-        {[&] { detail.vote(); }, "FeedbackTopicDetailModel.cpp", "FeedbackTopicDetailModel::vote()"},
+        {[&] { votes_.toggleTopicVote("t", 5); }, "t", "FeedbackTopicRow.cpp", "FeedbackTopicRow::vote()"},
+        {[&] { detail.vote(); }, "t", "FeedbackTopicDetailModel.cpp", "FeedbackTopicDetailModel::vote()"},
+        {[&] { votes_.toggleItemVote("i", 1); }, "i", "FeedbackItemRow.cpp", "FeedbackItemRow::vote()"},
     };
     failWith500("voteFeedbackTopic");
+    failWith500("voteFeedbackItem");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         entries_.clear();
         c.tap();
-        ASSERT_TRUE(processEventsUntil([&] { return !votes_.isTopicVoteInFlight("t"); }));
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return !votes_.isTopicVoteInFlight(c.id) && !votes_.isItemVoteInFlight(c.id); }));
         ASSERT_EQ(entries_.size(), 1);
         EXPECT_EQ(entries_.first().type, AppLogger::LogType::error);
         EXPECT_TRUE(entries_.first().file.endsWith("/Feedback/" + c.file))

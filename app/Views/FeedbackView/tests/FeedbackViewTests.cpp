@@ -451,6 +451,40 @@ TEST_F(FeedbackBoardWindowTest, PastedTitlesKeepAThousandAndReturnSubmitsOnlyWhe
     EXPECT_EQ(standIn_.feedback().items().last().title, QString(1000, 'x'));
 }
 
+TEST_F(FeedbackBoardWindowTest, ReturnSubmitsFromEveryControlButTheDescriptionsEditor)
+{
+    ASSERT_NO_FATAL_FAILURE(show());
+    const QList<const char*> controls{"typePicker",       "titleField",    "emailField",
+                                      "includeAutomatic", "addAttachment", "descriptionField"};
+    for (const char* control : controls) {
+        SCOPED_TRACE(control);
+        click(toolbarButton("submitButton"));
+        QQuickItem* sheet = nullptr;
+        ASSERT_TRUE(processEventsUntil([&] { return (sheet = visible("createFeedback")) != nullptr; }));
+        ASSERT_TRUE(cardSettled());
+        QObject* form = sheet->property("model").value<QObject*>();
+        form->setProperty("isBug", true);
+        form->setProperty("title", QString::fromLatin1(control));
+        QQuickItem* focused = nullptr;
+        ASSERT_TRUE(processEventsUntil([&] { return (focused = visible(control)) != nullptr; }));
+        focused->forceActiveFocus();
+        ASSERT_TRUE(focused->hasActiveFocus());
+        const qsizetype before = standIn_.feedback().items().size();
+        QTest::keyClick(&window(), Qt::Key_Return);
+        if (QByteArrayView(control) == "descriptionField") {
+            // The editor keeps its line break; the title's Return, queued after it, is the one that sends.
+            ASSERT_TRUE(processEventsUntil([&] { return focused->property("text").toString() == "\n"; }));
+            visible("titleField")->forceActiveFocus();
+            QTest::keyClick(&window(), Qt::Key_Return);
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return overlayMode() == 0; }));
+        ASSERT_EQ(standIn_.feedback().items().size(), before + 1);
+        EXPECT_EQ(standIn_.feedback().items().last().title, QString::fromLatin1(control));
+        EXPECT_EQ(standIn_.feedback().items().last().description,
+                  QByteArrayView(control) == "descriptionField" ? "\n" : "");
+    }
+}
+
 TEST_F(FeedbackBoardWindowTest, SubmitOverADetailReplacesItWithTheSheet)
 {
     standIn_.feedback().seedDemo();

@@ -134,19 +134,19 @@ TEST_F(ProfileStatisticsTest, aReadAskedForWhileOneRunsWaitsForItsResult)
 {
     addPeriod("2026-01-01", {{"A", {4, 2}}});
     faults_.clearOperations();
-    QCoro::Task<> prefetching = statistics_.prefetchLatestPeriodStats();
+    QCoro::Task<StatsPeriodCache::Entry> first = statistics_.fetchLatestPeriodStats();
     QCoro::Task<Result> calculating = statistics_.calculate({0, {"A"}, 0, 0});
     EXPECT_EQ(awaitTask(std::move(calculating)), (Result{40, 2, 4, 0, 0, true}));
-    awaitTask(std::move(prefetching));
+    awaitTask(std::move(first));
     EXPECT_EQ(queries(), 1);
 
-    // A failed read leaves the one that waited to ask again; the failure of a prefetch is not printed.
+    // A failed read leaves the one that waited to ask again, and only the one that failed hears of it.
     clock_.advance(3600 * 1000);
     faults_.clearOperations();
     faults_.failQueryPage(1, CloudError(CloudError::Code::networkUnavailable, "offline"));
-    QCoro::Task<> failing = statistics_.prefetchLatestPeriodStats();
+    QCoro::Task<StatsPeriodCache::Entry> failing = statistics_.fetchLatestPeriodStats();
     QCoro::Task<Result> after = statistics_.calculate({0, {"A"}, 0, 0});
-    awaitTask(std::move(failing));
+    EXPECT_ANY_THROW(awaitTask(std::move(failing)));
     EXPECT_EQ(awaitTask(std::move(after)), (Result{40, 2, 4, 0, 0, true}));
     EXPECT_EQ(queries(), 1); // the failed call is not recorded
     EXPECT_TRUE(printed_.isEmpty());

@@ -4,16 +4,19 @@
 #include "PeriodStatsRecord.h"
 #include "Preferences.h"
 #include "ProfileManager.h"
+#include "ProfileStatistics.h"
 #include "StandardOutput.h"
 #include "SubmissionService.h"
 #include "UserProfileViewModel.h"
 
 #include <QDir>
-#include <QSemaphore>
-#include <QTest>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QTest>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -140,31 +143,42 @@ TEST_F(UserProfileViewModelTest, aFirstVisitLoadsThenTheSecondShowsTheSnapshotAt
     EXPECT_TRUE(second->canEditProfile());
 }
 
-TEST_F(UserProfileViewModelTest, theCountAndThePeriodAreAskedForWithTheProfile)
+TEST_F(UserProfileViewModelTest, thePublicProfilesNumbersComeWithItsFirstPageAfterTheProfile)
 {
     seedAlice();
-    // Held until both queries were made: the count and the period do not wait for the profile, so the
-    // numbers and the snapshot come with it even when the grid's pictures queue up behind.
-    QSemaphore fetches;
-    holdFetches(fetches);
-    container_->faults().clearOperations();
+    // The newest period is already known, so the count and the grid's page are the only queries: the
+    // page's is held until the test lets it go.
+    awaitTask(ProfileStatistics(manager_.database(), cache_).fetchLatestPeriodStats());
+    QSemaphore pageQuery;
+    const auto releaseAtTheEnd = qScopeGuard([&] { pageQuery.release(10); });
+    std::atomic<int> queriesMade = 0;
+    std::atomic<bool> profileFetched = false;
+    std::atomic<bool> countedBeforeTheProfile = false;
+    container_->faults().setBeforeCall([&](const QString& name) {
+        if (name == "fetch") {
+            profileFetched = true;
+        } else if (name == "query") {
+            countedBeforeTheProfile = countedBeforeTheProfile || !profileFetched;
+            if (++queriesMade == 2) {
+                pageQuery.acquire();
+            }
+        }
+    });
     auto view = page(alice);
     QCoro::Task<> loading = view->loadProfileAndWait();
-    const auto queries = [&] {
-        const auto operations = container_->faults().operations();
-        return std::count_if(operations.cbegin(), operations.cend(),
-                             [](const auto& operation) { return operation.name == "query"; });
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(queries(), 2, 30000);
-    EXPECT_FALSE(view->hasProfile());
-    fetches.release(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->points() == 43; }, 30000));
+    EXPECT_TRUE(view->isLoadingStats());
+    EXPECT_FALSE(snapshot(alice));
+    pageQuery.release();
     awaitTask(std::move(loading));
-    EXPECT_EQ(view->points(), 43);
+    EXPECT_FALSE(countedBeforeTheProfile);
+    EXPECT_FALSE(view->isLoadingStats());
+    EXPECT_FALSE(view->card(UserProfileViewModel::submissions, 0).isEmpty());
     ASSERT_TRUE(snapshot(alice));
     EXPECT_EQ(snapshot(alice)->value("points").toInteger(), 43);
 }
 
-TEST_F(UserProfileViewModelTest, anotherUsersPrivateProfileShowsNothingOfItAndKeepsNothing)
+TEST_F(UserProfileViewModelTest, anotherUsersPrivateProfileShowsNothingOfItAndAsksNothingMore)
 {
     builder_->addProfile(bob, "Bob", false);
     signInAvailable(bob);
@@ -178,7 +192,11 @@ TEST_F(UserProfileViewModelTest, anotherUsersPrivateProfileShowsNothingOfItAndKe
     ASSERT_TRUE(picture.save(avatarFile(bob), "JPEG"));
 
     auto view = page(bob);
+    container_->faults().clearOperations();
     awaitTask(view->loadProfileAndWait());
+    const QList<FaultInjectingCloudDatabase::Operation> operations = container_->faults().operations();
+    ASSERT_EQ(operations.size(), 1);
+    EXPECT_EQ(operations.first().name, "fetch");
     EXPECT_TRUE(view->hasProfile());
     EXPECT_FALSE(view->isPublic());
     EXPECT_EQ(view->headerDisplayName(), "Vistrel User");
@@ -192,7 +210,8 @@ TEST_F(UserProfileViewModelTest, anotherUsersPrivateProfileShowsNothingOfItAndKe
     EXPECT_FALSE(stored->contains("bio"));
     EXPECT_FALSE(stored->value("isPublic").toBool(true));
     EXPECT_EQ(stored->value("points").toInteger(-1), 0);
-    EXPECT_FALSE(QFile::exists(avatarFile(bob)));
+    // The picture of an earlier public visit stays for the next first visit.
+    EXPECT_TRUE(QFile::exists(avatarFile(bob)));
     EXPECT_FALSE(storedPoints_);
 }
 

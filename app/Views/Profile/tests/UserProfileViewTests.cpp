@@ -17,6 +17,7 @@
 #include "SubmissionService.h"
 #include "TieredAvatarGeometry.h"
 
+#include <QJSValue>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -292,6 +293,12 @@ TEST_F(UserProfileViewTest, ScrollingPastTheHeaderShowsTheCompactHeaderAndACardO
 
     QQuickItem* grid = named("submissionsGrid");
     ASSERT_TRUE(grid);
+    // Both grids hand the catalog card's menu to their promotion layer.
+    for (const char* name : {"submissionsGrid", "favoritesGrid"}) {
+        QQuickItem* tabGrid = root_->findChild<QQuickItem*>(QString::fromLatin1(name));
+        ASSERT_TRUE(tabGrid) << name;
+        EXPECT_TRUE(tabGrid->property("contextMenu").value<QJSValue>().isCallable()) << name;
+    }
     ASSERT_TRUE(wheelDownUntil(centre(grid), [&] { return model->compactHeaderVisible(); }));
     QQuickItem* compact = nullptr;
     ASSERT_TRUE(processEventsUntil([&] { return (compact = named("compactName")) != nullptr; }, 20000));
@@ -412,7 +419,21 @@ TEST_F(UserProfileViewTest, ScreenshotsOfAnotherUsersPublicPage)
     // The counters have counted up.
     ASSERT_TRUE(processEventsUntil([&] { return model->displayPoints()->value() == model->displayPoints()->target(); }, 20000));
     EXPECT_EQ(named("editProfileButton"), nullptr);
-    shoot("profile-public", {"headerName", "tieredAvatar", "tierBadge", "pointsValue", "headerBackground", "tabPicker"});
+    // The tier's tint over the material, faint.
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return named("headerAurora") && qFuzzyCompare(named("headerAurora")->opacity(), 0.1); },
+        20000));
+    shoot("profile-public",
+          {"headerName", "tieredAvatar", "tierBadge", "pointsBlock", "headerBackground", "tabPicker"});
+    {
+        const auto light = qScopeGuard([] { Appearance::shared().forceDark(std::nullopt); });
+        Appearance::shared().forceDark(true);
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return named("headerMaterial")->property("color").value<QColor>().lightness() < 128; },
+            20000));
+        QTest::qWait(300); // the window's next frame
+        shoot("profile-public-dark", {"headerName", "tierBadge", "pointsBlock", "headerBackground"});
+    }
 
     QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(named("pointsInfoButton")));
     ASSERT_TRUE(processEventsUntil([&] { return named("pointsPopoverContent") != nullptr; }, 20000));
@@ -562,6 +583,8 @@ TEST_F(UserProfileViewTest, ScreenshotsOfTheLoadingSnapshotPrivateAndErrorStates
     ASSERT_TRUE(showPage("_erin"));
     ASSERT_TRUE(processEventsUntil([&] { return named("privateContent") != nullptr; }, 20000));
     EXPECT_EQ(named("headerName")->property("text").toString(), "Vistrel User");
+    EXPECT_EQ(named("headerAurora"), nullptr);
+    EXPECT_EQ(named("tierBadge"), nullptr);
     shoot("profile-private", {"privateContent", "headerName"});
     root_.reset();
 

@@ -178,9 +178,18 @@ TEST_F(SettingsViewTest, ATagTypedWithReturnBecomesAChipAndItsCrossRemovesIt)
 
     QList<QQuickItem*> chips = findVisibleItems(window().contentItem(), QStringLiteral("tagChip"));
     ASSERT_EQ(chips.size(), 3);
+    // Chips added while the page shows grow in; the one there on opening did not.
+    QQuickItem* added = text("<b>x</b>")->parentItem()->parentItem();
+    EXPECT_TRUE(added->property("animates").toBool());
     click(findItem(chips.first(), QStringLiteral("removeTag")));
     ASSERT_TRUE(processEventsUntil([&] { return standard_.get(AppSettings::blockedTags()).size() == 2; }));
     EXPECT_FALSE(standard_.get(AppSettings::blockedTags()).contains(QStringLiteral("<b>x</b>")));
+    // The removed chip shrinks and fades where it stood, then goes.
+    QQuickItem* leaving = item("departingTagChip");
+    ASSERT_NE(leaving, nullptr);
+    EXPECT_EQ(findItem(leaving, QStringLiteral("tagText"))->property("text").toString(), "<b>x</b>");
+    ASSERT_TRUE(processEventsUntil([&] { return item("departingTagChip") == nullptr; }));
+    EXPECT_EQ(findVisibleItems(window().contentItem(), QStringLiteral("tagChip")).size(), 2);
 }
 
 TEST_F(SettingsViewTest, PrivacyAndDarkAppearance)
@@ -290,6 +299,16 @@ TEST_F(LegacySettingsViewTest, TheCardAnimatesAsksForApprovalAndLeavesWhenTheDae
     EXPECT_LT(boundsInScene(text("Keep System Wallpapers Up to Date")).top(), boundsInScene(card).top());
     EXPECT_LT(boundsInScene(card).bottom(), boundsInScene(text("Hide content with specific tags")).top());
     save("settings-legacy-card", {{"card", boundsInScene(card)}});
+    {
+        // The card's shadow darkens the page just below its bottom edge (left of the player bar).
+        const QRectF box = boundsInScene(findItem(window().contentItem(), QStringLiteral("daemonCard")));
+        const QImage shot = window().grabWindow();
+        const qreal scale = shot.width() / qreal(window().width());
+        const auto tone = [&](qreal x, qreal y) {
+            return shot.pixelColor(QPointF(x * scale, y * scale).toPoint()).lightness();
+        };
+        EXPECT_LT(tone(box.left() + 40, box.bottom() + 2), tone(box.left() - 30, box.bottom() + 2));
+    }
 
     // The preview's cycle starts when it is shown; at 1.6 s its pointer is on the switch.
     const QPointer<QObject> ticks =
