@@ -28,8 +28,8 @@ public:
         bool operator==(const FormatStats&) const = default;
     };
 
-    // Stored tiers sort in this order; any other tier text follows.
-    static QStringList tierOrder() { return {"HD", "QHD", "2K", "4K", "5K+", "Unknown"}; }
+    // Stored tiers sort in this order; any other tier text, "QHD" among them, follows "Unknown".
+    static QStringList tierOrder() { return {"HD", "2K", "4K", "5K+", "Unknown"}; }
     static QStringList formatOrder() { return {"Standard", "Ultrawide", "Unknown"}; }
     static constexpr double ultrawideThreshold = 2.2;
 

@@ -32,14 +32,19 @@ TEST_F(DashboardServiceTest, TiersAndFormatsAreCountedInTheirFixedOrder)
     add("e", CloudValue(qint64(4)), std::nullopt);
     add("f", CloudValue(QStringLiteral("4k")), CloudValue(QStringLiteral("wide")));
     add("g", CloudValue(QStringLiteral("HD")), CloudValue(1.0));
+    add("h", CloudValue(QStringLiteral("5K+")), CloudValue(2.19));
+    add("i", CloudValue(QStringLiteral("2K")), CloudValue(qint64(3)));
     container_->faults().failRecord(CloudRecordID{"g"}, CloudError(CloudError::Code::serverRejectedRequest));
 
+    // "QHD" is not in the tier order, so it follows "Unknown" with every other tier text; a ratio just
+    // under 2.2 is standard, one stored as an integer unknown.
     using Tier = DashboardService::ResolutionTierStats;
-    EXPECT_EQ(awaitTask(dashboard_.resolutionTierStats()),
-              QList<Tier>({{"HD", 1}, {"QHD", 1}, {"4K", 1}, {"Unknown", 3}, {"4k", 1}}));
+    EXPECT_EQ(
+        awaitTask(dashboard_.resolutionTierStats()),
+        QList<Tier>({{"HD", 1}, {"2K", 1}, {"4K", 1}, {"5K+", 1}, {"Unknown", 3}, {"4k", 1}, {"QHD", 1}}));
     using Format = DashboardService::FormatStats;
     EXPECT_EQ(awaitTask(dashboard_.formatStats()),
-              QList<Format>({{"Standard", 2}, {"Ultrawide", 2}, {"Unknown", 3}}));
+              QList<Format>({{"Standard", 3}, {"Ultrawide", 2}, {"Unknown", 4}}));
     EXPECT_FALSE(dashboard_.isLoading());
     EXPECT_FALSE(dashboard_.lastError());
 }
