@@ -1447,10 +1447,21 @@ CatalogAdminService::rebuildSearchIndexIncrementally(const QDateTime& modifiedAf
         AppLogger::info(QStringLiteral("No modified vistrels found for search index rebuild."));
         co_return std::nullopt;
     }
+    // Each record adds the keywords whose count it changed; two records' changes may still cancel out,
+    // and that keyword's record is then saved as it is (its duplicates deleted).
     QHash<QString, qint64> deltas;
-    const auto count = [&deltas](const QStringList& keywords, qint64 sign) {
-        for (const QString& keyword : keywords) {
-            deltas[keyword] += sign;
+    const auto addChange = [&deltas](const QStringList& before, const QStringList& after) {
+        QHash<QString, qint64> change;
+        for (const QString& keyword : before) {
+            --change[keyword];
+        }
+        for (const QString& keyword : after) {
+            ++change[keyword];
+        }
+        for (auto it = change.cbegin(); it != change.cend(); ++it) {
+            if (it.value() != 0) {
+                deltas[it.key()] += it.value();
+            }
         }
     };
     std::optional<QDateTime> latest;
@@ -1458,14 +1469,12 @@ CatalogAdminService::rebuildSearchIndexIncrementally(const QDateTime& modifiedAf
         latest = latestDate(latest, record.modificationDate());
         const QString name = record.recordID().recordName;
         const QStringList keywords = storedStrings(record, QStringLiteral("keywords"));
-        count(updated.snapshotsByVistrelID.value(name).keywords, -1);
-        count(keywords, +1);
+        addChange(updated.snapshotsByVistrelID.value(name).keywords, keywords);
         updated.snapshotsByVistrelID.insert(name, {sortedKeywords(keywords)});
     }
     for (const QString& name : gone) {
-        count(updated.snapshotsByVistrelID.take(name).keywords, -1);
+        addChange(updated.snapshotsByVistrelID.take(name).keywords, {});
     }
-    deltas.removeIf([](const auto& entry) { return entry.value() == 0; });
     auto computing = searchIndexChangesApplyingDeltas(deltas);
     const SearchIndexChanges changes = co_await computing;
     auto writing = writeSearchIndex(changes);

@@ -202,6 +202,40 @@ TEST_F(SearchIndexTest, DeltasAndDuplicateRecords)
     EXPECT_TRUE(found);
 }
 
+class SearchIndexDeltaTest : public CatalogAdminTest {};
+
+TEST_F(SearchIndexDeltaTest, EachRecordAddsOnlyTheKeywordsItChangedAndChangesThatCancelStillMendDuplicates)
+{
+    int order = 0;
+    for (const auto& [keyword, count] :
+         QList<std::pair<QString, qint64>>{{"cozy", 2}, {"cozy", 5}, {"nature", 1}}) {
+        SearchIndexRecord record(QStringLiteral("index-%1").arg(++order));
+        record.setKeyword(keyword);
+        record.setCount(count);
+        container_->embedded().save(record.record());
+    }
+    const std::optional<QString> natureTag = stored("index-3").recordChangeTag();
+    store({{.name = "a", .keywords = {"nature", "snow"}}, {.name = "b", .keywords = {"cozy"}}});
+    AdminCatalogCache::KeywordCache counted;
+    counted.snapshotsByVistrelID.insert("a", {{"cozy", "nature"}});
+    counted.snapshotsByVistrelID.insert("b", {});
+
+    // a: cozy −1, snow +1, nothing for nature; b: cozy +1, so cozy's changes cancel out.
+    awaitTask(service_->rebuildSearchIndexIncrementally(QDateTime::fromSecsSinceEpoch(0), counted));
+    QHash<QString, QList<std::pair<QString, qint64>>> index;
+    for (const QString& name : rows("SearchIndex").keys()) {
+        const SearchIndexRecord record(stored(name));
+        index[record.keyword()].append({name, record.count()});
+    }
+    using Entry = QList<std::pair<QString, qint64>>;
+    EXPECT_EQ(index.value("cozy"), Entry({{"index-1", 2}})); // saved as it was, its duplicate deleted
+    EXPECT_EQ(index.value("nature"), Entry({{"index-3", 1}}));
+    EXPECT_EQ(stored("index-3").recordChangeTag(), natureTag); // not written at all
+    ASSERT_EQ(index.value("snow").size(), 1);
+    EXPECT_EQ(index.value("snow").first().second, 1);
+    EXPECT_EQ(index.size(), 3);
+}
+
 class KeywordRebuildTest : public CatalogAdminTest {};
 
 TEST_F(KeywordRebuildTest, AFullRunThenAnIncrementalOneThatWritesNothing)
