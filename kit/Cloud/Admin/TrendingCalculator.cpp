@@ -598,7 +598,7 @@ QCoro::Task<QList<VistrelRecord>> TrendingCalculator::fetchMostPopularVistrels(i
             }
             if (const auto* record = std::get_if<CloudRecord>(&*entry)) {
                 vistrels.append(VistrelRecord(*record));
-            } else if (!isUnknownItem(std::get<CloudError>(*entry))) {
+            } else {
                 StandardOutput::print(
                     QStringLiteral("⚠️ Failed to fetch vistrel %1: %2")
                         .arg(recordID.recordName, std::get<CloudError>(*entry).description()));
@@ -791,7 +791,7 @@ TrendingCalculator::calculateTrendingVistrels(const std::optional<QString>& curr
         if (const auto* record = std::get_if<CloudRecord>(&*entry)) {
             vistrels.append({VistrelRecord(*record), candidate.currentScore, candidate.previousScore,
                              candidate.rawDelta});
-        } else if (!isUnknownItem(std::get<CloudError>(*entry))) {
+        } else {
             StandardOutput::print(QStringLiteral("⚠️ Failed to fetch vistrel %1: %2")
                                       .arg(candidate.vistrelId, std::get<CloudError>(*entry).description()));
         }

@@ -453,6 +453,9 @@ TEST_F(TrendingQueryTest, MostPopularComeFromTheNewestSnapshot)
     EXPECT_EQ(top[0].recordID().recordName, "v-0001");
     EXPECT_EQ(top[1].recordID().recordName, "v-0000");
     EXPECT_EQ(printedCount("⚠️ Failed to fetch vistrel v-0002: "), 1);
+    // A deleted vistrel is named as well.
+    EXPECT_TRUE(printedLine(
+        "⚠️ Failed to fetch vistrel gone: <CKError: \"Unknown Item\" (11); \"No record gone\">"));
     EXPECT_TRUE(printedLine("📊 Fetching 4 vistrel records in batch..."));
     EXPECT_TRUE(printedLine("📊 Fetched 2 vistrels"));
     EXPECT_TRUE(awaitTask(calculator_.fetchMostPopularVistrels(-1)).isEmpty());
@@ -629,13 +632,16 @@ TEST_F(TrendingComputationTest, RanksFetchesAndDropsDeletedVistrels)
     EXPECT_EQ(top[0].currentScore, 9);
     EXPECT_EQ(top[0].previousScore, 1);
     EXPECT_EQ(top[0].delta, 8);
-    EXPECT_EQ(printed_,
-              QStringList({"📊 Calculating trending for 2024-05-06 vs 2024-04-29",
-                           "📊 Current period (2024-05-06): 5 vistrels",
-                           "📊 Previous period (2024-04-29): 3 vistrels",
-                           "📊 Applying history decay to 1 previously-published vistrels",
-                           "📊 Found 4 vistrels with positive freshness candidates",
-                           "📊 Fetching 3 vistrel records in batch...", "📊 Fetched 2 trending vistrels"}));
+    EXPECT_EQ(
+        printed_,
+        QStringList(
+            {"📊 Calculating trending for 2024-05-06 vs 2024-04-29",
+             "📊 Current period (2024-05-06): 5 vistrels", "📊 Previous period (2024-04-29): 3 vistrels",
+             "📊 Applying history decay to 1 previously-published vistrels",
+             "📊 Found 4 vistrels with positive freshness candidates",
+             "📊 Fetching 3 vistrel records in batch...",
+             "⚠️ Failed to fetch vistrel gone: <CKError: \"Unknown Item\" (11); \"No record gone\">",
+             "📊 Fetched 2 trending vistrels"}));
     EXPECT_EQ(names(trending(40)), QStringList({"v-0000", "v-0002", "v-0001"}));
     EXPECT_EQ(names(trending(40, QSet<QString>{"v-0001", "v-0002"})), QStringList({"v-0002", "v-0001"}));
 
