@@ -7,6 +7,7 @@
 #include "FileError.h"
 #include "NetworkTransportError.h"
 #include "SimpleError.h"
+#include "StandardOutput.h"
 #include "ThumbnailImageDecoder.h"
 #include "VideoQualityAnalyzer.h"
 #include "VistrelMetadataRules.h"
@@ -25,7 +26,6 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <cmath>
-#include <cstdio>
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorotimer.h>
 
@@ -674,13 +674,9 @@ AIReviewService::generateSuggestion(const QString& imageBase64, const std::optio
 
 // Media and the pipeline
 
-void AIReviewService::print(const QString& line) const
+void AIReviewService::print(const QString& line)
 {
-    if (printer_) {
-        printer_(line);
-    } else {
-        std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stderr);
-    }
+    StandardOutput::print(line);
 }
 
 QCoro::Task<QString> AIReviewService::assetFile(CloudAsyncDatabase& database,

@@ -30,8 +30,6 @@ public:
     using Resolver = std::function<QCoro::Task<QList<QHostAddress>>(const QString& host)>;
     // Waits between network attempts; tests pass one that records the wait.
     using Sleeper = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
-    // Where the review's "[AIReviewService] " lines go; standard error unless set.
-    using Printer = std::function<void(const QString&)>;
     struct GeminiResult {
         std::optional<QString> title;
         std::optional<VistrelCategory> category;
@@ -58,7 +56,6 @@ public:
     AIReviewService(QNetworkAccessManager& network, const AIReviewSettings& settings,
                     AdminReviewMediaCache& cache, Resolver resolver = {});
     void setSleeper(Sleeper sleeper) { sleeper_ = std::move(sleeper); }
-    void setPrinter(Printer printer) { printer_ = std::move(printer); }
     void setServiceTimeout(std::chrono::milliseconds timeout) { serviceTimeout_ = timeout; }
     void setSourcePageTimeout(std::chrono::milliseconds timeout) { sourcePageTimeout_ = timeout; }
 
@@ -139,7 +136,8 @@ private:
     QCoro::Task<AIReviewResult> suggestions(const AIReviewSubmissionSnapshot& snapshot,
                                             CloudAsyncDatabase& database, const QString& visionKey,
                                             const QString& geminiKey, const QString& visionFailure);
-    void print(const QString& line) const;
+    // The review's "[AIReviewService] " lines go to standard output.
+    static void print(const QString& line);
     // The address the request may go to, or AIReviewError::invalidURL.
     QCoro::Task<QHostAddress> publicAddress(const QUrl& url);
     // Whether a service endpoint may be used: https, or a listed stand-in.
@@ -150,7 +148,6 @@ private:
     AdminReviewMediaCache& cache_;
     Resolver resolver_;
     Sleeper sleeper_;
-    Printer printer_;
     std::chrono::milliseconds serviceTimeout_{60000};
     std::chrono::milliseconds sourcePageTimeout_{10000};
 };

@@ -869,7 +869,7 @@ QCoro::Task<> ModerationService::updateVistrelColorsIfNeeded(const CloudRecordID
         }
         emit vistrelColorsFinished(id.recordName, written, QString());
     } catch (const std::exception& error) {
-        const QString description = CloudKitError::from(error).localizedDescription();
+        const QString description = errorText(error);
         AppLogger::error(QStringLiteral("Failed to update vistrel colors: ") + description);
         emit vistrelColorsFinished(id.recordName, {}, description);
     }

@@ -32,7 +32,6 @@ protected:
             waited_ << wait.count();
             co_return;
         });
-        service_.setPrinter([this](const QString& line) { lines_ << line; });
     }
     void SetUp() override
     {
@@ -112,7 +111,6 @@ protected:
                                                    : QList<QHostAddress>{};
         }};
     QList<qint64> waited_;
-    QStringList lines_;
 };
 
 TEST_F(AIReviewPipelineTest, InstructionTextSections)
@@ -247,8 +245,8 @@ TEST_F(AIReviewPipelineTest, UnreadableTextIsAskedForThreeTimes)
         EXPECT_EQ(error.localizedDescription(), "API Error: Gemini returned invalid JSON: ```json\n{}\n```");
     }
     EXPECT_EQ(requestsTo("/gemini").size(), 3);
-    ASSERT_EQ(lines_.size(), 3);
-    EXPECT_EQ(lines_[2],
+    ASSERT_EQ(printed_.size(), 3);
+    EXPECT_EQ(printed_[2],
               "[AIReviewService] Gemini parse failed (attempt 3). Full response text:\n```json\n{}\n```");
 
     server_.answer("/gemini", json({{"error", "slow down"}}, 429));
@@ -267,18 +265,18 @@ TEST_F(AIReviewPipelineTest, TransportErrorsAreRetriedWithGrowingWaits)
         co_return 7;
     };
     EXPECT_EQ(awaitTask(service_.withNetworkRetry<int>(3, "Vision", flaky)), 7);
-    EXPECT_EQ(lines_,
+    EXPECT_EQ(printed_,
               QStringList({"[AIReviewService] Vision network error on attempt 1/3: Connection closed",
                            "[AIReviewService] Vision network error on attempt 2/3: Connection closed"}));
     EXPECT_EQ(waited_, QList<qint64>({500, 1000}));
 
     calls = -10;
-    lines_.clear();
+    printed_.clear();
     EXPECT_THROW(awaitTask(service_.withNetworkRetry<int>(3, "Vision", flaky)), NetworkTransportError);
-    EXPECT_EQ(lines_.size(), 3);
-    EXPECT_TRUE(lines_.last().contains("attempt 3/3"));
+    EXPECT_EQ(printed_.size(), 3);
+    EXPECT_TRUE(printed_.last().contains("attempt 3/3"));
 
-    lines_.clear();
+    printed_.clear();
     int once = 0;
     const std::function<QCoro::Task<int>()> refused = [&once]() -> QCoro::Task<int> {
         ++once;
@@ -287,7 +285,7 @@ TEST_F(AIReviewPipelineTest, TransportErrorsAreRetriedWithGrowingWaits)
     };
     EXPECT_THROW(awaitTask(service_.withNetworkRetry<int>(0, "Vision", refused)), AIReviewError);
     EXPECT_EQ(once, 1);
-    EXPECT_TRUE(lines_.isEmpty());
+    EXPECT_TRUE(printed_.isEmpty());
 }
 
 TEST_F(AIReviewPipelineTest, GatesEndTheReviewEarly)
@@ -422,8 +420,8 @@ TEST_F(AIReviewPipelineTest, AFullReviewMergesEverything)
     EXPECT_EQ(result.suggestedCategory, VistrelCategory::landscape);
     EXPECT_EQ(result.visionBestGuess, QStringList({"rain"}));
     EXPECT_EQ(result.qualityScore, 205);
-    ASSERT_EQ(lines_.size(), 1);
-    EXPECT_TRUE(lines_.first().startsWith("[AIReviewService] Gemini network error on attempt 1/3: "));
+    ASSERT_EQ(printed_.size(), 1);
+    EXPECT_TRUE(printed_.first().startsWith("[AIReviewService] Gemini network error on attempt 1/3: "));
 
     // The picture went out as JPEG, the page text reached the model, and no key left its header.
     const QJsonObject vision = QJsonDocument::fromJson(requestsTo("/vision").first().body).object();
@@ -452,7 +450,7 @@ TEST_F(AIReviewPipelineTest, AFullReviewMergesEverything)
         EXPECT_FALSE(request.target.contains("key")) << request.target.constData();
         EXPECT_FALSE(request.body.contains(visionKey.toUtf8()) || request.body.contains(geminiKey.toUtf8()));
     }
-    for (const QString& line : lines_) {
+    for (const QString& line : printed_) {
         EXPECT_FALSE(line.contains(visionKey) || line.contains(geminiKey));
     }
 }
@@ -496,7 +494,7 @@ TEST_F(AIReviewPipelineTest, TheConfidenceFollowsThePageAndOnlyAKnownSiteRaisesC
         EXPECT_EQ(result.recommendation, ReviewRecommendation::pendingApproval);
     }
     // A failed page is dropped without a line.
-    EXPECT_TRUE(lines_.isEmpty()) << lines_.join('\n').toStdString();
+    EXPECT_TRUE(printed_.isEmpty()) << printed_.join('\n').toStdString();
 }
 
 TEST_F(AIReviewPipelineTest, AFailedDetectionStillAsksTheModel)
@@ -510,8 +508,8 @@ TEST_F(AIReviewPipelineTest, AFailedDetectionStillAsksTheModel)
     ASSERT_TRUE(result.visionError.has_value());
     EXPECT_TRUE(result.visionError->startsWith("API Error: Google Vision API returned an error: "));
     EXPECT_FALSE(result.visionError->contains(visionKey));
-    ASSERT_EQ(lines_.size(), 1);
-    EXPECT_TRUE(lines_.first().startsWith(
+    ASSERT_EQ(printed_.size(), 1);
+    EXPECT_TRUE(printed_.first().startsWith(
         "[AIReviewService] Vision API failed after retries, continuing without source matches: API Error: "));
     EXPECT_EQ(result.recommendation, ReviewRecommendation::pendingApproval);
 

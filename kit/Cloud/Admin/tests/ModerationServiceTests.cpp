@@ -742,11 +742,15 @@ TEST_F(ColorTest, QueuedUpdatesRunInOrderOnceEach)
     service_.enqueueVistrelColorUpdate(ids[0], green);
     service_.enqueueVistrelColorUpdate(ids[1], CloudReference{CloudRecordID{"t1"}});
     service_.enqueueVistrelColorUpdate(CloudRecordID{"missing"}, CloudReference{CloudRecordID{"t2"}});
+    container_->faults().failSave(ids[2], CloudError(CloudError::Code::serverRejectedRequest, "Refused"));
+    service_.enqueueVistrelColorUpdate(ids[2], CloudReference{CloudRecordID{"t2"}});
     waitForQueues();
     EXPECT_EQ(VistrelRecord(stored("v0")).colors(), QStringList({"blue"}));
     EXPECT_EQ(VistrelRecord(stored("v1")).colors(), QStringList({"blue"}));
+    // Each failure in the words of the error itself, not of the mapping the operations throw.
     EXPECT_EQ(loggedMessages(AppLogger::LogType::error),
-              QStringList({"Failed to update vistrel colors: Record not found"}));
+              QStringList({"Failed to update vistrel colors: No record missing",
+                           "Failed to update vistrel colors: Refused"}));
 
     // Colours already there are never replaced by the queue.
     logged_.clear();
