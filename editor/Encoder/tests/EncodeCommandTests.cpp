@@ -302,9 +302,11 @@ TEST_F(EncodeCommand, ATenSecondSourceLandsNearItsEstimatedSize)
     const ToolRun run =
         encode({"encode", "--no-audio", "--quality", "50", Fixtures::path("h264-10s.mp4"), out});
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    // The estimate the user sees: the target scaled by the H.264 source's factor, over ten seconds.
+    // The estimate the user sees: the target scaled by the H.264 source's factor, over the source's
+    // ten seconds (its probed length may pass 10 s by a fraction of a frame).
     const double estimate = run.json["estimatedFileSize"].toDouble();
-    EXPECT_EQ(qint64(estimate), qint64(0.7 * run.json["targetBitrate"].toDouble() * 10 / 8));
+    const double tenSeconds = 0.7 * run.json["targetBitrate"].toDouble() * 10 / 8;
+    EXPECT_NEAR(estimate, tenSeconds, tenSeconds * 0.001);
     EXPECT_NEAR(double(QFileInfo(out).size()), estimate, estimate * 0.05);
 }
 
