@@ -62,7 +62,7 @@ const QList<std::pair<QString, QStringList>> viewLibraryPages{
       QStringLiteral("noParallax")}},
     {QStringLiteral("cardItem"), {QStringLiteral("rest"), QStringLiteral("badInput")}},
     {QStringLiteral("thumbnails"), {QStringLiteral("rest"), QStringLiteral("badInput")}},
-    {QStringLiteral("carouselButton"), {QStringLiteral("rest")}},
+    {QStringLiteral("carouselButton"), {QStringLiteral("rest"), QStringLiteral("glass")}},
     {QStringLiteral("shimmer"),
      {QStringLiteral("mask"), QStringLiteral("overlay"), QStringLiteral("background")}},
     {QStringLiteral("navigationScroll"), {QStringLiteral("rest"), QStringLiteral("locked")}},

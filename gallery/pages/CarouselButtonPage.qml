@@ -3,7 +3,7 @@ import Norvane.Core as Core
 import Vistrel.UI
 
 // The two carousel buttons over a coloured band: left at (40, 40), right at (140, 40), each 42 × 52
-// with its 12 pt padding on the outer side.
+// with its 12 pt padding on the outer side. The "glass" variant shows them in the later look.
 Rectangle {
     id: page
 
@@ -22,6 +22,7 @@ Rectangle {
         x: 40
         y: 40
         direction: CarouselNavButton.Direction.Left
+        glass: page.variant === "glass"
         onClicked: if (page.eventLog) page.eventLog.report("clicked left")
     }
 
@@ -30,6 +31,7 @@ Rectangle {
         x: 140
         y: 40
         direction: CarouselNavButton.Direction.Right
+        glass: page.variant === "glass"
         onClicked: if (page.eventLog) page.eventLog.report("clicked right")
     }
 }

@@ -46,6 +46,8 @@ Item {
 
     onWidthChanged: scrollModel.updateGeometry(width, height, topInset)
     onHeightChanged: scrollModel.updateGeometry(width, height, topInset)
+    // A hero that fills the viewport reaches under the bars above it too.
+    onTopInsetChanged: scrollModel.updateGeometry(width, height, topInset)
     Component.onCompleted: {
         scrollModel.updateGeometry(width, height, topInset)
         scrollModel.appear()

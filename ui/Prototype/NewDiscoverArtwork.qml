@@ -88,6 +88,13 @@ Item {
             layer.effect: SaturationEffect { saturation: artwork.fits ? 1.05 : 1.08 }
         }
 
+        // A filling picture is a shade darker (brightness −0.02).
+        Rectangle {
+            anchors.fill: parent
+            visible: artwork.showsPicture && !artwork.fits
+            color: Qt.rgba(0, 0, 0, 0.02)
+        }
+
         Rectangle {
             anchors.fill: parent
             gradient: Gradient {

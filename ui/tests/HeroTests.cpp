@@ -2,8 +2,11 @@
 #include "AtmosphericHeroScrollModel.h"
 #include "ImageFill.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -55,6 +58,31 @@ TEST(AtmosphericHeroScrollModel, TheHeroHeightFollowsTheWidthWithinItsLimits)
     EXPECT_EQ(model.heroHeight(), 600);
     model.updateGeometry(600.625, 800);
     EXPECT_EQ(model.heroHeight(), 600.625);
+}
+
+TEST(AtmosphericHeroScrollView, TheHeroHeightFollowsTheViewAndTheBarsAboveIt)
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+import Vistrel.UI
+AtmosphericHeroScrollView {
+    width: 1200; height: 800
+    items: [{ id: "a" }, { id: "b" }]
+    configuration.fillsViewportHeight: true
+})",
+                      QUrl());
+    const std::unique_ptr<QObject> view(component.create());
+    ASSERT_TRUE(view) << component.errorString().toStdString();
+    const auto* model = view->property("model").value<AtmosphericHeroScrollModel*>();
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->heroHeight(), 800);
+    view->setProperty("topInset", 52);
+    EXPECT_EQ(model->heroHeight(), 852);
+    view->setProperty("height", 700);
+    EXPECT_EQ(model->heroHeight(), 752);
 }
 
 TEST(AtmosphericHeroScrollModel, TheScrollOffsetIsClampedAndThinned)
