@@ -4,6 +4,8 @@
 #include "PlayerManager.h"
 #include "PlaylistManager.h"
 
+#include <algorithm>
+
 PlayerControlsModel::PlayerControlsModel(QObject* parent)
     : PlayerControlsModel(HUDEnvironment::playerManager(), HUDEnvironment::playlistManager(), parent)
 {
@@ -35,6 +37,18 @@ bool PlayerControlsModel::canSkip(const PlayerConfiguration& configuration)
     return false;
 }
 
+bool PlayerControlsModel::isPlaying(const PlayerConfiguration& configuration)
+{
+    if (configuration.playbackState != PlaybackState::playing) {
+        return false;
+    }
+    if (configuration.mode != DisplayMode::individual) {
+        return !configuration.mirrored.items.isEmpty() && !configuration.mirrored.isDisabled;
+    }
+    return std::any_of(configuration.individual.cbegin(), configuration.individual.cend(),
+                       [](const PlayerQueue& queue) { return !queue.items.isEmpty() && !queue.isDisabled; });
+}
+
 void PlayerControlsModel::previous()
 {
     if (playlistManager_) {
@@ -59,7 +73,7 @@ void PlayerControlsModel::skip()
 
 void PlayerControlsModel::follow(const PlayerConfiguration& configuration)
 {
-    if (playbackState_.assign(configuration.playbackState)) {
+    if (isPlaying_.assign(isPlaying(configuration))) {
         emit isPlayingChanged();
     }
     if (canSkip_.assign(canSkip(configuration))) {

@@ -11,9 +11,9 @@
 class PlayerManager;
 class PlaylistManager;
 
-// Previous, play/pause and next: the play symbol follows the configuration's playback state, the two
-// skip buttons its queues. Play/pause goes to the player manager, skipping to the playlist manager; the
-// controls change nothing of their own after a tap and follow what the managers publish.
+// Previous, play/pause and next: the play symbol follows the configuration's playback state and what it
+// queues, the two skip buttons its queues. Play/pause goes to the player manager, skipping to the playlist
+// manager; the controls change nothing of their own after a tap and follow what the managers publish.
 class PlayerControlsModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -26,13 +26,16 @@ public:
     PlayerControlsModel(PlayerManager& playerManager, PlaylistManager* playlistManager,
                         QObject* parent = nullptr);
 
-    bool isPlaying() const { return playbackState_.get() == PlaybackState::playing; }
+    bool isPlaying() const { return isPlaying_.get(); }
     QString playPauseSymbol() const;
     bool canSkip() const { return canSkip_.get(); }
 
     // Mirrored: the mirrored queue holds two items or more; per display: some queue does, a switched-off
     // display's included.
     static bool canSkip(const PlayerConfiguration& configuration);
+    // Playing, with an item in a queue that is in use: the mirrored queue, or a display's that is on. A
+    // "playing" state with nothing queued plays nothing, and the button then offers to play.
+    static bool isPlaying(const PlayerConfiguration& configuration);
 
     Q_INVOKABLE void previous();
     Q_INVOKABLE void togglePlayback();
@@ -47,6 +50,6 @@ private:
 
     PlayerManager& playerManager_;
     QPointer<PlaylistManager> playlistManager_;
-    MirroredValue<PlaybackState> playbackState_{PlaybackState::stopped};
+    MirroredValue<bool> isPlaying_{false};
     MirroredValue<bool> canSkip_{false};
 };

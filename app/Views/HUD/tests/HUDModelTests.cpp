@@ -157,6 +157,45 @@ TEST(PlayerControlsTest, CanSkip)
     }
 }
 
+// The middle button shows pause only while something plays: a playing state with nothing queued, or
+// only switched-off queues, offers to play.
+TEST(PlayerControlsTest, PauseOnlyWhileSomethingPlays)
+{
+    const auto playing = [](PlayerConfiguration configuration) {
+        configuration.playbackState = PlaybackState::playing;
+        return configuration;
+    };
+    PlayerQueue switchedOff = withItems(2);
+    switchedOff.isDisabled = true;
+    const struct {
+        const char* name;
+        PlayerConfiguration configuration;
+        bool isPlaying;
+    } cases[] = {
+        {"stopped, mirrored with items", configuration(DisplayMode::mirrored, {}, withItems(2)), false},
+        {"playing, mirrored with items", playing(configuration(DisplayMode::mirrored, {}, withItems(1))),
+         true},
+        {"playing, empty mirrored queue", playing(configuration(DisplayMode::mirrored, {{a, withItems(2)}})),
+         false},
+        {"playing, mirrored queue switched off",
+         playing(configuration(DisplayMode::mirrored, {}, switchedOff)), false},
+        {"playing, no queue at all", playing(configuration(DisplayMode::individual)), false},
+        {"playing, displays with empty queues",
+         playing(
+             configuration(DisplayMode::individual, {{a, withItems(0)}, {b, withItems(0)}}, withItems(2))),
+         false},
+        {"playing, only a switched-off display has items",
+         playing(configuration(DisplayMode::individual, {{a, withItems(0)}, {b, withItems(2, true)}})),
+         false},
+        {"playing, one display on with items",
+         playing(configuration(DisplayMode::individual, {{a, withItems(0)}, {b, withItems(1)}})), true},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(PlayerControlsModel::isPlaying(testCase.configuration), testCase.isPlaying)
+            << testCase.name;
+    }
+}
+
 TEST(StatusLineTest, Parts)
 {
     const struct {
@@ -492,6 +531,25 @@ TEST_F(HUDModelTest, PlayerControlsFollowAndAct)
     EXPECT_EQ(stored().playbackState, PlaybackState::playing);
     controls.togglePlayback();
     EXPECT_FALSE(controls.isPlaying());
+}
+
+// A stored "playing" with nothing queued, as a first run without a wallpaper leaves it, shows play; the
+// first item queued turns it to pause.
+TEST_F(HUDModelTest, TheButtonOffersToPlayWhileNothingIsQueued)
+{
+    PlayerConfiguration nothing = configuration(DisplayMode::mirrored);
+    nothing.playbackState = PlaybackState::playing;
+    start(nothing, {screen(QStringLiteral("DP-1"), QStringLiteral("Studio"), studioId)});
+    PlayerControlsModel controls(*players_, playlists_.get());
+    EXPECT_FALSE(controls.isPlaying());
+    EXPECT_EQ(controls.playPauseSymbol(), QStringLiteral("play.fill"));
+
+    QSignalSpy playingChanged(&controls, &PlayerControlsModel::isPlayingChanged);
+    Playlist evening(QStringLiteral("Evening"), {item(QStringLiteral("a"))});
+    playlists_->activate(evening);
+    EXPECT_TRUE(processEventsUntil([&] { return controls.isPlaying(); }));
+    EXPECT_EQ(controls.playPauseSymbol(), QStringLiteral("pause.fill"));
+    EXPECT_EQ(playingChanged.count(), 1);
 }
 
 TEST_F(HUDModelTest, PanelStates)
