@@ -70,7 +70,7 @@ QQuickItem* NavigationRouter::view(const AnyRoute& route, QQuickItem* parent)
         AppLogger::debug(QStringLiteral("Resolved view for route %1").arg(route.description()));
         item = HostingController::makeItem(**component, route);
     } else if (const auto* factory = std::get_if<ControllerFactory>(&*found)) {
-        AppLogger::debug(QStringLiteral("Resolved ViewController for route %1, wrapping it in an item")
+        AppLogger::debug(QStringLiteral("Resolved ViewController for route %1, wrapping in AnyView")
                              .arg(route.description()));
         ViewController* controller = (*factory)(route);
         item = controller->item();
@@ -95,7 +95,7 @@ ViewController* NavigationRouter::viewController(const AnyRoute& route)
         return new ViewController();
     }
     if (const auto* component = std::get_if<QPointer<QQmlComponent>>(&*found); component && *component) {
-        AppLogger::debug(QStringLiteral("Resolved View for route %1, wrapping in HostingController")
+        AppLogger::debug(QStringLiteral("Resolved View for route %1, wrapping in NSHostingController")
                              .arg(route.description()));
         return new HostingController(**component, route);
     }

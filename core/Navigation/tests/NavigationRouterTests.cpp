@@ -1,9 +1,11 @@
+#include "AppLogger.h"
 #include "HostingController.h"
 #include "NavigationRouter.h"
 #include "TestRoutes.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -104,4 +106,39 @@ TEST_F(NavigationRouterTest, AnUnknownTypeNameRegistersNothing)
     router.navigationDestination(QStringLiteral("NoSuchRoute"), &component);
     std::unique_ptr<ViewController> controller(router.viewController(AnyRoute::of(QString("x"))));
     EXPECT_EQ(qobject_cast<HostingController*>(controller.get()), nullptr);
+}
+
+TEST_F(NavigationRouterTest, EachRegistrationAndResolutionIsLoggedInItsOwnWords)
+{
+    QStringList lines;
+    AppLogger::setSink([&lines](const AppLogger::Entry& entry) { lines << entry.line; });
+    const struct {
+        std::function<void()> ask;
+        QString line;
+    } cases[] = {
+        {[&] { router.navigationDestination<PageRoute>(&component); },
+         "Registered View destination for PageRoute"},
+        {[&] {
+             router.navigationDestination<DetailRoute>(
+                 [](const DetailRoute&) { return new ViewController(); });
+         },
+         "Registered ViewController destination for DetailRoute"},
+        {[&] { delete router.view(page("A")); }, "Resolved view for route PageRoute(A)"},
+        {[&] { delete router.view(AnyRoute::of(DetailRoute{2})); },
+         "Resolved ViewController for route DetailRoute(2), wrapping in AnyView"},
+        {[&] { delete router.viewController(page("B")); },
+         "Resolved View for route PageRoute(B), wrapping in NSHostingController"},
+        {[&] { delete router.viewController(AnyRoute::of(DetailRoute{3})); },
+         "Resolved ViewController for route DetailRoute(3)"},
+        {[&] { delete router.viewController(AnyRoute::of(QString("x"))); },
+         "Attempting to present unregistered route: x"},
+    };
+    for (const auto& c : cases) {
+        lines.clear();
+        c.ask();
+        ASSERT_EQ(lines.size(), 1) << c.line.toStdString();
+        EXPECT_TRUE(lines.first().endsWith(c.line)) << lines.first().toStdString();
+        EXPECT_TRUE(lines.first().contains(QStringLiteral("🧭"))) << lines.first().toStdString();
+    }
+    AppLogger::setSink({});
 }
