@@ -381,6 +381,67 @@ TEST_F(AppNavigationViewTest, TheAuroraGlowsBehindTheWindowInsetByTheSidebar)
     EXPECT_DOUBLE_EQ(aurora->property("leadingInset").toDouble(), 180);
 }
 
+TEST_F(AppNavigationViewTest, TheAuroraShowsThroughThePagesAndUnderTheOverlaysInBothAppearances)
+{
+    ManagedObjectContext& context = services().library().dataStore().context();
+    QImage thumbnail(320, 180, QImage::Format_RGB32);
+    thumbnail.fill(QColor(230, 120, 40));
+    ASSERT_TRUE(
+        thumbnail.save(QFileInfo(services().library().thumbnailURL(QStringLiteral("glow-1"))).absolutePath() +
+                       QStringLiteral("/glow-1.jpg")));
+    Vistrel* vistrel = context.insert<Vistrel>();
+    vistrel->setIdentifier(QStringLiteral("glow-1"));
+    vistrel->setTitle(QStringLiteral("Glow"));
+    context.save();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* root = window().contentItem();
+    auto* aurora = findItem(root, QStringLiteral("aurora"))->property("item").value<QQuickItem*>();
+    ASSERT_NE(aurora, nullptr);
+    QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
+    // How far the window drawn with the glow lies from the window drawn without it, at a point of the page.
+    const auto glowAt = [&](const QPoint& point) {
+        const QColor with = settledImage().pixelColor(point);
+        aurora->setVisible(false);
+        const QColor without = settledImage().pixelColor(point);
+        aurora->setVisible(true);
+        return std::max({std::abs(with.red() - without.red()), std::abs(with.green() - without.green()),
+                         std::abs(with.blue() - without.blue())});
+    };
+    // In the middle of the page.
+    const QPoint inThePage(620, 330);
+    for (const bool dark : {false, true}) {
+        const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        SCOPED_TRACE(look.toStdString());
+        Appearance::shared().forceDark(dark);
+        delegate_->open(DeepLink::fromRoute(QStringLiteral("library")));
+        ASSERT_TRUE(processEventsUntil([&] { return findVisibleItem(root, QStringLiteral("libraryView")); }));
+        EXPECT_GT(glowAt(inThePage), 4) << "the page hides the glow";
+        settledImage().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-aurora-library-%1.png").arg(look));
+
+        delegate_->navigation()->setShowSidebar(false);
+        EXPECT_TRUE(processEventsUntil(
+            [&] { return findVisibleItem(root, QStringLiteral("sidebarColumn")) == nullptr; }));
+        // The glow now reaches the window's leading edge.
+        EXPECT_GT(glowAt(QPoint(90, 330)), 4);
+        settledImage().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-sidebar-hidden-%1.png").arg(look));
+        delegate_->navigation()->setShowSidebar(true);
+
+        delegate_->router().setPublishVistrel(QStringLiteral("glow-1"));
+        ASSERT_TRUE(processEventsUntil([&] { return findVisibleItem(root, QStringLiteral("titleField")); }));
+        settledImage().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-publish-form-%1.png").arg(look));
+        delegate_->router().setPublishVistrel(QString());
+
+        services().onboardingManager().force(OnboardingManager::Flow::firstRun);
+        ASSERT_TRUE(
+            processEventsUntil([&] { return findVisibleItem(root, QStringLiteral("onboardingFlow")); }));
+        settledImage().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-onboarding-%1.png").arg(look));
+        services().onboardingManager().force(std::nullopt);
+        EXPECT_TRUE(
+            processEventsUntil([&] { return findItem(root, QStringLiteral("onboardingFlow")) == nullptr; }));
+    }
+    Appearance::shared().forceDark(std::nullopt);
+}
+
 TEST_F(AppNavigationViewTest, AModalOverlayRaisesTheShieldWithoutTakingClicks)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
