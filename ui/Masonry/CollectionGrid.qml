@@ -30,6 +30,7 @@ Flickable {
     clip: true
     // The cards inside stop following the pointer while the grid moves.
     CardScrollActivity.pausesHover: true
+    PageScrollKeys.enabled: true
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar {
         policy: ScrollBar.AsNeeded

@@ -5,7 +5,7 @@ import Vistrel.UI
 
 // The vertical page scroller: the page's title moves into the navigation title once the content has
 // scrolled past `titleThreshold`; while `isScrollLocked` the content is held where it was. Cards inside
-// pause their hover while it scrolls.
+// pause their hover while it scrolls. Shown, it takes the keyboard and moves by the page keys.
 Flickable {
     id: root
 
@@ -27,6 +27,7 @@ Flickable {
     topMargin: ignoresTopSafeArea ? 0 : topSafeAreaInset
     boundsBehavior: Flickable.StopAtBounds
     CardScrollActivity.pausesHover: true
+    PageScrollKeys.enabled: true
     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
     onContentYChanged: tracking.handleScrollOffsetChange(contentY - originY + topMargin)

@@ -40,6 +40,7 @@ Item {
         cellWidth: width / columns
         cellHeight: (cellWidth - 10) / 1.6 + 5 + 18 + 10
         boundsBehavior: Flickable.StopAtBounds
+        PageScrollKeys.enabled: true
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
         onWidthChanged: page.gridModel.updateColumnCount(width)
         Component.onCompleted: page.gridModel.updateColumnCount(width)

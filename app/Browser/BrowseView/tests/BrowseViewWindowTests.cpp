@@ -447,6 +447,35 @@ TEST_F(BrowseViewWindowTest, SearchingShowsSuggestionsAndResults)
     EXPECT_TRUE(processEventsUntil([&] { return !panel->isVisible(); }));
 }
 
+// The grid takes the keyboard as the page appears and moves by the page keys; in the search field Space
+// types a space and the grid stays where it is.
+TEST_F(BrowseViewWindowTest, ThePageKeysMoveTheGridAndSpaceInTheSearchFieldTypesASpace)
+{
+    seed(60);
+    open();
+    ASSERT_TRUE(processEventsUntil([&] { return loaded() == 60 && !isLoading(); }));
+    auto* grid = item("browseGrid")->property("grid").value<QQuickItem*>();
+    auto* body = grid->property("body").value<QQuickItem*>();
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return body->hasActiveFocus(); }))
+        << "the keyboard is with " << view_->activeFocusItem();
+    const auto offset = [&] { return body->property("contentY").toReal(); };
+    const qreal top = offset();
+    QTest::keyClick(view_.get(), Qt::Key_PageDown);
+    EXPECT_GT(offset(), top);
+    QTest::keyClick(view_.get(), Qt::Key_Home);
+    EXPECT_EQ(offset(), top);
+
+    click("searchField");
+    ASSERT_TRUE(processEventsUntil([&] { return item("searchInput")->hasActiveFocus(); }));
+    for (const char key : QByteArray("ne on ")) {
+        QTest::keyClick(view_.get(), key);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(item("searchInput")->property("text").toString(), "ne on ");
+    EXPECT_EQ(offset(), top);
+}
+
 TEST_F(BrowseViewWindowTest, AChipReloadsAtOnceAndStoresAllSixSelections)
 {
     seed(30);

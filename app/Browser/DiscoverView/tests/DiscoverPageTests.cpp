@@ -863,6 +863,61 @@ TEST_F(DiscoverPageTest, TheWheelOverTheHeroOrAShelfBringsTheLastShelfIntoView)
     wheelBringsTheLastShelfIntoView(6);
 }
 
+// The keys a page moves by reach the shown page without a click: the page takes the keyboard as it appears.
+TEST_F(DiscoverDemoCatalogTest, ThePageKeysMoveThePageFromItsHeroToItsLastShelfAndBack)
+{
+    open();
+    ASSERT_TRUE(processEventsUntil([&] { return shelfRows().size() >= 2; }));
+    QQuickItem* scroller = shelfRows()[0]->parentItem();
+    while (scroller && !scroller->inherits("QQuickFlickable")) {
+        scroller = scroller->parentItem();
+    }
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return scroller->hasActiveFocus(); }))
+        << "the keyboard is with " << window().activeFocusItem();
+    const auto lastShelfShows = [&] { return sceneRect(shelfRows().last()).top() < window().height() - 40; };
+    const auto offset = [&] { return scroller->property("contentY").toDouble(); };
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(&window(), key, modifiers);
+        processEventsUntil([&] { return !scroller->property("moving").toBool(); });
+    };
+    struct KeyCase {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const KeyCase downwards[] = {
+        {"Page Down", Qt::Key_PageDown, {}},
+        {"Space", Qt::Key_Space, {}},
+        {"Down", Qt::Key_Down, {}},
+        {"End", Qt::Key_End, {}},
+    };
+    for (const auto& c : downwards) {
+        scroller->setProperty("contentY", 0);
+        ASSERT_FALSE(lastShelfShows()) << c.name;
+        for (int i = 0; i < 60 && !lastShelfShows(); ++i) {
+            press(c.key, c.modifiers);
+        }
+        EXPECT_TRUE(lastShelfShows()) << c.name << ": the page stayed at " << offset();
+    }
+    screenshot(QStringLiteral("discover-keys-end"), {{"lastShelf", shelfRows().last()}});
+
+    const KeyCase upwards[] = {
+        {"Up", Qt::Key_Up, {}},
+        {"Page Up", Qt::Key_PageUp, {}},
+        {"Shift+Space", Qt::Key_Space, Qt::ShiftModifier},
+        {"Home", Qt::Key_Home, {}},
+    };
+    for (const auto& c : upwards) {
+        press(Qt::Key_End);
+        const double end = offset();
+        ASSERT_GT(end, 0) << c.name;
+        press(c.key, c.modifiers);
+        EXPECT_LT(offset(), end) << c.name;
+    }
+    EXPECT_EQ(offset(), 0) << "Home goes back to the hero";
+}
+
 // A first run's page has shelves below its hero to scroll to.
 TEST_F(DiscoverDemoCatalogTest, TheWheelOverTheHeroOrAShelfBringsTheLastShelfIntoView)
 {

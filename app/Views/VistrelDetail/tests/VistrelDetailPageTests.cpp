@@ -181,6 +181,23 @@ protected:
         return overlay->property("model").value<VistrelDetailHeroOverlayModel*>();
     }
 
+    // aurora's page, with cove's related section laid out under the hero that fills the window; false when
+    // it never was.
+    bool openWithTheRelatedSectionBelow(QQuickItem*& page, QQuickItem*& scroller, QQuickItem*& related)
+    {
+        page = makePage({aurora_, cove_}, QStringLiteral("aurora"));
+        QQuickItem* view = page ? findItem(page, QStringLiteral("detailScrollView")) : nullptr;
+        scroller = view ? view->property("scrollView").value<QQuickItem*>() : nullptr;
+        return scroller &&
+               QTest::qWaitFor([&] { return (related = findItem(page, QStringLiteral("relatedSection"))); },
+                               20000) &&
+               QTest::qWaitFor([&] { return !relatedShows(*related); }, 20000);
+    }
+    bool relatedShows(const QQuickItem& related) const
+    {
+        return related.mapToScene(QPointF(0, 0)).y() < view_.height() - 40;
+    }
+
     VistrelRecord aurora_{QStringLiteral("aurora")};
     VistrelRecord cove_{QStringLiteral("cove")};
     std::unique_ptr<VistrelDetailHeroOverlayModel> overlayModel_;
@@ -501,6 +518,41 @@ TEST_F(VistrelDetailPageTest, TheRelatedSectionLoadsThenShowsItsCardsAndATapRepl
         },
         20000));
     EXPECT_EQ(services().router().browserRoute().first().sequence()->vistrels.size(), 4);
+}
+
+// The page takes the keyboard as it appears: Page Down, Space, Down and End bring the related section into
+// view, Home goes back to the hero.
+TEST_F(VistrelDetailPageTest, ThePageKeysBringTheRelatedSectionIntoViewAndHomeGoesBack)
+{
+    QQuickItem* page = nullptr;
+    QQuickItem* scroller = nullptr;
+    QQuickItem* related = nullptr;
+    ASSERT_TRUE(openWithTheRelatedSectionBelow(page, scroller, related));
+    const auto relatedShows = [&] { return this->relatedShows(*related); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scroller->hasActiveFocus(); }, 20000))
+        << "the keyboard is with " << view_.activeFocusItem();
+
+    const struct {
+        const char* name;
+        Qt::Key key;
+    } cases[] = {{"Page Down", Qt::Key_PageDown},
+                 {"Space", Qt::Key_Space},
+                 {"Down", Qt::Key_Down},
+                 {"End", Qt::Key_End}};
+    for (const auto& c : cases) {
+        scroller->setProperty("contentY", 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !relatedShows(); }, 20000)) << c.name;
+        for (int i = 0; i < 60 && !relatedShows(); ++i) {
+            QTest::keyClick(&view_, c.key);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(relatedShows()) << c.name << ": the page stayed at "
+                                    << scroller->property("contentY").toDouble();
+    }
+    screenshot(QStringLiteral("detail-keys-end"), page, {"relatedSection"});
+    QTest::keyClick(&view_, Qt::Key_Home);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !relatedShows(); }, 20000));
+    EXPECT_EQ(scroller->property("contentY").toDouble(), 0);
 }
 
 TEST_F(VistrelDetailPageTest, TheWheelOverTheHeroBringsTheRelatedSectionIntoView)
