@@ -96,7 +96,7 @@ const QHash<QString, QString>& symbolTable()
         {"plus", "list-add-symbolic"},
         {"plus.circle.fill", "list-add-symbolic"},
         {"plus.rectangle", "list-add-symbolic"},
-        {"questionmark.circle", "dialog-question-symbolic"},
+        {"questionmark.circle", "vistrel-questionmark-circle-symbolic"},
         {"rectangle.fill", "checkbox-symbolic"},
         {"rectangle.portrait.fill", "video-single-display-symbolic"},
         {"rectangle.split.1x2", "view-dual-symbolic"},

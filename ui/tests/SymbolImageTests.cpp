@@ -7,6 +7,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -103,4 +104,35 @@ TEST(SymbolImageTest, AnUnknownNameDrawsNothingAndIsReportedOnce)
     EXPECT_TRUE(symbols[2]->isKnown());
     EXPECT_EQ(symbols[2]->implicitWidth(), 20);
     EXPECT_EQ(capture.count("Unknown symbol name \"made.up\""), 1);
+}
+
+// The help symbol is a question mark in a ring: the ring's diagonals are drawn and the space between the
+// ring and the mark is empty (a filled diamond or disc covers it).
+TEST(SymbolImageTest, TheHelpSymbolIsAQuestionMarkInARing)
+{
+    const QImage image = SymbolImage::render("questionmark.circle", QSize(32, 32), Qt::black);
+    ASSERT_FALSE(image.isNull());
+    const auto alphaAt = [&](double x, double y) { return image.pixelColor(int(x * 2), int(y * 2)).alpha(); };
+    const double ring = 6.75 / std::sqrt(2.0);
+    const struct {
+        double x, y;
+        bool covered;
+    } cases[] = {
+        {8 - ring, 8 - ring, true},
+        {8 + ring, 8 - ring, true},
+        {8 - ring, 8 + ring, true},
+        {8 + ring, 8 + ring, true},
+        {3.6, 8, false},
+        {12.4, 8, false},
+        {4.5, 11.5, false},
+        {0.2, 0.2, false},
+        {8, 11.9, true},
+    };
+    for (const auto& point : cases) {
+        SCOPED_TRACE(testing::Message() << point.x << "," << point.y);
+        if (point.covered)
+            EXPECT_GT(alphaAt(point.x, point.y), 160);
+        else
+            EXPECT_LT(alphaAt(point.x, point.y), 40);
+    }
 }
