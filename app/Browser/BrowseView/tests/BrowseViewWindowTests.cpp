@@ -461,6 +461,8 @@ TEST_F(BrowseViewWindowTest, ThePageKeysMoveTheGridAndSpaceInTheSearchFieldTypes
         << "the keyboard is with " << view_->activeFocusItem();
     const auto offset = [&] { return body->property("contentY").toReal(); };
     const qreal top = offset();
+    // The masonry lays its rows out after the load ends; a page key before that has nowhere to go.
+    ASSERT_TRUE(processEventsUntil([&] { return body->property("contentHeight").toReal() > body->height(); }));
     QTest::keyClick(view_.get(), Qt::Key_PageDown);
     EXPECT_GT(offset(), top);
     QTest::keyClick(view_.get(), Qt::Key_Home);
