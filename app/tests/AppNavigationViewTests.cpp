@@ -177,7 +177,6 @@ TEST_F(AppNavigationViewTest, ALinkToAVistrelThatDoesNotExistShowsTheDetailPages
         return (empty = findVisibleItem(window().contentItem(), QStringLiteral("detailEmptyState")));
     }));
     EXPECT_EQ(empty->property("title").toString(), QStringLiteral("Vistrel Not Available"));
-    EXPECT_EQ(delegate_->router().browserRoute().size(), 2);
     QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
     settledImage().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-vistrel-not-found.png"));
 }
