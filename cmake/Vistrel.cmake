@@ -53,9 +53,11 @@ endfunction()
 # vistrel_test(<target> SOURCES ... [LIBS ...] [DISPLAY] [RESOURCE_LOCK <name>] [TIMEOUT <seconds>])
 #
 # A GoogleTest executable run through CTest, one CTest test per test case. DISPLAY labels the tests
-# as needing a real X display; scripts/test runs those under Xvfb, one at a time, since they share one
-# screen and read its pixels (with VISTREL_LOGIC_TESTS_ONLY they are not built). Tests that share a RESOURCE_LOCK never run at the same time (e.g. those
-# that start and signal real processes by name). TIMEOUT (300 by default) is for each test case.
+# as needing a real X display: each takes one X screen of the pool that scripts/test starts (CTest's
+# resource "displays"), since tests that read a screen's pixels and move its pointer cannot share one;
+# with VISTREL_LOGIC_TESTS_ONLY they are not built. Tests that share a RESOURCE_LOCK never run at the
+# same time (e.g. those that start and signal real processes by name). TIMEOUT (300 by default) is for
+# each test case.
 function(vistrel_test target)
     cmake_parse_arguments(ARG "DISPLAY;NO_DISCOVERY" "RESOURCE_LOCK;TIMEOUT" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_TIMEOUT)
@@ -81,19 +83,18 @@ function(vistrel_test target)
         set(labels logic)
         set(environment "QT_QPA_PLATFORM=offscreen")
     endif()
-    set(locks ${ARG_RESOURCE_LOCK})
-    if(ARG_DISPLAY)
-        list(APPEND locks x-display)
+    set(resources)
+    if(ARG_RESOURCE_LOCK)
+        list(APPEND resources RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
     endif()
-    set(lock)
-    if(locks)
-        set(lock RESOURCE_LOCK "${locks}")
+    if(ARG_DISPLAY)
+        list(APPEND resources RESOURCE_GROUPS "displays:1")
     endif()
     gtest_discover_tests(${target}
         TEST_PREFIX "${target}."
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT ${ARG_TIMEOUT} ${lock})
+        PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT ${ARG_TIMEOUT} ${resources})
 endfunction()
 
 # vistrel_bundle_program(<target> BUNDLE <bundle name> NAME <name>)

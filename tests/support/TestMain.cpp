@@ -11,6 +11,12 @@ int main(int argc, char** argv)
         listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
     }
     // Listing the tests must work without any display.
+    // A display test run by scripts/test gets one X screen of a pool to itself ("id:NUMBER,slots:1"),
+    // which the programs and tools it starts inherit.
+    const QByteArray screen = qgetenv("CTEST_RESOURCE_GROUP_0_DISPLAYS");
+    if (screen.startsWith("id:")) {
+        qputenv("DISPLAY", ":" + screen.mid(3, screen.indexOf(',') - 3));
+    }
     std::unique_ptr<QApplication> app;
     if (!listing) {
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {

@@ -96,5 +96,5 @@ foreach(agent_test TheHUDSteersTheWallpapers TurningMirroringOffKeepsBothDisplay
                 env QT_QPA_PLATFORM=xcb QSG_RHI_BACKEND=opengl LIBGL_ALWAYS_SOFTWARE=1 "$<TARGET_FILE:HUDAgentTests>"
                 --gtest_filter=HUDAgentTest.${agent_test})
     set_tests_properties(HUDAgentTests.${agent_test} PROPERTIES
-        SKIP_RETURN_CODE 77 LABELS display TIMEOUT 300 RESOURCE_LOCK x-display)
+        SKIP_RETURN_CODE 77 LABELS display TIMEOUT 300 RESOURCE_LOCK xorg-dummy-session)
 endforeach()
