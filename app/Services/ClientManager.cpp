@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QtConcurrent>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <poll.h>
 #include <sys/stat.h>
@@ -112,7 +113,8 @@ ClientManager::Dependencies ClientManager::systemDependencies()
             launchDetached,
             postTerminateRequest,
             presentAlert,
-            waitForExit};
+            waitForExit,
+            [](qint64 pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }};
 }
 
 ClientManager::ClientManager(Dependencies dependencies, QObject* parent)
@@ -170,6 +172,9 @@ void ClientManager::setUpSubscriptions()
         const bool running = anyValidClient();
         if (running) {
             launchedClientGrace_ = QDeadlineTimer();
+        }
+        if (clientObserver_->clients().contains(qint32(unseenLaunchedPid_))) {
+            unseenLaunchedPid_ = 0;
         }
         setClientRunning(running);
     });
@@ -319,7 +324,9 @@ QCoro::Task<void> ClientManager::launchClient(bool forceNewInstance)
         co_return;
     }
     // The client launched last is still starting: this request is the same launch.
-    if (isLaunching_ || (!forced && !launchedClientGrace_.hasExpired())) {
+    const bool launchedStillStarting = unseenLaunchedPid_ != 0 && dependencies_.isProcessRunning &&
+                                       dependencies_.isProcessRunning(unseenLaunchedPid_);
+    if (isLaunching_ || (!forced && (!launchedClientGrace_.hasExpired() || launchedStillStarting))) {
         AppLogger::info(
             QStringLiteral("Client launch already in progress, skipping duplicate launch request."));
         co_return;
@@ -350,7 +357,8 @@ QCoro::Task<void> ClientManager::launchClient(bool forceNewInstance)
     try {
         QCoro::Task<qint64> started = dependencies_.launch(executable);
         const qint64 pid = co_await started;
-        launchedClientGrace_.setRemainingTime(launchGraceMillis);
+        launchedClientGrace_.setRemainingTime(dependencies_.launchGrace);
+        unseenLaunchedPid_ = pid;
         AppLogger::info(QStringLiteral("Wallpaper client launched successfully: %1 - %2")
                             .arg(pid)
                             .arg(clientInfo_.id.value_or(QStringLiteral("<unknown bundle id>"))));

@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QDeadlineTimer>
 #include <QObject>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -40,6 +41,9 @@ public:
         std::function<QCoro::Task<void>(const QString& message)> presentError;
         // Waits at most the given milliseconds for the processes to exit.
         std::function<QCoro::Task<void>(const QList<qint32>& pids, int timeoutMillis)> waitForExit;
+        // Whether the process still runs.
+        std::function<bool(qint64 pid)> isProcessRunning;
+        std::chrono::milliseconds launchGrace{launchGraceMillis};
     };
 
     // The main bundle's client, the system's processes, the shared player manager, detached processes,
@@ -91,6 +95,9 @@ private:
     // Set by a launch until the observer next reports the clients: a launched client the observer has
     // not seen yet still counts as launched, so that no second copy starts meanwhile.
     QDeadlineTimer launchedClientGrace_;
+    // The client launched last while the observer has not listed it: on a busy machine it can take longer
+    // than the grace to be seen, and while it runs it is still the launch in progress.
+    qint64 unseenLaunchedPid_ = 0;
     // The pids the last terminate request named, which a forced launch waits for.
     QList<qint32> terminated_;
 };

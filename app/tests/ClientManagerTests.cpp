@@ -78,6 +78,8 @@ protected:
         result.requestTermination = [this](const QString& pids) { terminateRequests_ << pids; };
         result.presentError = [this](const QString& message) { return present(message); };
         result.waitForExit = [this](const QList<qint32>& pids, int) { return wait(pids); };
+        result.isProcessRunning = [this](qint64 pid) { return runningPids_.contains(pid); };
+        result.launchGrace = launchGrace_;
         return result;
     }
 
@@ -139,6 +141,8 @@ protected:
     QList<QList<qint32>> waited_;
     bool holdLaunch_ = false;
     bool failLaunch_ = false;
+    QList<qint64> runningPids_;
+    std::chrono::milliseconds launchGrace_{ClientManager::launchGraceMillis};
 };
 
 } // namespace
@@ -252,6 +256,25 @@ TEST_F(ClientManagerTest, ALaunchedClientNotYetSeenCountsAsLaunched)
     EXPECT_EQ(count(QStringLiteral("Launching wallpaper client...")), 1);
     EXPECT_EQ(count(QStringLiteral("Client launch already in progress, skipping duplicate launch request.")),
               1);
+}
+
+TEST_F(ClientManagerTest, ALaunchedClientStillUnseenAfterTheGraceIsLaunchedAgainOnlyOnceItHasEnded)
+{
+    // A busy machine: the launched client has not been listed when its grace ends.
+    launchGrace_ = std::chrono::milliseconds(0);
+    runningPids_ = {4242};
+    const auto manager = startManager();
+    ASSERT_EQ(launched_.size(), 1);
+    PlayerConfiguration playing = players_.configuration();
+    playing.playbackState = PlaybackState::playing;
+    players_.setConfiguration(playing);
+    EXPECT_EQ(launched_.size(), 1);
+    EXPECT_EQ(count(QStringLiteral("Client launch already in progress, skipping duplicate launch request.")),
+              1);
+    // It ended without ever being seen: the next request launches a new one.
+    runningPids_.clear();
+    players_.setConfiguration(playing);
+    EXPECT_TRUE(processEventsUntil([&] { return launched_.size() == 2; }));
 }
 
 TEST_F(ClientManagerTest, PlaybackWithoutAClientLaunchesOnceAtATime)
