@@ -105,6 +105,13 @@ protected:
         co_return;
     }
 
+    void play()
+    {
+        PlayerConfiguration playing = players_.configuration();
+        playing.playbackState = PlaybackState::playing;
+        players_.setConfiguration(playing);
+    }
+
     std::unique_ptr<ClientManager> startManager()
     {
         auto manager = std::make_unique<ClientManager>(dependencies());
@@ -248,9 +255,7 @@ TEST_F(ClientManagerTest, ALaunchedClientNotYetSeenCountsAsLaunched)
 {
     const auto manager = startManager();
     ASSERT_EQ(launched_.size(), 1);
-    PlayerConfiguration playing = players_.configuration();
-    playing.playbackState = PlaybackState::playing;
-    players_.setConfiguration(playing);
+    play();
     EXPECT_EQ(launched_.size(), 1);
     // The request is the start-up launch again: one launch line, one skip line.
     EXPECT_EQ(count(QStringLiteral("Launching wallpaper client...")), 1);
@@ -265,15 +270,13 @@ TEST_F(ClientManagerTest, ALaunchedClientStillUnseenAfterTheGraceIsLaunchedAgain
     runningPids_ = {4242};
     const auto manager = startManager();
     ASSERT_EQ(launched_.size(), 1);
-    PlayerConfiguration playing = players_.configuration();
-    playing.playbackState = PlaybackState::playing;
-    players_.setConfiguration(playing);
+    play();
     EXPECT_EQ(launched_.size(), 1);
     EXPECT_EQ(count(QStringLiteral("Client launch already in progress, skipping duplicate launch request.")),
               1);
     // It ended without ever being seen: the next request launches a new one.
     runningPids_.clear();
-    players_.setConfiguration(playing);
+    play();
     EXPECT_TRUE(processEventsUntil([&] { return launched_.size() == 2; }));
 }
 
