@@ -143,7 +143,9 @@ Item {
             objectName: "aboutBottomBar"
             Layout.fillWidth: true
             implicitHeight: 50
-            color: systemPalette.window
+            // The window's background in the application's appearance, which the system palette follows
+            // only where the application sets it.
+            color: Core.Palette.isDark ? "#1e1e1e" : systemPalette.window
 
             SystemPalette {
                 id: systemPalette

@@ -27,12 +27,16 @@ Item {
             sourceComponent: root.page.contentView
         }
 
+        // As wide as its widest child (the button at most the action width), placed by the alignment.
         ColumnLayout {
             Layout.fillWidth: true
+            Layout.maximumWidth: Math.max(root.configuration.actionMaxWidth,
+                                          validation.visible ? validation.implicitWidth : 0)
             Layout.alignment: root.configuration.actionAlignment
             spacing: root.configuration.validationSpacing
 
             OnboardingValidationText {
+                id: validation
                 objectName: "validationRow"
                 visible: root.page.validationShown
                 opacity: root.page.validationOpaque ? 1 : 0

@@ -96,12 +96,16 @@ Item {
             Layout.minimumHeight: 24
         }
 
+        // As wide as its widest child (the button at most the action width), placed by the alignment.
         ColumnLayout {
             Layout.fillWidth: true
+            Layout.maximumWidth: Math.max(root.configuration.actionMaxWidth,
+                                          validation.visible ? validation.implicitWidth : 0)
             Layout.alignment: root.configuration.actionAlignment
             spacing: root.configuration.validationSpacing
 
             OnboardingValidationText {
+                id: validation
                 objectName: "validationMessage"
                 visible: root.page.validationShown
                 Layout.fillWidth: true

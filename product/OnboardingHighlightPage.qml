@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
 import Norvane.Core
 import Vistrel.UI
 
@@ -86,20 +87,30 @@ Item {
                     Layout.fillWidth: true
                     spacing: 10
 
-                    Rectangle {
+                    Item {
                         objectName: "highlightBadge"
                         visible: root.page.badge !== undefined && root.page.badge !== null
                         Layout.alignment: Qt.AlignHCenter
                         implicitWidth: badgeText.implicitWidth + 16
                         implicitHeight: badgeText.implicitHeight + 8
-                        radius: 6
-                        gradient: Gradient {
-                            orientation: Gradient.Horizontal
-                            GradientStop { position: 0; color: Palette.systemBlue }
-                            GradientStop {
-                                position: 1
-                                color: Qt.rgba(Palette.systemBlue.r, Palette.systemBlue.g, Palette.systemBlue.b, 0.8)
-                            }
+
+                        NewDiscoverDiagonalGradient {
+                            id: badgeFill
+                            anchors.fill: parent
+                            visible: false
+                            colors: [Palette.systemBlue,
+                                     Qt.rgba(Palette.systemBlue.r, Palette.systemBlue.g, Palette.systemBlue.b, 0.8)]
+                        }
+                        Rectangle {
+                            id: badgeShape
+                            anchors.fill: parent
+                            radius: 6
+                            visible: false
+                        }
+                        OpacityMask {
+                            anchors.fill: parent
+                            source: badgeFill
+                            maskSource: badgeShape
                         }
 
                         Text {

@@ -1,7 +1,8 @@
 import QtQuick
+import Norvane.Core as Core
 import Norvane.Product
 
-// The primary button offered 400 px at (40, 30) on a white page: `enabled`, `pressed` (held down) or
+// The primary button offered 400 px at (40, 30) on a white page (the window's grey when dark): `enabled`, `pressed` (held down) or
 // `disabled`.
 Item {
     id: page
@@ -17,7 +18,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "white"
+        color: Core.Palette.isDark ? "#1e1e1e" : "white"
     }
 
     PrimaryButton {

@@ -1,4 +1,5 @@
 import QtQuick
+import Norvane.Core
 import Norvane.Product
 
 // Lays the current remote notice over whatever it fills (the shell puts it over the main window's
@@ -10,6 +11,8 @@ Item {
     property NoticeOverlayModel model: NoticeOverlayModel {}
     // The notice on the card, kept while the card leaves.
     property var shownNotice: model.notice
+    // The card fades out on its spring after the manager stops showing it.
+    property bool leaving: false
 
     anchors.fill: parent
 
@@ -21,11 +24,12 @@ Item {
         }
         function onCardShownChanged() {
             if (overlay.model.cardShown) {
-                exit.stop();
-                cardLoader.opacity = 1;
-                cardLoader.scale = 1;
+                // The card's own entrance takes it from here.
+                overlay.leaving = false;
+                presence.value = 1;
             } else {
-                exit.restart();
+                overlay.leaving = true;
+                presence.target = 0;
             }
         }
     }
@@ -34,7 +38,8 @@ Item {
         id: cardLoader
         objectName: "noticeCardLoader"
         anchors.fill: parent
-        active: overlay.model.cardShown || exit.running
+        active: overlay.model.cardShown || overlay.leaving
+        opacity: presence.value
         sourceComponent: NoticeView {
             notice: overlay.shownNotice
             onDismissed: overlay.model.dismiss()
@@ -42,10 +47,14 @@ Item {
         }
     }
 
-    // Stands in for the spring of response 0.5 s and damping fraction 0.8 on the way out.
-    ParallelAnimation {
-        id: exit
-        NumberAnimation { target: cardLoader; property: "opacity"; to: 0; duration: 500; easing.type: Easing.OutCubic }
-        NumberAnimation { target: cardLoader; property: "scale"; to: 0.8; duration: 500; easing.type: Easing.OutCubic }
+    // The way out: the spring of response 0.5 s and damping fraction 0.8.
+    DampedSpring {
+        id: presence
+        objectName: "noticeExitSpring"
+        response: 0.5
+        dampingFraction: 0.8
+        value: 1
+        target: 1
+        onSettled: overlay.leaving = false
     }
 }

@@ -47,7 +47,7 @@ OverlayView {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            font.pixelSize: 17
+            font.pixelSize: Core.TextStyles.title2
             font.weight: Font.DemiBold
             color: Core.Palette.label
         }
@@ -59,7 +59,7 @@ OverlayView {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            font.pixelSize: 13
+            font.pixelSize: Core.TextStyles.body
             color: Core.Palette.secondaryLabel
         }
 
@@ -76,7 +76,7 @@ OverlayView {
                 width: parent.width
                 height: 32
                 text: card.notice.buttonCaption
-                font.pixelSize: 13
+                font.pixelSize: Core.TextStyles.body
                 font.weight: Font.Medium
                 onClicked: card.action()
 
@@ -103,7 +103,7 @@ OverlayView {
             visible: card.notice.hasButton
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("Not Now")
-            font.pixelSize: 11
+            font.pixelSize: Core.TextStyles.subheadline
             color: Core.Palette.secondaryLabel
             opacity: notNowArea.pressed ? 0.5 : 1
 

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_MediaPlugin)
@@ -171,6 +172,52 @@ TEST_F(OnboardingViewTest, ASingleStepShowsNoDotsAndNoStepsShowAnEmptyFrame)
     EXPECT_EQ(button(0), nullptr);
     EXPECT_FALSE(item("pageIndicator")->isVisible());
     EXPECT_EQ(view.rootObject()->size(), QSizeF(480, 540));
+}
+
+TEST_F(OnboardingViewTest, TheActionColumnIsCappedByTheActionWidthAndPlacedByTheAlignment)
+{
+    ASSERT_NO_FATAL_FAILURE(show({customStep(true), OnboardingCustomContentStep{}}));
+    struct Case {
+        const char* name;
+        Qt::Alignment alignment;
+        std::optional<double> maxWidth;
+        double x; // of the button within its page
+        double width;
+    };
+    const Case cases[] = {
+        {"no cap: the page's width inside its padding", Qt::AlignCenter, std::nullopt, 40, 400},
+        {"capped, centred", Qt::AlignCenter, 200, 140, 200},
+        {"capped, leading", Qt::AlignLeft | Qt::AlignVCenter, 200, 40, 200},
+        {"capped, trailing", Qt::AlignRight | Qt::AlignVCenter, 200, 240, 200},
+    };
+    // A short validation message above the button leaves the column as wide as the button.
+    const char* phases[] = {"custom page", "custom page with its message", "content page"};
+    for (int phase = 0; phase < 3; ++phase) {
+        const int page = phase == 2 ? 1 : 0;
+        if (phase == 1) {
+            model.setSteps({customStep(false), OnboardingCustomContentStep{}});
+            driver.step(50);
+            ASSERT_TRUE(findItem(item("onboardingPage0"), "validationMessage")->isVisible());
+        } else if (phase == 2) {
+            model.advance(false);
+            driver.step(400);
+            ASSERT_EQ(model.currentPage(), 1);
+        }
+        for (const Case& c : cases) {
+            OnboardingViewConfiguration configuration = model.configuration();
+            configuration.actionAlignment = c.alignment;
+            configuration.actionMaxWidth = c.maxWidth;
+            model.setConfiguration(configuration);
+            driver.step(50);
+            // A grab polishes every layout that the change reached, nested ones included.
+            view.grabWindow();
+            QQuickItem* host = item(QStringLiteral("onboardingPage%1").arg(page));
+            QQuickItem* primary = button(page);
+            ASSERT_TRUE(host && primary);
+            EXPECT_EQ(primary->mapToItem(host, QPointF(0, 0)).x(), c.x) << phases[phase] << ", " << c.name;
+            EXPECT_EQ(primary->width(), c.width) << phases[phase] << ", " << c.name;
+        }
+    }
 }
 
 } // namespace
