@@ -1088,6 +1088,30 @@ TEST_F(VistrelEditorTest, PreviewClipsOfATrimmedMovieShowOnlyTheKeptRange)
     }
 }
 
+TEST_F(VistrelEditorTest, TheFolderExportsClipsKeepTheThumbnailTheyStartedWith)
+{
+    loadPath(blueThenOrange());
+    // At 6 s of 10 the large window moves back to 2 to 10 s: orange from 3 s into the clip.
+    awaitTask(editor_.generateThumbnails(6.0));
+    ASSERT_TRUE(editor_.draft().thumbnail.has_value());
+    QTemporaryDir out;
+    dialogs_.folder = out.path();
+    // A new thumbnail, at 0 s, while the small clip is made: the folder's other files are of 6 s.
+    StandardOutput::setSink([this](const QString& line) {
+        printed_ << line;
+        if (line.startsWith(QStringLiteral("✅ Small preview video exported"))) {
+            VistrelDraft draft = editor_.draft();
+            draft.thumbnail->timestamp = 0;
+            editor_.setDraft(draft);
+        }
+    });
+    awaitTask(editor_.exportThumbnails());
+    ASSERT_EQ(dialogs_.shownFolders.size(), 1) << printed_.join('\n').toStdString();
+    const QString large = dialogs_.shownFolders.first() + "/preview_large.mov";
+    EXPECT_NEAR(MediaInfo::probe(large).duration, 8.0, 0.1);
+    EXPECT_EQ(timesNotShowing(large, Shown::orange, 3.25), QList<double>{});
+}
+
 TEST_F(VistrelEditorTest, ACreateShowsItsProgressThroughItsClipsUntilItHandsTheDraftOverOnce)
 {
     readyToPublish("h264.mp4");
