@@ -368,6 +368,33 @@ TEST(EncodingDriver, AReencodeLogsTheSummaryOfTheMovieWritten)
     }
 }
 
+TEST(EncodingDriver, AReencodeLogsItsKeyFramesAndFrameCountsAsItGoes)
+{
+    // 300 frames at 30 fps: a key frame every 4 s, a count every 120 frames read and encoded.
+    QTemporaryDir folder;
+    VistrelVideoEncoder encoder;
+    LogCapture log;
+    runJob(encoder, file("h264-10s.mp4"), folder.filePath("out.mov"));
+    ASSERT_EQ(encoder.encodingState(), EncodingState::completed);
+    const auto messages = [&](const QString& start) {
+        QStringList found;
+        for (const QString& line : log.lines) {
+            if (const qsizetype at = line.indexOf(start); at >= 0) {
+                found << line.mid(at);
+            }
+        }
+        return found;
+    };
+    EXPECT_EQ(messages("Keyframe at frame "),
+              (QStringList{"Keyframe at frame 0 (0s)", "Keyframe at frame 120 (4s)",
+                           "Keyframe at frame 240 (8s)"}));
+    EXPECT_EQ(messages("Processing frame "),
+              (QStringList{"Processing frame 120/300", "Processing frame 240/300"}));
+    EXPECT_EQ(messages("Processed "), QStringList{"Processed 300 frames with TSCL"});
+    EXPECT_EQ(messages("Encoded "), (QStringList{"Encoded 120/300 frames", "Encoded 240/300 frames"}));
+    EXPECT_EQ(messages("All "), QStringList{"All 300 frames encoded with TSCL"});
+}
+
 TEST(EncodingDriver, TheOutputFollowsTheAnalysedMoviesRateNotTheRateOfTheCopyEncoded)
 {
     QTemporaryDir folder;
