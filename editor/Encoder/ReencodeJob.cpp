@@ -53,7 +53,14 @@ FrameCounts ReencodeJob::run(const Settings& settings, const Progress& progress,
     FrameCounts counts;
     counts.encoder = encoder->name();
     try {
-        MovieWriter writer(settings.outputPath);
+        std::unique_ptr<MovieWriter> created;
+        try {
+            created = std::make_unique<MovieWriter>(settings.outputPath);
+        } catch (const MediaEncodeError& error) {
+            AppLogger::error(QStringLiteral("Write error: %1").arg(error.reason()));
+            throw EncoderError::writeFailed(error.reason());
+        }
+        MovieWriter& writer = *created;
         const int video = writer.addVideo(encoder->context(), settings.probe.displayMatrix);
         writer.addTemporalLayerGroups(video, settings.level);
         std::unique_ptr<AudioCopy> audio;

@@ -395,6 +395,19 @@ TEST(EncodingDriver, AReencodeLogsItsKeyFramesAndFrameCountsAsItGoes)
     EXPECT_EQ(messages("All "), QStringList{"All 300 frames encoded with TSCL"});
 }
 
+TEST(EncodingDriver, AMovieThatCannotBeCreatedIsAWriteErrorAndFailsTheJob)
+{
+    QTemporaryDir folder;
+    VistrelVideoEncoder encoder;
+    LogCapture log;
+    const JobRecord job = runJob(encoder, file("h264.mp4"), folder.filePath("missing/out.mov"));
+    ASSERT_EQ(job.events.last().kind, EncodingEvent::Kind::failed);
+    EXPECT_EQ(job.events.last().error->code, 22);
+    EXPECT_EQ(log.lines.filter("Write error: ").size(), 1) << log.lines.join('\n').toStdString();
+    EXPECT_TRUE(log.lines.filter("Writing error: ").isEmpty());
+    EXPECT_TRUE(log.lines.filter("created successfully").isEmpty());
+}
+
 TEST(EncodingDriver, TheOutputFollowsTheAnalysedMoviesRateNotTheRateOfTheCopyEncoded)
 {
     QTemporaryDir folder;
