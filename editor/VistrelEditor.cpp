@@ -1078,7 +1078,8 @@ QCoro::Task<QString> VistrelEditor::generateThumbnailPreview(const QSize& size, 
             self->showClipProgress(isLarge, event.progress);
         }
     };
-    QCoro::Task<void> clip = encodeClip(*asset, output, clipSize, isLarge, onEvent);
+    QCoro::Task<void> clip =
+        encodeClip(*asset, output, draft_.thumbnail->timestamp, clipSize, isLarge, onEvent);
     co_await std::move(clip);
     co_return output;
 }
@@ -1326,16 +1327,16 @@ QCoro::Task<bool> VistrelEditor::passesPublishGates()
 // Developer exports.
 
 QCoro::Task<void> VistrelEditor::encodeClip(const MediaAsset& asset, const QString& outputPath,
-                                            const QSize& size, const bool& large,
+                                            const double& startTime, const QSize& size, const bool& large,
                                             const EncodingCallback& onEvent)
 {
     const MediaAsset movie = asset;
     const QString output = outputPath;
+    // The thumbnail's time is the asset's own, as the clip's window is.
+    const double start = startTime;
     const QSize clipSize = size;
     const bool isLarge = large;
     const EncodingCallback handler = onEvent;
-    // The thumbnail's time is the asset's own, as the clip's window is.
-    const double start = draft_.thumbnail->timestamp;
     ThumbnailPreviewEncoder* encoder = thumbnailPreviewEncoder_;
     QCoro::Task<void> clip = encoder->encodePreview(movie, output, start, clipSize, isLarge, handler);
     co_await std::move(clip);
@@ -1410,7 +1411,8 @@ QCoro::Task<void> VistrelEditor::exportThumbnailPreview()
     };
     QString failure;
     try {
-        QCoro::Task<void> clip = encodeClip(*asset, *output, size, isLarge, onEvent);
+        QCoro::Task<void> clip =
+            encodeClip(*asset, *output, draft_.thumbnail->timestamp, size, isLarge, onEvent);
         co_await std::move(clip);
     } catch (...) {
         failure = describe(std::current_exception());
@@ -1500,7 +1502,7 @@ QCoro::Task<void> VistrelEditor::exportThumbnails()
         exportState_->setProgress(0.5f);
         const QString smallPath = folder + QStringLiteral("/preview_small.mov");
         QCoro::Task<void> small =
-            encodeClip(*asset, smallPath, smallThumbnailSize, false,
+            encodeClip(*asset, smallPath, thumbnail.timestamp, smallThumbnailSize, false,
                        printCompleted(QStringLiteral("✅ Small preview video exported: preview_small.mov")));
         co_await std::move(small);
         if (self) {
@@ -1508,7 +1510,7 @@ QCoro::Task<void> VistrelEditor::exportThumbnails()
         }
         const QString largePath = folder + QStringLiteral("/preview_large.mov");
         QCoro::Task<void> large =
-            encodeClip(*asset, largePath, largeThumbnailSize, true,
+            encodeClip(*asset, largePath, thumbnail.timestamp, largeThumbnailSize, true,
                        printCompleted(QStringLiteral("✅ Large preview video exported: preview_large.mov")));
         co_await std::move(large);
         if (self) {

@@ -201,8 +201,8 @@ private:
     QCoro::Task<void> warn(const QString& message, const QString& informativeText);
     // Applies the publishing gates to the encoded video; false when one refused (after its alert).
     QCoro::Task<bool> passesPublishGates();
-    QCoro::Task<void> encodeClip(const MediaAsset& asset, const QString& outputPath, const QSize& size,
-                                 const bool& large, const EncodingCallback& onEvent);
+    QCoro::Task<void> encodeClip(const MediaAsset& asset, const QString& outputPath, const double& startTime,
+                                 const QSize& size, const bool& large, const EncodingCallback& onEvent);
 
     EditorDialogs* dialogs_;
     Clock& clock_;

@@ -53,7 +53,14 @@ FrameCounts ReencodeJob::run(const Settings& settings, const Progress& progress,
     FrameCounts counts;
     counts.encoder = encoder->name();
     try {
-        MovieWriter writer(settings.outputPath);
+        std::unique_ptr<MovieWriter> created;
+        try {
+            created = std::make_unique<MovieWriter>(settings.outputPath);
+        } catch (const MediaEncodeError& error) {
+            AppLogger::error(QStringLiteral("Write error: %1").arg(error.reason()));
+            throw EncoderError::writeFailed(error.reason());
+        }
+        MovieWriter& writer = *created;
         const int video = writer.addVideo(encoder->context(), settings.probe.displayMatrix);
         writer.addTemporalLayerGroups(video, settings.level);
         std::unique_ptr<AudioCopy> audio;
@@ -65,6 +72,8 @@ FrameCounts ReencodeJob::run(const Settings& settings, const Progress& progress,
 
         // A packet's duration is that of its frame; the encoder keeps only its look-ahead in flight.
         std::map<int64_t, int64_t> durations;
+        // The plan's count until the loop has read every frame, then the frames read.
+        qint64 expectedFrames = settings.plan.expectedFrameCount;
         const AVRational timeBase = encoderSettings.timeBase;
         const HevcEncoder::PacketSink sink = [&](AVPacket* packet) {
             if (const auto found = durations.find(packet->pts); found != durations.end()) {
@@ -72,6 +81,10 @@ FrameCounts ReencodeJob::run(const Settings& settings, const Progress& progress,
                 durations.erase(found);
             }
             ++counts.encoded;
+            if (counts.encoded % 120 == 0) {
+                AppLogger::debug(
+                    QStringLiteral("Encoded %1/%2 frames").arg(counts.encoded).arg(expectedFrames));
+            }
             writer.write(packet, video, timeBase);
             const qint64 before = std::exchange(counts.written, writer.packetsWritten(video));
             if (counts.written > before && before % 200 == 0) {
@@ -105,6 +118,7 @@ FrameCounts ReencodeJob::run(const Settings& settings, const Progress& progress,
                     audio->writeUntil(double(frame->pts) * av_q2d(timeBase));
                 }
             }
+            expectedFrames = counts.read;
             AppLogger::info(QStringLiteral("Processed %1 frames with TSCL").arg(counts.read));
             encoder->finish(sink);
         } catch (const MediaError& error) {

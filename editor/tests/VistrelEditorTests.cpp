@@ -1055,26 +1055,61 @@ TEST_F(VistrelEditorExports, APreviewClipGoesWhereTheSavePanelSays)
 
 TEST_F(VistrelEditorTest, PreviewClipsOfATrimmedMovieShowOnlyTheKeptRange)
 {
+    struct Row {
+        double start;
+        double end;
+        Shown kept;
+    };
+    // The later range shows what a clip cut from the file's own start, or against its whole length, would
+    // miss.
+    for (const Row& row : {Row{1, 4, Shown::blue}, Row{6, 9, Shown::orange}}) {
+        SCOPED_TRACE(row.start);
+        loadPath(blueThenOrange());
+        trim(row.start, row.end);
+        ASSERT_TRUE(editor_.currentTrimmedAsset()->isComposition());
+        // 2.5 s into the trimmed movie. Both windows move back to fit the 3 s kept.
+        awaitTask(editor_.generateThumbnails(2.5));
+        ASSERT_TRUE(editor_.draft().thumbnail.has_value());
+        QTemporaryDir out;
+        dialogs_.folder = out.path();
+        dialogs_.shownFolders.clear();
+        awaitTask(editor_.exportThumbnails());
+        ASSERT_EQ(dialogs_.shownFolders.size(), 1) << printed_.join('\n').toStdString();
+        const QString folder = dialogs_.shownFolders.first();
+        const QStringList clips{
+            awaitTask(editor_.generateThumbnailPreview(VistrelEditor::smallThumbnailSize, false)),
+            awaitTask(editor_.generateThumbnailPreview(VistrelEditor::largeThumbnailSize, true)),
+            folder + "/preview_small.mov", folder + "/preview_large.mov"};
+        for (const QString& clip : clips) {
+            SCOPED_TRACE(clip.toStdString());
+            EXPECT_NEAR(MediaInfo::probe(clip).duration, 3.0, 0.1);
+            EXPECT_EQ(timesNotShowing(clip, row.kept), QList<double>{});
+        }
+    }
+}
+
+TEST_F(VistrelEditorTest, TheFolderExportsClipsKeepTheThumbnailTheyStartedWith)
+{
     loadPath(blueThenOrange());
-    trim(1, 4);
-    ASSERT_TRUE(editor_.currentTrimmedAsset()->isComposition());
-    // 2.5 s into the trimmed movie: 3.5 s of the file. Both windows move back to fit the 3 s kept.
-    awaitTask(editor_.generateThumbnails(2.5));
+    // At 6 s of 10 the large window moves back to 2 to 10 s: orange from 3 s into the clip.
+    awaitTask(editor_.generateThumbnails(6.0));
     ASSERT_TRUE(editor_.draft().thumbnail.has_value());
     QTemporaryDir out;
     dialogs_.folder = out.path();
+    // A new thumbnail, at 0 s, while the small clip is made: the folder's other files are of 6 s.
+    StandardOutput::setSink([this](const QString& line) {
+        printed_ << line;
+        if (line.startsWith(QStringLiteral("✅ Small preview video exported"))) {
+            VistrelDraft draft = editor_.draft();
+            draft.thumbnail->timestamp = 0;
+            editor_.setDraft(draft);
+        }
+    });
     awaitTask(editor_.exportThumbnails());
     ASSERT_EQ(dialogs_.shownFolders.size(), 1) << printed_.join('\n').toStdString();
-    const QString folder = dialogs_.shownFolders.first();
-    const QStringList clips{
-        awaitTask(editor_.generateThumbnailPreview(VistrelEditor::smallThumbnailSize, false)),
-        awaitTask(editor_.generateThumbnailPreview(VistrelEditor::largeThumbnailSize, true)),
-        folder + "/preview_small.mov", folder + "/preview_large.mov"};
-    for (const QString& clip : clips) {
-        SCOPED_TRACE(clip.toStdString());
-        EXPECT_NEAR(MediaInfo::probe(clip).duration, 3.0, 0.1);
-        EXPECT_EQ(timesNotShowing(clip, Shown::blue), QList<double>{});
-    }
+    const QString large = dialogs_.shownFolders.first() + "/preview_large.mov";
+    EXPECT_NEAR(MediaInfo::probe(large).duration, 8.0, 0.1);
+    EXPECT_EQ(timesNotShowing(large, Shown::orange, 3.25), QList<double>{});
 }
 
 TEST_F(VistrelEditorTest, ACreateShowsItsProgressThroughItsClipsUntilItHandsTheDraftOverOnce)

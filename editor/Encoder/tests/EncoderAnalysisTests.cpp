@@ -368,6 +368,46 @@ TEST(EncodingDriver, AReencodeLogsTheSummaryOfTheMovieWritten)
     }
 }
 
+TEST(EncodingDriver, AReencodeLogsItsKeyFramesAndFrameCountsAsItGoes)
+{
+    // 300 frames at 30 fps: a key frame every 4 s, a count every 120 frames read and encoded.
+    QTemporaryDir folder;
+    VistrelVideoEncoder encoder;
+    LogCapture log;
+    runJob(encoder, file("h264-10s.mp4"), folder.filePath("out.mov"));
+    ASSERT_EQ(encoder.encodingState(), EncodingState::completed);
+    const auto messages = [&](const QString& start) {
+        QStringList found;
+        for (const QString& line : log.lines) {
+            if (const qsizetype at = line.indexOf(start); at >= 0) {
+                found << line.mid(at);
+            }
+        }
+        return found;
+    };
+    EXPECT_EQ(messages("Keyframe at frame "),
+              (QStringList{"Keyframe at frame 0 (0s)", "Keyframe at frame 120 (4s)",
+                           "Keyframe at frame 240 (8s)"}));
+    EXPECT_EQ(messages("Processing frame "),
+              (QStringList{"Processing frame 120/300", "Processing frame 240/300"}));
+    EXPECT_EQ(messages("Processed "), QStringList{"Processed 300 frames with TSCL"});
+    EXPECT_EQ(messages("Encoded "), (QStringList{"Encoded 120/300 frames", "Encoded 240/300 frames"}));
+    EXPECT_EQ(messages("All "), QStringList{"All 300 frames encoded with TSCL"});
+}
+
+TEST(EncodingDriver, AMovieThatCannotBeCreatedIsAWriteErrorAndFailsTheJob)
+{
+    QTemporaryDir folder;
+    VistrelVideoEncoder encoder;
+    LogCapture log;
+    const JobRecord job = runJob(encoder, file("h264.mp4"), folder.filePath("missing/out.mov"));
+    ASSERT_EQ(job.events.last().kind, EncodingEvent::Kind::failed);
+    EXPECT_EQ(job.events.last().error->code, 22);
+    EXPECT_EQ(log.lines.filter("Write error: ").size(), 1) << log.lines.join('\n').toStdString();
+    EXPECT_TRUE(log.lines.filter("Writing error: ").isEmpty());
+    EXPECT_TRUE(log.lines.filter("created successfully").isEmpty());
+}
+
 TEST(EncodingDriver, TheOutputFollowsTheAnalysedMoviesRateNotTheRateOfTheCopyEncoded)
 {
     QTemporaryDir folder;
