@@ -146,6 +146,14 @@ Item {
                 anchors { right: parent.right; rightMargin: 50; verticalCenter: parent.verticalCenter; verticalCenterOffset: 4 }
                 width: 140
                 height: 36
+                // The thin material over the blurred artwork, then a faint tint and edge of the label colour.
+                Core.VisualEffectView {
+                    objectName: "playMaterial"
+                    anchors.fill: parent
+                    material: 26
+                    cornerRadius: height / 2
+                    backdrop: background
+                }
                 Rectangle {
                     anchors.fill: parent
                     radius: height / 2
