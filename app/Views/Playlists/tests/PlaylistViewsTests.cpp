@@ -531,8 +531,16 @@ TEST_F(PlaylistPagesViewTest, ScreenshotsOfTheDetailPage)
     QQuickItem* emptyState = named(QStringLiteral("emptyState"));
     ASSERT_TRUE(emptyState && emptyState->isVisible());
     QCoreApplication::processEvents();
-    ASSERT_TRUE(saveScreenshot(screenshots, QStringLiteral("playlist-empty"), grab(),
+    const QImage emptyShot = grab();
+    ASSERT_TRUE(saveScreenshot(screenshots, QStringLiteral("playlist-empty"), emptyShot,
                                {{QStringLiteral("emptyState"), inWindow(emptyState)}}));
+    // Without artwork or items the header shows the faint fill over the page's colour, not its shadow.
+    QQuickItem* placeholder = named(QStringLiteral("headerPlaceholder"));
+    ASSERT_TRUE(placeholder && placeholder->isVisible());
+    const int fill = qGray(emptyShot.pixel(centre(placeholder)));
+    const int around = qGray(emptyShot.pixel(QPoint(window_.width() / 2, 12)));
+    EXPECT_LT(fill, around - 5);
+    EXPECT_GT(fill, around - 30);
 }
 
 // The Play capsule lies on the thin material, which lightens the blurred artwork in the light and darkens
