@@ -135,6 +135,9 @@ Item {
                     allowsHitTesting: false
                     interactionExclusionFrames: controls.exclusionFrames
                     onTapped: payload => viewModel.openCard(payload.sectionID, payload.itemID)
+                    // The catalog card's menu for the item under the pointer; none when no shelf holds it.
+                    contextMenu: payload => viewModel.catalogItemMap(payload.sectionID, payload.itemID) !== undefined
+                                            ? shelfMenus.menuFor(payload.itemID) : null
                     onPointerLocationChanged: location => controls.pointerMoved(location)
                     promotedContent: Component {
                         Item {
@@ -254,6 +257,10 @@ Item {
         objectName: "cardMovieWindow"
         frame: page.cardPreview
         active: page.still && page.promotedCard !== null && page.cardPreview !== null && page.cardPreview.model.player !== null
+    }
+
+    VistrelPromotionContextMenu {
+        id: shelfMenus
     }
 
     EmptyStateView {

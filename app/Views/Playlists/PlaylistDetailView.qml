@@ -96,12 +96,20 @@ Item {
                     anchors.fill: parent
                     visible: detail.isFavorites
                 }
-                // Also for a file that is missing or no image.
+                // Also for a file that is missing or no image. The faint fill lies on the window's colour,
+                // which is what shows behind the header without an image: the frame's shadow must not show
+                // through it.
                 Rectangle {
+                    objectName: "headerPlaceholder"
                     anchors.fill: parent
                     visible: !detail.isFavorites && !headerImage.ready
                     radius: 10
-                    color: Qt.rgba(Core.Palette.label.r, Core.Palette.label.g, Core.Palette.label.b, 0.08)
+                    color: page.palette.window
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 10
+                        color: Qt.rgba(Core.Palette.label.r, Core.Palette.label.g, Core.Palette.label.b, 0.08)
+                    }
                 }
                 CrossFadeImage {
                     id: headerImage
@@ -146,6 +154,14 @@ Item {
                 anchors { right: parent.right; rightMargin: 50; verticalCenter: parent.verticalCenter; verticalCenterOffset: 4 }
                 width: 140
                 height: 36
+                // The thin material over the blurred artwork, then a faint tint and edge of the label colour.
+                Core.VisualEffectView {
+                    objectName: "playMaterial"
+                    anchors.fill: parent
+                    material: 26
+                    cornerRadius: height / 2
+                    backdrop: background
+                }
                 Rectangle {
                     anchors.fill: parent
                     radius: height / 2

@@ -621,6 +621,37 @@ TEST_F(DiscoverPageTest, HoveringAShelfShowsItsChevronsAndLiftsTheCardUnderThePo
     screenshot(QStringLiteral("discover-promoted"), {{"shelf", row}});
 }
 
+// A secondary click on a shelf card opens the catalog card's menu for that card: the seeded catalog is
+// neither in the library nor among the favourites, so it offers both entries, and the click opens no page.
+TEST_F(DiscoverPageTest, ARightClickOnAShelfCardOpensTheCatalogCardsMenu)
+{
+    QPoint onCard;
+    ASSERT_NO_FATAL_FAILURE(openOnStaffPicksFirstCard(onCard));
+    ASSERT_TRUE(processEventsUntil([&] {
+        hover(onCard);
+        return item(QStringLiteral("shelfPromotedCard")) != nullptr;
+    }));
+    const QList<BrowserRoute> before = services().router().browserRoute();
+    const std::function<QQuickItem*(QQuickItem*, const QString&)> menuItem = [&](QQuickItem* under,
+                                                                                 const QString& text) {
+        if (under->isVisible() && under->inherits("QQuickMenuItem") && under->property("text") == text) {
+            return under;
+        }
+        for (QQuickItem* child : under->childItems()) {
+            if (QQuickItem* found = menuItem(child, text)) {
+                return found;
+            }
+        }
+        return static_cast<QQuickItem*>(nullptr);
+    };
+    QTest::mouseClick(&window(), Qt::RightButton, {}, onCard);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return menuItem(root(), QStringLiteral("Download")) && menuItem(root(), QStringLiteral("Favorite"));
+    }));
+    EXPECT_EQ(services().router().browserRoute(), before);
+    screenshot(QStringLiteral("discover-card-menu"), {{"card", item(QStringLiteral("shelfPromotedCard"))}});
+}
+
 TEST_F(DiscoverPageTest, TheHoveredShelfCardPlaysItsPreviewClipUntilThePointerLeaves)
 {
     QPoint onCard;

@@ -1,3 +1,5 @@
+#include "Appearance.h"
+#include "ApplicationPalette.h"
 #include "EventWait.h"
 #include "PlaylistCardModel.h"
 #include "PlaylistDetailModel.h"
@@ -8,12 +10,13 @@
 #include "ScreenshotRegions.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QMimeData>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
@@ -528,8 +531,57 @@ TEST_F(PlaylistPagesViewTest, ScreenshotsOfTheDetailPage)
     QQuickItem* emptyState = named(QStringLiteral("emptyState"));
     ASSERT_TRUE(emptyState && emptyState->isVisible());
     QCoreApplication::processEvents();
-    ASSERT_TRUE(saveScreenshot(screenshots, QStringLiteral("playlist-empty"), grab(),
+    const QImage emptyShot = grab();
+    ASSERT_TRUE(saveScreenshot(screenshots, QStringLiteral("playlist-empty"), emptyShot,
                                {{QStringLiteral("emptyState"), inWindow(emptyState)}}));
+    // Without artwork or items the header shows the faint fill over the page's colour, not its shadow.
+    QQuickItem* placeholder = named(QStringLiteral("headerPlaceholder"));
+    ASSERT_TRUE(placeholder && placeholder->isVisible());
+    const int fill = qGray(emptyShot.pixel(centre(placeholder)));
+    const int around = qGray(emptyShot.pixel(QPoint(window_.width() / 2, 12)));
+    EXPECT_LT(fill, around - 5);
+    EXPECT_GT(fill, around - 30);
+}
+
+// The Play capsule lies on the thin material, which lightens the blurred artwork in the light and darkens
+// it in the dark; the faint label-coloured tint alone would do the opposite in both.
+TEST_F(PlaylistPagesViewTest, ThePlayControlLiesOnTheThinMaterialInBothAppearances)
+{
+    const QString red = writeImage(QStringLiteral("red.png"), QColor(220, 30, 30), QSize(300, 300));
+    Playlist mix = playlist(QStringLiteral("Red Evening"), {QStringLiteral("a"), QStringLiteral("b")});
+    mix.artworkURL = QUrl::fromLocalFile(red);
+    start({mix});
+    // The application's palette follows the appearance, as the application's own does.
+    const ApplicationPalette palette(Appearance::shared());
+    const auto light = qScopeGuard([] { Appearance::shared().forceDark(std::nullopt); });
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        Appearance::shared().forceDark(dark);
+        ASSERT_TRUE(showPage("PlaylistDetailView.qml", detailRoute(mix.id)));
+        QQuickItem* header = named(QStringLiteral("headerArtwork"));
+        QQuickItem* play = named(QStringLiteral("playButton"));
+        ASSERT_TRUE(header && play && named(QStringLiteral("playMaterial")));
+        ASSERT_TRUE(processEventsUntil([&] { return redDominant(grab().pixelColor(centre(header))); }, 5000));
+        QCoreApplication::processEvents();
+        const QImage shot = grab();
+        const QRectF capsule = inWindow(play);
+        ASSERT_TRUE(saveScreenshot(screenshots,
+                                   dark ? QStringLiteral("playlist-detail-dark")
+                                        : QStringLiteral("playlist-detail-light"),
+                                   shot, {{QStringLiteral("playButton"), capsule}}));
+        // Left of the symbol and its title, and just outside the capsule on the same line.
+        const int y = int(capsule.center().y());
+        const QColor inside = shot.pixelColor(int(capsule.left()) + 14, y);
+        const QColor outside = shot.pixelColor(int(capsule.left()) - 10, y);
+        if (dark) {
+            EXPECT_LT(inside.red(), outside.red() - 6)
+                << inside.name().toStdString() << " on " << outside.name().toStdString();
+        } else {
+            EXPECT_GT(inside.green(), outside.green() + 6)
+                << inside.name().toStdString() << " on " << outside.name().toStdString();
+        }
+        root_.reset();
+    }
 }
 
 TEST_F(PlaylistPagesViewTest, TheHeaderCrossFadesOnlyFromAShownImage)
