@@ -28,7 +28,9 @@ Item {
                                         && Window.window.visibility !== Window.Hidden
     readonly property bool appeared: visible && windowShown
     // Nothing on the page moves: its playing movies can be drawn in windows of their own.
-    readonly property bool still: appeared && !heroMoving && !scrollView.scrollView.moving
+    // A menu or another popup is drawn in the page's window, under any window of its own over the page.
+    readonly property bool popupOpen: Overlay.overlay !== null && Overlay.overlay.visible
+    readonly property bool still: appeared && !heroMoving && !scrollView.scrollView.moving && !popupOpen
                                   && (promotedCard === null || promotedCard.settled)
     property bool heroMoving: false
     // The promoted shelf card, and its preview view while it has one.

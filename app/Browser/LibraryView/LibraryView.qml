@@ -28,7 +28,10 @@ Item {
     Window.onWindowChanged: pageModel.setWindow(Window.window)
 
     // Quick Look open and still in a shown window, over a movie file.
+    // A menu or another popup is drawn in the page's window, under any window of its own over the page.
+    readonly property bool popupOpen: Overlay.overlay !== null && Overlay.overlay.visible
     readonly property bool quickLookStill: quickLookSpring.value === 1 && overlay.panelFrame.visible && page.visible
+                                           && !popupOpen
                                            && overlay.model.previewFile.toString() !== "" && Window.window !== null
                                            && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
     // What lies under the panel, or its movie, changed: the panel's window is made again over new grabs.

@@ -218,13 +218,17 @@ protected:
     }
     bool noMovieWindows()
     {
-        const QList<QQuickWindow*> children = window().findChildren<QQuickWindow*>(Qt::FindDirectChildrenOnly);
+        const QList<QQuickWindow*> children =
+            window().findChildren<QQuickWindow*>(Qt::FindDirectChildrenOnly);
         return std::none_of(children.cbegin(), children.cend(), [](const QQuickWindow* child) {
             return child->objectName().endsWith(QLatin1String("MovieWindow"));
         });
     }
     // Where the page shows `movie`: its rectangle cut by the page, which clips what bleeds beside it.
-    QRect shownRect(const QQuickItem* movie) { return (sceneRect(movie) & sceneRect(item(QStringLiteral("discoverPage")))).toAlignedRect(); }
+    QRect shownRect(const QQuickItem* movie)
+    {
+        return (sceneRect(movie) & sceneRect(item(QStringLiteral("discoverPage")))).toAlignedRect();
+    }
 
     // All of the window on the screen, whose picture is compared with the window's own.
     void placeOnScreen()
@@ -260,8 +264,8 @@ protected:
         const QImage page = window().grabWindow();
         for (const QPoint& point : points) {
             EXPECT_TRUE(near(onScreen(point), page.pixelColor(point), 6))
-                << point.x() << "," << point.y() << " screen " << onScreen(point).name().toStdString() << " page "
-                << page.pixelColor(point).name().toStdString();
+                << point.x() << "," << point.y() << " screen " << onScreen(point).name().toStdString()
+                << " page " << page.pixelColor(point).name().toStdString();
         }
     }
 
@@ -331,8 +335,10 @@ protected:
             scroller = scroller->parentItem();
         }
         ASSERT_NE(scroller, nullptr);
-        scroller->setProperty("contentY", scroller->property("contentY").toDouble() + sceneRect(card).bottom() - 800);
-        ASSERT_TRUE(processEventsUntil([&] { return sceneRect(card).bottom() < 1000 && card->property("settled").toBool(); }));
+        scroller->setProperty("contentY",
+                              scroller->property("contentY").toDouble() + sceneRect(card).bottom() - 800);
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return sceneRect(card).bottom() < 1000 && card->property("settled").toBool(); }));
         const QRectF frame = sceneRect(card);
         onCard = QPointF(frame.center().x(), frame.top() + frame.height() * 0.3).toPoint();
     }
@@ -559,7 +565,8 @@ TEST_F(DiscoverPageTest, TheStillHeroDrawsItsClipInAWindowOfItsOwnThatLetsThePoi
     ASSERT_TRUE(processEventsUntil([&] { return clipIsShowing(); }, 20000));
     ASSERT_TRUE(waitForHeroColour(blue));
     QQuickWindow* child = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] { return (child = movieWindow(QStringLiteral("heroMovieWindow"))) != nullptr; }));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return (child = movieWindow(QStringLiteral("heroMovieWindow"))) != nullptr; }));
     EXPECT_EQ(child->geometry(), shownRect(controller()->previewView()));
     EXPECT_TRUE(child->flags().testFlag(Qt::WindowTransparentForInput));
     EXPECT_TRUE(child->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
@@ -569,10 +576,27 @@ TEST_F(DiscoverPageTest, TheStillHeroDrawsItsClipInAWindowOfItsOwnThatLetsThePoi
     const QRectF dots = sceneRect(item(QStringLiteral("pageDots")));
     const QRect hero = child->geometry();
     ASSERT_NO_FATAL_FAILURE(expectDrawnAsThePageDraws(
-        child, {heroCentre(), title.center().toPoint(), (title.topLeft() + QPointF(4, title.height() / 2)).toPoint(),
-                dots.center().toPoint(), hero.topLeft() + QPoint(2, 2), hero.bottomRight() - QPoint(2, 2),
-                QPoint(hero.center().x(), hero.bottom() - 20)}));
+        child,
+        {heroCentre(), title.center().toPoint(), (title.topLeft() + QPointF(4, title.height() / 2)).toPoint(),
+         dots.center().toPoint(), hero.topLeft() + QPoint(2, 2), hero.bottomRight() - QPoint(2, 2),
+         QPoint(hero.center().x(), hero.bottom() - 20)}));
     screenshot(QStringLiteral("discover-hero-window"), {{"hero", item(QStringLiteral("discoverHero"))}});
+
+    // A menu opened by a real click is drawn in the page's window, over the clip: the clip's window makes way
+    // for it while it shows, and comes back once it closes.
+    const QRectF bar = sceneRect(item(QStringLiteral("menuBar")));
+    const QPoint firstTitle = window().mapToGlobal(QPointF(bar.left() + 20, bar.center().y()).toPoint());
+    xdo({QStringLiteral("mousemove"), QString::number(firstTitle.x()), QString::number(firstTitle.y()),
+         QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return item(QStringLiteral("discoverPage"))->property("popupOpen").toBool(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return noMovieWindows(); }));
+    // Long enough for the window to have been made again over the menu on new grabs.
+    EXPECT_FALSE(processEventsUntil([&] { return !noMovieWindows(); }, 5000))
+        << "the clip's window covers the menu";
+    xdo({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(
+        processEventsUntil([&] { return movieWindow(QStringLiteral("heroMovieWindow")) != nullptr; }));
 
     // A real drag over it reaches the page, which pages on with its clip back in the page's window.
     const QPoint from = window().mapToGlobal(heroCentre());
@@ -580,8 +604,8 @@ TEST_F(DiscoverPageTest, TheStillHeroDrawsItsClipInAWindowOfItsOwnThatLetsThePoi
     QStringList drag = {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
                         QStringLiteral("mousedown"), QStringLiteral("1")};
     for (int i = 1; i <= 6; ++i) {
-        drag << QStringLiteral("mousemove") << QString::number(from.x() - i * step) << QString::number(from.y())
-             << QStringLiteral("sleep") << QStringLiteral("0.03");
+        drag << QStringLiteral("mousemove") << QString::number(from.x() - i * step)
+             << QString::number(from.y()) << QStringLiteral("sleep") << QStringLiteral("0.03");
     }
     drag << QStringLiteral("mouseup") << QStringLiteral("1");
     xdo(drag);
@@ -673,7 +697,6 @@ TEST_F(DiscoverPageTest, TheHoveredShelfCardPlaysItsPreviewClipUntilThePointerLe
     EXPECT_TRUE(processEventsUntil([&] { return promoted->property("settled").toBool(); }));
     screenshot(QStringLiteral("discover-card-preview"), {{"card", promoted}, {"shelf", shelfRows()[1]}});
 
-
     // The clip goes with the pointer, and its player with it.
     hover(sceneRect(item(QStringLiteral("discoverHero"))).center());
     EXPECT_TRUE(processEventsUntil([&] { return item(QStringLiteral("shelfCardPreview")) == nullptr; }))
@@ -708,18 +731,22 @@ TEST_F(DiscoverPageTest, TheStillHoveredCardUnderThePlayingHeroDrawsItsPreviewIn
     ASSERT_TRUE(clip) << "the clip stays while the pointer does";
     EXPECT_EQ(child->geometry(), shownRect(clip));
     EXPECT_TRUE(child->flags().testFlag(Qt::WindowTransparentForInput));
-    ASSERT_TRUE(processEventsUntil([&] { return movieWindow(QStringLiteral("heroMovieWindow")) != nullptr; }, 30000));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return movieWindow(QStringLiteral("heroMovieWindow")) != nullptr; }, 30000));
     // This clip moves on from the page's last frame: its middle is only seen to show it, not black.
     const QRectF card = sceneRect(clip);
-    ASSERT_NO_FATAL_FAILURE(expectDrawnAsThePageDraws(
-        child, {QPoint(int(card.left()) + 2, int(card.top()) + 2), QPoint(int(card.right()) - 3, int(card.bottom()) - 3),
-                QPoint(int(card.left()) + 30, int(card.bottom()) - 18), QPoint(int(card.center().x()), int(card.top()) + 4)}));
+    ASSERT_NO_FATAL_FAILURE(
+        expectDrawnAsThePageDraws(child, {QPoint(int(card.left()) + 2, int(card.top()) + 2),
+                                          QPoint(int(card.right()) - 3, int(card.bottom()) - 3),
+                                          QPoint(int(card.left()) + 30, int(card.bottom()) - 18),
+                                          QPoint(int(card.center().x()), int(card.top()) + 4)}));
     EXPECT_FALSE(near(onScreen(onFirstCard), Qt::black, 30)) << onScreen(onFirstCard).name().toStdString();
     screenshot(QStringLiteral("discover-card-window"), {{"card", item(QStringLiteral("shelfPromotedCard"))}});
 
     // The pointer leaves: the card and its window go.
     hover(heroCentre());
-    EXPECT_TRUE(processEventsUntil([&] { return movieWindow(QStringLiteral("cardMovieWindow")) == nullptr; }));
+    EXPECT_TRUE(
+        processEventsUntil([&] { return movieWindow(QStringLiteral("cardMovieWindow")) == nullptr; }));
 }
 
 TEST_F(DiscoverNoCardPreviewTest, TheHoveredShelfCardKeepsItsArtwork)
@@ -782,8 +809,9 @@ TEST_F(DiscoverPageTest, ACoveringPagePausesTheClipAndTheLibraryAndBackRestoresT
     QTest::mouseClick(&window(), Qt::LeftButton, {}, sceneRect(right).center().toPoint());
     // Where the command's animation ends: the second card after the leading margin.
     const double shelfX = 320 + 12 - 30;
-    ASSERT_TRUE(processEventsUntil([&] { return std::abs(row->property("contentX").toDouble() - shelfX) < 1; }))
-        << row->property("contentX").toDouble();
+    ASSERT_TRUE(processEventsUntil([&] {
+        return std::abs(row->property("contentX").toDouble() - shelfX) < 1;
+    })) << row->property("contentX").toDouble();
     auto* video = qobject_cast<VideoRenderItem*>(controller()->previewView());
 
     // A page pushed above Discover covers it: nothing decodes until it goes again.
@@ -816,7 +844,8 @@ TEST_F(DiscoverPageTest, ACoveringPagePausesTheClipAndTheLibraryAndBackRestoresT
     const int framesWhileCovered = video->framesDrawn();
     ASSERT_TRUE(delegate_->router().pop());
     ASSERT_TRUE(processEventsUntil([&] {
-        return video->isVisible() && (video->framesDrawn() > framesWhileCovered + 2 || movieWindow(QStringLiteral("heroMovieWindow")));
+        return video->isVisible() && (video->framesDrawn() > framesWhileCovered + 2 ||
+                                      movieWindow(QStringLiteral("heroMovieWindow")));
     }));
     EXPECT_EQ(player->loadCount(), loads) << "the same clip resumes";
 
@@ -885,8 +914,9 @@ TEST_F(DiscoverEmptyTest, WithoutACatalogThePageShowsItsEmptyStateInPlaceOfHeroA
     EXPECT_TRUE(sections().isEmpty());
     EXPECT_EQ(item(QStringLiteral("discoverHero")), nullptr);
     QTest::qWait(300);
-    screenshot(QStringLiteral("discover-empty"), {{"page", item(QStringLiteral("discoverPage"))},
-                                                  {"emptyState", item(QStringLiteral("discoverEmptyState"))}});
+    screenshot(QStringLiteral("discover-empty"),
+               {{"page", item(QStringLiteral("discoverPage"))},
+                {"emptyState", item(QStringLiteral("discoverEmptyState"))}});
 }
 
 TEST_F(DiscoverPageTest, TheWheelOverTheHeroOrAShelfBringsTheLastShelfIntoView)
