@@ -208,6 +208,7 @@ Item {
             highlighted: true
             enabled: !inspectorModel.isCreateDisabled
             opacity: inspectorModel.isCreateDisabled ? 0.5 : 1
+            Behavior on opacity { StandardFade {} }
             ToolTip.visible: hovered && inspectorModel.sizeWarningText !== ""
             ToolTip.text: inspectorModel.sizeWarningText
             onClicked: inspectorModel.create()

@@ -214,9 +214,15 @@ TEST_F(EditorScreenTest, FromTheEmptyPaneToALoadedMovieAndItsPublishFields)
     click("publishSwitch");
     EXPECT_TRUE(editor_.shouldPublish());
     EXPECT_TRUE(item("metadataFields")->isVisible());
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return item("metadataBlock")->property("presence").toReal() == 1.0; }, hangGuard));
     EXPECT_FALSE(item("createButton")->isEnabled()) << "no category, no tags";
+    // The button's dimming eases in with the switch rather than jumping.
+    EXPECT_GT(item("createButton")->opacity(), 0.5);
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            return item("metadataBlock")->property("presence").toReal() == 1.0 &&
+                   item("createButton")->opacity() == 0.5;
+        },
+        hangGuard));
     click("tagsField");
     type("sea waves,calm");
     EXPECT_EQ(editor_.draft().tags, QStringLiteral("sea,waves,calm"));
