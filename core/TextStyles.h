@@ -17,6 +17,7 @@ class TextStyles : public QObject {
     Q_PROPERTY(int body READ bodySize CONSTANT)
     Q_PROPERTY(int callout READ calloutSize CONSTANT)
     Q_PROPERTY(int subheadline READ subheadlineSize CONSTANT)
+    Q_PROPERTY(int footnote READ footnoteSize CONSTANT)
     Q_PROPERTY(int caption READ captionSize CONSTANT)
 
 public:
@@ -30,6 +31,7 @@ public:
     static constexpr int body = 13;
     static constexpr int callout = 12;
     static constexpr int subheadline = 11;
+    static constexpr int footnote = 10;
     static constexpr int caption = 10;
 
     int largeTitleSize() const { return largeTitle; }
@@ -40,5 +42,6 @@ public:
     int bodySize() const { return body; }
     int calloutSize() const { return callout; }
     int subheadlineSize() const { return subheadline; }
+    int footnoteSize() const { return footnote; }
     int captionSize() const { return caption; }
 };

@@ -81,6 +81,15 @@ protected:
         QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(*target));
     }
 
+    // Switches publishing on and waits, as a person would, for the fields to finish sliding in.
+    void switchPublishingOn()
+    {
+        click(QStringLiteral("publishSwitch"));
+        QQuickItem* block = waitForItem(QStringLiteral("metadataBlock"));
+        ASSERT_NE(block, nullptr);
+        ASSERT_TRUE(processEventsUntil([&] { return block->property("presence").toReal() == 1.0; }));
+    }
+
     void type(const QString& text)
     {
         for (const QChar c : text) {
@@ -145,7 +154,7 @@ protected:
         type(title);
         EXPECT_EQ(editor().draft().title, title);
         if (!editor().shouldPublish()) {
-            click(QStringLiteral("publishSwitch"));
+            switchPublishingOn();
         }
         click(QStringLiteral("tagsField"));
         type(tags);
@@ -270,7 +279,7 @@ TEST_F(EditorWindowTest, AMovieChosenWithBrowseIsSetUpByMouseAndKeysForPublishin
     ASSERT_NE(create, nullptr);
     EXPECT_TRUE(create->isEnabled());
 
-    click(QStringLiteral("publishSwitch"));
+    switchPublishingOn();
     EXPECT_TRUE(editor().shouldPublish());
     EXPECT_FALSE(create->isEnabled()) << "no category, no tags";
     click(QStringLiteral("tagsField"));

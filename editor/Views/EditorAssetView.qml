@@ -140,9 +140,11 @@ Item {
                 RowLayout {
                     visible: !root.isDragOver
                     Layout.fillWidth: true
-                    Rectangle { Layout.fillWidth: true; height: 1; color: Qt.rgba(0.5, 0.5, 0.5, 0.3) }
+                    readonly property color lineColor: Qt.rgba(palette.placeholderText.r, palette.placeholderText.g,
+                                                               palette.placeholderText.b, 0.3)
+                    Rectangle { Layout.fillWidth: true; height: 1; color: parent.lineColor }
                     Text { text: qsTr("or"); font.pixelSize: TextStyles.caption; color: palette.placeholderText; leftPadding: 8; rightPadding: 8 }
-                    Rectangle { Layout.fillWidth: true; height: 1; color: Qt.rgba(0.5, 0.5, 0.5, 0.3) }
+                    Rectangle { Layout.fillWidth: true; height: 1; color: parent.lineColor }
                 }
                 Button {
                     id: browseForVideo

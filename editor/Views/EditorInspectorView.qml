@@ -87,7 +87,18 @@ Item {
                             Behavior on opacity { StandardFade {} }
                             leftPadding: 12; rightPadding: 12; topPadding: 6; bottomPadding: 6
                             onClicked: inspectorModel.setThumbnailFromCurrentTime()
-                            background: Rectangle { radius: 8; color: Qt.rgba(1, 1, 1, 0.22) }
+                            // A faint veil over the thumbnail, lifted by a soft shadow.
+                            background: Item {
+                                implicitHeight: 26
+                                OuterShadow {
+                                    anchors.fill: parent
+                                    cornerRadius: 8
+                                    color: Qt.rgba(0, 0, 0, 0.3)
+                                    radius: 4
+                                    offsetY: 2
+                                }
+                                Rectangle { anchors.fill: parent; radius: 8; color: Qt.rgba(1, 1, 1, 0.22) }
+                            }
                             contentItem: Row {
                                 spacing: 5
                                 SymbolImage { anchors.verticalCenter: parent.verticalCenter; width: 13; height: 13; name: "camera.fill"; color: "white" }
@@ -101,7 +112,7 @@ Item {
                         visible: !root.vistrelEditor.hasVideo
                         spacing: 12
                         SymbolImage { Layout.alignment: Qt.AlignHCenter; width: 34; height: 34; name: "video.badge.plus"; color: "#8E8E93"; pointSize: 32 }
-                        Text { Layout.alignment: Qt.AlignHCenter; text: qsTr("Browse Video"); font.pixelSize: 12; color: "#8E8E93" }
+                        Text { objectName: "browseVideoText"; Layout.alignment: Qt.AlignHCenter; text: qsTr("Browse Video"); font.pixelSize: TextStyles.footnote; color: "#8E8E93" }
                     }
                     HoverHandler { id: hover }
                     TapHandler { onTapped: inspectorModel.browse() }
@@ -165,13 +176,25 @@ Item {
                     }
                 }
 
-                MetadataFields {
-                    objectName: "metadataFields"
+                // The fields fade in as they move down from the top edge, and leave the same way.
+                Item {
+                    id: metadataBlock
+                    objectName: "metadataBlock"
                     Layout.fillWidth: true
-                    visible: root.vistrelEditor.shouldPublish
-                    opacity: visible ? 1 : 0
-                    Behavior on opacity { StandardFade {} }
-                    inspector: inspectorModel
+                    clip: true
+                    property real presence: root.vistrelEditor.shouldPublish ? 1 : 0
+                    Behavior on presence { StandardFade {} }
+                    implicitHeight: metadataFields.implicitHeight * presence
+                    visible: root.vistrelEditor.shouldPublish || presence > 0
+
+                    MetadataFields {
+                        id: metadataFields
+                        objectName: "metadataFields"
+                        width: parent.width
+                        y: -(1 - metadataBlock.presence) * implicitHeight
+                        opacity: metadataBlock.presence
+                        inspector: inspectorModel
+                    }
                 }
             }
         }
@@ -185,6 +208,7 @@ Item {
             highlighted: true
             enabled: !inspectorModel.isCreateDisabled
             opacity: inspectorModel.isCreateDisabled ? 0.5 : 1
+            Behavior on opacity { StandardFade {} }
             ToolTip.visible: hovered && inspectorModel.sizeWarningText !== ""
             ToolTip.text: inspectorModel.sizeWarningText
             onClicked: inspectorModel.create()

@@ -10,6 +10,7 @@
 #include "EventWait.h"
 #include "ExportState.h"
 #include "Fixtures.h"
+#include "ImageContrast.h"
 #include "QuickItemSearch.h"
 #include "SourceAssetInfo.h"
 
@@ -214,6 +215,14 @@ TEST_F(EditorScreenTest, FromTheEmptyPaneToALoadedMovieAndItsPublishFields)
     EXPECT_TRUE(editor_.shouldPublish());
     EXPECT_TRUE(item("metadataFields")->isVisible());
     EXPECT_FALSE(item("createButton")->isEnabled()) << "no category, no tags";
+    // The button's dimming eases in with the switch rather than jumping.
+    EXPECT_GT(item("createButton")->opacity(), 0.5);
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            return item("metadataBlock")->property("presence").toReal() == 1.0 &&
+                   item("createButton")->opacity() == 0.5;
+        },
+        hangGuard));
     click("tagsField");
     type("sea waves,calm");
     EXPECT_EQ(editor_.draft().tags, QStringLiteral("sea,waves,calm"));
@@ -381,8 +390,28 @@ TEST_F(EditorScreenTest, TheDetailsAndFieldsKeepTheirSpacingsTextStylesSymbolsAn
 {
     const ApplicationPalette palette(Appearance::shared());
     const Palette colours(Appearance::shared());
-    editor_.setShouldPublish(true);
-    ASSERT_TRUE(processEventsUntil([&] { return item("metadataFields")->isVisible(); }, hangGuard));
+    // The publishing fields come down from the top edge as they fade in, and leave the same way.
+    QQuickItem* block = item("metadataBlock");
+    ASSERT_NE(block, nullptr);
+    const auto presence = [&] { return block->property("presence").toReal(); };
+    for (int round = 0; round < 2; ++round) {
+        editor_.setShouldPublish(true);
+        EXPECT_TRUE(item("metadataFields")->isVisible());
+        EXPECT_LT(presence(), 1.0) << "shown at once, without its transition";
+        ASSERT_TRUE(processEventsUntil([&] { return presence() == 1.0; }, hangGuard));
+        EXPECT_EQ(item("metadataFields")->y(), 0.0);
+        EXPECT_EQ(item("metadataFields")->opacity(), 1.0);
+        // The column lays the block out at its full height on its next polish.
+        EXPECT_TRUE(processEventsUntil(
+            [&] { return block->height() == item("metadataFields")->implicitHeight(); }, hangGuard))
+            << block->height();
+        if (round == 0) {
+            editor_.setShouldPublish(false);
+            EXPECT_TRUE(item("metadataFields")->isVisible()) << "gone at once, without its transition";
+            ASSERT_TRUE(processEventsUntil([&] { return !item("metadataFields")->isVisible(); }, hangGuard));
+            EXPECT_FALSE(block->isVisible()) << "the hidden fields keep a place";
+        }
+    }
     ASSERT_NE(item("linkFields"), nullptr);
     EXPECT_EQ(item("linkFields")->property("spacing").toReal(), 6.0);
     QList<QQuickItem*> captions = findVisibleItems(item("inspectorView"), QStringLiteral("caption"));
@@ -397,6 +426,22 @@ TEST_F(EditorScreenTest, TheDetailsAndFieldsKeepTheirSpacingsTextStylesSymbolsAn
             EXPECT_EQ(text->property("color").value<QColor>().rgba(), colour.rgba());
         }
     }
+
+    // The thumbnail's placeholder is footnote text that stays readable on its black area in either
+    // appearance.
+    const QQuickItem* browseVideo = item("browseVideoText");
+    ASSERT_NE(browseVideo, nullptr);
+    EXPECT_EQ(browseVideo->property("font").value<QFont>().pixelSize(), TextStyles::footnote);
+    for (const bool dark : {false, true}) {
+        Appearance::shared().forceDark(dark);
+        const QImage drawn = save(dark ? QStringLiteral("inspector-browse-video-dark")
+                                       : QStringLiteral("inspector-browse-video"),
+                                  {"browsePlaceholder"});
+        const QQuickItem* placeholder = item("browsePlaceholder");
+        EXPECT_GE(imageContrast(drawn, placeholder->mapRectToScene(placeholder->boundingRect()), 0), 3.0)
+            << (dark ? "dark" : "light");
+    }
+    Appearance::shared().forceDark(std::nullopt);
 
     // Each category of the menu draws its own symbol.
     click("categoryMenuButton");

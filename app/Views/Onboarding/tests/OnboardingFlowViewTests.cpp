@@ -1,5 +1,6 @@
 #include "AppNavigationModel.h"
 #include "Appearance.h"
+#include "ImageContrast.h"
 #include "OnboardingManager.h"
 #include "ProfileManager.h"
 #include "QuickItemSearch.h"
@@ -89,27 +90,6 @@ protected:
     {
         return findItem(page(index), QStringLiteral("styleChip:") + QLatin1String(raw));
     }
-    // The contrast ratio of the lightest and the darkest pixel inside `rect` of `image` (a bar and its
-    // title).
-    static double contrast(const QImage& image, const QRectF& rect)
-    {
-        const auto linear = [](double channel) {
-            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-        };
-        double darkest = 1;
-        double lightest = 0;
-        const QRect inside = rect.toRect().adjusted(6, 6, -6, -6);
-        for (int y = inside.top(); y <= inside.bottom(); ++y) {
-            for (int x = inside.left(); x <= inside.right(); ++x) {
-                const QColor pixel = image.pixelColor(x, y);
-                const double luminance = 0.2126 * linear(pixel.redF()) + 0.7152 * linear(pixel.greenF()) +
-                                         0.0722 * linear(pixel.blueF());
-                darkest = std::min(darkest, luminance);
-                lightest = std::max(lightest, luminance);
-            }
-        }
-        return (lightest + 0.05) / (darkest + 0.05);
-    }
     // Pixels of the accent colour in `rect` of `image`.
     static int accentPixels(const QImage& image, const QRectF& rect)
     {
@@ -161,11 +141,11 @@ TEST_F(OnboardingFlowViewTest, AFreshHomeGoesThroughTheTourAndSavesThreeStyles)
         EXPECT_FALSE(boundsInScene(dots).intersects(boundsInScene(continueButton)));
     }
     // The disabled Continue is still readable, in either appearance.
-    EXPECT_GE(contrast(empty, boundsInScene(continueButton)), 3.0);
+    EXPECT_GE(imageContrast(empty, boundsInScene(continueButton)), 3.0);
     Appearance::shared().forceDark(true);
     const QImage emptyDark = settled();
     save("onboarding-styles-empty-dark", emptyDark, {{"continue", boundsInScene(continueButton)}});
-    EXPECT_GE(contrast(emptyDark, boundsInScene(continueButton)), 3.0);
+    EXPECT_GE(imageContrast(emptyDark, boundsInScene(continueButton)), 3.0);
     Appearance::shared().forceDark(false);
 
     waitForChips(1);
