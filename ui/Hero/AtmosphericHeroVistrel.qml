@@ -5,7 +5,8 @@ import Vistrel.UI
 // The atmosphere behind a hero page: the base colour, the hero media with its vignette (moving up with
 // the scroll), the blurred artwork crossfading between pages under the tinted transition material, both
 // fading in across the hero's bottom edge, and the boundary band on that edge. With "flatAtmosphere"
-// only the base colour. Takes no pointer input.
+// only the base colour; with "noCompositing" nothing is flattened into a texture first. Takes no pointer
+// input.
 Item {
     id: atmosphere
 
@@ -23,6 +24,7 @@ Item {
     readonly property color backgroundColor: configuration.backgroundColor.valid ? configuration.backgroundColor
                                                                                   : AtmosphereBase.color
     readonly property bool flat: VistrelPerformanceIsolation.isModeEnabled("flatAtmosphere")
+    readonly property bool composited: !VistrelPerformanceIsolation.isModeEnabled("noCompositing")
     readonly property alias backgroundModel: background
 
     enabled: false
@@ -152,7 +154,7 @@ Item {
                 width: parent.width
                 height: endRow - firstRow
                 visible: heroMedia.visible || composite.visible
-                layer.enabled: true
+                layer.enabled: atmosphere.composited
 
                 Item {
                     y: -overMedia.firstRow

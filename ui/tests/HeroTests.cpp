@@ -1,9 +1,11 @@
 #include "AtmosphericHeroBackgroundModel.h"
 #include "AtmosphericHeroScrollModel.h"
+#include "EnvironmentOverride.h"
 #include "ImageFill.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <memory>
@@ -83,6 +85,39 @@ AtmosphericHeroScrollView {
     EXPECT_EQ(model->heroHeight(), 852);
     view->setProperty("height", 700);
     EXPECT_EQ(model->heroHeight(), 752);
+}
+
+// The media's vignette and the composite over it are flattened into one texture, unless the mode list
+// says "noCompositing". Each test runs in a process of its own, which reads the list once.
+namespace {
+bool overMediaIsFlattened(const QByteArray& modes)
+{
+    const EnvironmentOverride override("VISTREL_DISCOVER_PERF_MODE", modes);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+import Vistrel.UI
+AtmosphericHeroVistrel { width: 800; height: 600; itemCount: 1 })",
+                      QUrl());
+    const std::unique_ptr<QObject> view(component.create());
+    EXPECT_TRUE(view) << component.errorString().toStdString();
+    const auto* overMedia =
+        view ? view->findChild<QQuickItem*>(QStringLiteral("atmosphereOverMedia")) : nullptr;
+    EXPECT_TRUE(overMedia);
+    return overMedia && overMedia->property("layer").value<QObject*>()->property("enabled").toBool();
+}
+} // namespace
+
+TEST(AtmosphericHeroVistrel, ItsMediaOverlayIsDrawnThroughOneTexture)
+{
+    EXPECT_TRUE(overMediaIsFlattened(""));
+}
+
+TEST(AtmosphericHeroVistrel, NoCompositingDrawsItsMediaOverlayDirectly)
+{
+    EXPECT_FALSE(overMediaIsFlattened("noAtmosphere,noCompositing"));
 }
 
 TEST(AtmosphericHeroScrollModel, TheScrollOffsetIsClampedAndThinned)

@@ -104,6 +104,12 @@ QCoro::Task<void> BrowseDataSource::loadMore()
     const TagBlocking blocking = services_.tagBlocking ? services_.tagBlocking() : TagBlocking();
     const RecordCheck check{filters_, baseKeywords_, search, blocking};
     const BrowseSortOption sortOption = filters_.sortOption;
+    // Results for a text with no word to look for (one letter, punctuation) are none, not everything.
+    if (!search && searchQuery_ && !searchQuery_->trimmed().isEmpty()) {
+        setHasMoreData(false);
+        finish({});
+        co_return;
+    }
     try {
         if (services_.accountChecked) {
             QCoro::Task<> checking = services_.accountChecked();

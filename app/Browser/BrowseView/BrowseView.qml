@@ -27,6 +27,12 @@ Item {
     readonly property alias grid: grid
     readonly property Component toolbarItems: toolbarRow
 
+    component DotEase: NumberAnimation {
+        duration: 200
+        easing.type: Easing.Bezier
+        easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
+    }
+
     BrowsePageModel {
         id: pageModel
         environment: page.environment
@@ -173,6 +179,16 @@ Item {
                 objectName: "filterButton"
                 anchors.verticalCenter: parent.verticalCenter
                 onClicked: filterPopup.opened ? filterPopup.close() : filterPopup.open()
+                // Bordered, in the colours of either appearance rather than the toolkit style's own.
+                background: Rectangle {
+                    objectName: "filterButtonBezel"
+                    implicitHeight: 28
+                    radius: 6
+                    color: Core.Palette.isDark ? Qt.rgba(1, 1, 1, filterButton.down ? 0.26 : 0.16)
+                                               : (filterButton.down ? "#e4e4e4" : "#ffffff")
+                    border.width: 0.5
+                    border.color: Core.Palette.isDark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.16)
+                }
                 contentItem: Row {
                     spacing: 6
                     clip: true
@@ -181,6 +197,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "line.3.horizontal.decrease.circle"
                         pointSize: 13
+                        color: Core.Palette.label
                     }
 
                     Column {
@@ -208,43 +225,70 @@ Item {
                                 color: Core.Palette.secondaryLabel
                             }
 
-                            Repeater {
-                                model: pageModel.colorDots
-                                Rectangle {
-                                    id: dot
-                                    required property var modelData
-                                    objectName: "dot " + modelData.raw
-                                    // A colour added grows in while the others stay.
-                                    Component.onCompleted: growing.start()
-                                    ParallelAnimation {
-                                        id: growing
-                                        NumberAnimation {
-                                            target: dot
-                                            property: "scale"
-                                            from: 0.00001
-                                            to: 1
-                                            duration: 200
-                                            easing.type: Easing.Bezier
-                                            easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
-                                        }
-                                        NumberAnimation {
-                                            target: dot
-                                            property: "opacity"
-                                            from: 0
-                                            to: 1
-                                            duration: 200
-                                            easing.type: Easing.Bezier
-                                            easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
-                                        }
+                            // A colour added grows in and one removed shrinks away while the others stay.
+                            Row {
+                                id: dots
+                                objectName: "colorDots"
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 2
+
+                                // The chosen colours in raw-value order; one that goes stays until it has shrunk.
+                                function sync() {
+                                    const wanted = pageModel.colorDots
+                                    const raws = wanted.map(dot => dot.raw)
+                                    for (let i = 0; i < dotModel.count; ++i) {
+                                        if (raws.indexOf(dotModel.get(i).raw) < 0)
+                                            dotModel.setProperty(i, "leaving", true)
                                     }
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: 8
-                                    height: 8
-                                    radius: 4
-                                    color: modelData.color
-                                    border.width: 0.5
-                                    border.color: Qt.rgba(Core.Palette.label.r, Core.Palette.label.g,
-                                                          Core.Palette.label.b, 0.2)
+                                    for (const dot of wanted) {
+                                        let at = 0
+                                        while (at < dotModel.count && dotModel.get(at).raw < dot.raw)
+                                            ++at
+                                        if (at < dotModel.count && dotModel.get(at).raw === dot.raw)
+                                            dotModel.setProperty(at, "leaving", false)
+                                        else
+                                            dotModel.insert(at, { raw: dot.raw, dotColor: String(dot.color), leaving: false })
+                                    }
+                                }
+                                Component.onCompleted: sync()
+                                Connections {
+                                    target: pageModel
+                                    function onTextsChanged() { dots.sync() }
+                                }
+
+                                Repeater {
+                                    model: ListModel {
+                                        id: dotModel
+                                    }
+                                    delegate: Rectangle {
+                                        id: dot
+                                        required property int index
+                                        required property string raw
+                                        required property color dotColor
+                                        required property bool leaving
+                                        objectName: "dot " + raw
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: 8
+                                        height: 8
+                                        radius: 4
+                                        color: dotColor
+                                        border.width: 0.5
+                                        border.color: Qt.rgba(Core.Palette.label.r, Core.Palette.label.g,
+                                                              Core.Palette.label.b, 0.2)
+                                        property bool grown: false
+                                        readonly property bool shown: grown && !leaving
+                                        scale: shown ? 1 : 0.00001
+                                        opacity: shown ? 1 : 0
+                                        Behavior on scale {
+                                            DotEase {
+                                                onRunningChanged: if (!running && dot.leaving) dotModel.remove(dot.index)
+                                            }
+                                        }
+                                        Behavior on opacity {
+                                            DotEase {}
+                                        }
+                                        Component.onCompleted: grown = true
+                                    }
                                 }
                             }
                         }
@@ -257,6 +301,13 @@ Item {
                     y: filterButton.height + 6
                     x: filterButton.width - width
                     padding: 0
+                    background: Rectangle {
+                        objectName: "filterPopoverBackground"
+                        radius: 10
+                        color: Core.Palette.isDark ? "#2a2a2a" : "#fbfbfb"
+                        border.width: 0.5
+                        border.color: CardColors.separator
+                    }
                     contentItem: FilterPopoverView {
                         model: pageModel
                     }

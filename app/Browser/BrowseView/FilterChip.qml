@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Norvane.Core as Core
+import Vistrel.UI
 
 // A capsule button of the filter popover, tinted in the accent colour when chosen. The owner decides
 // `isSelected` and what a click changes.
@@ -18,6 +19,11 @@ AbstractButton {
     ToolTip.visible: tooltip !== "" && hovered
     ToolTip.delay: 600
     ToolTip.text: tooltip
+    // Only the capsule takes a click, not the corners of its box.
+    containmentMask: CapsuleMask {
+        width: chip.width
+        height: chip.height
+    }
 
     background: Rectangle {
         radius: height / 2
@@ -42,6 +48,7 @@ AbstractButton {
             }
 
             Text {
+                objectName: "chipLabel"
                 anchors.verticalCenter: parent.verticalCenter
                 text: chip.title
                 textFormat: Text.PlainText

@@ -437,8 +437,11 @@ TEST_F(BrowseDataSourceTest, SearchTextsSetTheSearchAndReportNonEmptyOnes)
     const Case cases[] = {
         {"  ocean \n", "ocean", 2},
         {"   ", std::nullopt, 4},
-        // One letter is stored and reported, yet searches nothing.
-        {"o", "o", 4},
+        // A text with no word to look for is stored and reported, and finds nothing rather than all.
+        {"o", "o", 0},
+        {"%", "%", 0},
+        {"q%q", "q%q", 0},
+        {"a b c", "a b c", 0},
         // Stop words only search for themselves.
         {"the", "the", 0},
     };

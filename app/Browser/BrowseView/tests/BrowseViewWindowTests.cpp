@@ -1,3 +1,5 @@
+#include "Appearance.h"
+#include "ApplicationPalette.h"
 #include "BrowsePageModel.h"
 #include "CatalogTest.h"
 #include "EventWait.h"
@@ -12,6 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -488,6 +491,10 @@ TEST_F(BrowseViewWindowTest, AChipReloadsAtOnceAndStoresAllSixSelections)
     EXPECT_FALSE(shows("clear categories"));
     screenshot("filter-popover", {"filterPanel", "chip Sci-Fi", "chip Most Recent"});
 
+    // A click in the corner of a chip's box, outside its capsule, chooses nothing.
+    QTest::mouseClick(view_.get(), Qt::LeftButton, {},
+                      (rect("chip Sci-Fi").topLeft() + QPointF(1, 1)).toPoint());
+    EXPECT_TRUE(environment_.writes.isEmpty());
     click("chip Sci-Fi");
     // The card under the chip took nothing.
     EXPECT_TRUE(environment_.opened.isEmpty());
@@ -556,4 +563,70 @@ TEST_F(BrowseViewWindowTest, ColourDotsComeInRawValueOrderAndAnEmptyCatalogShows
     EXPECT_GT(centre("dot red").red(), 180);
     EXPECT_LT(centre("dot red").green(), 90);
     EXPECT_GT(centre("dot white").lightness(), 200);
+
+    // A colour added grows in beside the dots already there, which stay as they were.
+    const QPointer<QQuickItem> black = item("dot black");
+    const QPointer<QQuickItem> red = item("dot red");
+    click("chip Blue");
+    ASSERT_TRUE(processEventsUntil([&] { return shows("dot blue") && item("dot blue")->scale() == 1; }));
+    EXPECT_EQ(item("dot black"), black.data());
+    EXPECT_TRUE(rect("dot black").x() < rect("dot blue").x() && rect("dot blue").x() < rect("dot red").x());
+    // One removed shrinks away before it goes.
+    click("chip Red");
+    EXPECT_TRUE(processEventsUntil([&] { return !red || red->scale() < 1; }));
+    EXPECT_TRUE(red) << "the dot went at once";
+    EXPECT_TRUE(processEventsUntil([&] { return !shows("dot red"); }));
+    EXPECT_EQ(item("dot black"), black.data());
+}
+
+// In the dark the chips' labels stand out from their capsules; a search with no word to look for
+// (punctuation, one letter) shows the search's empty state, not the whole catalog.
+TEST_F(BrowseViewWindowTest, InTheDarkChipsStayReadableAndASearchWithoutWordsFindsNothing)
+{
+    Appearance::shared().forceDark(true);
+    const auto light = qScopeGuard([] { Appearance::shared().forceDark(std::nullopt); });
+    // The application's palette follows the appearance, as the application's own does.
+    const ApplicationPalette palette(Appearance::shared());
+    seed(30);
+    open();
+    ASSERT_TRUE(processEventsUntil([&] { return loaded() == 30 && !isLoading(); }));
+    screenshot("dark-grid", {"navigationTitle", "filterButton"});
+    click("filterButton");
+    ASSERT_TRUE(processEventsUntil([&] { return shows("filterPanel") && shows("chip Anime"); }));
+    click("chip Sci-Fi");
+    ASSERT_TRUE(
+        processEventsUntil([&] { return shows("clear categories") && loaded() == 10 && !isLoading(); }));
+    screenshot("dark-filter-popover", {"filterPanel", "chip Sci-Fi", "chip Anime"});
+    // The capsule as drawn beside the label, against the label's own colour.
+    const QImage shot = view_->grabWindow();
+    for (const char* name : {"chip Sci-Fi", "chip Anime"}) {
+        QQuickItem* chip = item(QString::fromLatin1(name));
+        const QQuickItem* label = findItem(chip, QStringLiteral("chipLabel"));
+        ASSERT_NE(label, nullptr) << name;
+        const QColor ink = label->property("color").value<QColor>();
+        const QRectF frame = rect(QString::fromLatin1(name));
+        const QColor capsule = shot.pixelColor((frame.topLeft() + QPointF(6, frame.height() / 2)).toPoint());
+        EXPECT_GT(std::abs(ink.lightnessF() - capsule.lightnessF()), 0.4)
+            << name << ": " << ink.name().toStdString() << " on " << capsule.name().toStdString();
+    }
+    click("clear categories");
+    ASSERT_TRUE(processEventsUntil([&] { return loaded() == 30 && !isLoading(); }));
+
+    for (const char* typed : {"%", "a", "q%q"}) {
+        SCOPED_TRACE(typed);
+        click("searchField");
+        QTest::keyClick(view_.get(), Qt::Key_A, Qt::ControlModifier);
+        for (const char key : QByteArray(typed)) {
+            QTest::keyClick(view_.get(), key);
+        }
+        QTest::keyClick(view_.get(), Qt::Key_Return);
+        ASSERT_TRUE(processEventsUntil([&] {
+            return title() == QStringLiteral("Results for \"%1\"").arg(QString::fromLatin1(typed)) &&
+                   !isLoading();
+        })) << title().toStdString();
+        ASSERT_TRUE(processEventsUntil([&] { return shows("emptyState"); }));
+        EXPECT_EQ(loaded(), 0);
+        EXPECT_EQ(item("emptyState")->property("title").toString(), "No Results Found");
+    }
+    screenshot("dark-search-without-words", {"emptyState", "navigationTitle", "searchField"});
 }
