@@ -152,30 +152,43 @@ NavigationScrollView {
             }
             Item { Layout.preferredHeight: 8 }
 
-            Loader {
-                objectName: "backgroundItemStep"
-                active: settings.showsBackgroundItemStep
-                visible: active
-                Layout.alignment: Qt.AlignHCenter
-                Layout.bottomMargin: active ? 8 : 0
-                sourceComponent: HorizontalDaemonOnboardingView {
-                    phase: "awaitingApproval"
+            SettingsRevealSlot {
+                id: stepSlot
+                objectName: "backgroundItemStepSlot"
+                shown: settings.showsBackgroundItemStep
+                bottomSpacing: 8
+                Layout.fillWidth: true
+
+                Loader {
+                    objectName: "backgroundItemStep"
+                    active: stepSlot.present
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    sourceComponent: HorizontalDaemonOnboardingView {
+                        phase: "awaitingApproval"
+                    }
                 }
             }
 
             BlockedTagsSettingsSection {
                 Layout.fillWidth: true
             }
-            Text {
-                objectName: "tagDescription"
-                visible: settings.enableTagBlocking
+            SettingsRevealSlot {
+                objectName: "tagDescriptionSlot"
+                // The switch's own animation carries it.
+                shown: settings.enableTagBlocking
+                duration: 250
                 Layout.fillWidth: true
                 Layout.leftMargin: 4
                 Layout.rightMargin: 4
-                text: qsTr("Vistrels containing any of these tags will be hidden across Browse, Search, and Featured.")
-                wrapMode: Text.Wrap
-                font.pixelSize: 10
-                color: Core.Palette.secondaryLabel
+
+                Text {
+                    objectName: "tagDescription"
+                    width: parent.width
+                    text: qsTr("Vistrels containing any of these tags will be hidden across Browse, Search, and Featured.")
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 10
+                    color: Core.Palette.secondaryLabel
+                }
             }
             Item { Layout.preferredHeight: 8 }
 

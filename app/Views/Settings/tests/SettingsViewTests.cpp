@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "ShellQmlPlugins.h"
@@ -190,6 +191,15 @@ TEST_F(SettingsViewTest, ATagTypedWithReturnBecomesAChipAndItsCrossRemovesIt)
     EXPECT_EQ(findItem(leaving, QStringLiteral("tagText"))->property("text").toString(), "<b>x</b>");
     ASSERT_TRUE(processEventsUntil([&] { return item("departingTagChip") == nullptr; }));
     EXPECT_EQ(findVisibleItems(window().contentItem(), QStringLiteral("tagChip")).size(), 2);
+
+    // Blocking off: the line under the group fades and moves up out of its place, then goes.
+    QQuickItem* descriptionSlot = item("tagDescriptionSlot");
+    ASSERT_NE(descriptionSlot, nullptr);
+    QSignalSpy moving(descriptionSlot, SIGNAL(animatingChanged()));
+    click(item("switch:Hide content with specific tags"));
+    ASSERT_TRUE(processEventsUntil([&] { return item("tagDescription") == nullptr; }));
+    EXPECT_EQ(moving.count(), 2) << "the line left through its animation";
+    EXPECT_EQ(descriptionSlot->implicitHeight(), 0);
 }
 
 TEST_F(SettingsViewTest, PrivacyAndDarkAppearance)
@@ -327,8 +337,15 @@ TEST_F(LegacySettingsViewTest, TheCardAnimatesAsksForApprovalAndLeavesWhenTheDae
     ASSERT_TRUE(processEventsUntil([&] { return !systemd_.calls().isEmpty(); }));
     EXPECT_EQ(systemd_.calls(), QStringList{QStringLiteral("enable ") + loginItems_->daemon().unitFilePath()});
 
+    // The card leaves fading as it moves up, and the groups below close up after it.
+    QQuickItem* stepSlot = item("backgroundItemStepSlot");
+    ASSERT_NE(stepSlot, nullptr);
+    QSignalSpy leaving(stepSlot, SIGNAL(animatingChanged()));
+    const qreal tagsTop = boundsInScene(text("Hide content with specific tags")).top();
     writeSuiteKeyFromAnotherProcess(SharedSettings::daemonConnected().name, QStringLiteral("true"));
     ASSERT_TRUE(processEventsUntil([&] { return item("backgroundItemStep") == nullptr; }));
+    EXPECT_EQ(leaving.count(), 2) << "the card left through its animation";
+    EXPECT_LT(boundsInScene(text("Hide content with specific tags")).top(), tagsTop - 272);
     EXPECT_TRUE(processEventsUntil([&] { return ticks.isNull(); })) << "the preview and its ticks are gone";
 }
 
