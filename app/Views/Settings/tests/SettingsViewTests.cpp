@@ -7,6 +7,7 @@
 #include "DeepLink.h"
 #include "Fixtures.h"
 #include "ManifestFixtures.h"
+#include "Palette.h"
 #include "QuickItemSearch.h"
 #include "ScreenshotRegions.h"
 #include "SharedSettings.h"
@@ -333,6 +334,14 @@ TEST_F(LegacySettingsViewTest, TheCardAnimatesAsksForApprovalAndLeavesWhenTheDae
                                    {"switch", boundsInScene(item("mockSwitch"))}});
     EXPECT_TRUE(boundsInScene(item("mockSwitch")).adjusted(-30, -30, 30, 30).contains(boundsInScene(cursor).center()));
 
+    // Its one button is the prominent kind: the accent under a white title.
+    const Palette colours(Appearance::shared());
+    QQuickItem* fill = findItem(item("openSettings"), QStringLiteral("openSettingsFill"));
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->property("color").value<QColor>().rgba(), colours.controlAccent().rgba());
+    QQuickItem* title = findItem(item("openSettings"), QStringLiteral("openSettingsTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("color").value<QColor>(), QColor(Qt::white));
     click(item("openSettings"));
     ASSERT_TRUE(processEventsUntil([&] { return !systemd_.calls().isEmpty(); }));
     EXPECT_EQ(systemd_.calls(), QStringList{QStringLiteral("enable ") + loginItems_->daemon().unitFilePath()});
