@@ -151,9 +151,16 @@ TEST_F(SettingsViewTest, TheGroupsShowInOrderAndTheSwitchRemovesTheSystemWallpap
     save("settings-popover", {{"button", boundsInScene(item("wallpaperInfo"))}});
     QTest::keyClick(&window(), Qt::Key_Escape);
 
+    // The row fades out while the group shrinks round the switch.
+    QQuickItem* wallpapers = item("customWallpapersSlot");
+    ASSERT_NE(wallpapers, nullptr);
+    QSignalSpy fading(wallpapers, SIGNAL(animatingChanged()));
+    const qreal openHeight = lockScreen->height();
     click(item("switch:Keep System Wallpapers Up to Date"));
     EXPECT_FALSE(suite_.get(SharedSettings::enableAerialCreation()));
     ASSERT_TRUE(processEventsUntil([&] { return item("customWallpapersRow") == nullptr; }));
+    EXPECT_EQ(fading.count(), 2) << "the row left through its animation";
+    EXPECT_LT(lockScreen->height(), openHeight - 20);
     save("settings-off", {{"lockScreen", boundsInScene(lockScreen)}});
 }
 
