@@ -22,7 +22,7 @@ Item {
     implicitHeight: Math.max(voteColumn.height, texts.contentHeight) + 28
     scale: isHovered ? 1.01 : 1
 
-    Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+    Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] } }
 
     GlassFallback {
         anchors.fill: parent
@@ -36,7 +36,7 @@ Item {
         radius: 16
         antialiasing: true
         color: Qt.rgba(Core.Palette.label.r, Core.Palette.label.g, Core.Palette.label.b, row.isHovered ? 0.04 : 0)
-        Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }
+        Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] } }
     }
 
     HoverHandler {

@@ -26,7 +26,7 @@ Item {
         radius: 6
         antialiasing: true
         color: Qt.rgba(button.tone.r, button.tone.g, button.tone.b, area.containsMouse ? 0.12 : 0)
-        Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }
+        Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] } }
     }
 
     Column {

@@ -1,4 +1,5 @@
 import QtQuick
+import Norvane.Core as Core
 import Vistrel.App
 
 // The login-item row with the pointer that turns its switch on, looping while the preview is shown in
@@ -8,6 +9,9 @@ Item {
 
     implicitWidth: 360
     implicitHeight: 70
+
+    // The toolkit's ease-out, as QML takes a cubic Bézier.
+    readonly property var easeOut: [0.0, 0.0, 0.58, 1.0, 1.0, 1.0]
 
     LoginItemPreviewModel {
         id: ticks
@@ -33,9 +37,9 @@ Item {
         opacity: ticks.showCursor ? 1 : 0
         scale: ticks.clickDown ? 0.8 : 1
 
-        Behavior on x { enabled: ticks.transition === "glide"; NumberAnimation { duration: 1000; easing.type: Easing.InOutQuad } }
-        Behavior on y { enabled: ticks.transition === "glide"; NumberAnimation { duration: 1000; easing.type: Easing.InOutQuad } }
-        Behavior on opacity { enabled: ticks.transition === "fade"; NumberAnimation { duration: 600; easing.type: Easing.OutQuad } }
-        Behavior on scale { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+        Behavior on x { enabled: ticks.transition === "glide"; NumberAnimation { duration: 1000; easing: Core.Animations.easeInOut } }
+        Behavior on y { enabled: ticks.transition === "glide"; NumberAnimation { duration: 1000; easing: Core.Animations.easeInOut } }
+        Behavior on opacity { enabled: ticks.transition === "fade"; NumberAnimation { duration: 600; easing.type: Easing.Bezier; easing.bezierCurve: preview.easeOut } }
+        Behavior on scale { NumberAnimation { duration: 200; easing: Core.Animations.easeInOut } }
     }
 }

@@ -28,8 +28,8 @@ Item {
         height: 90
         opacity: reveal.showCheckmark ? 0 : 1
         scale: reveal.showCheckmark ? 1.5 : 1
-        Behavior on opacity { NumberAnimation { duration: 400; easing.type: Easing.InOutQuad } }
-        Behavior on scale { NumberAnimation { duration: 400; easing.type: Easing.InOutQuad } }
+        Behavior on opacity { NumberAnimation { duration: 400; easing: Core.Animations.easeInOut } }
+        Behavior on scale { NumberAnimation { duration: 400; easing: Core.Animations.easeInOut } }
 
         SymbolArtwork {
             anchors.fill: parent

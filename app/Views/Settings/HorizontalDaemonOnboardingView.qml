@@ -107,13 +107,30 @@ Item {
                 color: "#ff3b30"
             }
             Button {
+                id: openSettings
                 objectName: "openSettings"
                 visible: model.showsOpenSettings
                 Layout.alignment: Qt.AlignHCenter
                 Layout.bottomMargin: 8
                 text: qsTr("Open Settings")
-                highlighted: true
                 onClicked: model.openSettings()
+                // Bordered prominent at the large size: the accent fill under a white label, padded 4
+                // more at each side.
+                leftPadding: 16; rightPadding: 16; topPadding: 7; bottomPadding: 7
+                background: Rectangle {
+                    objectName: "openSettingsFill"
+                    implicitHeight: 30
+                    radius: 7
+                    color: openSettings.down ? Qt.darker(Core.Palette.controlAccent, 1.2) : Core.Palette.controlAccent
+                }
+                contentItem: Text {
+                    objectName: "openSettingsTitle"
+                    text: openSettings.text
+                    font.pixelSize: 13
+                    color: "white"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
             }
         }
     }

@@ -60,79 +60,91 @@ NavigationScrollView {
                         checked: settings.enableAerialCreation
                         onToggled: on => settings.enableAerialCreation = on
                     }
-                    Rectangle {
-                        visible: settings.enableAerialCreation
+                    // The divider and the wallpapers' row, fading in and out with the switch while the
+                    // group grows and shrinks.
+                    SettingsRevealSlot {
+                        objectName: "customWallpapersSlot"
+                        shown: settings.enableAerialCreation
+                        moves: false
                         Layout.fillWidth: true
-                        Layout.preferredHeight: 1
-                        color: CardColors.separator
-                    }
-                    RowLayout {
-                        objectName: "customWallpapersRow"
-                        visible: settings.enableAerialCreation
-                        Layout.fillWidth: true
-                        Layout.topMargin: 4
-                        Layout.bottomMargin: 4
 
-                        Text {
-                            Layout.fillWidth: true
-                            text: qsTr("Custom System Wallpapers")
-                            font.pixelSize: 13
-                            color: Core.Palette.label
-                        }
-                        AbstractButton {
-                            id: infoButton
-                            objectName: "wallpaperInfo"
-                            implicitWidth: infoRow.implicitWidth
-                            implicitHeight: infoRow.implicitHeight
-                            onClicked: info.opened ? info.close() : info.open()
-                            contentItem: Row {
-                                id: infoRow
-                                spacing: 4
-                                Text {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: qsTr("Enabled")
-                                    font.pixelSize: 12
-                                    color: Core.Palette.secondaryLabel
-                                }
-                                SymbolImage {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    name: "questionmark.circle"
-                                    pointSize: 14
-                                    width: 16
-                                    height: 16
-                                    color: Core.Palette.secondaryLabel
-                                }
+                        Item {
+                            width: parent.width
+                            height: 1 + 8 + wallpapersRow.implicitHeight + 8
+
+                            Rectangle {
+                                width: parent.width
+                                height: 1
+                                color: CardColors.separator
                             }
+                            RowLayout {
+                                id: wallpapersRow
+                                objectName: "customWallpapersRow"
+                                y: 1 + 8 + 4
+                                width: parent.width
 
-                            Popup {
-                                id: info
-                                objectName: "wallpaperInfoPopover"
-                                // Its arrow on the trailing edge: the popover opens to the button's leading side.
-                                x: -width - 8
-                                y: (infoButton.height - height) / 2
-                                width: 300
-                                padding: 16
-                                closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-                                background: Rectangle {
-                                    radius: 10
-                                    color: Core.Palette.isDark ? "#2a2a2a" : "#fbfbfb"
-                                    border.width: 0.5
-                                    border.color: CardColors.separator
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: qsTr("Custom System Wallpapers")
+                                    font.pixelSize: 13
+                                    color: Core.Palette.label
                                 }
-                                contentItem: Column {
-                                    spacing: 8
-                                    Text {
-                                        text: qsTr("Custom System Wallpapers")
-                                        font.pixelSize: TextStyles.headline
-                                        font.bold: true
-                                        color: Core.Palette.label
+                                AbstractButton {
+                                    id: infoButton
+                                    objectName: "wallpaperInfo"
+                                    implicitWidth: infoRow.implicitWidth
+                                    implicitHeight: infoRow.implicitHeight
+                                    onClicked: info.opened ? info.close() : info.open()
+                                    contentItem: Row {
+                                        id: infoRow
+                                        spacing: 4
+                                        Text {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: qsTr("Enabled")
+                                            font.pixelSize: 12
+                                            color: Core.Palette.secondaryLabel
+                                        }
+                                        SymbolImage {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            name: "questionmark.circle"
+                                            pointSize: 14
+                                            width: 16
+                                            height: 16
+                                            color: Core.Palette.secondaryLabel
+                                        }
                                     }
-                                    Text {
-                                        width: 300 - 32
-                                        text: qsTr("Vistrel's custom wallpapers are currently added to the system wallpaper stores. To remove them, turn off Keep System Wallpapers Up to Date above.")
-                                        wrapMode: Text.Wrap
-                                        font.pixelSize: TextStyles.body
-                                        color: Core.Palette.label
+
+                                    Popup {
+                                        id: info
+                                        objectName: "wallpaperInfoPopover"
+                                        // Its arrow on the trailing edge: the popover opens to the button's leading side.
+                                        x: -width - 8
+                                        y: (infoButton.height - height) / 2
+                                        width: 300
+                                        padding: 16
+                                        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+                                        background: Rectangle {
+                                            radius: 10
+                                            color: Core.Palette.isDark ? "#2a2a2a" : "#fbfbfb"
+                                            border.width: 0.5
+                                            border.color: CardColors.separator
+                                        }
+                                        contentItem: Column {
+                                            spacing: 8
+                                            Text {
+                                                text: qsTr("Custom System Wallpapers")
+                                                font.pixelSize: TextStyles.headline
+                                                font.bold: true
+                                                color: Core.Palette.label
+                                            }
+                                            Text {
+                                                width: 300 - 32
+                                                text: qsTr("Vistrel's custom wallpapers are currently added to the system wallpaper stores. To remove them, turn off Keep System Wallpapers Up to Date above.")
+                                                wrapMode: Text.Wrap
+                                                font.pixelSize: TextStyles.body
+                                                color: Core.Palette.label
+                                            }
+                                        }
                                     }
                                 }
                             }
@@ -152,30 +164,43 @@ NavigationScrollView {
             }
             Item { Layout.preferredHeight: 8 }
 
-            Loader {
-                objectName: "backgroundItemStep"
-                active: settings.showsBackgroundItemStep
-                visible: active
-                Layout.alignment: Qt.AlignHCenter
-                Layout.bottomMargin: active ? 8 : 0
-                sourceComponent: HorizontalDaemonOnboardingView {
-                    phase: "awaitingApproval"
+            SettingsRevealSlot {
+                id: stepSlot
+                objectName: "backgroundItemStepSlot"
+                shown: settings.showsBackgroundItemStep
+                bottomSpacing: 8
+                Layout.fillWidth: true
+
+                Loader {
+                    objectName: "backgroundItemStep"
+                    active: stepSlot.present
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    sourceComponent: HorizontalDaemonOnboardingView {
+                        phase: "awaitingApproval"
+                    }
                 }
             }
 
             BlockedTagsSettingsSection {
                 Layout.fillWidth: true
             }
-            Text {
-                objectName: "tagDescription"
-                visible: settings.enableTagBlocking
+            SettingsRevealSlot {
+                objectName: "tagDescriptionSlot"
+                // The switch's own animation carries it.
+                shown: settings.enableTagBlocking
+                duration: 250
                 Layout.fillWidth: true
                 Layout.leftMargin: 4
                 Layout.rightMargin: 4
-                text: qsTr("Vistrels containing any of these tags will be hidden across Browse, Search, and Featured.")
-                wrapMode: Text.Wrap
-                font.pixelSize: 10
-                color: Core.Palette.secondaryLabel
+
+                Text {
+                    objectName: "tagDescription"
+                    width: parent.width
+                    text: qsTr("Vistrels containing any of these tags will be hidden across Browse, Search, and Featured.")
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 10
+                    color: Core.Palette.secondaryLabel
+                }
             }
             Item { Layout.preferredHeight: 8 }
 

@@ -27,6 +27,7 @@ set(settings_views
     Views/Settings/LoginItemCellView.qml
     Views/Settings/SymbolArtwork.qml
     Views/Settings/MaterialGroupBox.qml
+    Views/Settings/SettingsRevealSlot.qml
     Views/Settings/SettingsSwitchRow.qml
     Views/Settings/SettingsView.qml
     Views/Settings/StylePreferencesSettingsSection.qml)

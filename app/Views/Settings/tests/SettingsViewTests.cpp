@@ -7,6 +7,7 @@
 #include "DeepLink.h"
 #include "Fixtures.h"
 #include "ManifestFixtures.h"
+#include "Palette.h"
 #include "QuickItemSearch.h"
 #include "ScreenshotRegions.h"
 #include "SharedSettings.h"
@@ -26,6 +27,7 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "ShellQmlPlugins.h"
@@ -149,9 +151,16 @@ TEST_F(SettingsViewTest, TheGroupsShowInOrderAndTheSwitchRemovesTheSystemWallpap
     save("settings-popover", {{"button", boundsInScene(item("wallpaperInfo"))}});
     QTest::keyClick(&window(), Qt::Key_Escape);
 
+    // The row fades out while the group shrinks round the switch.
+    QQuickItem* wallpapers = item("customWallpapersSlot");
+    ASSERT_NE(wallpapers, nullptr);
+    QSignalSpy fading(wallpapers, SIGNAL(animatingChanged()));
+    const qreal openHeight = lockScreen->height();
     click(item("switch:Keep System Wallpapers Up to Date"));
     EXPECT_FALSE(suite_.get(SharedSettings::enableAerialCreation()));
     ASSERT_TRUE(processEventsUntil([&] { return item("customWallpapersRow") == nullptr; }));
+    EXPECT_EQ(fading.count(), 2) << "the row left through its animation";
+    EXPECT_LT(lockScreen->height(), openHeight - 20);
     save("settings-off", {{"lockScreen", boundsInScene(lockScreen)}});
 }
 
@@ -190,6 +199,15 @@ TEST_F(SettingsViewTest, ATagTypedWithReturnBecomesAChipAndItsCrossRemovesIt)
     EXPECT_EQ(findItem(leaving, QStringLiteral("tagText"))->property("text").toString(), "<b>x</b>");
     ASSERT_TRUE(processEventsUntil([&] { return item("departingTagChip") == nullptr; }));
     EXPECT_EQ(findVisibleItems(window().contentItem(), QStringLiteral("tagChip")).size(), 2);
+
+    // Blocking off: the line under the group fades and moves up out of its place, then goes.
+    QQuickItem* descriptionSlot = item("tagDescriptionSlot");
+    ASSERT_NE(descriptionSlot, nullptr);
+    QSignalSpy moving(descriptionSlot, SIGNAL(animatingChanged()));
+    click(item("switch:Hide content with specific tags"));
+    ASSERT_TRUE(processEventsUntil([&] { return item("tagDescription") == nullptr; }));
+    EXPECT_EQ(moving.count(), 2) << "the line left through its animation";
+    EXPECT_EQ(descriptionSlot->implicitHeight(), 0);
 }
 
 TEST_F(SettingsViewTest, PrivacyAndDarkAppearance)
@@ -323,12 +341,27 @@ TEST_F(LegacySettingsViewTest, TheCardAnimatesAsksForApprovalAndLeavesWhenTheDae
                                    {"switch", boundsInScene(item("mockSwitch"))}});
     EXPECT_TRUE(boundsInScene(item("mockSwitch")).adjusted(-30, -30, 30, 30).contains(boundsInScene(cursor).center()));
 
+    // Its one button is the prominent kind: the accent under a white title.
+    const Palette colours(Appearance::shared());
+    QQuickItem* fill = findItem(item("openSettings"), QStringLiteral("openSettingsFill"));
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->property("color").value<QColor>().rgba(), colours.controlAccent().rgba());
+    QQuickItem* title = findItem(item("openSettings"), QStringLiteral("openSettingsTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("color").value<QColor>(), QColor(Qt::white));
     click(item("openSettings"));
     ASSERT_TRUE(processEventsUntil([&] { return !systemd_.calls().isEmpty(); }));
     EXPECT_EQ(systemd_.calls(), QStringList{QStringLiteral("enable ") + loginItems_->daemon().unitFilePath()});
 
+    // The card leaves fading as it moves up, and the groups below close up after it.
+    QQuickItem* stepSlot = item("backgroundItemStepSlot");
+    ASSERT_NE(stepSlot, nullptr);
+    QSignalSpy leaving(stepSlot, SIGNAL(animatingChanged()));
+    const qreal tagsTop = boundsInScene(text("Hide content with specific tags")).top();
     writeSuiteKeyFromAnotherProcess(SharedSettings::daemonConnected().name, QStringLiteral("true"));
     ASSERT_TRUE(processEventsUntil([&] { return item("backgroundItemStep") == nullptr; }));
+    EXPECT_EQ(leaving.count(), 2) << "the card left through its animation";
+    EXPECT_LT(boundsInScene(text("Hide content with specific tags")).top(), tagsTop - 272);
     EXPECT_TRUE(processEventsUntil([&] { return ticks.isNull(); })) << "the preview and its ticks are gone";
 }
 
