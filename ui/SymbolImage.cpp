@@ -29,7 +29,7 @@ const QHash<QString, QString>& symbolTable()
         {"arrow.up.arrow.down", "view-sort-ascending-symbolic"},
         {"arrow.up.circle.fill", "go-up-symbolic"},
         {"arrowshape.down.fill", "go-down-symbolic"},
-        {"arrowtriangle.up.fill", "go-up-symbolic"},
+        {"arrowtriangle.up.fill", "vistrel-arrowtriangle-up-fill-symbolic"},
         {"backward.fill", "media-skip-backward-symbolic"},
         {"bubble.left.and.bubble.right", "mail-message-new-symbolic"},
         {"camera.fill", "camera-photo-symbolic"},
