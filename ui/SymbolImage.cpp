@@ -94,7 +94,7 @@ const QHash<QString, QString>& symbolTable()
         {"play.fill", "media-playback-start-symbolic"},
         {"play.rectangle.on.rectangle", "view-dual-symbolic"},
         {"plus", "list-add-symbolic"},
-        {"plus.circle.fill", "list-add-symbolic"},
+        {"plus.circle.fill", "vistrel-plus-circle-fill-symbolic"},
         {"plus.rectangle", "list-add-symbolic"},
         {"questionmark.circle", "vistrel-questionmark-circle-symbolic"},
         {"rectangle.fill", "checkbox-symbolic"},

@@ -164,3 +164,18 @@ TEST(SymbolImageTest, TheVoteArrowIsAFilledTriangleThatPointsUp)
                                                 {8, 1, false},
                                             });
 }
+
+// The add symbol is a filled disc with the plus cut out of it: the disc around the plus is covered, the
+// plus and the corners outside the disc are empty (a bare plus covers the middle and nothing around it).
+TEST(SymbolImageTest, TheAddSymbolIsAPlusCutOutOfAFilledDisc)
+{
+    expectCoverage("plus.circle.fill", {
+                                           {5, 11, true},
+                                           {11, 5, true},
+                                           {8, 2, true},
+                                           {8, 8, false},
+                                           {8, 5.5, false},
+                                           {10.5, 8, false},
+                                           {1.2, 1.2, false},
+                                       });
+}
