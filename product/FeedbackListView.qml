@@ -59,7 +59,7 @@ Item {
                 objectName: "addButton"
                 name: "plus.circle.fill"
                 width: Core.TextStyles.title3; height: width; pointSize: width
-                color: Core.Palette.controlAccent
+                color: Core.Palette.label
                 MouseArea {
                     anchors.fill: parent
                     onClicked: listModel.showCreateSheet = true

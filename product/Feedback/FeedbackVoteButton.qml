@@ -25,8 +25,12 @@ Item {
         anchors.fill: parent
         radius: 6
         antialiasing: true
-        color: Qt.rgba(button.tone.r, button.tone.g, button.tone.b, area.containsMouse ? 0.12 : 0)
-        Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] } }
+        color: Qt.rgba(button.tone.r, button.tone.g, button.tone.b, 0.12)
+        // Only the hover fades, on the toolkit's ease-out; a vote changes the tone at once.
+        opacity: area.containsMouse ? 1 : 0
+        Behavior on opacity {
+            NumberAnimation { duration: 150; easing.type: Easing.BezierSpline; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
+        }
     }
 
     Column {

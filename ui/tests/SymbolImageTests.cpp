@@ -106,33 +106,76 @@ TEST(SymbolImageTest, AnUnknownNameDrawsNothingAndIsReportedOnce)
     EXPECT_EQ(capture.count("Unknown symbol name \"made.up\""), 1);
 }
 
+namespace {
+
+// A point of a 16-point symbol, and whether the symbol covers it.
+struct Coverage {
+    double x, y;
+    bool covered;
+};
+
+// Renders the symbol at 32 pixels in black and looks at each point.
+void expectCoverage(const QString& symbolName, const QList<Coverage>& points)
+{
+    const QImage image = SymbolImage::render(symbolName, QSize(32, 32), Qt::black);
+    ASSERT_FALSE(image.isNull());
+    for (const Coverage& point : points) {
+        SCOPED_TRACE(testing::Message() << point.x << "," << point.y);
+        const int alpha = image.pixelColor(int(point.x * 2), int(point.y * 2)).alpha();
+        if (point.covered)
+            EXPECT_GT(alpha, 160);
+        else
+            EXPECT_LT(alpha, 40);
+    }
+}
+
+} // namespace
+
 // The help symbol is a question mark in a ring: the ring's diagonals are drawn and the space between the
 // ring and the mark is empty (a filled diamond or disc covers it).
 TEST(SymbolImageTest, TheHelpSymbolIsAQuestionMarkInARing)
 {
-    const QImage image = SymbolImage::render("questionmark.circle", QSize(32, 32), Qt::black);
-    ASSERT_FALSE(image.isNull());
-    const auto alphaAt = [&](double x, double y) { return image.pixelColor(int(x * 2), int(y * 2)).alpha(); };
     const double ring = 6.75 / std::sqrt(2.0);
-    const struct {
-        double x, y;
-        bool covered;
-    } cases[] = {
-        {8 - ring, 8 - ring, true},
-        {8 + ring, 8 - ring, true},
-        {8 - ring, 8 + ring, true},
-        {8 + ring, 8 + ring, true},
-        {3.6, 8, false},
-        {12.4, 8, false},
-        {4.5, 11.5, false},
-        {0.2, 0.2, false},
-        {8, 11.9, true},
-    };
-    for (const auto& point : cases) {
-        SCOPED_TRACE(testing::Message() << point.x << "," << point.y);
-        if (point.covered)
-            EXPECT_GT(alphaAt(point.x, point.y), 160);
-        else
-            EXPECT_LT(alphaAt(point.x, point.y), 40);
-    }
+    expectCoverage("questionmark.circle", {
+                                              {8 - ring, 8 - ring, true},
+                                              {8 + ring, 8 - ring, true},
+                                              {8 - ring, 8 + ring, true},
+                                              {8 + ring, 8 + ring, true},
+                                              {3.6, 8, false},
+                                              {12.4, 8, false},
+                                              {4.5, 11.5, false},
+                                              {0.2, 0.2, false},
+                                              {8, 11.9, true},
+                                          });
+}
+
+// The vote arrow is a filled triangle pointing up: its middle and the corners of its base are covered,
+// the space beside its apex and below its base is empty (a caret covers neither its middle nor its base).
+TEST(SymbolImageTest, TheVoteArrowIsAFilledTriangleThatPointsUp)
+{
+    expectCoverage("arrowtriangle.up.fill", {
+                                                {8, 10, true},
+                                                {8, 4.5, true},
+                                                {3, 12.5, true},
+                                                {13, 12.5, true},
+                                                {3, 5, false},
+                                                {13, 5, false},
+                                                {8, 15, false},
+                                                {8, 1, false},
+                                            });
+}
+
+// The add symbol is a filled disc with the plus cut out of it: the disc around the plus is covered, the
+// plus and the corners outside the disc are empty (a bare plus covers the middle and nothing around it).
+TEST(SymbolImageTest, TheAddSymbolIsAPlusCutOutOfAFilledDisc)
+{
+    expectCoverage("plus.circle.fill", {
+                                           {5, 11, true},
+                                           {11, 5, true},
+                                           {8, 2, true},
+                                           {8, 8, false},
+                                           {8, 5.5, false},
+                                           {10.5, 8, false},
+                                           {1.2, 1.2, false},
+                                       });
 }

@@ -1,17 +1,21 @@
 #include "BackendStandIn.h"
+#include "EasedSamples.h"
 #include "EventWait.h"
 #include "FeedbackBoardStandIn.h"
 #include "FeedbackManager.h"
 #include "Preferences.h"
 #include "QuickItemSearch.h"
 #include "StandardPreferences.h"
+#include "SteppingAnimationDriver.h"
 #include "TemporaryFolderTest.h"
+#include "TimingCurves.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <functional>
 #include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(Norvane_ProductPlugin)
@@ -116,6 +120,65 @@ TEST_F(FeedbackListViewTest, TheAddButtonOpensASheetThatCancelClosesWithoutARefr
         processEventsUntil([&] { return findVisibleItem(view_.contentItem(), "cancelButton") == nullptr; }));
     QTest::qWait(200);
     EXPECT_EQ(standIn_.requests().size(), fetches);
+}
+
+// Qt's animation clock, moved by hand; made before the view, whose render loop would otherwise drive
+// the animations itself.
+struct SteppedClock {
+    SteppingAnimationDriver clock;
+};
+
+class SteppedFeedbackListViewTest : public SteppedClock, public FeedbackListViewTest {
+protected:
+    // Steps the clock until `done`, for at most `milliseconds`.
+    bool stepUntil(const std::function<bool()>& done, int milliseconds = 5000)
+    {
+        for (int elapsed = 0; elapsed < milliseconds; elapsed += 20) {
+            if (done()) {
+                return true;
+            }
+            clock.step(20);
+            QTest::qWait(5);
+        }
+        return done();
+    }
+};
+
+TEST_F(SteppedFeedbackListViewTest, ARequestsVoteTintFadesInAndOutOnTheToolkitsEaseOut)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
+    ASSERT_TRUE(stepUntil([&] { return rows().size() == 1; }));
+    click(rows().first());
+    QQuickItem* vote = nullptr;
+    ASSERT_TRUE(stepUntil([&] {
+        QQuickItem* row = findVisibleItem(view_.contentItem(), "itemRow");
+        return row && (vote = findVisibleItem(row, "voteButton")) != nullptr;
+    }));
+    // The sheet in place.
+    clock.step(1000);
+    QQuickItem* tint = findItem(vote, "voteTint");
+    ASSERT_TRUE(tint);
+    ASSERT_EQ(tint->opacity(), 0);
+    EXPECT_NEAR(tint->property("color").value<QColor>().alphaF(), 0.12, 0.001);
+
+    const int frame = 10;
+    const auto sample = [&](const QPoint& pointer, bool in) {
+        QTest::mouseMove(&view_, pointer);
+        EasedSamples progress;
+        for (int elapsed = frame; elapsed < 150; elapsed += frame) {
+            clock.step(frame, frame);
+            progress.append({double(elapsed), in ? tint->opacity() : 1 - tint->opacity()});
+        }
+        clock.step(4 * frame, frame);
+        return progress;
+    };
+    const EasedSamples fadeIn = sample(vote->mapToScene(QPointF(vote->width() / 2, 4)).toPoint(), true);
+    EXPECT_TRUE(liesOnCurve(fadeIn, TimingCurves::easeOut(), 150, frame)) << ::testing::PrintToString(fadeIn);
+    EXPECT_EQ(tint->opacity(), 1);
+    const EasedSamples fadeOut = sample(vote->mapToScene(QPointF(vote->width() + 40, 4)).toPoint(), false);
+    EXPECT_TRUE(liesOnCurve(fadeOut, TimingCurves::easeOut(), 150, frame))
+        << ::testing::PrintToString(fadeOut);
+    EXPECT_EQ(tint->opacity(), 0);
 }
 
 } // namespace

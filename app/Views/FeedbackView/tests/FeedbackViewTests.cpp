@@ -661,29 +661,41 @@ TEST_F(FeedbackBoardWindowTest, ALongCommentPushesTheRequestsBelowItClearOfIt)
     ASSERT_EQ(field->property("text").toString(), comment);
     click(findVisibleItem(detail, QStringLiteral("sendComment")));
     const auto itemRows = [&] { return findVisibleItems(detail, QStringLiteral("itemRow")); };
+    // The comment's row by its text, pending or stored: the board's answer may place it anywhere.
+    const auto commentRow = [&]() -> QQuickItem* {
+        for (QQuickItem* itemRow : itemRows()) {
+            if (findItem(itemRow, QStringLiteral("itemDescription"))->property("text").toString() ==
+                comment) {
+                return itemRow;
+            }
+        }
+        return nullptr;
+    };
     ASSERT_TRUE(processEventsUntil([&] {
         QQuickItem* count = visible("detailRequestCount");
-        return count && count->property("text").toString() == "3 requests" && itemRows().size() == 3;
+        return count && count->property("text").toString() == "3 requests" && itemRows().size() == 3 &&
+               commentRow();
     }));
-    // Until the rows have stopped moving.
+    // Until the rows have stopped moving. They are looked at right after the sample that found them
+    // still: a board answer that reorders them (the board polls while a topic is pending) moves them
+    // only once events run again.
     QList<qreal> before;
     ASSERT_TRUE(processEventsUntil(
         [&] {
+            QTest::qWait(150);
             QList<qreal> now;
             for (QQuickItem* shown : itemRows()) {
                 now << shown->y() << shown->height() << shown->opacity();
             }
             const bool still = now == before;
             before = now;
-            QTest::qWait(150);
             return still;
         },
         30000));
     QList<QQuickItem*> shown = itemRows();
     std::sort(shown.begin(), shown.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
-    QQuickItem* first = findItem(shown.first(), QStringLiteral("itemDescription"));
-    ASSERT_EQ(first->property("text").toString(), comment);
-    EXPECT_GE(first->property("lineCount").toInt(), 2);
+    ASSERT_TRUE(commentRow());
+    EXPECT_GE(findItem(commentRow(), QStringLiteral("itemDescription"))->property("lineCount").toInt(), 2);
     for (qsizetype next = 1; next < shown.size(); ++next) {
         EXPECT_GE(shown.at(next)->y(), shown.at(next - 1)->y() + shown.at(next - 1)->height() + 8 - 0.5)
             << next;
