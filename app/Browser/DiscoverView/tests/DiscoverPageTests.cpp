@@ -142,9 +142,10 @@ protected:
 
     QList<QQuickItem*> shelfRows() { return findVisibleItems(root(), QStringLiteral("shelfRow")); }
 
-    // Wheel notches as X delivers them (no phase, an angle and no pixel delta) over the hero and over the
-    // first of at least `shelves` shelves each bring the last shelf into view.
-    void wheelBringsTheLastShelfIntoView(int shelves)
+    // Wheel notches as X delivers them (no phase, an angle and no pixel delta), or upward drags, over the
+    // hero and over the first of at least `shelves` shelves each bring the last shelf into view.
+    void wheelBringsTheLastShelfIntoView(int shelves,
+                                         PageScrollInput::Kind kind = PageScrollInput::Kind::wheel)
     {
         const QString suffix = shelves > 2 ? QString() : QStringLiteral("-demo");
         open();
@@ -161,13 +162,13 @@ protected:
         QObject* const hero = scroller->parentItem()->property("model").value<QObject*>();
         ASSERT_NE(hero, nullptr);
 
+        const char* const input = kind == PageScrollInput::Kind::wheel ? "wheel" : "drag";
         const struct {
             const char* name;
-            PageScrollInput::Kind kind;
             bool overHero;
         } cases[] = {
-            {"wheel over the hero", PageScrollInput::Kind::wheel, true},
-            {"wheel over the first shelf", PageScrollInput::Kind::wheel, false},
+            {"over the hero", true},
+            {"over a card of the first shelf", false},
         };
         for (const auto& c : cases) {
             scroller->setProperty("contentY", 0);
@@ -175,10 +176,18 @@ protected:
                 return !lastShelfShows() && !hero->property("isHeroScrollEngaged").toBool();
             })) << c.name;
             const QPoint at = c.overHero ? heroCentre() : sceneRect(shelfRows().first()).center().toPoint();
-            PageScrollInput input(window(), *scroller);
-            EXPECT_TRUE(input.scrollUntil(c.kind, at, lastShelfShows))
-                << c.name << ": the page stayed at " << scroller->property("contentY").toDouble();
-            if (c.overHero) {
+            if (kind == PageScrollInput::Kind::drag && !c.overHero) {
+                // The card under the pointer is lifted, as a user's pointer has it before pressing.
+                ASSERT_TRUE(processEventsUntil([&] {
+                    hover(at);
+                    return item(QStringLiteral("shelfPromotedCard")) != nullptr;
+                }));
+            }
+            PageScrollInput scrolling(window(), *scroller);
+            EXPECT_TRUE(scrolling.scrollUntil(kind, at, lastShelfShows))
+                << input << " " << c.name << ": the page stayed at "
+                << scroller->property("contentY").toDouble();
+            if (c.overHero && kind == PageScrollInput::Kind::wheel) {
                 screenshot(QStringLiteral("discover-scrolled") + suffix, {{"lastShelf", shelfRows().last()}});
             }
         }
@@ -861,6 +870,13 @@ TEST_F(DiscoverEmptyTest, WithoutACatalogThePageShowsItsEmptyStateInPlaceOfHeroA
 TEST_F(DiscoverPageTest, TheWheelOverTheHeroOrAShelfBringsTheLastShelfIntoView)
 {
     wheelBringsTheLastShelfIntoView(6);
+}
+
+// A drag that starts on a card moves the page, not the card, and opens nothing.
+TEST_F(DiscoverPageTest, ADragUpOverTheHeroOrAShelfCardBringsTheLastShelfIntoView)
+{
+    wheelBringsTheLastShelfIntoView(6, PageScrollInput::Kind::drag);
+    EXPECT_EQ(delegate_->router().pathDescription().size(), 0) << "a drag is no tap";
 }
 
 // The keys a page moves by reach the shown page without a click: the page takes the keyboard as it appears.
