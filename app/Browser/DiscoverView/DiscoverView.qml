@@ -135,6 +135,9 @@ Item {
                     allowsHitTesting: false
                     interactionExclusionFrames: controls.exclusionFrames
                     onTapped: payload => viewModel.openCard(payload.sectionID, payload.itemID)
+                    // The catalog card's menu; none for a card the sections no longer hold.
+                    contextMenu: payload => viewModel.catalogItemMap(payload.sectionID, payload.itemID) !== undefined
+                                            ? cardMenus.menuFor(payload.itemID) : null
                     onPointerLocationChanged: location => controls.pointerMoved(location)
                     promotedContent: Component {
                         Item {
@@ -226,6 +229,10 @@ Item {
                             height: 64
                         }
                     }
+                }
+
+                VistrelPromotionContextMenu {
+                    id: cardMenus
                 }
 
                 DiscoverShelfControlsOverlay {

@@ -630,6 +630,28 @@ TEST_F(DiscoverPageTest, HoveringAShelfShowsItsChevronsAndLiftsTheCardUnderThePo
     screenshot(QStringLiteral("discover-promoted"), {{"shelf", row}});
 }
 
+// A secondary click on a shelf card opens the catalog card's menu and opens no page.
+TEST_F(DiscoverPageTest, ARightClickOnAShelfCardOpensTheCatalogCardsMenu)
+{
+    QQuickItem* row = nullptr;
+    QQuickItem* right = nullptr;
+    ASSERT_NO_FATAL_FAILURE(hoverLeadingShelf(row, right));
+    const QPointF onFirstCard = sceneRect(row).topLeft() + QPointF(30 + 160, sceneRect(row).height() / 2);
+    ASSERT_TRUE(processEventsUntil([&] {
+        hover(onFirstCard);
+        return item(QStringLiteral("shelfPromotedCard")) != nullptr;
+    }));
+    const qsizetype routes = delegate_->router().pathDescription().size();
+    QTest::mouseClick(&window(), Qt::RightButton, {}, onFirstCard.toPoint());
+    const auto shownText = [&](const char* text) {
+        return findVisibleText(root(), QString::fromUtf8(text)) != nullptr;
+    };
+    // Neither in the library nor a favourite: both entries.
+    ASSERT_TRUE(processEventsUntil([&] { return shownText("Download") && shownText("Favorite"); }));
+    EXPECT_EQ(delegate_->router().pathDescription().size(), routes) << "the card took no tap";
+    screenshot(QStringLiteral("discover-card-menu"), {{"shelf", row}});
+}
+
 TEST_F(DiscoverPageTest, TheHoveredShelfCardPlaysItsPreviewClipUntilThePointerLeaves)
 {
     QPoint onCard;
