@@ -630,6 +630,37 @@ TEST_F(DiscoverPageTest, HoveringAShelfShowsItsChevronsAndLiftsTheCardUnderThePo
     screenshot(QStringLiteral("discover-promoted"), {{"shelf", row}});
 }
 
+// A shelf that goes while its chevrons show takes them away in a short fade; the pointer leaving the
+// shelves hides them at once.
+TEST_F(DiscoverPageTest, TheChevronsOfAShelfThatGoesFadeOutAndThePointerLeavingHidesThemAtOnce)
+{
+    QQuickItem* row = nullptr;
+    QQuickItem* right = nullptr;
+    ASSERT_NO_FATAL_FAILURE(hoverLeadingShelf(row, right));
+    QObject* controls = page()->property("controls").value<QObject*>();
+    ASSERT_NE(controls, nullptr);
+    const QString section = sections().first().toMap().value(QStringLiteral("id")).toString();
+    const QString leavingName = QStringLiteral("shelfControlsLeaving:") + section;
+
+    // The pointer off the shelves: gone with no fade.
+    hover(QPointF(sceneRect(row).center().x(), sceneRect(item(QStringLiteral("discoverHero"))).center().y()));
+    ASSERT_TRUE(processEventsUntil([&] { return item(QStringLiteral("shelfRight")) == nullptr; }));
+    EXPECT_EQ(item(leavingName), nullptr);
+
+    ASSERT_TRUE(processEventsUntil([&] {
+        hover(sceneRect(row).center());
+        return item(QStringLiteral("shelfRight")) != nullptr;
+    }));
+    QMetaObject::invokeMethod(controls, "removeShelf", Q_ARG(QString, section));
+    QQuickItem* leaving = item(leavingName);
+    ASSERT_NE(leaving, nullptr) << "the removed pair is drawn where it was";
+    EXPECT_EQ(findVisibleItem(root(), QStringLiteral("shelfControls:") + section), nullptr);
+    EXPECT_FALSE(leaving->isEnabled()) << "a fading pair takes no clicks";
+    const QPointer<QQuickItem> fading = leaving;
+    EXPECT_TRUE(processEventsUntil([&] { return !fading || fading->opacity() < 1; }));
+    EXPECT_TRUE(processEventsUntil([&] { return fading.isNull(); })) << "the pair is gone once faded";
+}
+
 // A secondary click on a shelf card opens the catalog card's menu and opens no page.
 TEST_F(DiscoverPageTest, ARightClickOnAShelfCardOpensTheCatalogCardsMenu)
 {
