@@ -4,6 +4,7 @@
 #include "CardPromotionInteractionExclusionRegistry.h"
 #include "GeometryExtensions.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QInputDevice>
 #include <QMouseEvent>
@@ -287,7 +288,7 @@ void CardPromotionTrackingView::itemChange(ItemChange change, const ItemChangeDa
 bool CardPromotionTrackingView::eventFilter(QObject* watched, QEvent* event)
 {
     // A hidden host (a page's other tab) keeps its cards' frames; the presses there are for what is shown.
-    if (watched != monitoredWindow_ || !isVisible()) {
+    if (watched != monitoredWindow_ || !isVisible() || handingOnPress_) {
         return false;
     }
     switch (event->type()) {
@@ -336,8 +337,28 @@ bool CardPromotionTrackingView::handleMonitoredEvent(QMouseEvent& event)
         tookRightPress_ = handleRightMouseDown(point, windowPoint);
         return tookRightPress_;
     }
+    if (event.type() == QEvent::MouseMove && tookLeftPress_ && pendingTapStartLocation_ &&
+        (event.buttons() & Qt::LeftButton)) {
+        const QPointF moved = *pendingTapStartLocation_ - point;
+        if (moved.x() * moved.x() + moved.y() * moved.y() > tapMovementTolerance * tapMovementTolerance) {
+            handOnPress(event);
+        }
+    }
     updateHover(point, true);
     return tookPress;
+}
+
+void CardPromotionTrackingView::handOnPress(const QMouseEvent& move)
+{
+    const QPointF start = mapToScene(*pendingTapStartLocation_);
+    clearPendingTap();
+    tookLeftPress_ = false;
+    QMouseEvent press(QEvent::MouseButtonPress, start, start, monitoredWindow_->mapToGlobal(start),
+                      Qt::LeftButton, Qt::LeftButton, move.modifiers(), move.pointingDevice());
+    press.setTimestamp(move.timestamp());
+    handingOnPress_ = true;
+    QCoreApplication::sendEvent(monitoredWindow_, &press);
+    handingOnPress_ = false;
 }
 
 bool CardPromotionTrackingView::handleMouseDown(QPointF point)

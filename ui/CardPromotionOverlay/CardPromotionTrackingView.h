@@ -83,6 +83,9 @@ private:
     bool handleMouseUp(QPointF point);
     bool handleRightMouseDown(QPointF point, QPointF windowPoint);
     void clearPendingTap();
+    // A taken press that moved too far for a tap: the items below get it after all, so a drag that
+    // started on a card scrolls what lies under the card.
+    void handOnPress(const QMouseEvent& move);
     void refreshFromMouseLocation(bool allowsNewActivation);
     void scheduleRefresh(bool allowsNewActivation);
     // Runs on a later turn of the main thread, unless this item goes first.
@@ -100,4 +103,6 @@ private:
     // Presses taken from the items below, whose releases are taken too.
     bool tookLeftPress_ = false;
     bool tookRightPress_ = false;
+    // A taken press handed on to the items below, which this view does not look at again.
+    bool handingOnPress_ = false;
 };

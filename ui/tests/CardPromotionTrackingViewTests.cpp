@@ -134,6 +134,71 @@ TEST_F(TrackingViewTest, AHiddenViewLeavesPressesOverItsCardsToTheItemsBelow)
     EXPECT_EQ(taps, QList<Key>{key("A")});
 }
 
+// What reaches an item under the cards: the presses it was given, where, and the moves and releases after.
+class PressRecorder : public QQuickItem {
+public:
+    explicit PressRecorder(QQuickItem* parent) : QQuickItem(parent)
+    {
+        setAcceptedMouseButtons(Qt::LeftButton);
+    }
+    QList<QPointF> presses;
+    int moves = 0;
+    int releases = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { presses.append(event->scenePosition()); }
+    void mouseMoveEvent(QMouseEvent*) override { ++moves; }
+    void mouseReleaseEvent(QMouseEvent*) override { ++releases; }
+};
+
+// A press on a card is a tap of it while it stays within the tap's tolerance, and the items below see
+// none of it; one that moves further is no tap, and the items below get the press where it began and
+// what follows, so a drag that starts on a card scrolls the view under it.
+TEST_F(TrackingViewTest, APressThatMovesBeyondATapGoesOnToTheItemsBelow)
+{
+    auto* below = new PressRecorder(window.contentItem());
+    below->setSize(QSizeF(400, 300));
+    below->setZ(-1);
+    QList<Key> taps;
+    view->onTap = [&](const Key& id) { taps.append(id); };
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, at, window.mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &event);
+    };
+    const struct {
+        const char* name;
+        QList<QPointF> path;
+        bool taps;
+    } cases[] = {
+        {"within the tolerance", {QPointF(53, 54)}, true},
+        {"a drag upwards", {QPointF(50, 44), QPointF(50, 20)}, false},
+    };
+    for (const auto& c : cases) {
+        taps.clear();
+        below->presses.clear();
+        below->moves = 0;
+        below->releases = 0;
+        move(QPointF(50, 50));
+        send(QEvent::MouseButtonPress, QPointF(50, 50), Qt::LeftButton);
+        for (const QPointF& at : c.path) {
+            send(QEvent::MouseMove, at, Qt::LeftButton);
+        }
+        send(QEvent::MouseButtonRelease, c.path.last(), Qt::NoButton);
+        clock.advance(0);
+        if (c.taps) {
+            EXPECT_EQ(taps, QList<Key>{key("A")}) << c.name;
+            EXPECT_TRUE(below->presses.isEmpty()) << c.name;
+            EXPECT_EQ(below->releases, 0) << c.name;
+        } else {
+            EXPECT_TRUE(taps.isEmpty()) << c.name;
+            EXPECT_EQ(below->presses, QList<QPointF>{QPointF(50, 50)}) << c.name;
+            EXPECT_GE(below->moves, 1) << c.name;
+            EXPECT_EQ(below->releases, 1) << c.name;
+        }
+    }
+}
+
 TEST_F(TrackingViewTest, UpdatesRefreshOnlyWhatChanged)
 {
     move({60, 60});

@@ -12,39 +12,73 @@ Item {
 
     signal navigateShelf(string sectionID, int delta)
 
+    // The controls drawn before the last change: a shelf's pair that a removal takes away fades from them.
+    property var drawnControls: []
+
     Connections {
         target: overlay.controlsState
-        function onVisibleControlsChanged() { overlay.controlsState.refreshExclusionFrames() }
+        function onVisibleControlsChanged() {
+            overlay.controlsState.refreshExclusionFrames()
+            const now = overlay.controlsState.visibleControls
+            if (overlay.shown && overlay.controlsState.removalAnimated) {
+                for (const gone of overlay.drawnControls) {
+                    if (!now.some(control => control.sectionID === gone.sectionID))
+                        leaving.createObject(overlay, { modelData: gone })
+                }
+            }
+            // A copy: the property's list is read anew from the state each time.
+            overlay.drawnControls = Array.from(now, control => Object.assign({}, control))
+        }
     }
     Component.onDestruction: if (controlsState) controlsState.clearExclusionFrames()
 
+    component ShelfControls: Item {
+        id: pair
+        required property var modelData
+        objectName: "shelfControls:" + modelData.sectionID
+        x: modelData.x
+        y: modelData.y
+        width: modelData.width
+        height: modelData.height
+
+        CarouselNavButton {
+            objectName: "shelfLeft"
+            visible: pair.modelData.showsLeft
+            direction: CarouselNavButton.Direction.Left
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            onClicked: overlay.navigateShelf(pair.modelData.sectionID, -1)
+        }
+        CarouselNavButton {
+            objectName: "shelfRight"
+            visible: pair.modelData.showsRight
+            direction: CarouselNavButton.Direction.Right
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            onClicked: overlay.navigateShelf(pair.modelData.sectionID, 1)
+        }
+    }
+
     Repeater {
         model: overlay.shown && overlay.controlsState ? overlay.controlsState.visibleControls : []
+        ShelfControls {}
+    }
 
-        Item {
-            id: pair
-            required property var modelData
-            objectName: "shelfControls:" + modelData.sectionID
-            x: modelData.x
-            y: modelData.y
-            width: modelData.width
-            height: modelData.height
-
-            CarouselNavButton {
-                objectName: "shelfLeft"
-                visible: pair.modelData.showsLeft
-                direction: CarouselNavButton.Direction.Left
-                anchors.left: parent.left
-                anchors.verticalCenter: parent.verticalCenter
-                onClicked: overlay.navigateShelf(pair.modelData.sectionID, -1)
-            }
-            CarouselNavButton {
-                objectName: "shelfRight"
-                visible: pair.modelData.showsRight
-                direction: CarouselNavButton.Direction.Right
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                onClicked: overlay.navigateShelf(pair.modelData.sectionID, 1)
+    // A removed pair: drawn where it was, taking no clicks, eased out over 0.12 s and then gone.
+    Component {
+        id: leaving
+        ShelfControls {
+            id: fading
+            objectName: "shelfControlsLeaving:" + modelData.sectionID
+            enabled: false
+            NumberAnimation on opacity {
+                from: 1
+                to: 0
+                duration: 120
+                // The ease-out timing curve.
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: [0.0, 0.0, 0.58, 1.0, 1.0, 1.0]
+                onFinished: fading.destroy()
             }
         }
     }

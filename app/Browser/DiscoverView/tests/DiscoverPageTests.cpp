@@ -142,9 +142,10 @@ protected:
 
     QList<QQuickItem*> shelfRows() { return findVisibleItems(root(), QStringLiteral("shelfRow")); }
 
-    // Wheel notches as X delivers them (no phase, an angle and no pixel delta) over the hero and over the
-    // first of at least `shelves` shelves each bring the last shelf into view.
-    void wheelBringsTheLastShelfIntoView(int shelves)
+    // Wheel notches as X delivers them (no phase, an angle and no pixel delta), or upward drags, over the
+    // hero and over the first of at least `shelves` shelves each bring the last shelf into view.
+    void wheelBringsTheLastShelfIntoView(int shelves,
+                                         PageScrollInput::Kind kind = PageScrollInput::Kind::wheel)
     {
         const QString suffix = shelves > 2 ? QString() : QStringLiteral("-demo");
         open();
@@ -161,13 +162,13 @@ protected:
         QObject* const hero = scroller->parentItem()->property("model").value<QObject*>();
         ASSERT_NE(hero, nullptr);
 
+        const char* const input = kind == PageScrollInput::Kind::wheel ? "wheel" : "drag";
         const struct {
             const char* name;
-            PageScrollInput::Kind kind;
             bool overHero;
         } cases[] = {
-            {"wheel over the hero", PageScrollInput::Kind::wheel, true},
-            {"wheel over the first shelf", PageScrollInput::Kind::wheel, false},
+            {"over the hero", true},
+            {"over a card of the first shelf", false},
         };
         for (const auto& c : cases) {
             scroller->setProperty("contentY", 0);
@@ -175,10 +176,18 @@ protected:
                 return !lastShelfShows() && !hero->property("isHeroScrollEngaged").toBool();
             })) << c.name;
             const QPoint at = c.overHero ? heroCentre() : sceneRect(shelfRows().first()).center().toPoint();
-            PageScrollInput input(window(), *scroller);
-            EXPECT_TRUE(input.scrollUntil(c.kind, at, lastShelfShows))
-                << c.name << ": the page stayed at " << scroller->property("contentY").toDouble();
-            if (c.overHero) {
+            if (kind == PageScrollInput::Kind::drag && !c.overHero) {
+                // The card under the pointer is lifted, as a user's pointer has it before pressing.
+                ASSERT_TRUE(processEventsUntil([&] {
+                    hover(at);
+                    return item(QStringLiteral("shelfPromotedCard")) != nullptr;
+                }));
+            }
+            PageScrollInput scrolling(window(), *scroller);
+            EXPECT_TRUE(scrolling.scrollUntil(kind, at, lastShelfShows))
+                << input << " " << c.name << ": the page stayed at "
+                << scroller->property("contentY").toDouble();
+            if (c.overHero && kind == PageScrollInput::Kind::wheel) {
                 screenshot(QStringLiteral("discover-scrolled") + suffix, {{"lastShelf", shelfRows().last()}});
             }
         }
@@ -645,6 +654,37 @@ TEST_F(DiscoverPageTest, HoveringAShelfShowsItsChevronsAndLiftsTheCardUnderThePo
     screenshot(QStringLiteral("discover-promoted"), {{"shelf", row}});
 }
 
+// A shelf that goes while its chevrons show takes them away in a short fade; the pointer leaving the
+// shelves hides them at once.
+TEST_F(DiscoverPageTest, TheChevronsOfAShelfThatGoesFadeOutAndThePointerLeavingHidesThemAtOnce)
+{
+    QQuickItem* row = nullptr;
+    QQuickItem* right = nullptr;
+    ASSERT_NO_FATAL_FAILURE(hoverLeadingShelf(row, right));
+    QObject* controls = page()->property("controls").value<QObject*>();
+    ASSERT_NE(controls, nullptr);
+    const QString section = sections().first().toMap().value(QStringLiteral("id")).toString();
+    const QString leavingName = QStringLiteral("shelfControlsLeaving:") + section;
+
+    // The pointer off the shelves: gone with no fade.
+    hover(QPointF(sceneRect(row).center().x(), sceneRect(item(QStringLiteral("discoverHero"))).center().y()));
+    ASSERT_TRUE(processEventsUntil([&] { return item(QStringLiteral("shelfRight")) == nullptr; }));
+    EXPECT_EQ(item(leavingName), nullptr);
+
+    ASSERT_TRUE(processEventsUntil([&] {
+        hover(sceneRect(row).center());
+        return item(QStringLiteral("shelfRight")) != nullptr;
+    }));
+    QMetaObject::invokeMethod(controls, "removeShelf", Q_ARG(QString, section));
+    QQuickItem* leaving = item(leavingName);
+    ASSERT_NE(leaving, nullptr) << "the removed pair is drawn where it was";
+    EXPECT_EQ(findVisibleItem(root(), QStringLiteral("shelfControls:") + section), nullptr);
+    EXPECT_FALSE(leaving->isEnabled()) << "a fading pair takes no clicks";
+    const QPointer<QQuickItem> fading = leaving;
+    EXPECT_TRUE(processEventsUntil([&] { return !fading || fading->opacity() < 1; }));
+    EXPECT_TRUE(processEventsUntil([&] { return fading.isNull(); })) << "the pair is gone once faded";
+}
+
 // A secondary click on a shelf card opens the catalog card's menu for that card: the seeded catalog is
 // neither in the library nor among the favourites, so it offers both entries, and the click opens no page.
 TEST_F(DiscoverPageTest, ARightClickOnAShelfCardOpensTheCatalogCardsMenu)
@@ -922,6 +962,13 @@ TEST_F(DiscoverEmptyTest, WithoutACatalogThePageShowsItsEmptyStateInPlaceOfHeroA
 TEST_F(DiscoverPageTest, TheWheelOverTheHeroOrAShelfBringsTheLastShelfIntoView)
 {
     wheelBringsTheLastShelfIntoView(6);
+}
+
+// A drag that starts on a card moves the page, not the card, and opens nothing.
+TEST_F(DiscoverPageTest, ADragUpOverTheHeroOrAShelfCardBringsTheLastShelfIntoView)
+{
+    wheelBringsTheLastShelfIntoView(6, PageScrollInput::Kind::drag);
+    EXPECT_EQ(delegate_->router().pathDescription().size(), 0) << "a drag is no tap";
 }
 
 // The keys a page moves by reach the shown page without a click: the page takes the keyboard as it appears.

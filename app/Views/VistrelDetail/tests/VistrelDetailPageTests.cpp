@@ -286,8 +286,10 @@ TEST_F(VistrelDetailPageTest, TheLinkButtonOpensTheTrimmedAddressOnly)
     screenshot(QStringLiteral("detail-overlay"), overlay,
                {"detailTitle", "facts", "authorChip", "linkButton", "detailFavoriteButton", "detailDownloadButton"});
 
-    VistrelRecord unsafe = aurora_;
+    // Published so: the overlay's fresh copy of the record would otherwise bring the safe link back.
+    VistrelRecord unsafe = linked;
     unsafe.setLinkURL(QStringLiteral("javascript:alert(1)"));
+    unsafe = republish(unsafe);
     EXPECT_FALSE(findItem(makeOverlay(unsafe), QStringLiteral("linkButton"))->isVisible());
 }
 
