@@ -436,6 +436,8 @@ TEST_F(AppNavigationViewTest, TheAuroraShowsThroughThePagesAndUnderTheOverlaysIn
     };
     // In the middle of the page.
     const QPoint inThePage(620, 330);
+    const QPoint underTheBand(560, 64);
+    const QPoint belowTheBand(560, 90);
     for (const bool dark : {false, true}) {
         const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
         SCOPED_TRACE(look.toStdString());
@@ -443,6 +445,9 @@ TEST_F(AppNavigationViewTest, TheAuroraShowsThroughThePagesAndUnderTheOverlaysIn
         delegate_->open(DeepLink::fromRoute(QStringLiteral("library")));
         ASSERT_TRUE(processEventsUntil([&] { return findVisibleItem(root, QStringLiteral("libraryView")); }));
         EXPECT_GT(glowAt(inThePage), 4) << "the page hides the glow";
+        // Under the titlebar band, between its leading and trailing items, the glow comes through much as
+        // it does in the page just below the band.
+        EXPECT_GT(glowAt(underTheBand), glowAt(belowTheBand) / 2) << "the titlebar band hides the glow";
         settledImage().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-aurora-library-%1.png").arg(look));
 
         delegate_->navigation()->setShowSidebar(false);
@@ -1080,6 +1085,9 @@ TEST_F(AppNavigationViewTest,
     delegate_->open(DeepLink::fromRoute(QStringLiteral("discover")));
     ASSERT_TRUE(
         processEventsUntil([&] { return findVisibleItems(root, QStringLiteral("shelfRow")).size() >= 2; }));
+
+    QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
+    settledImage().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-discover.png"));
 
     NoticeManager& notices = NoticeManager::shared();
     awaitTask(notices.fetchAndShowNotice(Api::local, QStringLiteral("vistrel"), QStringLiteral("1.0")));
