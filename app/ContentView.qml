@@ -67,6 +67,8 @@ Item {
         id: band
         objectName: "toolbarBand"
         toolbar: view.toolbar
+        // The window's background glows through its titlebar.
+        softEdge: true
         backdrop: view.blursPage ? stack : null
         anchors { left: parent.left; right: parent.right; top: parent.top }
         z: 1

@@ -6,7 +6,9 @@
 #include "BackendStandIn.h"
 #include "BrowserDestination.h"
 #include "CardPromotionInteractionExclusionRegistry.h"
+#include "CatalogManager.h"
 #include "ClientManager.h"
+#include "CloudFixtureBuilder.h"
 #include "DeepLink.h"
 #include "EventWait.h"
 #include "Fixtures.h"
@@ -37,6 +39,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMimeData>
+#include <QProcess>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -81,6 +84,20 @@ bool dropOnWindow(QWindow& window, const QPoint& point, const QList<QUrl>& urls)
     return drop.isAccepted();
 }
 
+QRectF sceneRect(const QQuickItem* item)
+{
+    return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+}
+
+// Real pointer input, through the X server.
+void xdo(const QStringList& arguments)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    ASSERT_TRUE(xdotool.waitForFinished(10000));
+    ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
+}
+
 class AppNavigationViewTest : public ShellServicesTest {
 protected:
     AppNavigationViewTest()
@@ -110,6 +127,16 @@ protected:
             }
         }
         return darkPixels;
+    }
+
+    // `backend` serves `notice` to the shared notice manager, which reads the backend from the standard
+    // preferences, in this test's home.
+    void serveNotice(BackendStandIn& backend, const QJsonObject& notice)
+    {
+        ASSERT_TRUE(backend.listen());
+        QDir().mkpath(Preferences::folder());
+        standardPreferences().setValue(backendBaseURLKey(Api::local), backend.baseURL());
+        backend.setNotices(QJsonArray{notice});
     }
 
     // The window as drawn once its animations have settled.
@@ -409,6 +436,8 @@ TEST_F(AppNavigationViewTest, TheAuroraShowsThroughThePagesAndUnderTheOverlaysIn
     };
     // In the middle of the page.
     const QPoint inThePage(620, 330);
+    const QPoint underTheBand(560, 64);
+    const QPoint belowTheBand(560, 90);
     for (const bool dark : {false, true}) {
         const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
         SCOPED_TRACE(look.toStdString());
@@ -416,6 +445,9 @@ TEST_F(AppNavigationViewTest, TheAuroraShowsThroughThePagesAndUnderTheOverlaysIn
         delegate_->open(DeepLink::fromRoute(QStringLiteral("library")));
         ASSERT_TRUE(processEventsUntil([&] { return findVisibleItem(root, QStringLiteral("libraryView")); }));
         EXPECT_GT(glowAt(inThePage), 4) << "the page hides the glow";
+        // Under the titlebar band, between its leading and trailing items, the glow comes through much as
+        // it does in the page just below the band.
+        EXPECT_GT(glowAt(underTheBand), glowAt(belowTheBand) / 2) << "the titlebar band hides the glow";
         settledImage().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-aurora-library-%1.png").arg(look));
 
         delegate_->navigation()->setShowSidebar(false);
@@ -1007,15 +1039,11 @@ TEST_F(AppNavigationViewTest, TheOnboardingOverlaysDismissalEndsTheOnboardingAnd
 TEST_F(AppNavigationViewTest, ARemoteNoticeRaisesTheShieldUntilItIsDismissed)
 {
     BackendStandIn backend;
-    ASSERT_TRUE(backend.listen());
-    // The shared notice manager reads the backend from the standard preferences, in this test's home.
-    QDir().mkpath(Preferences::folder());
-    standardPreferences().setValue(backendBaseURLKey(Api::local), backend.baseURL());
-    backend.setNotices(QJsonArray{QJsonObject{{"id", "shield-notice"},
-                                              {"title", "Maintenance"},
-                                              {"message", "The catalog rests tonight."},
-                                              {"persistent", false},
-                                              {"priority", 0}}});
+    ASSERT_NO_FATAL_FAILURE(serveNotice(backend, QJsonObject{{"id", "shield-notice"},
+                                                             {"title", "Maintenance"},
+                                                             {"message", "The catalog rests tonight."},
+                                                             {"persistent", false},
+                                                             {"priority", 0}}));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     QQuickItem* shield = window().contentItem()->findChild<QQuickItem*>(QStringLiteral("interactionShield"));
     ASSERT_NE(shield, nullptr);
@@ -1035,4 +1063,95 @@ TEST_F(AppNavigationViewTest, ARemoteNoticeRaisesTheShieldUntilItIsDismissed)
     notices.dismissCurrentNotice();
     EXPECT_FALSE(shield->isVisible());
     EXPECT_FALSE(overNoCard());
+}
+
+TEST_F(AppNavigationViewTest,
+       ARealClickOnTheNoticesButtonOverADiscoverCardDismissesTheNoticeAndNeverReachesTheCard)
+{
+    BackendStandIn backend;
+    ASSERT_NO_FATAL_FAILURE(serveNotice(backend, QJsonObject{{"id", "card-notice"},
+                                                             {"title", "New Shelves"},
+                                                             {"message", "Fresh vistrels every week."},
+                                                             {"buttonTitle", "Show Me"},
+                                                             {"persistent", false},
+                                                             {"priority", 0}}));
+    CloudFixtureBuilder(container_->embedded())
+        .seedDiscover({CloudFixtureBuilder::generateMedia(path(QStringLiteral("media")),
+                                                          Fixtures::path(QStringLiteral("h264.mp4")))});
+    awaitStartUp();
+    awaitTask(services().catalogManager().synchronizeCatalog(true));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* root = window().contentItem();
+    delegate_->open(DeepLink::fromRoute(QStringLiteral("discover")));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return findVisibleItems(root, QStringLiteral("shelfRow")).size() >= 2; }));
+
+    QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
+    settledImage().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-discover.png"));
+
+    NoticeManager& notices = NoticeManager::shared();
+    awaitTask(notices.fetchAndShowNotice(Api::local, QStringLiteral("vistrel"), QStringLiteral("1.0")));
+    ASSERT_TRUE(notices.showNotice());
+    QQuickItem* notNow = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        notNow = findVisibleItem(root, QStringLiteral("noticeNotNow"));
+        QQuickItem* loader = findVisibleItem(root, QStringLiteral("noticeCardLoader"));
+        QQuickItem* card = loader ? findItem(loader, QStringLiteral("card")) : nullptr;
+        return notNow && card && loader->opacity() == 1 && card->opacity() == 1 && card->scale() == 1;
+    }));
+    const QPointF onButton = sceneRect(notNow).center();
+
+    // The page scrolled so that a shelf's card lies under the button, at rest.
+    QQuickItem* scroller = findVisibleItems(root, QStringLiteral("shelfRow"))[1]->parentItem();
+    while (scroller && !(scroller->inherits("QQuickFlickable") &&
+                         scroller->property("contentHeight").toDouble() > scroller->height())) {
+        scroller = scroller->parentItem();
+    }
+    ASSERT_NE(scroller, nullptr);
+    const auto cardUnderButton = [&]() -> QQuickItem* {
+        for (QQuickItem* card : findVisibleItems(root, QStringLiteral("shelfCard"))) {
+            if (sceneRect(card).adjusted(8, 8, -8, -8).contains(onButton) &&
+                card->property("settled").toBool()) {
+                return card;
+            }
+        }
+        return nullptr;
+    };
+    QQuickItem* card = nullptr;
+    for (QQuickItem* row : findVisibleItems(root, QStringLiteral("shelfRow"))) {
+        scroller->setProperty("contentY", scroller->property("contentY").toDouble() +
+                                              sceneRect(row).center().y() - onButton.y());
+        if (processEventsUntil([&] { return (card = cardUnderButton()) != nullptr; }, 3000)) {
+            break;
+        }
+    }
+    ASSERT_NE(card, nullptr) << "no card under the button at " << onButton.x() << "," << onButton.y();
+    ASSERT_EQ(findVisibleItem(root, QStringLiteral("noticeNotNow")), notNow);
+    ASSERT_EQ(sceneRect(notNow).center(), onButton);
+    const QVariantList pathBefore = delegate_->router().pathDescription();
+    const auto promoted = [&] {
+        return findVisibleItem(root, QStringLiteral("shelfPromotedCard")) != nullptr;
+    };
+
+    // The pointer over the notice's button, moving across the card beneath: nothing lifts.
+    const QPoint global = window().mapToGlobal(onButton.toPoint());
+    for (int dx : {-6, -2, 2, 6, 0}) {
+        xdo({QStringLiteral("mousemove"), QString::number(global.x() + dx), QString::number(global.y())});
+        EXPECT_FALSE(processEventsUntil(promoted, 300)) << "lifted at " << dx;
+    }
+    EXPECT_EQ(card->opacity(), 1);
+
+    // The click is the button's: the notice goes, and the card's detail does not open.
+    xdo({QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(processEventsUntil([&] { return !notices.showNotice(); }));
+    EXPECT_EQ(delegate_->router().pathDescription(), pathBefore);
+    QTest::qWait(300);
+    EXPECT_EQ(delegate_->router().pathDescription(), pathBefore) << "the card took the click";
+
+    // With the notice gone, the same point is over the card, which lifts.
+    EXPECT_TRUE(processEventsUntil([&] {
+        xdo({QStringLiteral("mousemove"), QString::number(global.x() + 3), QString::number(global.y())});
+        xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+        return promoted();
+    }));
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Norvane.Core
 
 // A window's titlebar band: the toolbar's leading and trailing content over a translucent bar with a
@@ -9,6 +10,9 @@ Item {
     required property QtObject toolbar
     // What the bar's material blurs: the content under the band, if given.
     property Item backdrop: null
+    // A titlebar with no bar of its own: the material fades out from the top edge down and leaves no
+    // hairline or shadow, so what lies behind the page shows through it.
+    property bool softEdge: false
     // What toolbar buttons blend their fill with.
     readonly property Item toolbarBackdrop: background
     readonly property real leadingInset: toolbar.leading === undefined || toolbar.leading === null ? 0 : toolbar.leading
@@ -36,6 +40,7 @@ Item {
 
             // The shadow shows only in the 3 px band outside the bar.
             Rectangle {
+                visible: !view.softEdge
                 anchors.top: parent.bottom
                 width: parent.width
                 height: 3
@@ -51,8 +56,20 @@ Item {
                 materialState: 1
                 emphasized: false
                 backdrop: view.backdrop
+                layer.enabled: view.softEdge
+                layer.effect: OpacityMask {
+                    maskSource: Rectangle {
+                        width: background.width
+                        height: background.height
+                        gradient: Gradient {
+                            GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.6) }
+                            GradientStop { position: 1; color: "transparent" }
+                        }
+                    }
+                }
             }
             Rectangle {
+                visible: !view.softEdge
                 anchors.bottom: parent.bottom
                 width: parent.width
                 height: 0.5
