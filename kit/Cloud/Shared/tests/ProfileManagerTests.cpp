@@ -224,6 +224,9 @@ TEST_F(ProfileManagerTest, TheMigrationIsPerUserAndKeepsTheFavouritesOrder)
 TEST_F(ProfileManagerTest, OverlappingMigrationsShareOneRun)
 {
     signInAvailable("_alice");
+    // Answers that come only through the event loop keep the first run going while the second starts; a
+    // busy machine could otherwise finish it before.
+    container_->faults().setDelay(std::chrono::milliseconds(200));
     testing::internal::CaptureStdout();
     auto first = migration_.migrateIfNeeded();
     auto second = migration_.migrateIfNeeded();
