@@ -75,6 +75,9 @@ void DownloadVistrelButtonModel::follow()
                              &DownloadManager::downloadsChanged, this,
                              &DownloadVistrelButtonModel::followOperation));
     followOperation();
+    if (appeared_) {
+        fetchController_->performFetch(Vistrel::entityName());
+    }
     emit stateChanged();
 }
 
@@ -120,6 +123,7 @@ std::optional<double> DownloadVistrelButtonModel::acceptedProgress(const std::op
 
 void DownloadVistrelButtonModel::appear()
 {
+    appeared_ = true;
     if (fetchController_) {
         fetchController_->performFetch(Vistrel::entityName());
     }

@@ -88,6 +88,9 @@ private:
     qint64 catalogVersion_ = 0;
     std::function<bool()> onDownload_;
     std::unique_ptr<FetchController> fetchController_;
+    // A controller made again after the button appeared (another vistrel, the services set late) fetches at
+    // once: one never fetched reports no changes, and the button would keep its first label for good.
+    bool appeared_ = false;
     QPointer<DownloadOperation> operation_;
     std::optional<double> progress_;
     PlayerArrangement playerArrangement_ = PlayerArrangement::individual({});

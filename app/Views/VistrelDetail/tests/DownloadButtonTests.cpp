@@ -142,6 +142,22 @@ TEST_F(DownloadButtonTest, aDeletedCopyOrAHigherCatalogVersionChangesTheButtonAt
     EXPECT_TRUE(processEventsUntil([&] { return label() == QStringLiteral("Download"); }));
 }
 
+TEST_F(DownloadButtonTest, AButtonGivenAnotherVistrelAfterItAppearedFollowsThatOnesCopies)
+{
+    DownloadVistrelButtonModel* model = make(1);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(label(), QStringLiteral("Download"));
+    // The detail page's record arrives after the button is on screen.
+    button_->setProperty("vistrelId", QStringLiteral("borealis"));
+    Vistrel* copy = context().insert<Vistrel>();
+    copy->setRecordID(QStringLiteral("borealis"));
+    copy->setIdentifier(QStringLiteral("borealis"));
+    copy->setVersion(1);
+    context().save();
+    EXPECT_TRUE(processEventsUntil([&] { return label() == QStringLiteral("Play Vistrel"); }))
+        << label().toStdString();
+}
+
 TEST_F(DownloadButtonTest, twoOrMoreIndividualDisplaysMakeAMenuInPlainNameOrder)
 {
     addCopy(1);
