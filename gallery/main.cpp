@@ -446,6 +446,18 @@ int main(int argc, char** argv)
             }
             if (++frames == 4 + hoverFrames) {
                 QTimer::singleShot(300, &view, [&, files, grab] {
+                    // An animation that began after the frames above (late, on a busy machine) is waited
+                    // for too.
+                    const auto unsettled = [&view] {
+                        QObject* root = view.rootObject();
+                        const QVariant now = root ? root->property("settled") : QVariant();
+                        return now.isValid() && !now.toBool();
+                    };
+                    while (unsettled()) {
+                        QEventLoop pause;
+                        QTimer::singleShot(50, &pause, &QEventLoop::quit);
+                        pause.exec();
+                    }
                     bool saved = true;
                     for (qsizetype i = 0; i < files.size(); ++i) {
                         if (i > 0) {

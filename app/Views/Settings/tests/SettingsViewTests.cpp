@@ -160,7 +160,9 @@ TEST_F(SettingsViewTest, TheGroupsShowInOrderAndTheSwitchRemovesTheSystemWallpap
     EXPECT_FALSE(suite_.get(SharedSettings::enableAerialCreation()));
     ASSERT_TRUE(processEventsUntil([&] { return item("customWallpapersRow") == nullptr; }));
     EXPECT_EQ(fading.count(), 2) << "the row left through its animation";
-    EXPECT_LT(lockScreen->height(), openHeight - 20);
+    // The group's own resize may still be on its way.
+    EXPECT_TRUE(processEventsUntil([&] { return lockScreen->height() < openHeight - 20; }))
+        << lockScreen->height() << " of " << openHeight;
     save("settings-off", {{"lockScreen", boundsInScene(lockScreen)}});
 }
 

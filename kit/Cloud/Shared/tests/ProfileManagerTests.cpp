@@ -4,8 +4,11 @@
 #include "ProfileManager.h"
 #include "ProfileManagerError.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -224,12 +227,19 @@ TEST_F(ProfileManagerTest, TheMigrationIsPerUserAndKeepsTheFavouritesOrder)
 TEST_F(ProfileManagerTest, OverlappingMigrationsShareOneRun)
 {
     signInAvailable("_alice");
-    // Answers that come only through the event loop keep the first run going while the second starts; a
-    // busy machine could otherwise finish it before.
-    container_->faults().setDelay(std::chrono::milliseconds(200));
+    // The first run's database calls wait until the second run has started: on a busy machine their answers
+    // could otherwise be in before the first run awaits them, and it would finish before the second began.
+    std::atomic<bool> secondStarted = false;
+    container_->faults().setBeforeCall([&](const QString&) {
+        const QDeadlineTimer bound(5000);
+        while (!secondStarted && !bound.hasExpired()) {
+            QThread::msleep(1);
+        }
+    });
     testing::internal::CaptureStdout();
     auto first = migration_.migrateIfNeeded();
     auto second = migration_.migrateIfNeeded();
+    secondStarted = true;
     awaitTask(std::move(first));
     awaitTask(std::move(second));
     const QString output = QString::fromStdString(testing::internal::GetCapturedStdout());
