@@ -135,6 +135,8 @@ MovieChildWindow::~MovieChildWindow()
 {
     pageMovieWindows().removeOne(this);
     disconnect(renderConnection_);
+    // A frame of the page's window may be checked on its render thread still.
+    const std::lock_guard lock(renderMutex_);
     contentObject_.reset();
     delete window_;
 }
@@ -419,6 +421,10 @@ void MovieChildWindow::close()
     disconnect(hostConnection_);
     disconnect(renderConnection_);
     watching_ = false;
+    {
+        // Waits for a frame of the page's window being checked against the grabs, which go next.
+        const std::lock_guard lock(renderMutex_);
+    }
     const bool wasShown = std::exchange(shown_, false);
     const bool movieWasShown = std::exchange(movieShown_, false);
     // The page's panel takes its movie back before this window goes, so that the movie goes on where it
@@ -562,6 +568,7 @@ bool MovieChildWindow::pageUnchanged()
 
 void MovieChildWindow::pageRendered()
 {
+    const std::lock_guard lock(renderMutex_);
     if (grabbing || !watching_) {
         return;
     }

@@ -9,12 +9,13 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
+#include <QQuickWindow>
 #include <QSharedPointer>
 #include <QUrl>
-#include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class VideoRenderItem;
 
@@ -151,6 +152,9 @@ private:
     QMetaObject::Connection renderConnection_;
     // What the page's window drew over a watched page movie, once it drew: on the host's render thread.
     QImage watchedPage_;
+    // Held while a frame of the page's window is checked: the page's window renders on while the main thread
+    // goes on.
+    std::mutex renderMutex_;
     // Set while every page movie of the host window is in a window of its own and has settled there; read
     // on the host's render thread.
     std::atomic<bool> watching_ = false;
