@@ -2,6 +2,8 @@
 
 #include "VideoRenderItem.h"
 
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickGraphicsConfiguration>
@@ -81,6 +83,48 @@ QImage overMovie(const QImage& onBlack, const QImage& onWhite)
     return over;
 }
 
+// Whether `now` shows what `over` has where nothing of the movie comes through.
+bool showsOver(const QImage& now, const QImage& over)
+{
+    if (now.size() != over.size()) {
+        return false;
+    }
+    for (int y = 0; y < now.height(); ++y) {
+        const auto* shown = reinterpret_cast<const QRgb*>(now.constScanLine(y));
+        const auto* drawn = reinterpret_cast<const QRgb*>(over.constScanLine(y));
+        for (int x = 0; x < now.width(); ++x) {
+            if (qAlpha(drawn[x]) == 255 && shown[x] != drawn[x]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The pixels `pixels` of the frame that `host` has just drawn with OpenGL, before it is shown; on the render
+// thread. Reads only those pixels, where a grab would draw the whole window again.
+QImage drawnPixels(QQuickWindow& host, const QRect& pixels)
+{
+    QImage image(pixels.size(), QImage::Format_RGBA8888);
+    host.beginExternalCommands();
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    QOpenGLFunctions* gl = context->functions();
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, context->defaultFramebufferObject());
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    const int height = qRound(host.height() * host.effectiveDevicePixelRatio());
+    gl->glReadPixels(pixels.x(), height - pixels.y() - pixels.height(), pixels.width(), pixels.height(),
+                     GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    host.endExternalCommands();
+    // The window is opaque, whatever its buffer holds as alpha.
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            line[x * 4 + 3] = 255;
+        }
+    }
+    return image.mirrored().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 } // namespace
 
 MovieChildWindow::MovieChildWindow(QObject* parent) : QObject(parent)
@@ -90,7 +134,9 @@ MovieChildWindow::MovieChildWindow(QObject* parent) : QObject(parent)
 MovieChildWindow::~MovieChildWindow()
 {
     pageMovieWindows().removeOne(this);
-    disconnect(syncConnection_);
+    disconnect(renderConnection_);
+    // A frame of the page's window may be checked on its render thread still.
+    const std::lock_guard lock(renderMutex_);
     contentObject_.reset();
     delete window_;
 }
@@ -355,9 +401,9 @@ void MovieChildWindow::open()
         if (auto* item = qobject_cast<QQuickItem*>(contentObject_.get())) {
             item->setSize(movieArea_.size());
         }
-        // Runs on the host's render thread while the main thread waits.
-        syncConnection_ = connect(host_, &QQuickWindow::beforeSynchronizing, this,
-                                  &MovieChildWindow::pageSynchronizing, Qt::DirectConnection);
+        // Runs on the host's render thread.
+        renderConnection_ = connect(host_, &QQuickWindow::afterRendering, this,
+                                    &MovieChildWindow::pageRendered, Qt::DirectConnection);
     } else {
         follow();
         // The page's window draws a frame whenever anything in it moves: the window then follows the frame.
@@ -373,8 +419,12 @@ void MovieChildWindow::close()
 {
     disconnect(awaitConnection_);
     disconnect(hostConnection_);
-    disconnect(syncConnection_);
+    disconnect(renderConnection_);
     watching_ = false;
+    {
+        // Waits for a frame of the page's window being checked against the grabs, which go next.
+        const std::lock_guard lock(renderMutex_);
+    }
     const bool wasShown = std::exchange(shown_, false);
     const bool movieWasShown = std::exchange(movieShown_, false);
     // The page's panel takes its movie back before this window goes, so that the movie goes on where it
@@ -491,8 +541,9 @@ void MovieChildWindow::settle()
         }
         return;
     }
-    // From now on the page's window has nothing to draw for its movies: a frame it draws shows a change.
+    // From now on the page's window has nothing to draw for its movies: a frame it draws may show a change.
     for (MovieChildWindow* window : windows) {
+        window->watchedPage_ = QImage();
         window->watching_ = true;
     }
 }
@@ -510,27 +561,26 @@ bool MovieChildWindow::pageUnchanged()
     grabbing = true;
     const QImage page = grabPixels(*host, pagePixels_);
     grabbing = false;
-    if (page.size() != overMovie_.size()) {
-        return false;
-    }
     // Where nothing of the movie comes through, the page draws now what it drew for the grabs; elsewhere it
     // draws the movie's last frame, which the grabs did not show.
-    for (int y = 0; y < page.height(); ++y) {
-        const auto* now = reinterpret_cast<const QRgb*>(page.constScanLine(y));
-        const auto* over = reinterpret_cast<const QRgb*>(overMovie_.constScanLine(y));
-        for (int x = 0; x < page.width(); ++x) {
-            if (qAlpha(over[x]) == 255 && now[x] != over[x]) {
-                return false;
-            }
-        }
-    }
-    return true;
+    return showsOver(page, overMovie_);
 }
 
-void MovieChildWindow::pageSynchronizing()
+void MovieChildWindow::pageRendered()
 {
+    const std::lock_guard lock(renderMutex_);
     if (grabbing || !watching_) {
         return;
+    }
+    // The page draws on for what moves away from its movies: only its pixels over this one tell a change
+    // there, read where the page draws with OpenGL (elsewhere, each frame counts as one). The first frame
+    // drawn shows what the grabs did where no movie comes through, and the next ones that frame.
+    if (host_ && host_->rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL) {
+        QImage now = drawnPixels(*host_, pagePixels_);
+        if (watchedPage_.isNull() ? showsOver(now, overMovie_) : now == watchedPage_) {
+            watchedPage_ = std::move(now);
+            return;
+        }
     }
     watching_ = false;
     QMetaObject::invokeMethod(this, [this] {

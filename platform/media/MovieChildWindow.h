@@ -9,12 +9,13 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
+#include <QQuickWindow>
 #include <QSharedPointer>
 #include <QUrl>
-#include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class VideoRenderItem;
 
@@ -31,7 +32,8 @@ class VideoRenderItem;
 // window's movie draws) and with the movie drawn black and white, which tells what the page draws over
 // the movie (`overMovie`, premultiplied): the content draws the movie's `player` at `movieTransform`
 // under it. Once every page movie of the window has moved into its own, the page's window should draw
-// nothing more: when it does, something in the page changed, and they all close and open on new grabs.
+// nothing more over them: when it does, something in the page changed there, and they all close and open
+// on new grabs. What it draws away from them changes nothing.
 class MovieChildWindow : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -114,7 +116,8 @@ private:
     void settle();
     // The page's window draws what it drew for the grabs, over its movie; true once checked.
     bool pageUnchanged();
-    void pageSynchronizing();
+    // The page's window drew a frame: on its render thread.
+    void pageRendered();
     QList<MovieChildWindow*> pageMovies() const;
 
     Kind kind_ = Panel;
@@ -146,7 +149,12 @@ private:
     bool checked_ = false;
     // Where a page movie's window lies, in its page window's coordinates.
     QRect movieArea_;
-    QMetaObject::Connection syncConnection_;
+    QMetaObject::Connection renderConnection_;
+    // What the page's window drew over a watched page movie, once it drew: on the host's render thread.
+    QImage watchedPage_;
+    // Held while a frame of the page's window is checked: the page's window renders on while the main thread
+    // goes on.
+    std::mutex renderMutex_;
     // Set while every page movie of the host window is in a window of its own and has settled there; read
     // on the host's render thread.
     std::atomic<bool> watching_ = false;

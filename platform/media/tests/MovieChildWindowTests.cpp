@@ -23,14 +23,25 @@ bool isBlue(const QColor& pixel)
     return pixel.blue() > 200 && pixel.red() < 60 && pixel.green() < 60;
 }
 
-// A page with a playing movie, a mark drawn over it, and the movie's window of the page-movie kind.
+// A page with a playing movie, a mark drawn over it, and the movie's window of the page-movie kind. A
+// `ticking` page's movie takes its top-left quarter, away from an item that turns for ever.
 constexpr auto page = R"(
 import QtQuick
 import Vistrel.Media
 Item {
+    id: root
+    property bool ticking: false
     width: 320; height: 180
-    VideoRenderItem { id: movie; objectName: "movie"; anchors.fill: parent }
+    VideoRenderItem {
+        id: movie; objectName: "movie"
+        width: root.ticking ? 160 : 320; height: root.ticking ? 90 : 180
+    }
     Rectangle { objectName: "mark"; x: 20; y: 20; width: 40; height: 40; color: "green" }
+    Rectangle {
+        visible: root.ticking
+        x: 240; y: 110; width: 40; height: 40; color: "orange"
+        RotationAnimation on rotation { running: root.ticking; from: 0; to: 360; duration: 2000; loops: Animation.Infinite }
+    }
     MovieChildWindow {
         id: movieWindow
         objectName: "movieWindow"
@@ -50,35 +61,114 @@ Item {
 }
 )";
 
+// The page shown at 320 x 180, its movie playing a red clip in memory.
+class PlayingPage {
+public:
+    void show(bool ticking)
+    {
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setGeometry(QRect(QPoint(0, 0), QSize(320, 180)));
+        component.setData(page, QUrl());
+        view.setContent(QUrl(), &component,
+                        component.createWithInitialProperties({{QStringLiteral("ticking"), ticking}}));
+        ASSERT_NE(view.rootObject(), nullptr) << component.errorString().toStdString();
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+        movie = view.rootObject()->findChild<VideoRenderItem*>(QStringLiteral("movie"));
+        mark = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("mark"));
+        movieWindow = view.rootObject()->findChild<MovieChildWindow*>(QStringLiteral("movieWindow"));
+        ASSERT_TRUE(movie && mark && movieWindow);
+        player.load(Fixtures::path(QStringLiteral("solid-red.mp4")));
+        player.play();
+        movie->setPlayer(&player);
+        ASSERT_TRUE(processEventsUntil([&] { return movie->framesDrawn() > 2; }));
+        ASSERT_TRUE(movie->convertsInMemory());
+    }
+
+    // The movie's window comes to be open on grabs that show the mark blue (in 30 s: a hang guard only).
+    testing::AssertionResult showsTheMarkBlue()
+    {
+        const QPoint inMark(40, 40);
+        if (processEventsUntil(
+                [&] {
+                    return movieWindow->window() && movieWindow->isMovieShown() &&
+                           isBlue(movieWindow->overMovie().pixelColor(inMark));
+                },
+                30000)) {
+            return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure()
+               << movieWindow->overMovie().pixelColor(inMark).name().toStdString();
+    }
+
+    QQuickView view;
+    QQmlComponent component{view.engine()};
+    VideoPlayer player{[] {
+        VideoPlayer::Options options;
+        options.render = true;
+        options.scaling = VideoPlayer::Scaling::fit;
+        return options;
+    }()};
+    VideoRenderItem* movie = nullptr;
+    QQuickItem* mark = nullptr;
+    MovieChildWindow* movieWindow = nullptr;
+};
+
 } // namespace
+
+// The page draws for ever away from its movie: its movie's window stays open over the movie (it was made
+// again on new grabs for each frame of the page), and a change over the movie is still taken up.
+TEST(MovieChildWindowTest, APageThatDrawsAwayFromItsMovieKeepsItsWindowAndTakesUpAChangeOverIt)
+{
+    PlayingPage playing;
+    ASSERT_NO_FATAL_FAILURE(playing.show(true));
+    QQuickItem* mark = playing.mark;
+    MovieChildWindow* movieWindow = playing.movieWindow;
+
+    int windowsMade = 0;
+    QObject::connect(movieWindow, &MovieChildWindow::windowChanged,
+                     [&] { windowsMade += movieWindow->window() ? 1 : 0; });
+    int pageFrames = 0;
+    QObject::connect(&playing.view, &QQuickWindow::frameSwapped, [&] { ++pageFrames; });
+    movieWindow->setActive(true);
+    ASSERT_TRUE(processEventsUntil([&] { return movieWindow->window() && movieWindow->isMovieShown(); }));
+    const auto movieFrames = [&] {
+        const QQuickWindow* window = movieWindow->window();
+        const QList<QQuickItem*> content =
+            window ? window->contentItem()->childItems() : QList<QQuickItem*>();
+        for (const QQuickItem* item : content) {
+            for (const QQuickItem* child : item->childItems()) {
+                if (const auto* shown = qobject_cast<const VideoRenderItem*>(child)) {
+                    return shown->framesDrawn();
+                }
+            }
+        }
+        return 0;
+    };
+
+    // Long enough for the window to settle and be watched many times over.
+    const int pageFramesBefore = pageFrames;
+    QTest::qWait(3000);
+    EXPECT_GT(pageFrames - pageFramesBefore, 30) << "the page drew all along";
+    EXPECT_EQ(windowsMade, 1);
+    ASSERT_NE(movieWindow->window(), nullptr);
+    EXPECT_GT(movieFrames(), 20) << "the movie went on in its window";
+
+    // A change over the movie opens the window again on grabs that show it.
+    mark->setProperty("color", QColor(Qt::blue));
+    EXPECT_TRUE(playing.showsTheMarkBlue());
+    EXPECT_EQ(windowsMade, 2);
+}
 
 // A change the page draws while its movie moves into its own window (before that window has settled) is
 // not lost: the window is opened again on new grabs, with no further frame of the page to tell it.
 TEST(MovieChildWindowTest, AChangeOfThePageWhileItsMovieMovesIntoItsWindowIsTakenUp)
 {
-    QQuickView view;
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.setGeometry(QRect(QPoint(0, 0), QSize(320, 180)));
-    QQmlComponent component(view.engine());
-    component.setData(page, QUrl());
-    view.setContent(QUrl(), &component, component.create());
-    ASSERT_NE(view.rootObject(), nullptr) << component.errorString().toStdString();
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-
-    auto* movie = view.rootObject()->findChild<VideoRenderItem*>(QStringLiteral("movie"));
-    auto* mark = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("mark"));
-    auto* movieWindow = view.rootObject()->findChild<MovieChildWindow*>(QStringLiteral("movieWindow"));
-    ASSERT_TRUE(movie && mark && movieWindow);
-    VideoPlayer::Options options;
-    options.render = true;
-    options.scaling = VideoPlayer::Scaling::fit;
-    VideoPlayer player(options);
-    player.load(Fixtures::path(QStringLiteral("solid-red.mp4")));
-    player.play();
-    movie->setPlayer(&player);
-    ASSERT_TRUE(processEventsUntil([&] { return movie->framesDrawn() > 2; }));
-    ASSERT_TRUE(movie->convertsInMemory());
+    PlayingPage playing;
+    ASSERT_NO_FATAL_FAILURE(playing.show(false));
+    QQuickItem* mark = playing.mark;
+    MovieChildWindow* movieWindow = playing.movieWindow;
 
     // The page changes over the movie as the window opens on its grabs, then stands still.
     bool changed = false;
@@ -93,12 +183,6 @@ TEST(MovieChildWindowTest, AChangeOfThePageWhileItsMovieMovesIntoItsWindowIsTake
     const QPoint inMark(40, 40);
     EXPECT_TRUE(isGreen(movieWindow->overMovie().pixelColor(inMark)));
 
-    // Hang guard only: the window takes the change up without any input.
-    EXPECT_TRUE(processEventsUntil(
-        [&] {
-            return movieWindow->window() && movieWindow->isMovieShown() &&
-                   isBlue(movieWindow->overMovie().pixelColor(inMark));
-        },
-        30000))
-        << movieWindow->overMovie().pixelColor(inMark).name().toStdString();
+    // The window takes the change up without any input.
+    EXPECT_TRUE(playing.showsTheMarkBlue());
 }
