@@ -61,28 +61,6 @@ QImage grabPixels(QQuickWindow& host, const QRect& pixels)
     return host.grabWindow().copy(pixels).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-// What `onBlack` and `onWhite` (the same pixels with the movie drawn black and white) have over the movie:
-// the part of white that comes through is the movie's share of each pixel, and the rest is what lies over
-// it, premultiplied, as it showed on black.
-QImage overMovie(const QImage& onBlack, const QImage& onWhite)
-{
-    QImage over(onBlack.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < over.height(); ++y) {
-        const auto* black = reinterpret_cast<const QRgb*>(onBlack.constScanLine(y));
-        const auto* white = reinterpret_cast<const QRgb*>(onWhite.constScanLine(y));
-        auto* out = reinterpret_cast<QRgb*>(over.scanLine(y));
-        for (int x = 0; x < over.width(); ++x) {
-            const int through = std::clamp((qRed(white[x]) - qRed(black[x]) + qGreen(white[x]) - qGreen(black[x]) +
-                                            qBlue(white[x]) - qBlue(black[x]) + 1) / 3,
-                                           0, 255);
-            const int alpha = 255 - through;
-            out[x] = qRgba(std::min(qRed(black[x]), alpha), std::min(qGreen(black[x]), alpha),
-                           std::min(qBlue(black[x]), alpha), alpha);
-        }
-    }
-    return over;
-}
-
 // Whether `now` shows what `over` has where nothing of the movie comes through.
 bool showsOver(const QImage& now, const QImage& over)
 {
@@ -129,6 +107,30 @@ QImage drawnPixels(QQuickWindow& host, const QRect& pixels)
 
 MovieChildWindow::MovieChildWindow(QObject* parent) : QObject(parent)
 {
+}
+
+// The part of white that comes through is the movie's share of each pixel, and the rest is what lies over it,
+// as it showed on black.
+QImage MovieChildWindow::drawnOverMovie(const QImage& onBlack, const QImage& onWhite)
+{
+    QImage over(onBlack.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < over.height(); ++y) {
+        const auto* black = reinterpret_cast<const QRgb*>(onBlack.constScanLine(y));
+        const auto* white = reinterpret_cast<const QRgb*>(onWhite.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(over.scanLine(y));
+        for (int x = 0; x < over.width(); ++x) {
+            // Rounded up: a pixel that the movie reaches by a single level of one channel is not the page's
+            // alone, since the page draws the movie's last frame there later, not what the grabs had.
+            const int through = std::clamp((qRed(white[x]) - qRed(black[x]) + qGreen(white[x]) -
+                                            qGreen(black[x]) + qBlue(white[x]) - qBlue(black[x]) + 2) /
+                                               3,
+                                           0, 255);
+            const int alpha = 255 - through;
+            out[x] = qRgba(std::min(qRed(black[x]), alpha), std::min(qGreen(black[x]), alpha),
+                           std::min(qBlue(black[x]), alpha), alpha);
+        }
+    }
+    return over;
 }
 
 MovieChildWindow::~MovieChildWindow()
@@ -332,7 +334,7 @@ void MovieChildWindow::grabPage()
     const QImage onWhite = grab(Qt::white);
     video->setCover(QColor());
     grabbing = false;
-    overMovie_ = ::overMovie(onBlack, onWhite);
+    overMovie_ = drawnOverMovie(onBlack, onWhite);
     pagePixels_ = pixels;
     checked_ = false;
     for (QImage* image : {&picture_, &overMovie_}) {

@@ -91,6 +91,10 @@ public:
     QMatrix4x4 movieTransform() const { return movieTransform_; }
     QSizeF movieSize() const { return movieSize_; }
 
+    // What `onBlack` and `onWhite` (the page's pixels with its movie drawn black and white) have over the
+    // movie, premultiplied: opaque only where nothing of the movie comes through.
+    static QImage drawnOverMovie(const QImage& onBlack, const QImage& onWhite);
+
 signals:
     void kindChanged();
     void frameChanged();

@@ -161,6 +161,34 @@ TEST(MovieChildWindowTest, APageThatDrawsAwayFromItsMovieKeepsItsWindowAndTakesU
     EXPECT_EQ(windowsMade, 2);
 }
 
+// A pixel is the page's own only where black and white under it show the same: elsewhere, however little of
+// the movie comes through, the page later shows the movie's last frame there and not what it was grabbed on.
+TEST(MovieChildWindowTest, WhatThePageDrawsOverItsMovieIsOpaqueOnlyWhereNoneOfTheMovieComesThrough)
+{
+    struct Case {
+        QRgb onBlack;
+        QRgb onWhite;
+        int alpha;
+    };
+    const Case cases[] = {
+        {qRgb(240, 249, 253), qRgb(240, 249, 253), 255}, // the page's own
+        {qRgb(240, 249, 253), qRgb(241, 249, 253), 254}, // one level of one channel
+        {qRgb(240, 249, 253), qRgb(241, 250, 253), 254}, // two
+        {qRgb(10, 20, 30), qRgb(11, 21, 31), 254},       // a level of each
+        {qRgb(0, 0, 0), qRgb(255, 255, 255), 0},         // the movie alone
+        {qRgb(64, 64, 64), qRgb(191, 191, 191), 128},    // half of it
+    };
+    for (const Case& pixel : cases) {
+        QImage onBlack(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QImage onWhite(1, 1, QImage::Format_ARGB32_Premultiplied);
+        onBlack.setPixel(0, 0, pixel.onBlack);
+        onWhite.setPixel(0, 0, pixel.onWhite);
+        const QRgb over = MovieChildWindow::drawnOverMovie(onBlack, onWhite).pixel(0, 0);
+        EXPECT_EQ(qAlpha(over), pixel.alpha) << std::hex << pixel.onBlack << " / " << pixel.onWhite;
+        EXPECT_LE(qRed(over), qAlpha(over));
+    }
+}
+
 // A change the page draws while its movie moves into its own window (before that window has settled) is
 // not lost: the window is opened again on new grabs, with no further frame of the page to tell it.
 TEST(MovieChildWindowTest, AChangeOfThePageWhileItsMovieMovesIntoItsWindowIsTakenUp)
