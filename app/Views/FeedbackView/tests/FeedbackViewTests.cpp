@@ -293,22 +293,19 @@ TEST_F(FeedbackBoardWindowTest, ARowGrowsIntoItsDetailWhichTheDimCloses)
     ASSERT_TRUE(settled());
     QQuickItem* row = rows().first();
     const QRectF rowFrame = sceneRect(row);
-    click(row, QPointF(row->width() / 2, 10));
     QQuickItem* card = findItem(root_, QStringLiteral("overlayCard"));
     ASSERT_TRUE(card);
-    // The card is seen on its way from the row's frame to its own.
+    // The card goes from the row's frame to its own: every width it takes is recorded, since a busy machine
+    // may draw no frame between the two.
     QList<qreal> widths;
-    EXPECT_TRUE(processEventsUntil(
-        [&] {
-            const qreal now = card->isVisible() ? sceneRect(card).width() : 0;
-            widths.append(now);
-            return now < rowFrame.width() - 4 && now > 524;
-        },
-        5000))
-        << QDebug::toString(widths).toStdString();
+    QObject::connect(card, &QQuickItem::widthChanged, card, [&] { widths.append(card->width()); });
+    click(row, QPointF(row->width() / 2, 10));
     ASSERT_TRUE(cardSettled());
     const QRectF placed = sceneRect(card);
     EXPECT_EQ(placed.width(), 520);
+    ASSERT_FALSE(widths.isEmpty());
+    EXPECT_NEAR(widths.first(), rowFrame.width(), 1) << QDebug::toString(widths).toStdString();
+    EXPECT_EQ(widths.last(), 520) << QDebug::toString(widths).toStdString();
     EXPECT_EQ(row->opacity(), 0);
     QQuickItem* detailCount = nullptr;
     ASSERT_TRUE(processEventsUntil([&] {
