@@ -129,7 +129,8 @@ Item {
                             title: parent.title
                             thumbnail: parent.thumbnailId ? "image://vistrelthumb/" + parent.thumbnailId : ""
                             objectName: "uploadCard"
-                            enabled: false
+                            // Never hovered, its top darkened under the badge.
+                            disabled: true
                             tracksHover: true
                         }
                         SubmissionStatusBadge {

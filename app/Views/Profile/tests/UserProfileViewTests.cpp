@@ -1,8 +1,10 @@
 #include "AnalyticsRecordingTest.h"
 #include "Appearance.h"
 #include "AvatarRingShapes.h"
+#include "CatalogManager.h"
 #include "Clock.h"
 #include "CloudServicesTest.h"
+#include "DataStore.h"
 #include "EmbeddedCloudContainer.h"
 #include "EventWait.h"
 #include "PeriodStatsRecord.h"
@@ -16,7 +18,10 @@
 #include "SubmissionBadge.h"
 #include "SubmissionService.h"
 #include "TieredAvatarGeometry.h"
+#include "VistrelThumbnailStore.h"
 
+#include <QFile>
+#include <QImage>
 #include <QJSValue>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -536,6 +541,72 @@ TEST_F(UserProfileViewTest, ScreenshotsOfTheOwnPageUploadsAndEditSheet)
     ASSERT_TRUE(processEventsUntil([&] { return named("websiteError") != nullptr; }, 20000));
     EXPECT_FALSE(named("saveButton")->isEnabled());
     shoot("profile-edit-bad-website", {"websiteField", "websiteError", "saveButton"});
+}
+
+// A vistrel just sent in through the submission service, its thumbnail drawn through the application's
+// image provider over the catalog cache; the card is disabled, so its top darkens under the badge and
+// the pointer never lifts it or shows its title.
+TEST_F(UserProfileViewTest, AJustSubmittedUploadDrawsItsThumbnailDarkenedUnderTheBadgeAndNeverHovers)
+{
+    builder_->addProfile(alice, "Alice", true);
+    signInAvailable(alice);
+    awaitTask(profiles_.loadProfile());
+    DataStore store(DataStore::StorageOption::custom(makeFolder("data")), QStringLiteral("Vistrel"));
+    Library library(store);
+    CatalogManager catalog(library, profiles_, manager_, nullptr, false);
+    VistrelThumbnailStore::shared().installImageProvider(engine_);
+    const QColor colour(0x30, 0xB0, 0x70);
+    QImage picture(320, 180, QImage::Format_RGB32);
+    picture.fill(colour);
+    ASSERT_TRUE(picture.save(path("thumbnail.png"), "PNG"));
+    ASSERT_TRUE(picture.save(path("large.png"), "PNG"));
+    for (const char* clip : {"video.mov", "preview.mov", "large-preview.mov"}) {
+        QFile file(path(clip));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("clip") == 4);
+    }
+    SubmissionRecord submission;
+    submission.setTitle("Colour Bars");
+    awaitTask(submissions_.submit(submission, path("video.mov"), path("thumbnail.png"), path("large.png"),
+                                  path("preview.mov"), path("large-preview.mov"), {}));
+
+    ASSERT_TRUE(showPage(alice));
+    QQuickItem* picker = nullptr;
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return (picker = named("tabPicker")) && findVisibleText(picker, "My Uploads"); }, 20000));
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(findVisibleText(picker, "My Uploads")));
+    QQuickItem* card = nullptr;
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return (card = named("uploadCard")) && card->property("settled").toBool(); }, 20000));
+    EXPECT_EQ(card->property("title").toString(), "Colour Bars");
+    const QRectF bounds = boundsInScene(card);
+    const auto near = [](QColor seen, QColor expected) {
+        return std::abs(seen.red() - expected.red()) <= 24 &&
+               std::abs(seen.green() - expected.green()) <= 24 &&
+               std::abs(seen.blue() - expected.blue()) <= 24;
+    };
+    QImage shown;
+    const QPoint middle = bounds.center().toPoint();
+    const QPoint top(int(bounds.left() + 0.85 * bounds.width()), int(bounds.top() + 0.04 * bounds.height()));
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return near((shown = window_.grabWindow()).pixelColor(middle), colour); }, 20000))
+        << shown.pixelColor(middle).name().toStdString();
+    const QColor shaded = shown.pixelColor(top);
+    EXPECT_LT(shaded.green(), colour.green() / 2) << shaded.name().toStdString();
+    EXPECT_LT(shaded.blue(), colour.blue() / 2) << shaded.name().toStdString();
+
+    for (int move = 0; move < 6; ++move) {
+        QTest::mouseMove(&window_, middle + QPoint(move % 2, 0));
+        QTest::qWait(100);
+    }
+    QTest::qWait(500); // a hover's lift and band would have settled by now
+    EXPECT_EQ(named("cardTitle"), nullptr);
+    EXPECT_FALSE(card->property("isHovered").toBool());
+    EXPECT_EQ(card->property("effects").value<QObject*>()->property("hoverAmount").toReal(), 0.0);
+    shoot("profile-own-upload-submitted", {"uploadCard", "statusText"});
+    const auto light = qScopeGuard([] { Appearance::shared().forceDark(std::nullopt); });
+    Appearance::shared().forceDark(true);
+    QTest::qWait(400);
+    shoot("profile-own-upload-submitted-dark", {"uploadCard", "statusText"});
 }
 
 TEST_F(UserProfileViewTest, ScreenshotsOfTheLoadingSnapshotPrivateAndErrorStates)
