@@ -134,7 +134,9 @@ void VideoRenderItemRenderer::synchronize(QQuickFramebufferObject* item)
     // The GUI thread is blocked here: the item and its player can be read.
     VideoPlayer* player = static_cast<VideoRenderItem*>(item)->player();
     const bool turned = std::exchange(turnedMovie_, false) && player == player_;
-    if (player != player_ || (player && !context_) || turned) {
+    // A context left with no player is one whose player was destroyed: it still holds the core and its last
+    // frame, and goes now.
+    if (player != player_ || (player && !context_) || (!player && context_) || turned) {
         // The GUI thread waits: the player learns at once that its frames have no target, before mpv
         // reports the video it drops for that.
         if (!handOver()) {
