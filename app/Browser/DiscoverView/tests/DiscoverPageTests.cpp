@@ -425,7 +425,9 @@ TEST_F(DiscoverPageTest, TheHeroPlaysItsClipOverItsArtworkAboveTheShelves)
     ASSERT_TRUE(waitForHeroColour(blue)) << heroCentreColour().name().toStdString();
     QQuickItem* artwork = findItem(item(QStringLiteral("heroCurrentMedia")), QStringLiteral("heroArtwork"));
     ASSERT_NE(artwork, nullptr);
-    EXPECT_EQ(artwork->property("status").toInt(), 1) << "Image.Ready";
+    // Loaded off the main thread: on a busy machine it may come in after the clip.
+    EXPECT_TRUE(processEventsUntil([&] { return artwork->property("status").toInt() == 1; }))
+        << "Image.Ready";
     EXPECT_TRUE(processEventsUntil([&] { return !artwork->isVisible(); }));
     screenshot(QStringLiteral("discover-hero-clip"), {{"hero", item(QStringLiteral("discoverHero"))}});
     EXPECT_EQ(controller()->loadCount(), 1);
