@@ -363,7 +363,11 @@ TEST_F(LegacySettingsViewTest, TheCardAnimatesAsksForApprovalAndLeavesWhenTheDae
     writeSuiteKeyFromAnotherProcess(SharedSettings::daemonConnected().name, QStringLiteral("true"));
     ASSERT_TRUE(processEventsUntil([&] { return item("backgroundItemStep") == nullptr; }));
     EXPECT_EQ(leaving.count(), 2) << "the card left through its animation";
-    EXPECT_LT(boundsInScene(text("Hide content with specific tags")).top(), tagsTop - 272);
+    // The groups close up on their own animation, which may still run as the card goes.
+    EXPECT_TRUE(processEventsUntil([&] {
+        return boundsInScene(text("Hide content with specific tags")).top() < tagsTop - 272;
+    })) << boundsInScene(text("Hide content with specific tags")).top()
+        << " from " << tagsTop;
     EXPECT_TRUE(processEventsUntil([&] { return ticks.isNull(); })) << "the preview and its ticks are gone";
 }
 
