@@ -26,6 +26,10 @@ class DiscoverPageState : public QObject {
     Q_PROPERTY(AtmosphericHeroScrollConfiguration heroConfiguration READ heroConfiguration CONSTANT)
 
 public:
+    // The page's views that count their passes in the diagnostics.
+    enum class BodyPass { Discover, Section, ShelfCell };
+    Q_ENUM(BodyPass)
+
     static constexpr int stressRounds = 24;
     static constexpr qint64 stressInterval = 120;
     static constexpr int aggressiveStressRounds = 160;
@@ -51,6 +55,10 @@ public:
     Q_INVOKABLE void appear();
     Q_INVOKABLE void recordHeroProgressChange();
     Q_INVOKABLE void recordHeroEngagementChange();
+    // A view of the page laid itself out anew for a change of what it shows (`label` names it and
+    // `changed` the inputs, for the change tracing).
+    Q_INVOKABLE void recordBodyPass(DiscoverPageState::BodyPass view, const QString& label,
+                                    const QStringList& changed = {});
 
     Q_INVOKABLE static bool isLargeStyle(int index) { return index % 3 == 0; }
     Q_INVOKABLE static bool hasTintedBackground(int index) { return (index / 3) % 2 == 1; }

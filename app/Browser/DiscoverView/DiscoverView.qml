@@ -74,7 +74,24 @@ Item {
         }
     }
 
+    // The page lays itself out anew for each change of what its model or its shelf command gives it.
+    Connections {
+        target: viewModel
+        function onSectionsChanged() { pageState.recordBodyPass(DiscoverPageState.BodyPass.Discover, "DiscoverView", ["sections"]) }
+        function onHeroItemsChanged() { pageState.recordBodyPass(DiscoverPageState.BodyPass.Discover, "DiscoverView", ["heroItems"]) }
+        function onHeroEyebrowTitleChanged() {
+            pageState.recordBodyPass(DiscoverPageState.BodyPass.Discover, "DiscoverView", ["heroEyebrowTitle"])
+        }
+    }
+    Connections {
+        target: pageState
+        function onShelfNavigationCommandChanged() {
+            pageState.recordBodyPass(DiscoverPageState.BodyPass.Discover, "DiscoverView", ["shelfNavigationCommand"])
+        }
+    }
+
     Component.onCompleted: {
+        pageState.recordBodyPass(DiscoverPageState.BodyPass.Discover, "DiscoverView")
         pageState.appear()
         viewModel.loadIfNeeded()
     }

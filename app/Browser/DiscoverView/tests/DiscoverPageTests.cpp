@@ -407,6 +407,10 @@ class DiscoverEmptyTest : public DiscoverPageTest {
 protected:
     DiscoverEmptyTest() : DiscoverPageTest({}, false) {}
 };
+class DiscoverDiagnosticsTest : public DiscoverPageTest {
+protected:
+    DiscoverDiagnosticsTest() : DiscoverPageTest("diagnoseDiscover") {}
+};
 
 } // namespace
 
@@ -957,6 +961,32 @@ TEST_F(DiscoverEmptyTest, WithoutACatalogThePageShowsItsEmptyStateInPlaceOfHeroA
     screenshot(QStringLiteral("discover-empty"),
                {{"page", item(QStringLiteral("discoverPage"))},
                 {"emptyState", item(QStringLiteral("discoverEmptyState"))}});
+}
+
+// With the diagnostics on, the page, its shelves and their cards count the passes they make as the
+// catalog comes in; the summaries carry them.
+TEST_F(DiscoverDiagnosticsTest, TheSummariesCountThePagesShelvesAndCardsPasses)
+{
+    open();
+    ASSERT_TRUE(processEventsUntil([&] { return shelfRows().size() >= 2; }));
+    const auto total = [&](const QString& counter) {
+        qint64 sum = 0;
+        const QRegularExpression pattern(QStringLiteral(" ") + counter + QStringLiteral("=(\\d+)"));
+        for (const QString& line : logLines(QStringLiteral("[DiscoverPerfDiagnostics] summary: "))) {
+            sum += pattern.match(line).captured(1).toLongLong();
+        }
+        return sum;
+    };
+    EXPECT_TRUE(processEventsUntil(
+        [&] {
+            return total(QStringLiteral("discoverBodyPasses")) > 0 &&
+                   total(QStringLiteral("sectionBodyPasses")) >= 2 &&
+                   total(QStringLiteral("shelfCellBodyPasses")) >= 2;
+        },
+        10000))
+        << logLines(QStringLiteral("[DiscoverPerfDiagnostics] summary: "))
+               .join(QLatin1Char('\n'))
+               .toStdString();
 }
 
 TEST_F(DiscoverPageTest, TheWheelOverTheHeroOrAShelfBringsTheLastShelfIntoView)
