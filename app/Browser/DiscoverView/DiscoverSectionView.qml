@@ -33,8 +33,11 @@ Item {
 
     implicitHeight: 6 + header.height + 12 + row.height + 16
 
+    // Without the chevrons no shelf reports itself, so no card is kept from promotion either.
+    readonly property bool reportsControls: !VistrelPerformanceIsolation.isModeEnabled("noDiscoverShelfControlsPreference")
+
     function reportFrame() {
-        if (!controlsState || !host)
+        if (!controlsState || !host || !reportsControls)
             return
         const origin = row.mapToItem(host, 0, 0)
         controlsState.reportShelf(section.id, Qt.rect(origin.x, origin.y, row.width, row.height), false,

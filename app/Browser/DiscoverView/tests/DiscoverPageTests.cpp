@@ -1,3 +1,4 @@
+#include "CardScrollActivity.h"
 #include "CatalogManager.h"
 #include "CloudFixtureBuilder.h"
 #include "DeepLink.h"
@@ -410,6 +411,10 @@ protected:
 class DiscoverDiagnosticsTest : public DiscoverPageTest {
 protected:
     DiscoverDiagnosticsTest() : DiscoverPageTest("diagnoseDiscover") {}
+};
+class DiscoverNoShelfControlsTest : public DiscoverPageTest {
+protected:
+    DiscoverNoShelfControlsTest() : DiscoverPageTest("noDiscoverShelfControlsPreference") {}
 };
 
 } // namespace
@@ -961,6 +966,53 @@ TEST_F(DiscoverEmptyTest, WithoutACatalogThePageShowsItsEmptyStateInPlaceOfHeroA
     screenshot(QStringLiteral("discover-empty"),
                {{"page", item(QStringLiteral("discoverPage"))},
                 {"emptyState", item(QStringLiteral("discoverEmptyState"))}});
+}
+
+// While the page scrolls no shelf shows its chevrons (the hover pauses); once the scroll ends, those of the
+// shelf under the pointer come back.
+TEST_F(DiscoverPageTest, WhileThePageScrollsTheHoveredShelfsChevronsGoAndComeBackAfterwards)
+{
+    QQuickItem* row = nullptr;
+    QQuickItem* right = nullptr;
+    ASSERT_NO_FATAL_FAILURE(hoverLeadingShelf(row, right));
+    QObject* controls = page()->property("controls").value<QObject*>();
+    ASSERT_NE(controls, nullptr);
+    QQuickItem* scroller = row->parentItem();
+    while (scroller && !(scroller->inherits("QQuickFlickable") && CardScrollActivity::of(scroller, false) &&
+                         CardScrollActivity::of(scroller, false)->pausesHover())) {
+        scroller = scroller->parentItem();
+    }
+    ASSERT_NE(scroller, nullptr) << "the page's scroller";
+    CardScrollActivity* activity = CardScrollActivity::of(scroller);
+    activity->beginScrollAnimation();
+    EXPECT_TRUE(processEventsUntil([&] { return controls->property("visibleControls").toList().isEmpty(); }));
+    EXPECT_TRUE(controls->property("exclusionFrames").value<QList<QRectF>>().isEmpty());
+    activity->endScrollAnimation();
+    EXPECT_TRUE(processEventsUntil([&] {
+        hover(sceneRect(row).center());
+        return item(QStringLiteral("shelfRight")) != nullptr;
+    }));
+}
+
+// Without the chevrons' preference no shelf reports itself: nothing is drawn, and no part of a card is
+// kept from promotion by chevrons that are not there.
+TEST_F(DiscoverNoShelfControlsTest, NoChevronsShowAndNoRectangleIsKeptFromPromotion)
+{
+    open();
+    ASSERT_TRUE(processEventsUntil([&] { return shelfRows().size() >= 2; }));
+    QQuickItem* row = shelfRows()[0];
+    QObject* controls = page()->property("controls").value<QObject*>();
+    ASSERT_NE(controls, nullptr);
+    // Where the right chevron would stand: the last visible card's right end.
+    const QRectF frame = sceneRect(row);
+    const QPointF underChevron(frame.right() - 40, frame.center().y());
+    EXPECT_TRUE(processEventsUntil([&] {
+        hover(underChevron);
+        return item(QStringLiteral("shelfPromotedCard")) != nullptr;
+    })) << "the card under the chevron's place is promoted";
+    EXPECT_EQ(item(QStringLiteral("shelfRight")), nullptr);
+    EXPECT_TRUE(controls->property("visibleControls").toList().isEmpty());
+    EXPECT_TRUE(controls->property("exclusionFrames").value<QList<QRectF>>().isEmpty());
 }
 
 // With the diagnostics on, the page, its shelves and their cards count the passes they make as the
