@@ -690,7 +690,18 @@ TEST_F(DiscoverPageTest, TheChevronsOfAShelfThatGoesFadeOutAndThePointerLeavingH
     EXPECT_EQ(findVisibleItem(root(), QStringLiteral("shelfControls:") + section), nullptr);
     EXPECT_FALSE(leaving->isEnabled()) << "a fading pair takes no clicks";
     const QPointer<QQuickItem> fading = leaving;
-    EXPECT_TRUE(processEventsUntil([&] { return !fading || fading->opacity() < 1; }));
+    // Its right chevron fades and shrinks towards the shelf's trailing edge (not past 0.85).
+    const QPointer<QQuickItem> chevron = findItem(leaving, QStringLiteral("shelfRight"));
+    ASSERT_FALSE(chevron.isNull());
+    EXPECT_EQ(chevron->transformOrigin(), QQuickItem::Right);
+    double smallest = 1;
+    EXPECT_TRUE(processEventsUntil([&] {
+        if (chevron) {
+            smallest = std::min(smallest, chevron->scale());
+        }
+        return !chevron || (chevron->opacity() < 1 && chevron->scale() < 1);
+    }));
+    EXPECT_GE(smallest, 0.85 - 1e-6);
     EXPECT_TRUE(processEventsUntil([&] { return fading.isNull(); })) << "the pair is gone once faded";
 }
 
