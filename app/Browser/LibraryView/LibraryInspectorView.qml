@@ -13,6 +13,9 @@ Item {
     required property LibraryInspectorModel model
     // Plays a cloud record's preview given its `recordID`; none: a cloud item shows its thumbnail.
     property url cloudPreviewPlayer
+    // The shell's download button and its services, for a remote favourite.
+    property url downloadButton
+    property QtObject downloadServices
     // Quick Look lies over the inspector: its movie and shimmer hold still.
     property bool covered: false
 
@@ -186,9 +189,30 @@ Item {
                     }
                 }
 
+                // The shared button: Download, then Cancel with the ring while it runs, Update or Play
+                // Vistrel as the library's copy says.
+                Loader {
+                    id: sharedDownloadButton
+                    objectName: "inspectorDownloadButton"
+                    active: !inspector.model.isLocal && inspector.downloadButton.toString() !== ""
+                            && inspector.downloadServices !== null
+                    x: 16
+                    y: 10
+                    width: parent.width - 32
+                    height: 36
+                    Component.onCompleted: setSource(inspector.downloadButton, {
+                        services: inspector.downloadServices,
+                        // The inspector style.
+                        style: 1
+                    })
+                    onLoaded: {
+                        item.vistrelId = Qt.binding(() => inspector.model.isLocal ? "" : inspector.model.itemId)
+                        item.catalogVersion = Qt.binding(() => inspector.model.catalogVersion)
+                    }
+                }
                 Button {
                     objectName: "downloadButton"
-                    visible: !inspector.model.isLocal
+                    visible: !inspector.model.isLocal && !sharedDownloadButton.active
                     x: 16
                     y: 10
                     width: parent.width - 32

@@ -113,6 +113,8 @@ Item {
                 anchors.fill: parent
                 model: page.pageModel.inspector
                 cloudPreviewPlayer: page.pageModel.cloudPreviewPlayer
+                downloadButton: page.pageModel.downloadButton
+                downloadServices: page.pageModel.downloadServices
                 covered: page.pageModel.quickLookState.isOpen
             }
         }
