@@ -445,6 +445,9 @@ TEST_F(AppNavigationViewTest, TheInspectorOfARemoteFavouriteShowsTheSharedDownlo
     EXPECT_EQ(findVisibleItem(root, QStringLiteral("downloadButton")), nullptr);
     QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
     window().grabWindow().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-library-inspector-remote.png"));
+    Appearance::shared().forceDark(true);
+    settledImage().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-library-inspector-remote-dark.png"));
+    Appearance::shared().forceDark(std::nullopt);
 
     ManagedObjectContext& context = services().library().dataStore().context();
     Vistrel* copy = context.insert<Vistrel>();

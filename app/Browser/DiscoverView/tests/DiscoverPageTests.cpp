@@ -1,3 +1,4 @@
+#include "Appearance.h"
 #include "CardScrollActivity.h"
 #include "CatalogManager.h"
 #include "CloudFixtureBuilder.h"
@@ -20,6 +21,7 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <algorithm>
@@ -661,6 +663,12 @@ TEST_F(DiscoverPageTest, HoveringAShelfShowsItsChevronsAndLiftsTheCardUnderThePo
     }));
     QTest::qWait(400);
     screenshot(QStringLiteral("discover-promoted"), {{"shelf", row}});
+
+    // The same in the dark: the chevrons and the lifted card over the dark atmosphere.
+    Appearance::shared().forceDark(true);
+    const auto light = qScopeGuard([] { Appearance::shared().forceDark(std::nullopt); });
+    QTest::qWait(500);
+    screenshot(QStringLiteral("discover-promoted-dark"), {{"shelf", row}});
 }
 
 // A shelf that goes while its chevrons show takes them away in a short fade; the pointer leaving the
