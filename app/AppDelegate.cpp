@@ -360,6 +360,7 @@ void AppDelegate::registerLibraryView()
     library.cloudPreviewPlayer = cloudPreviewPlayerView();
     library.downloadButton = downloadButtonView();
     library.downloadServices = &services;
+    library.favoriteButton = QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/FavoriteButton.qml"));
     LibraryServices::install(std::move(library));
     ViewRegistry::shared()->registerView(QStringLiteral("page:") + BrowserRoute::library().name(),
                                          QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/LibraryView.qml")));

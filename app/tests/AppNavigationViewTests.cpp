@@ -409,9 +409,9 @@ TEST_F(AppNavigationViewTest, TheAuroraGlowsBehindTheWindowInsetByTheSidebar)
 }
 
 // A favourite that is not in the library shows, in the inspector, the download button the detail page
-// has: it follows the library's copies of that vistrel, so a copy stored under another identifier makes
-// it a Play Vistrel button.
-TEST_F(AppNavigationViewTest, TheInspectorOfARemoteFavouriteShowsTheSharedDownloadButton)
+// has (it follows the library's copies of that vistrel, so a copy stored under another identifier makes
+// it a Play Vistrel button) and the shared heart.
+TEST_F(AppNavigationViewTest, TheInspectorOfARemoteFavouriteShowsTheSharedDownloadButtonAndHeart)
 {
     const QString name = CloudFixtureBuilder(container_->embedded())
                              .addVistrels(QStringLiteral("harbour"), 1)
@@ -457,6 +457,20 @@ TEST_F(AppNavigationViewTest, TheInspectorOfARemoteFavouriteShowsTheSharedDownlo
     context.save();
     EXPECT_TRUE(processEventsUntil([&] { return label() == QStringLiteral("Play Vistrel"); }))
         << label().toStdString();
+
+    // Its heart is the shared one: filled for a favourite, with its help text; a click takes the
+    // favourite away.
+    QQuickItem* heart = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        QQuickItem* button = findVisibleItem(root, QStringLiteral("inspectorFavoriteButton"));
+        heart = button ? findItem(button, QStringLiteral("heart")) : nullptr;
+        return heart && heart->property("name").toString() == QStringLiteral("heart.fill");
+    }));
+    QObject* model = heart->parentItem()->property("model").value<QObject*>();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->property("helpText").toString(), QStringLiteral("Remove from favorites"));
+    clickOn(heart);
+    EXPECT_TRUE(processEventsUntil([&] { return !services().profileManager().isFavorite(name); }));
 }
 
 TEST_F(AppNavigationViewTest, TheAuroraShowsThroughThePagesAndUnderTheOverlaysInBothAppearances)

@@ -16,6 +16,9 @@ Item {
     // The shell's download button and its services, for a remote favourite.
     property url downloadButton
     property QtObject downloadServices
+    // The shell's heart and the profile manager it works with.
+    property url favoriteButton
+    property QtObject profileManager
     // Quick Look lies over the inspector: its movie and shimmer hold still.
     property bool covered: false
 
@@ -295,8 +298,31 @@ Item {
                             color: Core.Palette.secondaryLabel
                         }
                     }
+                    // The shared heart, made afresh for each item: its state starts anew with the item.
+                    Loader {
+                        id: sharedFavoriteButton
+                        objectName: "inspectorFavoriteButton"
+                        active: inspector.favoriteButton.toString() !== "" && inspector.profileManager !== null
+                        width: 28
+                        height: 28
+                        function load() {
+                            setSource(inspector.favoriteButton, {
+                                profileManager: inspector.profileManager,
+                                vistrelId: inspector.model.itemId,
+                                // White shows only on the dark pane.
+                                restingColor: Core.Palette.isDark ? "white" : Core.Palette.secondaryLabel
+                            })
+                        }
+                        Component.onCompleted: load()
+                        Connections {
+                            target: inspector.model
+                            function onItemChanged() { sharedFavoriteButton.load() }
+                        }
+                        onLoaded: item.restingColor = Qt.binding(() => Core.Palette.isDark ? "white" : Core.Palette.secondaryLabel)
+                    }
                     AbstractButton {
                         objectName: "favoriteButton"
+                        visible: !sharedFavoriteButton.active
                         implicitWidth: 28
                         implicitHeight: 28
                         onClicked: inspector.model.toggleFavorite()

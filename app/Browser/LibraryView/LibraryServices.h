@@ -35,6 +35,9 @@ struct LibraryServices {
     // favourite. With none, a plain button starts the download.
     QUrl downloadButton;
     QObject* downloadServices = nullptr;
+    // The shell's heart of one vistrel (properties `profileManager`, `vistrelId`, `restingColor`), over
+    // `profileManager`; with none, the inspector's own heart toggles the favourite.
+    QUrl favoriteButton;
 
     std::function<LibrarySection()> storedSection;
     std::function<void(LibrarySection)> storeSection;

@@ -115,6 +115,8 @@ Item {
                 cloudPreviewPlayer: page.pageModel.cloudPreviewPlayer
                 downloadButton: page.pageModel.downloadButton
                 downloadServices: page.pageModel.downloadServices
+                favoriteButton: page.pageModel.favoriteButton
+                profileManager: page.pageModel.profileManager
                 covered: page.pageModel.quickLookState.isOpen
             }
         }
