@@ -47,6 +47,11 @@ void DiscoverPageState::recordHeroEngagementChange()
     diagnostics_.recordHeroEngagementChange();
 }
 
+bool DiscoverPageState::tracesBodyPasses() const
+{
+    return diagnostics_.enabled() || VistrelPerformanceIsolation::isSwiftUIChangesDiagnosticsEnabled();
+}
+
 void DiscoverPageState::recordBodyPass(BodyPass view, const QString& label, const QStringList& changed)
 {
     VistrelPerformanceIsolation::logSwiftUIChanges(label, changed);

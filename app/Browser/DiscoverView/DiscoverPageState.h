@@ -24,6 +24,8 @@ class DiscoverPageState : public QObject {
     // The ids of the page's sections in order; a change restarts the stress run.
     Q_PROPERTY(QStringList sectionIDs READ sectionIDs WRITE setSectionIDs NOTIFY sectionIDsChanged)
     Q_PROPERTY(AtmosphericHeroScrollConfiguration heroConfiguration READ heroConfiguration CONSTANT)
+    // Whether the views' passes are counted or traced at all: off, the views build no labels for them.
+    Q_PROPERTY(bool tracesBodyPasses READ tracesBodyPasses CONSTANT)
 
 public:
     // The page's views that count their passes in the diagnostics.
@@ -44,6 +46,7 @@ public:
     QStringList sectionIDs() const { return sectionIDs_; }
     void setSectionIDs(const QStringList& ids);
     bool isStressRunning() const { return stressWait_ != nullptr; }
+    bool tracesBodyPasses() const;
 
     static AtmosphericHeroScrollConfiguration heroConfiguration()
     {

@@ -44,7 +44,7 @@ Item {
                                   shelfState.canNavigateLeft, shelfState.canNavigateRight)
     }
     function recordBodyPass(changed) {
-        if (pageState)
+        if (pageState && pageState.tracesBodyPasses)
             pageState.recordBodyPass(DiscoverPageState.BodyPass.Section, "DiscoverSectionView " + section.id, changed)
     }
     // The row's position that puts card `index` after the leading margin, within the row's bounds.
@@ -197,7 +197,7 @@ Item {
             height: shelfState.cardHeight
 
             function recordBodyPass(changed) {
-                if (shelf.pageState)
+                if (shelf.pageState && shelf.pageState.tracesBodyPasses)
                     shelf.pageState.recordBodyPass(DiscoverPageState.BodyPass.ShelfCell, "DiscoverShelfCardCell", changed)
             }
             Component.onCompleted: recordBodyPass([])

@@ -75,23 +75,23 @@ Item {
     }
 
     // The page lays itself out anew for each change of what its model or its shelf command gives it.
+    function recordBodyPass(changed) {
+        if (pageState.tracesBodyPasses)
+            pageState.recordBodyPass(DiscoverPageState.BodyPass.Discover, "DiscoverView", changed)
+    }
     Connections {
         target: viewModel
-        function onSectionsChanged() { pageState.recordBodyPass(DiscoverPageState.BodyPass.Discover, "DiscoverView", ["sections"]) }
-        function onHeroItemsChanged() { pageState.recordBodyPass(DiscoverPageState.BodyPass.Discover, "DiscoverView", ["heroItems"]) }
-        function onHeroEyebrowTitleChanged() {
-            pageState.recordBodyPass(DiscoverPageState.BodyPass.Discover, "DiscoverView", ["heroEyebrowTitle"])
-        }
+        function onSectionsChanged() { page.recordBodyPass(["sections"]) }
+        function onHeroItemsChanged() { page.recordBodyPass(["heroItems"]) }
+        function onHeroEyebrowTitleChanged() { page.recordBodyPass(["heroEyebrowTitle"]) }
     }
     Connections {
         target: pageState
-        function onShelfNavigationCommandChanged() {
-            pageState.recordBodyPass(DiscoverPageState.BodyPass.Discover, "DiscoverView", ["shelfNavigationCommand"])
-        }
+        function onShelfNavigationCommandChanged() { page.recordBodyPass(["shelfNavigationCommand"]) }
     }
 
     Component.onCompleted: {
-        pageState.recordBodyPass(DiscoverPageState.BodyPass.Discover, "DiscoverView")
+        recordBodyPass([])
         pageState.appear()
         viewModel.loadIfNeeded()
     }
