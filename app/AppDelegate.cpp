@@ -77,6 +77,12 @@ QUrl cloudPreviewPlayerView()
     return QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/PreviewPlayer.qml"));
 }
 
+// The shell's download button of a catalog vistrel, for the same pages.
+QUrl downloadButtonView()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/DownloadVistrelButton.qml"));
+}
+
 // The display's alert sound; nothing where the session is not an X11 one.
 void beep()
 {
@@ -352,6 +358,9 @@ void AppDelegate::registerLibraryView()
     };
     library.beep = beep;
     library.cloudPreviewPlayer = cloudPreviewPlayerView();
+    library.downloadButton = downloadButtonView();
+    library.downloadServices = &services;
+    library.favoriteButton = QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/FavoriteButton.qml"));
     LibraryServices::install(std::move(library));
     ViewRegistry::shared()->registerView(QStringLiteral("page:") + BrowserRoute::library().name(),
                                          QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/Views/LibraryView.qml")));
@@ -423,7 +432,7 @@ void AppDelegate::registerDiscoverPage()
     environment.fetchRecord = fetchVistrelRecord;
     environment.previewPlayer = cloudPreviewPlayerView();
     environment.previews = &services.previewManager();
-    environment.downloadButton = QUrl(QStringLiteral("qrc:/qt/qml/Vistrel/App/DownloadVistrelButton.qml"));
+    environment.downloadButton = downloadButtonView();
     environment.services = &services;
     DiscoverViewModel::setSharedEnvironment(environment);
     ViewRegistry::shared()->registerView(QStringLiteral("page:") + BrowserRoute::discover().name(),

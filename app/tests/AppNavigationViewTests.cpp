@@ -408,6 +408,71 @@ TEST_F(AppNavigationViewTest, TheAuroraGlowsBehindTheWindowInsetByTheSidebar)
     EXPECT_DOUBLE_EQ(aurora->property("leadingInset").toDouble(), 180);
 }
 
+// A favourite that is not in the library shows, in the inspector, the download button the detail page
+// has (it follows the library's copies of that vistrel, so a copy stored under another identifier makes
+// it a Play Vistrel button) and the shared heart.
+TEST_F(AppNavigationViewTest, TheInspectorOfARemoteFavouriteShowsTheSharedDownloadButtonAndHeart)
+{
+    const QString name = CloudFixtureBuilder(container_->embedded())
+                             .addVistrels(QStringLiteral("harbour"), 1)
+                             .first()
+                             .recordID()
+                             .recordName;
+    awaitStartUp();
+    awaitTask(services().profileManager().addFavorite(name));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* root = window().contentItem();
+    delegate_->open(DeepLink::fromRoute(QStringLiteral("library")));
+    const auto clickOn = [&](QQuickItem* item) {
+        QTest::mouseClick(&window(), Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+    QQuickItem* favorites = nullptr;
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return (favorites = findVisibleItem(root, QStringLiteral("section:Favorites"))); }));
+    clickOn(favorites);
+    QQuickItem* card = nullptr;
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return (card = findVisibleItem(root, QStringLiteral("libraryCard:") + name)); }));
+    clickOn(card);
+    const auto label = [&] {
+        QQuickItem* button = findVisibleItem(root, QStringLiteral("inspectorDownloadButton"));
+        QQuickItem* text = button ? findItem(button, QStringLiteral("label")) : nullptr;
+        return text ? text->property("text").toString() : QString();
+    };
+    EXPECT_TRUE(processEventsUntil([&] { return label() == QStringLiteral("Download"); }))
+        << label().toStdString();
+    EXPECT_EQ(findVisibleItem(root, QStringLiteral("downloadButton")), nullptr);
+    QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
+    window().grabWindow().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-library-inspector-remote.png"));
+    Appearance::shared().forceDark(true);
+    settledImage().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-library-inspector-remote-dark.png"));
+    Appearance::shared().forceDark(std::nullopt);
+
+    ManagedObjectContext& context = services().library().dataStore().context();
+    Vistrel* copy = context.insert<Vistrel>();
+    copy->setIdentifier(QStringLiteral("harbour-copy"));
+    copy->setRecordID(name);
+    copy->setVersion(1);
+    context.save();
+    EXPECT_TRUE(processEventsUntil([&] { return label() == QStringLiteral("Play Vistrel"); }))
+        << label().toStdString();
+
+    // Its heart is the shared one: filled for a favourite, with its help text; a click takes the
+    // favourite away.
+    QQuickItem* heart = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        QQuickItem* button = findVisibleItem(root, QStringLiteral("inspectorFavoriteButton"));
+        heart = button ? findItem(button, QStringLiteral("heart")) : nullptr;
+        return heart && heart->property("name").toString() == QStringLiteral("heart.fill");
+    }));
+    QObject* model = heart->parentItem()->property("model").value<QObject*>();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->property("helpText").toString(), QStringLiteral("Remove from favorites"));
+    clickOn(heart);
+    EXPECT_TRUE(processEventsUntil([&] { return !services().profileManager().isFavorite(name); }));
+}
+
 TEST_F(AppNavigationViewTest, TheAuroraShowsThroughThePagesAndUnderTheOverlaysInBothAppearances)
 {
     ManagedObjectContext& context = services().library().dataStore().context();

@@ -47,6 +47,24 @@ void DiscoverPageState::recordHeroEngagementChange()
     diagnostics_.recordHeroEngagementChange();
 }
 
+bool DiscoverPageState::tracesBodyPasses() const
+{
+    return diagnostics_.enabled() || VistrelPerformanceIsolation::isSwiftUIChangesDiagnosticsEnabled();
+}
+
+void DiscoverPageState::recordBodyPass(BodyPass view, const QString& label, const QStringList& changed)
+{
+    VistrelPerformanceIsolation::logSwiftUIChanges(label, changed);
+    if (!diagnostics_.enabled()) {
+        return;
+    }
+    static constexpr DiscoverPerfDiagnostics::BodyPassKind kinds[] = {
+        DiscoverPerfDiagnostics::BodyPassKind::discover, DiscoverPerfDiagnostics::BodyPassKind::section,
+        DiscoverPerfDiagnostics::BodyPassKind::shelfCell};
+    QMutexLocker locker(&diagnostics_.lock());
+    diagnostics_.recordBodyPass(kinds[int(view)]);
+}
+
 QString DiscoverPageState::shelfRestorationKey(const QString& title, const QString& detailRoute,
                                                const QStringList& itemIDs)
 {

@@ -24,8 +24,14 @@ class DiscoverPageState : public QObject {
     // The ids of the page's sections in order; a change restarts the stress run.
     Q_PROPERTY(QStringList sectionIDs READ sectionIDs WRITE setSectionIDs NOTIFY sectionIDsChanged)
     Q_PROPERTY(AtmosphericHeroScrollConfiguration heroConfiguration READ heroConfiguration CONSTANT)
+    // Whether the views' passes are counted or traced at all: off, the views build no labels for them.
+    Q_PROPERTY(bool tracesBodyPasses READ tracesBodyPasses CONSTANT)
 
 public:
+    // The page's views that count their passes in the diagnostics.
+    enum class BodyPass { Discover, Section, ShelfCell };
+    Q_ENUM(BodyPass)
+
     static constexpr int stressRounds = 24;
     static constexpr qint64 stressInterval = 120;
     static constexpr int aggressiveStressRounds = 160;
@@ -40,6 +46,7 @@ public:
     QStringList sectionIDs() const { return sectionIDs_; }
     void setSectionIDs(const QStringList& ids);
     bool isStressRunning() const { return stressWait_ != nullptr; }
+    bool tracesBodyPasses() const;
 
     static AtmosphericHeroScrollConfiguration heroConfiguration()
     {
@@ -51,6 +58,10 @@ public:
     Q_INVOKABLE void appear();
     Q_INVOKABLE void recordHeroProgressChange();
     Q_INVOKABLE void recordHeroEngagementChange();
+    // A view of the page laid itself out anew for a change of what it shows (`label` names it and
+    // `changed` the inputs, for the change tracing).
+    Q_INVOKABLE void recordBodyPass(DiscoverPageState::BodyPass view, const QString& label,
+                                    const QStringList& changed = {});
 
     Q_INVOKABLE static bool isLargeStyle(int index) { return index % 3 == 0; }
     Q_INVOKABLE static bool hasTintedBackground(int index) { return (index / 3) % 2 == 1; }

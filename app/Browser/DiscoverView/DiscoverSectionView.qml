@@ -33,12 +33,19 @@ Item {
 
     implicitHeight: 6 + header.height + 12 + row.height + 16
 
+    // Without the chevrons no shelf reports itself, so no card is kept from promotion either.
+    readonly property bool reportsControls: !VistrelPerformanceIsolation.isModeEnabled("noDiscoverShelfControlsPreference")
+
     function reportFrame() {
-        if (!controlsState || !host)
+        if (!controlsState || !host || !reportsControls)
             return
         const origin = row.mapToItem(host, 0, 0)
         controlsState.reportShelf(section.id, Qt.rect(origin.x, origin.y, row.width, row.height), false,
                                   shelfState.canNavigateLeft, shelfState.canNavigateRight)
+    }
+    function recordBodyPass(changed) {
+        if (pageState && pageState.tracesBodyPasses)
+            pageState.recordBodyPass(DiscoverPageState.BodyPass.Section, "DiscoverSectionView " + section.id, changed)
     }
     // The row's position that puts card `index` after the leading margin, within the row's bounds.
     function leadingOffset(index) {
@@ -74,7 +81,14 @@ Item {
         }
     }
 
-    onNavigationCommandChanged: if (navigationCommand) shelfState.handleNavigationCommand(navigationCommand)
+    onNavigationCommandChanged: {
+        recordBodyPass(["navigationCommand"])
+        if (navigationCommand)
+            shelfState.handleNavigationCommand(navigationCommand)
+    }
+    onSectionChanged: recordBodyPass(["section"])
+    onIsLargeStyleChanged: recordBodyPass(["isLargeStyle"])
+    onHasTintedBackgroundChanged: recordBodyPass(["hasTintedBackground"])
     onYChanged: reportFrame()
     onWidthChanged: reportFrame()
     Component.onDestruction: if (controlsState) controlsState.removeShelf(section.id)
@@ -159,6 +173,7 @@ Item {
         onContentWidthChanged: shelf.reportScroll()
         // One handler sets and restores the remembered card: the order of two would be the engine's.
         Component.onCompleted: {
+            shelf.recordBodyPass([])
             shelfState.setInitialScrollID(shelf.restoredScrollID)
             shelfState.updateContainerWidth(width)
             shelfState.restoreInitialScroll()
@@ -180,6 +195,13 @@ Item {
             required property var modelData
             width: shelfState.cardWidth
             height: shelfState.cardHeight
+
+            function recordBodyPass(changed) {
+                if (shelf.pageState && shelf.pageState.tracesBodyPasses)
+                    shelf.pageState.recordBodyPass(DiscoverPageState.BodyPass.ShelfCell, "DiscoverShelfCardCell", changed)
+            }
+            Component.onCompleted: recordBodyPass([])
+            onModelDataChanged: recordBodyPass(["content"])
 
             Loader {
                 anchors.fill: parent

@@ -35,6 +35,8 @@ Item {
     component ShelfControls: Item {
         id: pair
         required property var modelData
+        // 0 while shown, 1 once gone: each button then fades and shrinks to 0.85 towards its own edge.
+        property real removal: 0
         objectName: "shelfControls:" + modelData.sectionID
         x: modelData.x
         y: modelData.y
@@ -47,6 +49,9 @@ Item {
             direction: CarouselNavButton.Direction.Left
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
+            transformOrigin: Item.Left
+            scale: 1 - 0.15 * pair.removal
+            opacity: 1 - pair.removal
             onClicked: overlay.navigateShelf(pair.modelData.sectionID, -1)
         }
         CarouselNavButton {
@@ -55,6 +60,9 @@ Item {
             direction: CarouselNavButton.Direction.Right
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
+            transformOrigin: Item.Right
+            scale: 1 - 0.15 * pair.removal
+            opacity: 1 - pair.removal
             onClicked: overlay.navigateShelf(pair.modelData.sectionID, 1)
         }
     }
@@ -71,9 +79,9 @@ Item {
             id: fading
             objectName: "shelfControlsLeaving:" + modelData.sectionID
             enabled: false
-            NumberAnimation on opacity {
-                from: 1
-                to: 0
+            NumberAnimation on removal {
+                from: 0
+                to: 1
                 duration: 120
                 // The ease-out timing curve.
                 easing.type: Easing.BezierSpline

@@ -74,7 +74,24 @@ Item {
         }
     }
 
+    // The page lays itself out anew for each change of what its model or its shelf command gives it.
+    function recordBodyPass(changed) {
+        if (pageState.tracesBodyPasses)
+            pageState.recordBodyPass(DiscoverPageState.BodyPass.Discover, "DiscoverView", changed)
+    }
+    Connections {
+        target: viewModel
+        function onSectionsChanged() { page.recordBodyPass(["sections"]) }
+        function onHeroItemsChanged() { page.recordBodyPass(["heroItems"]) }
+        function onHeroEyebrowTitleChanged() { page.recordBodyPass(["heroEyebrowTitle"]) }
+    }
+    Connections {
+        target: pageState
+        function onShelfNavigationCommandChanged() { page.recordBodyPass(["shelfNavigationCommand"]) }
+    }
+
     Component.onCompleted: {
+        recordBodyPass([])
         pageState.appear()
         viewModel.loadIfNeeded()
     }

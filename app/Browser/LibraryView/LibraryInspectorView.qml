@@ -13,6 +13,12 @@ Item {
     required property LibraryInspectorModel model
     // Plays a cloud record's preview given its `recordID`; none: a cloud item shows its thumbnail.
     property url cloudPreviewPlayer
+    // The shell's download button and its services, for a remote favourite.
+    property url downloadButton
+    property QtObject downloadServices
+    // The shell's heart and the profile manager it works with.
+    property url favoriteButton
+    property QtObject profileManager
     // Quick Look lies over the inspector: its movie and shimmer hold still.
     property bool covered: false
 
@@ -186,9 +192,30 @@ Item {
                     }
                 }
 
+                // The shared button: Download, then Cancel with the ring while it runs, Update or Play
+                // Vistrel as the library's copy says.
+                Loader {
+                    id: sharedDownloadButton
+                    objectName: "inspectorDownloadButton"
+                    active: !inspector.model.isLocal && inspector.downloadButton.toString() !== ""
+                            && inspector.downloadServices !== null
+                    x: 16
+                    y: 10
+                    width: parent.width - 32
+                    height: 36
+                    Component.onCompleted: setSource(inspector.downloadButton, {
+                        services: inspector.downloadServices,
+                        // The inspector style.
+                        style: 1
+                    })
+                    onLoaded: {
+                        item.vistrelId = Qt.binding(() => inspector.model.isLocal ? "" : inspector.model.itemId)
+                        item.catalogVersion = Qt.binding(() => inspector.model.catalogVersion)
+                    }
+                }
                 Button {
                     objectName: "downloadButton"
-                    visible: !inspector.model.isLocal
+                    visible: !inspector.model.isLocal && !sharedDownloadButton.active
                     x: 16
                     y: 10
                     width: parent.width - 32
@@ -271,8 +298,31 @@ Item {
                             color: Core.Palette.secondaryLabel
                         }
                     }
+                    // The shared heart, made afresh for each item: its state starts anew with the item.
+                    Loader {
+                        id: sharedFavoriteButton
+                        objectName: "inspectorFavoriteButton"
+                        active: inspector.favoriteButton.toString() !== "" && inspector.profileManager !== null
+                        width: 28
+                        height: 28
+                        function load() {
+                            setSource(inspector.favoriteButton, {
+                                profileManager: inspector.profileManager,
+                                vistrelId: inspector.model.itemId,
+                                // White shows only on the dark pane.
+                                restingColor: Core.Palette.isDark ? "white" : Core.Palette.secondaryLabel
+                            })
+                        }
+                        Component.onCompleted: load()
+                        Connections {
+                            target: inspector.model
+                            function onItemChanged() { sharedFavoriteButton.load() }
+                        }
+                        onLoaded: item.restingColor = Qt.binding(() => Core.Palette.isDark ? "white" : Core.Palette.secondaryLabel)
+                    }
                     AbstractButton {
                         objectName: "favoriteButton"
+                        visible: !sharedFavoriteButton.active
                         implicitWidth: 28
                         implicitHeight: 28
                         onClicked: inspector.model.toggleFavorite()

@@ -7,6 +7,7 @@
 #include "LibraryNavigation.h"
 #include "LibraryQuickLookOverlayModel.h"
 #include "LibrarySortOptions.h"
+#include "ProfileManager.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -99,6 +100,11 @@ LibraryPageModel::~LibraryPageModel()
     while (!queuedInspectorWidths_.isEmpty()) {
         takeQueuedInspectorWidth();
     }
+}
+
+QObject* LibraryPageModel::profileManager() const
+{
+    return services_.profileManager;
 }
 
 QString LibraryPageModel::title() const

@@ -37,6 +37,10 @@ class LibraryPageModel : public QObject {
     Q_PROPERTY(QString emptyStateMessage READ emptyStateMessage NOTIFY sectionTextsChanged)
     Q_PROPERTY(int gridColumnCount READ gridColumnCount NOTIFY gridColumnCountChanged)
     Q_PROPERTY(QUrl cloudPreviewPlayer READ cloudPreviewPlayer CONSTANT)
+    Q_PROPERTY(QUrl downloadButton READ downloadButton CONSTANT)
+    Q_PROPERTY(QObject* downloadServices READ downloadServices CONSTANT)
+    Q_PROPERTY(QUrl favoriteButton READ favoriteButton CONSTANT)
+    Q_PROPERTY(QObject* profileManager READ profileManager CONSTANT)
 
 public:
     static constexpr double inspectorWidthPoints = 270;
@@ -53,6 +57,10 @@ public:
     LibraryQuickLookState* quickLookState() { return &quickLookState_; }
     LibraryInspectorModel* inspector() { return inspector_.get(); }
     QUrl cloudPreviewPlayer() const { return services_.cloudPreviewPlayer; }
+    QUrl downloadButton() const { return services_.downloadButton; }
+    QObject* downloadServices() const { return services_.downloadServices; }
+    QUrl favoriteButton() const { return services_.favoriteButton; }
+    QObject* profileManager() const;
     LibraryItemActions* actions() { return actions_.get(); }
     LibraryQuickLookOverlayModel* quickLook() { return quickLook_.get(); }
 

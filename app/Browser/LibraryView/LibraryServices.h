@@ -30,6 +30,14 @@ struct LibraryServices {
     // The view that plays a cloud record's looping preview once given its `recordID`, the shell's; with
     // none, cloud previews show their thumbnail.
     QUrl cloudPreviewPlayer;
+    // The shell's download button of a catalog vistrel (properties `services`, `vistrelId`,
+    // `catalogVersion`, `style`) and the services it works with; the inspector shows it for a remote
+    // favourite. With none, a plain button starts the download.
+    QUrl downloadButton;
+    QObject* downloadServices = nullptr;
+    // The shell's heart of one vistrel (properties `profileManager`, `vistrelId`, `restingColor`), over
+    // `profileManager`; with none, the inspector's own heart toggles the favourite.
+    QUrl favoriteButton;
 
     std::function<LibrarySection()> storedSection;
     std::function<void(LibrarySection)> storeSection;

@@ -113,6 +113,10 @@ Item {
                 anchors.fill: parent
                 model: page.pageModel.inspector
                 cloudPreviewPlayer: page.pageModel.cloudPreviewPlayer
+                downloadButton: page.pageModel.downloadButton
+                downloadServices: page.pageModel.downloadServices
+                favoriteButton: page.pageModel.favoriteButton
+                profileManager: page.pageModel.profileManager
                 covered: page.pageModel.quickLookState.isOpen
             }
         }

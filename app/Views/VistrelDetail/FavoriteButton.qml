@@ -11,6 +11,8 @@ Item {
 
     required property var profileManager
     property string vistrelId
+    // The heart while not a favourite; a host on a light pane gives a colour that shows on it.
+    property color restingColor: "white"
     readonly property alias model: model
     property bool isAnimating: false
 
@@ -35,7 +37,7 @@ Item {
         height: 20
         pointSize: 18
         name: model.isFavorited ? "heart.fill" : "heart"
-        color: model.isFavorited ? Qt.rgba(1.0, 0.27, 0.45, 1.0) : "white"
+        color: model.isFavorited ? Qt.rgba(1.0, 0.27, 0.45, 1.0) : button.restingColor
         scale: pop.value
 
         DampedSpring {

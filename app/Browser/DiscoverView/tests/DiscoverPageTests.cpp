@@ -1,3 +1,5 @@
+#include "Appearance.h"
+#include "CardScrollActivity.h"
 #include "CatalogManager.h"
 #include "CloudFixtureBuilder.h"
 #include "DeepLink.h"
@@ -19,6 +21,7 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <algorithm>
@@ -407,6 +410,14 @@ class DiscoverEmptyTest : public DiscoverPageTest {
 protected:
     DiscoverEmptyTest() : DiscoverPageTest({}, false) {}
 };
+class DiscoverDiagnosticsTest : public DiscoverPageTest {
+protected:
+    DiscoverDiagnosticsTest() : DiscoverPageTest("diagnoseDiscover") {}
+};
+class DiscoverNoShelfControlsTest : public DiscoverPageTest {
+protected:
+    DiscoverNoShelfControlsTest() : DiscoverPageTest("noDiscoverShelfControlsPreference") {}
+};
 
 } // namespace
 
@@ -654,6 +665,12 @@ TEST_F(DiscoverPageTest, HoveringAShelfShowsItsChevronsAndLiftsTheCardUnderThePo
     }));
     QTest::qWait(400);
     screenshot(QStringLiteral("discover-promoted"), {{"shelf", row}});
+
+    // The same in the dark: the chevrons and the lifted card over the dark atmosphere.
+    Appearance::shared().forceDark(true);
+    const auto light = qScopeGuard([] { Appearance::shared().forceDark(std::nullopt); });
+    QTest::qWait(500);
+    screenshot(QStringLiteral("discover-promoted-dark"), {{"shelf", row}});
 }
 
 // A shelf that goes while its chevrons show takes them away in a short fade; the pointer leaving the
@@ -683,7 +700,18 @@ TEST_F(DiscoverPageTest, TheChevronsOfAShelfThatGoesFadeOutAndThePointerLeavingH
     EXPECT_EQ(findVisibleItem(root(), QStringLiteral("shelfControls:") + section), nullptr);
     EXPECT_FALSE(leaving->isEnabled()) << "a fading pair takes no clicks";
     const QPointer<QQuickItem> fading = leaving;
-    EXPECT_TRUE(processEventsUntil([&] { return !fading || fading->opacity() < 1; }));
+    // Its right chevron fades and shrinks towards the shelf's trailing edge (not past 0.85).
+    const QPointer<QQuickItem> chevron = findItem(leaving, QStringLiteral("shelfRight"));
+    ASSERT_FALSE(chevron.isNull());
+    EXPECT_EQ(chevron->transformOrigin(), QQuickItem::Right);
+    double smallest = 1;
+    EXPECT_TRUE(processEventsUntil([&] {
+        if (chevron) {
+            smallest = std::min(smallest, chevron->scale());
+        }
+        return !chevron || (chevron->opacity() < 1 && chevron->scale() < 1);
+    }));
+    EXPECT_GE(smallest, 0.85 - 1e-6);
     EXPECT_TRUE(processEventsUntil([&] { return fading.isNull(); })) << "the pair is gone once faded";
 }
 
@@ -959,6 +987,79 @@ TEST_F(DiscoverEmptyTest, WithoutACatalogThePageShowsItsEmptyStateInPlaceOfHeroA
     screenshot(QStringLiteral("discover-empty"),
                {{"page", item(QStringLiteral("discoverPage"))},
                 {"emptyState", item(QStringLiteral("discoverEmptyState"))}});
+}
+
+// While the page scrolls no shelf shows its chevrons (the hover pauses); once the scroll ends, those of the
+// shelf under the pointer come back.
+TEST_F(DiscoverPageTest, WhileThePageScrollsTheHoveredShelfsChevronsGoAndComeBackAfterwards)
+{
+    QQuickItem* row = nullptr;
+    QQuickItem* right = nullptr;
+    ASSERT_NO_FATAL_FAILURE(hoverLeadingShelf(row, right));
+    QObject* controls = page()->property("controls").value<QObject*>();
+    ASSERT_NE(controls, nullptr);
+    QQuickItem* scroller = row->parentItem();
+    while (scroller && !(scroller->inherits("QQuickFlickable") && CardScrollActivity::of(scroller, false) &&
+                         CardScrollActivity::of(scroller, false)->pausesHover())) {
+        scroller = scroller->parentItem();
+    }
+    ASSERT_NE(scroller, nullptr) << "the page's scroller";
+    CardScrollActivity* activity = CardScrollActivity::of(scroller);
+    activity->beginScrollAnimation();
+    EXPECT_TRUE(processEventsUntil([&] { return controls->property("visibleControls").toList().isEmpty(); }));
+    EXPECT_TRUE(controls->property("exclusionFrames").value<QList<QRectF>>().isEmpty());
+    activity->endScrollAnimation();
+    EXPECT_TRUE(processEventsUntil([&] {
+        hover(sceneRect(row).center());
+        return item(QStringLiteral("shelfRight")) != nullptr;
+    }));
+}
+
+// Without the chevrons' preference no shelf reports itself: nothing is drawn, and no part of a card is
+// kept from promotion by chevrons that are not there.
+TEST_F(DiscoverNoShelfControlsTest, NoChevronsShowAndNoRectangleIsKeptFromPromotion)
+{
+    open();
+    ASSERT_TRUE(processEventsUntil([&] { return shelfRows().size() >= 2; }));
+    QQuickItem* row = shelfRows()[0];
+    QObject* controls = page()->property("controls").value<QObject*>();
+    ASSERT_NE(controls, nullptr);
+    // Where the right chevron would stand: the last visible card's right end.
+    const QRectF frame = sceneRect(row);
+    const QPointF underChevron(frame.right() - 40, frame.center().y());
+    EXPECT_TRUE(processEventsUntil([&] {
+        hover(underChevron);
+        return item(QStringLiteral("shelfPromotedCard")) != nullptr;
+    })) << "the card under the chevron's place is promoted";
+    EXPECT_EQ(item(QStringLiteral("shelfRight")), nullptr);
+    EXPECT_TRUE(controls->property("visibleControls").toList().isEmpty());
+    EXPECT_TRUE(controls->property("exclusionFrames").value<QList<QRectF>>().isEmpty());
+}
+
+// With the diagnostics on, the page, its shelves and their cards count the passes they make as the
+// catalog comes in; the summaries carry them.
+TEST_F(DiscoverDiagnosticsTest, TheSummariesCountThePagesShelvesAndCardsPasses)
+{
+    open();
+    ASSERT_TRUE(processEventsUntil([&] { return shelfRows().size() >= 2; }));
+    const auto total = [&](const QString& counter) {
+        qint64 sum = 0;
+        const QRegularExpression pattern(QStringLiteral(" ") + counter + QStringLiteral("=(\\d+)"));
+        for (const QString& line : logLines(QStringLiteral("[DiscoverPerfDiagnostics] summary: "))) {
+            sum += pattern.match(line).captured(1).toLongLong();
+        }
+        return sum;
+    };
+    EXPECT_TRUE(processEventsUntil(
+        [&] {
+            return total(QStringLiteral("discoverBodyPasses")) > 0 &&
+                   total(QStringLiteral("sectionBodyPasses")) >= 2 &&
+                   total(QStringLiteral("shelfCellBodyPasses")) >= 2;
+        },
+        10000))
+        << logLines(QStringLiteral("[DiscoverPerfDiagnostics] summary: "))
+               .join(QLatin1Char('\n'))
+               .toStdString();
 }
 
 TEST_F(DiscoverPageTest, TheWheelOverTheHeroOrAShelfBringsTheLastShelfIntoView)
