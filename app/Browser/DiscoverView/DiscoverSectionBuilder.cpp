@@ -72,8 +72,8 @@ bool DiscoverSectionBuilder::isBlocked(const std::optional<VistrelRecord>& recor
     if (!record || blockedTags.isEmpty()) {
         return false;
     }
-    const QStringList tags = record->tags();
-    return std::any_of(tags.begin(), tags.end(),
+    const QStringList words = record->tags() + record->keywords();
+    return std::any_of(words.begin(), words.end(),
                        [&blockedTags](const QString& word) { return blockedTags.contains(word.toLower()); });
 }
 

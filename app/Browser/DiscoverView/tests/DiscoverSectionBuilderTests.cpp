@@ -167,7 +167,7 @@ TEST(DiscoverSectionBuilder, AVistrelShowsOnlyInItsFirstShelf)
     EXPECT_EQ(second.sections[0].items.size(), 10);
 }
 
-TEST(DiscoverSectionBuilder, BlockedTagsHideCardsWhateverTheirCaseAndKeywordsDoNot)
+TEST(DiscoverSectionBuilder, BlockedTagsAndKeywordsHideCardsWhateverTheirCase)
 {
     QList<VistrelCatalogItem> items = cards("c", 12);
     const auto record = [](const VistrelCatalogItem& item) -> std::optional<VistrelRecord> {
@@ -176,7 +176,7 @@ TEST(DiscoverSectionBuilder, BlockedTagsHideCardsWhateverTheirCaseAndKeywordsDoN
             vistrel.setTags({QStringLiteral("Anime Girl")});
         }
         if (item.vistrelId == QStringLiteral("c1")) {
-            vistrel.setKeywords({QStringLiteral("anime girl")}); // a keyword alone: stays
+            vistrel.setKeywords({QStringLiteral("anime girl")});
         }
         if (item.vistrelId == QStringLiteral("c2")) {
             return std::nullopt; // no readable record: stays
@@ -185,7 +185,7 @@ TEST(DiscoverSectionBuilder, BlockedTagsHideCardsWhateverTheirCaseAndKeywordsDoN
     };
     const QList<DiscoverPageInput> pages{{std::nullopt, std::nullopt, {shelf("calm", items)}}};
     const QList<std::tuple<QSet<QString>, QStringList>> cases{
-        {{"anime girl"}, {"c1", "c2"}},
+        {{"anime girl"}, {"c2", "c3"}},
         {{}, {"c0", "c1"}},
     };
     for (const auto& [blocked, firstHero] : cases) {
