@@ -83,15 +83,33 @@ bool showsOver(const QImage& now, const QImage& over)
 // thread. Reads only those pixels, where a grab would draw the whole window again.
 QImage drawnPixels(QQuickWindow& host, const QRect& pixels)
 {
+    const qreal ratio = host.effectiveDevicePixelRatio();
+    const QSize drawn(qRound(host.width() * ratio), qRound(host.height() * ratio));
+    // The window shrank since the grabs: those pixels are not all drawn now.
+    if (!QRect(QPoint(0, 0), drawn).contains(pixels)) {
+        return {};
+    }
     QImage image(pixels.size(), QImage::Format_RGBA8888);
     host.beginExternalCommands();
     QOpenGLContext* context = QOpenGLContext::currentContext();
     QOpenGLFunctions* gl = context->functions();
     gl->glBindFramebuffer(GL_FRAMEBUFFER, context->defaultFramebufferObject());
+    // Rows packed tightly into the image's own memory, whatever the renderers left set: a row length or a
+    // bound pack buffer would write elsewhere.
+    GLint alignment = 4;
+    GLint rowLength = 0;
+    GLint packBuffer = 0;
+    gl->glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    gl->glGetIntegerv(GL_PACK_ROW_LENGTH, &rowLength);
+    gl->glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
     gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    const int height = qRound(host.height() * host.effectiveDevicePixelRatio());
-    gl->glReadPixels(pixels.x(), height - pixels.y() - pixels.height(), pixels.width(), pixels.height(),
-                     GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    gl->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    gl->glReadPixels(pixels.x(), drawn.height() - pixels.y() - pixels.height(), pixels.width(),
+                     pixels.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(packBuffer));
+    gl->glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     host.endExternalCommands();
     // The window is opaque, whatever its buffer holds as alpha.
     for (int y = 0; y < image.height(); ++y) {
@@ -137,8 +155,11 @@ MovieChildWindow::~MovieChildWindow()
 {
     pageMovieWindows().removeOne(this);
     disconnect(renderConnection_);
-    // A frame of the page's window may be checked on its render thread still.
-    const std::lock_guard lock(renderMutex_);
+    {
+        // A frame of the page's window may be checked on its render thread still, or about to be.
+        const std::lock_guard lock(renderGuard_->mutex);
+        renderGuard_->owner = nullptr;
+    }
     contentObject_.reset();
     delete window_;
 }
@@ -403,9 +424,17 @@ void MovieChildWindow::open()
         if (auto* item = qobject_cast<QQuickItem*>(contentObject_.get())) {
             item->setSize(movieArea_.size());
         }
-        // Runs on the host's render thread.
-        renderConnection_ = connect(host_, &QQuickWindow::afterRendering, this,
-                                    &MovieChildWindow::pageRendered, Qt::DirectConnection);
+        // Runs on the host's render thread, which does not wait for the main thread.
+        renderGuard_->owner = this;
+        renderConnection_ = connect(
+            host_, &QQuickWindow::afterRendering, host_,
+            [guard = renderGuard_] {
+                const std::lock_guard lock(guard->mutex);
+                if (guard->owner) {
+                    guard->owner->pageRendered();
+                }
+            },
+            Qt::DirectConnection);
     } else {
         follow();
         // The page's window draws a frame whenever anything in it moves: the window then follows the frame.
@@ -425,7 +454,7 @@ void MovieChildWindow::close()
     watching_ = false;
     {
         // Waits for a frame of the page's window being checked against the grabs, which go next.
-        const std::lock_guard lock(renderMutex_);
+        const std::lock_guard lock(renderGuard_->mutex);
     }
     const bool wasShown = std::exchange(shown_, false);
     const bool movieWasShown = std::exchange(movieShown_, false);
@@ -570,7 +599,6 @@ bool MovieChildWindow::pageUnchanged()
 
 void MovieChildWindow::pageRendered()
 {
-    const std::lock_guard lock(renderMutex_);
     if (grabbing || !watching_) {
         return;
     }

@@ -120,7 +120,7 @@ private:
     void settle();
     // The page's window draws what it drew for the grabs, over its movie; true once checked.
     bool pageUnchanged();
-    // The page's window drew a frame: on its render thread.
+    // The page's window drew a frame: on its render thread, under the render guard's lock.
     void pageRendered();
     QList<MovieChildWindow*> pageMovies() const;
 
@@ -157,8 +157,13 @@ private:
     // What the page's window drew over a watched page movie, once it drew: on the host's render thread.
     QImage watchedPage_;
     // Held while a frame of the page's window is checked: the page's window renders on while the main thread
-    // goes on.
-    std::mutex renderMutex_;
+    // goes on. Shared with the render thread's connection, which may still be called after it was cut: the
+    // check runs only while `owner` is set, and the destructor clears it under the lock.
+    struct RenderGuard {
+        std::mutex mutex;
+        MovieChildWindow* owner = nullptr;
+    };
+    const std::shared_ptr<RenderGuard> renderGuard_ = std::make_shared<RenderGuard>();
     // Set while every page movie of the host window is in a window of its own and has settled there; read
     // on the host's render thread.
     std::atomic<bool> watching_ = false;
