@@ -2,33 +2,11 @@
 
 #include "Alert.h"
 #include "AlertPresenter.h"
-#include "AppLogger.h"
 #include "UrlOpener.h"
 
 #include <QCoroSignal>
 #include <QDir>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <memory>
-
-namespace {
-
-// Turns a dialog's accepted() and rejected() into one signal a coroutine can wait for.
-class DialogOutcome : public QObject {
-    Q_OBJECT
-
-public:
-    using QObject::QObject;
-
-public slots:
-    void accept() { emit finished(true); }
-    void reject() { emit finished(false); }
-
-signals:
-    void finished(bool accepted);
-};
-
-} // namespace
 
 AppEditorDialogs::AppEditorDialogs(UrlOpener& opener) : opener_(opener) {}
 
@@ -38,49 +16,42 @@ AppEditorDialogs& AppEditorDialogs::shared()
     return dialogs;
 }
 
-QCoro::Task<std::optional<QString>>
-AppEditorDialogs::runDialog(const QString& type, const QVariantMap& properties, const QString& resultProperty)
+QCoro::Task<std::optional<QString>> AppEditorDialogs::runChooser(FileChooser::FileMode mode,
+                                                                 const QString& title,
+                                                                 const QStringList& nameFilters,
+                                                                 const QString& proposedName)
 {
-    const QString dialogType = type;
-    const QVariantMap values = properties;
-    const QString result = resultProperty;
     const QPointer<QQuickView> window = window_;
-    if (!window || !window->engine()) {
+    if (!window) {
         co_return std::nullopt;
     }
-    QQmlComponent component(window->engine());
-    component.setData(QStringLiteral("import QtQuick.Dialogs\n%1 {}\n").arg(dialogType).toUtf8(), QUrl());
-    std::unique_ptr<QObject> dialog(component.createWithInitialProperties(values));
-    if (!dialog) {
-        AppLogger::error(
-            QStringLiteral("The %1 could not be shown: %2").arg(dialogType, component.errorString()));
+    // Let go of by the event loop: the chooser may still be inside its own signal when this ends.
+    const std::unique_ptr<FileChooser, void (*)(FileChooser*)> chooser(
+        new FileChooser, [](FileChooser* c) { c->deleteLater(); });
+    chooser->setTitle(title);
+    chooser->setFileMode(mode);
+    chooser->setNameFilters(nameFilters);
+    chooser->setCurrentFolder(QUrl::fromLocalFile(QDir::homePath()));
+    if (!proposedName.isEmpty()) {
+        chooser->setSelectedFile(QUrl::fromLocalFile(QDir::home().filePath(proposedName)));
+    }
+    chooser->setParentWindow(window.data());
+    bool accepted = false;
+    QObject::connect(chooser.get(), &FileChooser::accepted, chooser.get(), [&accepted] { accepted = true; });
+    chooser->open();
+    if (chooser->isVisible()) {
+        co_await qCoro(chooser.get(), &FileChooser::visibleChanged);
+    }
+    if (!accepted || !chooser->selectedFile().isLocalFile()) {
         co_return std::nullopt;
     }
-    dialog->setProperty("parentWindow", QVariant::fromValue(static_cast<QWindow*>(window.data())));
-    DialogOutcome outcome;
-    QObject::connect(dialog.get(), SIGNAL(accepted()), &outcome, SLOT(accept()));
-    QObject::connect(dialog.get(), SIGNAL(rejected()), &outcome, SLOT(reject()));
-    QMetaObject::invokeMethod(dialog.get(), "open");
-    auto finished = qCoro(&outcome, &DialogOutcome::finished);
-    const bool accepted = co_await finished;
-    if (!accepted) {
-        co_return std::nullopt;
-    }
-    const QUrl chosen = dialog->property(result.toUtf8().constData()).toUrl();
-    if (!chosen.isLocalFile()) {
-        co_return std::nullopt;
-    }
-    co_return chosen.toLocalFile();
+    co_return chooser->selectedFile().toLocalFile();
 }
 
 QCoro::Task<std::optional<QString>> AppEditorDialogs::chooseVideoFile()
 {
-    return runDialog(QStringLiteral("FileDialog"),
-                     {{QStringLiteral("title"), QStringLiteral("Select Video File")},
-                      {QStringLiteral("currentFolder"), QUrl::fromLocalFile(QDir::homePath())},
-                      {QStringLiteral("nameFilters"),
-                       QStringList{QStringLiteral("Movies (*.mov *.mp4 *.m4v *.mkv *.webm)")}}},
-                     QStringLiteral("selectedFile"));
+    return runChooser(FileChooser::OpenFile, QStringLiteral("Select Video File"),
+                      {QStringLiteral("Movies (*.mov *.mp4 *.m4v *.mkv *.webm)")});
 }
 
 QCoro::Task<void> AppEditorDialogs::showWarning(const QString& message, const QString& informativeText)
@@ -100,29 +71,17 @@ QCoro::Task<int> AppEditorDialogs::ask(const QString& message, const QString& in
 QCoro::Task<std::optional<QString>>
 AppEditorDialogs::chooseSaveFile(const QString& title, const QString& message, const QString& proposedName)
 {
-    // 2: FileDialog.SaveFile.
-    return runDialog(
-        QStringLiteral("FileDialog"),
-        {{QStringLiteral("title"), title.isEmpty() ? message : title},
-         {QStringLiteral("fileMode"), 2},
-         {QStringLiteral("nameFilters"), QStringList{QStringLiteral("QuickTime movie (*.mov)")}},
-         {QStringLiteral("currentFolder"), QUrl::fromLocalFile(QDir::homePath())},
-         {QStringLiteral("selectedFile"), QUrl::fromLocalFile(QDir::home().filePath(proposedName))}},
-        QStringLiteral("selectedFile"));
+    return runChooser(FileChooser::SaveFile, title.isEmpty() ? message : title,
+                      {QStringLiteral("QuickTime movie (*.mov)")}, proposedName);
 }
 
 QCoro::Task<std::optional<QString>> AppEditorDialogs::chooseFolder(const QString& title,
                                                                    const QString& message)
 {
-    return runDialog(QStringLiteral("FolderDialog"),
-                     {{QStringLiteral("title"), title.isEmpty() ? message : title},
-                      {QStringLiteral("currentFolder"), QUrl::fromLocalFile(QDir::homePath())}},
-                     QStringLiteral("selectedFolder"));
+    return runChooser(FileChooser::OpenFolder, title.isEmpty() ? message : title, {});
 }
 
 void AppEditorDialogs::showFolder(const QString& path)
 {
     opener_.showFolder(path);
 }
-
-#include "AppEditorDialogs.moc"

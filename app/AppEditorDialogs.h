@@ -1,14 +1,14 @@
 #pragma once
 
 #include "EditorDialogs.h"
+#include "FileChooser.h"
 
 #include <QPointer>
 #include <QQuickView>
-#include <QVariantMap>
 
 class UrlOpener;
 
-// The editor's questions in the main window: Qt Quick's file and folder dialogs over the window, the
+// The editor's questions in the main window: the application's file and folder chooser for the window, the
 // toolkit's alerts for warnings and questions, and the shell's opener to show a folder. Before the
 // window is set the choosers answer nothing.
 class AppEditorDialogs : public EditorDialogs {
@@ -28,10 +28,11 @@ public:
     void showFolder(const QString& path) override;
 
 private:
-    // Opens a QtQuick.Dialogs `type` with `properties` over the window; the local path in its
-    // `resultProperty` once accepted, nothing when rejected or without a window.
-    QCoro::Task<std::optional<QString>> runDialog(const QString& type, const QVariantMap& properties,
-                                                  const QString& resultProperty);
+    // Opens the application's chooser for the window, in the home folder; the local path chosen, nothing
+    // when cancelled or without a window.
+    QCoro::Task<std::optional<QString>> runChooser(FileChooser::FileMode mode, const QString& title,
+                                                   const QStringList& nameFilters,
+                                                   const QString& proposedName = {});
 
     UrlOpener& opener_;
     QPointer<QQuickView> window_;

@@ -11,8 +11,8 @@
 #include "UrlOpener.h"
 #include "WallpaperDiagnosticsCommand.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     MediaHeapPolicy::apply();
     // The editor's video item draws through OpenGL; set before any window exists.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Vistrel"));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.norvane.Vistrel"));
     Preferences::setProblemHandler([](const QString& message) { AppLogger::warning(message); });

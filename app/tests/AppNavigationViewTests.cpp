@@ -108,8 +108,8 @@ protected:
         // and player of its own, so it leaves the shell's player alone.
         SharedSettings::registerDefaults(playlistSuite_);
         playlistPlayer_ = std::make_unique<PlayerManager>(playlistSuite_, screens_);
-        playlists_ =
-            std::make_unique<PlaylistManager>(playlistSuite_, *playlistPlayer_, path(QStringLiteral("artwork")));
+        playlists_ = std::make_unique<PlaylistManager>(playlistSuite_, *playlistPlayer_,
+                                                       path(QStringLiteral("artwork")));
         PlaylistServices::shared().playlistManager = playlists_.get();
     }
     ~AppNavigationViewTest() override { PlaylistServices::shared().playlistManager = nullptr; }
@@ -159,11 +159,14 @@ TEST_F(AppNavigationViewTest, TheBarsBlurThePageBehindThemOnceTheWindowHasDrawn)
     QQuickItem* band = findItem(content, QStringLiteral("toolbarBand"));
     QQuickItem* page = findItem(content, QStringLiteral("content"));
     QQuickItem* stack = findItem(content, QStringLiteral("pageStack"));
-    auto* playerBar = qvariant_cast<QQuickItem*>(findItem(content, QStringLiteral("playerBar"))->property("item"));
+    auto* playerBar =
+        qvariant_cast<QQuickItem*>(findItem(content, QStringLiteral("playerBar"))->property("item"));
     ASSERT_NE(band, nullptr);
     ASSERT_NE(page, nullptr);
     ASSERT_NE(playerBar, nullptr);
-    const auto backdrop = [](QQuickItem* item) { return qvariant_cast<QQuickItem*>(item->property("backdrop")); };
+    const auto backdrop = [](QQuickItem* item) {
+        return qvariant_cast<QQuickItem*>(item->property("backdrop"));
+    };
     ASSERT_FALSE(window().isDrawn());
     EXPECT_EQ(backdrop(band), nullptr);
     EXPECT_EQ(backdrop(playerBar), nullptr);
@@ -179,8 +182,10 @@ TEST_F(AppNavigationViewTest, TheBarsBlurThePageBehindThemOnceTheWindowHasDrawn)
 TEST_F(AppNavigationViewTest, TheBarAndTheSidebarTakeTheirShadowsAndMasksOnceTheWindowHasDrawn)
 {
     QQuickItem* content = window().contentItem();
-    auto* playerBar = qvariant_cast<QQuickItem*>(findItem(content, QStringLiteral("playerBar"))->property("item"));
-    auto* sidebar = qvariant_cast<QQuickItem*>(findItem(content, QStringLiteral("sidebar"))->property("item"));
+    auto* playerBar =
+        qvariant_cast<QQuickItem*>(findItem(content, QStringLiteral("playerBar"))->property("item"));
+    auto* sidebar =
+        qvariant_cast<QQuickItem*>(findItem(content, QStringLiteral("sidebar"))->property("item"));
     ASSERT_NE(playerBar, nullptr);
     ASSERT_NE(sidebar, nullptr);
     QQuickItem* avatar = findItem(sidebar, QStringLiteral("avatar"));
@@ -233,7 +238,8 @@ TEST_F(AppNavigationViewTest, EachRouteShowsItsPageBesideTheSidebarWithThePlayer
         const bool isEditor = link.route->name() == QLatin1String("editor");
         // Browse's variants share the Browse page.
         const QString page = BrowserDestination::page(*link.route, AppSettings::defaults()).component;
-        EXPECT_EQ(findVisibleItem(window().contentItem(), "placeholder:" + page), nullptr) << "every route has its page";
+        EXPECT_EQ(findVisibleItem(window().contentItem(), "placeholder:" + page), nullptr)
+            << "every route has its page";
         if (link.route->name() == QLatin1String("playlists")) {
             // With no playlist of the user's, the Favorites card stands alone.
             EXPECT_NE(findVisibleItem(window().contentItem(), QStringLiteral("card:Favorites")), nullptr);
@@ -299,17 +305,6 @@ TEST_F(AppNavigationViewTest, TheRemoteNoticesCardIsLoadedFromTheProductModule)
     ASSERT_NE(overlay, nullptr);
     // Made once the window's first frame is on the screen.
     EXPECT_TRUE(processEventsUntil([&] { return overlay->property("item").value<QObject*>() != nullptr; }));
-}
-
-TEST_F(AppNavigationViewTest, TheEditorsChooserOpensOverTheWindowAndEscapeCancelsIt)
-{
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
-    QCoro::Task<std::optional<QString>> choosing = AppEditorDialogs::shared().chooseVideoFile();
-    ASSERT_TRUE(processEventsUntil([&] { return findVisibleText(window().contentItem(), "Select Video File"); }));
-    window().grabWindow().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-editor-chooser.png"));
-    QTest::keyClick(&window(), Qt::Key_Escape);
-    EXPECT_EQ(awaitTask(std::move(choosing)), std::nullopt);
-    EXPECT_EQ(findVisibleText(window().contentItem(), "Select Video File"), nullptr);
 }
 
 TEST_F(AppNavigationViewTest, KeysAndTheBackButtonReachTheRouter)

@@ -1,7 +1,9 @@
 #include "AppEditorDialogs.h"
+#include "AwaitTask.h"
 #include "BrowserRoute.h"
 #include "DeepLink.h"
 #include "EventWait.h"
+#include "FileDialogInput.h"
 #include "Fixtures.h"
 #include "Library.h"
 #include "MediaInfo.h"
@@ -16,17 +18,23 @@
 #include "VistrelEditor.h"
 #include "VistrelWindowController.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -117,24 +125,50 @@ protected:
         return movie;
     }
 
-    // Clicks `opener`, picks `name` in the window's "Select Video File" chooser and waits for the movie,
-    // its thumbnail and the player; `chooserShot`: the chooser's screenshot.
+    // Clicks `opener`, clicks `name` in the "Select Video File" chooser and then its Open button, and waits
+    // for the movie, its thumbnail and the player; `chooserShot`: the chooser with `name` highlighted.
     void chooseWithBrowse(const QString& opener, const QString& name, const QString& chooserShot = {})
     {
         click(opener);
+        QFileDialog* chooser = nullptr;
         ASSERT_TRUE(processEventsUntil(
-            [&] { return findVisibleText(window().contentItem(), QStringLiteral("Select Video File")); }));
+            [&] { return (chooser = shownFileDialog(QStringLiteral("Select Video File"))) != nullptr; }));
+        ASSERT_TRUE(activateFileDialog(*chooser));
+        // The list the dialog shows, once it has read the folder.
+        QAbstractItemView* list = nullptr;
+        QModelIndex entry;
+        ASSERT_TRUE(processEventsUntil(
+            [&] {
+                // The detailed list or the icons, whichever shows.
+                for (const char* viewName : {"treeView", "listView"}) {
+                    auto* view = chooser->findChild<QAbstractItemView*>(QLatin1String(viewName));
+                    if (view && view->isVisible() && view->rootIndex().isValid()) {
+                        const QModelIndexList found =
+                            view->model()->match(view->model()->index(0, 0, view->rootIndex()),
+                                                 Qt::DisplayRole, name, 1, Qt::MatchExactly);
+                        if (!found.isEmpty()) {
+                            list = view;
+                            entry = found.first();
+                        }
+                    }
+                }
+                return entry.isValid();
+            },
+            30000));
+        list->scrollTo(entry);
+        // The list lays its rows out a turn after they arrive.
+        ASSERT_TRUE(processEventsUntil([&] { return list->visualRect(entry).isValid(); }));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(entry).center());
+        ASSERT_TRUE(list->selectionModel()->isSelected(entry));
         if (!chooserShot.isEmpty()) {
-            save(chooserShot);
+            QTest::qWait(300);
+            QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
+            chooser->grab().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/%1.png").arg(chooserShot));
         }
-        QQuickItem* entry = nullptr;
-        ASSERT_TRUE(
-            processEventsUntil([&] { return (entry = findVisibleText(window().contentItem(), name)); }, 30000));
-        QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(*entry));
-        QQuickItem* open = findVisibleText(window().contentItem(), QStringLiteral("Open"));
+        QPushButton* open = chooser->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
         ASSERT_NE(open, nullptr);
         ASSERT_TRUE(processEventsUntil([&] { return open->isEnabled(); }));
-        QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(*open));
+        QTest::mouseClick(open, Qt::LeftButton);
         ASSERT_TRUE(processEventsUntil(
             [&] {
                 return editor().hasVideo() && editor().sourceAsset() &&
@@ -239,11 +273,13 @@ TEST_F(EditorWindowTest, AMovieChosenWithBrowseIsSetUpByMouseAndKeysForPublishin
     EXPECT_TRUE(processEventsUntil([&] { return editor().videoEncoder()->parameters()->includeAudio(); }));
     // The toolbar's Browse opens the chooser again; Escape leaves the movie loaded.
     click(QStringLiteral("browse"));
+    QFileDialog* chooser = nullptr;
     ASSERT_TRUE(processEventsUntil(
-        [&] { return findVisibleText(window().contentItem(), QStringLiteral("Select Video File")); }));
-    QTest::keyClick(&window(), Qt::Key_Escape);
-    EXPECT_TRUE(processEventsUntil(
-        [&] { return !findVisibleText(window().contentItem(), QStringLiteral("Select Video File")); }));
+        [&] { return (chooser = shownFileDialog(QStringLiteral("Select Video File"))) != nullptr; }));
+    ASSERT_TRUE(activateFileDialog(*chooser));
+    // To the chooser's window, which hands it to its focused field, as the window system does.
+    QTest::keyClick(chooser->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(processEventsUntil([&] { return !shownFileDialog(QStringLiteral("Select Video File")); }));
     EXPECT_EQ(editor().sourceAsset()->path, movie);
 
     // The quality slider dragged to its left end, then clicked in the middle: fives, through the encoder.
@@ -526,4 +562,64 @@ TEST_F(EditorWindowTest, A4KMovieIsMadeByMouseAndKeysIntoAVistrelSavedPublishedA
     ASSERT_NE(card, nullptr) << "no card in the library";
     EXPECT_NE(findVisibleText(card, QStringLiteral("Summit")), nullptr);
     StandardOutput::setSink({});
+}
+
+// The editor's choosers are the application's file chooser, for the main window: the caller's title and
+// filter, the home folder, the path typed in its field as the answer, Escape as none. While one is open the
+// window takes no clicks; once it is closed the window takes them again.
+TEST_F(EditorWindowTest, TheChoosersOpenForTheWindowAndAnswerWhatIsTyped)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    delegate_->router().push(BrowserRoute::newest());
+    QQuickItem* back = findVisibleItem(window().contentItem(), QStringLiteral("backButton"));
+    ASSERT_NE(back, nullptr);
+
+    QCoro::Task<std::optional<QString>> choosing = AppEditorDialogs::shared().chooseVideoFile();
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (dialog = shownFileDialog("Select Video File")); }));
+    EXPECT_EQ(dialog->windowHandle()->transientParent(), &window());
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"Movies (*.mov *.mp4 *.m4v *.mkv *.webm)"});
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir::homePath());
+    ASSERT_TRUE(activateFileDialog(*dialog));
+    dialog->grab().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-editor-chooser.png"));
+    QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(*back));
+    QTest::qWait(50);
+    EXPECT_FALSE(delegate_->router().browserRoute().isEmpty()) << "the open chooser holds the window";
+    // To the chooser's window, which hands it to its focused field, as the window system does.
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+    ASSERT_TRUE(processEventsUntil([&] { return !shownFileDialog("Select Video File"); }));
+    EXPECT_EQ(awaitTask(std::move(choosing)), std::nullopt);
+    QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(*back));
+    EXPECT_TRUE(processEventsUntil([&] { return delegate_->router().browserRoute().isEmpty(); }));
+
+    const QString folder = makeFolder(QStringLiteral("exports"));
+    const struct {
+        std::function<QCoro::Task<std::optional<QString>>()> open;
+        QString title;
+        QString typed;
+    } cases[] = {
+        {[] { return AppEditorDialogs::shared().chooseSaveFile("Export", "Save the video", "Dunes.mov"); },
+         "Export", QDir(folder).filePath("Dunes.mov")},
+        {[] { return AppEditorDialogs::shared().chooseFolder({}, "Choose a folder"); }, "Choose a folder",
+         folder},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.title.toStdString());
+        QCoro::Task<std::optional<QString>> asked = example.open();
+        ASSERT_TRUE(processEventsUntil([&] { return (dialog = shownFileDialog(example.title)); }));
+        ASSERT_TRUE(activateFileDialog(*dialog));
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->hasFocus());
+        // Typed to the chooser's window: the keys reach the completion list while it shows, as a user's do.
+        field->selectAll();
+        for (const QChar c : example.typed) {
+            QTest::keyClick(dialog->windowHandle(), c.toLatin1());
+        }
+        ASSERT_EQ(field->text(), example.typed);
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+        ASSERT_TRUE(processEventsUntil([&] { return !shownFileDialog(example.title); }))
+            << "still open, with " << dialog->selectedFiles().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(awaitTask(std::move(asked)), std::optional<QString>(example.typed));
+    }
 }

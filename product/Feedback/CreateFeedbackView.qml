@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Norvane.Core as Core
 import Vistrel.UI
@@ -27,9 +26,9 @@ Item {
         onCreated: sheet.created()
     }
 
-    FileDialog {
+    FileChooser {
         id: picker
-        fileMode: FileDialog.OpenFiles
+        fileMode: FileChooser.OpenFiles
         onAccepted: sheetModel.chooseAttachments(selectedFiles)
     }
 

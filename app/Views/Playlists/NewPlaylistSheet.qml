@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Norvane.Core as Core
 import Vistrel.UI
@@ -27,10 +26,10 @@ Core.Sheet {
         onSaved: sheet.close()
     }
 
-    FileDialog {
+    FileChooser {
         id: openPanel
         objectName: "openPanel"
-        fileMode: FileDialog.OpenFile
+        fileMode: FileChooser.OpenFile
         acceptLabel: "Choose"
         nameFilters: ["Images (*.png *.jpg *.jpeg *.heic *.heif *.gif *.bmp *.webp *.tif *.tiff)"]
         onAccepted: sheetModel.chooseFile(selectedFile)

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
 import Norvane.Core as Core
@@ -158,7 +157,7 @@ Core.Sheet {
         }
     }
 
-    FileDialog {
+    FileChooser {
         id: fileDialog
         title: "Select an image for your avatar"
         nameFilters: ["Images (*.png *.jpg *.jpeg *.heic *.gif *.bmp *.webp)"]
