@@ -1,5 +1,6 @@
 #include "DiscoverSectionBuilder.h"
 
+#include "TagBlocking.h"
 #include "VistrelInterest.h"
 
 #include <algorithm>
@@ -66,21 +67,12 @@ int DiscoverSectionBuilder::cardCap(const std::optional<QString>& identifier)
     return identifier == newestIdentifier ? 30 : 20;
 }
 
-bool DiscoverSectionBuilder::isBlocked(const std::optional<VistrelRecord>& record,
-                                       const QSet<QString>& blockedTags)
-{
-    if (!record || blockedTags.isEmpty()) {
-        return false;
-    }
-    const QStringList words = record->tags() + record->keywords();
-    return std::any_of(words.begin(), words.end(),
-                       [&blockedTags](const QString& word) { return blockedTags.contains(word.toLower()); });
-}
-
 DiscoverSections DiscoverSectionBuilder::build(const QList<DiscoverPageInput>& pages,
                                                const QSet<QString>& userInterests,
                                                const QSet<QString>& blockedTags, const RecordLookup& record)
 {
+    // Browse hides by the same rule, so that one setting hides the same cards on every page.
+    const TagBlocking blocking(true, blockedTags);
     DiscoverSections result;
     QList<VistrelSection> shelves;
     QSet<QString> seenKeys;
@@ -91,7 +83,8 @@ DiscoverSections DiscoverSectionBuilder::build(const QList<DiscoverPageInput>& p
         for (const DiscoverShelfInput& shelf : page.shelves) {
             QList<VistrelCatalogItem> cards;
             for (const VistrelCatalogItem& card : shelf.items) {
-                if (blockedTags.isEmpty() || !isBlocked(record(card), blockedTags)) {
+                const std::optional<VistrelRecord> shown = blocking.isActive() ? record(card) : std::nullopt;
+                if (!shown || blocking.allows(*shown)) {
                     cards.append(card);
                 }
             }

@@ -57,9 +57,6 @@ public:
     // 0 for the trending shelf, 2 for the newest, 1 for every other.
     static int sortPriority(const std::optional<QString>& identifier);
     static int cardCap(const std::optional<QString>& identifier);
-    // Whether a tag or a keyword of the record, lower-cased, is among the blocked (lower-cased) strings: Browse
-    // hides by both too, so that one setting hides the same cards on every page.
-    static bool isBlocked(const std::optional<VistrelRecord>& record, const QSet<QString>& blockedTags);
     // `blockedTags` lower-cased, empty when blocking is off.
     static DiscoverSections build(const QList<DiscoverPageInput>& pages, const QSet<QString>& userInterests,
                                   const QSet<QString>& blockedTags, const RecordLookup& record);
