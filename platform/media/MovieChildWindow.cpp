@@ -335,12 +335,14 @@ void MovieChildWindow::grabPage()
     }
     const QRect area = shownRect(*video);
     // A page movie that the page does not show (scrolled away) goes on drawing the page's window: then
-    // none of them opens, since that window is drawn for each frame anyway and could not be watched.
+    // none of them opens, since that window is drawn for each frame anyway and could not be watched. This
+    // one looks again a few frames later: nothing else tells it when that movie is shown again or gone.
     const QList<MovieChildWindow*> windows = pageMovies();
     if (std::any_of(windows.cbegin(), windows.cend(), [](const MovieChildWindow* window) {
             const VideoRenderItem* movie = window->frame_ ? movieIn(window->frame_, false) : nullptr;
             return !movie || shownRect(*movie).isEmpty();
         })) {
+        awaitMovie();
         return;
     }
     const qreal ratio = host->effectiveDevicePixelRatio();
@@ -573,7 +575,9 @@ void MovieChildWindow::settle()
         return;
     }
     // From now on the page's window has nothing to draw for its movies: a frame it draws may show a change.
+    // One of them may be watched already, its frames checked on the render thread meanwhile.
     for (MovieChildWindow* window : windows) {
+        const std::lock_guard lock(window->renderGuard_->mutex);
         window->watchedPage_ = QImage();
         window->watching_ = true;
     }

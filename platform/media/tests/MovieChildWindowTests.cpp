@@ -214,3 +214,19 @@ TEST(MovieChildWindowTest, AChangeOfThePageWhileItsMovieMovesIntoItsWindowIsTake
     // The window takes the change up without any input.
     EXPECT_TRUE(playing.showsTheMarkBlue());
 }
+
+// A page movie that the page does not show has no window: it opens once the movie is back in sight, with
+// nothing else changed.
+TEST(MovieChildWindowTest, AMovieOutOfSightOpensItsWindowOnceItIsShownAgain)
+{
+    PlayingPage playing;
+    ASSERT_NO_FATAL_FAILURE(playing.show(false));
+    MovieChildWindow* movieWindow = playing.movieWindow;
+    playing.movie->setX(400);
+    movieWindow->setActive(true);
+    QTest::qWait(1000);
+    EXPECT_EQ(movieWindow->window(), nullptr) << "no window for a movie out of sight";
+
+    playing.movie->setX(0);
+    EXPECT_TRUE(processEventsUntil([&] { return movieWindow->window() && movieWindow->isMovieShown(); }, 30000));
+}
