@@ -147,20 +147,24 @@ TEST(ViewLibraryScreenshots, ADisabledCardDarkensItsTopAndAPlaceholderShimmers)
     EXPECT_LT(brightness(disabled.pixelColor(220, 100)), brightness(disabled.pixelColor(220, 200)));
     EXPECT_TRUE(near(disabled.pixelColor(220, 140), disabled.pixelColor(220, 240), 3));
 
-    // Three grabs over most of a sweep: two of them can both fall where the band is off the card.
-    const QList<QImage> shimmer = shootAll(QStringLiteral("cards"), QStringLiteral("cards-noThumbnail"),
-                                           {QStringLiteral("--variant"), QStringLiteral("noThumbnail")}, 3);
-    ASSERT_EQ(shimmer.size(), 3);
+    // Three grabs over most of a sweep: two of them can both fall where the band is off the card, and on a
+    // busy machine, where each grab is slow, all three can: then the page is shot again, up to three times.
     const QRect card(60, 60, 320, 200);
     int mostDiffering = 0;
-    for (const auto& [first, second] : {std::pair{0, 1}, std::pair{0, 2}, std::pair{1, 2}}) {
-        int differing = 0;
-        for (int y = card.top(); y < card.bottom(); y += 4) {
-            for (int x = card.left(); x < card.right(); x += 4) {
-                differing += near(shimmer[first].pixelColor(x, y), shimmer[second].pixelColor(x, y), 2) ? 0 : 1;
+    for (int attempt = 0; attempt < 3 && mostDiffering <= 20; ++attempt) {
+        const QList<QImage> shimmer = shootAll(QStringLiteral("cards"), QStringLiteral("cards-noThumbnail"),
+                                               {QStringLiteral("--variant"), QStringLiteral("noThumbnail")}, 3);
+        ASSERT_EQ(shimmer.size(), 3);
+        for (const auto& [first, second] : {std::pair{0, 1}, std::pair{0, 2}, std::pair{1, 2}}) {
+            int differing = 0;
+            for (int y = card.top(); y < card.bottom(); y += 4) {
+                for (int x = card.left(); x < card.right(); x += 4) {
+                    differing +=
+                        near(shimmer[first].pixelColor(x, y), shimmer[second].pixelColor(x, y), 2) ? 0 : 1;
+                }
             }
+            mostDiffering = std::max(mostDiffering, differing);
         }
-        mostDiffering = std::max(mostDiffering, differing);
     }
     EXPECT_GT(mostDiffering, 20);
 }

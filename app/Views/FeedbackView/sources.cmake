@@ -8,11 +8,12 @@ qt_add_resources(VistrelAppViews vistrel_named_colors
     FILES "${PROJECT_SOURCE_DIR}/app/Resources/NamedColors.json")
 
 # The board's window tests run in the application's window, opened by its route.
+find_package(Qt6 6.4 REQUIRED COMPONENTS QuickTest)
 vistrel_test(VistrelFeedbackViewTests
     SOURCES FeedbackView/tests/FeedbackViewTests.cpp
     LIBS VistrelShell VistrelShellplugin VistrelEditorQml VistrelEditorQmlplugin NorvaneProductQml
         NorvaneProductQmlplugin VistrelAppViewsplugin VistrelAppServicesTestSupport VistrelBackendStandIn
-        Qt6::Test
+        Qt6::QuickTest Qt6::Test
     DISPLAY)
 target_compile_definitions(VistrelFeedbackViewTests PRIVATE
     VISTREL_SCREENSHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots"

@@ -21,6 +21,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <gtest/gtest.h>
 
 #include "ShellQmlPlugins.h"
@@ -122,8 +123,15 @@ protected:
     {
         return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     }
+    // Clicks where `item` lies once its layout is done: a field that grew with its text moves what follows
+    // it only at the window's next polish, late on a busy machine.
     void click(QQuickItem* item, QPointF at = {-1, -1})
     {
+        QPointF scene = item->mapToScene(QPointF());
+        EXPECT_TRUE(processEventsUntil([&] {
+            const QPointF before = std::exchange(scene, item->mapToScene(QPointF()));
+            return QQuickTest::qWaitForPolish(&window()) && before == scene;
+        }));
         const QPointF local = at.x() < 0 ? QPointF(item->width() / 2, item->height() / 2) : at;
         QTest::mouseClick(&window(), Qt::LeftButton, {}, item->mapToScene(local).toPoint());
     }
