@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QQuickView>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -52,9 +53,13 @@ protected:
 TEST_F(PreviewPlayerTest, aRecordChangedMidLoadShowsOnlyTheNewClip)
 {
     QSignalSpy ready(&model_, &PreviewPlayerModel::playerReady);
-    container_->faults().setDelay(std::chrono::milliseconds(200));
+    // Both fetches are held until the second record is set: a delay could run out first on a busy machine.
+    QSemaphore held;
+    container_->faults().setBeforeCall([&held](const QString&) { held.acquire(); });
     model_.setRecordID(QStringLiteral("clip-a"));
     model_.setRecordID(QStringLiteral("clip-b"));
+    container_->faults().setBeforeCall({});
+    held.release(1000);
     ASSERT_TRUE(processEventsUntil([&] { return model_.player() != nullptr; }));
     EXPECT_EQ(model_.player()->file(), clip("clip-b"));
     // The first record's player, arriving late, was given back rather than shown.
