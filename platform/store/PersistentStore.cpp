@@ -524,9 +524,9 @@ void PersistentStore::writeMetadata(const QVariantMap& values)
 void PersistentStore::begin()
 {
     refuseWriteIfReadOnly();
-    if (!database_.transaction()) {
-        fail(database_.lastError(), QStringLiteral("begin a transaction"));
-    }
+    // Takes the write lock at once, waiting for another process's write: a transaction begun as a reader
+    // that writes after another process committed is refused at once, without the busy wait.
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 void PersistentStore::commit()

@@ -392,6 +392,9 @@ TEST_F(VistrelLibraryCommandTest, ConcurrentImportsAndListsKeepEveryAcknowledged
                 const QJsonObject answer = QJsonDocument::fromJson(importer.readAllStandardOutput()).object();
                 if (importer.exitCode() == 0 && answer.value("imported").toString() == ids[k]) {
                     acknowledged.insert(ids[k], "video of " + ids[k].toUtf8());
+                } else {
+                    ADD_FAILURE() << ids[k].toStdString() << " not imported, exit " << importer.exitCode() << ": "
+                                  << importer.readAllStandardError().toStdString();
                 }
             }
         }
