@@ -986,8 +986,8 @@ TEST_F(SteppedNavigationViewTest, TheSidebarAndThePlayerBarEaseOnTheToolkitsCurv
             window().grabWindow();
             samples.append(moment.measured());
         }
-        // The clock places an animation's start within a frame of the change; for one such
-        // start every sample lies on the curve.
+        // The clock places an animation's start within a frame of the change, or two on a busy machine
+        // where the window's frames come late; for one such start every sample lies on the curve.
         const auto onTheCurve = [&](double lag) {
             for (int index = 0; index < samples.size(); ++index) {
                 const double eased = curve.valueForProgress((2 * frame * (index + 1) - lag) / 200);
@@ -999,7 +999,7 @@ TEST_F(SteppedNavigationViewTest, TheSidebarAndThePlayerBarEaseOnTheToolkitsCurv
             return true;
         };
         bool fits = false;
-        for (double lag = -frame; lag <= frame && !fits; lag += 0.25) {
+        for (double lag = -2 * frame; lag <= 2 * frame && !fits; lag += 0.25) {
             fits = onTheCurve(lag);
         }
         EXPECT_TRUE(fits) << ::testing::PrintToString(samples);

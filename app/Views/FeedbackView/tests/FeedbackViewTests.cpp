@@ -22,6 +22,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "ShellQmlPlugins.h"
@@ -218,23 +219,36 @@ TEST_F(FeedbackBoardWindowTest, TheBoardShowsItsTopicsOverTheBandInBothAppearanc
         Appearance::shared().forceDark(dark);
         QTest::qWait(300);
         ASSERT_TRUE(settled());
-        const QImage shot = window().grabWindow();
+        // Badge backgrounds are their text colour at 0.15: blue under ACTIVE, orange under PENDING and BUG.
+        const auto tinted = [](const QString& label, const QColor& fill) {
+            return label == "ACTIVE"                       ? fill.blue() > fill.red() + 8
+                   : label == "PENDING" || label == "BUG" ? fill.red() > fill.blue() + 8
+                                                          : true;
+        };
+        const QList<QQuickItem*> badges = findVisibleItems(root_, QStringLiteral("statusBadge")) +
+                                          findVisibleItems(root_, QStringLiteral("categoryBadge"));
+        const auto fillOf = [&](const QImage& image, QQuickItem* badge) {
+            const QRectF area = sceneRect(badge);
+            return image.pixelColor(QPoint(int(area.left()) + 2, int(area.center().y())));
+        };
+        // The badges' colours follow the appearance a few frames late on a busy machine.
+        QImage shot;
+        processEventsUntil([&] {
+            shot = window().grabWindow();
+            return std::all_of(badges.cbegin(), badges.cend(), [&](QQuickItem* badge) {
+                return tinted(badge->property("label").toString(), fillOf(shot, badge));
+            });
+        });
         QQuickItem* headline = findItem(root_, QStringLiteral("headline"));
         ASSERT_TRUE(headline);
         QMap<QString, QRectF> regions{{"headline", sceneRect(headline)},
                                       {"band", sceneRect(findItem(root_, "feedbackBand"))}};
-        // Badge backgrounds are their text colour at 0.15: blue under ACTIVE, orange under PENDING and BUG.
-        for (QQuickItem* badge : findVisibleItems(root_, QStringLiteral("statusBadge")) +
-                                     findVisibleItems(root_, QStringLiteral("categoryBadge"))) {
-            const QRectF area = sceneRect(badge);
-            const QColor fill = shot.pixelColor(QPoint(int(area.left()) + 2, int(area.center().y())));
+        for (QQuickItem* badge : badges) {
             const QString label = badge->property("label").toString();
-            regions.insert("badge " + label, area);
-            if (label == "ACTIVE") {
-                EXPECT_GT(fill.blue(), fill.red() + 8) << name.toStdString();
-            } else if (label == "PENDING" || label == "BUG") {
-                EXPECT_GT(fill.red(), fill.blue() + 8) << label.toStdString() << " " << name.toStdString();
-            }
+            const QColor fill = fillOf(shot, badge);
+            regions.insert("badge " + label, sceneRect(badge));
+            EXPECT_TRUE(tinted(label, fill)) << label.toStdString() << " " << fill.name().toStdString() << " "
+                                             << name.toStdString();
         }
         // The headline's colour changes from left to right: the primary colour at its start, the
         // accents towards its end.
