@@ -1,7 +1,9 @@
 #include "MovieChildWindow.h"
 
+#include "FramePresentGate.h"
 #include "VideoRenderItem.h"
 
+#include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QQmlContext>
@@ -10,6 +12,9 @@
 #include <algorithm>
 #include <malloc.h>
 #include <utility>
+
+// What the page movies' windows do and why, off unless asked for (QT_LOGGING_RULES="vistrel.moviewindow=true").
+Q_LOGGING_CATEGORY(movieWindowLog, "vistrel.moviewindow", QtWarningMsg)
 
 namespace {
 
@@ -234,6 +239,7 @@ void MovieChildWindow::setActive(bool active)
         return;
     }
     active_ = active;
+    qCDebug(movieWindowLog) << objectName() << (active ? "active" : "inactive");
     if (active) {
         awaitMovie();
     } else {
@@ -263,6 +269,7 @@ void MovieChildWindow::awaitMovie()
 {
     disconnect(awaitConnection_);
     if (!frame_ || !frame_->window()) {
+        qCDebug(movieWindowLog) << objectName() << "waits for nothing: no frame in a window";
         return;
     }
     // The grab shows the frame's movie once it has drawn a frame or two of its own since now: its picture
@@ -281,6 +288,8 @@ void MovieChildWindow::awaitMovie()
             // with OpenGL, the page's redraw costs little anyway.
             if (video->convertsInMemory()) {
                 take();
+            } else {
+                qCDebug(movieWindowLog) << objectName() << "stays in the page: its movie is drawn with OpenGL";
             }
         }
     }, Qt::QueuedConnection);
@@ -342,6 +351,7 @@ void MovieChildWindow::grabPage()
             const VideoRenderItem* movie = window->frame_ ? movieIn(window->frame_, false) : nullptr;
             return !movie || shownRect(*movie).isEmpty();
         })) {
+        qCDebug(movieWindowLog) << objectName() << "waits: a page movie is out of sight";
         awaitMovie();
         return;
     }
@@ -368,6 +378,7 @@ void MovieChildWindow::grabPage()
     movieTransform_ =
         QMatrix4x4(video->itemTransform(nullptr, nullptr) * QTransform::fromTranslate(-area.x(), -area.y()));
     movieArea_ = area;
+    qCDebug(movieWindowLog) << objectName() << "grabbed the page at" << area;
     emit shotsChanged();
     open();
 }
@@ -390,11 +401,15 @@ void MovieChildWindow::dropShots()
 void MovieChildWindow::open()
 {
     if (!frame_ || !frame_->window() || !content_) {
+        qCDebug(movieWindowLog) << objectName() << "cannot open: no frame in a window or no content";
         return;
     }
     host_ = frame_->window();
     window_ = new QQuickWindow;
     window_->setObjectName(objectName());
+    // Gated before anything else here is connected to their frames.
+    FramePresentGate::gate(host_);
+    FramePresentGate::gate(window_);
     if (kind_ == PageMovie) {
         // One opaque movie under pictures blended over it, drawn in that order: no depth or stencil
         // buffer as large as the window is needed.
@@ -533,6 +548,7 @@ void MovieChildWindow::frameDrawn()
     }
     if (video && video->framesDrawn() > 0) {
         movieShown_ = true;
+        qCDebug(movieWindowLog) << objectName() << "shows its movie";
         emit movieShownChanged();
         // The frame's picture is not shown again: its memory goes.
         frameGrab_.reset();
@@ -569,11 +585,13 @@ void MovieChildWindow::settle()
     // they all open again on new grabs.
     if (!std::all_of(windows.cbegin(), windows.cend(),
                      [](MovieChildWindow* window) { return window->pageUnchanged(); })) {
+        qCDebug(movieWindowLog) << objectName() << "settling: the page changed, all grab it again";
         for (MovieChildWindow* window : windows) {
             window->retake();
         }
         return;
     }
+    qCDebug(movieWindowLog) << objectName() << "settled: the page is watched";
     // From now on the page's window has nothing to draw for its movies: a frame it draws may show a change.
     // One of them may be watched already, its frames checked on the render thread meanwhile.
     for (MovieChildWindow* window : windows) {
@@ -618,6 +636,7 @@ void MovieChildWindow::pageRendered()
     }
     watching_ = false;
     QMetaObject::invokeMethod(this, [this] {
+        qCDebug(movieWindowLog) << objectName() << "the page drew a change over it: all grab it again";
         for (MovieChildWindow* window : pageMovies()) {
             window->retake();
         }

@@ -1,0 +1,82 @@
+#include "FramePresentGate.h"
+
+#include "OpenGlRenderer.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QQuickWindow>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <semaphore>
+#include <utility>
+
+namespace {
+
+std::binary_semaphore& frameEnds()
+{
+    static std::binary_semaphore semaphore{1};
+    return semaphore;
+}
+
+// Per render thread: whether it is inside a frame (from its start to its end), and whether it holds the gate.
+// A grab draws a frame of its own, outside those: it takes no part.
+thread_local bool inFrame = false;
+thread_local bool holding = false;
+
+// A frame never waits longer than this: were a window to end a frame without saying so, the others go on.
+constexpr auto longestWait = std::chrono::seconds(1);
+
+void releaseHeld()
+{
+    if (std::exchange(holding, false)) {
+        frameEnds().release();
+    }
+}
+
+bool drawsInSoftware(QQuickWindow& window)
+{
+    if (window.rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL) {
+        return false;
+    }
+    const QOpenGLContext* context = QOpenGLContext::currentContext();
+    const auto* name = context ? reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER))
+                               : nullptr;
+    return name && OpenGlRenderer::isSoftware(QString::fromUtf8(name));
+}
+
+} // namespace
+
+void FramePresentGate::gate(QQuickWindow* window)
+{
+    static const char* const gated = "vistrelFramePresentGated";
+    if (!window || window->property(gated).toBool()) {
+        return;
+    }
+    window->setProperty(gated, true);
+    // Read on the window's render thread at its first frame: -1 until then.
+    auto software = std::make_shared<std::atomic<int>>(-1);
+    QObject::connect(window, &QQuickWindow::beforeFrameBegin, window, [] { inFrame = true; }, Qt::DirectConnection);
+    // The drawing is recorded by now; what follows is the flush and the swap.
+    QObject::connect(
+        window, &QQuickWindow::afterRendering, window,
+        [window, software] {
+            if (!inFrame) {
+                return;
+            }
+            if (software->load() < 0) {
+                software->store(drawsInSoftware(*window) ? 1 : 0);
+            }
+            if (software->load() == 1 && !holding) {
+                holding = frameEnds().try_acquire_for(longestWait);
+            }
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::afterFrameEnd, window,
+        [] {
+            inFrame = false;
+            releaseHeld();
+        },
+        Qt::DirectConnection);
+}
