@@ -35,7 +35,8 @@ Item {
     property bool heroMoving: false
     // The promoted shelf card, and its preview view while it has one.
     property Item promotedCard: null
-    property Item cardPreview: null
+    // That card's own: a card leaving as another lifts may load or drop its preview later.
+    readonly property Item cardPreview: promotedCard !== null ? promotedCard.preview : null
 
     // The hero page remembered among `items`, else "". Read from the items given, never through a
     // property of its own: the hero is made on the change of the items, before such a property follows.
@@ -166,6 +167,7 @@ Item {
                             required property var hoverLocation
                             required property bool transformIsActive
                             readonly property var card: viewModel.catalogItemMap(payload.sectionID, payload.itemID)
+                            property Item preview: null
 
                             Loader {
                                 anchors.fill: parent
@@ -178,6 +180,7 @@ Item {
                                 CardView {
                                     id: promotedCardView
                                     objectName: "shelfPromotedCard"
+                                    readonly property Item preview: promoted.preview
                                     title: promoted.card.title
                                     thumbnail: promoted.card.thumbnailId !== "" ? "image://vistrelthumb/" + promoted.card.thumbnailId : ""
                                     hasParallax: true
@@ -198,7 +201,7 @@ Item {
                                     objectName: "shelfCardPreview"
                                     source: viewModel.previewPlayer
                                     onLoaded: {
-                                        page.cardPreview = item
+                                        promoted.preview = item
                                         item.manager = viewModel.previewManager
                                         item.recordID = Qt.binding(() => promoted.card ? promoted.card.previewId : "")
                                     }
