@@ -39,6 +39,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -1177,7 +1178,7 @@ TEST_F(AppNavigationViewTest,
         }
         return nullptr;
     };
-    QQuickItem* card = nullptr;
+    QPointer<QQuickItem> card;
     for (QQuickItem* row : findVisibleItems(root, QStringLiteral("shelfRow"))) {
         scroller->setProperty("contentY", scroller->property("contentY").toDouble() +
                                               sceneRect(row).center().y() - onButton.y());
@@ -1185,7 +1186,7 @@ TEST_F(AppNavigationViewTest,
             break;
         }
     }
-    ASSERT_NE(card, nullptr) << "no card under the button at " << onButton.x() << "," << onButton.y();
+    ASSERT_TRUE(card) << "no card under the button at " << onButton.x() << "," << onButton.y();
     ASSERT_EQ(findVisibleItem(root, QStringLiteral("noticeNotNow")), notNow);
     ASSERT_EQ(sceneRect(notNow).center(), onButton);
     const QVariantList pathBefore = delegate_->router().pathDescription();
@@ -1199,6 +1200,7 @@ TEST_F(AppNavigationViewTest,
         xdo({QStringLiteral("mousemove"), QString::number(global.x() + dx), QString::number(global.y())});
         EXPECT_FALSE(processEventsUntil(promoted, 300)) << "lifted at " << dx;
     }
+    ASSERT_TRUE(card) << "the card stays";
     EXPECT_EQ(card->opacity(), 1);
 
     // The click is the button's: the notice goes, and the card's detail does not open.

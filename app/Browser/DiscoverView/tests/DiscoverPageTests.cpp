@@ -215,6 +215,26 @@ protected:
         }
         return nullptr;
     }
+    // The movie window named `name` once it has stayed while its movie drew 30 frames: one is made again on new
+    // grabs when the page changed under it as it opened, which a busy machine draws late.
+    QQuickWindow* settledMovieWindow(const QString& name)
+    {
+        QPointer<QQuickWindow> child;
+        QPointer<VideoRenderItem> movie;
+        int from = 0;
+        const auto stayed = [&] { return child && movie && movie->framesDrawn() >= from + 30; };
+        processEventsUntil(
+            [&] {
+                if (!child || !movie) {
+                    child = movieWindow(name);
+                    movie = child ? movieIn(child) : nullptr;
+                    from = movie ? movie->framesDrawn() : 0;
+                }
+                return stayed();
+            },
+            60000);
+        return stayed() ? child.data() : nullptr;
+    }
     static VideoRenderItem* movieIn(QQuickWindow* child) { return movieUnder(child->contentItem()); }
     static VideoRenderItem* movieUnder(QQuickItem* item)
     {
@@ -586,9 +606,8 @@ TEST_F(DiscoverPageTest, TheStillHeroDrawsItsClipInAWindowOfItsOwnThatLetsThePoi
     ASSERT_NO_FATAL_FAILURE(placeOnScreen());
     ASSERT_TRUE(processEventsUntil([&] { return clipIsShowing(); }, 20000));
     ASSERT_TRUE(waitForHeroColour(blue));
-    QQuickWindow* child = nullptr;
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return (child = movieWindow(QStringLiteral("heroMovieWindow"))) != nullptr; }));
+    QQuickWindow* child = settledMovieWindow(QStringLiteral("heroMovieWindow"));
+    ASSERT_TRUE(child);
     EXPECT_EQ(child->geometry(), shownRect(controller()->previewView()));
     EXPECT_TRUE(child->flags().testFlag(Qt::WindowTransparentForInput));
     EXPECT_TRUE(child->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
@@ -762,9 +781,12 @@ TEST_F(DiscoverPageTest, TheHoveredShelfCardPlaysItsPreviewClipUntilThePointerLe
         30000))
         << "frames " << (clip ? clip->framesDrawn() : -1) << " colour "
         << window().grabWindow().pixelColor(onCard).name().toStdString();
-    QQuickItem* const promoted = item(QStringLiteral("shelfPromotedCard"));
-    ASSERT_NE(promoted, nullptr);
-    EXPECT_TRUE(processEventsUntil([&] { return promoted->property("settled").toBool(); }));
+    QPointer<QQuickItem> promoted;
+    EXPECT_TRUE(processEventsUntil([&] {
+        promoted = item(QStringLiteral("shelfPromotedCard"));
+        return promoted && promoted->property("settled").toBool();
+    }));
+    ASSERT_TRUE(promoted);
     screenshot(QStringLiteral("discover-card-preview"), {{"card", promoted}, {"shelf", shelfRows()[1]}});
 
     // The clip goes with the pointer, and its player with it.
@@ -795,14 +817,13 @@ TEST_F(DiscoverPageTest, TheStillHoveredCardUnderThePlayingHeroDrawsItsPreviewIn
     // At rest under the pointer, the card's clip is drawn in a window of its own over the tilted card, and
     // so is the hero's: the card's title, border and rounded corners as the page draws them.
     // The window opens once the page has drawn the card at rest, late on a busy machine.
-    QQuickWindow* child = nullptr;
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return (child = movieWindow(QStringLiteral("cardMovieWindow"))) != nullptr; }, 30000));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return movieWindow(QStringLiteral("heroMovieWindow")) != nullptr; }, 30000));
+    QQuickWindow* child = settledMovieWindow(QStringLiteral("cardMovieWindow"));
+    ASSERT_TRUE(child);
     ASSERT_TRUE(clip) << "the clip stays while the pointer does";
     EXPECT_EQ(child->geometry(), shownRect(clip));
     EXPECT_TRUE(child->flags().testFlag(Qt::WindowTransparentForInput));
-    ASSERT_TRUE(
-        processEventsUntil([&] { return movieWindow(QStringLiteral("heroMovieWindow")) != nullptr; }, 30000));
     // This clip moves on from the page's last frame: its middle is only seen to show it, not black.
     const QRectF card = sceneRect(clip);
     ASSERT_NO_FATAL_FAILURE(
@@ -823,14 +844,14 @@ TEST_F(DiscoverNoCardPreviewTest, TheHoveredShelfCardKeepsItsArtwork)
 {
     QPoint onCard;
     ASSERT_NO_FATAL_FAILURE(openOnStaffPicksFirstCard(onCard));
-    QQuickItem* promoted = nullptr;
+    // Its title band has come, and the springs are at rest: a preview would have been mounted by now. The card
+    // is found anew each time: a busy machine may let it go and lift it again.
+    QPointer<QQuickItem> promoted;
     ASSERT_TRUE(processEventsUntil([&] {
         hover(onCard);
         promoted = item(QStringLiteral("shelfPromotedCard"));
-        return promoted && promoted->property("isHovered").toBool();
+        return promoted && promoted->property("isHovered").toBool() && promoted->property("settled").toBool();
     }));
-    // Its title band has come, and the springs are at rest: a preview would have been mounted by now.
-    ASSERT_TRUE(processEventsUntil([&] { return promoted->property("settled").toBool(); }));
     EXPECT_EQ(promoted->property("hoverPreview").value<QObject*>(), nullptr);
     EXPECT_EQ(item(QStringLiteral("shelfCardPreview")), nullptr);
 }

@@ -8,6 +8,7 @@
 #include "VistrelDetailHeroOverlayModel.h"
 #include "VistrelDetailViewModel.h"
 
+#include <QPointer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <atomic>
 #include <cmath>
@@ -503,9 +504,15 @@ TEST_F(VistrelDetailPageTest, TheRelatedSectionLoadsThenShowsItsCardsAndATapRepl
         30000))
         << "preview " << (findItem(page, QStringLiteral("relatedCardPreview")) != nullptr) << " frames "
         << (clip ? clip->framesDrawn() : -1);
-    QQuickItem* promoted = findItem(page, QStringLiteral("relatedPromotedCard"));
+    // Found anew each time: a busy machine may let the card go and lift it again.
+    QPointer<QQuickItem> promoted;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            promoted = findItem(page, QStringLiteral("relatedPromotedCard"));
+            return promoted && promoted->property("settled").toBool();
+        },
+        10000));
     ASSERT_TRUE(promoted);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return promoted->property("settled").toBool(); }, 10000));
     screenshot(QStringLiteral("card-hover-preview"), page, {"relatedPromotedCard", "relatedCardPreview"});
     QTest::mouseMove(&view_, QPoint(4, 4));
     EXPECT_TRUE(QTest::qWaitFor([&] { return findItem(page, QStringLiteral("relatedCardPreview")) == nullptr; }, 10000))
