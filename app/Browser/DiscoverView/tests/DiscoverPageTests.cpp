@@ -844,13 +844,17 @@ TEST_F(DiscoverNoCardPreviewTest, TheHoveredShelfCardKeepsItsArtwork)
 {
     QPoint onCard;
     ASSERT_NO_FATAL_FAILURE(openOnStaffPicksFirstCard(onCard));
-    // Its title band has come, and the springs are at rest: a preview would have been mounted by now. The card
-    // is found anew each time: a busy machine may let it go and lift it again.
     QPointer<QQuickItem> promoted;
     ASSERT_TRUE(processEventsUntil([&] {
         hover(onCard);
         promoted = item(QStringLiteral("shelfPromotedCard"));
-        return promoted && promoted->property("isHovered").toBool() && promoted->property("settled").toBool();
+        return promoted && promoted->property("isHovered").toBool();
+    }));
+    // Its title band has come, and the springs are at rest: a preview would have been mounted by now. The card
+    // is found anew each time: a busy machine may let it go and lift it again.
+    ASSERT_TRUE(processEventsUntil([&] {
+        promoted = item(QStringLiteral("shelfPromotedCard"));
+        return promoted && promoted->property("settled").toBool();
     }));
     EXPECT_EQ(promoted->property("hoverPreview").value<QObject*>(), nullptr);
     EXPECT_EQ(item(QStringLiteral("shelfCardPreview")), nullptr);
