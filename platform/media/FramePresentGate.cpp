@@ -2,12 +2,9 @@
 
 #include "OpenGlRenderer.h"
 
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
 #include <QQuickWindow>
-#include <atomic>
 #include <chrono>
-#include <memory>
+#include <optional>
 #include <semaphore>
 #include <utility>
 
@@ -23,6 +20,8 @@ std::binary_semaphore& frameEnds()
 // A grab draws a frame of its own, outside those: it takes no part.
 thread_local bool inFrame = false;
 thread_local bool holding = false;
+// Whether this render thread's window draws in software, learnt at its first frame.
+thread_local std::optional<bool> software;
 
 // A frame never waits longer than this: were a window to end a frame without saying so, the others go on.
 constexpr auto longestWait = std::chrono::seconds(1);
@@ -39,10 +38,8 @@ bool drawsInSoftware(QQuickWindow& window)
     if (window.rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL) {
         return false;
     }
-    const QOpenGLContext* context = QOpenGLContext::currentContext();
-    const auto* name = context ? reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER))
-                               : nullptr;
-    return name && OpenGlRenderer::isSoftware(QString::fromUtf8(name));
+    const std::optional<QString> renderer = OpenGlRenderer::current();
+    return renderer && OpenGlRenderer::isSoftware(*renderer);
 }
 
 } // namespace
@@ -54,20 +51,18 @@ void FramePresentGate::gate(QQuickWindow* window)
         return;
     }
     window->setProperty(gated, true);
-    // Read on the window's render thread at its first frame: -1 until then.
-    auto software = std::make_shared<std::atomic<int>>(-1);
     QObject::connect(window, &QQuickWindow::beforeFrameBegin, window, [] { inFrame = true; }, Qt::DirectConnection);
     // The drawing is recorded by now; what follows is the flush and the swap.
     QObject::connect(
         window, &QQuickWindow::afterRendering, window,
-        [window, software] {
+        [window] {
             if (!inFrame) {
                 return;
             }
-            if (software->load() < 0) {
-                software->store(drawsInSoftware(*window) ? 1 : 0);
+            if (!software) {
+                software = drawsInSoftware(*window);
             }
-            if (software->load() == 1 && !holding) {
+            if (*software && !holding) {
                 holding = frameEnds().try_acquire_for(longestWait);
             }
         },

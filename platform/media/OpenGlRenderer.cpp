@@ -2,6 +2,8 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QProcess>
 #include <X11/Xlib.h>
 #include <cstdio>
@@ -101,6 +103,14 @@ std::optional<std::string> rendererOnDisplay()
 }
 
 } // namespace
+
+std::optional<QString> OpenGlRenderer::current()
+{
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    const auto* name =
+        context ? reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER)) : nullptr;
+    return name ? std::optional<QString>(QString::fromUtf8(name)) : std::nullopt;
+}
 
 std::optional<QString> OpenGlRenderer::probe()
 {

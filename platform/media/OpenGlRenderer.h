@@ -10,5 +10,7 @@ public:
     // Asked of a child process; nothing when EGL has no OpenGL (or OpenGL ES) context to offer on the
     // display named by DISPLAY.
     static std::optional<QString> probe();
+    // The GL_RENDERER text of the OpenGL context current on this thread; nothing without one.
+    static std::optional<QString> current();
     static bool isSoftware(const QString& renderer);
 };

@@ -1,5 +1,6 @@
 #include "VideoRenderItemRenderer.h"
 
+#include "OpenGlRenderer.h"
 #include "VideoPlayer.h"
 #include "VideoRenderItem.h"
 
@@ -175,11 +176,8 @@ void VideoRenderItemRenderer::attach(VideoPlayer* player, std::optional<VideoPla
     mpv_observe_property(client_, 0, "video-params/rotate", MPV_FORMAT_INT64);
     rotation_.reset();
     // The context this thread draws with decides; the variable forces one way or the other.
-    output_ = output.value_or(VideoPlayer::chooseOutput(qEnvironmentVariable("VISTREL_VIDEO_OUTPUT"), [] {
-                                  const auto* name = reinterpret_cast<const char*>(
-                                      QOpenGLContext::currentContext()->functions()->glGetString(GL_RENDERER));
-                                  return name ? std::optional<QString>(QString::fromUtf8(name)) : std::nullopt;
-                              }).output);
+    output_ = output.value_or(
+        VideoPlayer::chooseOutput(qEnvironmentVariable("VISTREL_VIDEO_OUTPUT"), &OpenGlRenderer::current).output);
     if (const int error = createContext(output_); error < 0) {
         context_ = nullptr;
         mpv_destroy(client_);

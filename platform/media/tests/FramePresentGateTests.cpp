@@ -3,8 +3,6 @@
 #include "EventWait.h"
 #include "OpenGlRenderer.h"
 
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickView>
@@ -71,9 +69,7 @@ TEST(FramePresentGateTest, TwoGatedWindowsPresentOneAtATimeAndAGrabLeavesTheGate
                     return;
                 }
                 if (!named.exchange(true)) {
-                    const auto* name = reinterpret_cast<const char*>(
-                        QOpenGLContext::currentContext()->functions()->glGetString(GL_RENDERER));
-                    renderer = QString::fromUtf8(name ? name : "");
+                    renderer = OpenGlRenderer::current().value_or(QString());
                 }
                 const int now = ++presenting;
                 int seen = most.load();
