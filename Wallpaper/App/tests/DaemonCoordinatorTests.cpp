@@ -312,7 +312,17 @@ TEST_F(DaemonCoordinatorTest, TheRealManagerOfARegisteredAnsweringDaemonEndsConn
     });
     coordinator->start();
     EXPECT_FALSE(stored());
-    EXPECT_TRUE(processEventsUntil([&] { return stored(); }));
+    // Two updates ping the daemon: the manager's first and the coordinator's initial one. The test ends
+    // once both are done, as one still waiting on its socket when the loop stops would never finish.
+    int connectedUpdates = 0;
+    QObject watcher;
+    coordinator->daemonManager()->subscribeStatus(&watcher, [&](DaemonStatus status) {
+        connectedUpdates += status == DaemonStatus::connected;
+    });
+    EXPECT_TRUE(processEventsUntil([&] {
+        return connectedUpdates == 2 && lines.contains("Initial status update completed, new status: connected");
+    })) << lines.join('\n').toStdString();
+    EXPECT_TRUE(stored());
     EXPECT_EQ(coordinator->daemonManager()->status(), DaemonStatus::connected);
 }
 
