@@ -452,6 +452,7 @@ QCoro::Task<void> VistrelEditor::generateThumbnails(const double& seconds)
     const MediaAsset asset = *currentAsset_;
     const double shownTime = seconds;
     const int generation = assetGeneration_;
+    const int request = ++thumbnailRequests_;
     struct Images {
         QByteArray small;
         QByteArray large;
@@ -471,7 +472,7 @@ QCoro::Task<void> VistrelEditor::generateThumbnails(const double& seconds)
     });
     co_await work;
     const Images images = work.result();
-    if (!self || generation != assetGeneration_) {
+    if (!self || generation != assetGeneration_ || request != thumbnailRequests_) {
         co_return;
     }
     if (!images.error.isEmpty()) {

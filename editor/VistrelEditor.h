@@ -236,6 +236,8 @@ private:
     // Counts loads, trims, reverts and resets: a step overtaken by a newer one installs nothing.
     int loadGeneration_ = 0;
     int assetGeneration_ = 0;
+    // Counts thumbnail requests: the newest stands, even when an older one finishes after it.
+    int thumbnailRequests_ = 0;
     int finishedLoad_ = 0;
     bool analyzing_ = false;
     // Readiness waits running now; while one runs, it is the one that updates canBeginTrimming.

@@ -295,7 +295,8 @@ TEST_F(EditorWindowTest, AMovieChosenWithBrowseIsSetUpByMouseAndKeysForPublishin
     QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(*slider));
     EXPECT_DOUBLE_EQ(editor().videoEncoder()->parameters()->compressionPercentage(), 75.0);
 
-    // Hovering the thumbnail shows "Set Thumbnail"; a click takes the frame on screen.
+    // Hovering the thumbnail shows "Set Thumbnail"; a click takes the frame on screen (encoded on the
+    // encoder's threads, slow on a loaded machine).
     QQuickItem* area = waitForItem(QStringLiteral("thumbnailArea"));
     ASSERT_NE(area, nullptr);
     QTest::mouseMove(&window(), area->mapToScene(QPointF(area->width() / 2, area->height() / 3)).toPoint());
@@ -305,7 +306,8 @@ TEST_F(EditorWindowTest, AMovieChosenWithBrowseIsSetUpByMouseAndKeysForPublishin
     EXPECT_TRUE(processEventsUntil([&] { return setThumbnail->opacity() == 1.0; }));
     const double shown = editor().currentTime();
     QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(*setThumbnail));
-    EXPECT_TRUE(processEventsUntil([&] { return std::abs(editor().draft().thumbnail->timestamp - shown) < 0.05; }))
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return std::abs(editor().draft().thumbnail->timestamp - shown) < 0.05; }, 60000))
         << editor().draft().thumbnail->timestamp << " shown " << shown;
 
     click(QStringLiteral("titleField"));

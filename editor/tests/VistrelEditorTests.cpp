@@ -657,6 +657,18 @@ TEST_F(VistrelEditorTest, ThumbnailsComeFromTheShownMovieAndAFailureKeepsTheDraf
         1);
 }
 
+// The frame before the second keyframe (8.33 s) decodes every frame before it, so the first request
+// mostly finishes after the second.
+TEST_F(VistrelEditorTest, TheNewestThumbnailRequestStandsWhenAnOlderOneFinishesAfterIt)
+{
+    load("h264-10s.mp4");
+    QCoro::Task<void> older = editor_.generateThumbnails(8.2);
+    awaitTask(editor_.generateThumbnails(0.0));
+    awaitTask(std::move(older));
+    ASSERT_TRUE(editor_.draft().thumbnail.has_value());
+    EXPECT_DOUBLE_EQ(editor_.draft().thumbnail->timestamp, 0.0);
+}
+
 TEST_F(VistrelEditorTest, ResetEmptiesTheEditorButKeepsTheSettings)
 {
     load("h264-audio.mp4");
