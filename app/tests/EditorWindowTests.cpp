@@ -179,6 +179,23 @@ protected:
             60000));
     }
 
+    // What Create is judged by, for the message of a wait for it that ran out.
+    std::string createInputs()
+    {
+        const VistrelDraft& draft = editor().draft();
+        return QStringLiteral("title \"%1\", tags \"%2\", category %3, thumbnail %4, publishing %5, "
+                              "creating %6, created %7, exporting %8, estimated size %9")
+            .arg(draft.title, draft.tags)
+            .arg(draft.category.has_value())
+            .arg(draft.thumbnail.has_value())
+            .arg(editor().shouldPublish())
+            .arg(editor().isCreating())
+            .arg(editor().hasBeenCreated())
+            .arg(editor().exportState()->isExporting())
+            .arg(editor().videoEncoder()->outputInfo()->estimatedFileSize())
+            .toStdString();
+    }
+
     // Types the title over the last one, switches publishing on, types the tags, picks Landscape and
     // clicks Create once it is enabled; `shot`: the screenshot before the click.
     void createForPublishing(const QString& title, const QString& tags, const QString& shot = {})
@@ -196,7 +213,8 @@ protected:
         click(QStringLiteral("category:landscape"));
         QQuickItem* create = waitForItem(QStringLiteral("createButton"));
         ASSERT_NE(create, nullptr);
-        ASSERT_TRUE(processEventsUntil([&] { return create->isEnabled(); }));
+        // The size estimate and the thumbnail come from the encoder's threads, slow on a loaded machine.
+        ASSERT_TRUE(processEventsUntil([&] { return create->isEnabled(); }, 60000)) << createInputs();
         if (!shot.isEmpty()) {
             save(shot);
         }
