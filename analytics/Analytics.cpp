@@ -6,6 +6,8 @@
 #include "NullAnalyticsClient.h"
 #include "RecordingAnalyticsClient.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 struct State {
@@ -22,6 +24,15 @@ State& state()
 {
     static State value;
     return value;
+}
+
+// The client and its network objects go with the application, not after it at exit, where the network
+// thread's objects were left behind.
+void releaseClient()
+{
+    State& current = state();
+    current.observer.reset();
+    current.client.reset();
 }
 
 // The client while sending is allowed.
@@ -55,6 +66,9 @@ void Analytics::configure(const AnalyticsConfiguration& configuration, Preferenc
                           const std::optional<QString>& appId)
 {
     State& current = state();
+    if (!current.client) {
+        qAddPostRoutine(releaseClient);
+    }
     current.observer = std::make_unique<QObject>();
     current.client = current.factory ? current.factory(configuration) : makeClient(configuration);
     if (!current.client) {
