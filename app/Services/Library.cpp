@@ -482,7 +482,11 @@ QCoro::Task<> Library::stageOffMainThread(const std::shared_ptr<LibraryTransacti
                                           const QList<std::pair<QString, QString>>& files,
                                           const QList<std::pair<QByteArray, QString>>& data)
 {
-    const std::shared_ptr<LibraryTransaction> staging = transaction;
+    // The frame keeps the transaction until the copies are done; the worker only borrows it. Were the
+    // worker to own a share, a failed transaction could be rolled back and unlocked on its thread after
+    // the caller had gone on, its lock still held.
+    const std::shared_ptr<LibraryTransaction> kept = transaction;
+    LibraryTransaction* const staging = kept.get();
     const QList<std::pair<QString, QString>> copies = files;
     const QList<std::pair<QByteArray, QString>> contents = data;
     QFuture<std::exception_ptr> work = QtConcurrent::run([staging, copies, contents]() -> std::exception_ptr {
