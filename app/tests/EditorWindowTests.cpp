@@ -516,8 +516,10 @@ TEST_F(EditorWindowTest, A4KMovieIsMadeByMouseAndKeysIntoAVistrelSavedPublishedA
     EXPECT_EQ(editor().videoEncoder()->outputInfo()->height(), 2160);
 
     // Paused with its button, moved to the blue part on the position slider, taken as the thumbnail.
+    // The 4K movie starts playing late on a loaded machine; a click before then would start it.
+    ASSERT_TRUE(processEventsUntil([&] { return !editor().editorPlayer()->isPaused(); }, 60000));
     click(QStringLiteral("playButton"));
-    EXPECT_TRUE(processEventsUntil([&] { return editor().editorPlayer()->isPaused(); }));
+    EXPECT_TRUE(processEventsUntil([&] { return editor().editorPlayer()->isPaused(); }, 60000));
     QQuickItem* slider = waitForItem(QStringLiteral("positionSlider"));
     ASSERT_NE(slider, nullptr);
     QTest::mouseClick(&window(), Qt::LeftButton, {},
