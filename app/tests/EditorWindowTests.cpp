@@ -5,6 +5,7 @@
 #include "EventWait.h"
 #include "FileDialogInput.h"
 #include "Fixtures.h"
+#include "ItemAtRest.h"
 #include "Library.h"
 #include "MediaInfo.h"
 #include "QuickItemSearch.h"
@@ -82,11 +83,16 @@ protected:
         return item.mapToScene(QPointF(item.width() / 2, item.height() / 2)).toPoint();
     }
 
+    // Clicks `name` once it stands still; a field clicked is then waited for to take the keys.
     void click(const QString& name)
     {
         QQuickItem* target = waitForItem(name);
         ASSERT_NE(target, nullptr) << name.toStdString();
+        ASSERT_TRUE(waitUntilAtRest(window(), *target)) << name.toStdString();
         QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(*target));
+        if (name.endsWith(QStringLiteral("Field"))) {
+            ASSERT_TRUE(processEventsUntil([&] { return target->hasActiveFocus(); })) << name.toStdString();
+        }
     }
 
     // Switches publishing on and waits, as a person would, for the fields to finish sliding in.

@@ -7,6 +7,7 @@
 #include "FeedbackBoardStandIn.h"
 #include "FeedbackManager.h"
 #include "FeedbackMessages.h"
+#include "ItemAtRest.h"
 #include "Preferences.h"
 #include "QuickItemSearch.h"
 #include "ScreenshotRegions.h"
@@ -21,7 +22,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQuickTest/quicktest.h>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -124,15 +124,10 @@ protected:
     {
         return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     }
-    // Clicks where `item` lies once its layout is done: a field that grew with its text moves what follows
-    // it only at the window's next polish, late on a busy machine.
+    // Clicks where `item` lies once its layout is done.
     void click(QQuickItem* item, QPointF at = {-1, -1})
     {
-        QPointF scene = item->mapToScene(QPointF());
-        EXPECT_TRUE(processEventsUntil([&] {
-            const QPointF before = std::exchange(scene, item->mapToScene(QPointF()));
-            return QQuickTest::qWaitForPolish(&window()) && before == scene;
-        }));
+        EXPECT_TRUE(waitUntilAtRest(window(), *item));
         const QPointF local = at.x() < 0 ? QPointF(item->width() / 2, item->height() / 2) : at;
         QTest::mouseClick(&window(), Qt::LeftButton, {}, item->mapToScene(local).toPoint());
     }
