@@ -67,11 +67,15 @@ protected:
         return *services_;
     }
 
-    // Waits for both start-up tasks.
+    // Waits for both start-up tasks, which copy and read files off the main thread: slow on a loaded
+    // machine.
     void awaitStartUp()
     {
         ASSERT_TRUE(processEventsUntil(
-            [&] { return services().defaultVistrelTaskFinished() && services().userDataTaskFinished(); }));
+            [&] { return services().defaultVistrelTaskFinished() && services().userDataTaskFinished(); },
+            60000))
+            << "default vistrel task finished: " << services().defaultVistrelTaskFinished()
+            << ", user data task finished: " << services().userDataTaskFinished();
     }
 
     // A delegate whose launch touches nothing outside the test.

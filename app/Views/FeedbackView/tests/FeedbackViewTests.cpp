@@ -434,9 +434,14 @@ TEST_F(FeedbackBoardWindowTest, ATypedCommentShowsOnTheCardAsPendingThenAsStored
         return {};
     };
 
-    click(findVisibleItem(detail, QStringLiteral("sendComment")));
+    QQuickItem* send = findVisibleItem(detail, QStringLiteral("sendComment"));
+    ASSERT_NE(send, nullptr);
+    click(send);
     ASSERT_TRUE(processEventsUntil([&] { return commentId().startsWith("pending-"); }))
-        << commentId().toStdString();
+        << "send enabled: " << send->isEnabled() << ", field: \""
+        << field->property("text").toString().toStdString() << "\", rows: "
+        << findVisibleItems(detail, QStringLiteral("itemRow")).size()
+        << ", requests sent: " << requestsTo("createFeedback");
     EXPECT_EQ(field->property("text").toString(), QString()) << "cleared on send";
     EXPECT_EQ(visible("detailRequestCount")->property("text").toString(), "3 requests");
     ASSERT_TRUE(processEventsUntil([&] { return requestsTo("createFeedback") == 1; }));
