@@ -472,13 +472,14 @@ QCoro::Task<void> VistrelEditor::generateThumbnails(const double& seconds)
     });
     co_await work;
     const Images images = work.result();
-    if (!self || generation != assetGeneration_ || request != thumbnailRequests_) {
+    if (!self || generation != assetGeneration_ || request < shownThumbnailRequest_) {
         co_return;
     }
     if (!images.error.isEmpty()) {
         StandardOutput::print(QStringLiteral("Error generating thumbnails: ") + images.error);
         co_return;
     }
+    shownThumbnailRequest_ = request;
     draft_.thumbnail =
         VistrelDraft::Thumbnail{.data = images.small, .largeData = images.large, .timestamp = shownTime};
     emit draftChanged();

@@ -236,8 +236,10 @@ private:
     // Counts loads, trims, reverts and resets: a step overtaken by a newer one installs nothing.
     int loadGeneration_ = 0;
     int assetGeneration_ = 0;
-    // Counts thumbnail requests: the newest stands, even when an older one finishes after it.
+    // Counts thumbnail requests, and names the one whose pictures the draft holds: a request older than
+    // that one, finishing after it, is dropped.
     int thumbnailRequests_ = 0;
+    int shownThumbnailRequest_ = 0;
     int finishedLoad_ = 0;
     bool analyzing_ = false;
     // Readiness waits running now; while one runs, it is the one that updates canBeginTrimming.
