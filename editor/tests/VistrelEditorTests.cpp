@@ -795,7 +795,8 @@ TEST_F(VistrelEditorTest, PublishingASmallMovieShowsTheResolutionAlertAndKeepsIt
     ASSERT_TRUE(editor_.isCreating());
     awaitTask(editor_.createVistrel());
     EXPECT_EQ(logged(QStringLiteral("Create already in progress")), 1);
-    ASSERT_TRUE(processEventsUntil([&] { return published.has_value(); }, 120000));
+    // The encode and its quality score: two minutes alone, more beside a busy suite.
+    ASSERT_TRUE(processEventsUntil([&] { return published.has_value(); }, 360000));
     EXPECT_FALSE(*published);
     ASSERT_EQ(dialogs_.warnings.size(), 1);
     EXPECT_EQ(dialogs_.warnings.first().first(), QStringLiteral("Resolution too low to publish"));

@@ -396,15 +396,27 @@ TEST_F(EncodeCommand, RefusesPlaylistsAndConcatenationListsNamedLikeMovies)
 TEST_F(EncodeCommand, TheNextEncodeRemovesWhatAKilledOneLeft)
 {
     QProcess first;
-    first.start(QStringLiteral(VISTREL_ENCODE),
-                {"encode", "--no-audio", Fixtures::path("h264-10s.mp4"), output("first.mov")});
     QStringList parts;
-    while (parts.isEmpty() && first.state() != QProcess::NotRunning) {
-        first.waitForFinished(10);
-        parts = QDir(path("out")).entryList({".first.mov.*.part"}, QDir::Files | QDir::Hidden);
+    // Stopped while it writes; on a busy machine the part may first be seen just as the encode finishes
+    // with it, and then the encode is run again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QFile::remove(output("first.mov"));
+        first.start(QStringLiteral(VISTREL_ENCODE),
+                    {"encode", "--no-audio", Fixtures::path("h264-10s.mp4"), output("first.mov")});
+        parts.clear();
+        while (parts.isEmpty() && first.state() != QProcess::NotRunning) {
+            first.waitForFinished(10);
+            parts = QDir(path("out")).entryList({".first.mov.*.part"}, QDir::Files | QDir::Hidden);
+        }
+        ASSERT_EQ(parts.size(), 1) << "the first encode ended before it wrote";
+        ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
+        if (QFile::exists(path("out/" + parts.first()))) {
+            break;
+        }
+        ::kill(pid_t(first.processId()), SIGKILL);
+        first.waitForFinished(60'000);
     }
-    ASSERT_EQ(parts.size(), 1) << "the first encode ended before it wrote";
-    ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
+    ASSERT_TRUE(QFile::exists(path("out/" + parts.first()))) << "never stopped while it wrote";
 
     const QString source = Fixtures::path("hevc-tscl.mov");
     const ToolRun second = encode({"passthrough", source, output("second.mov")});
