@@ -83,14 +83,15 @@ protected:
         return item.mapToScene(QPointF(item.width() / 2, item.height() / 2)).toPoint();
     }
 
-    // Clicks `name` once it stands still; a field clicked is then waited for to take the keys.
+    // Clicks `name` once it stands still; an item that takes the keys when pressed (a text field) is then
+    // waited for to have them.
     void click(const QString& name)
     {
         QQuickItem* target = waitForItem(name);
         ASSERT_NE(target, nullptr) << name.toStdString();
         ASSERT_TRUE(waitUntilAtRest(window(), *target)) << name.toStdString();
         QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(*target));
-        if (name.endsWith(QStringLiteral("Field"))) {
+        if (target->property("activeFocusOnPress").toBool()) {
             ASSERT_TRUE(processEventsUntil([&] { return target->hasActiveFocus(); })) << name.toStdString();
         }
     }

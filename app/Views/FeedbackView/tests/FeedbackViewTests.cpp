@@ -438,7 +438,8 @@ TEST_F(FeedbackBoardWindowTest, ATypedCommentShowsOnTheCardAsPendingThenAsStored
     ASSERT_NE(send, nullptr);
     click(send);
     ASSERT_TRUE(processEventsUntil([&] { return commentId().startsWith("pending-"); }))
-        << "send enabled: " << send->isEnabled() << ", field: \""
+        << "send takes clicks: " << (!send->childItems().isEmpty() && send->childItems().first()->isEnabled())
+        << ", field: \""
         << field->property("text").toString().toStdString() << "\", rows: "
         << findVisibleItems(detail, QStringLiteral("itemRow")).size()
         << ", requests sent: " << requestsTo("createFeedback");
