@@ -41,7 +41,9 @@ vistrel_test(VistrelSettingsDisplayTests
     SOURCES Views/Settings/tests/SettingsViewTests.cpp
     LIBS VistrelShell VistrelShellplugin VistrelEditorQml VistrelEditorQmlplugin NorvaneProductQml
          NorvaneProductQmlplugin VistrelAppViewsplugin VistrelAppServicesTestSupport Qt6::Test
-    DISPLAY)
+    DISPLAY
+    # The aerial tool it runs refreshes the wallpaper services by name, across all of the user's processes.
+    RESOURCE_LOCK system-processes)
 target_compile_definitions(VistrelSettingsDisplayTests PRIVATE
     VISTREL_SCREENSHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots"
     VISTREL_MAIN_BUNDLE="${VISTREL_BUNDLES_DIR}/Vistrel.app"

@@ -4,6 +4,7 @@
 #include "Diagnostics.h"
 #include "ManualClock.h"
 #include "OnboardingManager.h"
+#include "ProcSystemProcesses.h"
 #include "ProfileManager.h"
 #include "SettingsViewModel.h"
 #include "ShellServicesTest.h"
@@ -35,14 +36,20 @@ protected:
     // The interests of alice's stored "UserProfile" record, as the cloud holds them.
     QStringList storedInterests()
     {
-        const CloudRecord record = container_->embedded().fetch(CloudRecordID{QStringLiteral("profile-_alice")});
+        const CloudRecord record =
+            container_->embedded().fetch(CloudRecordID{QStringLiteral("profile-_alice")});
         EXPECT_EQ(record.recordType(), QStringLiteral("UserProfile"));
         return record.get<QList<QString>>(QStringLiteral("interests")).value_or(QStringList{});
     }
 
     QList<AerialSystemMode> modesAsked_;
-    AerialManager legacy_{AerialSystemMode::legacy, AerialEnvironment{path(QStringLiteral("system")), 15}};
-    AerialManager modern_{AerialSystemMode::modern, AerialEnvironment{path(QStringLiteral("system")), 26}};
+    // An empty process table: a removal refreshes the wallpaper services by name, and the machine's own
+    // table would have it signal other tests' stand-ins.
+    ProcSystemProcesses noProcesses_{makeFolder(QStringLiteral("proc"))};
+    AerialManager legacy_{AerialSystemMode::legacy, AerialEnvironment{path(QStringLiteral("system")), 15,
+                                                                      &Clock::system(), &noProcesses_}};
+    AerialManager modern_{AerialSystemMode::modern, AerialEnvironment{path(QStringLiteral("system")), 26,
+                                                                      &Clock::system(), &noProcesses_}};
     ManualClock clock_;
 };
 
@@ -58,7 +65,8 @@ TEST_F(SettingsModelsTest, TheBackgroundItemStepShowsOnlyInLegacyModeWhileTheDae
     for (const Case& test : {Case{true, 15, false, false, true}, Case{true, 15, false, true, false},
                              Case{false, 15, false, false, false}, Case{true, 26, false, false, false},
                              Case{true, 26, true, false, true}, Case{true, 26, false, true, false}}) {
-        SCOPED_TRACE(testing::Message() << test.lockScreen << test.version << test.forceLegacy << test.daemonConnected);
+        SCOPED_TRACE(testing::Message()
+                     << test.lockScreen << test.version << test.forceLegacy << test.daemonConnected);
         suite_.set(SharedSettings::enableAerialCreation(), test.lockScreen);
         suite_.set(SharedSettings::forceLegacyAerials(), test.forceLegacy);
         suite_.set(SharedSettings::daemonConnected(), test.daemonConnected);
@@ -108,13 +116,16 @@ TEST_F(SettingsModelsTest, AFailedRemovalIsLoggedAndShownAndTheSwitchStaysOff)
 {
     // A store that cannot be written: its root is a file.
     writeFile(QStringLiteral("blocked"), "not a folder");
-    AerialManager blocked(AerialSystemMode::legacy, AerialEnvironment{path(QStringLiteral("blocked")), 15});
-    SettingsViewModel settings({suite_, standard_, alerts_, [&](AerialSystemMode) -> AerialManager& { return blocked; }, 15},
-                               nullptr);
+    AerialManager blocked(AerialSystemMode::legacy, AerialEnvironment{path(QStringLiteral("blocked")), 15,
+                                                                      &Clock::system(), &noProcesses_});
+    SettingsViewModel settings(
+        {suite_, standard_, alerts_, [&](AerialSystemMode) -> AerialManager& { return blocked; }, 15},
+        nullptr);
     settings.setEnableAerialCreation(false);
     ASSERT_TRUE(processEventsUntil([&] { return settings.finishedRemovals() == 1; }));
     ASSERT_EQ(alerts_.errors.size(), 1);
-    EXPECT_TRUE(alerts_.errors.first().startsWith(QStringLiteral("Failed to remove the custom system wallpapers: ")));
+    EXPECT_TRUE(
+        alerts_.errors.first().startsWith(QStringLiteral("Failed to remove the custom system wallpapers: ")));
     EXPECT_EQ(logLines(QStringLiteral("Failed to remove the custom system wallpapers")).size(), 1);
     EXPECT_FALSE(settings.enableAerialCreation());
 }
@@ -140,8 +151,8 @@ TEST_F(SettingsModelsTest, TagsAreTrimmedLowerCasedAndSortedByCodePoint)
         QString input;
         QString fieldAfter;
     };
-    for (const Case& test : {Case{"  Anime Girl ", ""}, Case{"Cats\n", ""}, Case{"   ", "   "}, Case{"Zebra", ""},
-                             Case{"apple", ""}, Case{"<b>x</b>", ""}, Case{"Émile", ""}}) {
+    for (const Case& test : {Case{"  Anime Girl ", ""}, Case{"Cats\n", ""}, Case{"   ", "   "},
+                             Case{"Zebra", ""}, Case{"apple", ""}, Case{"<b>x</b>", ""}, Case{"Émile", ""}}) {
         SCOPED_TRACE(test.input.toStdString());
         EXPECT_EQ(tags.addTag(test.input), test.fieldAfter);
     }
@@ -216,7 +227,8 @@ TEST_F(SettingsModelsTest, ThreeQuickTapsSaveThreeTimesAndSyncOnce)
     QTest::qWait(50);
     EXPECT_EQ(syncs(), before);
     EXPECT_TRUE(styles.hasPendingPersist());
-    EXPECT_EQ(storedInterests(), (QStringList{"anime", "cute", "gaming"})) << "the record waits for the last tap";
+    EXPECT_EQ(storedInterests(), (QStringList{"anime", "cute", "gaming"}))
+        << "the record waits for the last tap";
     clock_.advance(60);
     ASSERT_TRUE(processEventsUntil([&] { return !styles.hasPendingPersist(); }));
     EXPECT_EQ(syncs(), before + 1);
