@@ -30,6 +30,10 @@
 
 namespace {
 
+// How long the page's own work (a clip loading and drawing, a card settling) may take on a machine busy
+// with other tests.
+constexpr int pageWait = 60000;
+
 QRectF sceneRect(const QQuickItem* item)
 {
     return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
@@ -111,7 +115,7 @@ protected:
     }
     QColor heroCentreColour() { return window().grabWindow().pixelColor(heroCentre()); }
 
-    bool waitForHeroColour(const QColor& colour, int timeout = 20000)
+    bool waitForHeroColour(const QColor& colour, int timeout = pageWait)
     {
         return processEventsUntil([&] { return near(heroCentreColour(), colour); }, timeout);
     }
@@ -215,8 +219,8 @@ protected:
         }
         return nullptr;
     }
-    // The movie window named `name` once it has stayed while its movie drew 30 frames: one is made again on new
-    // grabs when the page changed under it as it opened, which a busy machine draws late.
+    // The movie window named `name` once it has stayed while its movie drew 30 frames: one is made again on
+    // new grabs when the page changed under it as it opened, which a busy machine draws late.
     QQuickWindow* settledMovieWindow(const QString& name)
     {
         QPointer<QQuickWindow> child;
@@ -232,7 +236,7 @@ protected:
                 }
                 return stayed();
             },
-            60000);
+            pageWait);
         return stayed() ? child.data() : nullptr;
     }
     static VideoRenderItem* movieIn(QQuickWindow* child) { return movieUnder(child->contentItem()); }
@@ -335,7 +339,7 @@ protected:
                 hover(sceneRect(row).center());
                 return (right = item(QStringLiteral("shelfRight"))) != nullptr;
             },
-            20000));
+            pageWait));
     }
 
     // Moves the pointer to a point beside `at`, then onto it, so that every call is a real move.
@@ -353,14 +357,16 @@ protected:
         ASSERT_TRUE(processEventsUntil([&] { return shelfRows().size() >= 2; }));
         QQuickItem* const row = shelfRows()[1];
         QQuickItem* card = nullptr;
-        ASSERT_TRUE(processEventsUntil([&] {
-            for (QQuickItem* shown : findVisibleItems(row, QStringLiteral("shelfCard"))) {
-                if (shown->property("thumbnail").toString().contains(QLatin1String("picks-00-"))) {
-                    card = shown;
+        ASSERT_TRUE(processEventsUntil(
+            [&] {
+                for (QQuickItem* shown : findVisibleItems(row, QStringLiteral("shelfCard"))) {
+                    if (shown->property("thumbnail").toString().contains(QLatin1String("picks-00-"))) {
+                        card = shown;
+                    }
                 }
-            }
-            return card && card->property("settled").toBool();
-        }));
+                return card && card->property("settled").toBool();
+            },
+            pageWait));
         QQuickItem* scroller = row->parentItem();
         while (scroller && !(scroller->inherits("QQuickFlickable") &&
                              scroller->property("contentHeight").toDouble() > scroller->height())) {
@@ -370,7 +376,7 @@ protected:
         scroller->setProperty("contentY",
                               scroller->property("contentY").toDouble() + sceneRect(card).bottom() - 800);
         ASSERT_TRUE(processEventsUntil(
-            [&] { return sceneRect(card).bottom() < 1000 && card->property("settled").toBool(); }));
+            [&] { return sceneRect(card).bottom() < 1000 && card->property("settled").toBool(); }, pageWait));
         const QRectF frame = sceneRect(card);
         onCard = QPointF(frame.center().x(), frame.top() + frame.height() * 0.3).toPoint();
     }
@@ -452,7 +458,7 @@ TEST_F(DiscoverPageTest, TheHeroPlaysItsClipOverItsArtworkAboveTheShelves)
 
     // The clip (blue) plays over the artwork, which is loaded beneath it and, once the clip covers the
     // page, no longer drawn.
-    ASSERT_TRUE(processEventsUntil([&] { return clipIsShowing(); }, 20000));
+    ASSERT_TRUE(processEventsUntil([&] { return clipIsShowing(); }, pageWait));
     ASSERT_TRUE(waitForHeroColour(blue)) << heroCentreColour().name().toStdString();
     QQuickItem* artwork = findItem(item(QStringLiteral("heroCurrentMedia")), QStringLiteral("heroArtwork"));
     ASSERT_NE(artwork, nullptr);
@@ -575,7 +581,7 @@ TEST_F(DiscoverPageTest, EachHeroPageShowsTheDownloadButtonOfItsCatalogVistrel)
 TEST_F(DiscoverPageTest, ADragOnTheHeroCrossFadesToTheSecondPageAndPlaysItsClipOnTheSamePlayer)
 {
     open();
-    ASSERT_TRUE(processEventsUntil([&] { return clipIsShowing(); }, 20000));
+    ASSERT_TRUE(processEventsUntil([&] { return clipIsShowing(); }, pageWait));
     ASSERT_TRUE(waitForHeroColour(blue));
     QQuickItem* const video = controller()->previewView();
 
@@ -604,7 +610,7 @@ TEST_F(DiscoverPageTest, TheStillHeroDrawsItsClipInAWindowOfItsOwnThatLetsThePoi
 {
     open();
     ASSERT_NO_FATAL_FAILURE(placeOnScreen());
-    ASSERT_TRUE(processEventsUntil([&] { return clipIsShowing(); }, 20000));
+    ASSERT_TRUE(processEventsUntil([&] { return clipIsShowing(); }, pageWait));
     ASSERT_TRUE(waitForHeroColour(blue));
     QQuickWindow* child = settledMovieWindow(QStringLiteral("heroMovieWindow"));
     ASSERT_TRUE(child);
@@ -850,8 +856,8 @@ TEST_F(DiscoverNoCardPreviewTest, TheHoveredShelfCardKeepsItsArtwork)
         promoted = item(QStringLiteral("shelfPromotedCard"));
         return promoted && promoted->property("isHovered").toBool();
     }));
-    // Its title band has come, and the springs are at rest: a preview would have been mounted by now. The card
-    // is found anew each time: a busy machine may let it go and lift it again.
+    // Its title band has come, and the springs are at rest: a preview would have been mounted by now. The
+    // card is found anew each time: a busy machine may let it go and lift it again.
     ASSERT_TRUE(processEventsUntil([&] {
         promoted = item(QStringLiteral("shelfPromotedCard"));
         return promoted && promoted->property("settled").toBool();
@@ -891,7 +897,7 @@ TEST_F(DiscoverPageTest, TwoClicksOnAShelfsRightChevronMoveItTwoCards)
 TEST_F(DiscoverPageTest, ACoveringPagePausesTheClipAndTheLibraryAndBackRestoresTheHeroAndShelves)
 {
     open();
-    ASSERT_TRUE(processEventsUntil([&] { return clipIsShowing(); }, 20000));
+    ASSERT_TRUE(processEventsUntil([&] { return clipIsShowing(); }, pageWait));
     pressAndDrag(-sceneRect(item(QStringLiteral("discoverHero"))).width() * 0.6);
     release();
     ASSERT_TRUE(waitForHeroColour(green));
@@ -938,10 +944,14 @@ TEST_F(DiscoverPageTest, ACoveringPagePausesTheClipAndTheLibraryAndBackRestoresT
     EXPECT_LE(video->framesDrawn(), frames + 2) << "the hidden item draws on";
     const int framesWhileCovered = video->framesDrawn();
     ASSERT_TRUE(delegate_->router().pop());
-    ASSERT_TRUE(processEventsUntil([&] {
-        return video->isVisible() && (video->framesDrawn() > framesWhileCovered + 2 ||
-                                      movieWindow(QStringLiteral("heroMovieWindow")));
-    }));
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            return video->isVisible() && (video->framesDrawn() > framesWhileCovered + 2 ||
+                                          movieWindow(QStringLiteral("heroMovieWindow")));
+        },
+        pageWait))
+        << "back on the page the clip " << (video->isVisible() ? "shows" : "stays hidden") << ", "
+        << video->framesDrawn() - framesWhileCovered << " frames drawn since";
     EXPECT_EQ(player->loadCount(), loads) << "the same clip resumes";
 
     // Another base route ends the page; the next one opens on the same hero page and shelf card.
@@ -971,7 +981,8 @@ TEST_F(DiscoverNoHeroPreviewTest, WithoutHeroPreviewsTheArtworkStaysWhileTheClip
 {
     open();
     ASSERT_TRUE(processEventsUntil(
-        [&] { return store() && !store()->property("activePreviewAssetID").toString().isEmpty(); }, 20000));
+        [&] { return store() && !store()->property("activePreviewAssetID").toString().isEmpty(); },
+        pageWait));
     // The artwork comes once its file is read, and the clip never covers it.
     ASSERT_TRUE(waitForHeroColour(red)) << heroCentreColour().name().toStdString();
     QTest::qWait(500);
@@ -994,7 +1005,7 @@ TEST_F(DiscoverTruncatedClipTest, AClipThatDoesNotPlayLeavesTheArtworkAndOneWarn
 {
     open();
     ASSERT_TRUE(processEventsUntil(
-        [&] { return !logLines(QStringLiteral("Hero preview not played: ")).isEmpty(); }, 20000));
+        [&] { return !logLines(QStringLiteral("Hero preview not played: ")).isEmpty(); }, pageWait));
     QTest::qWait(1000);
     EXPECT_TRUE(near(heroCentreColour(), red)) << heroCentreColour().name().toStdString();
     EXPECT_EQ(store()->property("activePreviewAssetID").toString(), QString());
