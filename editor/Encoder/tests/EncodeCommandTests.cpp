@@ -13,8 +13,11 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -391,32 +394,55 @@ TEST_F(EncodeCommand, RefusesPlaylistsAndConcatenationListsNamedLikeMovies)
     }
 }
 
+namespace {
+
+// Whether another process holds the lock on `file`, as a live writer does on its part.
+bool lockedByAnother(const QString& file)
+{
+    const int descriptor = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    const bool locked = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(descriptor);
+    return locked;
+}
+
+} // namespace
+
 // An encode killed mid-movie leaves its temporary file; the next encode into the folder removes it, but
 // only once its writer is gone: a stopped encode still holds its file.
 TEST_F(EncodeCommand, TheNextEncodeRemovesWhatAKilledOneLeft)
 {
     QProcess first;
     QStringList parts;
-    // Stopped while it writes; on a busy machine the part may first be seen just as the encode finishes
-    // with it, and then the encode is run again.
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    const auto partsNow = [&] {
+        return QDir(path("out")).entryList({".first.mov.*.part"}, QDir::Files | QDir::Hidden);
+    };
+    // Stopped while it holds its part: on a busy machine it may be stopped between making the part and
+    // locking it, or just as it finishes with it, and then the encode is run again.
+    bool stoppedWhileWriting = false;
+    for (int attempt = 0; attempt < 5 && !stoppedWhileWriting; ++attempt) {
         QFile::remove(output("first.mov"));
+        for (const QString& left : partsNow()) {
+            QFile::remove(path("out/" + left));
+        }
         first.start(QStringLiteral(VISTREL_ENCODE),
                     {"encode", "--no-audio", Fixtures::path("h264-10s.mp4"), output("first.mov")});
         parts.clear();
         while (parts.isEmpty() && first.state() != QProcess::NotRunning) {
             first.waitForFinished(10);
-            parts = QDir(path("out")).entryList({".first.mov.*.part"}, QDir::Files | QDir::Hidden);
+            parts = partsNow();
         }
         ASSERT_EQ(parts.size(), 1) << "the first encode ended before it wrote";
         ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
-        if (QFile::exists(path("out/" + parts.first()))) {
-            break;
+        stoppedWhileWriting = lockedByAnother(path("out/" + parts.first()));
+        if (!stoppedWhileWriting) {
+            ::kill(pid_t(first.processId()), SIGKILL);
+            first.waitForFinished(60'000);
         }
-        ::kill(pid_t(first.processId()), SIGKILL);
-        first.waitForFinished(60'000);
     }
-    ASSERT_TRUE(QFile::exists(path("out/" + parts.first()))) << "never stopped while it wrote";
+    ASSERT_TRUE(stoppedWhileWriting) << "never stopped while it held its part";
 
     const QString source = Fixtures::path("hevc-tscl.mov");
     const ToolRun second = encode({"passthrough", source, output("second.mov")});
