@@ -121,30 +121,39 @@ TEST(ViewPrimitiveScreenshots, TheStatusOverlayDimsTheWindowUnderItsCard)
 
 TEST(ViewPrimitiveScreenshots, TheShimmerBandMoves)
 {
-    // Three grabs over most of a sweep: two of them can both fall where the band is off the row.
-    const QStringList later{screenshots + QStringLiteral("/gallery-shimmer-1.png"),
-                            screenshots + QStringLiteral("/gallery-shimmer-2.png")};
+    // Six grabs over two sweeps: on a busy machine the grabs' times slip, and several may fall where the
+    // band is off the row.
+    QStringList later;
+    QStringList arguments;
+    for (int i = 1; i <= 5; ++i) {
+        later << screenshots + QStringLiteral("/gallery-shimmer-%1.png").arg(i);
+        arguments << QStringLiteral("--screenshot") << later.last();
+    }
     const QMap<QString, QRectF> regions{{"placeholder", {40, 40, 400, 240}}};
-    QList<QImage> grabs{shot("shimmer", "shimmer-0", regions, {"--screenshot", later[0], "--screenshot", later[1]})};
+    QList<QImage> grabs{shot("shimmer", "shimmer-0", regions, arguments)};
     for (const QString& file : later) {
         grabs << QImage(file).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(grabs.last().isNull()) << file.toStdString();
         EXPECT_TRUE(saveScreenshot(screenshots, QFileInfo(file).completeBaseName(), grabs.last(), regions));
     }
     int mostDiffering = 0;
-    for (const auto& [first, second] : {std::pair{0, 1}, std::pair{0, 2}, std::pair{1, 2}}) {
-        int differing = 0;
-        for (int x = 40; x < 440; x += 2) {
-            differing += distance(grabs[first].pixelColor(x, 160), grabs[second].pixelColor(x, 160)) > 6 ? 1 : 0;
+    for (qsizetype first = 0; first < grabs.size(); ++first) {
+        for (qsizetype second = first + 1; second < grabs.size(); ++second) {
+            int differing = 0;
+            for (int x = 40; x < 440; x += 2) {
+                differing +=
+                    distance(grabs[first].pixelColor(x, 160), grabs[second].pixelColor(x, 160)) > 6 ? 1 : 0;
+            }
+            mostDiffering = std::max(mostDiffering, differing);
         }
-        mostDiffering = std::max(mostDiffering, differing);
     }
     EXPECT_GT(mostDiffering, 10);
 }
 
 TEST(ViewPrimitiveScreenshots, TheAuroraIsBrighterAtItsCentreThanAtItsRim)
 {
-    const QImage image = shot("auroraBackground", "aurora-background", {{"aurora", {0, 0, 1000, 600}}}, {"--dark"});
+    const QImage image =
+        shot("auroraBackground", "aurora-background", {{"aurora", {0, 0, 1000, 600}}}, {"--dark"});
     ASSERT_EQ(image.size(), QSize(1000, 600));
     EXPECT_GT(brightness(image.pixelColor(500, 36)), brightness(image.pixelColor(20, 36)) + 8)
         << image.pixelColor(500, 36).name().toStdString() << " "
