@@ -59,7 +59,10 @@ void AcknowledgementsModel::setSource(const QUrl& source)
     const QString path = source.isLocalFile() ? source.toLocalFile() : QString();
     // A result still on its way belongs to the old source: the watcher now follows the new one only.
     watcher_.setFuture(QtConcurrent::run([path] { return load(path); }));
-    emit loadingChanged();
+    if (!loading_) {
+        loading_ = true;
+        emit loadingChanged();
+    }
 }
 
 void AcknowledgementsModel::takeResult()
@@ -67,6 +70,7 @@ void AcknowledgementsModel::takeResult()
     beginResetModel();
     blocks_ = watcher_.result();
     endResetModel();
+    loading_ = false;
     emit loadingChanged();
     emit loaded();
 }

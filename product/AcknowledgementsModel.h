@@ -27,7 +27,8 @@ public:
 
     QUrl source() const { return source_; }
     void setSource(const QUrl& source);
-    bool loading() const { return watcher_.isRunning(); }
+    // From `source` being set until its rows are in place: the read may end before its result is taken.
+    bool loading() const { return loading_; }
 
     // The file at `path`, read and rendered; nothing when it cannot be read. Blocks.
     static QList<AcknowledgementsBlock> load(const QString& path);
@@ -45,5 +46,6 @@ private:
 
     QUrl source_;
     QList<AcknowledgementsBlock> blocks_;
+    bool loading_ = false;
     QFutureWatcher<QList<AcknowledgementsBlock>> watcher_;
 };
