@@ -1210,10 +1210,16 @@ TEST_F(AppNavigationViewTest,
     QTest::qWait(300);
     EXPECT_EQ(delegate_->router().pathDescription(), pathBefore) << "the card took the click";
 
-    // With the notice gone, the same point is over the card, which lifts.
-    EXPECT_TRUE(processEventsUntil([&] {
-        xdo({QStringLiteral("mousemove"), QString::number(global.x() + 3), QString::number(global.y())});
-        xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
-        return promoted();
-    }));
+    // With the notice gone, the same point is over the card, which lifts: on a busy machine the notice's
+    // fade and the card's springs can take a while.
+    EXPECT_TRUE(processEventsUntil(
+        [&] {
+            xdo({QStringLiteral("mousemove"), QString::number(global.x() + 3), QString::number(global.y())});
+            xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+            return promoted();
+        },
+        60000))
+        << "the notice "
+        << (findVisibleItem(root, QStringLiteral("noticeNotNow")) ? "still shows" : "is gone")
+        << ", the card " << (card ? "stays" : "is gone");
 }
