@@ -41,6 +41,17 @@ QCoro::Task<void> runCreate(const QPointer<VistrelEditor>& target)
     }
 }
 
+// Asks `editor` for the default thumbnail; `ended` runs once the request has ended, whatever came of it.
+QCoro::Task<void> askForDefaultThumbnail(const QPointer<VistrelEditor>& target,
+                                         const std::function<void()>& ended)
+{
+    const QPointer<VistrelEditor> editor = target;
+    const std::function<void()> whenEnded = ended;
+    QCoro::Task<void> made = editor->generateThumbnails(EditorInspectorModel::defaultThumbnailSeconds);
+    co_await std::move(made);
+    whenEnded();
+}
+
 } // namespace
 
 EditorInspectorModel::EditorInspectorModel(QObject* parent) : QObject(parent) {}
@@ -56,6 +67,9 @@ void EditorInspectorModel::setEditor(QObject* editor)
         disconnect(connection);
     }
     connections_.clear();
+    // A default still to come belongs to the editor before.
+    ++thumbnailGeneration_;
+    defaultThumbnailPending_ = false;
     editor_ = qobject_cast<VistrelEditor*>(editor);
     if (editor_) {
         VistrelVideoEncoder* encoder = editor_->videoEncoder();
@@ -64,22 +78,24 @@ void EditorInspectorModel::setEditor(QObject* editor)
                                   &VistrelEditor::hasBeenCreatedChanged}) {
             connections_ << connect(editor_, signal, this, &EditorInspectorModel::changed);
         }
-        connections_ << connect(editor_->exportState(), &ExportState::changed, this,
-                                &EditorInspectorModel::changed)
-                     << connect(encoder->outputInfo(), &VideoOutputInfo::changed, this,
-                                &EditorInspectorModel::changed)
-                     << connect(encoder->parameters(), &EncodingParameters::changed, this,
-                                &EditorInspectorModel::changed)
-                     << connect(encoder, &VistrelVideoEncoder::isPassthroughChanged, this,
-                                &EditorInspectorModel::changed)
-                     // A newly loaded movie gets the frame at 3 s; a trim keeps the user's pick.
-                     << connect(editor_, &VistrelEditor::loadFinished, this,
-                                &EditorInspectorModel::scheduleDefaultThumbnail)
-                     << connect(editor_, &VistrelEditor::currentAssetChanged, this, [this] {
-                            if (editor_->hasVideo() && !editor_->draft().thumbnail) {
-                                scheduleDefaultThumbnail();
-                            }
-                        });
+        connections_
+            << connect(editor_->exportState(), &ExportState::changed, this, &EditorInspectorModel::changed)
+            << connect(encoder->outputInfo(), &VideoOutputInfo::changed, this, &EditorInspectorModel::changed)
+            << connect(encoder->parameters(), &EncodingParameters::changed, this,
+                       &EditorInspectorModel::changed)
+            << connect(encoder, &VistrelVideoEncoder::isPassthroughChanged, this,
+                       &EditorInspectorModel::changed)
+            // A newly loaded movie gets the frame at 3 s; a trim keeps the user's pick.
+            << connect(editor_, &VistrelEditor::loadFinished, this,
+                       &EditorInspectorModel::scheduleDefaultThumbnail)
+            // A movie shown in place of the loaded one (its keyframe-aligned copy, say) before
+            // the default has come asks for none again: a second one could land after the
+            // user's pick.
+            << connect(editor_, &VistrelEditor::currentAssetChanged, this, [this] {
+                   if (editor_->hasVideo() && !editor_->draft().thumbnail && !defaultThumbnailPending_) {
+                       scheduleDefaultThumbnail();
+                   }
+               });
     }
     emit changed();
 }
@@ -90,10 +106,21 @@ void EditorInspectorModel::scheduleDefaultThumbnail()
         return;
     }
     const int generation = ++thumbnailGeneration_;
+    defaultThumbnailPending_ = true;
     QTimer::singleShot(defaultThumbnailDelayMilliseconds, this, [this, generation] {
-        if (editor_ && editor_->hasVideo() && generation == thumbnailGeneration_) {
-            editor_->generateThumbnails(defaultThumbnailSeconds);
+        if (generation != thumbnailGeneration_) {
+            return;
         }
+        if (!editor_ || !editor_->hasVideo()) {
+            defaultThumbnailPending_ = false;
+            return;
+        }
+        const QPointer<EditorInspectorModel> self(this);
+        askForDefaultThumbnail(editor_, [self, generation] {
+            if (self && generation == self->thumbnailGeneration_) {
+                self->defaultThumbnailPending_ = false;
+            }
+        });
     });
 }
 

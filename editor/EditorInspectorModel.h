@@ -97,4 +97,6 @@ private:
     QPointer<VistrelEditor> editor_;
     QList<QMetaObject::Connection> connections_;
     int thumbnailGeneration_ = 0;
+    // From a default thumbnail being scheduled until its request has ended.
+    bool defaultThumbnailPending_ = false;
 };
