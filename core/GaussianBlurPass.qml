@@ -11,7 +11,7 @@ ShaderEffect {
     property real radius: 2
     property bool vertical: false
 
-    readonly property point step: vertical ? Qt.point(0, 1 / Math.max(height, 1)) : Qt.point(1 / Math.max(width, 1), 0)
+    readonly property point texelStep: vertical ? Qt.point(0, 1 / Math.max(height, 1)) : Qt.point(1 / Math.max(width, 1), 0)
     readonly property real taps: Math.ceil(radius)
 
     fragmentShader: "qrc:/qt/qml/Norvane/Core/shaders/gaussianBlurPass.frag.qsb"

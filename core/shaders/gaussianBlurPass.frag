@@ -1,5 +1,5 @@
 #version 440
-// One direction of a Gaussian blur: `taps` texels each side of the centre, `step` apart in texture
+// One direction of a Gaussian blur: `taps` texels each side of the centre, `texelStep` apart in texture
 // coordinates, weighted by a Gaussian of `deviation` texels and normalised. Run once across and once
 // down for the whole blur.
 layout(location = 0) in vec2 qt_TexCoord0;
@@ -7,7 +7,7 @@ layout(location = 0) out vec4 fragColor;
 layout(std140, binding = 0) uniform buf {
     mat4 qt_Matrix;
     float qt_Opacity;
-    vec2 step;
+    vec2 texelStep;
     float deviation;
     float taps;
 };
@@ -21,7 +21,7 @@ void main()
     float total = 1.0;
     for (int i = 1; i <= reach; ++i) {
         float weight = exp(falloff * float(i * i));
-        sum += weight * (texture(source, qt_TexCoord0 - step * float(i)) + texture(source, qt_TexCoord0 + step * float(i)));
+        sum += weight * (texture(source, qt_TexCoord0 - texelStep * float(i)) + texture(source, qt_TexCoord0 + texelStep * float(i)));
         total += 2.0 * weight;
     }
     fragColor = sum / total * qt_Opacity;

@@ -2,7 +2,7 @@ import QtQuick
 import Vistrel.UI
 
 // ArtworkAtmosphereBackground 800 × 400 with the prototype's values (opacity 0.46, blur 46, saturation
-// 1.3, darkening 0.48) over the green artwork, or without an image.
+// 1.3, darkening 0.48) over the test pattern (edges and many colours), or without an image.
 Item {
     id: page
 
@@ -24,7 +24,7 @@ Item {
 
     ArtworkAtmosphereBackground {
         anchors.fill: parent
-        image: page.variant === "image" ? page.artwork["artwork-2.png"] : ""
+        image: page.variant === "image" ? page.artwork["pattern.png"] : ""
         imageOpacity: 0.46
         blurRadius: 46
         saturation: 1.3

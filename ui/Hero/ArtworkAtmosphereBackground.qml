@@ -1,8 +1,9 @@
 import QtQuick
 import Vistrel.UI
 
-// An atmosphere of one artwork filling its area: the base colour; the image filling it, enlarged 1.12
-// about its centre, blurred, saturated and at `imageOpacity` as one group; a vertical black darkening; and
+// An atmosphere of one artwork filling its area: the base colour; the image filling it, centred, enlarged
+// 1.12 about its centre, blurred, saturated and at `imageOpacity` as one group (not `opacity`, which
+// every item has and which would fade the whole view); a vertical black darkening; and
 // the base colour again towards the leading and trailing edges. Clipped; takes no pointer input.
 Item {
     id: background
@@ -29,6 +30,7 @@ Item {
         lowerImage: background.image
         lowerOpacity: 1
         minimumHeight: 0
+        centresVertically: true
         blurRadius: background.blurRadius
         saturation: background.saturation
         layer.enabled: true

@@ -3,7 +3,8 @@ import Norvane.Core as Core
 import Vistrel.UI
 
 // The atmosphere's artwork: up to two images (the lower page's and, in a page transition, the upper's on
-// top), each drawn at its render size pinned to the top and centred, at its opacity; blurred and
+// top), each drawn at its render size centred across and pinned to the top (or, with `centresVertically`,
+// centred down too), at its opacity; blurred and
 // saturated as one group on a texture a quarter of the size, redone only when an image, an opacity, the
 // size or a filter value changes.
 Item {
@@ -17,6 +18,7 @@ Item {
     property real verticalOffset: 0
     property real blurRadius: 0
     property real saturation: 1
+    property bool centresVertically: false
     readonly property real reduction: 4
 
     Item {
@@ -40,7 +42,8 @@ Item {
                 width: drawn.width / atmosphereImage.reduction
                 height: drawn.height / atmosphereImage.reduction
                 x: (artwork.width - width) / 2
-                y: atmosphereImage.verticalOffset / atmosphereImage.reduction
+                y: atmosphereImage.centresVertically ? (artwork.height - height) / 2
+                                                      : atmosphereImage.verticalOffset / atmosphereImage.reduction
             }
         }
     }
