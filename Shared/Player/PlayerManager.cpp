@@ -300,6 +300,7 @@ void PlayerManager::setDisplayMode(DisplayMode mode)
     }
     const bool carries = mode == DisplayMode::mirrored ? source && configuration_.individual.contains(*source)
                                                        : !configuration_.mirrored.items.isEmpty();
+    const PlayerConfiguration before = configuration_;
     PlayerConfiguration modeOnly = configuration_;
     modeOnly.mode = mode;
     setConfiguration(modeOnly);
@@ -307,7 +308,10 @@ void PlayerManager::setDisplayMode(DisplayMode mode)
     if (carries) {
         setConfiguration(next);
     }
-    persistCurrentState(change);
+    if (!persistCurrentState(change)) {
+        setConfiguration(before);
+        update();
+    }
 }
 
 void PlayerManager::play(const PlaylistItem& item, std::optional<QUuid> player)
@@ -410,8 +414,12 @@ void PlayerManager::toggleGlobalPlayback()
     if (!isStorable(next)) {
         return;
     }
+    const PlayerConfiguration before = configuration_;
     setConfiguration(next);
-    persistCurrentState(change);
+    if (!persistCurrentState(change)) {
+        setConfiguration(before);
+        return;
+    }
     AppLogger::info(playing ? QStringLiteral("Stopped all players") : QStringLiteral("Resumed all players"));
 }
 
@@ -450,10 +458,10 @@ std::optional<QUuid> PlayerManager::displayToEnable(const PlayerConfiguration& c
     return displays.first();
 }
 
-void PlayerManager::persistCurrentState()
+bool PlayerManager::persistCurrentState()
 {
     const PlayerConfiguration value = configuration_;
-    persistCurrentState([value](PlayerConfiguration& configuration) { configuration = value; });
+    return persistCurrentState([value](PlayerConfiguration& configuration) { configuration = value; });
 }
 
 void PlayerManager::updateStoredConfiguration(const std::function<void(PlayerConfiguration&)>& change)
@@ -468,15 +476,23 @@ bool PlayerManager::updateStoredConfigurationIf(const std::function<bool(PlayerC
     });
 }
 
-void PlayerManager::persistCurrentState(const Change& change)
+bool PlayerManager::persistCurrentState(const Change& change)
 {
     AppLogger::info(QStringLiteral("Saving player configuration: %1").arg(describe(configuration_)));
-    store(change);
+    return store(change);
 }
 
-void PlayerManager::store(const Change& change)
+bool PlayerManager::store(const Change& change)
 {
-    suite_.update(SharedSettings::playerConfiguration(), change);
+    try {
+        suite_.update(SharedSettings::playerConfiguration(), change);
+        return true;
+    } catch (const PreferencesError& error) {
+        AppLogger::error(QStringLiteral("PlayerManager: failed to store the player configuration: ") +
+                         error.localizedDescription());
+        emit storeFailed(error.localizedDescription());
+        return false;
+    }
 }
 
 void PlayerManager::commit(const Change& change)
@@ -486,8 +502,11 @@ void PlayerManager::commit(const Change& change)
     if (!isStorable(next)) {
         return;
     }
+    const PlayerConfiguration before = configuration_;
     setConfiguration(next);
-    persistCurrentState(change);
+    if (!persistCurrentState(change)) {
+        setConfiguration(before);
+    }
 }
 
 bool PlayerManager::isStorable(const PlayerConfiguration& configuration) const

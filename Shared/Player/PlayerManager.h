@@ -51,21 +51,23 @@ public:
     // Makes the selection fit the arrangement.
     void updateSelection();
 
-    // Queue options: each stores a changed copy and waits for it to come back through the suite.
+    // Queue options: each stores a changed copy and waits for it to come back through the suite. None
+    // throws: a copy that cannot be written changes nothing and is announced by storeFailed.
     void setPlaybackModeForSelection(const PlaybackMode& mode);
     void setPlaybackMode(const PlaybackMode& mode, const QUuid& display);
     void setShuffledForAll(bool shuffled);
     void setShuffled(bool shuffled, const QUuid& display);
 
-    // Commands: each assigns the changed configuration, then stores it.
+    // Commands: each assigns the changed configuration, then stores it; when it cannot be written the
+    // configuration goes back to what is stored and storeFailed announces it.
     void setDisplayMode(DisplayMode mode);
     void play(const PlaylistItem& item, std::optional<QUuid> player = std::nullopt);
     void removeItem(const QString& vistrelId);
     void togglePlayerDisabled(const QUuid& display);
     void toggleGlobalPlayback();
     PlayerConfiguration ensureEnabledDisplay(const PlayerConfiguration& configuration) const;
-    // Stores the current configuration whole.
-    void persistCurrentState();
+    // Stores the current configuration whole; false (and storeFailed) when it could not be written.
+    bool persistCurrentState();
     // Assigns the configuration with `change` applied and stores it by compare-and-swap, applying
     // `change` again to the stored value whenever another writer came first.
     void updateStoredConfiguration(const std::function<void(PlayerConfiguration&)>& change);
@@ -81,6 +83,8 @@ signals:
     void selectedPlayerIDChanged(std::optional<QUuid> selectedPlayerID);
     void currentlyPlayingChanged(const QSet<QString>& currentlyPlaying);
     void playbackFailureChanged();
+    // A configuration could not be written to the suite (a full disk, a read-only folder): the cause.
+    void storeFailed(const QString& description);
 
 private:
     using Change = std::function<void(PlayerConfiguration&)>;
@@ -95,9 +99,10 @@ private:
     void commit(const Change& change);
     // Logs and stores the configuration, applying `change` again to the stored value whenever another
     // writer came first.
-    void persistCurrentState(const Change& change);
-    // Stores `change` applied to the stored configuration, without assigning it here.
-    void store(const Change& change);
+    bool persistCurrentState(const Change& change);
+    // Stores `change` applied to the stored configuration, without assigning it here; false when the
+    // write failed, which is logged and announced.
+    bool store(const Change& change);
     bool isStorable(const PlayerConfiguration& configuration) const;
 
     void applyShuffle(PlayerQueue& queue, bool shuffled) const;

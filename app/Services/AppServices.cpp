@@ -127,8 +127,10 @@ AppServices::AppServices(Dependencies dependencies, QObject* parent)
         onboarding->evaluateOnboarding(interests);
     };
     completeOnboarding_ = [onboarding] { onboarding->completeOnboarding(); };
-    // The player manager exists from here on; then the playlists, their Favorites following the
-    // profile's favourites.
+    // The player manager exists from here on; a choice of its that could not be written is shown once.
+    connect(&playerManager_, &PlayerManager::storeFailed, this,
+            [this](const QString& description) { alerts_.showError(description); });
+    // Then the playlists, their Favorites following the profile's favourites.
     playlistManager_ = dependencies.playlistManager;
     if (playlistManager_) {
         playlistManager_->setLibrary(library_.get());

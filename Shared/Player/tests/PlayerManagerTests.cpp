@@ -1,5 +1,6 @@
 #include "AppLogger.h"
 #include "EventWait.h"
+#include "FileSizeLimit.h"
 #include "ManualClock.h"
 #include "ManualScreenProvider.h"
 #include "PlayerManager.h"
@@ -7,7 +8,10 @@
 #include "SharedSettings.h"
 #include "TemporaryFolderTest.h"
 
+#include <QSignalSpy>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <gmock/gmock.h>
 
 using namespace PlayerTestSupport;
@@ -128,6 +132,51 @@ protected:
     QStringList lines_;
     int runs_ = 0;
 };
+
+TEST_F(PlayerManagerTest, AChoiceThatCannotBeWrittenThrowsNothingChangesNothingAndIsAnnouncedOnce)
+{
+    struct Case {
+        const char* name;
+        PlayerConfiguration initial;
+        std::function<void(PlayerManager&)> act;
+    };
+    const std::vector<Case> cases = {
+        {"shuffle for all", mirrored(queue({"a", "b"})), [](PlayerManager& m) { m.setShuffledForAll(true); }},
+        {"one display's shuffle", individual({{uuidA, queue({"a", "b"})}}),
+         [](PlayerManager& m) { m.setShuffled(true, uuidA); }},
+        {"the selection's playback mode", mirrored(queue({"a"})),
+         [](PlayerManager& m) { m.setPlaybackModeForSelection(PlaybackMode::duration(300)); }},
+        {"one display's playback mode", individual({{uuidA, queue({"a"})}}),
+         [](PlayerManager& m) { m.setPlaybackMode(PlaybackMode::duration(300), uuidA); }},
+        {"the display mode", individual({{uuidA, queue({"a"})}, {uuidB, queue({"b"})}}),
+         [](PlayerManager& m) {
+             m.selectPlayer(uuidB);
+             m.setDisplayMode(DisplayMode::mirrored);
+         }},
+        {"play and stop", mirrored(queue({"a"}), {}, PlaybackState::playing),
+         [](PlayerManager& m) { m.toggleGlobalPlayback(); }},
+        {"a display off", individual({{uuidA, queue({"a"})}, {uuidB, queue({"b"})}}, PlaybackState::playing),
+         [](PlayerManager& m) { m.togglePlayerDisabled(uuidB); }},
+        {"play an item", mirrored(queue({"a"})), [](PlayerManager& m) { m.play(item("p")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerManager& manager = start(c.initial, {screenA, screenB});
+        QSignalSpy announced(&manager, &PlayerManager::storeFailed);
+        {
+            const FileSizeLimit full(0);
+            EXPECT_NO_THROW(c.act(manager));
+        }
+        settle();
+        EXPECT_EQ(stored(), c.initial);
+        EXPECT_EQ(manager.configuration(), c.initial) << "memory stays what is stored";
+        ASSERT_EQ(announced.size(), 1);
+        EXPECT_TRUE(
+            announced.first().first().toString().endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))))
+            << announced.first().first().toString().toStdString();
+        EXPECT_TRUE(logged({QStringLiteral("PlayerManager: failed to store the player configuration")}));
+    }
+}
 
 TEST_F(PlayerManagerTest, Commands)
 {
