@@ -246,7 +246,9 @@ void VideoEncryption::transformFile(const QString& source, const QString& destin
 bool VideoEncryption::isScrambled(const QString& formatVersion)
 {
     static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString first = formatVersion.section(QLatin1Char('.'), 0, 0);
+    // Leading, doubled and trailing dots do not count: ".3" is version 3.
+    const QStringList pieces = formatVersion.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    const QString first = pieces.isEmpty() ? QString() : pieces.first();
     bool ok = false;
     const qlonglong version = integer.match(first).hasMatch() ? first.toLongLong(&ok) : 0;
     return ok && version >= 3;

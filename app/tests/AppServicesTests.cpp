@@ -108,6 +108,8 @@ TEST_F(AppServicesTest, PlayableNeedsTheFileTheStoredVistrelAndAChecksumFromVers
              Case{"version 2 without a checksum", stored, file, "2", std::nullopt, true},
              Case{"version 3 with an empty checksum", stored, file, "3", QString(), false},
              Case{"version 3.1 with a checksum", stored, file, "3.1", QStringLiteral("abc"), true},
+             Case{"version .3, a leading dot not counted, with an empty checksum", stored, file, ".3",
+                  QString(), false},
              Case{"a version that is not a number", stored, file, "beta", std::nullopt, true},
              Case{"a missing file", stored, path(QStringLiteral("missing.mov")), "2", std::nullopt, false},
              Case{"a vistrel no longer stored", QStringLiteral("unknown"), file, "2", std::nullopt, false},

@@ -239,7 +239,8 @@ TEST(VideoEncryption, DecidesFromTheFormatVersionWhetherAVideoIsScrambled)
          {Version{"3", true}, Version{"3.0", true}, Version{"4.1.2", true}, Version{"10", true},
           Version{"+3", true}, Version{"2", false}, Version{"2.9", false}, Version{"1.0", false},
           Version{"", false}, Version{"abc", false}, Version{"3a", false}, Version{" 3", false},
-          Version{"-3", false}, Version{".3", false}, Version{"99999999999999999999", false}}) {
+          Version{"-3", false}, Version{".3", true}, Version{"..3.1", true}, Version{".", false},
+          Version{"99999999999999999999", false}}) {
         EXPECT_EQ(VideoEncryption::isScrambled(QString::fromLatin1(v.text)), v.scrambled)
             << '"' << v.text << '"';
     }
