@@ -161,7 +161,11 @@ Item {
         leftMargin: shelf.horizontalContentPadding
         rightMargin: shelf.horizontalContentPadding
         spacing: shelf.spacing
+        // Snapping comes to rest with a card at the start of the highlight range, not at the view's
+        // edge: the range starts at the leading margin, so a dragged row lines up with its title.
         snapMode: ListView.SnapToItem
+        preferredHighlightBegin: shelf.horizontalContentPadding
+        preferredHighlightEnd: shelf.horizontalContentPadding + shelfState.cardWidth
         boundsBehavior: Flickable.StopAtBounds
         clip: false
         cacheBuffer: VistrelPerformanceIsolation.isModeEnabled("nonLazyDiscoverShelves") ? 100000 : 320

@@ -894,6 +894,31 @@ TEST_F(DiscoverPageTest, TwoClicksOnAShelfsRightChevronMoveItTwoCards)
     }
 }
 
+TEST_F(DiscoverPageTest, ADraggedShelfRestsWithACardAtTheLeadingMargin)
+{
+    QQuickItem* row = nullptr;
+    QQuickItem* right = nullptr;
+    ASSERT_NO_FATAL_FAILURE(hoverLeadingShelf(row, right));
+    const double stride = 320 + 12;
+    const QPoint start = sceneRect(row).center().toPoint();
+    for (const int drag : {400, 130}) {
+        SCOPED_TRACE(drag);
+        const double from = row->property("contentX").toDouble();
+        QTest::mousePress(&window(), Qt::LeftButton, {}, start);
+        const int steps = 20;
+        for (int i = 1; i <= steps; ++i) {
+            QTest::mouseMove(&window(), start - QPoint(drag * i / steps, 0), 16);
+        }
+        QTest::mouseRelease(&window(), Qt::LeftButton, {}, start - QPoint(drag, 0), 16);
+        // At rest past where it started, with a card's leading edge on the 30-point margin.
+        ASSERT_TRUE(processEventsUntil([&] {
+            return !row->property("moving").toBool() && row->property("contentX").toDouble() > from + 1;
+        })) << row->property("contentX").toDouble();
+        const double at = row->property("contentX").toDouble() + 30;
+        EXPECT_NEAR(at - stride * std::round(at / stride), 0, 1) << row->property("contentX").toDouble();
+    }
+}
+
 TEST_F(DiscoverPageTest, ACoveringPagePausesTheClipAndTheLibraryAndBackRestoresTheHeroAndShelves)
 {
     open();
