@@ -141,7 +141,9 @@ TEST_F(PlayerCoordinatorTest, CreationPicksTheAerialManagerAndWatchesItsFiles)
 
 TEST_F(PlayerCoordinatorTest, IndividualModeSkipsItemsWithoutContentAndScreensWithoutId)
 {
-    screens_.setScreens({screenA, screenB, screenWithoutId});
+    ScreenInfo named = screenA;
+    named.localizedName = QStringLiteral("Studio Display");
+    screens_.setScreens({named, screenB, screenWithoutId});
     configure(individual({{uuidA, queue({QStringLiteral("a")})}, {uuidB, queue({QStringLiteral("b")}, 5)}}));
     start();
     lines_.clear();
@@ -157,7 +159,8 @@ TEST_F(PlayerCoordinatorTest, IndividualModeSkipsItemsWithoutContentAndScreensWi
               1);
     ASSERT_EQ(coordinator_->playerModels().keys(), QList<QUuid>{uuidA});
     const PlayerModel& model = *coordinator_->playerModels().value(uuidA);
-    EXPECT_EQ(model.screenName(), screenA.name);
+    EXPECT_EQ(model.screenName(), QStringLiteral("Studio Display"))
+        << "the screen's own name, not its output's";
     EXPECT_EQ(model.resolvedVideoURL(), QUrl(QStringLiteral("file:///cache/a.mov")));
     EXPECT_EQ(model.resolvedThumbnailURL(), item(QStringLiteral("a")).thumbnailUrl);
     EXPECT_EQ(model.resolvedContent().url, QUrl(QStringLiteral("file:///cache/a.mov")));
