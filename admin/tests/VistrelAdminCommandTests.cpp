@@ -142,6 +142,35 @@ TEST_F(VistrelAdminCommandTest, WriteCommandsNeedAnAdministratorIdentity)
     EXPECT_EQ(vistrels[1].toObject()["popularityScore"], 2);
 }
 
+TEST_F(VistrelAdminCommandTest, ADatabaseFolderThatIsNotThereIsNamedAndNeverMade)
+{
+    const QString file = writeFile("plain", "not a folder");
+    const struct {
+        const char* what;
+        QString folder;
+        QString error;
+    } cases[] = {
+        {"a missing folder", path("missing"),
+         "The database folder " + path("missing") +
+             " does not exist: give the folder of an existing database with --db"},
+        {"a folder below a missing one", path("missing/db"),
+         "The database folder " + path("missing/db") +
+             " does not exist: give the folder of an existing database with --db"},
+        {"a file", file, "The database folder " + file + " is not a folder"},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.what);
+        QProcess process;
+        process.start(QStringLiteral(VISTREL_ADMIN_PATH), {"--db", one.folder, "backup", path("backups")});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 2);
+        EXPECT_EQ(QJsonDocument::fromJson(process.readAllStandardOutput()).object()["error"].toString(),
+                  one.error);
+        EXPECT_FALSE(QFile::exists(path("missing")));
+        EXPECT_FALSE(QFile::exists(path("backups")));
+    }
+}
+
 TEST_F(VistrelAdminCommandTest, PeriodQueriesAndRefusedArguments)
 {
     const Outcome periods = run({"popularity-periods"});
