@@ -27,12 +27,20 @@ InterruptNotifier::InterruptNotifier(QObject* parent) : QObject(parent)
     struct sigaction action = {};
     action.sa_handler = &InterruptNotifier::handle;
     sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, nullptr);
+    // A service manager's stop and a closed terminal ask the job to stop as the keyboard does.
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old = {};
+        if (::sigaction(number, &action, &old) == 0) {
+            previous_.emplace_back(number, old);
+        }
+    }
 }
 
 InterruptNotifier::~InterruptNotifier()
 {
-    ::signal(SIGINT, SIG_DFL);
+    for (const auto& [number, old] : previous_) {
+        ::sigaction(number, &old, nullptr);
+    }
     notifier_.reset();
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);

@@ -2,10 +2,14 @@
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <csignal>
 #include <memory>
+#include <utility>
+#include <vector>
 
-// Turns the first SIGINT into a signal on the main thread, through a self-pipe; a second SIGINT ends the
-// process at once with status 130.
+// Turns the first SIGINT, SIGTERM or SIGHUP into a signal on the main thread, through a self-pipe, so
+// that the job stops as a cancel would; a second one ends the process at once with status 130. The
+// signals' former handlers come back when it goes.
 class InterruptNotifier : public QObject {
     Q_OBJECT
 
@@ -20,4 +24,5 @@ private:
     static void handle(int signal);
 
     std::unique_ptr<QSocketNotifier> notifier_;
+    std::vector<std::pair<int, struct sigaction>> previous_;
 };

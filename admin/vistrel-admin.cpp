@@ -1,7 +1,8 @@
 // vistrel-admin: the administrator's program over the statistics jobs, the legacy migrations, the backup
 // and the catalog administration of the public database. Standard output holds one JSON document, the
 // result or {"error": …}; the jobs' printed lines, their log lines and progress reports go to standard
-// error. Exit 0, 1 for a failure (a refused identity included), 2 for a usage error, 130 on SIGINT.
+// error. Exit 0, 1 for a failure (a refused identity included), 2 for a usage error, 130 on SIGINT, SIGTERM
+// or SIGHUP.
 #include "AdminCatalogCache.h"
 #include "AppLogger.h"
 #include "BackupService.h"
@@ -419,6 +420,26 @@ QCoro::Task<QJsonObject> runCommand(Session& session, const QString& command, co
     co_return co_await running;
 }
 
+// A folder given with --db names an existing database: a mistyped one would otherwise become a new, empty
+// database that every job reads as a catalog without records.
+QString givenDatabaseFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists()) {
+        throw CommandRefusal{QStringLiteral("The database folder %1 does not exist: give the folder of "
+                                            "an existing database with --db")
+                                 .arg(info.absoluteFilePath())};
+    }
+    if (!info.isDir()) {
+        throw CommandRefusal{QStringLiteral("The database folder %1 is not a folder").arg(info.absoluteFilePath())};
+    }
+    if (!info.isReadable() || !info.isExecutable()) {
+        throw CommandRefusal{
+            QStringLiteral("The database folder %1 cannot be opened: permission denied").arg(info.absoluteFilePath())};
+    }
+    return folder;
+}
+
 int run(const QStringList& arguments)
 {
     QString folder = CloudContainer::defaultFolder();
@@ -426,7 +447,7 @@ int run(const QStringList& arguments)
     qsizetype next = 0;
     while (next + 1 < arguments.size() && arguments[next].startsWith("--")) {
         if (arguments[next] == "--db") {
-            folder = arguments[next + 1];
+            folder = givenDatabaseFolder(arguments[next + 1]);
         } else if (arguments[next] == "--cache-dir") {
             cacheDirectory = arguments[next + 1];
         } else {

@@ -28,6 +28,12 @@ struct ReleaseLater {
     }
 };
 
+BackendTransportError unansweredWithin(double seconds)
+{
+    return BackendTransportError(QNetworkReply::TimeoutError,
+                                 QStringLiteral("The backend did not answer within %1 seconds").arg(seconds));
+}
+
 QString bodyText(const QByteArray& body)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -96,12 +102,14 @@ QCoro::Task<BackendReply> BackendTransport::send(const QNetworkRequest& request,
         token->throwIfCancelled();
     }
     if (reader.isLate()) {
-        throw BackendTransportError(
-            QNetworkReply::TimeoutError,
-            QStringLiteral("The backend did not answer within %1 seconds").arg(deadlineSeconds));
+        throw unansweredWithin(deadlineSeconds);
     }
     if (reader.isTooLarge()) {
         throw ApiError(QStringLiteral("Response too large"));
+    }
+    // Qt ends a transfer that stays silent past its time-out as if it had been aborted.
+    if (reply->error() == QNetworkReply::OperationCanceledError && sent.transferTimeout() > 0) {
+        throw unansweredWithin(sent.transferTimeout() / 1000.0);
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {

@@ -32,7 +32,8 @@ public:
     // Throws ApiError("Invalid response") for an answer without a status, ApiError("Server error: <code>
     // - <body>") for a status outside 200 to 299 ("Unknown error" for a body that is not UTF-8),
     // ApiError("Response too large") past the size limit, ApiError("Redirect not followed: <code>") for
-    // a redirect, BackendTransportError for a failure below HTTP or past the deadline.
+    // a redirect, BackendTransportError for a failure below HTTP or past the deadline or
+    // the transfer time-out ("The backend did not answer within N seconds").
     QCoro::Task<BackendReply> post(const QUrl& url, const QByteArray& body,
                                    const QByteArray& contentType = QByteArrayLiteral("application/json"));
 

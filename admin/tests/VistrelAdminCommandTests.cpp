@@ -75,19 +75,24 @@ protected:
         database.save(vistrel);
     }
 
+    void addManySubmissions()
+    {
+        SqliteCloudDatabase database(path("db"));
+        QList<CloudRecord> submissions;
+        for (int i = 0; i < 6000; ++i) {
+            submissions.append(CloudRecord("Submission", CloudRecordID{QStringLiteral("s%1").arg(i)}));
+        }
+        for (qsizetype start = 0; start < submissions.size(); start += 400) {
+            database.modify(submissions.mid(start, 400), {});
+        }
+    }
+
     // Starts a backup of 6000 submissions and returns once it has written their first page. Each page
     // waits, so that a signal comes while pages are left.
-    void startBackupOfManySubmissions(QProcess& process)
+    void startBackupOfManySubmissions(QProcess& process, bool add = true)
     {
-        {
-            SqliteCloudDatabase database(path("db"));
-            QList<CloudRecord> submissions;
-            for (int i = 0; i < 6000; ++i) {
-                submissions.append(CloudRecord("Submission", CloudRecordID{QStringLiteral("s%1").arg(i)}));
-            }
-            for (qsizetype start = 0; start < submissions.size(); start += 400) {
-                database.modify(submissions.mid(start, 400), {});
-            }
+        if (add) {
+            addManySubmissions();
         }
         QProcessEnvironment slowed = QProcessEnvironment::systemEnvironment();
         slowed.insert("VISTREL_CLOUD_DELAY_MS", "200");
@@ -135,6 +140,35 @@ TEST_F(VistrelAdminCommandTest, WriteCommandsNeedAnAdministratorIdentity)
     EXPECT_EQ(vistrels[0].toObject()["recordName"], "v-0001");
     EXPECT_EQ(vistrels[0].toObject()["popularityScore"], 3);
     EXPECT_EQ(vistrels[1].toObject()["popularityScore"], 2);
+}
+
+TEST_F(VistrelAdminCommandTest, ADatabaseFolderThatIsNotThereIsNamedAndNeverMade)
+{
+    const QString file = writeFile("plain", "not a folder");
+    const struct {
+        const char* what;
+        QString folder;
+        QString error;
+    } cases[] = {
+        {"a missing folder", path("missing"),
+         "The database folder " + path("missing") +
+             " does not exist: give the folder of an existing database with --db"},
+        {"a folder below a missing one", path("missing/db"),
+         "The database folder " + path("missing/db") +
+             " does not exist: give the folder of an existing database with --db"},
+        {"a file", file, "The database folder " + file + " is not a folder"},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.what);
+        QProcess process;
+        process.start(QStringLiteral(VISTREL_ADMIN_PATH), {"--db", one.folder, "backup", path("backups")});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 2);
+        EXPECT_EQ(QJsonDocument::fromJson(process.readAllStandardOutput()).object()["error"].toString(),
+                  one.error);
+        EXPECT_FALSE(QFile::exists(path("missing")));
+        EXPECT_FALSE(QFile::exists(path("backups")));
+    }
 }
 
 TEST_F(VistrelAdminCommandTest, PeriodQueriesAndRefusedArguments)
@@ -252,25 +286,38 @@ TEST_F(VistrelAdminCommandTest, ABackupOfManyPagesHoldsEachRecordOnceInOrderWith
 
 TEST_F(VistrelAdminCommandTest, AnInterruptInTheSecondTypeKeepsWhatWasWritten)
 {
-    QProcess process;
-    startBackupOfManySubmissions(process);
-    ASSERT_FALSE(HasFatalFailure());
-    ::kill(pid_t(process.processId()), SIGINT);
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 130);
-    const QJsonObject result = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-    EXPECT_EQ(result["cancelled"], true);
-    const QJsonArray stats = result["stats"].toArray();
-    ASSERT_EQ(stats.size(), 2);
-    EXPECT_EQ(stats[1].toObject()["complete"], false);
-    EXPECT_LT(stats[1].toObject()["recordCount"].toInt(), 6000);
-    EXPECT_TRUE(QFile::exists(result["folder"].toString() + "/backup_metadata.json"));
+    // The keyboard's interrupt, a service manager's stop and a closed terminal all stop it as a cancel.
+    addManySubmissions();
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QProcess process;
+        startBackupOfManySubmissions(process, false);
+        ASSERT_FALSE(HasFatalFailure());
+        ::kill(pid_t(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 130);
+        const QJsonObject result = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+        EXPECT_EQ(result["cancelled"], true);
+        const QJsonArray stats = result["stats"].toArray();
+        ASSERT_EQ(stats.size(), 2);
+        EXPECT_EQ(stats[1].toObject()["complete"], false);
+        EXPECT_LT(stats[1].toObject()["recordCount"].toInt(), 6000);
+        EXPECT_TRUE(QFile::exists(result["folder"].toString() + "/backup_metadata.json"));
+        // Nothing is left half written: no folder or file under the name it has while written.
+        const QStringList hidden =
+            QDir(path("backups")).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(hidden, QStringList());
+        EXPECT_EQ(QDir(result["folder"].toString()).entryList({".*"}, QDir::AllEntries | QDir::Hidden |
+                                                                           QDir::NoDotAndDotDot),
+                  QStringList());
 
-    const Outcome verified = run({"backup-verify", result["folder"].toString()});
-    EXPECT_EQ(verified.status, 1);
-    const QJsonArray differences = verified.result["differences"].toArray();
-    EXPECT_TRUE(differences.contains("The backup was cancelled")) << verified.lines.join('\n').toStdString();
-    EXPECT_TRUE(differences.contains("Submission: the record type was not backed up to its end"));
+        const Outcome verified = run({"backup-verify", result["folder"].toString()});
+        EXPECT_EQ(verified.status, 1);
+        const QJsonArray differences = verified.result["differences"].toArray();
+        EXPECT_TRUE(differences.contains("The backup was cancelled")) << verified.lines.join('\n').toStdString();
+        EXPECT_TRUE(differences.contains("Submission: the record type was not backed up to its end"));
+    }
 }
 
 TEST_F(VistrelAdminCommandTest, AKilledBackupLeavesNoFolderNamedLikeABackup)

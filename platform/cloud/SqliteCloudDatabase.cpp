@@ -15,6 +15,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -1052,9 +1053,13 @@ struct SqliteCloudDatabase::Impl {
 SqliteCloudDatabase::SqliteCloudDatabase(const QString& folder) : d(std::make_unique<Impl>())
 {
     d->folder = folder;
+    errno = 0;
     if (!QDir().mkpath(folder)) {
+        const int cause = errno;
         throw CloudError(CloudError::Code::badDatabase,
-                         QStringLiteral("Cannot create the folder %1").arg(folder));
+                         QStringLiteral("Cannot create the database folder %1").arg(folder) +
+                             (cause != 0 ? QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(cause))
+                                         : QString()));
     }
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     d->connection = std::make_unique<SqliteConnection>(databasePath());

@@ -168,6 +168,23 @@ TEST_F(BackendTransportTests, AnAnswerThatTricklesInFailsAtTheDeadline)
     EXPECT_GT(server.chunkedBytesSent(), 0) << "the answer had begun";
 }
 
+TEST_F(BackendTransportTests, ABackendThatAcceptsAndStaysSilentEndsAtTheTransferTimeOut)
+{
+    QTcpServer silent; // takes the connection and never answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QNetworkRequest request = BackendTransport::makeRequest(
+        QUrl(QStringLiteral("http://127.0.0.1:%1/f").arg(silent.serverPort())), "application/json");
+    request.setTransferTimeout(300);
+    try {
+        awaitTask(BackendTransport::shared().send(request, "{}"));
+        ADD_FAILURE() << "no error";
+    } catch (const BackendTransportError& error) {
+        EXPECT_EQ(error.networkError(), QNetworkReply::TimeoutError);
+        EXPECT_EQ(error.localizedDescription(), "The backend did not answer within 0.3 seconds");
+    }
+    EXPECT_TRUE(silent.hasPendingConnections()) << "the connection was taken";
+}
+
 TEST_F(BackendTransportTests, HeldAndDelayedRepliesArriveWhenReleased)
 {
     BackendStandIn::Reply held{200, "{}"};

@@ -3,7 +3,7 @@
 #include "BackupFolder.h"
 #include "BackupService.h"
 #include "BackupValueCoding.h"
-#include "DecodingError.h"
+#include "BackupFormatError.h"
 #include "RegularFile.h"
 
 #include <QDir>
@@ -16,9 +16,22 @@ namespace {
 // Record-type files are read whole; this bounds what one may take.
 constexpr qint64 maximumJsonFileSize = qint64(1) << 32;
 
-DecodingError corrupted(const QString& path, const QString& what)
+QString recordFileName(const QString& recordType)
 {
-    return DecodingError(DecodingError::Kind::dataCorrupted, path, what);
+    return recordType + QStringLiteral(".json");
+}
+
+std::optional<QDateTime> dateOf(const QJsonObject& object, const char* key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isUndefined()) {
+        return std::nullopt;
+    }
+    std::optional<QDateTime> date = BackupValueCoding::parseDate(value.toString());
+    if (!date) {
+        throw BackupFormatError({}, QStringLiteral("“%1” is not an ISO 8601 date").arg(QLatin1String(key)));
+    }
+    return date;
 }
 
 } // namespace
@@ -32,7 +45,8 @@ QJsonDocument BackupReader::readJson(const QString& fileName) const
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError) {
-        throw corrupted(fileName, error.errorString());
+        throw BackupFormatError(fileName,
+                                QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset));
     }
     return document;
 }
@@ -41,7 +55,7 @@ QJsonObject BackupReader::metadata() const
 {
     const QJsonDocument document = readJson(BackupService::metadataFileName());
     if (!document.isObject()) {
-        throw corrupted(BackupService::metadataFileName(), QStringLiteral("Not an object"));
+        throw BackupFormatError(BackupService::metadataFileName(), QStringLiteral("it is not a JSON object"));
     }
     return document.object();
 }
@@ -53,8 +67,8 @@ QStringList BackupReader::recordTypes() const
     for (const QJsonValue& stats : metadata().value("stats").toArray()) {
         const QString type = stats.toObject().value("recordType").toString();
         if (!typeName.match(type).hasMatch()) {
-            throw corrupted(BackupService::metadataFileName(),
-                            QStringLiteral("Bad record type “%1”").arg(type));
+            throw BackupFormatError(BackupService::metadataFileName(),
+                                    QStringLiteral("“stats” names a record type “%1” that is no type name").arg(type));
         }
         types.append(type);
     }
@@ -63,13 +77,28 @@ QStringList BackupReader::recordTypes() const
 
 QList<CloudRecord> BackupReader::records(const QString& recordType) const
 {
-    const QJsonDocument document = readJson(recordType + QStringLiteral(".json"));
+    const QString file = recordFileName(recordType);
+    const QJsonDocument document = readJson(file);
     if (!document.isArray()) {
-        throw corrupted(recordType, QStringLiteral("Not an array"));
+        throw BackupFormatError(file, QStringLiteral("it is not a JSON array"));
     }
+    const QJsonArray array = document.array();
     QList<CloudRecord> records;
-    for (const QJsonValue& value : document.array()) {
-        records.append(recordFromJson(value.toObject()));
+    records.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        QString where = QStringLiteral("record %1").arg(i + 1);
+        try {
+            if (!array[i].isObject()) {
+                throw BackupFormatError({}, QStringLiteral("it is not a JSON object"));
+            }
+            const QString name = array[i]["recordName"].toString();
+            if (!name.isEmpty()) {
+                where += QStringLiteral(" (“%1”)").arg(name);
+            }
+            records.append(recordFromJson(array[i].toObject()));
+        } catch (const BackupFormatError& error) {
+            throw error.placed(file, where);
+        }
     }
     return records;
 }
@@ -80,12 +109,12 @@ CloudRecord BackupReader::recordFromJson(const QJsonObject& object) const
     const QString name = object.value("recordName").toString();
     const QString type = object.value("recordType").toString();
     if (name.isEmpty() || type.isEmpty()) {
-        throw corrupted(name, QStringLiteral("A record without name or type"));
+        throw BackupFormatError({}, QStringLiteral("it has no “recordName” or no “recordType”"));
     }
     CloudRecord record(type, CloudRecordID{name});
     CloudRecord::SystemFields system;
-    system.creationDate = BackupValueCoding::parseDate(object.value("creationDate").toString());
-    system.modificationDate = BackupValueCoding::parseDate(object.value("modificationDate").toString());
+    system.creationDate = dateOf(object, "creationDate");
+    system.modificationDate = dateOf(object, "modificationDate");
     record.setSystemFields(system);
     const QDir assets(QDir(folder_).filePath(BackupFolder::assetsFolderName()));
     const auto decodeAsset = [&](const QJsonObject& asset) {
@@ -94,15 +123,19 @@ CloudRecord BackupReader::recordFromJson(const QJsonObject& object) const
             return CloudAsset{}; // not downloaded, or not copied
         }
         if (!fileName.match(file).hasMatch()) {
-            throw corrupted(name, QStringLiteral("Bad asset file name “%1”").arg(file));
+            throw BackupFormatError({}, QStringLiteral("the asset file name “%1” is not one a backup writes").arg(file));
         }
         return CloudAsset::fromLocalFile(assets.filePath(file));
     };
     const QJsonObject fields = object.value("fields").toObject();
     const QJsonObject kinds = object.value("fieldTypes").toObject();
     for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
-        record.setValue(it.key(),
-                        BackupValueCoding::decode(kinds.value(it.key()).toString(), *it, decodeAsset));
+        try {
+            record.setValue(it.key(),
+                            BackupValueCoding::decode(kinds.value(it.key()).toString(), *it, decodeAsset));
+        } catch (const BackupFormatError& error) {
+            throw error.placed({}, QStringLiteral("field “%1”").arg(it.key()));
+        }
     }
     record.clearChangedKeys();
     return record;

@@ -1,6 +1,6 @@
 #include "BackupValueCoding.h"
 
-#include "DecodingError.h"
+#include "BackupFormatError.h"
 #include "SimpleError.h"
 
 #include <QJsonArray>
@@ -10,10 +10,9 @@
 
 namespace {
 
-DecodingError mismatch(const QString& kind)
+BackupFormatError mismatch(const QString& kind)
 {
-    return DecodingError(DecodingError::Kind::typeMismatch, kind,
-                         QStringLiteral("The value is not a %1").arg(kind));
+    return BackupFormatError({}, QStringLiteral("the value is not of the kind %1").arg(kind));
 }
 
 QJsonObject objectOf(const QJsonValue& value, const char* type)
@@ -250,7 +249,7 @@ CloudValue decodeIndexed(qsizetype index, const QJsonValue& value,
                              : false) ||
                         ...);
     if (!found) {
-        throw DecodingError(DecodingError::Kind::dataCorrupted, {}, QStringLiteral("Unknown value kind"));
+        throw BackupFormatError({}, QStringLiteral("the value kind is unknown"));
     }
     return result;
 }
@@ -304,8 +303,8 @@ CloudValue BackupValueCoding::decode(const QString& kind, const QJsonValue& valu
 {
     const qsizetype index = kindNames.indexOf(kind);
     if (index < 0) {
-        throw DecodingError(DecodingError::Kind::dataCorrupted, kind,
-                            QStringLiteral("Unknown value kind %1").arg(kind));
+        throw BackupFormatError({}, kind.isEmpty() ? QStringLiteral("“fieldTypes” gives the field no kind")
+                                                   : QStringLiteral("the value kind “%1” is unknown").arg(kind));
     }
     return decodeIndexed(index, value, decodeAsset,
                          std::make_index_sequence<std::variant_size_v<CloudValue>>{});

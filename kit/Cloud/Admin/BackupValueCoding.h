@@ -29,7 +29,7 @@ public:
     // An object of distinct keys, each written by its function at the depth it is given.
     using Member = std::pair<QString, std::function<void(int depth)>>;
     static void writeObject(QByteArray& out, QList<Member> members, int depth);
-    // Throws DecodingError for a value that does not match its kind.
+    // Throws BackupFormatError, without a file, for a value that does not match its kind.
     static CloudValue decode(const QString& kind, const QJsonValue& value, const AssetDecoder& decodeAsset);
 
     // "2025-03-07T13:05:09Z".

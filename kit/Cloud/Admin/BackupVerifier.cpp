@@ -148,15 +148,36 @@ QCoro::Task<BackupVerifier::Result> BackupVerifier::verify(const QString& folder
     auto listing = BackupService::recordTypesToBackUp(manager_);
     const QStringList expected = co_await listing;
     result.differences = gapsOf(reader.metadata(), types, expected);
+    QSet<QString> typesSeen;
     for (const QString& type : types) {
-        const QList<CloudRecord> backedUp = reader.records(type);
-        result.records += backedUp.size();
+        if (typesSeen.contains(type)) {
+            result.differences.append(type + QStringLiteral(": the record type is listed more than once"));
+            continue;
+        }
+        typesSeen.insert(type);
+        const QList<CloudRecord> read = reader.records(type);
+        result.records += read.size();
+        // A run writes each record once, into its own type's file.
         QSet<QString> names;
+        QList<CloudRecord> backedUp;
+        for (const CloudRecord& record : read) {
+            const QString& name = record.recordID().recordName;
+            if (record.recordType() != type) {
+                result.differences.append(type + QLatin1Char('/') + name +
+                                          QStringLiteral(": a %1 record in the file of %2")
+                                              .arg(record.recordType(), type));
+            } else if (names.contains(name)) {
+                result.differences.append(type + QLatin1Char('/') + name +
+                                          QStringLiteral(": the record is in the backup more than once"));
+            } else {
+                names.insert(name);
+                backedUp.append(record);
+            }
+        }
         for (qsizetype start = 0; start < backedUp.size(); start += batchSize) {
             QList<CloudRecordID> ids;
             for (const CloudRecord& record : backedUp.mid(start, batchSize)) {
                 ids.append(record.recordID());
-                names.insert(record.recordID().recordName);
             }
             // Each batch's asset copies go to a folder of their own, removed after the comparison.
             QTemporaryDir copies;

@@ -8,7 +8,8 @@
 
 // Compares a backup with the public database record by record: presence, dates to the second, every
 // field by kind and value, assets by the SHA-256 of their files. A backup that was cancelled, cut a record
-// type short or lacks one differs however its records compare.
+// type short or lacks one differs however its records compare, as does one that lists a record type
+// twice or holds a record twice or in the file of another type.
 class BackupVerifier {
 public:
     struct Result {

@@ -90,6 +90,18 @@ protected:
     SqliteCloudDatabase database;
 };
 
+TEST_F(SqliteCloudDatabaseWriteTest, AFolderThatCannotBeMadeIsNamedWithItsCause)
+{
+    const QString below = writeFile(QStringLiteral("plain"), "not a folder") + QStringLiteral("/db");
+    try {
+        SqliteCloudDatabase database(below);
+        ADD_FAILURE() << "no error";
+    } catch (const CloudError& error) {
+        EXPECT_EQ(error.errorCode(), CloudError::Code::badDatabase);
+        EXPECT_EQ(error.localizedDescription(), "Cannot create the database folder " + below + ": Not a directory");
+    }
+}
+
 TEST_F(SqliteCloudDatabaseWriteTest, SavingStampsTheSystemFields)
 {
     const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);

@@ -1,4 +1,5 @@
 #include "AdminJobTest.h"
+#include "BackupFormatError.h"
 #include "BackupReader.h"
 #include "BackupService.h"
 #include "BackupValueCoding.h"
@@ -497,6 +498,137 @@ TEST_F(BackupTest, ABackupThatIsNotWholeNeverVerifies)
         EXPECT_EQ(awaitTask(BackupVerifier(manager_).verify(service_.backupFolder())).differences,
                   QStringList{one.difference});
     }
+}
+
+TEST_F(BackupTest, AFileChangedByHandDiffersOrIsNamedWithWhatIsWrong)
+{
+    for (int i = 0; i < 3; ++i) {
+        CloudRecord vistrel("Vistrel", CloudRecordID{QStringLiteral("v%1").arg(i)});
+        vistrel.setValue("title", QStringLiteral("Title %1").arg(i));
+        save(vistrel);
+    }
+    backUp(false);
+    const QString folder = service_.backupFolder();
+    const auto read = [&folder](const QString& name) {
+        QFile file(folder + "/" + name);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const auto write = [&folder](const QString& name, const QByteArray& bytes) {
+        QFile file(folder + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    const QByteArray metadata = read("backup_metadata.json");
+    const QByteArray vistrels = read("Vistrel.json");
+    const auto changedArray = [](const QByteArray& bytes, const std::function<void(QJsonArray&)>& change) {
+        QJsonArray array = QJsonDocument::fromJson(bytes).array();
+        change(array);
+        return QJsonDocument(array).toJson();
+    };
+    const auto changedRecord = [&](int index, const std::function<void(QJsonObject&)>& change) {
+        return changedArray(vistrels, [&](QJsonArray& array) {
+            QJsonObject record = array[index].toObject();
+            change(record);
+            array[index] = record;
+        });
+    };
+    const auto changedStats = [&](const std::function<void(QJsonArray&)>& change) {
+        QJsonObject object = QJsonDocument::fromJson(metadata).object();
+        QJsonArray stats = object["stats"].toArray();
+        change(stats);
+        object["stats"] = stats;
+        return QJsonDocument(object).toJson();
+    };
+    const QString format = "The backup file “%1” isn’t in the correct format: %2";
+    const struct {
+        const char* what;
+        QString file;
+        QByteArray bytes;
+        QString error; // empty: it reads, with these differences
+        QStringList differences;
+    } cases[] = {
+        {"a records file twice over", "Vistrel.json",
+         changedArray(vistrels,
+                      [](QJsonArray& array) {
+                          for (const QJsonValue& record : QJsonArray(array)) {
+                              array.append(record);
+                          }
+                      }),
+         {},
+         {"Vistrel/v0: the record is in the backup more than once",
+          "Vistrel/v1: the record is in the backup more than once",
+          "Vistrel/v2: the record is in the backup more than once"}},
+        {"one record twice", "Vistrel.json",
+         changedArray(vistrels, [](QJsonArray& array) { array.append(array[1]); }),
+         {},
+         {"Vistrel/v1: the record is in the backup more than once"}},
+        {"a records file copied over an empty type's", "CatalogPage.json", vistrels, {},
+         {"CatalogPage/v0: a Vistrel record in the file of CatalogPage",
+          "CatalogPage/v1: a Vistrel record in the file of CatalogPage",
+          "CatalogPage/v2: a Vistrel record in the file of CatalogPage"}},
+        {"a type listed twice", "backup_metadata.json",
+         changedStats([](QJsonArray& stats) { stats.append(stats[0]); }), {},
+         {"Vistrel: the record type is listed more than once"}},
+        {"a records file that is no JSON", "Vistrel.json", "[{\"recordName\": ", format.arg("Vistrel.json", ""), {}},
+        {"a records file that is no array", "Vistrel.json", "{}",
+         format.arg("Vistrel.json", "it is not a JSON array"), {}},
+        {"a record that is no object", "Vistrel.json", changedArray(vistrels, [](QJsonArray& array) {
+             array[2] = 7;
+         }),
+         format.arg("Vistrel.json", "record 3: it is not a JSON object"), {}},
+        {"a record without a name", "Vistrel.json",
+         changedRecord(0, [](QJsonObject& record) { record.remove("recordName"); }),
+         format.arg("Vistrel.json", "record 1: it has no “recordName” or no “recordType”"), {}},
+        {"a field of the wrong kind", "Vistrel.json",
+         changedRecord(1, [](QJsonObject& record) {
+             QJsonObject fields = record["fields"].toObject();
+             fields["title"] = 12;
+             record["fields"] = fields;
+         }),
+         format.arg("Vistrel.json", "record 2 (“v1”): field “title”: the value is not of the kind string"),
+         {}},
+        {"a field of no kind", "Vistrel.json",
+         changedRecord(1, [](QJsonObject& record) { record.remove("fieldTypes"); }),
+         format.arg("Vistrel.json", "record 2 (“v1”): field “title”: “fieldTypes” gives the field no kind"),
+         {}},
+        {"a date that is no date", "Vistrel.json",
+         changedRecord(2, [](QJsonObject& record) { record["creationDate"] = "yesterday"; }),
+         format.arg("Vistrel.json", "record 3 (“v2”): “creationDate” is not an ISO 8601 date"), {}},
+        {"a metadata file that is no object", "backup_metadata.json", "[]",
+         format.arg("backup_metadata.json", "it is not a JSON object"), {}},
+        {"a type that is no type name", "backup_metadata.json", changedStats([](QJsonArray& stats) {
+             stats[0] = QJsonObject{{"recordType", "../Vistrel"}};
+         }),
+         format.arg("backup_metadata.json", "“stats” names a record type “../Vistrel” that is no type name"),
+         {}},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.what);
+        write(one.file, one.bytes);
+        try {
+            const BackupVerifier::Result result = awaitTask(BackupVerifier(manager_).verify(folder));
+            EXPECT_EQ(one.error, QString()) << "it verified";
+            EXPECT_EQ(result.differences, one.differences);
+        } catch (const BackupFormatError& error) {
+            // A file that does not parse says where the parser stopped.
+            EXPECT_EQ(error.localizedDescription().left(one.error.size()), one.error);
+            EXPECT_FALSE(one.error.isEmpty()) << error.localizedDescription().toStdString();
+        }
+        write("backup_metadata.json", metadata);
+        write("Vistrel.json", vistrels);
+        write("CatalogPage.json", "[]\n");
+    }
+    const QString unparsed = [&] {
+        write("Vistrel.json", "[{\"recordName\": ");
+        try {
+            awaitTask(BackupVerifier(manager_).verify(folder));
+        } catch (const BackupFormatError& error) {
+            return error.localizedDescription();
+        }
+        return QString();
+    }();
+    EXPECT_TRUE(unparsed.contains(" at byte ")) << unparsed.toStdString();
 }
 
 TEST_F(BackupTest, ACancelledRunDiffersFromTheDatabase)
