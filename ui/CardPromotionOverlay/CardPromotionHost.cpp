@@ -193,7 +193,7 @@ CardPromotionHost::Resolved CardPromotionHost::resolve()
     CardPromotionDiagnostics& diagnostics = CardPromotionDiagnostics::shared();
     const bool anyScrolling =
         diagnostics.enabled && CardPromotionScrollState::shared().isAnyContainerScrolling();
-    qint64 reported = 0;
+    ReportedSources reported;
 
     // A nested host promotes its own cards.
     const auto skips = [this](QQuickItem& item) {
@@ -207,15 +207,21 @@ CardPromotionHost::Resolved CardPromotionHost::resolve()
         if (!reports) {
             return;
         }
-        if (diagnostics.enabled) {
-            QMutexLocker locker(&diagnostics.lock);
-            diagnostics.recordPreferenceReduction(QStringLiteral("payload"), 1, ++reported, anyScrolling);
-        }
         const QRectF frame = item.mapRectToItem(this, QRectF(0, 0, item.width(), item.height()));
+        reported.append({source.key(), frame, source.payload()});
         if (isFinite(frame) && frame.intersects(bounds)) {
             entries.append({source.key(), {frame, source.payload()}});
         }
     });
+    // The sources' preference is reduced again only when what they report changed, not on every pass
+    // of a frame where nothing did: one reduction per reporting source then.
+    if (diagnostics.enabled && reported != lastReported_) {
+        QMutexLocker locker(&diagnostics.lock);
+        for (qint64 total = 1; total <= reported.size(); ++total) {
+            diagnostics.recordPreferenceReduction(QStringLiteral("payload"), 1, total, anyScrolling);
+        }
+    }
+    lastReported_ = reported;
 
     // A later source with the same identifier replaces an earlier one, in the later one's place.
     Resolved resolved;

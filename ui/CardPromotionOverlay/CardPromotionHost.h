@@ -13,6 +13,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 class CardPromotion;
 class CardScrollActivity;
@@ -94,6 +95,8 @@ private:
         QList<QPointer<CardPromotion>> attached;
     };
     Resolved resolve();
+    // What each reporting source gave in a pass, in order: its identifier, frame and payload.
+    using ReportedSources = QList<std::tuple<CardPromotionKey, QRectF, QVariant>>;
     void requestPass();
     void disappear();
     void applyDrawn(const QSet<CardPromotionKey>& hidden, const QSet<CardPromotionKey>& scrollPreference);
@@ -118,6 +121,7 @@ private:
     bool wasScrolling_ = false;
     QString idTypeName_;
     QList<QRectF> lastFrames_;
+    ReportedSources lastReported_;
     QList<QPointer<CardPromotion>> sources_;
     // The identifier sets written into the content.
     QSet<CardPromotionKey> hiddenSourceIDs_;

@@ -164,19 +164,26 @@ void CardPromotionHostLayer::resolveSources()
     CardPromotionDiagnostics& diagnostics = CardPromotionDiagnostics::shared();
     const bool anyScrolling =
         diagnostics.enabled && CardPromotionScrollState::shared().isAnyContainerScrolling();
-    qint64 reported = 0;
+    CardPromotionTrackingView::Frames reported;
     CardPromotion::forEachSource(*this, skips, [&](CardPromotion& source) {
         QQuickItem& item = *source.item();
         if (CardScrollActivity::of(&item, true)->containerIsScrolling() && !source.isPromoted()) {
             return;
         }
-        if (diagnostics.enabled) {
-            QMutexLocker locker(&diagnostics.lock);
-            diagnostics.recordPreferenceReduction(QStringLiteral("frame"), 1, ++reported, anyScrolling);
-        }
+        const QRectF frame = item.mapRectToItem(this, QRectF(0, 0, item.width(), item.height()));
+        reported.append({source.key(), frame});
         frames.removeIf([&](const auto& entry) { return entry.first == source.key(); });
-        frames.append({source.key(), item.mapRectToItem(this, QRectF(0, 0, item.width(), item.height()))});
+        frames.append({source.key(), frame});
     });
+    // The frames' preference is reduced again only when what the sources report changed, not on every
+    // pass of a frame where nothing did: one reduction per reporting source then.
+    if (diagnostics.enabled && reported != lastReported_) {
+        QMutexLocker locker(&diagnostics.lock);
+        for (qint64 total = 1; total <= reported.size(); ++total) {
+            diagnostics.recordPreferenceReduction(QStringLiteral("frame"), 1, total, anyScrolling);
+        }
+    }
+    lastReported_ = reported;
     if (idTypeName_.isEmpty() && !frames.isEmpty()) {
         idTypeName_ = frames.first().first.typeName();
     }

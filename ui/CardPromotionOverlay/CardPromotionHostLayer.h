@@ -79,6 +79,8 @@ private:
     QPointer<QQuickItem> rowsLayer_;
     QHash<CardPromotionKey, QQuickItem*> rows_;
     CardPromotionTrackingView::Frames frames_;
+    // Every reporting source's frame of the last pass, duplicates kept.
+    CardPromotionTrackingView::Frames lastReported_;
     CardScrollActivity* scrollActivity_ = nullptr;
     QMetaObject::Connection frameConnection_;
     bool hasAppeared_ = false;
