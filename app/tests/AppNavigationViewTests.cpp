@@ -1126,6 +1126,33 @@ TEST_F(AppNavigationViewTest, ARemoteNoticeRaisesTheShieldUntilItIsDismissed)
     EXPECT_FALSE(overNoCard());
 }
 
+TEST_F(AppNavigationViewTest, ANoticeWaitsUntilTheOnboardingHasEndedAndShowsNothingUnderIt)
+{
+    BackendStandIn backend;
+    ASSERT_NO_FATAL_FAILURE(serveNotice(backend, QJsonObject{{"id", "tour-notice"},
+                                                             {"title", "Welcome"},
+                                                             {"message", "Have a look around."},
+                                                             {"persistent", false},
+                                                             {"priority", 0}}));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* root = window().contentItem();
+    OnboardingManager& onboarding = services().onboardingManager();
+    onboarding.force(OnboardingManager::Flow::firstRun);
+    NoticeManager& notices = NoticeManager::shared();
+    awaitTask(notices.fetchAndShowNotice(Api::local, QStringLiteral("vistrel"), QStringLiteral("1.0")));
+    ASSERT_TRUE(notices.currentNotice());
+    EXPECT_FALSE(notices.showNotice());
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return findVisibleItem(root, QStringLiteral("onboardingFlow")) != nullptr; }));
+    QTest::qWait(600);
+    EXPECT_EQ(findVisibleText(root, QStringLiteral("Have a look around.")), nullptr) << "under the tour";
+
+    onboarding.completeOnboarding();
+    EXPECT_TRUE(notices.showNotice());
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return findVisibleText(root, QStringLiteral("Have a look around.")) != nullptr; }));
+}
+
 TEST_F(AppNavigationViewTest,
        ARealClickOnTheNoticesButtonOverADiscoverCardDismissesTheNoticeAndNeverReachesTheCard)
 {
