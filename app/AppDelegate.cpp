@@ -172,7 +172,9 @@ void AppDelegate::applicationDidFinishLaunching()
     opener_.setLinkHandler([this](const QUrl& url) { openUrls({url.toString()}); });
     NoticeManager::shared().setUrlOpener([this](const QUrl& url) { opener_.open(url); });
     FeedbackBoardModel::setUrlOpener([this](const QUrl& url) { opener_.open(url); });
-    NoticeManager::shared().setUpdateCheck(launch_.checkForUpdates);
+    // A build without updates shows no notice asking for them.
+    NoticeManager::shared().setUpdateCheck(Updater::shared().canCheckForUpdates() ? launch_.checkForUpdates
+                                                                                  : std::function<void()>());
 
     services_->installImageProviders(engine_);
     // The remote notice's card, from the product module, over the window's content.

@@ -41,6 +41,10 @@ void AppNavigationModel::setShowOnboarding(bool show)
 {
     if (show != showOnboarding_) {
         showOnboarding_ = show;
+        // A notice waits until the onboarding has ended, so nothing shows over or under it.
+        if (notices_) {
+            notices_->setHeld(show);
+        }
         emit showOnboardingChanged();
         updateModal();
     }

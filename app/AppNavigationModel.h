@@ -38,7 +38,8 @@ public:
     void setShowSidebar(bool show);
     double sidebarWidth() const { return sidebarColumnWidth; }
     bool showOnboarding() const { return showOnboarding_; }
-    // Follows the onboarding manager's published value, the present one included.
+    // Follows the onboarding manager's published value, the present one included; holds the notices
+    // while it is true.
     void setShowOnboarding(bool show);
     bool onEditor() const;
     double playerBarLeadingSpacer() const { return showSidebar() ? sidebarColumnWidth + 8 : 0; }

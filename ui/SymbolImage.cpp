@@ -23,6 +23,7 @@ const QHash<QString, QString>& symbolTable()
         {"applelogo", "computer-symbolic"},
         {"arrow.clockwise", "view-refresh-symbolic"},
         {"arrow.counterclockwise", "edit-undo-symbolic"},
+        {"arrow.down.circle", "folder-download-symbolic"},
         {"arrow.down.circle.fill", "folder-download-symbolic"},
         {"arrow.triangle.2.circlepath", "view-refresh-symbolic"},
         {"arrow.trianglehead.clockwise", "view-refresh-symbolic"},

@@ -11,7 +11,9 @@
 #include "CloudFixtureBuilder.h"
 #include "DeepLink.h"
 #include "EventWait.h"
+#include "FeedbackBoardModel.h"
 #include "Fixtures.h"
+#include "HelpMenuActions.h"
 #include "Library.h"
 #include "NoticeManager.h"
 #include "OnboardingManager.h"
@@ -1124,6 +1126,83 @@ TEST_F(AppNavigationViewTest, ARemoteNoticeRaisesTheShieldUntilItIsDismissed)
     notices.dismissCurrentNotice();
     EXPECT_FALSE(shield->isVisible());
     EXPECT_FALSE(overNoCard());
+}
+
+TEST_F(AppNavigationViewTest, ANoticeWaitsUntilTheOnboardingHasEndedAndShowsNothingUnderIt)
+{
+    BackendStandIn backend;
+    ASSERT_NO_FATAL_FAILURE(serveNotice(backend, QJsonObject{{"id", "tour-notice"},
+                                                             {"title", "Welcome"},
+                                                             {"message", "Have a look around."},
+                                                             {"persistent", false},
+                                                             {"priority", 0}}));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* root = window().contentItem();
+    OnboardingManager& onboarding = services().onboardingManager();
+    onboarding.force(OnboardingManager::Flow::firstRun);
+    NoticeManager& notices = NoticeManager::shared();
+    awaitTask(notices.fetchAndShowNotice(Api::local, QStringLiteral("vistrel"), QStringLiteral("1.0")));
+    ASSERT_TRUE(notices.currentNotice());
+    EXPECT_FALSE(notices.showNotice());
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return findVisibleItem(root, QStringLiteral("onboardingFlow")) != nullptr; }));
+    QTest::qWait(600);
+    EXPECT_EQ(findVisibleText(root, QStringLiteral("Have a look around.")), nullptr) << "under the tour";
+
+    onboarding.completeOnboarding();
+    EXPECT_TRUE(notices.showNotice());
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return findVisibleText(root, QStringLiteral("Have a look around.")) != nullptr; }));
+}
+
+TEST_F(AppNavigationViewTest, ALinkNoBrowserTakesIsExplainedInTheWindowWithItsLinkToCopy)
+{
+    presentsAlerts_ = true;
+    browserOpens_ = false;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* root = window().contentItem();
+    const auto answer = [&](const QString& button) {
+        QQuickItem* shown = nullptr;
+        EXPECT_TRUE(processEventsUntil([&] {
+            shown = findVisibleText(root, QStringLiteral("Couldn't Open the Link"))
+                        ? findVisibleText(root, button)
+                        : nullptr;
+            return shown != nullptr;
+        }));
+        if (shown) {
+            click(window(), *shown);
+            EXPECT_TRUE(processEventsUntil([] { return !AlertPresenter::shared()->isShowing(); }));
+        }
+    };
+
+    // Help > Visit Website, with the address to copy.
+    delegate().menuManager().trigger(QStringLiteral("visitWebsite"));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return findVisibleText(root, QStringLiteral("Copy Link")) != nullptr; }));
+    QDir().mkpath(QStringLiteral(VISTREL_SCREENSHOTS_DIR));
+    settledImage().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-link-no-browser.png"));
+    answer(QStringLiteral("Copy Link"));
+    EXPECT_EQ(copied_, QStringList{HelpMenuActions::websiteUrl().toString()});
+
+    // The board's community button and a notice's button go the same way.
+    FeedbackBoardModel().openCommunityPage();
+    answer(QStringLiteral("OK"));
+    BackendStandIn backend;
+    ASSERT_NO_FATAL_FAILURE(serveNotice(backend, QJsonObject{{"id", "guide"},
+                                                             {"title", "Guide"},
+                                                             {"message", "Read it."},
+                                                             {"buttonTitle", "Read the Guide"},
+                                                             {"buttonUrl", "https://example.org/guide"},
+                                                             {"persistent", false},
+                                                             {"priority", 0}}));
+    NoticeManager& notices = NoticeManager::shared();
+    awaitTask(notices.fetchAndShowNotice(Api::local, QStringLiteral("vistrel"), QStringLiteral("1.0")));
+    notices.handleAction();
+    answer(QStringLiteral("Copy Link"));
+    EXPECT_EQ(opened_, QList<QUrl>({HelpMenuActions::websiteUrl(), FeedbackBoardModel::communityUrl(),
+                                    QUrl(QStringLiteral("https://example.org/guide"))}));
+    EXPECT_EQ(copied_, QStringList({HelpMenuActions::websiteUrl().toString(), "https://example.org/guide"}));
+    EXPECT_EQ(shownAlerts_.size(), 3);
 }
 
 TEST_F(AppNavigationViewTest,

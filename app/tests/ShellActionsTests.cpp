@@ -24,7 +24,10 @@ struct Opened {
 TEST(UrlOpenerTest, OnlyWebPagesAndOwnLinksGoAnywhere)
 {
     Opened opened;
-    UrlOpener opener([&](const QUrl& url) { opened.browser.append(url); });
+    UrlOpener opener([&](const QUrl& url) {
+        opened.browser.append(url);
+        return true;
+    });
     opener.setLinkHandler([&](const QUrl& url) { opened.links.append(url); });
     struct Case {
         const char* url;
@@ -54,12 +57,52 @@ TEST(UrlOpenerTest, OnlyAnExistingFolderIsShown)
     ASSERT_TRUE(written.open(QIODevice::WriteOnly));
     written.close();
     QList<QUrl> shown;
-    UrlOpener opener([&](const QUrl& url) { shown.append(url); });
+    UrlOpener opener([&](const QUrl& url) {
+        shown.append(url);
+        return true;
+    });
     EXPECT_FALSE(opener.showFolder(file));
     EXPECT_FALSE(opener.showFolder(folder.filePath(QStringLiteral("missing"))));
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_TRUE(opener.showFolder(folder.path()));
     EXPECT_EQ(shown, QList<QUrl>{QUrl::fromLocalFile(folder.path())});
+}
+
+TEST(UrlOpenerTest, APageNoBrowserTakesIsExplainedWithItsLinkToCopy)
+{
+    const QUrl page(QStringLiteral("https://example.org/vistrel/guide"));
+    struct Case {
+        int button;
+        QStringList copied;
+    };
+    for (const Case& test : {Case{0, {page.toString()}}, Case{1, {}}}) {
+        SCOPED_TRACE(test.button);
+        QList<Alert> alerts;
+        QStringList copied;
+        UrlOpener opener([](const QUrl&) { return false; },
+                         [&](Alert alert) -> QCoro::Task<int> {
+                             alerts.append(alert);
+                             co_return test.button;
+                         },
+                         [&](const QString& text) { copied.append(text); });
+        EXPECT_FALSE(opener.open(page));
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_EQ(alerts[0].messageText, QStringLiteral("Couldn't Open the Link"));
+        EXPECT_TRUE(alerts[0].informativeText.contains(page.toString()));
+        EXPECT_EQ(alerts[0].buttons, QStringList({"Copy Link", "OK"}));
+        EXPECT_EQ(copied, test.copied);
+    }
+
+    // A page the browser took, and a refused address, ask nothing.
+    QList<Alert> alerts;
+    UrlOpener opening([](const QUrl&) { return true; },
+                      [&](Alert alert) -> QCoro::Task<int> {
+                          alerts.append(alert);
+                          co_return 0;
+                      });
+    EXPECT_TRUE(opening.open(page));
+    EXPECT_FALSE(opening.open(QUrl(QStringLiteral("file:///etc/passwd"))));
+    EXPECT_TRUE(alerts.isEmpty());
 }
 
 TEST(CloudAccountAlertTest, EachStatusExplainsWhyWithTheTwoButtons)
@@ -93,7 +136,7 @@ TEST(CloudAccountAlertTest, EachStatusExplainsWhyWithTheTwoButtons)
 TEST(HelpMenuActionsTest, ExtraDebugLoggingFlipsTheSwitchAndExplainsTheRestart)
 {
     Router router(nullptr);
-    UrlOpener opener([](const QUrl&) {});
+    UrlOpener opener([](const QUrl&) { return true; });
     QList<Alert> shown;
     bool stored = true;
     HelpMenuActions actions(router, opener,
@@ -124,7 +167,7 @@ TEST(HelpMenuActionsTest, ReportAProblemEmptiesThePathAndShowsFeedback)
     Router router(nullptr);
     router.navigate(BrowserRoute::library());
     router.push(BrowserRoute::newest());
-    UrlOpener opener([](const QUrl&) {});
+    UrlOpener opener([](const QUrl&) { return true; });
     HelpMenuActions actions(router, opener, [](Alert) -> QCoro::Task<int> { co_return 0; }, {});
     actions.reportProblem();
     EXPECT_TRUE(router.browserRoute().isEmpty());

@@ -88,15 +88,7 @@ protected:
             launch.services = [this]() -> AppServices& { return services(); };
             launch.startUpdates = [](AlertUpdateUserDriver&) {};
             launch.checkForUpdates = [this] { ++updateChecks_; };
-            launch.runAlert = [this](Alert alert) -> QCoro::Task<int> {
-                shownAlerts_.append(alert);
-                if (presentsAlerts_) {
-                    QCoro::Task<int> shown = AlertPresenter::shared()->run(alert);
-                    const int chosen = co_await shown;
-                    co_return chosen;
-                }
-                co_return alertAnswer_;
-            };
+            launch.runAlert = [this](Alert alert) { return runAlert(std::move(alert)); };
             launch.checkForNotices = [](AppServices&) {};
             launch.diagnostics = {[this] { return diagnosticsSwitch_; },
                                   [this](bool enabled) { diagnosticsSwitch_ = enabled; }};
@@ -105,6 +97,18 @@ protected:
             delegate_ = std::make_unique<AppDelegate>(std::move(launch), opener_);
         }
         return *delegate_;
+    }
+
+    QCoro::Task<int> runAlert(Alert alert)
+    {
+        const Alert shown = alert;
+        shownAlerts_.append(shown);
+        if (presentsAlerts_) {
+            QCoro::Task<int> presented = AlertPresenter::shared()->run(shown);
+            const int chosen = co_await presented;
+            co_return chosen;
+        }
+        co_return alertAnswer_;
     }
 
     QStringList logLines(const QString& containing = {})
@@ -121,7 +125,15 @@ protected:
     PlayerManager players_{suite_, screens_};
     RecordingUserAlerts alerts_;
     QList<QUrl> opened_;
-    UrlOpener opener_{[this](const QUrl& url) { opened_.append(url); }};
+    // Whether a browser takes the pages opened.
+    bool browserOpens_ = true;
+    UrlOpener opener_{[this](const QUrl& url) {
+                          opened_.append(url);
+                          return browserOpens_;
+                      },
+                      [this](Alert alert) { return runAlert(std::move(alert)); },
+                      [this](const QString& text) { copied_.append(text); }};
+    QStringList copied_;
     QList<Alert> shownAlerts_;
     int alertAnswer_ = 0;
     // Alerts go to the window's alert host instead of being answered with alertAnswer_.

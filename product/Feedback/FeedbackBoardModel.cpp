@@ -1,16 +1,18 @@
 #include "FeedbackBoardModel.h"
 
+#include "AppLogger.h"
 #include "Clock.h"
 #include "FeedbackManager.h"
 
-#include <QDesktopServices>
 #include <QPointer>
 
 namespace {
 
 FeedbackBoardModel::UrlOpener& urlOpener()
 {
-    static FeedbackBoardModel::UrlOpener opener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    static FeedbackBoardModel::UrlOpener opener = [](const QUrl& url) {
+        AppLogger::warning(QStringLiteral("No opener for ") + url.toString());
+    };
     return opener;
 }
 

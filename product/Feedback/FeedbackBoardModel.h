@@ -39,7 +39,8 @@ public:
     Q_INVOKABLE static QString defaultTitle(const QString& productName);
     Q_INVOKABLE static QStringList defaultDescription();
     static QUrl communityUrl();
-    // How every board opens the community page; the desktop's browser until the host sets its own.
+    // How every board opens the community page: the host's opener; until it sets one the page is
+    // logged and dropped.
     static void setUrlOpener(UrlOpener opener);
 
     OverlayMode overlayMode() const { return overlayMode_; }

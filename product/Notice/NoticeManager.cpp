@@ -5,25 +5,19 @@
 #include "GetNoticesRequest.h"
 #include "GetNoticesResponse.h"
 #include "StandardPreferences.h"
-#include "Updater.h"
 
-#include <QDesktopServices>
 #include <QJsonDocument>
 #include <algorithm>
 
 NoticeManager& NoticeManager::shared()
 {
-    static NoticeManager* const instance = [] {
-        auto* manager = new NoticeManager(standardPreferences());
-        manager->setUpdateCheck([] { Updater::shared().checkForUpdates(); });
-        return manager;
-    }();
+    // The application gives it its opener and, where the build can update, its update check.
+    static NoticeManager* const instance = new NoticeManager(standardPreferences());
     return *instance;
 }
 
 NoticeManager::NoticeManager(Preferences& preferences, QObject* parent)
-    : QObject(parent), preferences_(preferences),
-      opener_([](const QUrl& url) { QDesktopServices::openUrl(url); })
+    : QObject(parent), preferences_(preferences)
 {
 }
 
@@ -35,6 +29,12 @@ void NoticeManager::setUrlOpener(UrlOpener opener)
 void NoticeManager::setUpdateCheck(std::function<void()> check)
 {
     updateCheck_ = std::move(check);
+}
+
+void NoticeManager::setHeld(bool held)
+{
+    held_ = held;
+    setShowNotice(currentNotice_.has_value() && !held_);
 }
 
 QCoro::Task<QList<Notice>> NoticeManager::requestNotices(const QUrl& url, const QString& productId,
@@ -87,13 +87,16 @@ bool NoticeManager::isEligible(const Notice& notice) const
     if (sessionDismissedIds_.contains(notice.id)) {
         return false;
     }
+    if (notice.action == NoticeAction::checkForUpdates && !updateCheck_) {
+        return false;
+    }
     return notice.persistent || !preferences_.get(dismissedNoticeIdsKey).contains(notice.id);
 }
 
 void NoticeManager::present(const Notice& notice)
 {
     setCurrentNotice(notice);
-    setShowNotice(true);
+    setShowNotice(!held_);
 }
 
 void NoticeManager::dismissCurrentNotice()
@@ -145,9 +148,11 @@ void NoticeManager::handleAction()
         const QUrl url(*notice.buttonUrl, QUrl::StrictMode);
         if (url.isValid() && !url.scheme().isEmpty()) {
             // Notices come from outside: only web pages and our own links are opened.
-            if (isOpenableActionUrl(url)) {
+            if (isOpenableActionUrl(url) && opener_) {
                 opener_(url);
                 AppLogger::info(QStringLiteral("Opened notice action URL: ") + *notice.buttonUrl);
+            } else if (isOpenableActionUrl(url)) {
+                AppLogger::warning(QStringLiteral("No opener for notice action URL: ") + *notice.buttonUrl);
             } else {
                 AppLogger::warning(QStringLiteral("Refused notice action URL: ") + *notice.buttonUrl);
             }

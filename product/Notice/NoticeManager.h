@@ -39,9 +39,16 @@ public:
     QList<Notice> notices() const { return notices_; }
     QSet<QString> sessionDismissedIds() const { return sessionDismissedIds_; }
 
+    // Without an opener a notice's address is logged and dropped.
     void setUrlOpener(UrlOpener opener);
-    // What a "checkForUpdates" notice starts: the updater's manual check.
+    // What a "checkForUpdates" notice starts: the updater's manual check. A build that cannot check
+    // sets none, and its update notices are never shown, as their button could only fail.
     void setUpdateCheck(std::function<void()> check);
+
+    // While held (the welcome tour is on the screen) the current notice waits with `showNotice`
+    // false, and it shows once released.
+    void setHeld(bool held);
+    bool isHeld() const { return held_; }
 
     // Never throws: a failure is logged and leaves the state as it was.
     QCoro::Task<void> fetchAndShowNotice(const Api& api, const QString& productId, const QString& appVersion);
@@ -74,4 +81,5 @@ private:
     QSet<QString> sessionDismissedIds_;
     UrlOpener opener_;
     std::function<void()> updateCheck_;
+    bool held_ = false;
 };

@@ -7,6 +7,7 @@
 #include "StandardPreferences.h"
 #include "UpdateController.h"
 #include "UpdateEngine.h"
+#include "UpdateFeed.h"
 #include "UpdaterDelegateImpl.h"
 #include "VersionComparator.h"
 
@@ -51,7 +52,9 @@ Updater& Updater::shared()
 Updater::Updater(Preferences& preferences, UpdateConfiguration configuration, Clock& clock,
                  UpdateUserDriver* userDriver, QObject* parent)
     : QObject(parent), preferences_(preferences), runningVersion_(configuration.version),
-      runningBuild_(configuration.build)
+      runningBuild_(configuration.build),
+      canCheckForUpdates_(configuration.publicKey.has_value() &&
+                          UpdateFeed::isAllowedAddress(configuration.feedUrl))
 {
     AppLogger::debug(QStringLiteral("Initializing update controller"));
     delegate_ = std::make_unique<UpdaterDelegateImpl>(*this);

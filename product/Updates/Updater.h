@@ -49,6 +49,9 @@ public:
 
     void startUpdater();
     Q_INVOKABLE void checkForUpdates();
+    // Whether this build names an allowed update feed and the key its updates are signed with; without
+    // both a check can only end in an error.
+    bool canCheckForUpdates() const { return canCheckForUpdates_; }
 
 signals:
     void isUpdateAvailableChanged();
@@ -67,6 +70,7 @@ private:
     Preferences& preferences_;
     QString runningVersion_;
     QString runningBuild_;
+    bool canCheckForUpdates_ = false;
     bool isUpdateAvailable_ = false;
     std::optional<QString> availableVersion_;
     std::unique_ptr<UpdaterDelegateImpl> delegate_;

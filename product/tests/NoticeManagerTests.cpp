@@ -5,6 +5,7 @@
 #include "NoticeManager.h"
 #include "TemporaryFolderTest.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,11 +36,14 @@ protected:
     }
     ~NoticeManagerTests() override { AppLogger::setSink({}); }
 
-    std::unique_ptr<NoticeManager> makeManager()
+    // `canUpdate` false: a build without an update feed, which sets no update check.
+    std::unique_ptr<NoticeManager> makeManager(bool canUpdate = true)
     {
         auto manager = std::make_unique<NoticeManager>(preferences_);
         manager->setUrlOpener([this](const QUrl& url) { opened_.append(url.toString()); });
-        manager->setUpdateCheck([this] { ++updateChecks_; });
+        if (canUpdate) {
+            manager->setUpdateCheck([this] { ++updateChecks_; });
+        }
         return manager;
     }
 
@@ -265,6 +269,72 @@ TEST_F(NoticeManagerTests, AnUpdateNoticeStartsTheManualCheck)
     manager->handleAction();
     manager->dismissCurrentNotice();
     EXPECT_EQ(updateChecks_, 1);
+}
+
+TEST_F(NoticeManagerTests, AnUpdateNoticeIsNeverShownWhereTheBuildCannotCheck)
+{
+    const QJsonObject update{{"buttonTitle", "Update"}, {"action", "checkForUpdates"}};
+    serve({notice("update", 9, false, update), notice("news", 5), notice("again", 1, true, update)});
+    auto manager = makeManager(false);
+    fetch(*manager);
+    EXPECT_EQ(manager->currentNotice()->id, QStringLiteral("news"));
+    manager->dismissCurrentNotice();
+    EXPECT_FALSE(manager->currentNotice());
+    EXPECT_FALSE(manager->showNotice());
+    EXPECT_EQ(updateChecks_, 0);
+
+    // Where it can, the same list starts with the update notice.
+    preferences_.removeValue(NoticeManager::dismissedNoticeIdsKey.name);
+    auto updating = makeManager();
+    fetch(*updating);
+    EXPECT_EQ(updating->currentNotice()->id, QStringLiteral("update"));
+}
+
+TEST_F(NoticeManagerTests, ANoticeWaitsWhileHeldAndShowsOnceReleased)
+{
+    serve({notice("first", 2), notice("second", 1)});
+    auto manager = makeManager();
+    manager->setHeld(true);
+    fetch(*manager);
+    ASSERT_TRUE(manager->currentNotice());
+    EXPECT_EQ(manager->currentNotice()->id, QStringLiteral("first"));
+    EXPECT_FALSE(manager->showNotice());
+
+    manager->setHeld(false);
+    EXPECT_TRUE(manager->showNotice());
+    // Held again, the card on screen goes until the hold ends, and the notice is not dismissed.
+    manager->setHeld(true);
+    EXPECT_FALSE(manager->showNotice());
+    EXPECT_EQ(manager->currentNotice()->id, QStringLiteral("first"));
+    EXPECT_TRUE(preferences_.get(NoticeManager::dismissedNoticeIdsKey).isEmpty());
+    manager->setHeld(false);
+    manager->dismissCurrentNotice();
+    EXPECT_EQ(manager->currentNotice()->id, QStringLiteral("second"));
+    EXPECT_TRUE(manager->showNotice());
+
+    // Nothing to show: releasing shows nothing.
+    manager->dismissCurrentNotice();
+    manager->setHeld(true);
+    manager->setHeld(false);
+    EXPECT_FALSE(manager->showNotice());
+}
+
+TEST_F(NoticeManagerTests, TheDemoNoticesStayDismissedAcrossLaunchesInABuildWithoutUpdates)
+{
+    QFile demo(QStringLiteral(VISTREL_NOTICES_DEMO_PATH));
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    serve(QJsonDocument::fromJson(demo.readAll()).object().value("notices").toArray());
+    auto manager = makeManager(false);
+    fetch(*manager);
+    ASSERT_TRUE(manager->currentNotice());
+    EXPECT_EQ(manager->currentNotice()->title, QStringLiteral("Welcome to Vistrel"));
+    manager->dismissCurrentNotice();
+    EXPECT_FALSE(manager->currentNotice()) << "the update notice cannot work here";
+
+    auto relaunched = makeManager(false);
+    fetch(*relaunched);
+    EXPECT_FALSE(relaunched->currentNotice());
+    EXPECT_FALSE(relaunched->showNotice());
 }
 
 TEST(NoticeTests, CodingRoundTripsAndLeavesAbsentFieldsOut)

@@ -82,6 +82,9 @@ TEST(SymbolImageTest, MapsNamesToFreedesktopIcons)
 {
     EXPECT_EQ(SymbolImage::themeIconName("chevron.left"), "go-previous-symbolic");
     EXPECT_EQ(SymbolImage::themeIconName("play.fill"), "media-playback-start-symbolic");
+    // The demo notices' symbols.
+    EXPECT_EQ(SymbolImage::themeIconName("arrow.down.circle"), "folder-download-symbolic");
+    EXPECT_EQ(SymbolImage::themeIconName("sparkles"), "starred-symbolic");
     EXPECT_TRUE(SymbolImage::themeIconName("no.such.symbol").isEmpty());
     EXPECT_TRUE(SymbolImage::render("chevron.left", QSize(0, 16), Qt::black).isNull());
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Vistrel.UI
 import Norvane.Core as Core
@@ -17,6 +18,8 @@ Item {
     property color statusColor: Core.Palette.secondaryLabel
     // Whether the main area is a button.
     property bool togglable: true
+    // The help tag over the main area: what a click there does.
+    property string toggleHelp: ""
 
     signal toggle()
     signal expand()
@@ -83,7 +86,16 @@ Item {
                 Item { Layout.fillWidth: true }
             }
 
+            HoverHandler { id: mainHover }
+            // A help tag of the row's own: the shared attached one outlived the panel's items at exit.
+            ToolTip {
+                visible: root.togglable && root.toggleHelp !== "" && mainHover.hovered
+                delay: 1000
+                text: root.toggleHelp
+            }
+
             MouseArea {
+                objectName: "mainButton"
                 anchors.fill: parent
                 enabled: root.togglable
                 onClicked: root.toggle()

@@ -146,6 +146,7 @@ Item {
                         status: display.row.status || ({})
                         isDisabled: display.row.isDisabled === true
                         isExpanded: display.row.isExpanded === true
+                        toggleHelp: display.row.toggleHelp || ""
                         symbol: display.row.isBuiltIn ? "laptopcomputer" : "display"
                         statusColor: display.row.isPlaylistActive ? Core.Palette.controlAccent
                                                                   : Core.Palette.secondaryLabel

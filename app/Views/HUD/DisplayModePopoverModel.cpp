@@ -14,6 +14,18 @@ QString text(const QUuid& id)
 
 } // namespace
 
+QString DisplayModePopoverModel::DisplayRow::toggleHelp() const
+{
+    // A display turned off looks different only by its badge, so the help names the way back.
+    if (isDisabled) {
+        return QObject::tr("Wallpapers are off on this display. Click to turn them on again.");
+    }
+    if (isLastEnabled) {
+        return {};
+    }
+    return QObject::tr("Click to turn wallpapers off on this display.");
+}
+
 DisplayModePopoverModel::DisplayModePopoverModel(PlayerManager& playerManager, QObject* parent)
     : QObject(parent), playerManager_(playerManager)
 {
@@ -108,6 +120,7 @@ QVariantMap DisplayModePopoverModel::displayRow(const QString& id) const
             {QStringLiteral("isShuffled"), display.isShuffled},
             {QStringLiteral("isLastEnabled"), display.isLastEnabled},
             {QStringLiteral("isExpanded"), display.isExpanded},
+            {QStringLiteral("toggleHelp"), display.toggleHelp()},
             {QStringLiteral("status"), StatusLine::of(display.playbackMode, display.isShuffled).toVariant()},
             {QStringLiteral("options"),
              PlaybackModeOptions::rows(PlaybackModeOptions::standard(), display.playbackMode)}};

@@ -34,6 +34,9 @@ public:
         PlaybackMode playbackMode = PlaybackMode::loops(1);
         bool isLastEnabled = false;
         bool isExpanded = false;
+
+        // What a click on the main area does, for its help tag; empty where it does nothing.
+        QString toggleHelp() const;
     };
 
     explicit DisplayModePopoverModel(PlayerManager& playerManager, QObject* parent = nullptr);
@@ -54,7 +57,7 @@ public:
     // "playbackMode" status and "options" of the mirrored queue, for its row and options block.
     QVariantMap mirroredRow() const;
     // One display's row: "name", "isBuiltIn", "isDisabled", "isPlaylistActive", "isShuffled",
-    // "isLastEnabled", "isExpanded", "status", "options"; empty for an unknown id.
+    // "isLastEnabled", "isExpanded", "toggleHelp", "status", "options"; empty for an unknown id.
     Q_INVOKABLE QVariantMap displayRow(const QString& id) const;
 
     Q_INVOKABLE void toggleDisplayMode();

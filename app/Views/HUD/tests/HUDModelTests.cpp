@@ -370,6 +370,36 @@ TEST_F(HUDModelTest, PopoverRowsAndLastEnabled)
     EXPECT_EQ(popover.expandedDisplayID(), studioId);
 }
 
+TEST_F(HUDModelTest, ADisplayRowsHelpNamesWhatAClickDoesAndTheWayBack)
+{
+    start(configuration(DisplayMode::individual, {{studioId, withItems(1)}}),
+          {screen(QStringLiteral("DP-1"), QStringLiteral("Studio"), studioId),
+           screen(QStringLiteral("eDP-1"), QStringLiteral("Built-in"), builtInId, 1280)});
+    DisplayModePopoverModel popover(*players_);
+    HUDDisplayMenuModel menu(*players_);
+    const QString studio = studioId.toString(QUuid::WithoutBraces);
+    const QString builtIn = builtInId.toString(QUuid::WithoutBraces);
+    const auto help = [&](const QString& id) {
+        return popover.displayRow(id).value("toggleHelp").toString();
+    };
+    const QString turnOff = QStringLiteral("Click to turn wallpapers off on this display.");
+    const QString turnOn = QStringLiteral("Wallpapers are off on this display. Click to turn them on again.");
+
+    popover.setInputs(DisplayMode::individual, menu.sortedItems(), players_->configuration());
+    EXPECT_EQ(help(studio), turnOff);
+    EXPECT_EQ(help(builtIn), turnOff);
+
+    // A click turns the display off; its help then says so and how to turn it on again, and the other,
+    // the last one on, offers nothing as its click does nothing.
+    popover.toggleDisplay(studio);
+    ASSERT_TRUE(players_->configuration().individual.value(studioId).isDisabled);
+    popover.setInputs(DisplayMode::individual, menu.sortedItems(), players_->configuration());
+    EXPECT_EQ(help(studio), turnOn);
+    EXPECT_TRUE(help(builtIn).isEmpty());
+    popover.toggleDisplay(studio);
+    EXPECT_FALSE(players_->configuration().individual.value(studioId).isDisabled);
+}
+
 TEST_F(HUDModelTest, PopoverControlsReachTheSuite)
 {
     const QString studio = studioId.toString(QUuid::WithoutBraces);

@@ -215,6 +215,16 @@ TEST_P(HUDPanelScreenshotTest, Panels)
     ASSERT_TRUE(stored().individual.value(deskId).isDisabled);
     shoot(QStringLiteral("panel-disabled"));
 
+    // Over its main area the turned-off display names the way back.
+    const QString turnOn = QStringLiteral("Wallpapers are off on this display. Click to turn them on again.");
+    QTest::mouseMove(
+        &panel(), centre(within(inPanel(QStringLiteral("displayRow:Desk")), QStringLiteral("mainButton"))));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return findVisibleText(panel().contentItem(), turnOn) != nullptr; }));
+    save(settledGrab(panel()),
+         dark() ? QStringLiteral("panel-disabled-help") : QStringLiteral("panel-light-disabled-help"),
+         HUDLayout::rectangles(*view_->rootObject()));
+
     click(inPanel(QStringLiteral("mirroredPlaybackRow")));
     ASSERT_EQ(stored().mode, DisplayMode::mirrored);
     ASSERT_TRUE(
