@@ -18,8 +18,6 @@ class VideoView : public PlayableView {
     Q_OBJECT
 public:
     static constexpr double cappedFrameRate = 30.0;
-    // Enough to decode a 4K loop in real time; one thread per core holds twice the frames for nothing.
-    static constexpr int decoderThreads = 4;
     // Delays before trying an unplayable file again: doubling from the first to the last.
     static constexpr qint64 firstRetryMilliseconds = 1000;
     static constexpr qint64 lastRetryMilliseconds = 60000;
