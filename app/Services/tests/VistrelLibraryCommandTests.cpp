@@ -428,6 +428,50 @@ TEST_F(VistrelLibraryCommandTest, ConcurrentImportsAndListsKeepEveryAcknowledged
     }
 }
 
+// The command-line tools run where no display is, as over ssh or from a timer: no platform plugin is
+// asked for one.
+TEST_F(VistrelLibraryCommandTest, TheToolsRunWithoutADisplay)
+{
+    QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        headless.remove(QString::fromLatin1(name));
+    }
+    struct Case {
+        const char* name;
+        QString program;
+        QStringList arguments;
+        const char* key; // of the JSON answer
+    };
+    const Case cases[] = {
+        {"library count",
+         QStringLiteral(VISTREL_LIBRARY_COMMAND),
+         {QStringLiteral("--root"), root(), QStringLiteral("count")},
+         "count"},
+        {"library list",
+         QStringLiteral(VISTREL_LIBRARY_COMMAND),
+         {QStringLiteral("--root"), root(), QStringLiteral("list")},
+         "vistrels"},
+        {"catalog show",
+         QStringLiteral(VISTREL_CATALOG_COMMAND),
+         {QStringLiteral("--data"), root(), QStringLiteral("show")},
+         "catalog"},
+        {"playlists list", QStringLiteral(VISTREL_PLAYLISTS_COMMAND), {QStringLiteral("list")}, "playlists"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Result result = run(test.program, test.arguments, headless);
+        EXPECT_EQ(result.status, 0) << result.errors.toStdString();
+        EXPECT_TRUE(result.json.contains(QLatin1String(test.key))) << result.errors.toStdString();
+        EXPECT_FALSE(result.errors.contains(QStringLiteral("display"))) << result.errors.toStdString();
+    }
+    // The publish form draws, and says so instead of aborting.
+    const Result form =
+        run(QStringLiteral(VISTREL_LIBRARY_COMMAND),
+            {QStringLiteral("--root"), root(), QStringLiteral("form"), QStringLiteral("x")}, headless);
+    EXPECT_EQ(form.status, 1);
+    EXPECT_TRUE(form.errors.contains(QStringLiteral("needs a display"))) << form.errors.toStdString();
+}
+
 // A damaged store, whether its header is gone or only pages the open does not read are flipped, is moved
 // aside unchanged at the open; the tools say so on standard error and in their answer, and the vistrels'
 // files stay where they were.

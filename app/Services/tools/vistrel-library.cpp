@@ -32,6 +32,8 @@
 #include <QQuickView>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
@@ -265,16 +267,35 @@ QJsonObject run(QStringList rest, int& formResult, std::optional<QString>& damag
     throw SimpleError(QString::fromLatin1(usage));
 }
 
+// Whether the form asked for is the publish form, the only one that draws, after the "--name VALUE"
+// options as run() reads them.
+bool showsForm(int argc, char** argv)
+{
+    int at = 1;
+    while (at + 1 < argc && std::strncmp(argv[at], "--", 2) == 0) {
+        at += 2;
+    }
+    return at < argc && std::strcmp(argv[at], "form") == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    // Every form but the publish form runs without a display (over ssh, from a timer).
+    const bool form = showsForm(argc, argv);
+    if (form && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fputs("vistrel-library: the publish form needs a display, and none is set (DISPLAY)\n", stderr);
+        return 1;
+    }
+    const std::unique_ptr<QCoreApplication> app =
+        form ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     AppLogger::configure(QStringLiteral("com.norvane.Vistrel"), std::nullopt, QStringLiteral("library"));
     try {
         int formResult = -1;
         std::optional<QString> damagedStoreCopy;
-        QJsonObject result = run(app.arguments().mid(1), formResult, damagedStoreCopy);
+        QJsonObject result = run(QCoreApplication::arguments().mid(1), formResult, damagedStoreCopy);
         if (formResult >= 0) {
             return formResult;
         }
