@@ -252,12 +252,10 @@ QCoro::Task<QString> CacheManager::playableURL(PlaylistItem item)
         co_return co_await instead;
     }
     const QString destination = cacheFileURL(item);
-    const std::shared_ptr<Preparation> preparation = preparationOf(item, destination);
     QPointer<CacheManager> self = this;
-    const std::exception_ptr error = co_await preparation->done;
-    if (self) {
-        finished(destination, preparation);
-    }
+    std::exception_ptr error;
+    QCoro::Task<> copy = preparedCopy(item, destination, error);
+    co_await copy;
     if (error) {
         if (!self) {
             std::rethrow_exception(error);
@@ -296,12 +294,10 @@ QCoro::Task<QString> CacheManager::playableInstead(const PlaylistItem& itemArgum
     }
     const QString destination =
         memoryDirectory_ + QLatin1Char('/') + QFileInfo(cacheFileURL(item)).fileName();
-    const std::shared_ptr<Preparation> preparation = preparationOf(item, destination);
     QPointer<CacheManager> self = this;
-    const std::exception_ptr error = co_await preparation->done;
-    if (self) {
-        finished(destination, preparation);
-    }
+    std::exception_ptr error;
+    QCoro::Task<> copy = preparedCopy(item, destination, error);
+    co_await copy;
     if (error) {
         try {
             std::rethrow_exception(error);
@@ -317,9 +313,11 @@ QCoro::Task<QString> CacheManager::playableInstead(const PlaylistItem& itemArgum
     co_return destination;
 }
 
-std::shared_ptr<CacheManager::Preparation> CacheManager::preparationOf(const PlaylistItem& item,
-                                                                       const QString& destination)
+QCoro::Task<> CacheManager::preparedCopy(const PlaylistItem& itemArgument, const QString& destinationArgument,
+                                         std::exception_ptr& error)
 {
+    const PlaylistItem item = itemArgument;
+    const QString destination = destinationArgument;
     std::shared_ptr<Preparation> preparation = inFlight_.value(destination);
     if (!preparation) {
         preparation = std::make_shared<Preparation>();
@@ -329,12 +327,10 @@ std::shared_ptr<CacheManager::Preparation> CacheManager::preparationOf(const Pla
         });
         inFlight_.insert(destination, preparation);
     }
-    return preparation;
-}
-
-void CacheManager::finished(const QString& destination, const std::shared_ptr<Preparation>& preparation)
-{
-    if (inFlight_.value(destination) == preparation) {
+    QPointer<CacheManager> self = this;
+    error = co_await preparation->done;
+    // Forgotten once awaited, unless a newer preparation took its place.
+    if (self && inFlight_.value(destination) == preparation) {
         inFlight_.remove(destination);
     }
 }

@@ -71,10 +71,10 @@ public:
 private:
     struct Preparation;
 
-    // The preparation of `destination` under way, or a new one: every request for it awaits the same.
-    std::shared_ptr<Preparation> preparationOf(const PlaylistItem& item, const QString& destination);
-    // Forgets the preparation once awaited, unless a newer one took its place.
-    void finished(const QString& destination, const std::shared_ptr<Preparation>& preparation);
+    // Awaits the preparation of `destination` under way, or a new one (every request for it awaits the
+    // same); `error` is what it threw.
+    QCoro::Task<> preparedCopy(const PlaylistItem& item, const QString& destination,
+                               std::exception_ptr& error);
     // Runs `work` on a worker thread; the future holds what it threw.
     QFuture<std::exception_ptr> runInPool(std::function<void()> work);
     // The bodies of a request and of a preparation, on a worker thread.
