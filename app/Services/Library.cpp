@@ -54,6 +54,21 @@ Library::Library(DataStore& dataStore, UserAlerts* alerts) : dataStore_(dataStor
         }
     }
     recoverUnfinishedOperations();
+    if (const std::optional<QString> notice = damagedStoreNotice()) {
+        AppLogger::warning(*notice);
+    }
+}
+
+std::optional<QString> Library::damagedStoreNotice() const
+{
+    const std::optional<QString> copy = dataStore_.damagedStoreCopy();
+    if (!copy) {
+        return std::nullopt;
+    }
+    return QStringLiteral(
+               "The local store was damaged and has been moved aside to %1; an empty store took its "
+               "place, so the vistrels it held are no longer listed. Their files are kept in %2")
+        .arg(*copy, QFileInfo(assetsUrl_).absolutePath());
 }
 
 QString Library::file(const QString& folder, const QString& identifier, const QString& suffix) const

@@ -40,6 +40,10 @@ public:
     void setPlaylistManager(PlaylistManager* playlistManager) { playlistManager_ = playlistManager; }
 
     DataStore& dataStore() const { return dataStore_; }
+    // When the store was damaged and moved aside at this open, what became of it and where the files of
+    // the vistrels it held are now (they stay in the library folders; the empty store no longer lists
+    // them). Logged as a warning when the library is made.
+    std::optional<QString> damagedStoreNotice() const;
     QString thumbnailsUrl() const { return thumbnailsUrl_; }
     QString assetsUrl() const { return assetsUrl_; }
     QString cacheDirectory() const { return cacheDirectory_; }

@@ -2,19 +2,27 @@
 
 #include "AppLogger.h"
 #include "FileError.h"
+#include "IdentifierError.h"
+#include "IdentifierValidator.h"
+#include "RegularFile.h"
+#include "RegularFileError.h"
 #include "SimpleError.h"
 #include "URL.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -59,6 +67,8 @@ public:
             ::close(fd_);
         }
     }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
     // Closes now, so a failing close is seen.
     int release()
@@ -73,6 +83,242 @@ private:
 };
 
 const QRegularExpression leftoverName(QStringLiteral("^\\..+\\.(import|save|delete)-[^/]+\\.(new|old)$"));
+const QRegularExpression operationName(QStringLiteral("^(import|save|delete)-(.+)$"));
+
+// The largest journal read: one names a few files and the attributes of one entity.
+constexpr qint64 maximumJournalSize = 4 * 1024 * 1024;
+
+// A folder open for the *at calls, or -1.
+int openFolder(const QString& path)
+{
+    return ::open(native(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+bool existsAt(int folder, const QByteArray& name)
+{
+    struct stat info {};
+    return ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Removes the file `name` in `folder`, or the folder of that name with all it holds, never following a
+// link (a link is removed itself). 0, or the system's reason for the first failure.
+int removeEntry(int folder, const char* name)
+{
+    if (::unlinkat(folder, name, 0) == 0) {
+        return 0;
+    }
+    if (errno != EISDIR && errno != EPERM) {
+        return errno;
+    }
+    const int fd = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    DIR* entries = ::fdopendir(fd);
+    if (!entries) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    int failure = 0;
+    while (const dirent* entry = ::readdir(entries)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) {
+            continue;
+        }
+        const int error = removeEntry(::dirfd(entries), entry->d_name);
+        failure = failure ? failure : error;
+    }
+    ::closedir(entries);
+    if (::unlinkat(folder, name, AT_REMOVEDIR) != 0 && !failure) {
+        failure = errno;
+    }
+    return failure;
+}
+
+// Puts one target back: the former file from aside, else no file where there was none; the staged file
+// goes. Only names inside `folder` are used, so nothing is reached through a link.
+void restoreTarget(int folder, const QByteArray& name, const QByteArray& staged, const QByteArray& aside,
+                   bool existed)
+{
+    if (existsAt(folder, aside)) {
+        ::renameat(folder, aside.constData(), folder, name.constData());
+    } else if (!existed && !staged.isEmpty()) {
+        ::unlinkat(folder, name.constData(), 0);
+    }
+    if (!staged.isEmpty()) {
+        ::unlinkat(folder, staged.constData(), 0);
+    }
+}
+
+// The library folder that holds a journal folder.
+QString libraryRoot(const QString& journalFolder)
+{
+    return QFileInfo(journalFolder).absolutePath();
+}
+
+// A journal as the recovery acts on it, every name checked before anything is moved: each target is a
+// name in one of the library's folders, and each folder is held open as reached from the library root
+// without following a link.
+struct CheckedJournal {
+    struct Target {
+        int folder;
+        QByteArray name;
+        QByteArray staged; // empty for a removal
+        QByteArray aside;
+        bool existed;
+    };
+    std::optional<QJsonObject> entity;
+    std::map<QString, std::unique_ptr<FileDescriptor>> folders; // by path below the root
+    std::vector<Target> targets;
+};
+
+// The components below the library root of a path in a journal. Journals name paths relative to the
+// root; older ones named them absolute, which are taken when they lie lexically inside the root.
+QStringList componentsInside(const QString& root, const QString& path)
+{
+    QString relative = path;
+    if (QDir::isAbsolutePath(path)) {
+        const QString prefix = QDir::cleanPath(root) + QLatin1Char('/');
+        const QString cleaned = QDir::cleanPath(path);
+        if (!cleaned.startsWith(prefix)) {
+            throw SimpleError(QStringLiteral("it names %1, outside the library").arg(path));
+        }
+        relative = cleaned.mid(prefix.size());
+    }
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..") ||
+            part.contains(QChar(0))) {
+            throw SimpleError(QStringLiteral("it names %1, outside the library").arg(path));
+        }
+    }
+    return parts;
+}
+
+// Opens a folder below the root one component at a time, refusing a link at any step.
+int openInside(int root, const QStringList& parts)
+{
+    int current = ::dup(root);
+    for (const QString& part : parts) {
+        if (current < 0) {
+            break;
+        }
+        const int next =
+            ::openat(current, native(part).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(current);
+        current = next;
+    }
+    return current;
+}
+
+// Reads the journal `name` of `operation` and checks every name in it; nothing when it has gone
+// (committed meanwhile). Throws SimpleError saying why it cannot be trusted.
+std::optional<CheckedJournal> readJournal(const QString& journalFolder, const QString& name,
+                                          const QString& operation, const QStringList& libraryFolders)
+{
+    QByteArray bytes;
+    try {
+        bytes = RegularFile(journalFolder, name, maximumJournalSize).readAll();
+    } catch (const RegularFileError& error) {
+        if (error.kind() == RegularFileError::Kind::unreadable && error.errorNumber() == ENOENT) {
+            return std::nullopt;
+        }
+        throw SimpleError(error.localizedDescription());
+    }
+    const QRegularExpressionMatch operationParts = operationName.match(operation);
+    const QString identifier = operationParts.captured(2);
+    try {
+        validateIdentifier(identifier);
+    } catch (const IdentifierError& error) {
+        throw SimpleError(QStringLiteral("its operation names no vistrel: ") + error.localizedDescription());
+    }
+    QJsonParseError parse;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parse);
+    const QJsonObject journal = document.object();
+    if (!document.isObject()) {
+        throw SimpleError(QStringLiteral("it is not a JSON object: ") + parse.errorString());
+    }
+    if (journal.value(QStringLiteral("identifier")).toString() != identifier) {
+        throw SimpleError(QStringLiteral("it names another vistrel than its operation"));
+    }
+    const QJsonValue entity = journal.value(QStringLiteral("entity"));
+    if (!entity.isObject() && !entity.isNull()) {
+        throw SimpleError(QStringLiteral("its entity is not an object"));
+    }
+    const QString root = libraryRoot(journalFolder);
+    QSet<QString> folderNames;
+    for (const QString& folder : libraryFolders) {
+        folderNames.insert(QDir(root).relativeFilePath(QFileInfo(folder).absoluteFilePath()));
+    }
+    const FileDescriptor rootFolder(openFolder(root));
+    if (rootFolder.get() < 0) {
+        throw FileError(FileError::Operation::list, root, errno);
+    }
+    CheckedJournal checked;
+    checked.entity = entity.isObject() ? std::optional(entity.toObject()) : std::nullopt;
+    for (const QJsonValue& value : journal.value(QStringLiteral("targets")).toArray()) {
+        const QJsonObject target = value.toObject();
+        const QStringList parts = componentsInside(root, target.value(QStringLiteral("path")).toString());
+        const QString folder = parts.mid(0, parts.size() - 1).join(QLatin1Char('/'));
+        if (!folderNames.contains(folder)) {
+            throw SimpleError(QStringLiteral("it names %1, which is in none of the library's folders")
+                                  .arg(parts.join(QLatin1Char('/'))));
+        }
+        // The staged and aside names are the target's own, in its folder.
+        const QString prefix = folder + QStringLiteral("/.") + parts.last() + QLatin1Char('.') + operation;
+        const QString staged = target.value(QStringLiteral("staged")).toString();
+        const QString aside = target.value(QStringLiteral("aside")).toString();
+        const auto sameAs = [&](const QString& path, const QString& expected) {
+            return componentsInside(root, path).join(QLatin1Char('/')) == expected;
+        };
+        if ((!staged.isEmpty() && !sameAs(staged, prefix + QStringLiteral(".new"))) ||
+            !sameAs(aside, prefix + QStringLiteral(".old"))) {
+            throw SimpleError(QStringLiteral("its staged or aside name for %1 is not that file's own")
+                                  .arg(parts.join(QLatin1Char('/'))));
+        }
+        std::unique_ptr<FileDescriptor>& held = checked.folders[folder];
+        if (!held) {
+            held = std::make_unique<FileDescriptor>(
+                openInside(rootFolder.get(), parts.mid(0, parts.size() - 1)));
+            if (held->get() < 0) {
+                throw SimpleError(QStringLiteral("its folder %1 is a link or cannot be opened (%2)")
+                                      .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+            }
+        }
+        const CheckedJournal::Target entry{
+            held->get(), native(parts.last()),
+            staged.isEmpty() ? QByteArray() : native(QFileInfo(prefix).fileName() + QStringLiteral(".new")),
+            native(QFileInfo(prefix).fileName() + QStringLiteral(".old")),
+            target.value(QStringLiteral("existed")).toBool()};
+        for (const QByteArray& file : {entry.name, entry.staged, entry.aside}) {
+            struct stat info {};
+            if (!file.isEmpty() &&
+                ::fstatat(entry.folder, file.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(info.st_mode)) {
+                throw SimpleError(QStringLiteral("%1/%2 is a link").arg(folder, QFile::decodeName(file)));
+            }
+        }
+        checked.targets.push_back(entry);
+    }
+    return checked;
+}
+
+// Renames an untrusted journal aside, so that it is kept to look at and never acted on.
+void setAside(const QDir& journals, const QString& name, const QString& why)
+{
+    const QString aside =
+        name + QStringLiteral(".rejected-") +
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss.zzz'Z'"));
+    if (::rename(native(journals.filePath(name)).constData(), native(journals.filePath(aside)).constData()) !=
+        0) {
+        AppLogger::error(QStringLiteral("Leaving an untrusted library journal %1 in place (%2): it could not "
+                                        "be set aside: %3")
+                             .arg(name, why, QString::fromLocal8Bit(std::strerror(errno))));
+        return;
+    }
+    AppLogger::error(QStringLiteral("Set aside the library journal %1 as %2 without acting on it: %3")
+                         .arg(name, aside, why));
+}
 
 QString lockPath(const QString& journalFolder, const QString& identifier)
 {
@@ -292,11 +538,16 @@ void LibraryTransaction::stageRemoval(const QString& target)
 
 void LibraryTransaction::writeJournal(const std::optional<QJsonObject>& formerEntity)
 {
+    // Paths relative to the library folder: a journal names nothing outside it.
+    const QDir root(libraryRoot(journalFolder_));
+    const auto relative = [&root](const QString& path) {
+        return path.isEmpty() ? path : root.relativeFilePath(QFileInfo(path).absoluteFilePath());
+    };
     QJsonArray targets;
     for (const Target& target : targets_) {
-        targets.append(QJsonObject{{QStringLiteral("path"), target.path},
-                                   {QStringLiteral("staged"), target.staged},
-                                   {QStringLiteral("aside"), target.aside},
+        targets.append(QJsonObject{{QStringLiteral("path"), relative(target.path)},
+                                   {QStringLiteral("staged"), relative(target.staged)},
+                                   {QStringLiteral("aside"), relative(target.aside)},
                                    {QStringLiteral("existed"), target.existed}});
     }
     const QJsonObject journal{
@@ -356,8 +607,16 @@ QList<LibraryTransaction::Removal> LibraryTransaction::commit()
     QList<Removal> removals;
     for (const Target& target : targets_) {
         Removal removal{target.path, target.existed, std::nullopt};
-        if (target.movedAside && ::unlink(native(target.aside).constData()) != 0) {
-            removal.error = QString::fromLocal8Bit(std::strerror(errno));
+        if (target.movedAside) {
+            // A folder that stood where the file belongs goes with all it holds.
+            const FileDescriptor folder(openFolder(QFileInfo(target.aside).absolutePath()));
+            const int error =
+                folder.get() < 0
+                    ? errno
+                    : removeEntry(folder.get(), native(QFileInfo(target.aside).fileName()).constData());
+            if (error) {
+                removal.error = QString::fromLocal8Bit(std::strerror(error));
+            }
         }
         removals.append(removal);
     }
@@ -365,25 +624,16 @@ QList<LibraryTransaction::Removal> LibraryTransaction::commit()
     return removals;
 }
 
-void LibraryTransaction::restoreTarget(const QString& path, const QString& staged, const QString& aside,
-                                       bool existed)
-{
-    if (exists(aside)) {
-        ::rename(native(aside).constData(), native(path).constData());
-    } else if (!existed && !staged.isEmpty()) {
-        ::unlink(native(path).constData());
-    }
-    if (!staged.isEmpty()) {
-        ::unlink(native(staged).constData());
-    }
-}
-
 void LibraryTransaction::rollback()
 {
     finished_ = true;
     for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
         if (applied_) {
-            restoreTarget(it->path, it->staged, it->aside, it->existed);
+            const FileDescriptor folder(openFolder(QFileInfo(it->path).absolutePath()));
+            const auto name = [](const QString& path) {
+                return path.isEmpty() ? QByteArray() : native(QFileInfo(path).fileName());
+            };
+            restoreTarget(folder.get(), name(it->path), name(it->staged), name(it->aside), it->existed);
         } else if (!it->staged.isEmpty()) {
             ::unlink(native(it->staged).constData());
         }
@@ -424,25 +674,26 @@ void LibraryTransaction::recover(
             continue;
         }
         const QString path = journals.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        std::optional<CheckedJournal> journal;
+        try {
+            journal = readJournal(journalFolder, name, name.chopped(5), libraryFolders);
+        } catch (const SimpleError& error) {
+            setAside(journals, name, error.localizedDescription());
+            continue;
+        } catch (const Error& error) {
+            AppLogger::error(error);
+            unfinished = true;
+            continue;
+        }
+        if (!journal) {
             continue; // committed meanwhile
         }
-        const QJsonObject journal = QJsonDocument::fromJson(file.readAll()).object();
-        file.close();
         AppLogger::info(QStringLiteral("Rolling back an unfinished library operation: ") + name);
-        const QJsonArray targets = journal.value(QStringLiteral("targets")).toArray();
-        for (auto it = targets.end(); it != targets.begin();) {
-            const QJsonObject target = (--it)->toObject();
-            restoreTarget(target.value(QStringLiteral("path")).toString(),
-                          target.value(QStringLiteral("staged")).toString(),
-                          target.value(QStringLiteral("aside")).toString(),
-                          target.value(QStringLiteral("existed")).toBool());
+        for (auto it = journal->targets.rbegin(); it != journal->targets.rend(); ++it) {
+            restoreTarget(it->folder, it->name, it->staged, it->aside, it->existed);
         }
-        const QJsonValue entity = journal.value(QStringLiteral("entity"));
         try {
-            restoreEntity(journal.value(QStringLiteral("identifier")).toString(),
-                          entity.isObject() ? std::optional(entity.toObject()) : std::nullopt);
+            restoreEntity(identifierOfOperation(name.chopped(5)), journal->entity);
         } catch (const std::exception& error) {
             // The journal stays, so the next open tries again.
             AppLogger::error(error);
@@ -462,8 +713,15 @@ void LibraryTransaction::recover(
         return; // its staged and aside files are still needed
     }
     for (const QString& folder : libraryFolders) {
-        const QDir dir(folder);
-        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        // Held open without following a link, so that nothing outside the library is removed through it.
+        const FileDescriptor held(
+            ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (held.get() < 0) {
+            continue;
+        }
+        // Folders too: a folder that stood where a file belonged goes aside like a file.
+        for (const QString& name :
+             QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
             if (!leftoverName.match(name).hasMatch()) {
                 continue;
             }
@@ -474,7 +732,7 @@ void LibraryTransaction::recover(
                 owned = owned && locks.back() && locks.back()->held();
             }
             if (owned) {
-                QFile::remove(dir.filePath(name));
+                removeEntry(held.get(), native(name).constData());
             }
         }
     }

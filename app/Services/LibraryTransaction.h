@@ -16,7 +16,10 @@ class ManagedObjectContext;
 // the journal commits; the ".old" files go last. For its whole life a transaction holds an exclusive
 // flock on "Library/.journal/<id>.lock", so that another process neither works on the same vistrel nor
 // takes its journal and files for a crash's leftovers. At library open a journal whose owner is gone is
-// rolled back.
+// rolled back. A journal names its files relative to the library folder (the journal folder's parent);
+// one that names anything else, through an absolute path outside it, "..", a link at any step, or a
+// staged or aside name not its target's own, is renamed "<operation>.json.rejected-<UTC time>" and acts on
+// nothing.
 class LibraryTransaction {
 public:
     // `operation` names the journal and the staged files: "import-<id>", "save-<id>", "delete-<id>".
@@ -50,8 +53,10 @@ public:
     void rollback();
 
     // Rolls back every journal in the folder whose transaction no process holds: files as before, and
-    // `restoreEntity` with the identifier and the former attributes (none: delete it). Stray staged or
-    // aside files of no running transaction are removed.
+    // `restoreEntity` with the identifier and the former attributes (none: delete it). Every name of a
+    // journal is checked before anything is moved; a journal that names a file outside `libraryFolders`
+    // is set aside. Stray staged or aside files (or folders) of no running transaction are removed,
+    // without following links.
     static void
     recover(const QString& journalFolder, const QStringList& libraryFolders,
             const std::function<void(const QString&, const std::optional<QJsonObject>&)>& restoreEntity);
@@ -76,7 +81,6 @@ private:
     QString journalPath() const;
     QString sidePath(const QString& target, const QString& kind) const;
     void writeJournal(const std::optional<QJsonObject>& formerEntity);
-    static void restoreTarget(const QString& path, const QString& staged, const QString& aside, bool existed);
     void unlock();
 
     QString journalFolder_;

@@ -140,8 +140,8 @@ const PersistentStore::Layout& PersistentStore::layout(const EntityDescription& 
 void PersistentStore::fail(const QSqlError& error, const QString& what) const
 {
     const QString native = error.nativeErrorCode();
-    const bool damaged =
-        native == QString::number(SQLITE_NOTADB) || native == QString::number(SQLITE_CORRUPT);
+    const int primary = native.toInt() & 0xff; // extended codes carry the primary one in their low byte
+    const bool damaged = !native.isEmpty() && (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT);
     StoreError failure(damaged ? StoreError::Code::corrupt : StoreError::Code::io,
                        damaged ? QStringLiteral("The store file is not a valid database.")
                                : QStringLiteral("The store could not %1.").arg(what),
@@ -246,6 +246,7 @@ void PersistentStore::connect(Access access)
                                 &foldFunction, nullptr, nullptr);
     }
     exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    checkPages();
     if (access == Access::readWrite && path_ != QLatin1String(":memory:")) {
         switchToWriteAheadLog();
     }
@@ -258,6 +259,34 @@ void PersistentStore::connect(Access access)
     } catch (...) {
         rollback();
         throw;
+    }
+}
+
+void PersistentStore::checkPages()
+{
+    if (path_ == QLatin1String(":memory:")) {
+        return;
+    }
+    QSqlQuery query(database_);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("PRAGMA quick_check(10)"))) {
+        fail(query.lastError(), QStringLiteral("check its pages"));
+    }
+    QStringList problems;
+    while (query.next()) {
+        const QString line = query.value(0).toString();
+        if (line != QLatin1String("ok")) {
+            problems.append(line);
+        }
+    }
+    if (query.lastError().isValid()) {
+        fail(query.lastError(), QStringLiteral("check its pages"));
+    }
+    if (!problems.isEmpty()) {
+        StoreError error(StoreError::Code::corrupt, QStringLiteral("The store file is not a valid database."),
+                         QStringLiteral("damaged pages: ") + problems.join(QStringLiteral("; ")));
+        error.setUserInfo(QStringLiteral("path"), path_);
+        throw error;
     }
 }
 
@@ -595,7 +624,8 @@ QList<PersistentStore::Row> PersistentStore::fetchRows(const FetchRequest& reque
     return rows;
 }
 
-QList<QVariantList> PersistentStore::fetchAttributeValues(const FetchRequest& request, const QStringList& keys)
+QList<QVariantList> PersistentStore::fetchAttributeValues(const FetchRequest& request,
+                                                          const QStringList& keys)
 {
     QStringList columns;
     for (const QString& key : keys) {

@@ -92,6 +92,9 @@ private:
     int systemErrno() const;
     void refuseWriteIfReadOnly() const;
     void switchToWriteAheadLog();
+    // Reads every page of the file (SQLite's quick check), so that a damaged one is found at open, before
+    // anything is written to the file, and not by a later read. Throws StoreError (corrupt).
+    void checkPages();
     // Reads the stored model and creates or migrates the schema; inside open()'s transaction.
     void prepareSchema();
     void createSchema();

@@ -212,6 +212,11 @@ CacheManager::CacheManager(const Bundle& bundle, CopyWriter writeCopy, QObject* 
                            "library files")
                 .arg(*unavailableReason_));
     }
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty()) {
+        memoryDirectory_ =
+            QDir(runtime).filePath(QFileInfo(cacheDirectory_).dir().dirName() + QStringLiteral("/cache"));
+    }
     pool_.setMaxThreadCount(preparationThreads);
     logInfo(QStringLiteral("CacheManager initialized"));
     logInfo(QStringLiteral("Cache directory: ") + cacheDirectory_);
@@ -243,9 +248,76 @@ QString CacheManager::temporaryFileURL(const QString& destination) const
 QCoro::Task<QString> CacheManager::playableURL(PlaylistItem item)
 {
     if (unavailableReason_) {
-        co_return libraryFileInstead(item, *unavailableReason_);
+        QCoro::Task<QString> instead = playableInstead(item, *unavailableReason_);
+        co_return co_await instead;
     }
     const QString destination = cacheFileURL(item);
+    QPointer<CacheManager> self = this;
+    std::exception_ptr error;
+    QCoro::Task<> copy = preparedCopy(item, destination, error);
+    co_await copy;
+    if (error) {
+        if (!self) {
+            std::rethrow_exception(error);
+        }
+        const std::optional<QString> why = unwritableReason(error);
+        if (!why) {
+            std::rethrow_exception(error);
+        }
+        QCoro::Task<QString> instead = playableInstead(item, *why);
+        co_return co_await instead;
+    }
+    co_return destination;
+}
+
+QCoro::Task<QString> CacheManager::playableInstead(const PlaylistItem& itemArgument,
+                                                   const QString& whyArgument)
+{
+    const PlaylistItem item = itemArgument;
+    const QString why = whyArgument;
+    if (!VideoEncryption::isScrambled(item.appVersion)) {
+        co_return libraryFileInstead(item, why);
+    }
+    // A scrambled file plays only unscrambled: the copy goes to the session's runtime folder (memory), as
+    // the bundled default needs on a read-only data folder.
+    const auto refused = [&](const QString& elsewhere) {
+        return CacheError::preparationFailed(
+            QStringLiteral("Vistrel %1 cannot be unscrambled: %2; %3").arg(item.vistrelId, why, elsewhere));
+    };
+    if (memoryDirectory_.isEmpty()) {
+        throw refused(QStringLiteral("no runtime folder is set (XDG_RUNTIME_DIR)"));
+    }
+    try {
+        URL::createDirectoryIfNeeded(memoryDirectory_);
+    } catch (const Error& error) {
+        throw refused(error.localizedDescription());
+    }
+    const QString destination =
+        memoryDirectory_ + QLatin1Char('/') + QFileInfo(cacheFileURL(item)).fileName();
+    QPointer<CacheManager> self = this;
+    std::exception_ptr error;
+    QCoro::Task<> copy = preparedCopy(item, destination, error);
+    co_await copy;
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const FileError& failure) {
+            if (self && folderFailure(memoryDirectory_, failure.errorNumber())) {
+                throw refused(failure.localizedDescription());
+            }
+            throw;
+        }
+    }
+    AppLogger::warning(QStringLiteral("[CacheManager]: Playing %1 from a copy in memory at %2: %3")
+                           .arg(item.title, destination, why));
+    co_return destination;
+}
+
+QCoro::Task<> CacheManager::preparedCopy(const PlaylistItem& itemArgument, const QString& destinationArgument,
+                                         std::exception_ptr& error)
+{
+    const PlaylistItem item = itemArgument;
+    const QString destination = destinationArgument;
     std::shared_ptr<Preparation> preparation = inFlight_.value(destination);
     if (!preparation) {
         preparation = std::make_shared<Preparation>();
@@ -256,21 +328,11 @@ QCoro::Task<QString> CacheManager::playableURL(PlaylistItem item)
         inFlight_.insert(destination, preparation);
     }
     QPointer<CacheManager> self = this;
-    const std::exception_ptr error = co_await preparation->done;
+    error = co_await preparation->done;
+    // Forgotten once awaited, unless a newer preparation took its place.
     if (self && inFlight_.value(destination) == preparation) {
         inFlight_.remove(destination);
     }
-    if (error) {
-        if (!self) {
-            std::rethrow_exception(error);
-        }
-        const std::optional<QString> why = unwritableReason(error);
-        if (!why) {
-            std::rethrow_exception(error);
-        }
-        co_return libraryFileInstead(item, *why);
-    }
-    co_return destination;
 }
 
 std::optional<QString> CacheManager::unwritableReason(const std::exception_ptr& error) const
@@ -289,10 +351,6 @@ std::optional<QString> CacheManager::unwritableReason(const std::exception_ptr& 
 QString CacheManager::libraryFileInstead(const PlaylistItem& item, const QString& why)
 {
     const QString source = sourcePath(item);
-    if (VideoEncryption::isScrambled(item.appVersion)) {
-        throw CacheError::preparationFailed(
-            QStringLiteral("Vistrel %1 cannot be unscrambled: %2").arg(item.vistrelId, why));
-    }
     if (!QFileInfo(source).isFile()) {
         throw CacheError::assetNotFound(source);
     }
@@ -433,14 +491,18 @@ void CacheManager::evictUnusedCopies(const PlayerConfiguration& configuration, c
         kept.insert(QFileInfo(it.key()).fileName());
         kept.insert(QFileInfo(it.value()->temporary).fileName());
     }
-    const QStringList files = QDir(cacheDirectory_).entryList(QDir::Files | QDir::Hidden);
-    for (const QString& name : files) {
-        if (kept.contains(name) ||
-            (!copyName().match(name).hasMatch() && !temporaryName().match(name).hasMatch())) {
+    for (const QString& folder : {cacheDirectory_, memoryDirectory_}) {
+        if (folder.isEmpty()) {
             continue;
         }
-        if (QFile::remove(cacheDirectory_ + QLatin1Char('/') + name)) {
-            logInfo(QStringLiteral("Removed unused cached file ") + name);
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+            if (kept.contains(name) ||
+                (!copyName().match(name).hasMatch() && !temporaryName().match(name).hasMatch())) {
+                continue;
+            }
+            if (QFile::remove(folder + QLatin1Char('/') + name)) {
+                logInfo(QStringLiteral("Removed unused cached file ") + name);
+            }
         }
     }
 }

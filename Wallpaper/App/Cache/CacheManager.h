@@ -41,6 +41,9 @@ public:
     ~CacheManager() override;
 
     QString cacheDirectory() const { return cacheDirectory_; }
+    // Where scrambled items are unscrambled while the cache folder takes no copy; empty without a
+    // runtime folder.
+    QString memoryDirectory() const { return memoryDirectory_; }
     // Why the cache has no folder, in words; nothing while it has one.
     std::optional<QString> unavailableReason() const { return unavailableReason_; }
 
@@ -52,7 +55,9 @@ public:
     // another length than the library file, or no video). A copy that still plays is replaced only by a
     // checked one: when the library file cannot be prepared, it is kept and served, and why is logged.
     // When the cache folder cannot take the copy (read-only, no space left), an unscrambled item's
-    // library file itself, with the reason logged. Throws CacheError, VideoEncryptionError, FileError.
+    // library file itself, and a scrambled item's copy in the session's runtime folder
+    // ($XDG_RUNTIME_DIR/<bundle name>/cache, in memory), with the reason logged. Throws CacheError,
+    // VideoEncryptionError, FileError.
     QCoro::Task<QString> playableURL(PlaylistItem item);
 
     // Makes the item's playable copy at `destination` through a temporary file of its own, leaving a
@@ -66,6 +71,10 @@ public:
 private:
     struct Preparation;
 
+    // Awaits the preparation of `destination` under way, or a new one (every request for it awaits the
+    // same); `error` is what it threw.
+    QCoro::Task<> preparedCopy(const PlaylistItem& item, const QString& destination,
+                               std::exception_ptr& error);
     // Runs `work` on a worker thread; the future holds what it threw.
     QFuture<std::exception_ptr> runInPool(std::function<void()> work);
     // The bodies of a request and of a preparation, on a worker thread.
@@ -74,8 +83,9 @@ private:
     void prepareFile(const PlaylistItem& item, const QString& destination, const QString& temporary,
                      bool replace = false) const;
     static void writeCopy(const PlaylistItem& item, const QString& source, const QString& temporary);
-    // The item's library file, to play while the cache cannot take its copy for the reason `why`; a
-    // scrambled file cannot play without one (CacheError).
+    // What plays while the cache folder cannot take the item's copy for the reason `why`: the library
+    // file, or for a scrambled one its copy in the memory folder (CacheError when that cannot be made).
+    QCoro::Task<QString> playableInstead(const PlaylistItem& item, const QString& why);
     static QString libraryFileInstead(const PlaylistItem& item, const QString& why);
     // Why the failure `error` of a preparation is the cache folder's (read-only, full), in words.
     std::optional<QString> unwritableReason(const std::exception_ptr& error) const;
@@ -86,8 +96,9 @@ private:
 
     CopyWriter writeCopy_;
     QString cacheDirectory_;
+    QString memoryDirectory_;
     std::optional<QString> unavailableReason_;
     QThreadPool pool_;
-    // By cache file: the preparation that every request for it awaits.
+    // By copy (in the cache or the memory folder): the preparation that every request for it awaits.
     QHash<QString, std::shared_ptr<Preparation>> inFlight_;
 };

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QThreadPool>
 #include <csignal>
@@ -485,4 +486,181 @@ TEST_F(LibraryOperationTest, UnsafeIdentifiersAndOperationsInProgress)
     EXPECT_EQ(library_->fetchVistrel(QStringLiteral("busy"))->title(), QStringLiteral("Again"));
     library_->deleteVistrel(QStringLiteral("busy"));
     EXPECT_EQ(library_->fetchVistrel(QStringLiteral("busy")), nullptr);
+}
+
+// A planted journal acts only on files inside the library: one that names anything else is set aside
+// with a log line before any file is moved, and the files outside stay as they were. A good journal,
+// of relative names or of the absolute ones older journals hold, is still rolled back.
+TEST_F(LibraryOperationTest, AJournalNamingFilesOutsideTheLibraryIsSetAsideAndActsOnNothing)
+{
+    import(QStringLiteral("rec"), QStringLiteral("Old"), "new video");
+    const QJsonObject former = Library::attributes(*library_->fetchVistrel(QStringLiteral("rec")));
+    const QString library = QDir(root()).filePath(QStringLiteral("Library"));
+    const QString journals = QDir(library).filePath(QStringLiteral(".journal"));
+    const QString asset = library_->assetURL(QStringLiteral("rec"));
+    const QString victim = path(QStringLiteral("outside/victim"));
+    const QString replaced = path(QStringLiteral("outside/replaced"));
+    const QString source = path(QStringLiteral("outside/source"));
+    const QString thumbnails = QDir(library).filePath(QStringLiteral("Thumbnails"));
+    const auto target = [](const QString& path, const QString& staged, const QString& aside, bool existed) {
+        return QJsonObject{{QStringLiteral("path"), path},
+                           {QStringLiteral("staged"), staged},
+                           {QStringLiteral("aside"), aside},
+                           {QStringLiteral("existed"), existed}};
+    };
+    // The two moves a planted journal made: a file put back over another, and a new file removed.
+    const auto outsideMoves = [&](const QString& folder) {
+        return QJsonArray{
+            target(folder + QStringLiteral("/replaced"), QString(), folder + QStringLiteral("/source"), true),
+            target(folder + QStringLiteral("/victim"), folder + QStringLiteral("/staged"),
+                   folder + QStringLiteral("/none"), false)};
+    };
+    const QString oldAside = QStringLiteral("Assets/.rec.mov.import-rec.old");
+    struct Case {
+        const char* name;
+        QJsonArray targets;
+        std::function<void()> plant; // beside the journal
+        bool trusted;
+    };
+    const std::vector<Case> cases{
+        {"absolute paths outside", outsideMoves(path(QStringLiteral("outside"))), {}, false},
+        {"relative paths climbing out", outsideMoves(QStringLiteral("../../outside")), {}, false},
+        {"a climb inside a library folder's path",
+         QJsonArray{target(QStringLiteral("Assets/../../../outside/victim"), QStringLiteral("Assets/x"),
+                           QStringLiteral("Assets/y"), false)},
+         {},
+         false},
+        {"an absolute path climbing out of the library",
+         QJsonArray{target(library + QStringLiteral("/Assets/../../../outside/victim"), QString(),
+                           library + QStringLiteral("/Assets/.victim.import-rec.old"), false)},
+         {},
+         false},
+        {"a library folder that is a link outside",
+         QJsonArray{target(QStringLiteral("Thumbnails/replaced"), QString(),
+                           QStringLiteral("Thumbnails/.replaced.import-rec.old"), true),
+                    target(QStringLiteral("Thumbnails/victim"),
+                           QStringLiteral("Thumbnails/.victim.import-rec.new"),
+                           QStringLiteral("Thumbnails/.victim.import-rec.old"), false)},
+         [&] {
+             ASSERT_TRUE(QDir(thumbnails).removeRecursively());
+             ASSERT_TRUE(QFile::link(path(QStringLiteral("outside")), thumbnails));
+             ASSERT_TRUE(QFile::copy(source, path(QStringLiteral("outside/.replaced.import-rec.old"))));
+         },
+         false},
+        {"an absolute path through that link",
+         QJsonArray{target(thumbnails + QStringLiteral("/victim"),
+                           thumbnails + QStringLiteral("/.victim.import-rec.new"),
+                           thumbnails + QStringLiteral("/.victim.import-rec.old"), false)},
+         [&] {
+             ASSERT_TRUE(QDir(thumbnails).removeRecursively());
+             ASSERT_TRUE(QFile::link(path(QStringLiteral("outside")), thumbnails));
+         },
+         false},
+        {"an aside file that is a link outside",
+         QJsonArray{target(QStringLiteral("Assets/rec.mov"), QString(), oldAside, true)},
+         [&] { ASSERT_TRUE(QFile::link(source, QDir(library).filePath(oldAside))); }, false},
+        {"an aside name that is not the target's own",
+         QJsonArray{
+             target(QStringLiteral("Assets/rec.mov"), QString(), QStringLiteral("Assets/other.mov"), true)},
+         [&] { writeFile(QStringLiteral("data/Library/Assets/other.mov"), "other"); }, false},
+        {"a target outside the library's folders",
+         QJsonArray{
+             target(QStringLiteral("rec.mov"), QString(), QStringLiteral(".rec.mov.import-rec.old"), true)},
+         {},
+         false},
+        {"a good journal of relative names",
+         QJsonArray{target(QStringLiteral("Assets/rec.mov"), QString(), oldAside, true)},
+         [&] { writeFile(QStringLiteral("data/Library/") + oldAside, "old video"); }, true},
+        {"a good journal of absolute names",
+         QJsonArray{target(asset, QString(), QDir(library).filePath(oldAside), true)},
+         [&] { writeFile(QStringLiteral("data/Library/") + oldAside, "old video"); }, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        lines_.clear();
+        writeFile(QStringLiteral("outside/victim"), "victim");
+        writeFile(QStringLiteral("outside/replaced"), "replaced");
+        writeFile(QStringLiteral("outside/source"), "source");
+        writeFile(QStringLiteral("outside/staged"), "staged");
+        if (test.plant) {
+            test.plant();
+        }
+        const QJsonObject journal{
+            {QStringLiteral("identifier"), QStringLiteral("rec")},
+            {QStringLiteral("entity"), test.trusted ? QJsonValue(former) : QJsonValue()},
+            {QStringLiteral("targets"), test.targets}};
+        writeFile(QStringLiteral("data/Library/.journal/import-rec.json"), QJsonDocument(journal).toJson());
+
+        DataStore reopened(DataStore::StorageOption::custom(root()), QStringLiteral("Vistrel"));
+        Library opened(reopened);
+
+        EXPECT_EQ(contents(victim), "victim");
+        EXPECT_EQ(contents(replaced), "replaced");
+        EXPECT_EQ(contents(source), "source");
+        EXPECT_FALSE(QFileInfo::exists(QDir(journals).filePath(QStringLiteral("import-rec.json"))));
+        const QStringList setAside = QDir(journals).entryList({QStringLiteral("import-rec.json.rejected-*")},
+                                                              QDir::Files | QDir::Hidden);
+        EXPECT_NE(opened.fetchVistrel(QStringLiteral("rec")), nullptr);
+        if (test.trusted) {
+            EXPECT_EQ(contents(asset), "old video");
+            EXPECT_TRUE(setAside.isEmpty());
+            EXPECT_EQ(logLines(QStringLiteral("Rolling back an unfinished library operation")).size(), 1);
+        } else {
+            EXPECT_EQ(contents(asset), "new video");
+            EXPECT_EQ(setAside.size(), 1);
+            EXPECT_EQ(logLines(QStringLiteral("Set aside the library journal import-rec.json as ") +
+                               setAside.value(0))
+                          .size(),
+                      1);
+            EXPECT_EQ(logLines(QStringLiteral("Rolling back")).size(), 0);
+        }
+
+        // The next case starts from the imported state.
+        for (const QString& name : setAside) {
+            QFile::remove(QDir(journals).filePath(name));
+        }
+        if (QFileInfo(thumbnails).isSymLink()) {
+            QFile::remove(thumbnails);
+            QDir().mkpath(thumbnails);
+            writeFile(QStringLiteral("data/Library/Thumbnails/rec.heic"), "thumb");
+        }
+        QFile::remove(QDir(library).filePath(QStringLiteral("Assets/other.mov")));
+        QFile::remove(path(QStringLiteral("outside/.replaced.import-rec.old")));
+        writeFile(QStringLiteral("data/Library/Assets/rec.mov"), "new video");
+    }
+}
+
+// What a re-import over a folder puts aside is a folder: the commit removes it, and one left by a killed
+// process goes at the next open, without following the links in it.
+TEST_F(LibraryOperationTest, FoldersPutAsideGoWithoutFollowingTheirLinks)
+{
+    writeFile(QStringLiteral("outside/kept/file"), "kept");
+    writeFile(QStringLiteral("data/Library/Assets/rec.mov/inner/file"), "in the way");
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("outside/kept")),
+                            path(QStringLiteral("data/Library/Assets/rec.mov/inner/link"))));
+    import(QStringLiteral("rec"), QStringLiteral("Rec"), "video");
+    EXPECT_EQ(contents(library_->assetURL(QStringLiteral("rec"))), "video");
+    EXPECT_EQ(contents(path(QStringLiteral("outside/kept/file"))), "kept");
+
+    // Leftovers of operations that no process runs any more: a folder holding links, and a link itself.
+    const QString leftover = QStringLiteral("data/Library/Assets/.rec.mov.import-rec.old");
+    writeFile(leftover + QStringLiteral("/deeper/file"), "old");
+    ASSERT_TRUE(
+        QFile::link(path(QStringLiteral("outside/kept")), path(leftover + QStringLiteral("/deeper/link"))));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("outside/kept/file")),
+                            path(leftover + QStringLiteral("/file-link"))));
+    const QString leftoverLink = QStringLiteral("data/Library/Thumbnails/.rec.heic.save-rec.new");
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("outside/kept")), path(leftoverLink)));
+    {
+        DataStore reopened(DataStore::StorageOption::custom(root()), QStringLiteral("Vistrel"));
+        const Library opened(reopened);
+    }
+    EXPECT_FALSE(QFileInfo(path(leftover)).exists() || QFileInfo(path(leftover)).isSymLink());
+    EXPECT_FALSE(QFileInfo(path(leftoverLink)).isSymLink());
+    EXPECT_EQ(contents(path(QStringLiteral("outside/kept/file"))), "kept");
+    EXPECT_EQ(libraryFiles(),
+              (QStringList{QStringLiteral("Assets/rec.mov"), QStringLiteral("Thumbnails/rec.heic")}));
+    EXPECT_EQ(QDir(path(QStringLiteral("data/Library/Assets")))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("rec.mov")});
 }

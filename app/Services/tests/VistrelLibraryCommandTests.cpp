@@ -12,12 +12,20 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThread>
 #include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
+
+QByteArray contents(const QString& file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
 
 class VistrelLibraryCommandTest : public CatalogTest {
 public:
@@ -27,11 +35,17 @@ public:
         QString errors;
     };
 
-    static Result run(const QString& program, const QStringList& arguments)
+    static QProcessEnvironment offscreen()
     {
-        QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return environment;
+    }
+
+    static Result run(const QString& program, const QStringList& arguments,
+                      const QProcessEnvironment& environment = offscreen())
+    {
+        QProcess process;
         process.setProcessEnvironment(environment);
         process.start(program, arguments);
         EXPECT_TRUE(process.waitForFinished(60000));
@@ -393,8 +407,8 @@ TEST_F(VistrelLibraryCommandTest, ConcurrentImportsAndListsKeepEveryAcknowledged
                 if (importer.exitCode() == 0 && answer.value("imported").toString() == ids[k]) {
                     acknowledged.insert(ids[k], "video of " + ids[k].toUtf8());
                 } else {
-                    ADD_FAILURE() << ids[k].toStdString() << " not imported, exit " << importer.exitCode() << ": "
-                                  << importer.readAllStandardError().toStdString();
+                    ADD_FAILURE() << ids[k].toStdString() << " not imported, exit " << importer.exitCode()
+                                  << ": " << importer.readAllStandardError().toStdString();
                 }
             }
         }
@@ -411,5 +425,166 @@ TEST_F(VistrelLibraryCommandTest, ConcurrentImportsAndListsKeepEveryAcknowledged
         QFile asset(root() + QStringLiteral("/Library/Assets/") + it.key() + QStringLiteral(".mov"));
         EXPECT_TRUE(asset.open(QIODevice::ReadOnly)) << it.key().toStdString();
         EXPECT_EQ(asset.readAll(), it.value()) << it.key().toStdString();
+    }
+}
+
+// The command-line tools run where no display is, as over ssh or from a timer: no platform plugin is
+// asked for one.
+TEST_F(VistrelLibraryCommandTest, TheToolsRunWithoutADisplay)
+{
+    QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        headless.remove(QString::fromLatin1(name));
+    }
+    struct Case {
+        const char* name;
+        QString program;
+        QStringList arguments;
+        const char* key; // of the JSON answer
+    };
+    const Case cases[] = {
+        {"library count",
+         QStringLiteral(VISTREL_LIBRARY_COMMAND),
+         {QStringLiteral("--root"), root(), QStringLiteral("count")},
+         "count"},
+        {"library list",
+         QStringLiteral(VISTREL_LIBRARY_COMMAND),
+         {QStringLiteral("--root"), root(), QStringLiteral("list")},
+         "vistrels"},
+        {"catalog show",
+         QStringLiteral(VISTREL_CATALOG_COMMAND),
+         {QStringLiteral("--data"), root(), QStringLiteral("show")},
+         "catalog"},
+        {"playlists list", QStringLiteral(VISTREL_PLAYLISTS_COMMAND), {QStringLiteral("list")}, "playlists"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Result result = run(test.program, test.arguments, headless);
+        EXPECT_EQ(result.status, 0) << result.errors.toStdString();
+        EXPECT_TRUE(result.json.contains(QLatin1String(test.key))) << result.errors.toStdString();
+        EXPECT_FALSE(result.errors.contains(QStringLiteral("display"))) << result.errors.toStdString();
+    }
+    // The publish form draws, and says so instead of aborting.
+    const Result form =
+        run(QStringLiteral(VISTREL_LIBRARY_COMMAND),
+            {QStringLiteral("--root"), root(), QStringLiteral("form"), QStringLiteral("x")}, headless);
+    EXPECT_EQ(form.status, 1);
+    EXPECT_TRUE(form.errors.contains(QStringLiteral("needs a display"))) << form.errors.toStdString();
+}
+
+// A damaged store, whether its header is gone or only pages the open does not read are flipped, is moved
+// aside unchanged at the open; the tools say so on standard error and in their answer, and the vistrels'
+// files stay where they were.
+TEST_F(VistrelLibraryCommandTest, ADamagedStoreIsMovedAsideAndSaidSoWithTheFilesKept)
+{
+    const QString store = QDir(root()).filePath(QStringLiteral("Vistrel.sqlite"));
+    const auto noise = [&] {
+        QByteArray bytes(8192, Qt::Uninitialized);
+        for (char& byte : bytes) {
+            byte = char(QRandomGenerator::global()->bounded(256));
+        }
+        QFile file(store);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    // The page headers of the vistrels' table and of the catalog's: the schema and the metadata that the
+    // open reads stay sound.
+    const auto flipPages = [&] {
+        QList<qint64> pages;
+        qint64 pageSize = 0;
+        {
+            QSqlDatabase database =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("flip"));
+            database.setDatabaseName(store);
+            ASSERT_TRUE(database.open());
+            QSqlQuery query(database);
+            ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA page_size")) && query.next());
+            pageSize = query.value(0).toLongLong();
+            ASSERT_TRUE(query.exec(
+                QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name IN ('Vistrel', 'Catalog')")));
+            while (query.next()) {
+                pages.append(query.value(0).toLongLong());
+            }
+            query.finish();
+            database.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("flip"));
+        ASSERT_EQ(pages.size(), 2);
+        ASSERT_FALSE(QFileInfo::exists(store + QStringLiteral("-wal")) &&
+                     QFileInfo(store + QStringLiteral("-wal")).size() > 0);
+        QFile file(store);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        for (const qint64 page : pages) {
+            ASSERT_TRUE(file.seek((page - 1) * pageSize));
+            QByteArray header = file.read(8);
+            for (char& byte : header) {
+                byte = char(~byte);
+            }
+            ASSERT_TRUE(file.seek((page - 1) * pageSize));
+            file.write(header);
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        QString program;
+        QStringList arguments;
+    };
+    const std::vector<Case> cases{
+        {"random bytes, library list",
+         noise,
+         QStringLiteral(VISTREL_LIBRARY_COMMAND),
+         {QStringLiteral("--root"), root(), QStringLiteral("list")}},
+        {"flipped pages, library list",
+         flipPages,
+         QStringLiteral(VISTREL_LIBRARY_COMMAND),
+         {QStringLiteral("--root"), root(), QStringLiteral("list")}},
+        {"flipped pages, catalog show",
+         flipPages,
+         QStringLiteral(VISTREL_CATALOG_COMMAND),
+         {QStringLiteral("--data"), root(), QStringLiteral("show")}},
+    };
+    const QString record =
+        writeFile(QStringLiteral("in/rec.json"),
+                  R"({"recordName":"rec1","title":"Kept","appVersion":"3","checksum":"abc"})");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        for (const QString& name : QDir(root()).entryList({QStringLiteral("Vistrel.sqlite*")}, QDir::Files)) {
+            QFile::remove(QDir(root()).filePath(name));
+        }
+        const Result imported =
+            library({QStringLiteral("import"), record, writeFile(QStringLiteral("in/v.mov"), "video"),
+                     writeFile(QStringLiteral("in/t.heic"), "thumb")});
+        ASSERT_EQ(imported.status, 0) << imported.errors.toStdString();
+        const QString asset = QDir(root()).filePath(QStringLiteral("Library/Assets/rec1.mov"));
+        ASSERT_TRUE(QFileInfo::exists(asset));
+        test.damage();
+        QFile damaged(store);
+        ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+        const QByteArray before = damaged.readAll();
+        damaged.close();
+
+        const Result result = run(test.program, test.arguments);
+        EXPECT_EQ(result.status, 0) << result.errors.toStdString();
+        const QString copy = result.json.value(QStringLiteral("damagedStoreCopy")).toString();
+        EXPECT_TRUE(copy.startsWith(store + QStringLiteral(".damaged-"))) << copy.toStdString();
+        QFile moved(copy);
+        ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(moved.readAll(), before) << "the damaged file is kept as it was";
+        EXPECT_TRUE(result.errors.contains(QStringLiteral("warning: The local store was damaged and has been "
+                                                          "moved aside to ") +
+                                           copy))
+            << result.errors.toStdString();
+        EXPECT_TRUE(result.errors.contains(QStringLiteral("Their files are kept in ") +
+                                           QDir(root()).filePath(QStringLiteral("Library"))))
+            << result.errors.toStdString();
+        EXPECT_EQ(contents(asset), "video");
+        if (test.program == QLatin1String(VISTREL_LIBRARY_COMMAND)) {
+            EXPECT_EQ(result.json.value(QStringLiteral("vistrels")).toArray().size(), 0);
+        }
+        // The store in its place is sound and empty.
+        const Result listed = library({QStringLiteral("list")});
+        EXPECT_EQ(listed.status, 0) << listed.errors.toStdString();
+        EXPECT_FALSE(listed.json.contains(QStringLiteral("damagedStoreCopy")));
     }
 }

@@ -2,6 +2,8 @@
 // (the user's, or the folder given with --data), synchronises the catalog from the public database,
 // shows it, seeds the default vistrel from the bundle, or prepares a vistrel's playable copy. Every form
 // prints one JSON object on standard output; a failure prints one line on standard error and exits 1.
+// A damaged store moved aside at the open is named on standard error and in the object
+// ("damagedStoreCopy").
 #include "AppLogger.h"
 #include "BundledDefaultVistrelSeeder.h"
 #include "Catalog.h"
@@ -63,7 +65,8 @@ QJsonObject catalogJson(Catalog* catalog)
             {"pages", pages}};
 }
 
-QJsonObject run(const QStringList& arguments)
+// `damagedStoreCopy` names the store moved aside at this open, if it was.
+QJsonObject run(const QStringList& arguments, std::optional<QString>& damagedStoreCopy)
 {
     QStringList rest = arguments;
     std::optional<QString> dataFolder;
@@ -85,6 +88,10 @@ QJsonObject run(const QStringList& arguments)
                                : DataStore::StorageOption::user(),
                     QStringLiteral("Vistrel"));
     Library library(store);
+    if (const std::optional<QString> notice = library.damagedStoreNotice()) {
+        std::fprintf(stderr, "vistrel-catalog: warning: %s\n", qPrintable(*notice));
+        damagedStoreCopy = store.damagedStoreCopy();
+    }
     if (form == QLatin1String("prepare")) {
         Vistrel* vistrel = library.fetchVistrel(rest[1]);
         if (!vistrel) {
@@ -118,7 +125,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     AppLogger::configure(QStringLiteral("com.norvane.Vistrel"), std::nullopt, QStringLiteral("catalog"));
     try {
-        const QJsonObject result = run(app.arguments().mid(1));
+        std::optional<QString> damagedStoreCopy;
+        QJsonObject result = run(app.arguments().mid(1), damagedStoreCopy);
+        if (damagedStoreCopy) {
+            result.insert(QStringLiteral("damagedStoreCopy"), *damagedStoreCopy);
+        }
         std::fputs(QJsonDocument(result).toJson(QJsonDocument::Compact).constData(), stdout);
         std::fputc('\n', stdout);
         return 0;

@@ -2,7 +2,8 @@
 // --root DIR (the embedded cloud under --cloud DIR for publishing) and imports a downloaded vistrel,
 // saves an editor draft, deletes, lists, counts or publishes vistrels, or shows the publish form. Every
 // form but "form" prints one JSON object on standard output; a failure prints one line on standard
-// error and exits 1.
+// error and exits 1. A damaged store moved aside at the open is named on standard error and in the
+// object ("damagedStoreCopy"); the command goes on with the empty store in its place.
 #include "AnyAsset.h"
 #include "AppLogger.h"
 #include "CloudKitManager.h"
@@ -31,6 +32,8 @@
 #include <QQuickView>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Vistrel_UIPlugin)
 Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
@@ -188,7 +191,8 @@ int showForm(Library& library, SubmissionService& service, const QString& id)
     return 0;
 }
 
-QJsonObject run(QStringList rest, int& formResult)
+// `damagedStoreCopy` names the store moved aside at this open, if it was.
+QJsonObject run(QStringList rest, int& formResult, std::optional<QString>& damagedStoreCopy)
 {
     std::optional<QString> root;
     while (rest.size() >= 2 && rest[0].startsWith(QLatin1String("--"))) {
@@ -208,6 +212,10 @@ QJsonObject run(QStringList rest, int& formResult)
     QDir().mkpath(*root);
     DataStore store(DataStore::StorageOption::custom(*root), QStringLiteral("Vistrel"));
     Library library(store);
+    if (const std::optional<QString> notice = library.damagedStoreNotice()) {
+        std::fprintf(stderr, "vistrel-library: warning: %s\n", qPrintable(*notice));
+        damagedStoreCopy = store.damagedStoreCopy();
+    }
     Preferences standard(QStringLiteral("com.norvane.Vistrel"));
     library.setStandardPreferences(&standard);
     if (form == QLatin1String("import") && rest.size() >= 4) {
@@ -259,17 +267,40 @@ QJsonObject run(QStringList rest, int& formResult)
     throw SimpleError(QString::fromLatin1(usage));
 }
 
+// Whether the form asked for is the publish form, the only one that draws, after the "--name VALUE"
+// options as run() reads them.
+bool showsForm(int argc, char** argv)
+{
+    int at = 1;
+    while (at + 1 < argc && std::strncmp(argv[at], "--", 2) == 0) {
+        at += 2;
+    }
+    return at < argc && std::strcmp(argv[at], "form") == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    // Every form but the publish form runs without a display (over ssh, from a timer).
+    const bool form = showsForm(argc, argv);
+    if (form && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fputs("vistrel-library: the publish form needs a display, and none is set (DISPLAY)\n", stderr);
+        return 1;
+    }
+    const std::unique_ptr<QCoreApplication> app =
+        form ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     AppLogger::configure(QStringLiteral("com.norvane.Vistrel"), std::nullopt, QStringLiteral("library"));
     try {
         int formResult = -1;
-        const QJsonObject result = run(app.arguments().mid(1), formResult);
+        std::optional<QString> damagedStoreCopy;
+        QJsonObject result = run(QCoreApplication::arguments().mid(1), formResult, damagedStoreCopy);
         if (formResult >= 0) {
             return formResult;
+        }
+        if (damagedStoreCopy) {
+            result.insert(QStringLiteral("damagedStoreCopy"), *damagedStoreCopy);
         }
         std::fputs(QJsonDocument(result).toJson(QJsonDocument::Compact).constData(), stdout);
         std::fputc('\n', stdout);

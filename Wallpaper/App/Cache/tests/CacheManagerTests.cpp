@@ -531,24 +531,34 @@ TEST_F(CacheManagerTest, ACacheFolderThatTakesNoCopyLeavesUnscrambledItemsToThei
     }
 }
 
+// On a read-only data folder an unscrambled item plays from its library file, and a scrambled one (the
+// bundled default among them) from its copy in the session's runtime folder; only when that cannot take
+// it either does the item fail, saying both.
 TEST_F(CacheManagerTest, AReadOnlyFolderLeavesUnscrambledItemsToTheirLibraryFiles)
 {
     const QString plain = libraryFile("plain.mp4", "h264.mp4", false);
     const QString scrambled = libraryFile("scrambled.mov", "h264.mp4", true);
     const QString support = path("home/.local/share/VistrelWallpaper");
+    const QString memory = path("runtime/VistrelWallpaper/cache");
     const struct {
         const char* what;
         // The folder made read-only: the cache folder itself, or the one it is to be made in.
         QString folder;
         bool cacheFolderMissing;
+        bool runtimeFolderTakesFiles; // else a file stands where the runtime folder's cache belongs
     } cases[] = {
-        {"a read-only cache folder", cacheFolder(), false},
-        {"a read-only data folder without a cache folder", support, true},
+        {"a read-only cache folder", cacheFolder(), false, true},
+        {"a read-only data folder without a cache folder", support, true, true},
+        {"a read-only cache folder and no runtime folder to take the copy", cacheFolder(), false, false},
     };
     for (const auto& c : cases) {
         manager.reset();
         if (c.cacheFolderMissing) {
             QDir(cacheFolder()).removeRecursively();
+        }
+        QDir(path("runtime/VistrelWallpaper")).removeRecursively();
+        if (!c.runtimeFolderTakesFiles) {
+            writeFile("runtime/VistrelWallpaper", "a file");
         }
         QDir().mkpath(c.folder);
         ASSERT_EQ(::chmod(QFile::encodeName(c.folder).constData(), 0555), 0);
@@ -561,11 +571,20 @@ TEST_F(CacheManagerTest, AReadOnlyFolderLeavesUnscrambledItemsToTheirLibraryFile
             EXPECT_EQ(manager->unavailableReason().has_value(), c.cacheFolderMissing) << c.what;
             EXPECT_EQ(awaitTask(manager->playableURL(item("plain", plain, "2", std::nullopt))), plain)
                 << c.what;
-            EXPECT_TRUE(
-                failure<CacheError>(item("scrambled", scrambled, "3", sha256(Fixtures::path("h264.mp4"))))
-                    .startsWith("Preparation failed: Vistrel scrambled cannot be unscrambled: the cache "
-                                "folder is read-only ("))
-                << c.what;
+            const PlaylistItem unscrambled =
+                item("scrambled", scrambled, "3", sha256(Fixtures::path("h264.mp4")));
+            if (c.runtimeFolderTakesFiles) {
+                const QString copy = awaitTask(manager->playableURL(unscrambled));
+                EXPECT_EQ(QFileInfo(copy).path(), memory) << c.what;
+                EXPECT_EQ(contents(copy), contents(Fixtures::path("h264.mp4"))) << c.what;
+                EXPECT_EQ(awaitTask(manager->playableURL(unscrambled)), copy) << c.what << ": made once";
+            } else {
+                const QString why = failure<CacheError>(unscrambled);
+                EXPECT_TRUE(why.startsWith("Preparation failed: Vistrel scrambled cannot be unscrambled: the "
+                                           "cache folder is read-only ("))
+                    << c.what << ": " << why.toStdString();
+                EXPECT_TRUE(why.contains(memory)) << c.what << ": " << why.toStdString();
+            }
             manager.reset();
         }
         ASSERT_EQ(::chmod(QFile::encodeName(c.folder).constData(), 0700), 0);
@@ -582,6 +601,12 @@ TEST_F(CacheManagerTest, AReadOnlyFolderLeavesUnscrambledItemsToTheirLibraryFile
                 .size(),
             c.cacheFolderMissing ? 1 : 0)
             << c.what;
+        EXPECT_EQ(lines
+                      .filter("[CacheManager]: Playing Title scrambled from a copy in memory at " + memory +
+                              "/scrambled.")
+                      .size(),
+                  c.runtimeFolderTakesFiles ? 2 : 0)
+            << c.what << ": once for each request";
         EXPECT_FALSE(QFileInfo::exists(cacheFolder()) && !cacheEntries().isEmpty()) << c.what;
     }
 }
