@@ -2,10 +2,11 @@
 
 #include "BinaryPropertyListTextScanner.h"
 #include "PropertyListPath.h"
+#include "RegularFile.h"
+#include "RegularFileError.h"
 #include "SaveFileCommit.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QHash>
 #include <QSaveFile>
 #include <QTimeZone>
@@ -590,11 +591,13 @@ QVariant PropertyList::fromData(const QByteArray& data, Format* detected, qsizet
 
 QVariant PropertyList::readFile(const QString& path, Format* detected)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw PropertyListError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    QByteArray data;
+    try {
+        data = RegularFile(path, maximumSize).readAll();
+    } catch (const RegularFileError& error) {
+        throw PropertyListError(error.localizedDescription());
     }
-    return fromData(file.readAll(), detected);
+    return fromData(data, detected);
 }
 
 QByteArray PropertyList::toData(const QVariant& value, Format format)

@@ -2,10 +2,14 @@
 #include "PropertyList.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <plist/plist.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -151,6 +155,45 @@ TEST(PropertyList, RejectsMalformedInput)
     EXPECT_THROW(PropertyList::fromData(QByteArray(100, 'x'), nullptr, 10), PropertyListError);
     EXPECT_THROW(PropertyList::toData(QVariant(), PropertyList::Format::xml), PropertyListError);
     EXPECT_THROW(PropertyList::readFile(QStringLiteral("/nonexistent/file.plist")), PropertyListError);
+}
+
+// What is no regular file of at most the allowed size is refused at once, before anything is read: a FIFO
+// would block the open, a device or a huge file would fill the memory.
+TEST(PropertyList, AFileThatIsNoRegularFileOfTheAllowedSizeIsRefusedAtOnce)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString fifo = folder.filePath(QStringLiteral("fifo.plist"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = folder.filePath(QStringLiteral("zero.plist"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString sparse = folder.filePath(QStringLiteral("sparse.plist"));
+    {
+        QFile file(sparse);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(3) << 30));
+    }
+    const QString directory = folder.filePath(QStringLiteral("folder.plist"));
+    ASSERT_TRUE(QDir().mkpath(directory));
+
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {fifo, QStringLiteral("it is not a regular file")},
+        {zero, QStringLiteral("it is not a regular file")},
+        {sparse, QStringLiteral("it is larger than 67108864 bytes")},
+        {directory, QStringLiteral("it is not a regular file")},
+        {folder.filePath(QStringLiteral("missing.plist")), QStringLiteral("No such file or directory")},
+    };
+    for (const auto& c : cases) {
+        try {
+            PropertyList::readFile(c.path);
+            ADD_FAILURE() << "read " << c.path.toStdString();
+        } catch (const PropertyListError& error) {
+            EXPECT_EQ(error.localizedDescription(), "Could not read " + c.path + ": " + c.reason);
+        }
+    }
 }
 
 // Inputs that made libplist assert, read back wrong, or leak: each is a clear error naming where it is.

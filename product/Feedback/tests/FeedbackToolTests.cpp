@@ -99,7 +99,7 @@ TEST_F(FeedbackToolTests, OnlyRegularFilesOfTheAllowedSizeAreAttached)
     } refused[] = {
         {fifo, "it is not a regular file"}, {"/dev/zero", "it is not a regular file"},
         {zero, "it is not a regular file"}, {path(), "it is not a regular file"},
-        {large, "it is larger than 10 MB"}, {path("missing.txt"), "No such file or directory"},
+        {large, "it is larger than 10000000 bytes"}, {path("missing.txt"), "No such file or directory"},
     };
     for (const auto& one : refused) {
         const qsizetype created = standIn_.feedback().items().size();
