@@ -38,7 +38,7 @@ struct MallocFree {
     void operator()(void* memory) const { free(memory); }
 };
 using MallocPtr = std::unique_ptr<char, MallocFree>;
-using DictIterator = std::unique_ptr<void, MallocFree>;
+using Iterator = std::unique_ptr<void, MallocFree>;
 
 constexpr int maxDepth = 512;
 
@@ -117,7 +117,7 @@ void forEachItem(plist_t dict, const std::function<void(const char* key, plist_t
 {
     plist_dict_iter rawIterator = nullptr;
     plist_dict_new_iter(dict, &rawIterator);
-    const DictIterator iterator(rawIterator);
+    const Iterator iterator(rawIterator);
     for (;;) {
         char* rawKey = nullptr;
         plist_t value = nullptr;
@@ -127,6 +127,23 @@ void forEachItem(plist_t dict, const std::function<void(const char* key, plist_t
             return;
         }
         body(key.get(), value);
+    }
+}
+
+// Calls `body` with each element of an array, in order. libplist's binary reader builds arrays without
+// an index, so reaching an element by its index walks the list from the start each time.
+void forEachElement(plist_t array, const std::function<void(plist_t element)>& body)
+{
+    plist_array_iter rawIterator = nullptr;
+    plist_array_new_iter(array, &rawIterator);
+    const Iterator iterator(rawIterator);
+    for (;;) {
+        plist_t element = nullptr;
+        plist_array_next_item(array, iterator.get(), &element);
+        if (!element) {
+            return;
+        }
+        body(element);
     }
 }
 
@@ -218,12 +235,10 @@ QVariant toVariant(plist_t node, const NodePath& path, int depth, XmlDateNotes* 
     }
     case PLIST_ARRAY: {
         QVariantList list;
-        const uint32_t count = plist_array_get_size(node);
-        list.reserve(count);
-        for (uint32_t i = 0; i < count; ++i) {
-            list.append(toVariant(plist_array_get_item(node, i), NodePath{&path, nullptr, qsizetype(i)},
-                                  depth + 1, notes));
-        }
+        list.reserve(plist_array_get_size(node));
+        forEachElement(node, [&](plist_t element) {
+            list.append(toVariant(element, NodePath{&path, nullptr, list.size()}, depth + 1, notes));
+        });
         return list;
     }
     case PLIST_DICT: {
@@ -429,10 +444,7 @@ private:
             objects_.append(Object{type == PLIST_ARRAY ? arrayType : dictType, {}, {}});
             QList<quint64> refs;
             if (type == PLIST_ARRAY) {
-                const uint32_t count = plist_array_get_size(node);
-                for (uint32_t i = 0; i < count; ++i) {
-                    refs.append(add(plist_array_get_item(node, i)));
-                }
+                forEachElement(node, [&](plist_t element) { refs.append(add(element)); });
             } else {
                 QList<quint64> values;
                 forEachItem(node, [&](const char* key, plist_t value) {
