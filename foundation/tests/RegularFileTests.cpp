@@ -100,7 +100,7 @@ TEST_F(RegularFileTest, TheReasonOfATooLargeFileGivesTheLimit)
         RegularFile file(large, 2000);
         ADD_FAILURE() << "opened";
     } catch (const RegularFileError& error) {
-        EXPECT_EQ(error.localizedDescription(), "Could not read " + large + ": it is larger than 2 KB");
+        EXPECT_EQ(error.localizedDescription(), "Could not read " + large + ": it is larger than 2000 bytes");
     }
 }
 

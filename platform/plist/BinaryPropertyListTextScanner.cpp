@@ -50,24 +50,27 @@ void BinaryPropertyListTextScanner::check()
         malformed();
     }
     offsetTable_ = qsizetype(table);
-    visited_.clear();
-    visit(topObject_, PropertyListPath::Node{}, 0);
+    expanded_.clear();
+    if (visit(topObject_, PropertyListPath::Node{}, 0) > quint64(data_.size())) {
+        tooManyNodes();
+    }
 }
 
-void BinaryPropertyListTextScanner::visit(quint64 object, const PropertyListPath::Node& path, int depth)
+quint64 BinaryPropertyListTextScanner::visit(quint64 object, const PropertyListPath::Node& path, int depth)
 {
     if (depth > maxDepth) {
         throw PropertyListError(QStringLiteral("Property list is nested too deeply"));
     }
-    if (visited_.contains(object)) {
-        return;
+    if (const auto found = expanded_.constFind(object); found != expanded_.constEnd()) {
+        return *found;
     }
-    visited_.insert(object);
+    // A cycle counts one node here; libplist refuses it.
+    expanded_.insert(object, 1);
     const qsizetype offset = objectOffset(object);
     const quint8 type = quint8(data_[offset]) >> 4;
     if (!isList(type) && type != dictionary) {
         text(object, path, false);
-        return;
+        return 1;
     }
     const Sized contents = sizedContents(offset);
     const quint64 references = type == dictionary ? contents.count * 2 : contents.count;
@@ -75,17 +78,25 @@ void BinaryPropertyListTextScanner::visit(quint64 object, const PropertyListPath
         references > quint64(offsetTable_ - contents.start) / quint64(referenceSize_)) {
         malformed();
     }
+    const auto limit = quint64(data_.size());
+    quint64 nodes = 1;
     for (quint64 i = 0; i < contents.count; ++i) {
         const quint64 item = readUnsigned(contents.start + qsizetype(i) * referenceSize_, referenceSize_);
         if (isList(type)) {
-            visit(item, PropertyListPath::Node{&path, nullptr, qsizetype(i)}, depth + 1);
-            continue;
+            nodes += visit(item, PropertyListPath::Node{&path, nullptr, qsizetype(i)}, depth + 1);
+        } else {
+            const quint64 value =
+                readUnsigned(contents.start + qsizetype(contents.count + i) * referenceSize_, referenceSize_);
+            const QString key = text(item, path, true);
+            nodes += 1 + visit(value, PropertyListPath::Node{&path, &key}, depth + 1);
         }
-        const quint64 value =
-            readUnsigned(contents.start + qsizetype(contents.count + i) * referenceSize_, referenceSize_);
-        const QString key = text(item, path, true);
-        visit(value, PropertyListPath::Node{&path, &key}, depth + 1);
+        // Checked as it grows, so the count cannot overflow.
+        if (nodes > limit) {
+            tooManyNodes();
+        }
     }
+    expanded_.insert(object, nodes);
+    return nodes;
 }
 
 QString BinaryPropertyListTextScanner::text(quint64 object, const PropertyListPath::Node& path, bool key)
@@ -175,6 +186,12 @@ quint64 BinaryPropertyListTextScanner::readUnsigned(qsizetype offset, int size) 
         value = (value << 8) | quint8(data_[offset + i]);
     }
     return value;
+}
+
+void BinaryPropertyListTextScanner::tooManyNodes()
+{
+    throw PropertyListError(QStringLiteral(
+        "Property list is malformed: its shared objects expand to more values than it has bytes"));
 }
 
 void BinaryPropertyListTextScanner::malformed()

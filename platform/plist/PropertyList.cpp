@@ -2,10 +2,11 @@
 
 #include "BinaryPropertyListTextScanner.h"
 #include "PropertyListPath.h"
+#include "RegularFile.h"
+#include "RegularFileError.h"
 #include "SaveFileCommit.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QHash>
 #include <QSaveFile>
 #include <QTimeZone>
@@ -37,7 +38,7 @@ struct MallocFree {
     void operator()(void* memory) const { free(memory); }
 };
 using MallocPtr = std::unique_ptr<char, MallocFree>;
-using DictIterator = std::unique_ptr<void, MallocFree>;
+using Iterator = std::unique_ptr<void, MallocFree>;
 
 constexpr int maxDepth = 512;
 
@@ -116,7 +117,7 @@ void forEachItem(plist_t dict, const std::function<void(const char* key, plist_t
 {
     plist_dict_iter rawIterator = nullptr;
     plist_dict_new_iter(dict, &rawIterator);
-    const DictIterator iterator(rawIterator);
+    const Iterator iterator(rawIterator);
     for (;;) {
         char* rawKey = nullptr;
         plist_t value = nullptr;
@@ -126,6 +127,23 @@ void forEachItem(plist_t dict, const std::function<void(const char* key, plist_t
             return;
         }
         body(key.get(), value);
+    }
+}
+
+// Calls `body` with each element of an array, in order. libplist's binary reader builds arrays without
+// an index, so reaching an element by its index walks the list from the start each time.
+void forEachElement(plist_t array, const std::function<void(plist_t element)>& body)
+{
+    plist_array_iter rawIterator = nullptr;
+    plist_array_new_iter(array, &rawIterator);
+    const Iterator iterator(rawIterator);
+    for (;;) {
+        plist_t element = nullptr;
+        plist_array_next_item(array, iterator.get(), &element);
+        if (!element) {
+            return;
+        }
+        body(element);
     }
 }
 
@@ -217,12 +235,10 @@ QVariant toVariant(plist_t node, const NodePath& path, int depth, XmlDateNotes* 
     }
     case PLIST_ARRAY: {
         QVariantList list;
-        const uint32_t count = plist_array_get_size(node);
-        list.reserve(count);
-        for (uint32_t i = 0; i < count; ++i) {
-            list.append(toVariant(plist_array_get_item(node, i), NodePath{&path, nullptr, qsizetype(i)},
-                                  depth + 1, notes));
-        }
+        list.reserve(plist_array_get_size(node));
+        forEachElement(node, [&](plist_t element) {
+            list.append(toVariant(element, NodePath{&path, nullptr, list.size()}, depth + 1, notes));
+        });
         return list;
     }
     case PLIST_DICT: {
@@ -428,10 +444,7 @@ private:
             objects_.append(Object{type == PLIST_ARRAY ? arrayType : dictType, {}, {}});
             QList<quint64> refs;
             if (type == PLIST_ARRAY) {
-                const uint32_t count = plist_array_get_size(node);
-                for (uint32_t i = 0; i < count; ++i) {
-                    refs.append(add(plist_array_get_item(node, i)));
-                }
+                forEachElement(node, [&](plist_t element) { refs.append(add(element)); });
             } else {
                 QList<quint64> values;
                 forEachItem(node, [&](const char* key, plist_t value) {
@@ -590,11 +603,13 @@ QVariant PropertyList::fromData(const QByteArray& data, Format* detected, qsizet
 
 QVariant PropertyList::readFile(const QString& path, Format* detected)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw PropertyListError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    QByteArray data;
+    try {
+        data = RegularFile(path, maximumSize).readAll();
+    } catch (const RegularFileError& error) {
+        throw PropertyListError(error.localizedDescription());
     }
-    return fromData(file.readAll(), detected);
+    return fromData(data, detected);
 }
 
 QByteArray PropertyList::toData(const QVariant& value, Format format)

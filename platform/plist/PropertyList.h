@@ -13,9 +13,13 @@ namespace PropertyList {
 
 enum class Format { xml, binary };
 
+// The largest property list read unless a caller says otherwise.
+constexpr qsizetype maximumSize = 64 * 1024 * 1024;
+
 // Reads either format; throws PropertyListError on malformed input or on more than `maxBytes`.
-QVariant fromData(const QByteArray& data, Format* detected = nullptr, qsizetype maxBytes = 64 * 1024 * 1024);
-// Reads a file; a missing or unreadable file is an error too.
+QVariant fromData(const QByteArray& data, Format* detected = nullptr, qsizetype maxBytes = maximumSize);
+// Reads a regular file of at most maximumSize bytes; anything else (missing, unreadable, a FIFO, a
+// device, a folder, a larger file) is an error too, given at once.
 QVariant readFile(const QString& path, Format* detected = nullptr);
 
 // Throws PropertyListError for a value that has no property-list form (e.g. an invalid QVariant).

@@ -1,6 +1,9 @@
 #include "Preferences.h"
 
 #include "PropertyList.h"
+#include "RegularFile.h"
+#include "RegularFileError.h"
+#include "SaveFileCommit.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -10,9 +13,13 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QThread>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
@@ -56,7 +63,8 @@ public:
         fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ < 0) {
             throw PreferencesError(PreferencesError::Kind::unwritable,
-                                   QStringLiteral("Cannot open the lock file %1").arg(path));
+                                   QStringLiteral("Cannot open the lock file %1: %2")
+                                       .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
         }
         while (::flock(fd_, LOCK_EX) != 0) {
             if (errno != EINTR) {
@@ -225,7 +233,7 @@ Preferences::WriteResult Preferences::write(const QString& key, const QVariant& 
         FileLock lock(lockPath_);
         QMutexLocker guard(&mutex_);
         // Under the lock nobody else renames the file, so an unchanged file need not be parsed again.
-        refreshLocked();
+        refreshLocked(true);
         Contents current = contents_;
         const qint64 revision = current.revisions.value(key);
         if (expectedRevision && *expectedRevision != revision) {
@@ -298,27 +306,42 @@ Preferences::FileState Preferences::fileState() const
             qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
-Preferences::Contents Preferences::readFile() const
+Preferences::Contents Preferences::readFile(bool fileLocked, FileState& state) const
 {
     Contents contents;
     if (!QFile::exists(filePath_)) {
         return contents;
     }
+    // Regular files of a bounded size only: a FIFO, a device or a huge file in the file's place is
+    // refused at once, and set aside whole.
+    QByteArray data;
+    try {
+        data = RegularFile(filePath_, maximumFileSize).readAll();
+    } catch (const RegularFileError& error) {
+        return setAside(error.localizedDescription(), fileLocked, state);
+    }
     QVariant root;
     try {
-        root = PropertyList::readFile(filePath_);
+        root = PropertyList::fromData(data, nullptr, maximumFileSize);
         // Any other root would read as empty and be replaced by the next write.
         if (root.typeId() != QMetaType::QVariantMap) {
             throw PropertyListError(QStringLiteral("The property list is not a dictionary"));
         }
     } catch (const PropertyListError& error) {
-        const QString copy =
-            filePath_ + QStringLiteral(".unreadable-%1").arg(fileState().modifiedNanoseconds);
+        const QString copy = filePath_ + QStringLiteral(".unreadable-%1").arg(state.modifiedNanoseconds);
         contents.unreadableReason =
             QStringLiteral("Preferences file %1 is unreadable (%2); kept a copy at %3")
                 .arg(filePath_, error.localizedDescription(), copy);
         if (!QFile::exists(copy)) {
-            QFile::copy(filePath_, copy);
+            // The bytes read, not the path again: what is there now may be something else.
+            QSaveFile file(copy);
+            if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() ||
+                !commitSaveFile(file)) {
+                contents.unreadableReason =
+                    QStringLiteral(
+                        "Preferences file %1 is unreadable (%2); a copy could not be kept at %3: %4")
+                        .arg(filePath_, error.localizedDescription(), copy, file.errorString());
+            }
             report(contents.unreadableReason);
         }
         return contents;
@@ -335,13 +358,47 @@ Preferences::Contents Preferences::readFile() const
     return contents;
 }
 
-void Preferences::refreshLocked() const
+Preferences::Contents Preferences::setAside(const QString& problem, bool fileLocked, FileState& state) const
 {
-    const FileState now = fileState();
+    Contents contents;
+    const QString aside = filePath_ + QStringLiteral(".unreadable-%1").arg(state.modifiedNanoseconds);
+    QString outcome;
+    try {
+        // Renamed under the lock, and only while the file read is still in place: a file a writer
+        // renamed into place meanwhile is read instead.
+        std::optional<FileLock> lock;
+        if (!fileLocked) {
+            lock.emplace(lockPath_);
+        }
+        const FileState now = fileState();
+        if (now.device != state.device || now.inode != state.inode) {
+            state = now;
+            return readFile(true, state);
+        }
+        if (::renameat2(AT_FDCWD, QFile::encodeName(filePath_).constData(), AT_FDCWD,
+                        QFile::encodeName(aside).constData(), RENAME_NOREPLACE) == 0) {
+            outcome = QStringLiteral("set it aside at %1").arg(aside);
+            state = FileState{};
+        } else {
+            outcome = QStringLiteral("could not set it aside at %1: %2")
+                          .arg(aside, QString::fromLocal8Bit(std::strerror(errno)));
+        }
+    } catch (const PreferencesError& error) {
+        outcome = QStringLiteral("could not set it aside: %1").arg(error.localizedDescription());
+    }
+    contents.unreadableReason =
+        QStringLiteral("Preferences file %1 is unreadable (%2); %3").arg(filePath_, problem, outcome);
+    report(contents.unreadableReason);
+    return contents;
+}
+
+void Preferences::refreshLocked(bool fileLocked) const
+{
+    FileState now = fileState();
     if (loaded_ && now == state_) {
         return;
     }
-    contents_ = readFile();
+    contents_ = readFile(fileLocked, now);
     state_ = now;
     loaded_ = true;
 }

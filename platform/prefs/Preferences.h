@@ -236,9 +236,13 @@ private:
     void keepUndecodable(const QString& key, const Entry& entry, const QStringList& problems) const;
 
     FileState fileState() const;
-    Contents readFile() const;
+    // `state` is the file's as it was before reading; it becomes the state the contents stand for.
+    // `fileLocked`: the caller holds the domain's lock file.
+    Contents readFile(bool fileLocked, FileState& state) const;
+    // Renames what cannot be read (no regular file, or too large) aside; reports it.
+    Contents setAside(const QString& problem, bool fileLocked, FileState& state) const;
     // Re-reads the file when it changed on disk.
-    void refreshLocked() const;
+    void refreshLocked(bool fileLocked = false) const;
     // Keys whose value or revision differ from what was last announced; marks them announced.
     QStringList takeChangesLocked();
     void refresh();

@@ -2,10 +2,14 @@
 #include "PropertyList.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <plist/plist.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -151,6 +155,113 @@ TEST(PropertyList, RejectsMalformedInput)
     EXPECT_THROW(PropertyList::fromData(QByteArray(100, 'x'), nullptr, 10), PropertyListError);
     EXPECT_THROW(PropertyList::toData(QVariant(), PropertyList::Format::xml), PropertyListError);
     EXPECT_THROW(PropertyList::readFile(QStringLiteral("/nonexistent/file.plist")), PropertyListError);
+}
+
+// What is no regular file of at most the allowed size is refused at once, before anything is read: a FIFO
+// would block the open, a device or a huge file would fill the memory.
+TEST(PropertyList, AFileThatIsNoRegularFileOfTheAllowedSizeIsRefusedAtOnce)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString fifo = folder.filePath(QStringLiteral("fifo.plist"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = folder.filePath(QStringLiteral("zero.plist"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString sparse = folder.filePath(QStringLiteral("sparse.plist"));
+    {
+        QFile file(sparse);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(3) << 30));
+    }
+    const QString directory = folder.filePath(QStringLiteral("folder.plist"));
+    ASSERT_TRUE(QDir().mkpath(directory));
+
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {fifo, QStringLiteral("it is not a regular file")},
+        {zero, QStringLiteral("it is not a regular file")},
+        {sparse, QStringLiteral("it is larger than 67108864 bytes")},
+        {directory, QStringLiteral("it is not a regular file")},
+        {folder.filePath(QStringLiteral("missing.plist")), QStringLiteral("No such file or directory")},
+    };
+    for (const auto& c : cases) {
+        try {
+            PropertyList::readFile(c.path);
+            ADD_FAILURE() << "read " << c.path.toStdString();
+        } catch (const PropertyListError& error) {
+            EXPECT_EQ(error.localizedDescription(), "Could not read " + c.path + ": " + c.reason);
+        }
+    }
+}
+
+// A binary list of `levels` arrays, each holding the next one twice, then an integer: a few dozen bytes
+// that libplist, which copies a shared object at every reference, would expand to 2^levels nodes.
+QByteArray doublingArrays(int levels)
+{
+    QByteArray data = QByteArrayLiteral("bplist00");
+    QByteArray offsets;
+    for (int level = 0; level < levels; ++level) {
+        offsets += char(data.size());
+        data += char(0xA2);
+        data += char(level + 1);
+        data += char(level + 1);
+    }
+    offsets += char(data.size());
+    data += QByteArray("\x10\x07", 2);
+    const auto table = quint64(data.size());
+    data += offsets;
+    data += QByteArray(6, '\0');
+    data += char(1); // offset size
+    data += char(1); // reference size
+    for (const quint64 value : {quint64(levels + 1), quint64(0), table}) {
+        for (int shift = 56; shift >= 0; shift -= 8) {
+            data += char((value >> shift) & 0xff);
+        }
+    }
+    return data;
+}
+
+TEST(PropertyList, SharedObjectsThatExpandPastTheListsSizeAreRefused)
+{
+    // Shared a little, it reads: 1 + 2 + 4 + 8 values from a list of more bytes.
+    const QVariant small = PropertyList::fromData(doublingArrays(3));
+    const QVariantList pair{7, 7};
+    const QVariantList four{pair, pair};
+    EXPECT_EQ(small, QVariant(QVariantList{four, four}));
+
+    try {
+        PropertyList::fromData(doublingArrays(40));
+        ADD_FAILURE() << "read";
+    } catch (const PropertyListError& error) {
+        EXPECT_EQ(error.localizedDescription(),
+                  "Property list is malformed: its shared objects expand to more values than it has bytes");
+    }
+}
+
+// Long arrays read whole and in order, and an error in one names its index.
+TEST(PropertyList, LongBinaryArraysReadInOrder)
+{
+    QVariantList items;
+    for (int i = 0; i < 100000; ++i) {
+        items.append(QVariantMap{{QStringLiteral("index"), qint64(i)}});
+    }
+    const QVariant back = PropertyList::fromData(PropertyList::toData(items, PropertyList::Format::binary));
+    EXPECT_EQ(back, QVariant(items));
+
+    // The integer 76543 turned into a keyed-archive UID of the same length, which is refused by its path.
+    QByteArray data = PropertyList::toData(items, PropertyList::Format::binary);
+    const qsizetype at = data.indexOf(QByteArray("\x12\x00\x01\x2a\xff", 5));
+    ASSERT_GE(at, 0);
+    data[at] = char(0x83);
+    try {
+        PropertyList::fromData(data);
+        ADD_FAILURE() << "read";
+    } catch (const PropertyListError& error) {
+        EXPECT_EQ(error.localizedDescription(),
+                  "Property list holds a keyed-archive UID, which is not supported at \"[76543].index\"");
+    }
 }
 
 // Inputs that made libplist assert, read back wrong, or leak: each is a clear error naming where it is.

@@ -7,11 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <gmock/gmock.h>
 #include <limits>
+#include <sys/stat.h>
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -208,6 +211,103 @@ TEST_F(PreferencesTest, AnUnreadableFileIsCopiedAsideAndLosesNothingFurther)
 
     preferences.setValue(QStringLiteral("a"), qint64(1));
     EXPECT_EQ(fileContents().value(QStringLiteral("a")), qint64(1));
+}
+
+// What is no regular file of at most the allowed size is refused at once and renamed aside whole, never
+// copied: a FIFO would block every reader, a device or a huge file would fill the memory and the disk.
+TEST_F(PreferencesTest, AFileThatIsNoRegularFileOfTheAllowedSizeIsSetAsideAtOnceAndLosesNothing)
+{
+    const QString folder = path(QStringLiteral("home/.config/vistrel"));
+    const auto isFifo = [](const QString& aside) {
+        struct stat status {};
+        return ::lstat(QFile::encodeName(aside).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
+    };
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> make;
+        QString reason;
+        std::function<bool(const QString& aside)> kept;
+    } cases[] = {
+        {"a FIFO", [](const QString& at) { ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0600), 0); },
+         QStringLiteral("it is not a regular file"), isFifo},
+        {"a link to /dev/zero",
+         [](const QString& at) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), at)); },
+         QStringLiteral("it is not a regular file"),
+         [](const QString& aside) {
+             return QFileInfo(aside).symLinkTarget() == QStringLiteral("/dev/zero");
+         }},
+        {"a sparse file of 3 GiB",
+         [](const QString& at) {
+             QFile file(at);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(qint64(3) << 30));
+         },
+         QStringLiteral("it is larger than 67108864 bytes"),
+         [](const QString& aside) { return QFileInfo(aside).size() == qint64(3) << 30; }},
+        {"a folder", [](const QString& at) { ASSERT_TRUE(QDir().mkpath(at + QStringLiteral("/inside"))); },
+         QStringLiteral("it is not a regular file"),
+         [](const QString& aside) { return QFileInfo(aside + QStringLiteral("/inside")).isDir(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        c.make(file());
+        problems_.clear();
+
+        Preferences preferences(domain);
+        EXPECT_TRUE(preferences.storedValues().isEmpty());
+        const QString reason = preferences.unreadableReason();
+        const QString expected = QStringLiteral("Preferences file %1 is unreadable (Could not read %1: %2); "
+                                                "set it aside at %1.unreadable-")
+                                     .arg(file(), c.reason);
+        EXPECT_TRUE(reason.startsWith(expected)) << reason.toStdString();
+        EXPECT_EQ(problems_, QStringList{reason});
+
+        const QStringList asides = QDir(folder).entryList({domain + ".plist.unreadable-*"},
+                                                          QDir::AllEntries | QDir::System | QDir::Hidden);
+        ASSERT_EQ(asides.size(), 1);
+        EXPECT_EQ(folder + QLatin1Char('/') + asides[0],
+                  reason.mid(reason.lastIndexOf(QLatin1Char(' ')) + 1));
+        EXPECT_TRUE(c.kept(folder + QLatin1Char('/') + asides[0]));
+
+        // The domain works again, beside what was set aside.
+        preferences.setValue(QStringLiteral("a"), qint64(1));
+        EXPECT_EQ(fileContents().value(QStringLiteral("a")), qint64(1));
+        EXPECT_EQ(Preferences(domain).value(QStringLiteral("a")), qint64(1));
+        EXPECT_TRUE(c.kept(folder + QLatin1Char('/') + asides[0]));
+    }
+}
+
+// A lock file that cannot be opened names the system's reason; both cases fail for root as well.
+TEST_F(PreferencesTest, ALockFileThatCannotBeOpenedNamesTheCause)
+{
+    const QString lock = file() + QStringLiteral(".lock");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        int error;
+    } cases[] = {
+        {"a folder in its place",
+         [&] { makeFolder(QStringLiteral("home/.config/vistrel/") + domain + ".plist.lock"); }, EISDIR},
+        {"a link into a missing folder",
+         [&] { ASSERT_TRUE(QFile::link(path(QStringLiteral("missing/lock")), lock)); }, ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(path(QStringLiteral("home/.config/vistrel"))).removeRecursively();
+        Preferences preferences(domain);
+        c.make();
+        try {
+            preferences.setValue(QStringLiteral("a"), qint64(1));
+            ADD_FAILURE() << "written";
+        } catch (const PreferencesError& error) {
+            EXPECT_EQ(error.localizedDescription(),
+                      QStringLiteral("Cannot open the lock file %1: %2")
+                          .arg(lock, QString::fromLocal8Bit(std::strerror(c.error))));
+        }
+        EXPECT_FALSE(QFile::exists(file()));
+    }
 }
 
 TEST_F(PreferencesTest, AFileWhoseRootIsNoDictionaryIsCopiedAsideAndDamagedRevisionsReadAsNone)

@@ -97,9 +97,9 @@ TEST_F(FeedbackToolTests, OnlyRegularFilesOfTheAllowedSizeAreAttached)
         QString file;
         QString reason;
     } refused[] = {
-        {fifo, "it is not a regular file"}, {"/dev/zero", "it is not a regular file"},
-        {zero, "it is not a regular file"}, {path(), "it is not a regular file"},
-        {large, "it is larger than 10 MB"}, {path("missing.txt"), "No such file or directory"},
+        {fifo, "it is not a regular file"},          {"/dev/zero", "it is not a regular file"},
+        {zero, "it is not a regular file"},          {path(), "it is not a regular file"},
+        {large, "it is larger than 10000000 bytes"}, {path("missing.txt"), "No such file or directory"},
     };
     for (const auto& one : refused) {
         const qsizetype created = standIn_.feedback().items().size();

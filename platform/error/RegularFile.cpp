@@ -1,6 +1,5 @@
 #include "RegularFile.h"
 
-#include "ByteCountFormatter.h"
 #include "RegularFileError.h"
 
 #include <QDir>
@@ -26,9 +25,7 @@ int openRetrying(int folder, const QByteArray& name, int flags)
 
 RegularFileError tooLarge(const QString& path, const QString& form, qint64 maximumSize)
 {
-    return RegularFileError(
-        RegularFileError::Kind::tooLarge, path,
-        form.arg(ByteCountFormatter(ByteCountFormatter::CountStyle::file).string(maximumSize)));
+    return RegularFileError(RegularFileError::Kind::tooLarge, path, form.arg(maximumSize));
 }
 
 } // namespace
@@ -101,7 +98,7 @@ void RegularFile::check()
             throw RegularFileError(RegularFileError::Kind::notRegular, path_,
                                    QStringLiteral("it is not a regular file"));
         }
-        throw tooLarge(path_, QStringLiteral("it is larger than %1"), maximumSize_);
+        throw tooLarge(path_, QStringLiteral("it is larger than %1 bytes"), maximumSize_);
     }
     size_ = status.st_size;
 }
@@ -120,7 +117,7 @@ qint64 RegularFile::read(char* data, qint64 count)
     }
     position_ += got;
     if (position_ > maximumSize_) {
-        throw tooLarge(path_, QStringLiteral("it has grown past %1"), maximumSize_);
+        throw tooLarge(path_, QStringLiteral("it has grown past %1 bytes"), maximumSize_);
     }
     return got;
 }
