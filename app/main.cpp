@@ -2,6 +2,7 @@
 #include "AppLogger.h"
 #include "Bundle.h"
 #include "DeepLink.h"
+#include "DisplayPlatform.h"
 #include "MediaHeapPolicy.h"
 #include "OnboardingManager.h"
 #include "Preferences.h"
@@ -37,6 +38,9 @@ int main(int argc, char** argv)
     MediaHeapPolicy::apply();
     // The editor's video item draws through OpenGL; set before any window exists.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    if (!DisplayPlatform::requireDisplay("Vistrel", argc, argv)) {
+        return 1;
+    }
     QApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Vistrel"));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.norvane.Vistrel"));

@@ -2,6 +2,7 @@
 #include "AlertPresenterUserAlerts.h"
 #include "Appearance.h"
 #include "Clock.h"
+#include "DisplayPlatform.h"
 #include "GalleryChangeCounter.h"
 #include "GalleryDetailVistrels.h"
 #include "GalleryEventLog.h"
@@ -268,6 +269,10 @@ void useDiscoverDataHome(const QTemporaryDir& home, bool thumbnails)
 
 int main(int argc, char** argv)
 {
+    // Screenshots too need a display: the offscreen platform has no OpenGL here and draws the pages blank.
+    if (!DisplayPlatform::requireDisplay("vistrel-gallery", argc, argv)) {
+        return 1;
+    }
     QGuiApplication application(argc, argv);
     application.setApplicationDisplayName(QStringLiteral("Vistrel Gallery"));
     const QStringList pages = allPages();

@@ -3,6 +3,7 @@
 #include "Bundle.h"
 #include "DebugWindow.h"
 #include "DebugWindowLoader.h"
+#include "DisplayPlatform.h"
 #include "HeifImageFormat.h"
 #include "MediaHeapPolicy.h"
 #include "PlayerCoordinator.h"
@@ -20,6 +21,9 @@ int main(int argc, char** argv)
 {
     // The players' decoder threads and frames give back what a removed screen's player held.
     MediaHeapPolicy::apply();
+    if (!DisplayPlatform::requireDisplay("VistrelWallpaper", argc, argv)) {
+        return 1;
+    }
     QApplication application(argc, argv);
     // A background agent: no window keeps it alive, the tray icon does.
     QApplication::setQuitOnLastWindowClosed(false);

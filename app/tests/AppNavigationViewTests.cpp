@@ -42,12 +42,13 @@
 #include <QJsonObject>
 #include <QMimeData>
 #include <QPointer>
-#include <QProcess>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include "ShellQmlPlugins.h"
 
@@ -92,14 +93,35 @@ QRectF sceneRect(const QQuickItem* item)
     return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
 }
 
-// Real pointer input, through the X server.
-void xdo(const QStringList& arguments)
-{
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), arguments);
-    ASSERT_TRUE(xdotool.waitForFinished(10000));
-    ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
-}
+// Real pointer input, through the X server's test extension, from this process: a program started for
+// each move (xdotool) took more than ten seconds to come up beside a busy suite.
+class FakePointer {
+public:
+    FakePointer() : connection_(xcb_connect(nullptr, nullptr)) {}
+    ~FakePointer() { xcb_disconnect(connection_); }
+    FakePointer(const FakePointer&) = delete;
+    FakePointer& operator=(const FakePointer&) = delete;
+
+    void moveTo(int x, int y) { send(XCB_MOTION_NOTIFY, 0, x, y); }
+    void click()
+    {
+        send(XCB_BUTTON_PRESS, 1, 0, 0);
+        send(XCB_BUTTON_RELEASE, 1, 0, 0);
+    }
+
+private:
+    // Returns once the server has taken the event.
+    void send(uint8_t type, uint8_t detail, int x, int y)
+    {
+        ASSERT_EQ(xcb_connection_has_error(connection_), 0);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        xcb_test_fake_input(connection_, type, detail, XCB_CURRENT_TIME, root, static_cast<int16_t>(x),
+                            static_cast<int16_t>(y), 0);
+        free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+
+    xcb_connection_t* connection_;
+};
 
 class AppNavigationViewTest : public ShellServicesTest {
 protected:
@@ -1275,15 +1297,16 @@ TEST_F(AppNavigationViewTest,
 
     // The pointer over the notice's button, moving across the card beneath: nothing lifts.
     const QPoint global = window().mapToGlobal(onButton.toPoint());
+    FakePointer pointer;
     for (int dx : {-6, -2, 2, 6, 0}) {
-        xdo({QStringLiteral("mousemove"), QString::number(global.x() + dx), QString::number(global.y())});
+        pointer.moveTo(global.x() + dx, global.y());
         EXPECT_FALSE(processEventsUntil(promoted, 300)) << "lifted at " << dx;
     }
     ASSERT_TRUE(card) << "the card stays";
     EXPECT_EQ(card->opacity(), 1);
 
     // The click is the button's: the notice goes, and the card's detail does not open.
-    xdo({QStringLiteral("click"), QStringLiteral("1")});
+    pointer.click();
     EXPECT_TRUE(processEventsUntil([&] { return !notices.showNotice(); }));
     EXPECT_EQ(delegate_->router().pathDescription(), pathBefore);
     QTest::qWait(300);
@@ -1293,8 +1316,8 @@ TEST_F(AppNavigationViewTest,
     // fade and the card's springs can take a while.
     EXPECT_TRUE(processEventsUntil(
         [&] {
-            xdo({QStringLiteral("mousemove"), QString::number(global.x() + 3), QString::number(global.y())});
-            xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+            pointer.moveTo(global.x() + 3, global.y());
+            pointer.moveTo(global.x(), global.y());
             return promoted();
         },
         60000))

@@ -7,6 +7,7 @@
 #include "AppObserver.h"
 #include "Appearance.h"
 #include "DeviceInfo.h"
+#include "DisplayPlatform.h"
 #include "SystemPublisher.h"
 #include "WorkspaceExtensions.h"
 
@@ -46,6 +47,8 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    // A command over system sources, over ssh too: without a display it reads them on no screen.
+    DisplayPlatform::useOffscreenWithoutDisplay(argc, argv);
     QGuiApplication application(argc, argv);
     const QStringList arguments = application.arguments().mid(1);
     const QString command = arguments.value(0);

@@ -5,6 +5,7 @@
 // A file that cannot be played at all ends the program with an error; a file that played and then
 // fails (removed, replaced by a broken one) is tried again, as the wallpaper agent does.
 
+#include "DisplayPlatform.h"
 #include "PlayerView.h"
 #include "QuitOnSignals.h"
 #include "ScreenExtensions.h"
@@ -53,6 +54,9 @@ void reportFailures(PlayerView& view, const QString& file)
 
 int main(int argc, char** argv)
 {
+    if (!DisplayPlatform::requireDisplay("vistrel-play", argc, argv)) {
+        return 1;
+    }
     QGuiApplication app(argc, argv);
     const QStringList files = app.arguments().mid(1);
     if (files.isEmpty()) {

@@ -3,6 +3,7 @@
 // wallpapers of a running VistrelWallpaper. --layout writes the screen rectangles of its controls as JSON
 // once the first frame is drawn.
 #include "Appearance.h"
+#include "DisplayPlatform.h"
 #include "HUDEnvironment.h"
 #include "HUDLayout.h"
 #include "PlayerManager.h"
@@ -21,6 +22,9 @@ Q_IMPORT_QML_PLUGIN(Vistrel_ViewsPlugin)
 
 int main(int argc, char* argv[])
 {
+    if (!DisplayPlatform::requireDisplay("vistrel-hud", argc, argv)) {
+        return 1;
+    }
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The HUD bar over a sample page."));
