@@ -748,3 +748,15 @@ TEST_F(EncodeCommand, AnAnamorphicSourceIsWrittenAtItsShownSize)
     const QString aspect = video["sample_aspect_ratio"].toString("1:1");
     EXPECT_TRUE(aspect == "1:1" || aspect == "0:1") << aspect.toStdString();
 }
+
+// The plan names the rate a re-encode is given beside the unscaled target.
+TEST_F(EncodeCommand, ThePlanNamesTheRateTheEncodeUses)
+{
+    const ToolRun plan = encode({"plan", "--quality", "50", Fixtures::path("h264-10s.mp4")});
+    ASSERT_EQ(plan.exitCode, 0) << plan.errors.toStdString();
+    const qint64 target = plan.json["targetBitrate"].toInteger();
+    EXPECT_EQ(plan.json["encodedBitrate"].toInteger(), qint64(0.7 * double(target)));
+    // The encoder's own cap is that rate's, not the target's.
+    EXPECT_TRUE(plan.json["x265Params"].toString().contains(
+        QStringLiteral("vbv-maxrate=%1:").arg(qint64(0.7 * double(target)) * 16 / 1000)));
+}
