@@ -11,7 +11,18 @@ public:
     static EncoderError unreadableTrackProperties();
     static EncoderError unreadableCodecInformation();
     static EncoderError analysisFailed(const QString& planMessage);
-    static EncoderError sourceTooLarge(qint64 width, qint64 height, double frameRate);
+    // `storedSize` and `pixelAspect` (as "64:45") are named when the pixels are not square.
+    static EncoderError sourceTooLarge(qint64 width, qint64 height, double frameRate,
+                                       const QString& storedSize = {}, const QString& pixelAspect = {});
+    static EncoderError sourceTooLong(double duration, qint64 frames);
+    // A display matrix that turns by other than quarter turns (clockwise degrees), or that mirrors.
+    static EncoderError unsupportedTurn(double degrees);
+    static EncoderError mirroredVideo();
+    // `format` names the pixel format, or says what the file states of it.
+    static EncoderError unsupportedPixelFormat(const QString& format);
+    static EncoderError noVideoFrames();
+    // The file's listed samples end past the end of the file: its video stops at `framesEnd` seconds.
+    static EncoderError sourceCutShort(double framesEnd, double duration);
     static EncoderError passthroughReaderFailed(const QString& reason);
     static EncoderError passthroughWriterFailed(const QString& reason);
     static EncoderError passthroughAppendFailed(qint64 appended);

@@ -138,7 +138,9 @@ void KeyframeAlignmentJob::run(const MediaAsset& asset, const QString& outputPat
 {
     const SourceProbe probe = SourceProbe::read(asset, interrupt);
     const bool deep = MediaInfo::probe(asset.path).bitDepth > 8;
-    const QSize stored(probe.storedSize.width() & ~1, probe.storedSize.height() & ~1);
+    // Square pixels, as the wallpaper's re-encode makes them: the copy carries no pixel aspect.
+    const QSize square = probe.squareSize();
+    const QSize stored(square.width() & ~1, square.height() & ~1);
     const bool sideways = probe.rotation == 90 || probe.rotation == 270;
 
     VideoFrameDecoder::Output output;

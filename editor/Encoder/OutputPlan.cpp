@@ -26,5 +26,10 @@ bool OutputPlan::fitsLevel() const
     const qint64 width = evenSize.width();
     const qint64 height = evenSize.height();
     return width <= maxLumaSide && height <= maxLumaSide && width * height <= maxLumaPictureSize &&
-           double(width * height) * frameRate <= maxLumaSampleRate;
+           double(width * height) * frameRate <= maxLumaSampleRate && frameRate <= maxFrameRate;
+}
+
+bool OutputPlan::fitsLength(double duration, qint64 listedFrames) const
+{
+    return duration <= maxDuration && expectedFrameCount <= maxFrameCount && listedFrames <= maxFrameCount;
 }

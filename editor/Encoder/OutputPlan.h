@@ -18,6 +18,17 @@ struct OutputPlan {
     static constexpr qint64 maxLumaPictureSize = 8'912'896;
     static constexpr qint64 maxLumaSide = 8444;
     static constexpr double maxLumaSampleRate = 534'773'760;
+    // HEVC's levels hold every picture for at least 1/300 s, whatever its size.
+    static constexpr double maxFrameRate = 300;
+
+    // The longest video planned: the longest whose size estimate can still pass the larger size limit
+    // of a published video (800,000,000 bytes, a passthrough at full quality), at the lowest target
+    // rate the quality model gives (1,000,000 bit/s) scaled by the smallest codec factor (0.6):
+    // 800,000,000 × 8 ÷ 600,000 ≈ 10,667 s, nearly three hours. No wallpaper needs more, and past it an
+    // encode runs for days.
+    static constexpr double maxDuration = 800'000'000 * 8.0 / (1'000'000 * 0.6);
+    // Its frames at the level's fastest rate.
+    static constexpr qint64 maxFrameCount = qint64(maxDuration * maxFrameRate);
 
     static OutputPlan make(float nominalFrameRate, double duration, const QSize& displaySize);
 
@@ -27,4 +38,7 @@ struct OutputPlan {
     bool isEncodable(double duration) const;
     // Whether the output keeps within that level; a larger one would take gigabytes of memory to encode.
     bool fitsLevel() const;
+    // Whether the duration and the frames, those expected and those the container lists, keep within
+    // the longest video planned.
+    bool fitsLength(double duration, qint64 listedFrames) const;
 };

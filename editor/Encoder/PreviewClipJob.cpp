@@ -61,7 +61,7 @@ void PreviewClipJob::run(const Settings& settings, const Progress& progress)
     VideoFrameDecoder::Output output;
     output.size = stored;
     output.format = AV_PIX_FMT_YUV420P10LE;
-    output.source = VideoFrameDecoder::fillRect(probe.storedSize, stored);
+    output.source = VideoFrameDecoder::fillRect(probe.storedSize, stored, probe.pixelAspect);
     VideoFrameDecoder decoder(settings.asset.path, output, inFile, settings.interrupt);
 
     HevcEncoder::Settings encoding;

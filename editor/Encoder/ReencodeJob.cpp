@@ -20,8 +20,9 @@ HevcEncoder::Settings ReencodeJob::encoderSettings(const Settings& settings)
 {
     HevcEncoder::Settings encoder;
     encoder.backend = settings.backend;
-    // The stored orientation: the display matrix turns it, as it turned the source.
-    encoder.size = QSize(settings.probe.storedSize.width() & ~1, settings.probe.storedSize.height() & ~1);
+    // The stored orientation, in square pixels: the display matrix turns it, as it turned the source.
+    const QSize square = settings.probe.squareSize();
+    encoder.size = QSize(square.width() & ~1, square.height() & ~1);
     encoder.timeBase = settings.probe.timeBase;
     encoder.frameRate = settings.probe.averageFrameRate;
     encoder.bitRate = settings.targetBitrate;

@@ -426,8 +426,17 @@ void VistrelVideoEncoder::applyPlan(const SourceProbe& probe, std::optional<doub
     }
     // Refused before anything is published or encoded.
     if (!plan.fitsLevel()) {
-        throw EncoderError::sourceTooLarge(plan.displaySize.width(), plan.displaySize.height(),
-                                           plan.frameRate);
+        const bool square = probe.pixelAspect.num == probe.pixelAspect.den;
+        throw EncoderError::sourceTooLarge(
+            plan.displaySize.width(), plan.displaySize.height(), plan.frameRate,
+            square ? QString()
+                   : QStringLiteral("%1×%2").arg(probe.storedSize.width()).arg(probe.storedSize.height()),
+            square ? QString()
+                   : QStringLiteral("%1:%2").arg(probe.pixelAspect.num).arg(probe.pixelAspect.den));
+    }
+    if (!plan.fitsLength(probe.duration, probe.frameCount)) {
+        throw EncoderError::sourceTooLong(probe.duration,
+                                          std::max(plan.expectedFrameCount, probe.frameCount));
     }
     const Bitrate bitrate =
         calculateAdaptiveBitrate(float(sourceDataRate.value_or(probe.estimatedDataRate)), sourceAsset_->fileSize(),

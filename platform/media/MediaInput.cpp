@@ -58,6 +58,16 @@ MediaInput::MediaInput(const QString& path, const MediaInterrupt* interrupt)
         fail(isInterrupted() ? QStringLiteral("interrupted") : errorText(found));
     }
     videoStreamIndex_ = av_find_best_stream(context_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    // A cover picture (an attached picture, as sound files carry) is no video; another stream may be.
+    if (videoStreamIndex_ >= 0 && isAttachedPicture(videoStreamIndex_)) {
+        videoStreamIndex_ = -1;
+        for (unsigned i = 0; i < context_->nb_streams && videoStreamIndex_ < 0; ++i) {
+            if (context_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+                !isAttachedPicture(int(i))) {
+                videoStreamIndex_ = int(i);
+            }
+        }
+    }
     if (videoStreamIndex_ < 0) {
         avformat_close_input(&context_);
         fail(QStringLiteral("no video stream"));
@@ -86,6 +96,11 @@ int MediaInput::rotation() const
     }
     const int quarterTurns = static_cast<int>(std::lround(-counterClockwise / 90.0));
     return ((quarterTurns % 4) + 4) % 4 * 90;
+}
+
+bool MediaInput::isAttachedPicture(int stream) const
+{
+    return (context_->streams[stream]->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
 }
 
 bool MediaInput::isInterrupted() const

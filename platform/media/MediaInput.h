@@ -15,7 +15,8 @@ public:
     // Matroska/WebM, AVI and MPEG-TS. The players use the same list.
     static constexpr const char* movieFormats = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mpegts";
 
-    // Throws MediaError when the file cannot be opened, is no movie or holds no video stream. With
+    // Throws MediaError when the file cannot be opened, is no movie or holds no video stream (a cover
+    // picture is none). With
     // `interrupt`, FFmpeg asks it from the first read on, the opening and the stream analysis included;
     // an interrupted opening fails as "interrupted". The interrupt must outlive the input.
     explicit MediaInput(const QString& path, const MediaInterrupt* interrupt = nullptr);
@@ -38,6 +39,7 @@ public:
 
 private:
     bool isInterrupted() const;
+    bool isAttachedPicture(int stream) const;
 
     QString path_;
     const MediaInterrupt* interrupt_;

@@ -8,7 +8,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-StreamDecoder::StreamDecoder(MediaInput& input, int streamIndex) : input_(input), streamIndex_(streamIndex)
+StreamDecoder::StreamDecoder(MediaInput& input, int streamIndex, int threads)
+    : input_(input), streamIndex_(streamIndex)
 {
     AVFormatContext* context = input_.context();
     for (unsigned i = 0; i < context->nb_streams; ++i) {
@@ -28,7 +29,7 @@ StreamDecoder::StreamDecoder(MediaInput& input, int streamIndex) : input_(input)
     }
     avcodec_parameters_to_context(decoder_, stream->codecpar);
     decoder_->pkt_timebase = stream->time_base;
-    decoder_->thread_count = 0;
+    decoder_->thread_count = threads;
     const int opened = avcodec_open2(decoder_, codec, nullptr);
     if (opened < 0) {
         avcodec_free_context(&decoder_);

@@ -10,8 +10,9 @@ struct AVPacket;
 class StreamDecoder {
 public:
     // Throws MediaError when the stream has no decoder that opens. Reads stop when the input's
-    // interrupt is raised.
-    StreamDecoder(MediaInput& input, int streamIndex);
+    // interrupt is raised. `threads` 0 lets the decoder choose; one thread hands out the first frame
+    // without first reading a frame for each of its threads.
+    StreamDecoder(MediaInput& input, int streamIndex, int threads = 0);
     ~StreamDecoder();
     StreamDecoder(const StreamDecoder&) = delete;
     StreamDecoder& operator=(const StreamDecoder&) = delete;

@@ -140,14 +140,15 @@ const AVFrame* VideoFrameDecoder::convert()
     return converted_;
 }
 
-QRect VideoFrameDecoder::fillRect(const QSize& stored, const QSize& target)
+QRect VideoFrameDecoder::fillRect(const QSize& stored, const QSize& target, AVRational pixelAspect)
 {
     if (stored.isEmpty() || target.isEmpty()) {
         return QRect(QPoint(0, 0), stored);
     }
-    const double scale =
-        std::max(double(target.width()) / stored.width(), double(target.height()) / stored.height());
-    const int width = std::min(stored.width(), int(std::lround(target.width() / scale))) & ~1;
+    const double aspect = pixelAspect.num > 0 && pixelAspect.den > 0 ? av_q2d(pixelAspect) : 1.0;
+    const double scale = std::max(double(target.width()) / (stored.width() * aspect),
+                                  double(target.height()) / stored.height());
+    const int width = std::min(stored.width(), int(std::lround(target.width() / scale / aspect))) & ~1;
     const int height = std::min(stored.height(), int(std::lround(target.height() / scale))) & ~1;
     const int x = ((stored.width() - width) / 2) & ~1;
     const int y = ((stored.height() - height) / 2) & ~1;

@@ -44,9 +44,10 @@ public:
     // null at the end. Throws MediaError on a decoding failure or when the job is interrupted.
     const AVFrame* next();
 
-    // Source rectangle of `stored` whose aspect matches `target`, centred: what fills the target
-    // when scaled by the larger ratio. Even offsets and sizes, for chroma-subsampled formats.
-    static QRect fillRect(const QSize& stored, const QSize& target);
+    // Source rectangle of `stored` whose shown aspect matches `target`, centred: what fills the target
+    // when scaled by the larger ratio. A stored pixel is `pixelAspect` as wide as it is high. Even
+    // offsets and sizes, for chroma-subsampled formats.
+    static QRect fillRect(const QSize& stored, const QSize& target, AVRational pixelAspect = {1, 1});
 
 private:
     const AVFrame* convert();

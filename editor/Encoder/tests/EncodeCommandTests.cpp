@@ -8,12 +8,16 @@
 #include "VistrelVideoEncoder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QtEndian>
+#include <cmath>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -376,7 +380,7 @@ TEST_P(EncodeRefusal, FailsWithItsCodeAndLeavesNoFile)
 
 INSTANTIATE_TEST_SUITE_P(Inputs, EncodeRefusal,
                          ::testing::Values(RefusalCase{"no_video", {"encode", "FIXTURE:audio-only.m4a"}, 1},
-                                           RefusalCase{"cut_source", {"encode", "FIXTURE:cut-60.mov"}, 21},
+                                           RefusalCase{"cut_source", {"encode", "FIXTURE:cut-60.mov"}, 14},
                                            RefusalCase{"vaapi_without_device",
                                                        {"encode", "--encoder", "vaapi", "FIXTURE:h264.mp4"},
                                                        20}),
@@ -481,4 +485,278 @@ TEST_F(EncodeCommand, AnEncodeIntoAFullDiskSaysSo)
     EXPECT_EQ(run.json["error"].toObject()["message"].toString(), "No space left on device")
         << printed.toStdString();
     EXPECT_FALSE(run.errors.contains("left: ")) << run.errors.toStdString();
+}
+
+namespace {
+
+// Makes a movie with the ffmpeg command; the arguments end with the output file.
+bool makeMovie(const QStringList& arguments)
+{
+    QString errors;
+    int exitCode = -1;
+    runProgram("ffmpeg", QStringList{"-nostdin", "-hide_banner", "-loglevel", "error", "-y"} + arguments,
+               &errors, &exitCode);
+    EXPECT_EQ(exitCode, 0) << errors.toStdString();
+    return exitCode == 0;
+}
+
+quint32 readBig(const QByteArray& bytes, qsizetype at)
+{
+    return qFromBigEndian<quint32>(bytes.constData() + at);
+}
+
+void writeBig(QByteArray& bytes, qsizetype at, quint32 value)
+{
+    qToBigEndian(value, bytes.data() + at);
+}
+
+// Offsets of the boxes along `path` of an MP4 (such as moov, trak, tkhd), outermost first; empty when
+// one is missing. Only the first box of each type is followed.
+QList<qsizetype> boxPath(const QByteArray& file, const QList<QByteArray>& path)
+{
+    QList<qsizetype> found;
+    qsizetype begin = 0;
+    qsizetype end = file.size();
+    for (const QByteArray& type : path) {
+        qsizetype at = begin;
+        while (at + 8 <= end && file.mid(at + 4, 4) != type && readBig(file, at) >= 8) {
+            at += readBig(file, at);
+        }
+        if (at + 8 > end || file.mid(at + 4, 4) != type) {
+            return {};
+        }
+        found.append(at);
+        begin = at + 8;
+        end = at + readBig(file, at);
+    }
+    return found;
+}
+
+// Edits the bytes of the MP4 at `path`, whose 'moov' comes last, so that no sample moves.
+bool editMovie(const QString& path, const std::function<bool(QByteArray&)>& edit)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    if (!edit(bytes)) {
+        return false;
+    }
+    file.resize(0);
+    return file.seek(0) && file.write(bytes) == bytes.size();
+}
+
+// The first track's one edit repeated `times` times, and the movie's and track's durations with it: the
+// same frames shown over and over, from a file of a few hundred kilobytes.
+bool replayEdit(QByteArray& file, quint32 times)
+{
+    const QList<qsizetype> edits = boxPath(file, {"moov", "trak", "edts", "elst"});
+    const QList<qsizetype> movie = boxPath(file, {"moov", "mvhd"});
+    const QList<qsizetype> track = boxPath(file, {"moov", "trak", "tkhd"});
+    if (edits.isEmpty() || movie.isEmpty() || track.isEmpty() || readBig(file, edits.last() + 12) != 1) {
+        return false;
+    }
+    const qsizetype at = edits.last();
+    const QByteArray entry = file.mid(at + 16, 12);
+    const quint32 segment = readBig(entry, 0);
+    QByteArray box = file.mid(at, 16);
+    for (quint32 i = 0; i < times; ++i) {
+        box += entry;
+    }
+    writeBig(box, 0, quint32(box.size()));
+    writeBig(box, 12, times);
+    const quint32 grown = quint32(box.size()) - readBig(file, at);
+    file.replace(at, readBig(file, at), box);
+    for (int i = 0; i + 1 < edits.size(); ++i) {
+        writeBig(file, edits[i], readBig(file, edits[i]) + grown);
+    }
+    writeBig(file, movie.last() + 24, segment * times);
+    writeBig(file, track.last() + 28, segment * times);
+    return true;
+}
+
+// The first track's display matrix: a, b, c and d in 16.16 fixed point, moved by `x` pixels.
+bool setMatrix(QByteArray& file, double a, double b, double c, double d, int x)
+{
+    const QList<qsizetype> track = boxPath(file, {"moov", "trak", "tkhd"});
+    if (track.isEmpty()) {
+        return false;
+    }
+    const qsizetype matrix = track.last() + 48;
+    for (const auto& [index, value] :
+         std::initializer_list<std::pair<int, double>>{{0, a}, {1, b}, {3, c}, {4, d}, {6, x}}) {
+        writeBig(file, matrix + 4 * index, quint32(qint32(std::lround(value * 65536))));
+    }
+    return true;
+}
+
+struct SourceCase {
+    const char* name;
+    // Makes the source in the folder and returns its path, or empty when it could not be made.
+    std::function<QString(const QString& folder)> make;
+    int code;
+    const char* message;
+};
+
+void PrintTo(const SourceCase& source, std::ostream* out)
+{
+    *out << source.name;
+}
+
+const QStringList smallClip{"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=30:duration=2"};
+const QStringList x264{"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"};
+
+QString clipWithMatrix(const QString& folder, double a, double b, double c, double d, int x)
+{
+    const QString movie = folder + "/turned.mp4";
+    return makeMovie(smallClip + x264 + QStringList{movie}) &&
+                   editMovie(movie, [&](QByteArray& file) { return setMatrix(file, a, b, c, d, x); })
+               ? movie
+               : QString();
+}
+
+// Uncompressed video in an AVI file, which cannot say which layout of `format` its pixels have.
+QString rawClip(const QString& folder, const QString& format)
+{
+    const QString movie = folder + "/" + format + ".avi";
+    return makeMovie(smallClip + QStringList{"-c:v", "rawvideo", "-pix_fmt", format, movie}) ? movie : QString();
+}
+
+const SourceCase sourceCases[] = {
+    {"edit_list_replaying_two_seconds",
+     [](const QString& folder) {
+         const QString movie = folder + "/replay.mp4";
+         return makeMovie(smallClip + x264 + QStringList{"-bf", "0", "-use_editlist", "1", movie}) &&
+                        editMovie(movie, [](QByteArray& file) { return replayEdit(file, 10'000); })
+                    ? movie
+                    : QString();
+     },
+     4, "Video too long to encode: 20,000 s (600,000 frames). The most is 10,666 s and 3,200,000 frames."},
+    {"million_second_gap",
+     [](const QString& folder) {
+         const QString movie = folder + "/gap.mkv";
+         return makeMovie(smallClip + x264 +
+                          QStringList{"-vf", "setpts=PTS+gte(N\\,30)*1000000/TB", "-fps_mode", "passthrough",
+                                      movie})
+                    ? movie
+                    : QString();
+     },
+     4, "Video too long to encode: 1,000,002 s"},
+    {"shown_four_hundred_thousand_pixels_wide",
+     [](const QString& folder) {
+         const QString movie = folder + "/wide.mp4";
+         return makeMovie({"-f", "lavfi", "-i", "testsrc2=size=4096x2160:rate=30", "-frames:v", "2", "-vf",
+                           "setsar=100/1", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p",
+                           movie})
+                    ? movie
+                    : QString();
+     },
+     4, "Video too large to encode: 409600×2160 (stored 4096×2160 with pixels 100:1 wide) at 30 fps."},
+    {"sound_with_a_cover_picture",
+     [](const QString& folder) {
+         const QString cover = folder + "/cover.png";
+         const QString movie = folder + "/song.m4a";
+         return makeMovie({"-f", "lavfi", "-i", "testsrc2=size=320x180", "-frames:v", "1", cover}) &&
+                        makeMovie({"-f", "lavfi", "-i", "sine=duration=1", "-i", cover, "-map", "0", "-map",
+                                   "1", "-c:a", "aac", "-c:v", "png", "-disposition:v:0", "attached_pic",
+                                   movie})
+                    ? movie
+                    : QString();
+     },
+     1, "No video track found"},
+    {"a_video_track_without_frames",
+     [](const QString& folder) {
+         const QString movie = folder + "/empty.mkv";
+         return makeMovie({"-f", "lavfi", "-i", "sine=duration=1", "-f", "lavfi", "-i",
+                           "testsrc2=size=160x90:rate=30:duration=1", "-map", "0:a", "-map", "1:v", "-c:a",
+                           "aac", "-c:v", "libx264", "-frames:v", "0", movie})
+                    ? movie
+                    : QString();
+     },
+     9, "The video track holds no frame that can be decoded."},
+    {"raw_gray10le", [](const QString& folder) { return rawClip(folder, "gray10le"); }, 8,
+     "Unsupported pixel format: the file's raw video does not say how its 10 bits a pixel are laid out."},
+    {"raw_xyz12le", [](const QString& folder) { return rawClip(folder, "xyz12le"); }, 8,
+     "Unsupported pixel format: the file's raw video does not say how its 36 bits a pixel are laid out."},
+    {"turned_by_an_eighth",
+     [](const QString& folder) {
+         return clipWithMatrix(folder, M_SQRT1_2, M_SQRT1_2, -M_SQRT1_2, M_SQRT1_2, 0);
+     },
+     7, "Unsupported video orientation: the video is shown turned by 45°; only quarter turns are supported."},
+    {"mirrored", [](const QString& folder) { return clipWithMatrix(folder, -1, 0, 0, 1, 160); }, 7,
+     "Unsupported video orientation: the video is shown mirrored; mirrored videos are not supported."},
+    {"cut_after_its_index",
+     [](const QString& folder) {
+         const QString movie = folder + "/cut.mp4";
+         if (!makeMovie({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=10", "-c:v", "libx264",
+                         "-preset", "veryfast", "-pix_fmt", "yuv420p", "-movflags", "+faststart", movie})) {
+             return QString();
+         }
+         QFile file(movie);
+         return file.resize(file.size() / 2) ? movie : QString();
+     },
+     14, "The file is cut short: its video stops at"},
+};
+
+class SourceRefusal : public EncodeCommand, public ::testing::WithParamInterface<SourceCase> {};
+
+} // namespace
+
+// Each is refused by the plan, at once, with what is wrong with the file, and nothing is written.
+TEST_P(SourceRefusal, ThePlanSaysWhatIsWrongWithTheFile)
+{
+    const SourceCase& source = GetParam();
+    const QString movie = source.make(makeFolder("source"));
+    ASSERT_FALSE(movie.isEmpty());
+    const ToolRun plan = encode({"plan", movie});
+    EXPECT_EQ(plan.exitCode, 1);
+    EXPECT_EQ(plan.json["result"].toString(), "failed");
+    EXPECT_EQ(plan.json["error"]["code"].toInt(), source.code);
+    EXPECT_TRUE(plan.json["error"]["message"].toString().startsWith(QString::fromUtf8(source.message)))
+        << plan.json["error"]["message"].toString().toStdString();
+
+    const ToolRun run = encode({"encode", movie, output("refused.mov")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.json["error"]["message"], plan.json["error"]["message"]);
+    expectOnly({});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, SourceRefusal, ::testing::ValuesIn(sourceCases),
+                         [](const ::testing::TestParamInfo<SourceCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A 16:9 picture stored 720×576 with wide pixels is written 1024×576 in square ones.
+TEST_F(EncodeCommand, AnAnamorphicSourceIsWrittenAtItsShownSize)
+{
+    const QString source = makeFolder("source") + "/anamorphic.mp4";
+    ASSERT_TRUE(
+        makeMovie({"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25:duration=1", "-vf", "setsar=64/45",
+                   "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", source}));
+    const ToolRun plan = encode({"plan", source});
+    ASSERT_EQ(plan.exitCode, 0) << plan.errors.toStdString();
+    EXPECT_EQ(plan.json["width"].toInt(), 1024);
+    EXPECT_EQ(plan.json["height"].toInt(), 576);
+
+    const QString out = output("anamorphic.mov");
+    const ToolRun run = encode({"encode", source, out});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QJsonObject video = stream(probe(out), "video");
+    EXPECT_EQ(video["width"].toInt(), 1024);
+    EXPECT_EQ(video["height"].toInt(), 576);
+    const QString aspect = video["sample_aspect_ratio"].toString("1:1");
+    EXPECT_TRUE(aspect == "1:1" || aspect == "0:1") << aspect.toStdString();
+}
+
+// The plan names the rate a re-encode is given beside the unscaled target.
+TEST_F(EncodeCommand, ThePlanNamesTheRateTheEncodeUses)
+{
+    const ToolRun plan = encode({"plan", "--quality", "50", Fixtures::path("h264-10s.mp4")});
+    ASSERT_EQ(plan.exitCode, 0) << plan.errors.toStdString();
+    const qint64 target = plan.json["targetBitrate"].toInteger();
+    EXPECT_EQ(plan.json["encodedBitrate"].toInteger(), qint64(0.7 * double(target)));
+    // The encoder's own cap is that rate's, not the target's.
+    EXPECT_TRUE(plan.json["x265Params"].toString().contains(
+        QStringLiteral("vbv-maxrate=%1:").arg(qint64(0.7 * double(target)) * 16 / 1000)));
 }

@@ -3,6 +3,7 @@
 #include "EncoderTemporaryFolder.h"
 #include "FileError.h"
 #include "Fixtures.h"
+#include "KeyframeAlignmentJob.h"
 #include "LogCapture.h"
 #include "MediaError.h"
 #include "MediaInterrupt.h"
@@ -244,6 +245,35 @@ TEST(SourceAnalysis, ARotatedMovieShowsItsDisplaySize)
     EXPECT_EQ(encoder.outputInfo()->height(), 1280);
 }
 
+// Stored 720×576 with pixels 64:45 wide: shown 1024×576. The keyframe-aligned copy the editor plays
+// is written in square pixels too.
+TEST(SourceAnalysis, AnAnamorphicMovieShowsItsSquarePixelSize)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath("anamorphic.mp4");
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-nostdin", "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25:duration=1",
+                  "-vf", "setsar=64/45", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p",
+                  source});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0)
+        << ffmpeg.readAllStandardError().data();
+
+    VistrelVideoEncoder encoder;
+    analyze(encoder, MediaAsset{source, std::nullopt});
+    ASSERT_FALSE(encoder.sourceAsset()->analysisError());
+    EXPECT_EQ(encoder.sourceAsset()->width(), 1024);
+    EXPECT_EQ(encoder.sourceAsset()->height(), 576);
+    EXPECT_EQ(encoder.outputInfo()->width(), 1024);
+    EXPECT_EQ(encoder.outputInfo()->height(), 576);
+
+    const QString copy = folder.filePath("aligned.mp4");
+    KeyframeAlignmentJob::run(MediaAsset{source, std::nullopt}, copy, nullptr);
+    const SourceProbe aligned = SourceProbe::read(MediaAsset{copy, std::nullopt});
+    EXPECT_EQ(aligned.storedSize, QSize(1024, 576));
+    EXPECT_EQ(aligned.pixelAspect.num, aligned.pixelAspect.den);
+}
+
 struct GateCase {
     bool enabled;
     float volume;
@@ -447,7 +477,7 @@ TEST(EncodingDriver, AMoviePastTheEncodersLevelIsRefusedBeforeAnythingIsEncoded)
         << ffmpeg.readAllStandardError().data();
     const QString expected =
         QStringLiteral("Video too large to encode: 8448×16 at 30 fps. The most is 8,912,896 "
-                       "pixels a frame, 8,444 on a side and 534,773,760 a second.");
+                       "pixels a frame, 8,444 on a side, 534,773,760 a second and 300 frames a second.");
 
     VistrelVideoEncoder analysed;
     analyze(analysed, MediaAsset{wide, std::nullopt});

@@ -162,7 +162,37 @@ INSTANTIATE_TEST_SUITE_P(
                       PlanLimitCase{QSize(16000, 9000), 30, false},
                       PlanLimitCase{QSize(16000, 9000), 1, false},
                       PlanLimitCase{QSize(3840, 2160), 120, false},
-                      PlanLimitCase{QSize(1920, 1080), 300, false}));
+                      PlanLimitCase{QSize(1920, 1080), 300, false},
+                      // HEVC's fastest rate, whatever the size.
+                      PlanLimitCase{QSize(16, 16), 300, true}, PlanLimitCase{QSize(16, 16), 302, false},
+                      PlanLimitCase{QSize(320, 180), 90000, false}));
+
+struct LengthCase {
+    double duration;
+    float nominal;
+    qint64 listedFrames;
+    bool fits;
+};
+
+class PlanLength : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(PlanLength, KeepsToTheLongestVideoPlanned)
+{
+    const LengthCase& c = GetParam();
+    EXPECT_EQ(
+        OutputPlan::make(c.nominal, c.duration, QSize(1920, 1080)).fitsLength(c.duration, c.listedFrames),
+        c.fits);
+}
+
+// The bound: 800,000,000 bytes at 0.6 × 1,000,000 bit/s, 10,666.7 s; its frames at 300 a second.
+INSTANTIATE_TEST_SUITE_P(Lengths, PlanLength,
+                         ::testing::Values(LengthCase{10, 30, 300, true}, LengthCase{3 * 3600, 30, 0, false},
+                                           LengthCase{10'666, 30, 0, true}, LengthCase{10'667, 30, 0, false},
+                                           LengthCase{10'666, 300, 0, true},
+                                           LengthCase{200'000, 30, 6'000'000, false},
+                                           // A short video whose container lists too many frames.
+                                           LengthCase{10, 30, 3'200'001, false},
+                                           LengthCase{10, 30, 3'200'000, true}));
 
 TEST(OutputPlanTest, ExpectsFramesAtTheOutputRateAndRoundsTheSizeDownToEven)
 {
@@ -340,7 +370,27 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{EncoderError::analysisFailed("plan text"), 4, "plan text"},
         ErrorCase{EncoderError::sourceTooLarge(16000, 9000, 29.97), 5,
                   "Video too large to encode: 16000×9000 at 29.97 fps. The most is 8,912,896 pixels a frame, "
-                  "8,444 on a side and 534,773,760 a second."},
+                  "8,444 on a side, 534,773,760 a second and 300 frames a second."},
+        ErrorCase{
+            EncoderError::sourceTooLarge(409600, 2160, 30, "4096×2160", "100:1"), 5,
+            "Video too large to encode: 409600×2160 (stored 4096×2160 with pixels 100:1 wide) at 30 fps. "
+            "The most is 8,912,896 pixels a frame, 8,444 on a side, 534,773,760 a second and 300 frames "
+            "a second."},
+        ErrorCase{
+            EncoderError::sourceTooLong(200000.4, 6000012), 6,
+            "Video too long to encode: 200,000 s (6,000,012 frames). The most is 10,666 s and 3,200,000 "
+            "frames."},
+        ErrorCase{EncoderError::unsupportedTurn(45), 7,
+                  "Unsupported video orientation: the video is shown turned by 45°; only quarter turns are "
+                  "supported."},
+        ErrorCase{EncoderError::mirroredVideo(), 7,
+                  "Unsupported video orientation: the video is shown mirrored; mirrored videos are not "
+                  "supported."},
+        ErrorCase{EncoderError::unsupportedPixelFormat("xyz12le"), 8, "Unsupported pixel format: xyz12le."},
+        ErrorCase{EncoderError::noVideoFrames(), 9, "The video track holds no frame that can be decoded."},
+        ErrorCase{EncoderError::sourceCutShort(4.97, 10), 14,
+                  "The file is cut short: its video stops at 5.0 s of the 10.0 s it states. It may be "
+                  "incomplete or damaged."},
         ErrorCase{EncoderError::passthroughReaderFailed(""), 10,
                   "Passthrough: AVAssetReader failed to start — unknown"},
         ErrorCase{EncoderError::passthroughWriterFailed("full"), 11,

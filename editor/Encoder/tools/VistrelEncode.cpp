@@ -67,6 +67,8 @@ QJsonObject outputJson(const VistrelVideoEncoder& encoder)
         {"frameRate", output.frameRate()},
         {"baseLayerFrameRate", output.baseLayerFrameRate()},
         {"targetBitrate", output.targetBitrate()},
+        // What a re-encode is given: the target scaled by the source codec's factor.
+        {"encodedBitrate", encoder.encodedBitrate()},
         {"estimatedFileSize", output.estimatedFileSize()},
         {"actualFileSize", output.actualFileSize()},
         {"actualCompressionRatio", output.actualCompressionRatio()},

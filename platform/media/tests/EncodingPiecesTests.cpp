@@ -240,6 +240,9 @@ TEST(VideoFrameDecoderTest, FillsATargetFromTheCentreOfTheFrame)
     EXPECT_EQ(VideoFrameDecoder::fillRect(QSize(1920, 1080), QSize(640, 400)), QRect(96, 0, 1728, 1080));
     EXPECT_EQ(VideoFrameDecoder::fillRect(QSize(1080, 1920), QSize(1920, 1200)), QRect(0, 622, 1080, 674));
     EXPECT_EQ(VideoFrameDecoder::fillRect(QSize(640, 400), QSize(640, 400)), QRect(0, 0, 640, 400));
+    // Stored 720×576 with pixels 64:45 wide is shown 1024×576: a 16:10 target takes 648 of its columns.
+    EXPECT_EQ(VideoFrameDecoder::fillRect(QSize(720, 576), QSize(640, 400), AVRational{64, 45}),
+              QRect(36, 0, 648, 576));
 }
 
 TEST(FrameTurnerTest, TurnsEachPlaneClockwise)
