@@ -18,6 +18,7 @@
 #include "VideoEncryption.h"
 #include "VideoQualityAnalyzer.h"
 #include "VideoThumbnailGenerator.h"
+#include "VistrelMetadataRules.h"
 
 #include <QCoroFuture>
 #include <QCoroSignal>
@@ -1097,7 +1098,7 @@ QCoro::Task<void> VistrelEditor::createVistrel()
     }
     // Read once: a switch flipped during the run must not publish a draft checked without it.
     const bool publish = shouldPublish_;
-    if (draft_.title.isEmpty()) {
+    if (VistrelMetadataRules::storedTitle(draft_.title).isEmpty()) {
         throw CreateAndPublishError(CreateAndPublishError::Case::missingTitle);
     }
     if (!currentAsset_) {
@@ -1108,6 +1109,11 @@ QCoro::Task<void> VistrelEditor::createVistrel()
     }
     if (publish && !draft_.thumbnail) {
         throw CreateAndPublishError(CreateAndPublishError::Case::missingThumbnail);
+    }
+    // The vistrel is labelled by its title without the blanks around it.
+    if (const QString title = VistrelMetadataRules::storedTitle(draft_.title); title != draft_.title) {
+        draft_.title = title;
+        emit draftChanged();
     }
     const QPointer<VistrelEditor> self(this);
     const VistrelDraft before = draft_;

@@ -698,7 +698,10 @@ TEST_F(VistrelEditorTest, CreateChecksTheDraftBeforeAnythingElse)
     const Row rows[] = {
         {"", true, false, Case::missingTitle},
         {"", false, false, Case::missingTitle},
-        {" ", false, false, Case::noVideoLoaded},
+        // Blanks are no title.
+        {"   ", true, false, Case::missingTitle},
+        {" \t", true, true, Case::missingTitle},
+        {" Dunes ", false, false, Case::noVideoLoaded},
         {"Dunes", true, true, Case::missingCategory},
     };
     for (const Row& row : rows) {
@@ -756,7 +759,7 @@ TEST_F(VistrelEditorTest, AnEncodedMovieWithoutVideoOrUnreadableFailsAndKeepsThe
 TEST_F(VistrelEditorTest, ALocalCreateEncodesScramblesAndHandsOverTheDraft)
 {
     load("h264-audio.mp4");
-    editor_.setDraft(VistrelDraft{.title = QStringLiteral("Test bars")});
+    editor_.setDraft(VistrelDraft{.title = QStringLiteral("  Test bars ")});
     std::optional<std::pair<VistrelDraft, bool>> created;
     editor_.setOnDidCreate([&](const VistrelDraft& draft, bool publish) -> QCoro::Task<void> {
         created = std::pair(draft, publish);
@@ -765,6 +768,7 @@ TEST_F(VistrelEditorTest, ALocalCreateEncodesScramblesAndHandsOverTheDraft)
     awaitTask(editor_.createVistrel());
     ASSERT_TRUE(created.has_value());
     EXPECT_FALSE(created->second);
+    EXPECT_EQ(created->first.title, QStringLiteral("Test bars")) << "labelled without the blanks around it";
     ASSERT_TRUE(created->first.asset.has_value());
     const std::optional<VideoAsset> asset = created->first.asset->asset<VideoAsset>();
     ASSERT_TRUE(asset.has_value());
