@@ -1316,15 +1316,20 @@ QCoro::Task<bool> VistrelEditor::passesPublishGates()
     const qint64 bitrate = encoded.fileSize > 0 && encoded.duration > 0
                                ? qint64(double(encoded.fileSize) * 8 / encoded.duration)
                                : 0;
-    const double bitsPerPixel = VideoQualityAnalyzer::bitsPerPixel(bitrate, encoded.width, encoded.height);
-    const qint64 score =
-        VideoQualityAnalyzer::videoQualityScore(encoded.width, encoded.height, bitsPerPixel, motion);
-    if (score < minimumQualityScore) {
+    // A picture that compresses well leaves the encoder's rate unspent: it is judged by the rate it was
+    // given, where one that needed it all is judged by what it spent.
+    const qint64 budget = videoEncoder_->isPassthrough() ? 0 : videoEncoder_->encodedBitrate();
+    const VideoQualityAnalyzer::EncodeJudgement judged =
+        VideoQualityAnalyzer::judgeEncode(encoded.width, encoded.height, bitrate, budget, motion);
+    if (judged.score < minimumQualityScore) {
         const QString message = QStringLiteral("Video quality too low to publish");
         const QString text =
-            savedLocally + QStringLiteral("The quality of the encoded video is too low (score: %1/100). "
+            savedLocally + QStringLiteral("The quality of the encoded video is too low (score: %1/100): "
+                                          "%2 bits per pixel-second against %3 needed for its motion. "
                                           "Try using a higher quality source.")
-                               .arg(score);
+                               .arg(judged.score)
+                               .arg(judged.bitsPerPixel, 0, 'f', 2)
+                               .arg(judged.targetBitsPerPixel, 0, 'f', 2);
         QCoro::Task<void> alert = warn(message, text);
         co_await std::move(alert);
         co_return false;

@@ -222,9 +222,9 @@ protected:
     }
 
     // Loads a movie with a thumbnail at 1 s and a draft that may be published.
-    void readyToPublish(const char* name)
+    void readyToPublish(const QString& path)
     {
-        load(name);
+        loadPath(path);
         awaitTask(editor_.generateThumbnails(1.0));
         editor_.setShouldPublish(true);
         VistrelDraft draft = editor_.draft();
@@ -788,7 +788,7 @@ TEST_F(VistrelEditorTest, ALocalCreateEncodesScramblesAndHandsOverTheDraft)
 
 TEST_F(VistrelEditorTest, PublishingASmallMovieShowsTheResolutionAlertAndKeepsItLocal)
 {
-    readyToPublish("h264-720p.mp4");
+    readyToPublish(fixture("h264-720p.mp4"));
     std::optional<bool> published;
     editor_.setOnDidCreate([&](const VistrelDraft&, bool publish) -> QCoro::Task<void> {
         published = publish;
@@ -806,6 +806,50 @@ TEST_F(VistrelEditorTest, PublishingASmallMovieShowsTheResolutionAlertAndKeepsIt
     EXPECT_EQ(dialogs_.warnings.first().first(), QStringLiteral("Resolution too low to publish"));
     EXPECT_TRUE(editor_.draft().thumbnail->largePreviewURL.has_value());
     EXPECT_FALSE(editor_.isCreating());
+}
+
+TEST_F(VistrelEditorTest, ASharpFlatClipOurEncoderMadeIsPublishedAndABlockyNoisyOneIsRefusedWithItsFigures)
+{
+    // Large text on flat colour at 0.2 Mbit/s compresses to far less than the encoder may spend; noise
+    // in every pixel of every frame at 0.3 Mbit/s is blocky and takes all it may.
+    const QString flat = made(QStringLiteral("flat-1080p.mp4"),
+                              {"-f", "lavfi", "-i", "testsrc=size=1920x1080:rate=30:duration=3", "-c:v",
+                               "libx264", "-b:v", "200k", "-pix_fmt", "yuv420p", "-preset", "veryfast"});
+    const QString noisy =
+        made(QStringLiteral("noisy-1080p.mp4"),
+             {"-f", "lavfi", "-i", "color=c=gray:size=1920x1080:rate=30:duration=3,noise=alls=100:allf=t+u",
+              "-c:v", "libx264", "-b:v", "300k", "-pix_fmt", "yuv420p", "-preset", "veryfast"});
+    struct Case {
+        QString movie;
+        bool published;
+    };
+    for (const Case& c : {Case{flat, true}, Case{noisy, false}}) {
+        SCOPED_TRACE(c.movie.toStdString());
+        dialogs_.warnings.clear();
+        readyToPublish(c.movie);
+        std::optional<bool> published;
+        editor_.setOnDidCreate([&](const VistrelDraft&, bool publish) -> QCoro::Task<void> {
+            published = publish;
+            co_return;
+        });
+        editor_.createVistrel();
+        ASSERT_TRUE(processEventsUntil([&] { return published.has_value(); }, 360000));
+        EXPECT_EQ(*published, c.published);
+        if (c.published) {
+            EXPECT_TRUE(dialogs_.warnings.isEmpty()) << dialogs_.warnings.value(0).join(": ").toStdString();
+            continue;
+        }
+        ASSERT_EQ(dialogs_.warnings.size(), 1);
+        EXPECT_EQ(dialogs_.warnings[0][0], QStringLiteral("Video quality too low to publish"));
+        EXPECT_TRUE(QRegularExpression(
+                        QStringLiteral("^Your Vistrel was saved locally but could not be submitted\\. "
+                                       "The quality of the encoded video is too low \\(score: \\d+/100\\): "
+                                       "\\d+\\.\\d\\d bits per pixel-second against \\d+\\.\\d\\d needed "
+                                       "for its motion\\. Try using a higher quality source\\.$"))
+                        .match(dialogs_.warnings[0][1])
+                        .hasMatch())
+            << dialogs_.warnings[0][1].toStdString();
+    }
 }
 
 TEST_F(VistrelEditorTest, TheNextLoadRemovesTheEncodedMovieAndClipsOfTheJobItReplaces)
@@ -1131,7 +1175,7 @@ TEST_F(VistrelEditorTest, TheFolderExportsClipsKeepTheThumbnailTheyStartedWith)
 
 TEST_F(VistrelEditorTest, ACreateShowsItsProgressThroughItsClipsUntilItHandsTheDraftOverOnce)
 {
-    readyToPublish("h264.mp4");
+    readyToPublish(fixture("h264.mp4"));
     // The bar as the application's toast follows it.
     const ExportState* state = editor_.exportState();
     QList<float> shown;
@@ -1181,7 +1225,7 @@ TEST_F(VistrelEditorTest, ACancelledCreateStopsLeavesNoFilesAndHandsNothingOver)
 {
     // Cancelled while it encodes, and while it makes its clips.
     const char* const phases[] = {"🔍 Encoding progress: 0%", "🎬 Small thumbnail preview progress"};
-    readyToPublish("h264.mp4");
+    readyToPublish(fixture("h264.mp4"));
     int handedOver = 0;
     editor_.setOnDidCreate([&](const VistrelDraft&, bool) -> QCoro::Task<void> {
         ++handedOver;
