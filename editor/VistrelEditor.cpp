@@ -691,8 +691,14 @@ QCoro::Task<void> VistrelEditor::trimAndRefresh(const MediaTimeRange& range)
     const MediaTimeRange kept = range;
     const QPointer<VistrelEditor> self(this);
     const int generation = assetGeneration_ + 1;
+    if (++runningTrims_ == 1) {
+        emit isTrimmingChanged();
+    }
     QCoro::Task<void> building = buildTrimmedAsset(kept);
     co_await std::move(building);
+    if (self && --runningTrims_ == 0) {
+        emit isTrimmingChanged();
+    }
     if (self && assetGeneration_ == generation) {
         updateCanBeginTrimming();
         refreshThumbnailForTrim(kept);

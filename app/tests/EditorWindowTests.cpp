@@ -406,8 +406,21 @@ TEST_F(EditorWindowTest, TheTrimHandlesDraggedByMouseKeepTheChosenPart)
     save(QStringLiteral("editor-window-trimming"));
 
     QTest::keyClick(&window(), Qt::Key_Return);
+    // Cutting the kept part and aligning its ends takes seconds: the player says so meanwhile, and Trim
+    // waits for it.
+    QQuickItem* progress = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        progress = findVisibleItem(window().contentItem(), QStringLiteral("trimming"));
+        return progress && progress->opacity() == 1.0;
+    })) << "trimming "
+        << editor().isTrimming() << ", trimmed " << editor().hasBeenTrimmed();
+    EXPECT_NE(findVisibleText(progress, QStringLiteral("Trimming...")), nullptr);
+    EXPECT_FALSE(waitForItem(QStringLiteral("trim"))->isEnabled());
+    save(QStringLiteral("editor-window-trim-in-progress"));
     ASSERT_TRUE(processEventsUntil([&] { return editor().hasBeenTrimmed() && editor().canBeginTrimming(); },
                                    120000));
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return findVisibleItem(window().contentItem(), QStringLiteral("trimming")) == nullptr; }));
     // The shown movie is the kept part: its length, and its frames played from its own start.
     EXPECT_NEAR(editor().editorPlayer()->duration(), end - start, 0.1);
     // What Create encodes: the kept range of the movie, or its copy with keyframes at both ends.

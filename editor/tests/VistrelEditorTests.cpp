@@ -607,6 +607,27 @@ TEST_F(VistrelEditorTest, ATrimWhoseEndsAreNoKeyframesBecomesAnAlignedCopyCutWhe
     EXPECT_FALSE(QFile::exists(first.path)) << "the replaced copy is removed";
 }
 
+TEST_F(VistrelEditorTest, AConfirmedTrimShowsItIsTrimmingUntilItsMovieIsShown)
+{
+    loadPath(fixture("frame-index.mp4"));
+    QList<std::pair<bool, bool>> seen; // trimming, and whether the trimmed movie is shown
+    QObject::connect(&editor_, &VistrelEditor::isTrimmingChanged,
+                     [&] { seen << std::pair(editor_.isTrimming(), editor_.hasBeenTrimmed()); });
+    EXPECT_FALSE(editor_.isTrimming());
+    editor_.applyTrim(MediaTimeRange{0.5, 1.0});
+    EXPECT_TRUE(editor_.isTrimming()) << "from the confirmation on";
+    ASSERT_TRUE(processEventsUntil([&] { return !editor_.isTrimming(); }, 180000));
+    EXPECT_EQ(seen, (QList<std::pair<bool, bool>>{{true, false}, {false, true}}));
+    EXPECT_TRUE(editor_.currentTrimmedAsset().has_value());
+
+    // A trim overtaken by a reset still ends.
+    seen.clear();
+    editor_.applyTrim(MediaTimeRange{0.25, 0.5});
+    editor_.reset();
+    ASSERT_TRUE(processEventsUntil([&] { return !editor_.isTrimming(); }, 180000));
+    EXPECT_EQ(seen.size(), 2);
+}
+
 TEST_F(VistrelEditorTest, AThumbnailInsideTheTrimKeepsItsFrameAndOneOutsideMovesToATenthOfIt)
 {
     struct Case {
