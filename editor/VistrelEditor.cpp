@@ -1322,8 +1322,8 @@ QCoro::Task<bool> VistrelEditor::passesPublishGates()
     const qint64 bitrate = encoded.fileSize > 0 && encoded.duration > 0
                                ? qint64(double(encoded.fileSize) * 8 / encoded.duration)
                                : 0;
-    // A picture that compresses well leaves the encoder's rate unspent: it is judged by the rate it was
-    // given, where one that needed it all is judged by what it spent.
+    // A picture that compresses well leaves the encoder's rate unspent and so got all it needed; one
+    // that took the whole rate is judged by what it spent.
     const qint64 budget = videoEncoder_->isPassthrough() ? 0 : videoEncoder_->encodedBitrate();
     const VideoQualityAnalyzer::EncodeJudgement judged =
         VideoQualityAnalyzer::judgeEncode(encoded.width, encoded.height, bitrate, budget, motion);
