@@ -250,7 +250,8 @@ qint64 EditorInspectorModel::limit() const
 
 bool EditorInspectorModel::isCreateDisabled(const CreateInputs& in)
 {
-    if (in.isExporting || in.isCreating || in.hasBeenCreated || !in.hasVideo || in.title.isEmpty()) {
+    if (in.isExporting || in.isCreating || in.hasBeenCreated || !in.hasVideo ||
+        VistrelMetadataRules::storedTitle(in.title).isEmpty()) {
         return true;
     }
     if (!in.shouldPublish) {

@@ -18,6 +18,7 @@
 #include "VideoEncryption.h"
 #include "VideoQualityAnalyzer.h"
 #include "VideoThumbnailGenerator.h"
+#include "VistrelMetadataRules.h"
 
 #include <QCoroFuture>
 #include <QCoroSignal>
@@ -690,8 +691,14 @@ QCoro::Task<void> VistrelEditor::trimAndRefresh(const MediaTimeRange& range)
     const MediaTimeRange kept = range;
     const QPointer<VistrelEditor> self(this);
     const int generation = assetGeneration_ + 1;
+    if (++runningTrims_ == 1) {
+        emit isTrimmingChanged();
+    }
     QCoro::Task<void> building = buildTrimmedAsset(kept);
     co_await std::move(building);
+    if (self && --runningTrims_ == 0) {
+        emit isTrimmingChanged();
+    }
     if (self && assetGeneration_ == generation) {
         updateCanBeginTrimming();
         refreshThumbnailForTrim(kept);
@@ -1097,7 +1104,7 @@ QCoro::Task<void> VistrelEditor::createVistrel()
     }
     // Read once: a switch flipped during the run must not publish a draft checked without it.
     const bool publish = shouldPublish_;
-    if (draft_.title.isEmpty()) {
+    if (VistrelMetadataRules::storedTitle(draft_.title).isEmpty()) {
         throw CreateAndPublishError(CreateAndPublishError::Case::missingTitle);
     }
     if (!currentAsset_) {
@@ -1108,6 +1115,11 @@ QCoro::Task<void> VistrelEditor::createVistrel()
     }
     if (publish && !draft_.thumbnail) {
         throw CreateAndPublishError(CreateAndPublishError::Case::missingThumbnail);
+    }
+    // The vistrel is labelled by its title without the blanks around it.
+    if (const QString title = VistrelMetadataRules::storedTitle(draft_.title); title != draft_.title) {
+        draft_.title = title;
+        emit draftChanged();
     }
     const QPointer<VistrelEditor> self(this);
     const VistrelDraft before = draft_;
@@ -1310,15 +1322,20 @@ QCoro::Task<bool> VistrelEditor::passesPublishGates()
     const qint64 bitrate = encoded.fileSize > 0 && encoded.duration > 0
                                ? qint64(double(encoded.fileSize) * 8 / encoded.duration)
                                : 0;
-    const double bitsPerPixel = VideoQualityAnalyzer::bitsPerPixel(bitrate, encoded.width, encoded.height);
-    const qint64 score =
-        VideoQualityAnalyzer::videoQualityScore(encoded.width, encoded.height, bitsPerPixel, motion);
-    if (score < minimumQualityScore) {
+    // A picture that compresses well leaves the encoder's rate unspent and so got all it needed; one
+    // that took the whole rate is judged by what it spent.
+    const qint64 budget = videoEncoder_->isPassthrough() ? 0 : videoEncoder_->encodedBitrate();
+    const VideoQualityAnalyzer::EncodeJudgement judged =
+        VideoQualityAnalyzer::judgeEncode(encoded.width, encoded.height, bitrate, budget, motion);
+    if (judged.score < minimumQualityScore) {
         const QString message = QStringLiteral("Video quality too low to publish");
         const QString text =
-            savedLocally + QStringLiteral("The quality of the encoded video is too low (score: %1/100). "
+            savedLocally + QStringLiteral("The quality of the encoded video is too low (score: %1/100): "
+                                          "%2 bits per pixel-second against %3 needed for its motion. "
                                           "Try using a higher quality source.")
-                               .arg(score);
+                               .arg(judged.score)
+                               .arg(judged.bitsPerPixel, 0, 'f', 2)
+                               .arg(judged.targetBitsPerPixel, 0, 'f', 2);
         QCoro::Task<void> alert = warn(message, text);
         co_await std::move(alert);
         co_return false;

@@ -34,6 +34,7 @@ class VistrelEditor : public QObject {
     Q_PROPERTY(bool hasVideo READ hasVideo NOTIFY currentAssetChanged)
     Q_PROPERTY(bool canBeginTrimming READ canBeginTrimming NOTIFY canBeginTrimmingChanged)
     Q_PROPERTY(bool hasBeenTrimmed READ hasBeenTrimmed NOTIFY hasBeenTrimmedChanged)
+    Q_PROPERTY(bool isTrimming READ isTrimming NOTIFY isTrimmingChanged)
     Q_PROPERTY(bool shouldPublish READ shouldPublish WRITE setShouldPublish NOTIFY shouldPublishChanged)
     Q_PROPERTY(bool isCreating READ isCreating NOTIFY isCreatingChanged)
     Q_PROPERTY(bool hasBeenCreated READ hasBeenCreated NOTIFY hasBeenCreatedChanged)
@@ -83,6 +84,8 @@ public:
     bool hasVideo() const { return currentAsset_.has_value(); }
     bool canBeginTrimming() const { return canBeginTrimming_; }
     bool hasBeenTrimmed() const { return hasBeenTrimmed_; }
+    // A confirmed trim is being cut (and its ends aligned) until its movie is shown and analysed.
+    bool isTrimming() const { return runningTrims_ > 0; }
     const VistrelDraft& draft() const { return draft_; }
     void setDraft(const VistrelDraft& draft);
     bool shouldPublish() const { return shouldPublish_; }
@@ -157,6 +160,7 @@ signals:
     void currentAssetChanged();
     void canBeginTrimmingChanged();
     void hasBeenTrimmedChanged();
+    void isTrimmingChanged();
     void draftChanged();
     void shouldPublishChanged();
     void isCreatingChanged();
@@ -216,6 +220,7 @@ private:
     std::optional<MediaAsset> currentAsset_;
     bool canBeginTrimming_ = false;
     bool hasBeenTrimmed_ = false;
+    int runningTrims_ = 0;
     VistrelDraft draft_;
     bool shouldPublish_ = false;
     bool isCreating_ = false;

@@ -132,8 +132,7 @@ qint64 VideoQualityAnalyzer::videoQualityScore(qint64 width, qint64 height, doub
         return 0;
     }
     const double pixels = double(width * height);
-    const double scale = pixels < fullHdPixels ? 1.0 : std::sqrt(fullHdPixels / pixels);
-    const double target = (motion * 3.9 + 1.1) * scale;
+    const double target = targetBitsPerPixel(width, height, motion);
     const double floor = 0.15 * target;
     double raw = (bitsPerPixel - floor) / (target - floor) * 100;
     if (!(raw >= 0)) {
@@ -146,4 +145,26 @@ qint64 VideoQualityAnalyzer::videoQualityScore(qint64 width, qint64 height, doub
         return score >= 9.2e18 ? std::numeric_limits<qint64>::max() : 0;
     }
     return qint64(score);
+}
+
+double VideoQualityAnalyzer::targetBitsPerPixel(qint64 width, qint64 height, double motion)
+{
+    const double pixels = double(width * height);
+    const double scale = pixels < fullHdPixels ? 1.0 : std::sqrt(fullHdPixels / pixels);
+    return (motion * 3.9 + 1.1) * scale;
+}
+
+VideoQualityAnalyzer::EncodeJudgement VideoQualityAnalyzer::judgeEncode(qint64 width, qint64 height,
+                                                                        qint64 bitrate, qint64 budgetBitrate,
+                                                                        double motion)
+{
+    EncodeJudgement judgement;
+    judgement.bitsPerPixel = bitsPerPixel(bitrate, width, height);
+    judgement.targetBitsPerPixel = targetBitsPerPixel(width, height, motion);
+    const bool unhindered = budgetBitrate > 0 && bitrate > 0 &&
+                            double(bitrate) <= unhinderedShareOfBudget * double(budgetBitrate);
+    const double judged =
+        unhindered ? std::max(judgement.bitsPerPixel, judgement.targetBitsPerPixel) : judgement.bitsPerPixel;
+    judgement.score = videoQualityScore(width, height, judged, motion);
+    return judgement;
 }

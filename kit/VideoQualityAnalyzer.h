@@ -22,6 +22,24 @@ public:
     static double bitsPerPixel(qint64 bitrate, qint64 width, qint64 height);
     // 0 or more; 100 where the data rate exactly meets the target for the motion and frame size.
     static qint64 videoQualityScore(qint64 width, qint64 height, double bitsPerPixel, double motion);
+    // The data rate per pixel that scores 100: it grows with motion and shrinks above 1920 × 1080.
+    static double targetBitsPerPixel(qint64 width, qint64 height, double motion);
+
+    // An encoder that spent at most this share of the rate it was given was held back by nothing:
+    // its content needed no more than it spent.
+    static constexpr double unhinderedShareOfBudget = 0.8;
+    // How an encode is judged: the data rate it spent against the rate its content needs.
+    struct EncodeJudgement {
+        qint64 score = 0;
+        double bitsPerPixel = 0;
+        double targetBitsPerPixel = 0;
+    };
+    // The score of an encode that spent `bitrate` where its encoder was allowed `budgetBitrate` (0
+    // when it had no budget, a copy): a picture that compresses well leaves the budget unspent and
+    // meets its target, however few bits it needed; one that took its whole budget is scored by
+    // the rate it spent.
+    static EncodeJudgement judgeEncode(qint64 width, qint64 height, qint64 bitrate, qint64 budgetBitrate,
+                                       double motion);
 
     // Steps of analyzeMotion. The motion of frames in time order: the mean difference of neighbours
     // over 30, at most 1; unmeasuredMotion when fewer than two frames or no pair can be compared.

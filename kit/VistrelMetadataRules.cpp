@@ -64,6 +64,11 @@ QString VistrelMetadataRules::leadingCharacters(const QString& text, int count)
     return text.left(finder.position());
 }
 
+QString VistrelMetadataRules::storedTitle(const QString& text)
+{
+    return text.trimmed();
+}
+
 QString VistrelMetadataRules::sanitizedTags(const QString& text)
 {
     QString limited = leadingCharacters(text, maximumTagsInputLength);
@@ -131,7 +136,7 @@ bool VistrelMetadataRules::canPublish(const QString& title, std::optional<Vistre
                                       const QString& tagsCSV, const QString& linkURL)
 {
     const qsizetype tagCount = tags(tagsCSV).size();
-    return !title.trimmed().isEmpty() && category && tagCount >= minimumTagCount &&
+    return !storedTitle(title).isEmpty() && category && tagCount >= minimumTagCount &&
            tagCount <= maximumTagCount && (linkURL.isEmpty() || isValidLinkURL(linkURL));
 }
 

@@ -6,9 +6,9 @@
 #include <QStringList>
 #include <optional>
 
-// The rules for the text a user gives a vistrel before it is published: tags, the credit link, and the
-// length limits of the description and the link title. Lengths are counted in characters as the user
-// sees them (grapheme clusters).
+// The rules for the text a user gives a vistrel before it is published: the title, tags, the credit link, and
+// the length limits of the description and the link title. Lengths are counted in characters as the user sees
+// them (grapheme clusters).
 class VistrelMetadataRules {
 public:
     VistrelMetadataRules() = delete;
@@ -21,6 +21,8 @@ public:
     static constexpr int maximumDetailsLength = 100;
     static constexpr int maximumLinkTitleLength = 20;
 
+    // The stored title: the text without the spaces and line breaks around it; empty means none.
+    static QString storedTitle(const QString& text);
     // The stored tags text: the first 100 characters, spaces read as commas, pieces of 2 to 20 letters
     // only, each once (case-sensitive), at most five, joined by "," without spaces.
     static QString sanitizedTags(const QString& text);

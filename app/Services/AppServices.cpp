@@ -167,6 +167,8 @@ EditorHandOff::Dependencies AppServices::editorHandOffDependencies()
     handOff.showStatus = [this](const EditorHandOff::Status& status) { showEditorStatus(status); };
     handOff.updateProgress = [this](float progress) { updateEditorProgress(progress); };
     handOff.showDiscover = [this] { router_->navigate(BrowserRoute::discover()); };
+    // After the create that handed the draft over has ended.
+    handOff.endEditorJob = [this] { QTimer::singleShot(0, vistrelEditor_.get(), &VistrelEditor::reset); };
     return handOff;
 }
 

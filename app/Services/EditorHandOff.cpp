@@ -135,6 +135,9 @@ QCoro::Task<void> EditorHandOff::saveAndPublish(const VistrelDraft& draft, const
     trackEvent(VistrelEvent::vistrelCreated,
                std::map<VistrelEventProperty, QVariant>{{VistrelEventProperty::published, publishes}});
     StandardOutput::print(QStringLiteral("✅ Vistrel saved to library successfully"));
+    if (dependencies_.endEditorJob) {
+        dependencies_.endEditorJob();
+    }
     if (!publishes) {
         showDiscoverLater();
         co_return;

@@ -16,8 +16,8 @@ class SubmissionService;
 struct VistrelDraft;
 
 // The shell's side of the editor: the editor's export and create progress mirrored in the window's
-// status toast, and each finished draft saved into the library and, when asked, published, with a
-// return to Discover 1.5 s after a save or a successful publish. Main thread.
+// status toast, and each finished draft saved into the library (which empties the editor) and, when
+// asked, published, with a return to Discover 1.5 s after a save or a successful publish. Main thread.
 class EditorHandOff : public QObject {
     Q_OBJECT
 
@@ -47,6 +47,8 @@ public:
         std::function<QCoro::Task<void>(const QString&, const Progress&)> publishVistrel;
         // The Discover page.
         std::function<void()> showDiscover;
+        // Empties the editor once its job is saved: the finished draft lives on in the library.
+        std::function<void()> endEditorJob;
     };
 
     static constexpr qint64 navigationDelayMilliseconds = 1500;

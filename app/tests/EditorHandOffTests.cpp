@@ -56,6 +56,7 @@ protected:
             co_return;
         };
         dependencies.showDiscover = [this] { ++discoverShown_; };
+        dependencies.endEditorJob = [this] { ++endedJobs_; };
         handOff_ = std::make_unique<EditorHandOff>(std::move(dependencies));
         handOff_->observeEditorExportState(state_);
     }
@@ -92,6 +93,7 @@ protected:
     std::optional<QString> saveFailure_;
     std::optional<QString> uploadFailure_;
     int discoverShown_ = 0;
+    int endedJobs_ = 0;
 };
 
 VistrelDraft draftNamed(const QString& title)
@@ -140,6 +142,7 @@ TEST_F(EditorHandOffTest, ASavedDraftKeptLocalIsCountedAndDiscoverShowsOneAndAHa
     EXPECT_EQ(savedTitles_, QStringList{QStringLiteral("Neon rain")});
     EXPECT_TRUE(published_.isEmpty());
     EXPECT_EQ(printed, "✅ Vistrel saved to library successfully\n");
+    EXPECT_EQ(endedJobs_, 1) << "the editor is emptied once its draft is saved";
     const QList<RecordingAnalyticsClient::Call> sent = events();
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].eventType, QStringLiteral("vistrel_created"));
@@ -195,6 +198,8 @@ TEST_F(EditorHandOffTest, APublishShowsItsProgressUnchangedThenItsOutcome)
         const std::string printed = testing::internal::GetCapturedStdout();
 
         EXPECT_EQ(published_, QStringList{QStringLiteral("new-vistrel")});
+        EXPECT_EQ(endedJobs_, 1) << "saved, whatever the upload does";
+        endedJobs_ = 0;
         EXPECT_EQ(statuses_, test.shown);
         EXPECT_EQ(progress_, (QList<float>{0.25F, 1.5F})) << "values above 1 pass unchanged";
         EXPECT_EQ(eventNames(firstEvent), test.events);
@@ -215,6 +220,7 @@ TEST_F(EditorHandOffTest, AFailedSaveIsShownAndThrownBackWithNothingPublished)
     EXPECT_EQ(statuses_, (QList<Status>{failed("Save failed: Disk full")}));
     EXPECT_TRUE(published_.isEmpty());
     EXPECT_TRUE(events().isEmpty());
+    EXPECT_EQ(endedJobs_, 0) << "the editor keeps a draft that was not saved";
     clock_.advance(5000);
     EXPECT_EQ(discoverShown_, 0);
 }

@@ -406,8 +406,21 @@ TEST_F(EditorWindowTest, TheTrimHandlesDraggedByMouseKeepTheChosenPart)
     save(QStringLiteral("editor-window-trimming"));
 
     QTest::keyClick(&window(), Qt::Key_Return);
+    // Cutting the kept part and aligning its ends takes seconds: the player says so meanwhile, and Trim
+    // waits for it.
+    QQuickItem* progress = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        progress = findVisibleItem(window().contentItem(), QStringLiteral("trimming"));
+        return progress && progress->opacity() == 1.0;
+    })) << "trimming "
+        << editor().isTrimming() << ", trimmed " << editor().hasBeenTrimmed();
+    EXPECT_NE(findVisibleText(progress, QStringLiteral("Trimming...")), nullptr);
+    EXPECT_FALSE(waitForItem(QStringLiteral("trim"))->isEnabled());
+    save(QStringLiteral("editor-window-trim-in-progress"));
     ASSERT_TRUE(processEventsUntil([&] { return editor().hasBeenTrimmed() && editor().canBeginTrimming(); },
                                    120000));
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return findVisibleItem(window().contentItem(), QStringLiteral("trimming")) == nullptr; }));
     // The shown movie is the kept part: its length, and its frames played from its own start.
     EXPECT_NEAR(editor().editorPlayer()->duration(), end - start, 0.1);
     // What Create encodes: the kept range of the movie, or its copy with keyframes at both ends.
@@ -493,6 +506,57 @@ TEST_F(EditorWindowTest, PublishingAPoorSourceShowsTheGateAlertAndKeepsTheVistre
         }));
         delegate_->open(DeepLink::fromRoute(QStringLiteral("editor")));
     }
+    StandardOutput::setSink({});
+}
+
+TEST_F(EditorWindowTest, ASharpFlatClipIsPublishedAndTheEditorIsEmptiedOnceItIsSaved)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QStringList printed;
+    StandardOutput::setSink([&](const QString& line) { printed << line; });
+    // Large figures on flat colour at 0.2 Mbit/s: sharp, and far fewer bits than the encoder may spend.
+    makeInHome(QStringLiteral("clock.mp4"),
+               {"-f", "lavfi", "-i", "testsrc=size=1920x1080:rate=30:duration=4", "-c:v", "libx264",
+                "-preset", "veryfast", "-b:v", "200k", "-pix_fmt", "yuv420p"});
+    ASSERT_FALSE(HasFailure());
+    delegate_->open(DeepLink::fromRoute(QStringLiteral("editor")));
+    chooseWithBrowse(QStringLiteral("browseForVideo"), QStringLiteral("clock.mp4"));
+    // A title of blanks is no title, even for a create kept local, which needs nothing else.
+    ASSERT_FALSE(editor().shouldPublish());
+    click(QStringLiteral("titleField"));
+    type(QStringLiteral("   "));
+    QTest::qWait(500);
+    EXPECT_FALSE(waitForItem(QStringLiteral("createButton"))->isEnabled());
+    type(QStringLiteral("x"));
+    EXPECT_TRUE(processEventsUntil([&] { return waitForItem(QStringLiteral("createButton"))->isEnabled(); }));
+    createForPublishing(QStringLiteral("  Clock "), QStringLiteral("clock,colour"),
+                        QStringLiteral("editor-window-flat-ready"));
+    ASSERT_FALSE(HasFailure());
+
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return printed.contains(QStringLiteral("✅ Vistrel saved to library successfully")); }, 600000));
+    EXPECT_EQ(
+        findVisibleTextStartingWith(window().contentItem(), QStringLiteral("Your Vistrel was saved locally")),
+        nullptr)
+        << "a gate refused";
+    // Saved: the editor is empty again under the confirmation, then the submission goes out.
+    EXPECT_TRUE(processEventsUntil([&] {
+        return !editor().hasVideo() && findVisibleItem(window().contentItem(), QStringLiteral("dropCard")) &&
+               findVisibleItem(window().contentItem(), QStringLiteral("statusCard"));
+    }));
+    EXPECT_EQ(editor().draft(), VistrelDraft{});
+    EXPECT_FALSE(editor().hasBeenCreated());
+    save(QStringLiteral("editor-window-after-publish"));
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return printed.contains(QStringLiteral("✅ Vistrel published successfully")); }, 120000))
+        << printed.filter(QStringLiteral("❌")).join(QLatin1Char('\n')).toStdString();
+    const QList<Vistrel*> saved =
+        services().library().dataStore().context().fetch<Vistrel>(Vistrel::fetchRequest());
+    EXPECT_TRUE(std::any_of(saved.begin(), saved.end(), [](Vistrel* vistrel) {
+        return vistrel->title() == QLatin1String("Clock");
+    })) << "labelled without the blanks around its title";
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return delegate().router().currentBaseRoute() == BrowserRoute::discover(); }, 30000));
     StandardOutput::setSink({});
 }
 

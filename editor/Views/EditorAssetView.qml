@@ -214,6 +214,26 @@ Item {
                             anchors.fill: parent
                             editorPlayer: root.vistrelEditor.editorPlayer
                         }
+                        // A confirmed trim takes a few seconds to cut and align its ends.
+                        Rectangle {
+                            objectName: "trimming"
+                            anchors.fill: parent
+                            color: Qt.rgba(0, 0, 0, 0.55)
+                            opacity: root.vistrelEditor.isTrimming ? 1 : 0
+                            visible: opacity > 0
+                            Behavior on opacity { StandardFade {} }
+                            MouseArea { anchors.fill: parent; hoverEnabled: true }
+                            ColumnLayout {
+                                anchors.centerIn: parent
+                                BusyIndicator { Layout.alignment: Qt.AlignHCenter; running: parent.parent.visible }
+                                Text {
+                                    Layout.alignment: Qt.AlignHCenter
+                                    text: qsTr("Trimming...")
+                                    font.pixelSize: 13
+                                    color: "white"
+                                }
+                            }
+                        }
                     }
                 }
             }
@@ -372,7 +392,7 @@ Item {
                 id: trimButton
                 objectName: "trim"
                 text: qsTr("Trim")
-                enabled: root.vistrelEditor.canBeginTrimming
+                enabled: root.vistrelEditor.canBeginTrimming && !root.vistrelEditor.isTrimming
                 contentItem: ToolLabel { symbol: "scissors"; title: trimButton.text; shown: trimButton.enabled }
                 onClicked: root.vistrelEditor.beginTrimming()
             }
@@ -380,7 +400,7 @@ Item {
                 id: undoButton
                 objectName: "undo"
                 text: qsTr("Undo Changes")
-                enabled: root.vistrelEditor.hasBeenTrimmed
+                enabled: root.vistrelEditor.hasBeenTrimmed && !root.vistrelEditor.isTrimming
                 contentItem: ToolLabel {
                     symbol: "arrow.counterclockwise"; title: undoButton.text; shown: undoButton.enabled
                 }

@@ -152,7 +152,11 @@ TEST(EditorInspectorModel, CreateIsOffUntilTheDraftPassesItsChecks)
     };
     const Case cases[] = {
         {"local", local, false},
-        {"a title of one space", with(local, [](Inputs& i) { i.title = QStringLiteral(" "); }), false},
+        {"a title of three spaces", with(local, [](Inputs& i) { i.title = QStringLiteral("   "); }), true},
+        {"a title of blanks and a line break",
+         with(publish, [](Inputs& i) { i.title = QStringLiteral(" \t\n "); }), true},
+        {"a title with spaces around it", with(local, [](Inputs& i) { i.title = QStringLiteral(" Dunes "); }),
+         false},
         {"no title", with(local, [](Inputs& i) { i.title.clear(); }), true},
         {"no video", with(local, [](Inputs& i) { i.hasVideo = false; }), true},
         {"exporting", with(local, [](Inputs& i) { i.isExporting = true; }), true},

@@ -222,9 +222,9 @@ protected:
     }
 
     // Loads a movie with a thumbnail at 1 s and a draft that may be published.
-    void readyToPublish(const char* name)
+    void readyToPublish(const QString& path)
     {
-        load(name);
+        loadPath(path);
         awaitTask(editor_.generateThumbnails(1.0));
         editor_.setShouldPublish(true);
         VistrelDraft draft = editor_.draft();
@@ -607,6 +607,27 @@ TEST_F(VistrelEditorTest, ATrimWhoseEndsAreNoKeyframesBecomesAnAlignedCopyCutWhe
     EXPECT_FALSE(QFile::exists(first.path)) << "the replaced copy is removed";
 }
 
+TEST_F(VistrelEditorTest, AConfirmedTrimShowsItIsTrimmingUntilItsMovieIsShown)
+{
+    loadPath(fixture("frame-index.mp4"));
+    QList<std::pair<bool, bool>> seen; // trimming, and whether the trimmed movie is shown
+    QObject::connect(&editor_, &VistrelEditor::isTrimmingChanged,
+                     [&] { seen << std::pair(editor_.isTrimming(), editor_.hasBeenTrimmed()); });
+    EXPECT_FALSE(editor_.isTrimming());
+    editor_.applyTrim(MediaTimeRange{0.5, 1.0});
+    EXPECT_TRUE(editor_.isTrimming()) << "from the confirmation on";
+    ASSERT_TRUE(processEventsUntil([&] { return !editor_.isTrimming(); }, 180000));
+    EXPECT_EQ(seen, (QList<std::pair<bool, bool>>{{true, false}, {false, true}}));
+    EXPECT_TRUE(editor_.currentTrimmedAsset().has_value());
+
+    // A trim overtaken by a reset still ends.
+    seen.clear();
+    editor_.applyTrim(MediaTimeRange{0.25, 0.5});
+    editor_.reset();
+    ASSERT_TRUE(processEventsUntil([&] { return !editor_.isTrimming(); }, 180000));
+    EXPECT_EQ(seen.size(), 2);
+}
+
 TEST_F(VistrelEditorTest, AThumbnailInsideTheTrimKeepsItsFrameAndOneOutsideMovesToATenthOfIt)
 {
     struct Case {
@@ -698,7 +719,10 @@ TEST_F(VistrelEditorTest, CreateChecksTheDraftBeforeAnythingElse)
     const Row rows[] = {
         {"", true, false, Case::missingTitle},
         {"", false, false, Case::missingTitle},
-        {" ", false, false, Case::noVideoLoaded},
+        // Blanks are no title.
+        {"   ", true, false, Case::missingTitle},
+        {" \t", true, true, Case::missingTitle},
+        {" Dunes ", false, false, Case::noVideoLoaded},
         {"Dunes", true, true, Case::missingCategory},
     };
     for (const Row& row : rows) {
@@ -756,7 +780,7 @@ TEST_F(VistrelEditorTest, AnEncodedMovieWithoutVideoOrUnreadableFailsAndKeepsThe
 TEST_F(VistrelEditorTest, ALocalCreateEncodesScramblesAndHandsOverTheDraft)
 {
     load("h264-audio.mp4");
-    editor_.setDraft(VistrelDraft{.title = QStringLiteral("Test bars")});
+    editor_.setDraft(VistrelDraft{.title = QStringLiteral("  Test bars ")});
     std::optional<std::pair<VistrelDraft, bool>> created;
     editor_.setOnDidCreate([&](const VistrelDraft& draft, bool publish) -> QCoro::Task<void> {
         created = std::pair(draft, publish);
@@ -765,6 +789,7 @@ TEST_F(VistrelEditorTest, ALocalCreateEncodesScramblesAndHandsOverTheDraft)
     awaitTask(editor_.createVistrel());
     ASSERT_TRUE(created.has_value());
     EXPECT_FALSE(created->second);
+    EXPECT_EQ(created->first.title, QStringLiteral("Test bars")) << "labelled without the blanks around it";
     ASSERT_TRUE(created->first.asset.has_value());
     const std::optional<VideoAsset> asset = created->first.asset->asset<VideoAsset>();
     ASSERT_TRUE(asset.has_value());
@@ -784,7 +809,7 @@ TEST_F(VistrelEditorTest, ALocalCreateEncodesScramblesAndHandsOverTheDraft)
 
 TEST_F(VistrelEditorTest, PublishingASmallMovieShowsTheResolutionAlertAndKeepsItLocal)
 {
-    readyToPublish("h264-720p.mp4");
+    readyToPublish(fixture("h264-720p.mp4"));
     std::optional<bool> published;
     editor_.setOnDidCreate([&](const VistrelDraft&, bool publish) -> QCoro::Task<void> {
         published = publish;
@@ -802,6 +827,50 @@ TEST_F(VistrelEditorTest, PublishingASmallMovieShowsTheResolutionAlertAndKeepsIt
     EXPECT_EQ(dialogs_.warnings.first().first(), QStringLiteral("Resolution too low to publish"));
     EXPECT_TRUE(editor_.draft().thumbnail->largePreviewURL.has_value());
     EXPECT_FALSE(editor_.isCreating());
+}
+
+TEST_F(VistrelEditorTest, ASharpFlatClipOurEncoderMadeIsPublishedAndABlockyNoisyOneIsRefusedWithItsFigures)
+{
+    // Large text on flat colour at 0.2 Mbit/s compresses to far less than the encoder may spend; noise
+    // in every pixel of every frame at 0.3 Mbit/s is blocky and takes all it may.
+    const QString flat = made(QStringLiteral("flat-1080p.mp4"),
+                              {"-f", "lavfi", "-i", "testsrc=size=1920x1080:rate=30:duration=3", "-c:v",
+                               "libx264", "-b:v", "200k", "-pix_fmt", "yuv420p", "-preset", "veryfast"});
+    const QString noisy =
+        made(QStringLiteral("noisy-1080p.mp4"),
+             {"-f", "lavfi", "-i", "color=c=gray:size=1920x1080:rate=30:duration=3,noise=alls=100:allf=t+u",
+              "-c:v", "libx264", "-b:v", "300k", "-pix_fmt", "yuv420p", "-preset", "veryfast"});
+    struct Case {
+        QString movie;
+        bool published;
+    };
+    for (const Case& c : {Case{flat, true}, Case{noisy, false}}) {
+        SCOPED_TRACE(c.movie.toStdString());
+        dialogs_.warnings.clear();
+        readyToPublish(c.movie);
+        std::optional<bool> published;
+        editor_.setOnDidCreate([&](const VistrelDraft&, bool publish) -> QCoro::Task<void> {
+            published = publish;
+            co_return;
+        });
+        editor_.createVistrel();
+        ASSERT_TRUE(processEventsUntil([&] { return published.has_value(); }, 360000));
+        EXPECT_EQ(*published, c.published);
+        if (c.published) {
+            EXPECT_TRUE(dialogs_.warnings.isEmpty()) << dialogs_.warnings.value(0).join(": ").toStdString();
+            continue;
+        }
+        ASSERT_EQ(dialogs_.warnings.size(), 1);
+        EXPECT_EQ(dialogs_.warnings[0][0], QStringLiteral("Video quality too low to publish"));
+        EXPECT_TRUE(QRegularExpression(
+                        QStringLiteral("^Your Vistrel was saved locally but could not be submitted\\. "
+                                       "The quality of the encoded video is too low \\(score: \\d+/100\\): "
+                                       "\\d+\\.\\d\\d bits per pixel-second against \\d+\\.\\d\\d needed "
+                                       "for its motion\\. Try using a higher quality source\\.$"))
+                        .match(dialogs_.warnings[0][1])
+                        .hasMatch())
+            << dialogs_.warnings[0][1].toStdString();
+    }
 }
 
 TEST_F(VistrelEditorTest, TheNextLoadRemovesTheEncodedMovieAndClipsOfTheJobItReplaces)
@@ -1127,7 +1196,7 @@ TEST_F(VistrelEditorTest, TheFolderExportsClipsKeepTheThumbnailTheyStartedWith)
 
 TEST_F(VistrelEditorTest, ACreateShowsItsProgressThroughItsClipsUntilItHandsTheDraftOverOnce)
 {
-    readyToPublish("h264.mp4");
+    readyToPublish(fixture("h264.mp4"));
     // The bar as the application's toast follows it.
     const ExportState* state = editor_.exportState();
     QList<float> shown;
@@ -1177,7 +1246,7 @@ TEST_F(VistrelEditorTest, ACancelledCreateStopsLeavesNoFilesAndHandsNothingOver)
 {
     // Cancelled while it encodes, and while it makes its clips.
     const char* const phases[] = {"🔍 Encoding progress: 0%", "🎬 Small thumbnail preview progress"};
-    readyToPublish("h264.mp4");
+    readyToPublish(fixture("h264.mp4"));
     int handedOver = 0;
     editor_.setOnDidCreate([&](const VistrelDraft&, bool) -> QCoro::Task<void> {
         ++handedOver;

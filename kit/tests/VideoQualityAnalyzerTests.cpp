@@ -82,6 +82,44 @@ TEST(VideoQualityAnalyzer, DividesTheBitRateByThePixels)
     }
 }
 
+TEST(VideoQualityAnalyzer, AnEncodeThatLeftItsBudgetUnspentMeetsItsTargetOneThatSpentItIsScoredByItsRate)
+{
+    constexpr qint64 fullHd = 1920 * 1080;
+    struct Case {
+        const char* what;
+        qint64 width;
+        qint64 height;
+        qint64 bitrate;
+        qint64 budget;
+        double motion;
+        qint64 score;
+    };
+    for (const Case& c : {
+             // 221 kbit/s of a sharp clock on flat colour where 700 kbit/s were allowed.
+             Case{"flat, budget left", 1920, 1080, 221'000, 700'000, 0.027, 100},
+             Case{"at 80 % of the budget", 1920, 1080, 560'000, 700'000, 0.027, 100},
+             Case{"above 80 % of the budget", 1920, 1080, 561'000, 700'000, 0.027, 8},
+             // Heavy motion that took its whole budget: its rate against five bits per pixel.
+             Case{"noise, budget spent", 1920, 1080, 980'000, 1'000'000, 1.0, 0},
+             Case{"spent beyond the target", 1920, 1080, 2 * fullHd, 4 * fullHd, 0, 196},
+             Case{"a copy has no budget", 1920, 1080, 221'000, 0, 0.027, 0},
+             Case{"a small frame keeps its factor", 1280, 720, 100'000, 1'000'000, 0, 44},
+             Case{"nothing spent", 1920, 1080, 0, 700'000, 0, 0},
+         }) {
+        const VideoQualityAnalyzer::EncodeJudgement judged =
+            VideoQualityAnalyzer::judgeEncode(c.width, c.height, c.bitrate, c.budget, c.motion);
+        EXPECT_EQ(judged.score, c.score) << c.what;
+        EXPECT_DOUBLE_EQ(judged.bitsPerPixel,
+                         VideoQualityAnalyzer::bitsPerPixel(c.bitrate, c.width, c.height))
+            << c.what;
+        EXPECT_DOUBLE_EQ(judged.targetBitsPerPixel,
+                         VideoQualityAnalyzer::targetBitsPerPixel(c.width, c.height, c.motion))
+            << c.what;
+    }
+    EXPECT_DOUBLE_EQ(VideoQualityAnalyzer::targetBitsPerPixel(1920, 1080, 0), 1.1);
+    EXPECT_DOUBLE_EQ(VideoQualityAnalyzer::targetBitsPerPixel(3840, 2160, 1), 2.5);
+}
+
 TEST(MotionLevel, ClassifiesMotionAtItsThresholds)
 {
     struct Case {

@@ -80,6 +80,7 @@ QJsonObject quality(const QString& file)
         {"height", media.height},
         {"bitrate", bitrate},
         {"bitsPerPixel", bitsPerPixel},
+        {"targetBitsPerPixel", VideoQualityAnalyzer::targetBitsPerPixel(media.width, media.height, motion)},
         {"qualityScore",
          VideoQualityAnalyzer::videoQualityScore(media.width, media.height, bitsPerPixel, motion)},
     };
