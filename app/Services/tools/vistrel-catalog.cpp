@@ -17,6 +17,7 @@
 #include "UserProfileMigration.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -80,6 +81,10 @@ QJsonObject run(const QStringList& arguments)
         (rest.size() == 2 && form == QLatin1String("prepare"));
     if (!known) {
         throw SimpleError(QString::fromLatin1(usage));
+    }
+    if (dataFolder && !QFileInfo(*dataFolder).isDir()) {
+        throw SimpleError(
+            QStringLiteral("The data folder %1 does not exist or is not a folder.").arg(*dataFolder));
     }
     DataStore store(dataFolder ? DataStore::StorageOption::custom(*dataFolder)
                                : DataStore::StorageOption::user(),
