@@ -469,50 +469,43 @@ QCoro::Task<> AppDelegate::checkiCloudStatus()
 
 Alert AppDelegate::iCloudAlert(int status)
 {
-    const QString required =
-        QStringLiteral("iCloud is required to browse and download Vistrels from the community platform.");
+    const QString required = QStringLiteral(
+        "The Vistrel cloud account is required to browse and download Vistrels from the community platform.");
     const auto withReason = [&](const char* reason) { return required + QStringLiteral("\n\n") + reason; };
     Alert alert;
-    alert.messageText = QStringLiteral("iCloud Not Available");
+    alert.messageText = QStringLiteral("Cloud Account Not Available");
     switch (status) {
     case int(CloudAccountStatus::couldNotDetermine):
         alert.informativeText = withReason("Check your internet connection and try again.");
         break;
     case int(CloudAccountStatus::available):
-        alert.informativeText = QStringLiteral("iCloud is available and working properly.");
+        alert.informativeText =
+            QStringLiteral("The Vistrel cloud account is available and working properly.");
         break;
     case int(CloudAccountStatus::restricted):
         alert.informativeText = withReason(
-            "iCloud access is restricted - check parental controls or device management settings.");
+            "Access to the Vistrel cloud account is restricted on your computer - ask whoever manages it.");
         break;
     case int(CloudAccountStatus::noAccount):
-        alert.informativeText = withReason("Please sign in to iCloud in System Preferences.");
+        alert.informativeText = withReason("No Vistrel cloud account is signed in on your computer.");
         break;
     case int(CloudAccountStatus::temporarilyUnavailable):
-        alert.informativeText = withReason("iCloud services are temporarily unavailable - try again later.");
+        alert.informativeText =
+            withReason("The Vistrel cloud services are temporarily unavailable - try again later.");
         break;
     default:
         alert.informativeText = required;
     }
     alert.style = Alert::Style::warning;
-    alert.buttons = {QStringLiteral("OK"), QStringLiteral("Open System Preferences")};
+    // There is no account settings page to open here, so the alert only explains.
+    alert.buttons = {QStringLiteral("OK")};
     return alert;
-}
-
-QUrl AppDelegate::accountSettingsUrl()
-{
-    return QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preferences.AppleIDPrefPane"));
 }
 
 QCoro::Task<> AppDelegate::showiCloudAlert(int status)
 {
-    const QPointer<AppDelegate> self(this);
     QCoro::Task<int> shown = launch_.runAlert(iCloudAlert(status));
-    const int chosen = co_await shown;
-    // The settings pane has no counterpart here: the opener refuses its scheme and logs it.
-    if (self && chosen == 1 && accountSettingsUrl().isValid()) {
-        opener_.open(accountSettingsUrl());
-    }
+    co_await shown;
 }
 
 void AppDelegate::activate()

@@ -78,7 +78,6 @@ public:
     QCoro::Task<> openVistrel(const QString& recordName);
     QCoro::Task<> showiCloudAlert(int status);
     static Alert iCloudAlert(int status);
-    static QUrl accountSettingsUrl();
 
     MenuManager& menuManager() { return menus_; }
     Router& router();

@@ -633,9 +633,9 @@ QCoro::Task<QStringList> CatalogManager::fetchSearchIndexes(const QString& prefi
 
 QCoro::Task<> CatalogManager::showSignInAlert(UserAlerts& alerts)
 {
-    const QString message = QStringLiteral("Sign In to Apple ID");
+    const QString message = QStringLiteral("Sign In to the Vistrel Cloud Account");
     const QString informative =
-        QStringLiteral("To use all features of Vistrel, please sign in to your Apple ID.");
+        QStringLiteral("To use all features of Vistrel, sign in to the Vistrel cloud account.");
     const QStringList buttons{QStringLiteral("Learn More"), QStringLiteral("OK")};
     QCoro::Task<int> shown = alerts.showAlert(UserAlerts::Style::warning, message, informative, buttons);
     const int button = co_await shown;

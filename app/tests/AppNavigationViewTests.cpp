@@ -689,20 +689,19 @@ TEST_F(AppNavigationViewTest, TheWindowKeepsItsMinimumAndItsFrameAcrossARelaunch
     EXPECT_EQ(relaunched.window()->geometry(), frame);
 }
 
-TEST_F(ShellServicesTest, WithoutAnAccountTheLaunchExplainsOnceAndRefusesTheSettingsScheme)
+TEST_F(ShellServicesTest, WithoutAnAccountTheLaunchExplainsOnceAndOpensNothing)
 {
     container_->setAnswers({CloudAccountStatus::noAccount});
-    alertAnswer_ = 1;
     delegate().applicationWillFinishLaunching();
     delegate().applicationDidFinishLaunching();
     QSignalSpy finished(&delegate(), &AppDelegate::iCloudCheckFinished);
     ASSERT_TRUE(finished.wait(5000));
     ASSERT_EQ(shownAlerts_.size(), 1);
-    EXPECT_EQ(shownAlerts_[0].informativeText,
-              QStringLiteral("iCloud is required to browse and download Vistrels from the community platform."
-                             "\n\nPlease sign in to iCloud in System Preferences."));
+    EXPECT_EQ(
+        shownAlerts_[0].informativeText,
+        QStringLiteral("The Vistrel cloud account is required to browse and download Vistrels from the "
+                       "community platform.\n\nNo Vistrel cloud account is signed in on your computer."));
     EXPECT_TRUE(opened_.isEmpty());
-    EXPECT_EQ(logLines(QStringLiteral("Refused to open x-apple.systempreferences:")).size(), 1);
     EXPECT_EQ(events().size(), 2); // the Discover page, then the launch
 }
 
@@ -718,10 +717,10 @@ TEST_F(ShellServicesTest, TheAccountAlertTheDebugLoggingAlertAndTheFileMenuAsSho
     QSignalSpy finished(&delegate(), &AppDelegate::iCloudCheckFinished);
 
     ASSERT_TRUE(processEventsUntil([&] {
-        return findVisibleText(window.contentItem(), QStringLiteral("iCloud Not Available")) &&
+        return findVisibleText(window.contentItem(), QStringLiteral("Cloud Account Not Available")) &&
                findVisibleText(window.contentItem(), QStringLiteral("OK"));
     }));
-    EXPECT_NE(findVisibleText(window.contentItem(), QStringLiteral("Open System Preferences")), nullptr);
+    EXPECT_EQ(findVisibleText(window.contentItem(), QStringLiteral("Open System Preferences")), nullptr);
     QTest::qWait(400);
     window.grabWindow().save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/app-icloud-alert.png"));
     click(window, *findVisibleText(window.contentItem(), QStringLiteral("OK")));

@@ -105,31 +105,36 @@ TEST(UrlOpenerTest, APageNoBrowserTakesIsExplainedWithItsLinkToCopy)
     EXPECT_TRUE(alerts.isEmpty());
 }
 
-TEST(CloudAccountAlertTest, EachStatusExplainsWhyWithTheTwoButtons)
+TEST(CloudAccountAlertTest, EachStatusExplainsWhyInWordsTrueOnThisSystem)
 {
-    const QString required =
-        QStringLiteral("iCloud is required to browse and download Vistrels from the community platform.");
+    const QString required = QStringLiteral(
+        "The Vistrel cloud account is required to browse and download Vistrels from the community platform.");
     const QList<std::pair<int, QString>> cases{
         {int(CloudAccountStatus::couldNotDetermine),
          required + QStringLiteral("\n\nCheck your internet connection and try again.")},
-        {int(CloudAccountStatus::available), QStringLiteral("iCloud is available and working properly.")},
+        {int(CloudAccountStatus::available),
+         QStringLiteral("The Vistrel cloud account is available and working properly.")},
         {int(CloudAccountStatus::restricted),
-         required + QStringLiteral("\n\niCloud access is restricted - check parental controls or device "
-                                   "management settings.")},
+         required +
+             QStringLiteral("\n\nAccess to the Vistrel cloud account is restricted on your computer - ask "
+                            "whoever manages it.")},
         {int(CloudAccountStatus::noAccount),
-         required + QStringLiteral("\n\nPlease sign in to iCloud in System Preferences.")},
+         required + QStringLiteral("\n\nNo Vistrel cloud account is signed in on your computer.")},
         {int(CloudAccountStatus::temporarilyUnavailable),
-         required + QStringLiteral("\n\niCloud services are temporarily unavailable - try again later.")},
+         required +
+             QStringLiteral("\n\nThe Vistrel cloud services are temporarily unavailable - try again later.")},
         {7, required},
     };
     for (const auto& [status, text] : cases) {
         SCOPED_TRACE(status);
         const Alert alert = AppDelegate::iCloudAlert(status);
-        EXPECT_EQ(alert.messageText, QStringLiteral("iCloud Not Available"));
+        EXPECT_EQ(alert.messageText, QStringLiteral("Cloud Account Not Available"));
         EXPECT_EQ(alert.informativeText, text);
         EXPECT_EQ(alert.style, Alert::Style::warning);
-        EXPECT_EQ(alert.buttons,
-                  (QStringList{QStringLiteral("OK"), QStringLiteral("Open System Preferences")}));
+        // No settings page of another system is offered.
+        EXPECT_EQ(alert.buttons, QStringList{QStringLiteral("OK")});
+        EXPECT_FALSE(text.contains(QStringLiteral("iCloud")) ||
+                     text.contains(QStringLiteral("System Preferences")));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QSqlDriver>
@@ -146,6 +147,16 @@ void PersistentStore::fail(const QSqlError& error, const QString& what) const
                        damaged ? QStringLiteral("The store file is not a valid database.")
                                : QStringLiteral("The store could not %1.").arg(what),
                        error.text());
+    if ((native.toInt() & 0xff) == SQLITE_CANTOPEN) {
+        // SQLite's own words for this ("unable to open database file") name neither the file nor why.
+        const QString folder = QFileInfo(path_).absolutePath();
+        failure =
+            StoreError(StoreError::Code::io,
+                       QFileInfo(folder).isDir()
+                           ? QStringLiteral("The store file %1 cannot be opened.").arg(path_)
+                           : QStringLiteral("The folder %1 does not exist or cannot be opened.").arg(folder),
+                       error.text());
+    }
     failure.setUserInfo(QStringLiteral("path"), path_);
     failure.setUserInfo(QStringLiteral("sqliteCode"), native);
     throw failure;

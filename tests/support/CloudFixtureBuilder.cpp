@@ -5,6 +5,7 @@
 #include "CatalogRecord.h"
 #include "CloudRecordArchive.h"
 #include "FileChecksum.h"
+#include "MediaInfo.h"
 #include "RecordBatch.h"
 #include "ShelfSectionRecord.h"
 #include "SimpleError.h"
@@ -161,6 +162,12 @@ QList<CloudRecord> CloudFixtureBuilder::vistrelRecords(const Vistrel& spec) cons
             return CloudReference{record.recordID()};
         };
         vistrel.setChecksum(FileChecksum::sha256(media_->video).value_or(QString()));
+        // The record describes the video it carries, as a published one does.
+        const MediaInfo video = MediaInfo::probe(media_->video);
+        vistrel.setWidth(video.width);
+        vistrel.setHeight(video.height);
+        vistrel.setDuration(video.duration);
+        vistrel.setFileSize(QFileInfo(media_->video).size());
         vistrel.setThumbnail(
             media(ThumbnailRecord::recordType(), QStringLiteral("thumbnail"), media_->thumbnail));
         vistrel.setAsset(media(AssetRecord::recordType(), QStringLiteral("asset"), media_->video));

@@ -216,7 +216,7 @@ Pane {
                             ColumnLayout {
                                 spacing: 4
                                 Caption {
-                                    text: "Lock Screen Support: " + (viewModel.isLockScreenEnabled ? "Enabled" : "Disabled")
+                                    text: "System Wallpaper Stores: " + (viewModel.isLockScreenEnabled ? "Enabled" : "Disabled")
                                     color: viewModel.isLockScreenEnabled ? root.tone("green") : root.tone("secondary")
                                 }
                                 Caption { text: "Last Connection Test: " + viewModel.lastDaemonPing; secondary: true }

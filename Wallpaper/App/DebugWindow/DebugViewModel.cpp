@@ -326,7 +326,7 @@ QString DebugViewModel::exportLogs() const
            QStringLiteral("\nOrchestrator State: ") + orchestratorState_ + QStringLiteral("\nPlayers: ") +
            QString::number(playersCount_) + QStringLiteral(" total, ") +
            QString::number(playingPlayersCount_) + QStringLiteral(" playing\nDaemon Status: ") +
-           toRaw(daemonStatus_) + QStringLiteral("\nLock Screen Support: ") +
+           toRaw(daemonStatus_) + QStringLiteral("\nSystem Wallpaper Stores: ") +
            (isLockScreenEnabled_ ? QStringLiteral("Enabled") : QStringLiteral("Disabled")) +
            QStringLiteral("\nLast Daemon Ping: ") + lastDaemonPing_ +
            QStringLiteral("\n\n=== SYSTEM LOGS ===\n") + logText_;

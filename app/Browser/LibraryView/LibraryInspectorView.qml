@@ -44,7 +44,7 @@ Item {
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: qsTr("Tap a vistrel to see its details.")
+            text: qsTr("Click a vistrel to see its details.")
             font.pixelSize: 13
             color: Core.Palette.secondaryLabel
         }

@@ -108,7 +108,10 @@ Item {
         }
         TapHandler {
             acceptedButtons: Qt.RightButton
-            onTapped: cell.showMenu()
+            onTapped: {
+                cell.pageModel.secondaryClickGridRow(cell.index)
+                cell.showMenu()
+            }
         }
     }
 

@@ -189,6 +189,20 @@ void LibraryPageModel::tap(const LibraryItem& item, Qt::KeyboardModifiers modifi
     }
 }
 
+void LibraryPageModel::secondaryClickGridRow(int row)
+{
+    if (const std::optional<LibraryItem> item = itemAtGridRow(row)) {
+        secondaryClick(*item);
+    }
+}
+
+void LibraryPageModel::secondaryClick(const LibraryItem& item)
+{
+    if (!selectionState_.selectedIds().contains(item.id())) {
+        tap(item, Qt::NoModifier);
+    }
+}
+
 void LibraryPageModel::setColumnCount(int count)
 {
     if (count == gridColumnCount_) {

@@ -81,6 +81,10 @@ public:
     // A click on a grid row, with the keys held now.
     Q_INVOKABLE void tapGridRow(int row);
     void tap(const LibraryItem& item, Qt::KeyboardModifiers modifiers);
+    // A secondary click on a grid row, before its menu opens: a card outside the selection becomes the
+    // selection, so the menu acts on the card under the pointer; a card inside it keeps the selection.
+    Q_INVOKABLE void secondaryClickGridRow(int row);
+    void secondaryClick(const LibraryItem& item);
     void setColumnCount(int count);
     Q_INVOKABLE void openBrowse();
     // The window the key monitor listens to.

@@ -171,10 +171,13 @@ TEST_F(CatalogMediaTest, theSignInAlertOpensHelpOnlyFromLearnMore)
     awaitTask(CatalogManager::showSignInAlert(alerts_));
     ASSERT_EQ(alerts_.opened.size(), 1);
     EXPECT_EQ(alerts_.opened.first().scheme(), QStringLiteral("https"));
-    EXPECT_EQ(alerts_.alerts.first(),
-              QStringLiteral(
-                  "Sign In to Apple ID | To use all features of Vistrel, please sign in to your Apple ID. | "
-                  "Learn More,OK"));
+    EXPECT_EQ(
+        alerts_.alerts.first(),
+        QStringLiteral(
+            "Sign In to the Vistrel Cloud Account | To use all features of Vistrel, sign in to the Vistrel "
+            "cloud account. | Learn More,OK"));
+    // Learn More leads to the product's own page, not another system's account help.
+    EXPECT_FALSE(alerts_.opened.first().host().contains(QStringLiteral("apple")));
 }
 
 TEST_F(CatalogMediaTest, theThumbnailStoreReadsThroughTheCatalogManager)

@@ -3,6 +3,7 @@
 #include "FileChecksum.h"
 #include "ShelfSectionRecord.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,9 +20,9 @@ public:
         QString errors;
     };
 
-    Result run(QStringList arguments)
+    Result run(QStringList arguments, const QString& data = {})
     {
-        arguments.prepend(root());
+        arguments.prepend(data.isEmpty() ? root() : data);
         arguments.prepend(QStringLiteral("--data"));
         QProcess process;
         process.start(QStringLiteral(VISTREL_CATALOG_COMMAND), arguments);
@@ -58,6 +59,22 @@ TEST_F(VistrelCatalogCommandTest, syncsShowsSeedsAndPrepares)
     EXPECT_TRUE(wrong.errors.contains(QStringLiteral("usage: vistrel-catalog")))
         << wrong.errors.toStdString();
     EXPECT_EQ(run({QStringLiteral("prepare"), QStringLiteral("../etc")}).status, 1);
+}
+
+TEST_F(VistrelCatalogCommandTest, aDataFolderThatIsNotThereIsNamedPlainly)
+{
+    const QString missing = root() + QStringLiteral("/missing");
+    for (const QString& form : {QStringLiteral("show"), QStringLiteral("sync")}) {
+        const Result result = run({form}, missing);
+        EXPECT_EQ(result.status, 1) << form.toStdString();
+        EXPECT_TRUE(result.errors.contains(
+            QStringLiteral("vistrel-catalog: The data folder %1 does not exist or is not a folder.\n")
+                .arg(missing)))
+            << result.errors.toStdString();
+        EXPECT_FALSE(result.errors.contains(QStringLiteral("sqliteCode")));
+        EXPECT_TRUE(result.json.isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
 TEST_F(VistrelCatalogCommandTest, syncsTheSeededDemoWithEveryShelfFilled)

@@ -19,6 +19,7 @@
 #include "UserProfileMigration.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -83,6 +84,10 @@ QJsonObject run(const QStringList& arguments, std::optional<QString>& damagedSto
         (rest.size() == 2 && form == QLatin1String("prepare"));
     if (!known) {
         throw SimpleError(QString::fromLatin1(usage));
+    }
+    if (dataFolder && !QFileInfo(*dataFolder).isDir()) {
+        throw SimpleError(
+            QStringLiteral("The data folder %1 does not exist or is not a folder.").arg(*dataFolder));
     }
     DataStore store(dataFolder ? DataStore::StorageOption::custom(*dataFolder)
                                : DataStore::StorageOption::user(),

@@ -235,6 +235,14 @@ NavigationScrollView {
                         checked: settings.sendCrashReports
                         onToggled: on => settings.sendCrashReports = on
                     }
+                    Text {
+                        objectName: "privacyNote"
+                        Layout.fillWidth: true
+                        text: qsTr("Usage data and crash reports are sent only when this build is configured to send them; turn these off to send nothing.")
+                        wrapMode: Text.WordWrap
+                        font.pixelSize: 11
+                        color: Core.Palette.secondaryLabel
+                    }
                 }
             }
         }

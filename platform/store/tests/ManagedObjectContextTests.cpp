@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -411,6 +412,20 @@ TEST_F(ManagedObjectContextTest, aStoreThatCannotBeWrittenOpensForReadingAndSays
     }
     EXPECT_EQ(sqlCount(file(), QStringLiteral("SELECT COUNT(*) FROM Book")), 1);
     EXPECT_FALSE(open()->readOnlyReason().has_value());
+}
+
+TEST_F(ManagedObjectContextTest, aStoreInAFolderThatIsNotThereSaysSoAndNamesIt)
+{
+    const QString folder = path(QStringLiteral("missing/deeper"));
+    try {
+        ManagedObjectContext context(storeTestModel(1), folder + QStringLiteral("/New.sqlite"));
+        ADD_FAILURE() << "a store opened in a folder that does not exist";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(error.storeCode(), StoreError::Code::io);
+        EXPECT_EQ(error.localizedDescription(),
+                  QStringLiteral("The folder %1 does not exist or cannot be opened.").arg(folder));
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 TEST(PersistentStoreTest, theWordsForAWriteThatCannotBeDoneNameTheCause)

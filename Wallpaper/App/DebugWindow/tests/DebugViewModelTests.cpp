@@ -72,7 +72,7 @@ TEST_F(DebugViewModelTest, AFreshModelExportsItsStateWithAnEmptyLog)
         QStringLiteral("Vistrel Wallpaper Debug Log Export\nGenerated: 2026-01-01 12:00:00 +0000\n"
                        "System State: PlayerCoordinator running with global playback state\n"
                        "Orchestrator State: active\nPlayers: 0 total, 0 playing\nDaemon Status: notFound\n"
-                       "Lock Screen Support: Enabled\nLast Daemon Ping: Never\n\n=== SYSTEM LOGS ===\n"));
+                       "System Wallpaper Stores: Enabled\nLast Daemon Ping: Never\n\n=== SYSTEM LOGS ===\n"));
 }
 
 TEST_F(DebugViewModelTest, KeepsTheLastTwoHundredLinesWithoutTheClientTag)

@@ -107,6 +107,21 @@ TEST_F(LibraryPageTest, ClicksReadTheModifierKeys)
     EXPECT_EQ(logLines(QStringLiteral("[LibrarySelection] select section=All id=i4 source=local")).size(), 1);
 }
 
+TEST_F(LibraryPageTest, ASecondaryClickSelectsTheCardUnderThePointerUnlessItIsInTheSelection)
+{
+    addTen();
+    page().tap(item(QStringLiteral("i1")), Qt::NoModifier);
+    page().tap(item(QStringLiteral("i3")), Qt::ShiftModifier);
+    // Inside the selection: the selection stays, for the menu of all of it.
+    page().secondaryClick(item(QStringLiteral("i2")));
+    EXPECT_EQ(selected(), (QStringList{"i1", "i2", "i3"}));
+    EXPECT_EQ(inspected(), QStringLiteral("i3"));
+    // Outside it: the card alone is selected and inspected.
+    page().secondaryClick(item(QStringLiteral("i6")));
+    EXPECT_EQ(selected(), QStringList{"i6"});
+    EXPECT_EQ(inspected(), QStringLiteral("i6"));
+}
+
 TEST_F(LibraryPageTest, ARestartRestoresEachSectionsRememberedItem)
 {
     addTen();

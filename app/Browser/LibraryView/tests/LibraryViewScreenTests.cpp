@@ -373,9 +373,11 @@ TEST_F(LibraryViewScreenTest, SelectionQuickLookMenusAndDeletionByRealInput)
     EXPECT_FALSE(model_->quickLookState()->isOpen());
 
     // "New Playlist…" with "Playlist" and "Playlist 1" present.
-    click(card(QStringLiteral("C")));
-    waitUntil([&] { return selected() == QStringList{"C"}; });
+    // A right-click on a card outside the selection makes it the selection before its menu opens.
+    ASSERT_NE(selected(), QStringList{"C"});
     openMenu(card(QStringLiteral("C")), QStringLiteral("Publish to Community"));
+    EXPECT_EQ(selected(), QStringList{"C"});
+    EXPECT_EQ(model_->inspectorState()->itemId(), QStringLiteral("C"));
     screenshot(QStringLiteral("context-single"), {"libraryCard:C", "Favorite", "Add to Playlist", "Delete"});
     click(menuEntry(QStringLiteral("Add to Playlist")));
     waitUntil([&] { return menuEntry(QStringLiteral("New Playlist…")) != nullptr; });

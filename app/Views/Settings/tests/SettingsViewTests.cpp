@@ -218,6 +218,14 @@ TEST_F(SettingsViewTest, PrivacyAndDarkAppearance)
     open();
     QQuickItem* privacy = item("privacyGroup");
     ASSERT_NE(privacy, nullptr);
+    // Both switches start on; the page says where the user decides that nothing leaves the machine
+    // unless the build is set up to send it.
+    EXPECT_TRUE(item("switch:Share usage analytics")->property("checked").toBool());
+    const QQuickItem* note =
+        text(QStringLiteral("Usage data and crash reports are sent only when this build is "
+                            "configured to send them; turn these off to send nothing."));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(boundsInScene(privacy).contains(boundsInScene(note)));
     click(item("switch:Share usage analytics"));
     ASSERT_TRUE(processEventsUntil([&] { return suite_.get(Analytics::optOut()); }));
     EXPECT_LT(sidebarTone().lightness(), 60) << "the sidebar follows the dark appearance as its labels do";

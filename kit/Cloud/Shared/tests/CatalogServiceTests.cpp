@@ -3,6 +3,7 @@
 #include "CloudServicesTest.h"
 #include "Fixtures.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -187,4 +188,21 @@ TEST_F(CatalogServiceTest, TheSeededCatalogReadsBackWithPagesSectionsAndResoluti
     EXPECT_EQ(awaitTask(service_.fetchCatalogPages()).size(), 3);
     EXPECT_EQ(awaitTask(service_.fetchSectionVistrels("section-discover-0")).size(), 4);
     EXPECT_EQ(awaitTask(service_.searchVistrels("Mount")).size(), 2);
+}
+
+TEST_F(CatalogServiceTest, SeededRecordsGiveTheSizeDurationAndBytesOfTheVideoTheyCarry)
+{
+    signInAvailable();
+    const CloudFixtureBuilder::Media media =
+        CloudFixtureBuilder::generateMedia(path("media"), Fixtures::path("h264.mp4"));
+    builder_->seedDemo({media});
+    const QList<VistrelRecord> found = awaitTask(service_.searchVistrels("Mount"));
+    ASSERT_FALSE(found.isEmpty());
+    for (const VistrelRecord& record : found) {
+        // The fixture video is 640 by 360 and 2 s long, whatever ratio the record claims.
+        EXPECT_EQ(record.width(), 640) << record.recordID().recordName.toStdString();
+        EXPECT_EQ(record.height(), 360);
+        EXPECT_NEAR(record.duration(), 2.0, 0.1);
+        EXPECT_EQ(record.fileSize(), QFileInfo(media.video).size());
+    }
 }
