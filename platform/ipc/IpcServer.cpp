@@ -444,9 +444,18 @@ bool IpcServer::serveFrames(Connection* connection)
 
 QJsonObject IpcServer::dispatch(const Connection& connection, const QJsonObject& request)
 {
-    const QString route = request.value(QStringLiteral("route")).toString();
-    const auto handler = handlers_.constFind(route);
+    const QJsonValue routeValue = request.value(QStringLiteral("route"));
+    const QString route = routeValue.toString();
     try {
+        if (routeValue.isUndefined()) {
+            throw IpcError(IpcError::Code::malformedFrame, QStringLiteral("A request names no route"));
+        }
+        if (!routeValue.isString()) {
+            throw IpcError(
+                IpcError::Code::malformedFrame,
+                QStringLiteral("A request's route is %1, not text").arg(IpcFrameBuffer::kindOf(routeValue)));
+        }
+        const auto handler = handlers_.constFind(route);
         if (handler == handlers_.constEnd()) {
             throw IpcError(IpcError::Code::unknownRoute,
                            QStringLiteral("No route \"%1\"").arg(route.left(200)));

@@ -178,6 +178,49 @@ TEST_F(IpcServerTests, AFrameOverTheCapEndsTheConnectionWithAnError)
     EXPECT_EQ(handled, 0);
 }
 
+TEST_F(IpcServerTests, EachMalformedRequestIsAnsweredWithWhatIsWrongWithIt)
+{
+    const auto server = serve({selfExecutable()});
+    struct Case {
+        QByteArray payload;
+        IpcError::Code code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"[1]", IpcError::Code::malformedFrame, "A frame is an array, not a JSON object"},
+        {"1", IpcError::Code::malformedFrame, "A frame is a number, not a JSON object"},
+        {"\"echo\"", IpcError::Code::malformedFrame, "A frame is text, not a JSON object"},
+        {"null", IpcError::Code::malformedFrame, "A frame is null, not a JSON object"},
+        {"{\"route\": \"echo\",", IpcError::Code::malformedFrame,
+         "A frame is not JSON: unterminated object at byte 17"},
+        {"", IpcError::Code::malformedFrame, "A frame is not JSON: illegal value at byte 0"},
+        {R"({"message": "hi"})", IpcError::Code::malformedFrame, "A request names no route"},
+        {R"({"route": 1})", IpcError::Code::malformedFrame, "A request's route is a number, not text"},
+        {R"({"route": ["echo"]})", IpcError::Code::malformedFrame, "A request's route is an array, not text"},
+        {R"({"route": "echo", "message": 1})", IpcError::Code::invalidMessage, "Expected text"},
+        {R"({"route": "nowhere"})", IpcError::Code::unknownRoute, "No route \"nowhere\""},
+    };
+    int reportedBefore = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.payload.toStdString());
+        const auto socket = greeted();
+        socket->write(rawFrame(test.payload));
+        const QList<QJsonObject> received = answers(*socket, 1);
+        ASSERT_EQ(received.size(), 1);
+        ASSERT_TRUE(received[0].contains("error")) << QJsonDocument(received[0]).toJson().toStdString();
+        const IpcError error = IpcError::fromJson(received[0].value("error").toObject());
+        EXPECT_EQ(error.errorCode(), test.code);
+        EXPECT_EQ(error.message(), QString::fromUtf8(test.message));
+        // The log has the first few of them.
+        if (reportedBefore < IpcServer::reportedFailuresPerInterval) {
+            ASSERT_EQ(reported.size(), ++reportedBefore);
+            EXPECT_EQ(reported.last(), QString::fromUtf8(test.message));
+        }
+    }
+    EXPECT_EQ(reported.size(), IpcServer::reportedFailuresPerInterval);
+    EXPECT_EQ(handled, 0);
+}
+
 TEST_F(IpcServerTests, FailedRequestsAreReportedAFewPerIntervalThenAsACount)
 {
     IpcServer::Limits limits;
@@ -211,9 +254,9 @@ TEST_F(IpcServerTests, FailedRequestsAreReportedAFewPerIntervalThenAsACount)
                                    .arg(selfExecutable()));
     // A failure after the summary is reported again, the interval's first line.
     const auto later = greeted();
-    later->write(rawFrame(R"({"route": "again"})"));
+    later->write(rawFrame(R"({"route": 1})"));
     ASSERT_EQ(answers(*later, 1).size(), 1);
-    EXPECT_EQ(reported.last(), "No route \"again\"");
+    EXPECT_EQ(reported.last(), "A request's route is a number, not text");
 }
 
 TEST_F(IpcServerTests, ListensOnlyInAFolderThatOnlyItsUserMayChange)
