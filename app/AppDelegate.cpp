@@ -516,10 +516,7 @@ QCoro::Task<> AppDelegate::showiCloudAlert(int status)
 void AppDelegate::activate()
 {
     if (windowController_) {
-        VistrelWindow* window = windowController_->window();
-        window->show();
-        window->raise();
-        window->requestActivate();
+        windowController_->bringForward();
     }
 }
 
