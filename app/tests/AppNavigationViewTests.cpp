@@ -708,6 +708,31 @@ TEST_F(AppNavigationViewTest, AHandedOverRouteChangesThePageAndLeavesTheWindowAs
     }
 }
 
+TEST_F(AppNavigationViewTest, LinksPastTheStacksBoundKeepThePageStackAtItAndBackShowsThePageBefore)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* stack = findItem(window().contentItem(), QStringLiteral("pageStack"));
+    ASSERT_NE(stack, nullptr);
+    const auto shownPage = [&] {
+        const auto* page = qvariant_cast<QQuickItem*>(stack->property("currentItem"));
+        return page ? page->property("route").toMap().value(QStringLiteral("id")).toString() : QString();
+    };
+    const int links = int(Router::maximumStackDepth) + 3;
+    for (int i = 0; i < links; ++i) {
+        delegate().openUrls({QStringLiteral("vistrel://route/search:term%1").arg(i)});
+    }
+    delegate().openUrls({QStringLiteral("vistrel://route/search:term%1").arg(links - 1)});
+    EXPECT_EQ(stack->property("depth").toInt(), Router::maximumStackDepth + 1);
+    EXPECT_EQ(shownPage(), QStringLiteral("search:term%1").arg(links - 1));
+    // The pages below the top are made when a step back shows them.
+    ASSERT_TRUE(delegate().router().pop());
+    EXPECT_EQ(shownPage(), QStringLiteral("search:term%1").arg(links - 2));
+    EXPECT_EQ(stack->property("depth").toInt(), Router::maximumStackDepth);
+    delegate().router().setBrowserRoute({});
+    EXPECT_EQ(shownPage(), QStringLiteral("discover"));
+    EXPECT_EQ(stack->property("depth").toInt(), 1);
+}
+
 TEST_F(ShellServicesTest, WithoutAnAccountTheLaunchExplainsOnceAndRefusesTheSettingsScheme)
 {
     container_->setAnswers({CloudAccountStatus::noAccount});
