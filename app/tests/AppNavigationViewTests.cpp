@@ -140,6 +140,13 @@ protected:
         backend.setNotices(QJsonArray{notice});
     }
 
+    // The route id of the page the page stack shows; empty for none.
+    static QString shownRoute(const QQuickItem& stack)
+    {
+        const auto* page = qvariant_cast<QQuickItem*>(stack.property("currentItem"));
+        return page ? page->property("route").toMap().value(QStringLiteral("id")).toString() : QString();
+    }
+
     // The window as drawn once its animations have settled.
     QImage settledImage()
     {
@@ -671,10 +678,7 @@ TEST_F(AppNavigationViewTest, AHandedOverRouteChangesThePageAndLeavesTheWindowAs
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     QQuickItem* stack = findItem(window().contentItem(), QStringLiteral("pageStack"));
     ASSERT_NE(stack, nullptr);
-    const auto shownPage = [&] {
-        const auto* page = qvariant_cast<QQuickItem*>(stack->property("currentItem"));
-        return page ? page->property("route").toMap().value(QStringLiteral("id")).toString() : QString();
-    };
+    const auto shownPage = [&] { return shownRoute(*stack); };
     struct Case {
         const char* name;
         QList<Qt::WindowStates> states; // set in turn before the link
@@ -713,10 +717,7 @@ TEST_F(AppNavigationViewTest, LinksPastTheStacksBoundKeepThePageStackAtItAndBack
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     QQuickItem* stack = findItem(window().contentItem(), QStringLiteral("pageStack"));
     ASSERT_NE(stack, nullptr);
-    const auto shownPage = [&] {
-        const auto* page = qvariant_cast<QQuickItem*>(stack->property("currentItem"));
-        return page ? page->property("route").toMap().value(QStringLiteral("id")).toString() : QString();
-    };
+    const auto shownPage = [&] { return shownRoute(*stack); };
     const int links = int(Router::maximumStackDepth) + 3;
     for (int i = 0; i < links; ++i) {
         delegate().openUrls({QStringLiteral("vistrel://route/search:term%1").arg(i)});
