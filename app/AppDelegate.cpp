@@ -511,10 +511,7 @@ QCoro::Task<> AppDelegate::showiCloudAlert(int status)
 void AppDelegate::activate()
 {
     if (windowController_) {
-        VistrelWindow* window = windowController_->window();
-        window->show();
-        window->raise();
-        window->requestActivate();
+        windowController_->bringForward();
     }
 }
 
@@ -540,7 +537,7 @@ void AppDelegate::open(const DeepLink& link)
         router.navigate(*link.route);
         break;
     case DeepLink::Action::push:
-        router.push(*link.route);
+        router.show(*link.route);
         break;
     case DeepLink::Action::fetchVistrel:
         openVistrel(link.payload);
@@ -560,13 +557,14 @@ QCoro::Task<> AppDelegate::openVistrel(const QString& recordName)
         QCoro::Task<VistrelRecord> fetching = fetchVistrelRecord(name);
         const VistrelRecord vistrel = co_await fetching;
         if (self) {
-            self->services_->router().push(BrowserRoute::vistrelDetail(vistrel));
+            self->services_->router().show(BrowserRoute::vistrelDetail(vistrel));
         }
     } catch (const std::exception& error) {
         AppLogger::error(QStringLiteral("Vistrel %1 cannot be opened: ").arg(name) + AlertPresenter::message(error));
         // The link still lands on the detail page, which says that the vistrel cannot be shown.
         if (self) {
-            self->services_->router().push(BrowserRoute::vistrelDetailSequence(VistrelDetailSequence({}, name)));
+            self->services_->router().show(
+                BrowserRoute::vistrelDetailSequence(VistrelDetailSequence({}, name)));
         }
     }
 }

@@ -30,19 +30,27 @@ Item {
             currentPage.refresh()
     }
 
-    // Rebuilds only what changed: pops down to the common base, then pushes the rest.
+    // The identity of each page on the stack, bottom first: a page below the top may not be made yet.
+    property var shownIdentities: []
+
+    // Rebuilds only what changed: pops down to the common base, then pushes the rest in one call, which
+    // makes the top page only; the stack makes each of the others when a pop shows it.
     function follow() {
         const wanted = [router.baseRoute].concat(router.path)
         let keep = 0
-        while (keep < stack.depth && keep < wanted.length
-               && stack.get(keep).route.destination.identity === wanted[keep].destination.identity)
+        while (keep < shownIdentities.length && keep < wanted.length
+               && shownIdentities[keep] === wanted[keep].destination.identity)
             ++keep
         if (keep === 0)
             stack.clear(StackView.Immediate)
-        else
-            stack.pop(stack.get(keep - 1), StackView.Immediate)
+        else if (keep < stack.depth)
+            stack.pop(stack.get(keep - 1, StackView.ForceLoad), StackView.Immediate)
+        const pages = []
         for (let index = keep; index < wanted.length; ++index)
-            stack.push(pageComponent, { route: wanted[index] }, StackView.Immediate)
+            pages.push(pageComponent, { route: wanted[index] })
+        if (pages.length > 0)
+            stack.push(pages, StackView.Immediate)
+        shownIdentities = wanted.map(route => route.destination.identity)
     }
 
     onToolbarItemsChanged: view.toolbar.trailingContent = view.toolbarItems

@@ -5,6 +5,8 @@
 #include "BrowserDestination.h"
 #include "StandardOutput.h"
 
+#include <algorithm>
+
 Router::Router(CatalogManager* catalogManager, QObject* parent)
     : QObject(parent), catalogManager_(catalogManager)
 {
@@ -13,10 +15,16 @@ Router::Router(CatalogManager* catalogManager, QObject* parent)
 
 void Router::setBrowserRoute(const QList<BrowserRoute>& path)
 {
-    if (browserRoute_ != path) {
-        browserRoute_ = path;
-        emit browserRouteChanged();
+    const QList<BrowserRoute> kept = path.mid(std::max<qsizetype>(path.size() - maximumStackDepth, 0));
+    if (browserRoute_ == kept) {
+        return;
     }
+    browserRoute_ = kept;
+    pathDescription_.clear();
+    for (const BrowserRoute& route : browserRoute_) {
+        pathDescription_.append(describe(route));
+    }
+    emit browserRouteChanged();
 }
 
 void Router::setCurrentBaseRoute(const BrowserRoute& route)
@@ -57,7 +65,16 @@ void Router::showDetail(const QString& forPath)
         StandardOutput::print(QStringLiteral("Unsupported browser detail route: ") + forPath);
         return;
     }
-    push(*detail);
+    show(*detail);
+}
+
+void Router::show(const BrowserRoute& route)
+{
+    const BrowserRoute& shown = browserRoute_.isEmpty() ? currentBaseRoute_ : browserRoute_.last();
+    // By identity: a vistrel fetched again for a second link is another record of the same page.
+    if (shown.id() != route.id()) {
+        push(route);
+    }
 }
 
 void Router::push(const BrowserRoute& route)
@@ -95,15 +112,6 @@ bool Router::pop()
     }
     setBrowserRoute(browserRoute_.mid(0, browserRoute_.size() - 1));
     return true;
-}
-
-QVariantList Router::pathDescription() const
-{
-    QVariantList described;
-    for (const BrowserRoute& route : browserRoute_) {
-        described.append(describe(route));
-    }
-    return described;
 }
 
 QVariantList Router::topLevelRouteDescriptions() const

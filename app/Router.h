@@ -16,6 +16,7 @@ class Router : public QObject {
     Q_PROPERTY(double inspectorWidth READ inspectorWidth WRITE setInspectorWidth NOTIFY inspectorWidthChanged)
     // What the window's views show: {name, id, title, symbolName} of the base route and of each pushed one.
     Q_PROPERTY(QVariantMap baseRoute READ baseRouteDescription NOTIFY currentBaseRouteChanged)
+    // Described once per change of the stack, so that views may read it as often as they like.
     Q_PROPERTY(QVariantList path READ pathDescription NOTIFY browserRouteChanged)
     Q_PROPERTY(QVariantList topLevelRoutes READ topLevelRouteDescriptions CONSTANT)
 
@@ -23,10 +24,14 @@ public:
     // The modal sheets the window can show; nothing shows one yet.
     enum class Sheet { onboarding };
 
+    // The most pages the stack holds above the base route; a push past it drops the oldest.
+    static constexpr qsizetype maximumStackDepth = 32;
+
     // Starts on Discover with an empty stack and records its page event.
     explicit Router(CatalogManager* catalogManager, QObject* parent = nullptr);
 
     const QList<BrowserRoute>& browserRoute() const { return browserRoute_; }
+    // Keeps the last maximumStackDepth routes of a longer path.
     void setBrowserRoute(const QList<BrowserRoute>& path);
     const BrowserRoute& currentBaseRoute() const { return currentBaseRoute_; }
     void setCurrentBaseRoute(const BrowserRoute& route);
@@ -43,7 +48,11 @@ public:
     void navigate(const BrowserRoute& to);
     // Pushes a page on the stack and records its page event, as a page that opens another does.
     void push(const BrowserRoute& route);
-    // Pushes the route a detail path names; prints a line and changes nothing for any other path.
+    // Shows a page a link names: pushes it, unless it is the page shown already (the top of the stack,
+    // or the base route when the stack is empty), which is left as it is.
+    void show(const BrowserRoute& route);
+    // Shows the route a detail path names as show() does; prints a line and changes nothing for any
+    // other path.
     void showDetail(const QString& forPath);
     // Swaps the top of the stack for `route`; a plain push on an empty stack.
     void replaceLast(const BrowserRoute& with);
@@ -54,7 +63,7 @@ public:
     Q_INVOKABLE bool pop();
 
     QVariantMap baseRouteDescription() const { return describe(currentBaseRoute_); }
-    QVariantList pathDescription() const;
+    QVariantList pathDescription() const { return pathDescription_; }
     QVariantList topLevelRouteDescriptions() const;
     static QVariantMap describe(const BrowserRoute& route);
 
@@ -69,6 +78,7 @@ signals:
 
 private:
     QList<BrowserRoute> browserRoute_;
+    QVariantList pathDescription_;
     BrowserRoute currentBaseRoute_ = BrowserRoute::discover();
     std::optional<Sheet> sheet_;
     QString publishVistrel_;

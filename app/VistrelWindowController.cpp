@@ -23,6 +23,11 @@ VistrelWindowController::VistrelWindowController(Router& router, Preferences& se
     connect(window_.get(), &VistrelWindow::swiped, this, &VistrelWindowController::swipe);
     connect(window_.get(), &VistrelWindow::aboutToClose, this, &VistrelWindowController::saveWindowFrame);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &VistrelWindowController::saveWindowFrame);
+    connect(window_.get(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+        if (state != Qt::WindowMinimized) {
+            shownStates_ = window_->windowStates() & ~Qt::WindowMinimized;
+        }
+    });
 }
 
 VistrelWindowController::~VistrelWindowController() = default;
@@ -31,6 +36,19 @@ void VistrelWindowController::showWindow()
 {
     restoreWindowFrame();
     window_->show();
+    window_->requestActivate();
+}
+
+void VistrelWindowController::bringForward()
+{
+    // Never show(): it means showNormal() here, which takes a maximised window back to its frame.
+    if (window_->windowStates() & Qt::WindowMinimized) {
+        window_->setWindowStates(shownStates_);
+    }
+    if (!window_->isVisible()) {
+        window_->setVisible(true);
+    }
+    window_->raise();
     window_->requestActivate();
 }
 

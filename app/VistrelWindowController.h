@@ -29,6 +29,10 @@ public:
     Toolbar& toolbar() { return toolbar_; }
 
     void showWindow();
+    // Brings the window forward as it stands, for a second launch or a link: a hidden window is shown
+    // and a minimised one restored to the state it had, so a maximised window stays maximised. Its
+    // frame and state are otherwise left alone.
+    void bringForward();
     void saveWindowFrame();
     void restoreWindowFrame();
     // A negative delta pops one route; the Back button sends -1.
@@ -47,4 +51,6 @@ private:
     Preferences& settings_;
     Toolbar toolbar_;
     std::unique_ptr<VistrelWindow> window_;
+    // What the window was before it was last minimised.
+    Qt::WindowStates shownStates_;
 };

@@ -196,45 +196,34 @@ bool isService(const QString& pid, const QString& name)
 DaemonServer::DaemonServer() : DaemonServer(Options()) {}
 
 DaemonServer::DaemonServer(Options options)
+    : requestLines_(options.requestLogIntervalMilliseconds, loggedRequestsPerInterval,
+                    [](const IpcLineThrottle::Summary& summary) {
+                        AppLogger::info(
+                            QStringLiteral("Served %1 more \"%2\" requests without lines in the last minute")
+                                .arg(summary.count)
+                                .arg(summary.key));
+                    })
 {
     AppLogger::setEmoji(QStringLiteral("\U0001F3AC"), sourceFile());
-    clock_.start();
-    QObject::connect(&requestReports_, &QTimer::timeout, [this] { reportCountedRequests(); });
     setOptions(std::move(options));
 }
 
 void DaemonServer::setOptions(Options options)
 {
     options_ = std::move(options);
-    requestLines_ = IpcRefusalLog(options_.requestLogIntervalMilliseconds, loggedRequestsPerInterval);
-    requestReports_.setInterval(int(std::max<qint64>(options_.requestLogIntervalMilliseconds / 6, 1)));
+    requestLines_.reset(options_.requestLogIntervalMilliseconds, loggedRequestsPerInterval);
 }
 
 std::optional<QString> DaemonServer::beginRequest(const QString& route)
 {
-    const std::optional<int> earlier = requestLines_.admit(route, clock_.elapsed());
+    const std::optional<int> earlier = requestLines_.admit(route);
     quiet_ = !earlier;
     if (!earlier) {
-        if (!requestReports_.isActive()) {
-            requestReports_.start();
-        }
         return std::nullopt;
     }
     return *earlier == 0
                ? QString()
                : QStringLiteral(" (and %1 more requests without lines since the last one)").arg(*earlier);
-}
-
-void DaemonServer::reportCountedRequests()
-{
-    for (const IpcRefusalLog::Summary& summary : requestLines_.takeDue(clock_.elapsed())) {
-        AppLogger::info(QStringLiteral("Served %1 more \"%2\" requests without lines in the last minute")
-                            .arg(summary.count)
-                            .arg(summary.key));
-    }
-    if (requestLines_.isEmpty()) {
-        requestReports_.stop();
-    }
 }
 
 void DaemonServer::info(const QString& message, AppLogger::Location location) const

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "AppLogger.h"
-#include "IpcRefusalLog.h"
+#include "IpcLineThrottle.h"
 #include "IpcServer.h"
 
-#include <QElapsedTimer>
 #include <QString>
-#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -57,14 +55,11 @@ private:
     // Starts serving a request of `route`: whether its info lines are logged, and if so the note of
     // the requests served without lines since the last one ("" when there were none).
     std::optional<QString> beginRequest(const QString& route);
-    void reportCountedRequests();
     // An info line of the request being served, unless its lines are held back.
     void info(const QString& message, AppLogger::Location location = AppLogger::Location::current()) const;
 
     Options options_;
     std::unique_ptr<IpcServer> server_;
-    IpcRefusalLog requestLines_;
-    QElapsedTimer clock_;
-    QTimer requestReports_;
+    IpcLineThrottle requestLines_;
     bool quiet_ = false;
 };

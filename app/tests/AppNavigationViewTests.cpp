@@ -164,6 +164,13 @@ protected:
         backend.setNotices(QJsonArray{notice});
     }
 
+    // The route id of the page the page stack shows; empty for none.
+    static QString shownRoute(const QQuickItem& stack)
+    {
+        const auto* page = qvariant_cast<QQuickItem*>(stack.property("currentItem"));
+        return page ? page->property("route").toMap().value(QStringLiteral("id")).toString() : QString();
+    }
+
     // The window as drawn once its animations have settled.
     QImage settledImage()
     {
@@ -687,6 +694,68 @@ TEST_F(AppNavigationViewTest, TheWindowKeepsItsMinimumAndItsFrameAcrossARelaunch
     VistrelWindowController relaunched(router, standard_, &engine);
     relaunched.restoreWindowFrame();
     EXPECT_EQ(relaunched.window()->geometry(), frame);
+}
+
+// A second launch hands its route over to the running application, whose D-Bus Open ends in openUrls.
+TEST_F(AppNavigationViewTest, AHandedOverRouteChangesThePageAndLeavesTheWindowAsItIs)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* stack = findItem(window().contentItem(), QStringLiteral("pageStack"));
+    ASSERT_NE(stack, nullptr);
+    const auto shownPage = [&] { return shownRoute(*stack); };
+    struct Case {
+        const char* name;
+        QList<Qt::WindowStates> states; // set in turn before the link
+        const char* route;
+        QWindow::Visibility visibility;
+    };
+    const Case cases[] = {
+        {"maximised", {Qt::WindowMaximized}, "library", QWindow::Maximized},
+        {"maximised, a pushed page", {Qt::WindowMaximized}, "search:neon", QWindow::Maximized},
+        {"windowed", {Qt::WindowNoState}, "settings", QWindow::Windowed},
+        {"minimised when maximised",
+         {Qt::WindowMaximized, Qt::WindowMinimized},
+         "playlists",
+         QWindow::Maximized},
+        {"minimised when windowed", {Qt::WindowNoState, Qt::WindowMinimized}, "discover", QWindow::Windowed},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        for (const Qt::WindowStates states : test.states) {
+            window().setWindowStates(states);
+            QCoreApplication::processEvents();
+        }
+        const QRect frame = window().geometry();
+        const DeepLink link = DeepLink::fromRoute(QString::fromUtf8(test.route));
+        delegate().openUrls({QStringLiteral("vistrel://route/") + QString::fromUtf8(test.route)});
+        EXPECT_TRUE(processEventsUntil([&] { return shownPage() == link.route->id(); }, 5000))
+            << shownPage().toStdString();
+        EXPECT_EQ(window().visibility(), test.visibility);
+        EXPECT_EQ(window().geometry(), frame);
+        EXPECT_TRUE(window().isVisible());
+    }
+}
+
+TEST_F(AppNavigationViewTest, LinksPastTheStacksBoundKeepThePageStackAtItAndBackShowsThePageBefore)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* stack = findItem(window().contentItem(), QStringLiteral("pageStack"));
+    ASSERT_NE(stack, nullptr);
+    const auto shownPage = [&] { return shownRoute(*stack); };
+    const int links = int(Router::maximumStackDepth) + 3;
+    for (int i = 0; i < links; ++i) {
+        delegate().openUrls({QStringLiteral("vistrel://route/search:term%1").arg(i)});
+    }
+    delegate().openUrls({QStringLiteral("vistrel://route/search:term%1").arg(links - 1)});
+    EXPECT_EQ(stack->property("depth").toInt(), Router::maximumStackDepth + 1);
+    EXPECT_EQ(shownPage(), QStringLiteral("search:term%1").arg(links - 1));
+    // The pages below the top are made when a step back shows them.
+    ASSERT_TRUE(delegate().router().pop());
+    EXPECT_EQ(shownPage(), QStringLiteral("search:term%1").arg(links - 2));
+    EXPECT_EQ(stack->property("depth").toInt(), Router::maximumStackDepth);
+    delegate().router().setBrowserRoute({});
+    EXPECT_EQ(shownPage(), QStringLiteral("discover"));
+    EXPECT_EQ(stack->property("depth").toInt(), 1);
 }
 
 TEST_F(ShellServicesTest, WithoutAnAccountTheLaunchExplainsOnceAndOpensNothing)

@@ -1,6 +1,7 @@
 #include "AnalyticsRecordingTest.h"
 #include "Router.h"
 
+#include <QSignalSpy>
 #include <gmock/gmock.h>
 
 namespace {
@@ -166,4 +167,82 @@ TEST_F(RouterTest, StartsOnDiscoverAndRecordsEveryPageEvent)
     EXPECT_EQ(pagesViewed(), (QStringList{QStringLiteral("discover"), QStringLiteral("newest"),
                                           QStringLiteral("search"), QStringLiteral("browse_category"),
                                           QStringLiteral("browse"), QStringLiteral("discover")}));
+}
+
+TEST_F(RouterTest, ALinkToThePageShownLeavesTheStackAsItIs)
+{
+    struct Case {
+        const char* name;
+        QList<BrowserRoute> shown;
+        BrowserRoute link;
+        qsizetype depth;
+    };
+    const BrowserRoute neon = BrowserRoute::search(QStringLiteral("neon"));
+    const Case cases[] = {
+        {"the top page", {neon}, neon, 1},
+        {"the base route on an empty stack", {}, BrowserRoute::discover(), 0},
+        // Fetched again for the second link: another record object, the same page.
+        {"a vistrel fetched again",
+         {BrowserRoute::vistrelDetail(vistrel(QStringLiteral("v1")))},
+         BrowserRoute::vistrelDetail(vistrel(QStringLiteral("v1"))),
+         1},
+        {"a page further down", {neon, BrowserRoute::newest()}, neon, 3},
+        {"another page", {neon}, BrowserRoute::search(QStringLiteral("rain")), 2},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        Router router(nullptr);
+        router.setBrowserRoute(entry.shown);
+        router.show(entry.link);
+        EXPECT_EQ(router.browserRoute().size(), entry.depth);
+        EXPECT_EQ(router.browserRoute().value(entry.depth - 1, BrowserRoute::discover()).id(),
+                  entry.link.id());
+    }
+    // The same link twice, through its detail path: one page and one page event.
+    Router router(nullptr);
+    const QStringList before = pagesViewed();
+    router.showDetail(QStringLiteral("/category/anime"));
+    router.showDetail(QStringLiteral("/category/anime"));
+    EXPECT_EQ(router.browserRoute().size(), 1);
+    EXPECT_EQ(pagesViewed(), before + QStringList{QStringLiteral("browse_category")});
+}
+
+TEST_F(RouterTest, PastItsBoundTheStackDropsItsOldestPagesAndKeepsTheBaseRoute)
+{
+    Router router(nullptr);
+    router.navigate(BrowserRoute::library());
+    const qsizetype links = Router::maximumStackDepth + 5;
+    for (qsizetype i = 0; i < links; ++i) {
+        router.show(BrowserRoute::search(QString::number(i)));
+    }
+    ASSERT_EQ(router.browserRoute().size(), Router::maximumStackDepth);
+    EXPECT_TRUE(router.currentBaseRoute() == BrowserRoute::library());
+    EXPECT_EQ(router.browserRoute().first().text(), QString::number(links - Router::maximumStackDepth));
+    EXPECT_EQ(router.browserRoute().last().text(), QString::number(links - 1));
+    // A longer path set at once keeps its last pages too.
+    QList<BrowserRoute> longer;
+    for (qsizetype i = 0; i <= Router::maximumStackDepth; ++i) {
+        longer.append(BrowserRoute::playlistDetail(QUuid::createUuid()));
+    }
+    router.setBrowserRoute(longer);
+    EXPECT_EQ(router.browserRoute(), longer.mid(1));
+}
+
+TEST_F(RouterTest, ThePathIsDescribedOncePerChangeAndAnnouncedOncePerPush)
+{
+    Router router(nullptr);
+    QSignalSpy changes(&router, &Router::browserRouteChanged);
+    for (int i = 1; i <= 3; ++i) {
+        router.push(BrowserRoute::search(QString::number(i)));
+        EXPECT_EQ(changes.size(), i);
+        const QVariantList described = router.pathDescription();
+        ASSERT_EQ(described.size(), i);
+        EXPECT_EQ(described.last().toMap().value(QStringLiteral("id")).toString(),
+                  QStringLiteral("search:%1").arg(i));
+        // Every read hands out the same description, made when the path changed.
+        EXPECT_TRUE(router.pathDescription().isSharedWith(described));
+        EXPECT_TRUE(router.property("path").toList().isSharedWith(described));
+    }
+    router.show(BrowserRoute::search(QStringLiteral("3")));
+    EXPECT_EQ(changes.size(), 3);
 }

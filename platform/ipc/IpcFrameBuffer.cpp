@@ -2,6 +2,7 @@
 
 #include "IpcError.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QtEndian>
 
@@ -36,9 +37,37 @@ std::optional<QJsonObject> IpcFrameBuffer::next()
     pending_.remove(0, 4 + qsizetype(length));
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(payload, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        throw IpcError(IpcError::Code::malformedFrame,
-                       QStringLiteral("A frame is not a JSON object: %1").arg(error.errorString()));
+    if (document.isObject()) {
+        return document.object();
     }
-    return document.object();
+    // A document holds an object or an array only; any JSON value parses as the one element of an array.
+    const QJsonArray wrapped = QJsonDocument::fromJson('[' + payload + ']').array();
+    if (wrapped.size() == 1) {
+        throw IpcError(IpcError::Code::malformedFrame,
+                       QStringLiteral("A frame is %1, not a JSON object").arg(kindOf(wrapped.first())));
+    }
+    throw IpcError(
+        IpcError::Code::malformedFrame,
+        QStringLiteral("A frame is not JSON: %1 at byte %2").arg(error.errorString()).arg(error.offset));
+}
+
+QString IpcFrameBuffer::kindOf(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("a Boolean");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::String:
+        return QStringLiteral("text");
+    case QJsonValue::Array:
+        return QStringLiteral("an array");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QStringLiteral("missing");
 }

@@ -19,8 +19,11 @@ public:
     // Whether bytes of an incomplete frame are kept.
     bool hasPending() const { return !pending_.isEmpty(); }
     // The next complete frame, or nothing while one is still incomplete. Throws IpcError for a frame
-    // over the cap (frameTooLarge) or one that is not a JSON object (malformedFrame).
+    // over the cap (frameTooLarge) or one that is not a JSON object (malformedFrame, saying what it is).
     std::optional<QJsonObject> next();
+
+    // What a JSON value is, for messages: "an array", "a number", "text", ...
+    static QString kindOf(const QJsonValue& value);
 
 private:
     qsizetype cap_;

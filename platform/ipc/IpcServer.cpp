@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -166,6 +167,11 @@ Chunk readChunk(int descriptor)
     return chunk;
 }
 
+QString executableName(const QString& executable)
+{
+    return executable.isEmpty() ? QStringLiteral("an unknown executable") : executable;
+}
+
 } // namespace
 
 IpcServer::IpcServer(QString socketPath, QStringList allowedExecutables, QObject* parent)
@@ -176,11 +182,23 @@ IpcServer::IpcServer(QString socketPath, QStringList allowedExecutables, QObject
 IpcServer::IpcServer(QString socketPath, QStringList allowedExecutables, Limits limits, QObject* parent)
     : QObject(parent), socketPath_(std::move(socketPath)), allowedExecutables_(std::move(allowedExecutables)),
       limits_(limits), server_(new DescriptorServer([this](int descriptor) { accept(descriptor); }, this)),
-      refusals_(limits.refusalReportIntervalMilliseconds)
+      refusals_(
+          limits.refusalReportIntervalMilliseconds, 1,
+          [this](const IpcLineThrottle::Summary& summary) {
+              report(IpcError(IpcError::Code::peerRefused,
+                              QStringLiteral("Refused or closed %1 more connections of %2 in the last minute")
+                                  .arg(summary.count)
+                                  .arg(executableName(summary.key))));
+          }),
+      failedRequests_(
+          limits.refusalReportIntervalMilliseconds, reportedFailuresPerInterval,
+          [this](const IpcLineThrottle::Summary& summary) {
+              report(IpcError(IpcError::Code::handlerFailed,
+                              QStringLiteral("Answered %1 more failed requests of %2 in the last minute")
+                                  .arg(summary.count)
+                                  .arg(executableName(summary.key))));
+          })
 {
-    clock_.start();
-    refusalReports_.setInterval(int(std::max<qint64>(limits_.refusalReportIntervalMilliseconds / 6, 1)));
-    connect(&refusalReports_, &QTimer::timeout, this, &IpcServer::reportCountedRefusals);
 }
 
 IpcServer::~IpcServer() = default;
@@ -250,31 +268,24 @@ void IpcServer::makeRoom()
 
 void IpcServer::reportThrottled(const IpcError& error, const QString& executable)
 {
-    const std::optional<int> earlier = refusals_.admit(executable, clock_.elapsed());
-    if (!earlier) {
-        if (!refusalReports_.isActive()) {
-            refusalReports_.start();
-        }
-        return;
-    }
-    report(*earlier == 0 ? error
-                         : IpcError(error.errorCode(),
-                                    QStringLiteral("%1 (and %2 more refused or closed since the last report)")
-                                        .arg(error.message())
-                                        .arg(*earlier)));
+    reportThrottled(refusals_, QStringLiteral("refused or closed"), error, executable);
 }
 
-void IpcServer::reportCountedRefusals()
+void IpcServer::reportFailedRequest(const IpcError& error, const QString& executable)
 {
-    for (const IpcRefusalLog::Summary& summary : refusals_.takeDue(clock_.elapsed())) {
-        report(IpcError(
-            IpcError::Code::peerRefused,
-            QStringLiteral("Refused or closed %1 more connections of %2 in the last minute")
-                .arg(summary.count)
-                .arg(summary.key.isEmpty() ? QStringLiteral("an unknown executable") : summary.key)));
-    }
-    if (refusals_.isEmpty()) {
-        refusalReports_.stop();
+    reportThrottled(failedRequests_, QStringLiteral("failed requests"), error, executable);
+}
+
+void IpcServer::reportThrottled(IpcLineThrottle& throttle, const QString& heldBack, const IpcError& error,
+                                const QString& executable)
+{
+    if (const std::optional<int> earlier = throttle.admit(executable)) {
+        report(*earlier == 0
+                   ? error
+                   : IpcError(error.errorCode(), QStringLiteral("%1 (and %2 more %3 since the last report)")
+                                                     .arg(error.message())
+                                                     .arg(*earlier)
+                                                     .arg(heldBack)));
     }
 }
 
@@ -407,7 +418,7 @@ bool IpcServer::serveFrames(Connection* connection)
                 break;
             }
             connection->frameDeadline.stop();
-            send(connection, IpcFrameBuffer::encode(dispatch(*request)));
+            send(connection, IpcFrameBuffer::encode(dispatch(*connection, *request)));
             if (connection->closed) {
                 return false;
             }
@@ -424,31 +435,40 @@ bool IpcServer::serveFrames(Connection* connection)
         }
     } catch (const IpcError& error) {
         // The stream cannot be trusted after a bad frame: the error goes back and the connection ends.
-        report(error);
+        reportFailedRequest(error, connection->peer.executable);
         fail(connection, error);
         return false;
     }
     return connection->open;
 }
 
-QJsonObject IpcServer::dispatch(const QJsonObject& request)
+QJsonObject IpcServer::dispatch(const Connection& connection, const QJsonObject& request)
 {
-    const QString route = request.value(QStringLiteral("route")).toString();
-    const auto handler = handlers_.constFind(route);
+    const QJsonValue routeValue = request.value(QStringLiteral("route"));
+    const QString route = routeValue.toString();
     try {
+        if (routeValue.isUndefined()) {
+            throw IpcError(IpcError::Code::malformedFrame, QStringLiteral("A request names no route"));
+        }
+        if (!routeValue.isString()) {
+            throw IpcError(
+                IpcError::Code::malformedFrame,
+                QStringLiteral("A request's route is %1, not text").arg(IpcFrameBuffer::kindOf(routeValue)));
+        }
+        const auto handler = handlers_.constFind(route);
         if (handler == handlers_.constEnd()) {
             throw IpcError(IpcError::Code::unknownRoute,
                            QStringLiteral("No route \"%1\"").arg(route.left(200)));
         }
         return QJsonObject{{QStringLiteral("reply"), (*handler)(request.value(QStringLiteral("message")))}};
     } catch (const IpcError& error) {
-        report(error);
+        reportFailedRequest(error, connection.peer.executable);
         return QJsonObject{{QStringLiteral("error"), error.toJson()}};
     } catch (const std::exception& failure) {
         const IpcError error(
             IpcError::Code::handlerFailed,
             QStringLiteral("Route \"%1\" failed: %2").arg(route, QString::fromUtf8(failure.what())));
-        report(error);
+        reportFailedRequest(error, connection.peer.executable);
         return QJsonObject{{QStringLiteral("error"), error.toJson()}};
     }
 }

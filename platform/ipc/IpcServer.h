@@ -2,16 +2,14 @@
 
 #include "IpcError.h"
 #include "IpcFrameBuffer.h"
-#include "IpcRefusalLog.h"
+#include "IpcLineThrottle.h"
 #include "IpcRoute.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QStringList>
-#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -29,7 +27,9 @@ struct IpcPeer;
 // What a peer can hold is bounded: a frame must arrive whole within the frame deadline, at most
 // `maximumConnections` stay open (a new one closes the connection idle the longest), and a connection
 // whose unsent replies pass `maximumUnsentBytes` is closed. Refused and closed connections are reported
-// at most once per executable per minute, with the number in between.
+// at most once per executable per minute, with the number in between; requests answered with an error
+// (unknown routes, undecodable frames and messages, failed handlers) the first few per executable per
+// minute, then as a count, so that a client sending thousands a second cannot flood the log.
 class IpcServer : public QObject {
     Q_OBJECT
 
@@ -38,8 +38,12 @@ public:
         int frameDeadlineMilliseconds = 5000;
         int maximumConnections = 64;
         qint64 maximumUnsentBytes = 1024 * 1024;
+        // Of refused connections and of failed requests alike.
         qint64 refusalReportIntervalMilliseconds = 60 * 1000;
     };
+
+    // Failed requests of one executable reported in each interval before they are only counted.
+    static constexpr int reportedFailuresPerInterval = 10;
 
     using Handler = std::function<QJsonValue(const QJsonValue& message)>;
     using ErrorHandler = std::function<void(const IpcError& error)>;
@@ -75,7 +79,12 @@ private:
     void makeRoom();
     // Reports a refused or closed connection, at most once per executable per interval.
     void reportThrottled(const IpcError& error, const QString& executable);
-    void reportCountedRefusals();
+    // Reports a request answered with `error` unless the executable's share of the interval is used up.
+    void reportFailedRequest(const IpcError& error, const QString& executable);
+    // Reports `error` when `throttle` lets the executable's line through, with the number of `heldBack`
+    // lines since the last one.
+    void reportThrottled(IpcLineThrottle& throttle, const QString& heldBack, const IpcError& error,
+                         const QString& executable);
     std::optional<QString> refusalReason(Connection& connection, quint64 acceptedAt) const;
     // Why bytes that `writer` wrote are not heard on the connection; nothing when they are.
     std::optional<QString> writerRefusal(const Connection& connection, IpcPeer writer) const;
@@ -88,7 +97,7 @@ private:
     void receive(Connection* connection);
     // Answers the whole frames received; false when the connection ended.
     bool serveFrames(Connection* connection);
-    QJsonObject dispatch(const QJsonObject& request);
+    QJsonObject dispatch(const Connection& connection, const QJsonObject& request);
     void report(const IpcError& error);
     // Marks the connection as the most recently active.
     void touch(Connection* connection);
@@ -99,9 +108,8 @@ private:
     Limits limits_;
     QLocalServer* server_;
     QList<Connection*> connections_; // the accepted ones, least recently active first
-    QElapsedTimer clock_;
-    IpcRefusalLog refusals_;
-    QTimer refusalReports_;
+    IpcLineThrottle refusals_;
+    IpcLineThrottle failedRequests_;
     QHash<QString, Handler> handlers_;
     ErrorHandler errorHandler_;
 };

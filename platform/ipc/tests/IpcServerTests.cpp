@@ -79,6 +79,28 @@ protected:
         return IpcFrameBuffer::encode(QJsonObject{{"route", "echo"}, {"message", text}});
     }
 
+    static QByteArray rawFrame(const QByteArray& payload)
+    {
+        QByteArray frame(4, Qt::Uninitialized);
+        qToBigEndian(quint32(payload.size()), frame.data());
+        return frame + payload;
+    }
+
+    // The next `count` frames the server sends on a greeted connection; fewer when it closes first.
+    static QList<QJsonObject> answers(QLocalSocket& socket, qsizetype count)
+    {
+        IpcFrameBuffer frames;
+        QList<QJsonObject> received;
+        processEventsUntil([&] {
+            frames.append(socket.readAll());
+            while (const auto frame = frames.next()) {
+                received << *frame;
+            }
+            return received.size() >= count || socket.state() != QLocalSocket::ConnectedState;
+        });
+        return received;
+    }
+
     int handled = 0;
     QStringList reported;
 };
@@ -154,6 +176,87 @@ TEST_F(IpcServerTests, AFrameOverTheCapEndsTheConnectionWithAnError)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     }
     EXPECT_EQ(handled, 0);
+}
+
+TEST_F(IpcServerTests, EachMalformedRequestIsAnsweredWithWhatIsWrongWithIt)
+{
+    const auto server = serve({selfExecutable()});
+    struct Case {
+        QByteArray payload;
+        IpcError::Code code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"[1]", IpcError::Code::malformedFrame, "A frame is an array, not a JSON object"},
+        {"1", IpcError::Code::malformedFrame, "A frame is a number, not a JSON object"},
+        {"\"echo\"", IpcError::Code::malformedFrame, "A frame is text, not a JSON object"},
+        {"null", IpcError::Code::malformedFrame, "A frame is null, not a JSON object"},
+        {"{\"route\": \"echo\",", IpcError::Code::malformedFrame,
+         "A frame is not JSON: unterminated object at byte 17"},
+        {"", IpcError::Code::malformedFrame, "A frame is not JSON: illegal value at byte 0"},
+        {R"({"message": "hi"})", IpcError::Code::malformedFrame, "A request names no route"},
+        {R"({"route": 1})", IpcError::Code::malformedFrame, "A request's route is a number, not text"},
+        {R"({"route": ["echo"]})", IpcError::Code::malformedFrame, "A request's route is an array, not text"},
+        {R"({"route": "echo", "message": 1})", IpcError::Code::invalidMessage, "Expected text"},
+        {R"({"route": "nowhere"})", IpcError::Code::unknownRoute, "No route \"nowhere\""},
+    };
+    int reportedBefore = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.payload.toStdString());
+        const auto socket = greeted();
+        socket->write(rawFrame(test.payload));
+        const QList<QJsonObject> received = answers(*socket, 1);
+        ASSERT_EQ(received.size(), 1);
+        ASSERT_TRUE(received[0].contains("error")) << QJsonDocument(received[0]).toJson().toStdString();
+        const IpcError error = IpcError::fromJson(received[0].value("error").toObject());
+        EXPECT_EQ(error.errorCode(), test.code);
+        EXPECT_EQ(error.message(), QString::fromUtf8(test.message));
+        // The log has the first few of them.
+        if (reportedBefore < IpcServer::reportedFailuresPerInterval) {
+            ASSERT_EQ(reported.size(), ++reportedBefore);
+            EXPECT_EQ(reported.last(), QString::fromUtf8(test.message));
+        }
+    }
+    EXPECT_EQ(reported.size(), IpcServer::reportedFailuresPerInterval);
+    EXPECT_EQ(handled, 0);
+}
+
+TEST_F(IpcServerTests, FailedRequestsAreReportedAFewPerIntervalThenAsACount)
+{
+    IpcServer::Limits limits;
+    limits.refusalReportIntervalMilliseconds = 3000;
+    const auto server = serve({selfExecutable()}, limits);
+    // 990 unknown routes on one connection, and 10 frames that are no object, each ending its connection.
+    const auto socket = greeted();
+    QByteArray unknown;
+    for (int i = 0; i < 990; ++i) {
+        unknown += IpcFrameBuffer::encode(QJsonObject{{"route", QString("nowhere-%1").arg(i)}});
+    }
+    socket->write(unknown);
+    const QList<QJsonObject> received = answers(*socket, 990);
+    ASSERT_EQ(received.size(), 990);
+    EXPECT_TRUE(std::all_of(received.begin(), received.end(), [](const QJsonObject& answer) {
+        return IpcError::fromJson(answer.value("error").toObject()).errorCode() ==
+               IpcError::Code::unknownRoute;
+    }));
+    for (int i = 0; i < 10; ++i) {
+        const auto bad = greeted();
+        bad->write(rawFrame("[1]"));
+        ASSERT_EQ(answers(*bad, 1).size(), 1);
+    }
+    ASSERT_EQ(reported.size(), IpcServer::reportedFailuresPerInterval);
+    for (int i = 0; i < IpcServer::reportedFailuresPerInterval; ++i) {
+        EXPECT_EQ(reported[i], QString("No route \"nowhere-%1\"").arg(i));
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return reported.size() > IpcServer::reportedFailuresPerInterval; }));
+    EXPECT_EQ(reported.last(), QString("Answered %1 more failed requests of %2 in the last minute")
+                                   .arg(1000 - IpcServer::reportedFailuresPerInterval)
+                                   .arg(selfExecutable()));
+    // A failure after the summary is reported again, the interval's first line.
+    const auto later = greeted();
+    later->write(rawFrame(R"({"route": 1})"));
+    ASSERT_EQ(answers(*later, 1).size(), 1);
+    EXPECT_EQ(reported.last(), "A request's route is a number, not text");
 }
 
 TEST_F(IpcServerTests, ListensOnlyInAFolderThatOnlyItsUserMayChange)
