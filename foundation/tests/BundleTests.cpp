@@ -1,5 +1,6 @@
 #include "Bundle.h"
 
+#include "BuildConfiguration.h"
 #include "DecodingError.h"
 #include "TemporaryFolderTest.h"
 
@@ -75,4 +76,10 @@ TEST(BundleInfo, EmptyAndMissingDiffer)
     EXPECT_NE(missing, empty);
     EXPECT_NE(qHash(missing), qHash(empty));
     EXPECT_EQ(qHash(empty), qHash(Bundle::Info{std::nullopt, QString(), std::nullopt}));
+}
+
+TEST(BuildConfigurationTest, DebugBuildsCarryASuffixAndReleaseBuildsNone)
+{
+    EXPECT_EQ(suffix(BuildConfiguration::_debug), QStringLiteral("-debug"));
+    EXPECT_TRUE(suffix(BuildConfiguration::_release).isEmpty());
 }
