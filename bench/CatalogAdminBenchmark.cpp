@@ -3,9 +3,11 @@
 // the same query pages, by-ID fetches and atomic save through the same database, and the rebuild's peak
 // memory at both sizes; (b) an incremental search index pass over 100 changed records against the full
 // rebuild. Each measured run is its own process, so that its peak memory is its own. Prints the figures
-// and their ratios, in wall time and in processor time (every thread's).
+// and their ratios, in wall time and in processor time (every thread's). With --large, the rebuild also
+// runs over 500,000 vistrels (seeded once, which takes long: kept out of routine runs), and each size's
+// wall time is given against the one ten times smaller.
 //
-//   CatalogAdminBenchmark FOLDER
+//   CatalogAdminBenchmark FOLDER [--large]
 #include "AdminCatalogCache.h"
 #include "AppLogger.h"
 #include "CatalogAdminService.h"
@@ -21,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <sqlite3.h>
@@ -290,15 +293,21 @@ Timing searchIndexRun(const QString& folder, const QString& cache, bool editFirs
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: CatalogAdminBenchmark FOLDER\n");
+    const bool large = argc == 3 && std::strcmp(argv[2], "--large") == 0;
+    if (argc != 2 && !large) {
+        std::fprintf(stderr, "usage: CatalogAdminBenchmark FOLDER [--large]\n");
         return 2;
     }
     const QString root = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QList<long> peaks;
-    std::printf("%-9s %10s %10s %7s %12s %10s %10s %7s\n", "vistrels", "ours s", "hand s", "ratio",
-                "ours peak KiB", "ours cpu s", "hand cpu s", "ratio");
-    for (const int count : {5000, 50000}) {
+    QList<double> walls;
+    QList<int> counts = {5000, 50000};
+    if (large) {
+        counts.append(500000);
+    }
+    std::printf("%-9s %10s %10s %7s %12s %10s %10s %7s %9s\n", "vistrels", "ours s", "hand s", "ratio",
+                "ours peak KiB", "ours cpu s", "hand cpu s", "ratio", "growth");
+    for (const int count : std::as_const(counts)) {
         const QString folder = QStringLiteral("%1/catalog-%2").arg(root).arg(count);
         if (!QDir(folder).exists()) {
             inChild([&] {
@@ -310,8 +319,12 @@ int main(int argc, char** argv)
         const auto [peak, ours] = inChild([&] { return ourRebuild(folder, folder + "-cache"); });
         const auto [unused, hand] = inChild([&] { return handRebuild(folder); });
         peaks.append(peak);
-        std::printf("%-9d %10.3f %10.3f %7.2f %12ld %10.3f %10.3f %7.2f\n", count, ours.wall, hand.wall,
-                    ours.wall / hand.wall, peak, ours.processor, hand.processor, ours.processor / hand.processor);
+        // Wall time against the size ten times smaller: 10 for linear growth.
+        const double growth = walls.isEmpty() ? 0.0 : ours.wall / walls.last();
+        walls.append(ours.wall);
+        std::printf("%-9d %10.3f %10.3f %7.2f %12ld %10.3f %10.3f %7.2f %9.2f\n", count, ours.wall, hand.wall,
+                    ours.wall / hand.wall, peak, ours.processor, hand.processor,
+                    ours.processor / hand.processor, growth);
     }
     std::printf("peak memory at 50,000 / at 5,000: %.2f\n", double(peaks[1]) / double(peaks[0]));
 
@@ -322,7 +335,7 @@ int main(int argc, char** argv)
     const Timing incremental = inChild([&] { return searchIndexRun(folder, cache, true); }).second;
     std::printf("search index over 50,000: full %.3f s, incremental (100 changed) %.3f s, ratio %.3f; "
                 "processor time %.3f s and %.3f s, ratio %.3f\n",
-                full.wall, incremental.wall, incremental.wall / full.wall, full.processor, incremental.processor,
-                incremental.processor / full.processor);
+                full.wall, incremental.wall, incremental.wall / full.wall, full.processor,
+                incremental.processor, incremental.processor / full.processor);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QUuid>
+#include <algorithm>
 #include <limits>
 #include <zlib.h>
 
@@ -19,6 +20,26 @@ const QString namePrefix = QStringLiteral("period-");
 
 // Raw DEFLATE: no zlib header or checksum.
 constexpr int rawDeflateWindowBits = -15;
+
+// The compact JSON of one object holding every entry, its keys in order.
+QByteArray sortedJson(const QHash<QString, VistrelStats>& stats)
+{
+    // The same text as one QJsonObject of every entry, written in one pass: inserting into an object that
+    // keeps its keys sorted moves the tail on every insert.
+    QStringList keys = stats.keys();
+    std::sort(keys.begin(), keys.end());
+    QByteArray json("{");
+    for (const QString& key : std::as_const(keys)) {
+        const QByteArray entry =
+            QJsonDocument(QJsonObject{{key, stats.value(key).toJson()}}).toJson(QJsonDocument::Compact);
+        if (json.size() > 1) {
+            json += ',';
+        }
+        json.append(entry.constData() + 1, entry.size() - 2); // without the entry's own braces
+    }
+    json += '}';
+    return json;
+}
 
 } // namespace
 
@@ -52,11 +73,7 @@ QHash<QString, VistrelStats> PeriodStatsRecord::stats() const
 
 void PeriodStatsRecord::setStats(const QHash<QString, VistrelStats>& stats, const QString& spillFolder)
 {
-    QJsonObject object;
-    for (auto it = stats.constBegin(); it != stats.constEnd(); ++it) {
-        object.insert(it.key(), it.value().toJson());
-    }
-    const QByteArray payload = compress(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    const QByteArray payload = compress(sortedJson(stats));
     if (payload.size() <= maximumInlineSize) {
         setData(payload);
         setDataFile(std::nullopt);

@@ -82,6 +82,22 @@ TEST(PeriodStatsRecord, StatsRoundTripFromEmptyToHighlyCompressible)
     EXPECT_GT(json.size(), 4 * record.data()->size());
 }
 
+TEST(PeriodStatsRecord, TheStoredTextIsThatOfOneJsonObjectOfEveryEntry)
+{
+    QHash<QString, VistrelStats> stats = statsFor(300);
+    stats.insert(QStringLiteral("quote\"and\\back\u00e9\U0001F600"), VistrelStats{2, 1});
+    stats.insert(QStringLiteral("Z-upper"), VistrelStats{0, 4});
+    QJsonObject object;
+    for (auto it = stats.constBegin(); it != stats.constEnd(); ++it) {
+        object.insert(it.key(), it.value().toJson());
+    }
+    PeriodStatsRecord record;
+    record.setStats(stats);
+    ASSERT_TRUE(record.data());
+    EXPECT_EQ(PeriodStatsRecord::decompress(*record.data()),
+              QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
 TEST(PeriodStatsRecord, AStreamTooLargeForTheRecordGoesToItsDataFile)
 {
     QHash<QString, VistrelStats> large;
