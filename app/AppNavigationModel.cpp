@@ -1,7 +1,9 @@
 #include "AppNavigationModel.h"
 
+#include "AppLogger.h"
 #include "AppSettings.h"
 #include "NoticeManager.h"
+#include "PreferencesError.h"
 #include "Router.h"
 
 AppNavigationModel::AppNavigationModel(Router& router, Preferences& standard, NoticeManager* notices,
@@ -32,8 +34,17 @@ bool AppNavigationModel::showSidebar() const
 
 void AppNavigationModel::setShowSidebar(bool show)
 {
-    if (show != showSidebar()) {
+    if (show == showSidebar()) {
+        return;
+    }
+    try {
         standard_.set(AppSettings::showSidebar(), show);
+    } catch (const PreferencesError& error) {
+        AppLogger::error(QStringLiteral("AppNavigationModel: failed to store the sidebar choice: ") +
+                         error.localizedDescription());
+        // The view that asked shows the stored choice again.
+        emit showSidebarChanged();
+        emit storeFailed(error.localizedDescription());
     }
 }
 

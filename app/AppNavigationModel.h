@@ -35,6 +35,8 @@ public:
                        QObject* parent = nullptr);
 
     bool showSidebar() const;
+    // Never throws: a choice that cannot be written keeps the stored one, is logged and announced by
+    // storeFailed.
     void setShowSidebar(bool show);
     double sidebarWidth() const { return sidebarColumnWidth; }
     bool showOnboarding() const { return showOnboarding_; }
@@ -58,6 +60,7 @@ signals:
     void showOnboardingChanged();
     void onEditorChanged();
     void modalOverlayPresentChanged();
+    void storeFailed(const QString& description);
 
 private:
     void updateModal();

@@ -130,6 +130,9 @@ AppServices::AppServices(Dependencies dependencies, QObject* parent)
     // The player manager exists from here on; a choice of its that could not be written is shown once.
     connect(&playerManager_, &PlayerManager::storeFailed, this,
             [this](const QString& description) { alerts_.showError(description); });
+    // So is a notice dismissal.
+    connect(&NoticeManager::shared(), &NoticeManager::storeFailed, this,
+            [this](const QString& description) { alerts_.showError(description); });
     // Then the playlists, their Favorites following the profile's favourites.
     playlistManager_ = dependencies.playlistManager;
     if (playlistManager_) {

@@ -4,6 +4,7 @@
 #include "BackendTransport.h"
 #include "GetNoticesRequest.h"
 #include "GetNoticesResponse.h"
+#include "PreferencesError.h"
 #include "StandardPreferences.h"
 
 #include <QJsonDocument>
@@ -109,11 +110,16 @@ void NoticeManager::dismissCurrentNotice()
         sessionDismissedIds_.insert(dismissed.id);
         AppLogger::info(QStringLiteral("Dismissed persistent notice for session: ") + dismissed.id);
     } else {
-        preferences_.update(dismissedNoticeIdsKey, [&dismissed](QStringList& ids) {
-            if (!ids.contains(dismissed.id)) {
-                ids.append(dismissed.id);
-            }
+        const bool stored = storeDismissedIds([this, &dismissed] {
+            preferences_.update(dismissedNoticeIdsKey, [&dismissed](QStringList& ids) {
+                if (!ids.contains(dismissed.id)) {
+                    ids.append(dismissed.id);
+                }
+            });
         });
+        if (!stored) {
+            return;
+        }
         AppLogger::info(QStringLiteral("Permanently dismissed notice: ") + dismissed.id);
     }
     setShowNotice(false);
@@ -163,9 +169,24 @@ void NoticeManager::handleAction()
 
 void NoticeManager::clearDismissedNotices()
 {
-    preferences_.set(dismissedNoticeIdsKey, QStringList());
+    if (!storeDismissedIds([this] { preferences_.set(dismissedNoticeIdsKey, QStringList()); })) {
+        return;
+    }
     sessionDismissedIds_.clear();
     AppLogger::info(QStringLiteral("Cleared all dismissed notices"));
+}
+
+bool NoticeManager::storeDismissedIds(const std::function<void()>& write)
+{
+    try {
+        write();
+        return true;
+    } catch (const PreferencesError& error) {
+        AppLogger::error(QStringLiteral("NoticeManager: failed to store the dismissed notices: ") +
+                         error.localizedDescription());
+        emit storeFailed(error.localizedDescription());
+        return false;
+    }
 }
 
 void NoticeManager::setShowNotice(bool show)

@@ -52,6 +52,8 @@ public:
 
     // Never throws: a failure is logged and leaves the state as it was.
     QCoro::Task<void> fetchAndShowNotice(const Api& api, const QString& productId, const QString& appVersion);
+    // These three never throw: a dismissal that cannot be written leaves the notice and what is stored
+    // as they were, is logged and is announced by storeFailed.
     Q_INVOKABLE void dismissCurrentNotice();
     Q_INVOKABLE void handleAction();
     Q_INVOKABLE void clearDismissedNotices();
@@ -67,12 +69,14 @@ signals:
     void currentNoticeChanged();
     void showNoticeChanged();
     void noticesChanged();
+    void storeFailed(const QString& description);
 
 private:
     bool isEligible(const Notice& notice) const;
     void present(const Notice& notice);
     void setShowNotice(bool show);
     void setCurrentNotice(const std::optional<Notice>& notice);
+    bool storeDismissedIds(const std::function<void()>& write);
 
     Preferences& preferences_;
     std::optional<Notice> currentNotice_;

@@ -2,6 +2,7 @@
 #include "AwaitTask.h"
 #include "BackendStandIn.h"
 #include "EnvironmentOverride.h"
+#include "FileSizeLimit.h"
 #include "NoticeManager.h"
 #include "TemporaryFolderTest.h"
 
@@ -9,6 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -208,6 +211,43 @@ TEST_F(NoticeManagerTests, DismissalsLastForGoodOrForTheSession)
     EXPECT_EQ(preferences_.value(NoticeManager::dismissedNoticeIdsKey.name), QVariant(QVariantList()));
     EXPECT_TRUE(restarted->sessionDismissedIds().isEmpty());
     EXPECT_EQ(restarted->currentNotice()->id, QStringLiteral("last"));
+}
+
+TEST_F(NoticeManagerTests, ADismissalThatCannotBeWrittenThrowsNothingChangesNothingAndIsAnnouncedOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void(NoticeManager&)> act;
+    };
+    const std::vector<Case> cases = {
+        {"dismiss", [](NoticeManager& m) { m.dismissCurrentNotice(); }},
+        {"the action", [](NoticeManager& m) { m.handleAction(); }},
+        {"clear the dismissals", [](NoticeManager& m) { m.clearDismissedNotices(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        preferences_.set(NoticeManager::dismissedNoticeIdsKey, QStringList{"old"});
+        serve({notice("kept", 3, true), notice("gone", 2), notice("next", 1)});
+        auto manager = makeManager(false);
+        fetch(*manager);
+        manager->dismissCurrentNotice();
+        ASSERT_EQ(manager->currentNotice()->id, QStringLiteral("gone"));
+        QSignalSpy announced(manager.get(), &NoticeManager::storeFailed);
+        {
+            const FileSizeLimit full(0);
+            EXPECT_NO_THROW(c.act(*manager));
+        }
+        EXPECT_EQ(preferences_.get(NoticeManager::dismissedNoticeIdsKey), QStringList{"old"});
+        EXPECT_EQ(manager->currentNotice()->id, QStringLiteral("gone"))
+            << "the notice stays until it is stored";
+        EXPECT_TRUE(manager->showNotice());
+        EXPECT_EQ(manager->sessionDismissedIds(), QSet<QString>{"kept"});
+        ASSERT_EQ(announced.size(), 1);
+        EXPECT_TRUE(
+            announced.first().first().toString().endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))))
+            << announced.first().first().toString().toStdString();
+        EXPECT_TRUE(logged("NoticeManager: failed to store the dismissed notices"));
+    }
 }
 
 TEST_F(NoticeManagerTests, ActionsOpenOnlySafeAddressesAndAlwaysDismiss)
