@@ -10,6 +10,7 @@
 #include "AppLogger.h"
 #include "AerialEnvironment.h"
 #include "AppNavigationModel.h"
+#include "UserAlerts.h"
 #include "AppServices.h"
 #include "AppSettings.h"
 #include "BrowserRoute.h"
@@ -211,6 +212,9 @@ void AppDelegate::applicationDidFinishLaunching()
                                          {{QStringLiteral("model"), QVariant::fromValue(sidebar_.get())}});
     navigation_ = std::make_unique<AppNavigationModel>(services_->router(), services_->standard(),
                                                        &NoticeManager::shared());
+    // A sidebar choice that could not be written is shown, as the services' own failed writes are.
+    connect(navigation_.get(), &AppNavigationModel::storeFailed, this,
+            [this](const QString& description) { services_->alerts().showError(description); });
     registerPublishForm();
     navigation_->setOnboardingCompletion([this] { services_->completeOnboarding(); });
     registerOnboardingFlow();
