@@ -3,7 +3,9 @@ import Qt5Compat.GraphicalEffects
 import Norvane.Foundation
 
 // A modal card over a dimmed window. The caller's content is the default property; the close button
-// only emits dismiss(), and the caller removes the overlay.
+// only emits dismiss(), and the caller removes the overlay. The removal a close press asks for is the
+// caller's to animate, with the dismissal's curve: dismissalDuration ms of dismissalEasing, while
+// dismissing is true.
 Item {
     id: overlay
 
@@ -13,6 +15,9 @@ Item {
     property color materialColor: Qt.rgba(systemPalette.window.r, systemPalette.window.g, systemPalette.window.b, 0.92)
     property color foregroundColor: systemPalette.windowText
     default property alias content: contentSlot.data
+    readonly property alias dismissing: overlayModel.dismissing
+    readonly property int dismissalDuration: overlayModel.dismissalDuration
+    readonly property int dismissalEasing: overlayModel.dismissalEasing
     signal dismiss()
 
     anchors.fill: parent

@@ -1,6 +1,13 @@
 #include "OverlayViewModel.h"
 
-OverlayViewModel::OverlayViewModel(QObject* parent) : QObject(parent) {}
+OverlayViewModel::OverlayViewModel(QObject* parent) : QObject(parent)
+{
+    dismissalTimer_.setSingleShot(true);
+    // Not before the caller's animation of the same length ends.
+    dismissalTimer_.setTimerType(Qt::PreciseTimer);
+    dismissalTimer_.setInterval(dismissalDuration());
+    connect(&dismissalTimer_, &QTimer::timeout, this, &OverlayViewModel::dismissingChanged);
+}
 
 void OverlayViewModel::setShowCloseButton(bool show)
 {
@@ -22,6 +29,11 @@ void OverlayViewModel::disappear()
 
 void OverlayViewModel::close()
 {
+    const bool wasDismissing = dismissing();
+    dismissalTimer_.start();
+    if (!wasDismissing) {
+        emit dismissingChanged();
+    }
     emit dismiss();
 }
 

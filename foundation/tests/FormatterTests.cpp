@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -139,11 +140,45 @@ TEST_F(FormatterTest, ByteCountsInFileAndMemoryUnits)
     }
 }
 
-TEST_F(FormatterTest, MeasurementKeepsItsUnit)
+TEST_F(FormatterTest, MeasurementShowsTheLocalesPreferredUnit)
 {
-    EXPECT_EQ(Formatter::measurement().string(5.25, "km"), "5.25 km");
-    EXPECT_EQ(Formatter::measurement().string(1.23456, "kg"), "1.235 kg");
-    EXPECT_EQ(Formatter::measurement().string(12000, "m"), "12,000 m");
+    struct Case {
+        QLocale::Language language;
+        QLocale::Territory territory;
+        double value;
+        const char* unit;
+        const char* expected;
+    };
+    const std::vector<Case> cases{
+        {QLocale::English, QLocale::UnitedStates, 5.25, "km", "3.262 mi"},
+        {QLocale::English, QLocale::UnitedStates, 12000, "m", "39,370.079 ft"},
+        {QLocale::English, QLocale::UnitedStates, 50, "cm", "19.685 in"},
+        {QLocale::English, QLocale::UnitedStates, 1.23456, "kg", "2.722 lb"},
+        {QLocale::English, QLocale::UnitedStates, 20, "°C", "68 °F"},
+        {QLocale::English, QLocale::UnitedStates, 300, "K", "80.33 °F"},
+        {QLocale::English, QLocale::UnitedStates, 100, "km/h", "62.137 mph"},
+        {QLocale::English, QLocale::UnitedStates, 2, "L", "0.528 gal"},
+        {QLocale::English, QLocale::UnitedStates, 250, "mL", "8.454 fl oz"},
+        {QLocale::English, QLocale::UnitedStates, 5, "mi", "5 mi"},
+        {QLocale::English, QLocale::UnitedStates, 12, "px", "12 px"},
+        {QLocale::German, QLocale::Germany, 5.25, "km", "5,25 km"},
+        {QLocale::German, QLocale::Germany, 1, "mi", "1,609 km"},
+        {QLocale::German, QLocale::Germany, 10, "lb", "4,536 kg"},
+        {QLocale::German, QLocale::Germany, 68, "°F", "20 °C"},
+        {QLocale::German, QLocale::Germany, 300, "K", "26,85 °C"},
+        {QLocale::German, QLocale::Germany, 1, "gal", "3,785 L"},
+        {QLocale::English, QLocale::UnitedKingdom, 5.25, "km", "3.262 mi"},
+        {QLocale::English, QLocale::UnitedKingdom, 100, "km/h", "62.137 mph"},
+        {QLocale::English, QLocale::UnitedKingdom, 1.5, "kg", "1.5 kg"},
+        {QLocale::English, QLocale::UnitedKingdom, 20, "°C", "20 °C"},
+        {QLocale::English, QLocale::UnitedKingdom, 1, "gal", "3.785 L"},
+    };
+    for (const Case& c : cases) {
+        QLocale::setDefault(QLocale(c.language, c.territory));
+        EXPECT_EQ(Formatter::measurement().string(c.value, QString::fromUtf8(c.unit)),
+                  QString::fromUtf8(c.expected))
+            << QLocale().name().toStdString() << ' ' << c.value << ' ' << c.unit;
+    }
 }
 
 TEST(EmailPredicate, MatchesWholeAddressesOnly)

@@ -13,6 +13,8 @@ Item {
     property var shownNotice: model.notice
     // The card fades out on its spring after the manager stops showing it.
     property bool leaving: false
+    // The card asked to go with its close button, whose dismissal gives the curve of the way out.
+    property bool closedByButton: false
 
     anchors.fill: parent
 
@@ -26,10 +28,15 @@ Item {
             if (overlay.model.cardShown) {
                 // The card's own entrance takes it from here.
                 overlay.leaving = false;
+                closeExit.stop();
                 presence.value = 1;
             } else {
                 overlay.leaving = true;
-                presence.target = 0;
+                // Closed with the card's own button: out on the dismissal's curve; else on the spring.
+                if (overlay.closedByButton)
+                    closeExit.restart();
+                else
+                    presence.target = 0;
             }
         }
     }
@@ -42,12 +49,29 @@ Item {
         opacity: presence.value
         sourceComponent: NoticeView {
             notice: overlay.shownNotice
-            onDismissed: overlay.model.dismiss()
+            onDismissed: {
+                // Kept while it leaves, so the card that asked is the one that goes.
+                overlay.leaving = true;
+                overlay.closedByButton = dismissing;
+                overlay.model.dismiss();
+            }
             onAction: overlay.model.performAction()
         }
     }
 
-    // The way out: the spring of response 0.5 s and damping fraction 0.8.
+    // The way out after the close button, on the curve the card gives for its dismissal.
+    NumberAnimation {
+        id: closeExit
+        objectName: "noticeCloseExit"
+        target: presence
+        property: "value"
+        to: 0
+        duration: cardLoader.item ? cardLoader.item.dismissalDuration : 0
+        easing.type: cardLoader.item ? cardLoader.item.dismissalEasing : Easing.Linear
+        onFinished: overlay.leaving = false
+    }
+
+    // The other way out: the spring of response 0.5 s and damping fraction 0.8.
     DampedSpring {
         id: presence
         objectName: "noticeExitSpring"

@@ -5,6 +5,7 @@
 #include "Preferences.h"
 #include "TemporaryFolderTest.h"
 
+#include <QEasingCurve>
 #include <QJsonArray>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -126,6 +127,13 @@ TEST_F(NoticeOverlayTests, TheCardShowsTheNoticeAndHandsBackTheChoice)
     EXPECT_FALSE(shown("noticeNotNow"));
     click("closeButton");
     EXPECT_FALSE(model_.cardShown());
+    // The removal the close button asks for runs on the card's dismissal curve, not on the spring.
+    QObject* closeExit = view_.rootObject()->findChild<QObject*>("noticeCloseExit");
+    ASSERT_TRUE(closeExit);
+    EXPECT_TRUE(closeExit->property("running").toBool());
+    EXPECT_EQ(closeExit->property("duration").toInt(), 300);
+    EXPECT_EQ(closeExit->property("easing").value<QEasingCurve>().type(), QEasingCurve::InOutQuad);
+    EXPECT_FALSE(view_.rootObject()->findChild<QObject*>("noticeExitSpring")->property("running").toBool());
     EXPECT_TRUE(QTest::qWaitFor([this] { return item("noticeStack") == nullptr; }));
 }
 

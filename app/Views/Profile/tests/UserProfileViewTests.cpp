@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "CloudServicesTest.h"
 #include "DataStore.h"
+#include "EditProfileModel.h"
 #include "EmbeddedCloudContainer.h"
 #include "EventWait.h"
 #include "PeriodStatsRecord.h"
@@ -17,10 +18,12 @@
 #include "SharedSettings.h"
 #include "SubmissionBadge.h"
 #include "SubmissionService.h"
+#include "TextStyles.h"
 #include "TieredAvatarGeometry.h"
 #include "VistrelThumbnailStore.h"
 
 #include <QFile>
+#include <QFont>
 #include <QImage>
 #include <QJSValue>
 #include <QQmlComponent>
@@ -541,6 +544,51 @@ TEST_F(UserProfileViewTest, ScreenshotsOfTheOwnPageUploadsAndEditSheet)
     ASSERT_TRUE(processEventsUntil([&] { return named("websiteError") != nullptr; }, 20000));
     EXPECT_FALSE(named("saveButton")->isEnabled());
     shoot("profile-edit-bad-website", {"websiteField", "websiteError", "saveButton"});
+}
+
+// Over a white picture: the title in the title-2 size, a biography that wraps to two lines, and the
+// remove button's cross on a dark disc that sets it off.
+TEST_F(UserProfileViewTest, TheEditSheetWrapsTheBioAndSetsTheRemoveButtonOffALightAvatar)
+{
+    QQuickItem* const edit = aliceOnHerOwnPage();
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, centre(edit));
+    ASSERT_TRUE(processEventsUntil([&] { return named("bioField") != nullptr; }, 20000));
+    EditProfileModel* editModel = pageModel()->editModel();
+    QImage white(320, 320, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    ASSERT_TRUE(white.save(path("white.png")));
+    editModel->chooseAvatarFile(QUrl::fromLocalFile(path("white.png")));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return editModel->hasAvatar() && named("removeAvatarButton"); }, 20000));
+
+    QTest::qWait(600); // the sheet's rise
+    shoot("profile-edit-sheet-light-avatar", {"removeAvatarButton", "bioField", "publicSwitch"});
+    QQuickItem* title = named("editProfileTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("font").value<QFont>().pixelSize(), TextStyles::title2);
+
+    QQuickItem* bio = named("bioField");
+    editModel->setBio("short");
+    ASSERT_TRUE(processEventsUntil([&] { return bio->property("text") == "short"; }, 20000));
+    const qreal oneLine = bio->height();
+    editModel->setBio("A biography that is long enough to need a second line");
+    ASSERT_TRUE(processEventsUntil([&] { return bio->property("lineCount").toInt() == 2; }, 20000))
+        << "lines: " << bio->property("lineCount").toInt();
+    ASSERT_TRUE(processEventsUntil([&] { return bio->height() > oneLine * 1.5; }, 20000))
+        << oneLine << " then " << bio->height();
+
+    const QImage grab = window_.grabWindow();
+    QQuickItem* remove = named("removeAvatarButton");
+    const qreal ratio = window_.devicePixelRatio();
+    const auto pixel = [&](QPointF local) {
+        return QColor(grab.pixel((remove->mapToScene(local) * ratio).toPoint()));
+    };
+    // Inside the disc, beside the cross: dark over the white picture; the cross itself stays white.
+    const QColor disc = pixel(QPointF(remove->width() / 2, 3));
+    const QColor cross = pixel(QPointF(remove->width() / 2, remove->height() / 2));
+    EXPECT_LT(disc.lightness(), 140) << disc.name().toStdString();
+    EXPECT_GT(cross.lightness(), 220) << cross.name().toStdString();
 }
 
 // A vistrel just sent in through the submission service, its thumbnail drawn through the application's
