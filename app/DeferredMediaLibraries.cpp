@@ -121,7 +121,10 @@ LAZY(avutil, int, av_hwframe_transfer_data, (AVFrame* dst, const AVFrame* src, i
 LAZY(avutil, void, av_log_set_level, (int level), (level))
 LAZY(avutil, void*, av_malloc, (size_t size), (size))
 LAZY(avutil, void*, av_mallocz, (size_t size), (size))
+LAZY(avutil, const char*, av_get_pix_fmt_name, (enum AVPixelFormat pix_fmt), (pix_fmt))
 LAZY(avutil, const AVPixFmtDescriptor*, av_pix_fmt_desc_get, (enum AVPixelFormat pix_fmt), (pix_fmt))
+LAZY(avutil, int, av_reduce, (int* dst_num, int* dst_den, int64_t num, int64_t den, int64_t max),
+     (dst_num, dst_den, num, den, max))
 LAZY(avutil, int64_t, av_rescale_q, (int64_t a, AVRational bq, AVRational cq), (a, bq, cq))
 LAZY(avutil, int, av_strerror, (int errnum, char* errbuf, size_t errbuf_size), (errnum, errbuf, errbuf_size))
 LAZY(avcodec, int, av_new_packet, (AVPacket* pkt, int size), (pkt, size))
@@ -161,6 +164,11 @@ LAZY(avformat, int, av_find_best_stream,
 LAZY(avformat, AVRational, av_guess_frame_rate,
      (AVFormatContext* ctx, AVStream* stream, AVFrame* frame),
      (ctx, stream, frame))
+LAZY(avformat, AVRational, av_guess_sample_aspect_ratio, (AVFormatContext* format, AVStream* stream, AVFrame* frame),
+     (format, stream, frame))
+LAZY(avformat, const AVIndexEntry*, avformat_index_get_entry, (AVStream* st, int idx), (st, idx))
+LAZY(avformat, int, avformat_index_get_entries_count, (const AVStream* st), (st))
+LAZY(avformat, int64_t, avio_size, (AVIOContext* s), (s))
 LAZY(avformat, int, av_interleaved_write_frame, (AVFormatContext* s, AVPacket* pkt), (s, pkt))
 LAZY(avformat, int, av_read_frame, (AVFormatContext* s, AVPacket* pkt), (s, pkt))
 LAZY(avformat, int, av_seek_frame,
@@ -199,6 +207,7 @@ LAZY(swscale, struct SwsContext*, sws_getCachedContext,
       enum AVPixelFormat dstFormat, int flags, SwsFilter* srcFilter, SwsFilter* dstFilter, const double* param),
      (context, srcW, srcH, srcFormat, dstW, dstH, dstFormat, flags, srcFilter, dstFilter, param))
 LAZY(swscale, const int*, sws_getCoefficients, (int colorspace), (colorspace))
+LAZY(swscale, int, sws_isSupportedInput, (enum AVPixelFormat pix_fmt), (pix_fmt))
 LAZY(swscale, int, sws_scale,
      (struct SwsContext* c, const uint8_t* const srcSlice[], const int srcStride[], int srcSliceY, int srcSliceH,
       uint8_t* const dst[], const int dstStride[]),

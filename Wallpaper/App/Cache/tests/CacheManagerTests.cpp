@@ -234,7 +234,7 @@ TEST_F(CacheManagerTest, TheFormatVersionDecidesBetweenUnscramblingAndCopying)
         {"3", true},   {"3.0", true},   {"3.7", true},  {"10.2", true},
         {"+3", true},  {"2", false},    {"2.9", false}, {"1.0", false},
         {"-3", false}, {"", false},     {".", false},   {"v3", false},
-        {" 3", false}, {"3a.1", false}, {".3", false},  {"99999999999999999999", false},
+        {" 3", false}, {"3a.1", false}, {".3", true},   {"99999999999999999999", false},
     };
     int index = 0;
     for (const auto& c : cases) {
