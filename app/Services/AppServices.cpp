@@ -18,6 +18,7 @@
 #include "OnboardingManager.h"
 #include "PlayerManager.h"
 #include "PlaylistManager.h"
+#include "PreferencesError.h"
 #include "PreviewManager.h"
 #include "ProfileManager.h"
 #include "PublishController.h"
@@ -127,6 +128,8 @@ AppServices::AppServices(Dependencies dependencies, QObject* parent)
         onboarding->evaluateOnboarding(interests);
     };
     completeOnboarding_ = [onboarding] { onboarding->completeOnboarding(); };
+    connect(onboarding, &OnboardingManager::storeFailed, this,
+            [this](const QString& description) { alerts_.showError(description); });
     // The player manager exists from here on; a choice of its that could not be written is shown once.
     connect(&playerManager_, &PlayerManager::storeFailed, this,
             [this](const QString& description) { alerts_.showError(description); });
@@ -498,9 +501,16 @@ QCoro::Task<> AppServices::removeVistrelFromProfileLibrary(QString vistrelID)
 
 void AppServices::saveInterests(const QSet<VistrelInterest>& interests)
 {
+    // Stored first: a choice that cannot be written is not taken, so the profile keeps what is stored.
+    try {
+        standard_.set(AppSettings::interests(), toStored(interests));
+        standard_.set(AppSettings::pendingInterestsSync(), true);
+    } catch (const PreferencesError& error) {
+        AppLogger::error(QStringLiteral("Failed to store the interests: ") + error.localizedDescription());
+        alerts_.showError(error.localizedDescription());
+        return;
+    }
     profileManager_->setInterests(interests);
-    standard_.set(AppSettings::interests(), toStored(interests));
-    standard_.set(AppSettings::pendingInterestsSync(), true);
     evaluateOnboarding(interests);
 }
 

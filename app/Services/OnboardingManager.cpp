@@ -2,6 +2,7 @@
 
 #include "AppLogger.h"
 #include "AppSettings.h"
+#include "PreferencesError.h"
 #include "VistrelEvent.h"
 
 OnboardingManager::OnboardingManager(Preferences& standard, QObject* parent)
@@ -39,7 +40,14 @@ void OnboardingManager::completeOnboarding()
 {
     const std::optional<Flow> completed = forced_ ? std::nullopt : activeFlow_;
     if (completed == Flow::firstRun) {
-        standard_.set(AppSettings::onboardingCompleted(), completedVersion);
+        // A finished tour closes even when it cannot be stored; it then comes again at the next launch.
+        try {
+            standard_.set(AppSettings::onboardingCompleted(), completedVersion);
+        } catch (const PreferencesError& error) {
+            AppLogger::error(QStringLiteral("Failed to store the finished onboarding: ") +
+                             error.localizedDescription());
+            emit storeFailed(error.localizedDescription());
+        }
     }
     setState(std::nullopt, false);
     if (completed == Flow::firstRun) {

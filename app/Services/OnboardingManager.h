@@ -41,6 +41,8 @@ public:
 signals:
     void showOnboardingChanged();
     void activeFlowChanged();
+    // The finished onboarding could not be stored (a full disk, a read-only folder): the cause.
+    void storeFailed(const QString& description);
 
 private:
     bool firstRunDue() const;

@@ -1,12 +1,15 @@
 #include "BundledDefaultVistrelSeeder.h"
 #include "CloudError.h"
 #include "CloudRecord.h"
+#include "FileSizeLimit.h"
 #include "Library.h"
 #include "ProfileManager.h"
 #include "SharedSettings.h"
 #include "ShellServicesTest.h"
 
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -178,6 +181,22 @@ TEST_F(AppServicesTest, TheDefaultGoesIntoTheProfileLibraryOnlyWhereItsRecordExi
     EXPECT_TRUE(services().profileManager().isInLibrary(bundledDefaultVistrelID));
     EXPECT_EQ(logLines(QStringLiteral("Ensured default Vistrel exists in CloudKit profile library")).size(),
               1);
+}
+
+TEST_F(AppServicesTest, InterestsThatCannotBeStoredAreNotTakenThrowNothingAndAreShownOnce)
+{
+    awaitStartUp();
+    const QSet<VistrelInterest> before = services().profileManager().interests();
+    const auto storedBefore = standard_.get(AppSettings::interests());
+    {
+        const FileSizeLimit full(0);
+        EXPECT_NO_THROW(services().saveInterests({VistrelInterest::gaming}));
+    }
+    EXPECT_EQ(services().profileManager().interests(), before);
+    EXPECT_EQ(standard_.get(AppSettings::interests()), storedBefore);
+    ASSERT_EQ(alerts_.errors.size(), 1);
+    EXPECT_TRUE(alerts_.errors.first().endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << alerts_.errors.first().toStdString();
 }
 
 TEST_F(AppServicesTest, InterestsSavedOfflineReachTheProfileAtTheNextOnlineSync)

@@ -1,6 +1,11 @@
+#include "FileSizeLimit.h"
 #include "OnboardingManager.h"
 #include "ProfileManager.h"
 #include "ShellServicesTest.h"
+
+#include <QSignalSpy>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -85,6 +90,20 @@ TEST_F(OnboardingManagerTest, CompletingTheFirstRunRecordsItOnce)
     manager->completeOnboarding();
     EXPECT_EQ(completedEvents(), 1);
     EXPECT_EQ(events().size(), 1);
+}
+
+TEST_F(OnboardingManagerTest, AFinishedTourThatCannotBeStoredClosesThrowsNothingAndIsAnnouncedOnce)
+{
+    const auto manager = makeManager(0);
+    QSignalSpy announced(manager.get(), &OnboardingManager::storeFailed);
+    {
+        const FileSizeLimit full(0);
+        EXPECT_NO_THROW(manager->completeOnboarding());
+    }
+    EXPECT_FALSE(manager->showOnboarding()) << "the user is not held in the tour";
+    EXPECT_EQ(standard_.get(AppSettings::onboardingCompleted()), 0) << "it comes again at the next launch";
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_TRUE(announced.first().first().toString().endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))));
 }
 
 TEST_F(OnboardingManagerTest, CompletingTheSelectionOrNothingOnlyHides)
