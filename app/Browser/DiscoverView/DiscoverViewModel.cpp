@@ -11,10 +11,8 @@
 #include "StoreError.h"
 #include "VistrelInterest.h"
 
-#include <QCoroFuture>
 #include <QCoroTimer>
 #include <QTimer>
-#include <QtConcurrent>
 
 namespace {
 
@@ -204,7 +202,6 @@ void DiscoverViewModel::rebuild(const QList<Catalog*>& catalogs)
 {
     setLoading(false);
     if (catalogs.isEmpty()) {
-        ++heroGeneration_;
         sections_.clear();
         emit sectionsChanged();
         heroItems_.clear();
@@ -220,54 +217,14 @@ void DiscoverViewModel::rebuild(const QList<Catalog*>& catalogs)
     sectionToRouteMap_ = built.sectionToRouteMap;
     sections_ = built.sections;
     emit sectionsChanged();
-    showHero(built.heroCatalogItems, built.heroEyebrowTitle);
-}
-
-QCoro::Task<> DiscoverViewModel::showHero(const QList<VistrelCatalogItem>& heroCatalogItemsArgument,
-                                          const std::optional<QString>& eyebrowTitleArgument)
-{
-    const QList<VistrelCatalogItem> heroCatalogItems = heroCatalogItemsArgument;
-    const std::optional<QString> eyebrowTitle = eyebrowTitleArgument;
-    const quint64 generation = ++heroGeneration_;
-    // The hero's records are large (a megabyte and more): decoded off the main thread while the page
-    // waits for them, unless every one is known already.
-    QList<VistrelCatalogItem> undecoded;
-    for (const VistrelCatalogItem& item : heroCatalogItems) {
-        const QString key = recordKey(item);
-        if (item.recordData && !decodedRecordCache_.contains(key) && !undecodableRecordKeys_.contains(key)) {
-            undecoded.append(item);
-        }
-    }
-    if (!undecoded.isEmpty()) {
-        const QPointer<DiscoverViewModel> self(this);
-        QFuture<QList<std::optional<VistrelRecord>>> decoding = QtConcurrent::run([undecoded] {
-            QList<std::optional<VistrelRecord>> records;
-            for (const VistrelCatalogItem& item : undecoded) {
-                records.append(item.vistrelRecord());
-            }
-            return records;
-        });
-        const QList<std::optional<VistrelRecord>> records = co_await decoding;
-        if (!self || generation != heroGeneration_) {
-            co_return;
-        }
-        for (qsizetype index = 0; index < undecoded.size(); ++index) {
-            const QString key = recordKey(undecoded[index]);
-            if (records[index]) {
-                decodedRecordCache_.insert(key, *records[index]);
-            } else {
-                undecodableRecordKeys_.insert(key);
-            }
-        }
-    }
     heroItems_.clear();
-    for (const VistrelCatalogItem& item : heroCatalogItems) {
+    for (const VistrelCatalogItem& item : built.heroCatalogItems) {
         heroItems_.append(DiscoverHeroItem(item, record(item)));
     }
     emit heroItemsChanged();
-    heroEyebrowTitle_ = eyebrowTitle;
+    heroEyebrowTitle_ = built.heroEyebrowTitle;
     emit heroEyebrowTitleChanged();
-    pruneRecordCache(heroCatalogItems);
+    pruneRecordCache(built.heroCatalogItems);
 }
 
 QString DiscoverViewModel::recordKey(const VistrelCatalogItem& item)

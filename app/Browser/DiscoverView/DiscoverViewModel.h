@@ -116,9 +116,6 @@ private:
     void loadFromSubscription();
     void performCatalogFetch();
     void rebuild(const QList<Catalog*>& catalogs);
-    // Shows the hero once the records of its items are decoded; a later rebuild supersedes it.
-    QCoro::Task<> showHero(const QList<VistrelCatalogItem>& heroCatalogItems,
-                           const std::optional<QString>& eyebrowTitle);
     void pruneRecordCache(const QList<VistrelCatalogItem>& heroCatalogItems);
     void setLoading(bool loading);
     QCoro::Task<> openLegacyDetail(const VistrelCatalogItem& item);
@@ -138,7 +135,6 @@ private:
     QSet<QString> undecodableRecordKeys_;
     bool hasLoadedData_ = false;
     bool hasFetched_ = false;
-    quint64 heroGeneration_ = 0;
     QSet<QString> lastInterests_;
     bool catalogChangePending_ = false;
     bool hasFetchedAfterSync_ = false;

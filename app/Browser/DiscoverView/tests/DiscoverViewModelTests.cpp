@@ -9,9 +9,7 @@
 #include "StandardOutput.h"
 
 #include <QCoreApplication>
-#include <QSemaphore>
 #include <QSignalSpy>
-#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,13 +94,8 @@ protected:
         catalog->setPages({page});
         context.save();
     }
-    // Until every delivery has come, the hero's decoded records included.
     void settle()
     {
-        for (int turn = 0; turn < 5; ++turn) {
-            QCoreApplication::processEvents();
-            QThreadPool::globalInstance()->waitForDone();
-        }
         for (int turn = 0; turn < 5; ++turn) {
             QCoreApplication::processEvents();
         }
@@ -145,42 +138,6 @@ TEST_F(DiscoverViewModelTest, TheSyncedCatalogBecomesTheHeroAndTheShelves)
     EXPECT_EQ(model.sections()[0].items.first().vistrelId, QStringLiteral("n10"));
     // Records of cards no longer shown are dropped.
     EXPECT_EQ(model.decodedRecordCount(), 10);
-}
-
-// The hero's records are decoded off the main thread: the shelves show at once, the hero once its records
-// have come from the worker, which is held busy here; the main thread decodes none of them.
-TEST_F(DiscoverViewModelTest, TheHerosRecordsAreDecodedOffTheMainThreadWhileThePageWaits)
-{
-    saveCatalog({{QStringLiteral("discover_trending"), cards("t", 25), {}}});
-    QThreadPool& pool = *QThreadPool::globalInstance();
-    const int threads = pool.maxThreadCount();
-    pool.setMaxThreadCount(1);
-    QSemaphore busy;
-    pool.start([&busy] { busy.acquire(); });
-
-    DiscoverViewModel model(environment_);
-    QSignalSpy heroes(&model, &DiscoverViewModel::heroItemsChanged);
-    for (int turn = 0; turn < 10; ++turn) {
-        QCoreApplication::processEvents();
-    }
-    EXPECT_EQ(model.sections().size(), 1);
-    EXPECT_TRUE(model.heroItems().isEmpty());
-    EXPECT_EQ(model.decodedRecordCount(), 0);
-    EXPECT_EQ(heroes.count(), 0);
-
-    busy.release();
-    settle();
-    pool.setMaxThreadCount(threads);
-    ASSERT_EQ(model.heroItems().size(), 10);
-    EXPECT_EQ(model.decodedRecordCount(), 10);
-    EXPECT_EQ(heroes.count(), 1);
-    // Records already decoded show at once on the next rebuild.
-    model.startRefresh();
-    for (int turn = 0; turn < 5 && heroes.count() < 2; ++turn) {
-        QCoreApplication::processEvents();
-    }
-    EXPECT_EQ(heroes.count(), 2);
-    EXPECT_EQ(model.heroItems().size(), 10);
 }
 
 TEST_F(DiscoverViewModelTest, UndecodableCardsAndShelvesLeaveTheRestShownAndAreReportedOnce)
