@@ -11,8 +11,10 @@
 #include "StoreError.h"
 #include "VistrelInterest.h"
 
+#include <QCoroFuture>
 #include <QCoroTimer>
 #include <QTimer>
+#include <QtConcurrent>
 
 namespace {
 
@@ -200,8 +202,9 @@ void DiscoverViewModel::performCatalogFetch()
 
 void DiscoverViewModel::rebuild(const QList<Catalog*>& catalogs)
 {
-    setLoading(false);
     if (catalogs.isEmpty()) {
+        setLoading(false);
+        ++heroGeneration_;
         sections_.clear();
         emit sectionsChanged();
         heroItems_.clear();
@@ -214,17 +217,60 @@ void DiscoverViewModel::rebuild(const QList<Catalog*>& catalogs)
     const DiscoverSections built = DiscoverSectionBuilder::build(
         pageInputs(*catalogs.first()), interestStrings(environment_.profileManager), blocked,
         [this](const VistrelCatalogItem& item) { return record(item); });
+    showPage(built);
+}
+
+QCoro::Task<> DiscoverViewModel::showPage(const DiscoverSections& builtArgument)
+{
+    const DiscoverSections built = builtArgument;
+    const QList<VistrelCatalogItem> heroCatalogItems = built.heroCatalogItems;
+    const std::optional<QString> eyebrowTitle = built.heroEyebrowTitle;
+    const quint64 generation = ++heroGeneration_;
+    // The hero's records are large (a megabyte and more): decoded off the main thread while the page
+    // waits for them, unless every one is known already. The shelves come with the hero, so the page is
+    // laid out once, with its hero.
+    QList<VistrelCatalogItem> undecoded;
+    for (const VistrelCatalogItem& item : heroCatalogItems) {
+        const QString key = recordKey(item);
+        if (item.recordData && !decodedRecordCache_.contains(key) && !undecodableRecordKeys_.contains(key)) {
+            undecoded.append(item);
+        }
+    }
+    if (!undecoded.isEmpty()) {
+        const QPointer<DiscoverViewModel> self(this);
+        QFuture<QList<std::optional<VistrelRecord>>> decoding = QtConcurrent::run([undecoded] {
+            QList<std::optional<VistrelRecord>> records;
+            for (const VistrelCatalogItem& item : undecoded) {
+                records.append(item.vistrelRecord());
+            }
+            return records;
+        });
+        const QList<std::optional<VistrelRecord>> records = co_await decoding;
+        if (!self || generation != heroGeneration_) {
+            co_return;
+        }
+        for (qsizetype index = 0; index < undecoded.size(); ++index) {
+            const QString key = recordKey(undecoded[index]);
+            if (records[index]) {
+                decodedRecordCache_.insert(key, *records[index]);
+            } else {
+                undecodableRecordKeys_.insert(key);
+            }
+        }
+    }
+    // Loading ends with the page it published, so the empty state never shows while the hero decodes.
+    setLoading(false);
     sectionToRouteMap_ = built.sectionToRouteMap;
     sections_ = built.sections;
     emit sectionsChanged();
     heroItems_.clear();
-    for (const VistrelCatalogItem& item : built.heroCatalogItems) {
+    for (const VistrelCatalogItem& item : heroCatalogItems) {
         heroItems_.append(DiscoverHeroItem(item, record(item)));
     }
     emit heroItemsChanged();
-    heroEyebrowTitle_ = built.heroEyebrowTitle;
+    heroEyebrowTitle_ = eyebrowTitle;
     emit heroEyebrowTitleChanged();
-    pruneRecordCache(built.heroCatalogItems);
+    pruneRecordCache(heroCatalogItems);
 }
 
 QString DiscoverViewModel::recordKey(const VistrelCatalogItem& item)

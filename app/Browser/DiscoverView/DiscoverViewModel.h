@@ -116,6 +116,8 @@ private:
     void loadFromSubscription();
     void performCatalogFetch();
     void rebuild(const QList<Catalog*>& catalogs);
+    // Shows the hero once the records of its items are decoded; a later rebuild supersedes it.
+    QCoro::Task<> showPage(const DiscoverSections& built);
     void pruneRecordCache(const QList<VistrelCatalogItem>& heroCatalogItems);
     void setLoading(bool loading);
     QCoro::Task<> openLegacyDetail(const VistrelCatalogItem& item);
@@ -135,6 +137,7 @@ private:
     QSet<QString> undecodableRecordKeys_;
     bool hasLoadedData_ = false;
     bool hasFetched_ = false;
+    quint64 heroGeneration_ = 0;
     QSet<QString> lastInterests_;
     bool catalogChangePending_ = false;
     bool hasFetchedAfterSync_ = false;

@@ -91,6 +91,10 @@ protected:
         ASSERT_TRUE(processEventsUntil([&] { return window().size() == QSize(1600, 1000); }));
         delegate_->open(DeepLink::fromRoute(QStringLiteral("discover")));
         ASSERT_TRUE(processEventsUntil([&] { return item(QStringLiteral("discoverPage")) != nullptr; }));
+        // The page is published once its hero's records have come from the worker.
+        ASSERT_TRUE(processEventsUntil([&] {
+            return !page()->property("viewModel").value<QObject*>()->property("isLoading").toBool();
+        }));
     }
 
     QObject* page() { return item(QStringLiteral("discoverPage")); }

@@ -9,7 +9,9 @@
 #include "StandardOutput.h"
 
 #include <QCoreApplication>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,8 +96,13 @@ protected:
         catalog->setPages({page});
         context.save();
     }
+    // Until every delivery has come, the hero's decoded records included.
     void settle()
     {
+        for (int turn = 0; turn < 5; ++turn) {
+            QCoreApplication::processEvents();
+            QThreadPool::globalInstance()->waitForDone();
+        }
         for (int turn = 0; turn < 5; ++turn) {
             QCoreApplication::processEvents();
         }
@@ -124,8 +131,9 @@ TEST_F(DiscoverViewModelTest, TheSyncedCatalogBecomesTheHeroAndTheShelves)
     EXPECT_EQ(model.heroEyebrowTitle(), QStringLiteral("Shelf discover_trending"));
     ASSERT_EQ(model.sections().size(), 2);
     EXPECT_EQ(model.sections()[0].items.size(), 15);
-    // One fetch at creation and one for the page: never a third.
-    EXPECT_EQ(rebuilds.count(), 2);
+    // One fetch at creation and one for the page, never a third: the first one's page is superseded while
+    // its hero decodes, so the page is published once.
+    EXPECT_EQ(rebuilds.count(), 1);
     // Records are decoded when asked for: the hero's, then a tapped shelf's.
     EXPECT_EQ(model.decodedRecordCount(), 10);
     model.openCard(model.sections()[0].id, QStringLiteral("t12"));
@@ -138,6 +146,48 @@ TEST_F(DiscoverViewModelTest, TheSyncedCatalogBecomesTheHeroAndTheShelves)
     EXPECT_EQ(model.sections()[0].items.first().vistrelId, QStringLiteral("n10"));
     // Records of cards no longer shown are dropped.
     EXPECT_EQ(model.decodedRecordCount(), 10);
+}
+
+// The hero's records are decoded off the main thread: the page waits for them and then shows its shelves
+// with its hero, once its records have come from the worker, which is held busy here; the main thread
+// decodes none of them.
+TEST_F(DiscoverViewModelTest, TheHerosRecordsAreDecodedOffTheMainThreadWhileThePageWaits)
+{
+    saveCatalog({{QStringLiteral("discover_trending"), cards("t", 25), {}}});
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    QSemaphore busy;
+    pool.start([&busy] { busy.acquire(); });
+
+    DiscoverViewModel model(environment_);
+    QSignalSpy heroes(&model, &DiscoverViewModel::heroItemsChanged);
+    for (int turn = 0; turn < 10; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(model.sections().isEmpty());
+    EXPECT_TRUE(model.heroItems().isEmpty());
+    EXPECT_EQ(model.decodedRecordCount(), 0);
+    EXPECT_EQ(heroes.count(), 0);
+    // Still loading: the empty state does not show while the page waits.
+    EXPECT_TRUE(model.isLoading());
+    EXPECT_FALSE(model.showsEmptyState());
+
+    busy.release();
+    settle();
+    pool.setMaxThreadCount(threads);
+    ASSERT_EQ(model.heroItems().size(), 10);
+    EXPECT_EQ(model.sections().size(), 1);
+    EXPECT_FALSE(model.isLoading());
+    EXPECT_EQ(model.decodedRecordCount(), 10);
+    EXPECT_EQ(heroes.count(), 1);
+    // Records already decoded show at once on the next rebuild.
+    model.startRefresh();
+    for (int turn = 0; turn < 5 && heroes.count() < 2; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(heroes.count(), 2);
+    EXPECT_EQ(model.heroItems().size(), 10);
 }
 
 TEST_F(DiscoverViewModelTest, UndecodableCardsAndShelvesLeaveTheRestShownAndAreReportedOnce)
