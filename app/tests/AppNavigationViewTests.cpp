@@ -1130,6 +1130,34 @@ TEST_F(AppNavigationViewTest, ThePlayerBarFloatsTenAboveTheBottomAndSinksOutOfSi
     }
 }
 
+// Scrolled to its end, the Settings page's last group stands clear of the player bar floating over it.
+TEST_F(AppNavigationViewTest, TheSettingsPagesEndScrollsClearOfThePlayerBar)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* row = window().contentItem()->findChild<QQuickItem*>(QStringLiteral("playerBarRow"));
+    ASSERT_NE(row, nullptr);
+    delegate_->open(DeepLink::fromRoute(QStringLiteral("settings")));
+    QQuickItem* privacy = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        privacy = window().contentItem()->findChild<QQuickItem*>(QStringLiteral("privacyGroup"));
+        return privacy && privacy->isVisible() && privacy->height() > 0;
+    }));
+    QQuickItem* flickable = privacy->parentItem();
+    while (flickable && !flickable->inherits("QQuickFlickable")) {
+        flickable = flickable->parentItem();
+    }
+    ASSERT_NE(flickable, nullptr);
+    const auto gap = [&] {
+        const double end = flickable->property("contentHeight").toDouble() - flickable->height() +
+                           flickable->property("originY").toDouble();
+        flickable->setProperty("contentY", std::max(0.0, end));
+        window().grabWindow();
+        const double groupBottom = privacy->mapToScene(QPointF(0, privacy->height())).y();
+        return row->mapToScene(QPointF(0, 0)).y() - groupBottom;
+    };
+    EXPECT_TRUE(processEventsUntil([&] { return gap() >= 10; })) << gap();
+}
+
 TEST_F(AppNavigationViewTest, ThePlayerBarKeepsClearOfTheLibrarysInspectorOnlyWhileTheLibraryShows)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));

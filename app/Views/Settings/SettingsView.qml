@@ -22,10 +22,14 @@ NavigationScrollView {
         id: settings
     }
 
+    // Below the content: the page's own 20 and the player bar's band (54 high, floating 10 above the
+    // bottom), so that the last line scrolls clear of the bar.
+    readonly property real bottomRoom: 20 + 54 + 10
+
     Rectangle {
         objectName: "settingsBackground"
         width: page.width
-        height: Math.max(page.height, content.implicitHeight + 20 + 20)
+        height: Math.max(page.height, content.implicitHeight + 20 + page.bottomRoom)
         // The window's background, as the Feedback page draws it.
         color: Core.Palette.isDark ? "#1e1e1e" : "#ececec"
 
