@@ -77,9 +77,10 @@ TEST(Binding, AdaptersReadAndWriteTheSource)
     entry.set(3);
     EXPECT_EQ(dictionary.get().value(QStringLiteral("k")), QVariant(3));
 
-    auto length = Binding<float>::constant(1.5f);
-    asDouble(length).set(2.5);
-    EXPECT_EQ(length.get(), 2.5f);
+    auto length = Binding<qreal>::constant(1.5);
+    EXPECT_EQ(asDouble(length).get(), 1.5);
+    asDouble(length).set(0.1);
+    EXPECT_EQ(length.get(), 0.1) << "no precision is lost on the way";
 }
 
 TEST(Binding, MappedWritesKeepTheTransaction)
