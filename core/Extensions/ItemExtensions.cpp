@@ -63,6 +63,14 @@ QList<AnchorConstraint*> about(const QList<AnchorConstraint*>& constraints, cons
     return found;
 }
 
+void sortByActivation(QList<AnchorConstraint*>& constraints)
+{
+    std::stable_sort(constraints.begin(), constraints.end(),
+                     [](const AnchorConstraint* a, const AnchorConstraint* b) {
+                         return a->activationNumber() < b->activationNumber();
+                     });
+}
+
 } // namespace
 
 QList<AnchorConstraint*> centerConstraints(QQuickItem& item)
@@ -98,15 +106,16 @@ void activate(QQuickItem& item, ConstraintsSet set)
 void deactivate(QQuickItem& item, ConstraintsSet set)
 {
     // The set built anew is never the very one that was turned on, and an edge or centre set is held by
-    // the parent: the search goes by equivalence through the constraints related to the item.
+    // the parent, not the item: the search goes by equivalence through the constraints related to the
+    // item. Those equivalent to a fresh set have the item as first item, so they are among its own.
     const QList<AnchorConstraint*> built = build(item, set);
+    const QList<AnchorConstraint*> candidates = constraintsWithSelfAsFirstItem(item);
     for (const AnchorConstraint* wanted : built) {
-        const QList<AnchorConstraint*> related = relatedConstraints(item);
         const auto match =
-            std::find_if(related.begin(), related.end(), [wanted](const AnchorConstraint* held) {
+            std::find_if(candidates.begin(), candidates.end(), [wanted](const AnchorConstraint* held) {
                 return held->isActive() && held->isEquivalent(*wanted);
             });
-        if (match == related.end()) {
+        if (match == candidates.end()) {
             continue;
         }
         (*match)->setActive(false);
@@ -135,9 +144,7 @@ QList<AnchorConstraint*> constraints(const QQuickItem& item)
 {
     QList<AnchorConstraint*> held;
     collectHeld(item, item, held);
-    std::stable_sort(held.begin(), held.end(), [](const AnchorConstraint* a, const AnchorConstraint* b) {
-        return a->activationNumber() < b->activationNumber();
-    });
+    sortByActivation(held);
     return held;
 }
 
@@ -152,11 +159,19 @@ QList<AnchorConstraint*> relatedConstraints(const QQuickItem& item)
 
 QList<AnchorConstraint*> constraintsWithSelfAsFirstItem(const QQuickItem& item)
 {
+    // A constraint belongs to its first item: these are the item's own, held by it or by its parent.
     QList<AnchorConstraint*> own;
-    const QList<AnchorConstraint*> related = relatedConstraints(item);
-    std::copy_if(related.begin(), related.end(), std::back_inserter(own),
-                 [&item](const AnchorConstraint* constraint) { return constraint->firstItem() == &item; });
-    return own;
+    QList<AnchorConstraint*> inParent;
+    for (AnchorConstraint* constraint : item.findChildren<AnchorConstraint*>(Qt::FindDirectChildrenOnly)) {
+        if (constraint->holder() == &item) {
+            own << constraint;
+        } else if (constraint->holder() && constraint->holder() == item.parentItem()) {
+            inParent << constraint;
+        }
+    }
+    sortByActivation(own);
+    sortByActivation(inParent);
+    return own + inParent;
 }
 
 QList<AnchorConstraint*> constraintsInAncestors(const QQuickItem& item)
