@@ -74,10 +74,11 @@ inline Binding<bool> negated(const Binding<bool>& binding)
                          [binding](const bool& value, const Transaction&) { binding.set(!value); });
 }
 
-inline Binding<double> asDouble(const Binding<float>& binding)
+// A length (qreal, the platform's floating-point type for geometry) edited as a double.
+inline Binding<double> asDouble(const Binding<qreal>& binding)
 {
     return Binding<double>([binding] { return double(binding.get()); },
-                           [binding](const double& value, const Transaction&) { binding.set(float(value)); });
+                           [binding](const double& value, const Transaction&) { binding.set(qreal(value)); });
 }
 
 // One entry of a dictionary: the default when the key is missing or holds another type.

@@ -13,6 +13,27 @@ void NSBackgroundView::setCornerRadius(qreal radius)
 {
     cornerRadius_ = radius;
     setOpaquePainting(isOpaque());
+    roundVisualEffectView();
+}
+
+void NSBackgroundView::setLayerBacked(bool layerBacked)
+{
+    layerBacked_ = layerBacked;
+    roundVisualEffectView();
+}
+
+void NSBackgroundView::setVisualEffectView(QQuickItem* view)
+{
+    visualEffectView_ = view;
+    roundVisualEffectView();
+}
+
+// The material cuts all four corners on a circular curve: it has no per-corner mask.
+void NSBackgroundView::roundVisualEffectView()
+{
+    if (layerBacked_ && visualEffectView_) {
+        visualEffectView_->setProperty("cornerRadius", cornerRadius_);
+    }
 }
 
 void NSBackgroundView::setBackgroundColor(const QColor& color)

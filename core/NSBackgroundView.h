@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPainterPath>
+#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -21,6 +22,9 @@ class NSBackgroundView : public QQuickPaintedItem {
     Q_PROPERTY(bool continuousCorners READ continuousCorners WRITE setContinuousCorners)
     Q_PROPERTY(bool allowVibrancy READ allowVibrancy WRITE setAllowVibrancy)
     Q_PROPERTY(bool layerBacked READ layerBacked WRITE setLayerBacked)
+    // A material view (VisualEffectView) kept cut to the same corner radius on the layer path; this view
+    // does not take it in.
+    Q_PROPERTY(QQuickItem* visualEffectView READ visualEffectView WRITE setVisualEffectView)
 
 public:
     enum Corner { MinXMinYCorner = 1, MaxXMinYCorner = 2, MinXMaxYCorner = 4, MaxXMaxYCorner = 8 };
@@ -49,7 +53,9 @@ public:
     bool allowVibrancy() const { return allowVibrancy_; }
     void setAllowVibrancy(bool allow) { allowVibrancy_ = allow; }
     bool layerBacked() const { return layerBacked_; }
-    void setLayerBacked(bool layerBacked) { layerBacked_ = layerBacked; }
+    void setLayerBacked(bool layerBacked);
+    QQuickItem* visualEffectView() const { return visualEffectView_; }
+    void setVisualEffectView(QQuickItem* view);
 
     // Square corners, an opaque colour set, no provider consulted.
     bool isOpaque() const;
@@ -63,6 +69,7 @@ signals:
 
 private:
     QColor fillColor() const;
+    void roundVisualEffectView();
 
     qreal cornerRadius_ = 0;
     QColor backgroundColor_;
@@ -73,6 +80,7 @@ private:
     bool continuousCorners_ = false;
     bool allowVibrancy_ = true;
     bool layerBacked_ = true;
+    QPointer<QQuickItem> visualEffectView_;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(NSBackgroundView::Corners)

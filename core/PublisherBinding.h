@@ -4,7 +4,9 @@
 #include "Publisher.h"
 
 #include <QObject>
+#include <functional>
 #include <optional>
+#include <type_traits>
 
 // Copies a publisher's values into bindings, for view state fed from models. Absent publishers deliver
 // nothing.
@@ -101,6 +103,14 @@ template <typename T>
 Cancellable bind(const std::optional<Publisher<T>>& publisher, const Binding<T>& binding)
 {
     return bind(publisher, binding, std::equal_to<T>());
+}
+
+// The same, with the publisher made once, when the binding is built.
+template <typename T, typename MakePublisher>
+    requires std::is_invocable_r_v<std::optional<Publisher<T>>, MakePublisher>
+Cancellable bind(MakePublisher makePublisher, const Binding<T>& binding)
+{
+    return PublisherBinding::bind<T>(std::optional<Publisher<T>>(std::invoke(makePublisher)), binding);
 }
 
 // Assigns the first value and the throttled later ones without repeats.

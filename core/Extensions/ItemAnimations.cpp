@@ -1,6 +1,6 @@
 #include "ItemAnimations.h"
 
-#include "ConstraintSet.h"
+#include "ItemExtensions.h"
 #include "TimingCurves.h"
 
 #include <QPointer>
@@ -117,9 +117,9 @@ void fadeInSubview(QQuickItem& container, QQuickItem& item, std::optional<Layout
         item.stackAfter(siblings.last());
     }
     if (layout == LayoutConstraint::center) {
-        ConstraintSet::activate(item, ConstraintSet::Kind::centerInSuperview);
+        ItemExtensions::activate(item, ItemExtensions::ConstraintsSet::centerInSuperview);
     } else if (layout == LayoutConstraint::pinToEdges) {
-        ConstraintSet::activate(item, ConstraintSet::Kind::fillSuperview);
+        ItemExtensions::activate(item, ItemExtensions::ConstraintsSet::fillSuperview);
     }
     animate(durationMilliseconds, TimingCurves::easeInEaseOut(), {{&item, "opacity", 1.0}});
 }

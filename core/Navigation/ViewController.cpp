@@ -1,6 +1,6 @@
 #include "ViewController.h"
 
-#include "ConstraintSet.h"
+#include "ItemExtensions.h"
 
 ViewController::ViewController(QObject* parent) : QObject(parent) {}
 
@@ -85,7 +85,7 @@ void ViewController::embed(ViewController& child, QQuickItem* container, Orderin
     } else if (ordering == Ordering::below && !host->childItems().isEmpty()) {
         childItem->stackBefore(host->childItems().first());
     }
-    ConstraintSet::activate(*childItem, ConstraintSet::Kind::fillSuperview);
+    ItemExtensions::activate(*childItem, ItemExtensions::ConstraintsSet::fillSuperview);
 }
 
 void ViewController::removeFromParentIfNeeded()
@@ -95,7 +95,7 @@ void ViewController::removeFromParentIfNeeded()
         return;
     }
     if (item_) {
-        ConstraintSet::deactivate(*item_, ConstraintSet::Kind::fillSuperview);
+        ItemExtensions::deactivate(*item_, ItemExtensions::ConstraintsSet::fillSuperview);
         item_->setParentItem(nullptr);
     }
     parent->children_.removeAll(this);

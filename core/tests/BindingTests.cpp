@@ -77,9 +77,10 @@ TEST(Binding, AdaptersReadAndWriteTheSource)
     entry.set(3);
     EXPECT_EQ(dictionary.get().value(QStringLiteral("k")), QVariant(3));
 
-    auto length = Binding<float>::constant(1.5f);
-    asDouble(length).set(2.5);
-    EXPECT_EQ(length.get(), 2.5f);
+    auto length = Binding<qreal>::constant(1.5);
+    EXPECT_EQ(asDouble(length).get(), 1.5);
+    asDouble(length).set(0.1);
+    EXPECT_EQ(length.get(), 0.1) << "no precision is lost on the way";
 }
 
 TEST(Binding, MappedWritesKeepTheTransaction)
@@ -140,10 +141,29 @@ TEST(PublisherBinding, BindWritesOnlyChangedValues)
     EXPECT_EQ(stored, 2);
     plain.cancel();
 
+    int made = 0;
+    Cancellable deferred = PublisherBinding::bind<int>(
+        [&] {
+            ++made;
+            return std::optional(values);
+        },
+        target);
+    EXPECT_EQ(made, 1) << "the publisher is made when the binding is built";
+    emit source.value(2);
+    emit source.value(3);
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(made, 1);
+    deferred.cancel();
+    Cancellable deferredNone
+        = PublisherBinding::bind<int>([] { return std::optional<Publisher<int>>(); }, target);
+    emit source.value(4);
+    EXPECT_EQ(stored, 3);
+    stored = 2;
+
     Cancellable every = PublisherBinding::bind<int>(values, target, [](int, int) { return false; });
     emit source.value(2);
     emit source.value(2);
-    EXPECT_EQ(writes, 3) << "a comparison that never answers true writes equal values too";
+    EXPECT_EQ(writes, 4) << "a comparison that never answers true writes equal values too";
     every.cancel();
 
     ManualClock clock;

@@ -61,6 +61,23 @@ TEST(NSBackgroundView, OpaqueOnlyWithSquareCornersAndAnOpaqueColour)
     EXPECT_FALSE(view.isOpaque());
 }
 
+TEST(NSBackgroundView, AMaterialViewTakesTheCornerRadiusOnTheLayerPath)
+{
+    NSBackgroundView view;
+    QQuickItem material;
+    material.setProperty("cornerRadius", 0.0);
+    view.setVisualEffectView(&material);
+    view.setCornerRadius(8);
+    EXPECT_EQ(view.visualEffectView(), &material);
+    EXPECT_EQ(material.property("cornerRadius").toReal(), 8);
+    view.setLayerBacked(false);
+    view.setCornerRadius(3);
+    EXPECT_EQ(material.property("cornerRadius").toReal(), 8)
+        << "drawn without a layer, the material is left alone";
+    view.setLayerBacked(true);
+    EXPECT_EQ(material.property("cornerRadius").toReal(), 3);
+}
+
 TEST(NSBackgroundView, OutlinesRoundOnlyTheNamedCorners)
 {
     const QRectF rect(0, 0, 100, 50);

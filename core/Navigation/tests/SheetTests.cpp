@@ -1,4 +1,5 @@
 #include "AppLogger.h"
+#include "DismissAction.h"
 #include "HostingController.h"
 #include "NavigationAttached.h"
 #include "SheetCoordinator.h"
@@ -6,6 +7,7 @@
 #include "TestRoutes.h"
 
 #include <QDir>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -186,6 +188,27 @@ TEST_F(SheetTest, PresentedContentEndsItsOwnSheetOnce)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !presented; }));
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(NavigationAttached::of(&content)->dismissAction(), nullptr);
+    EXPECT_EQ(SheetPresenter::openSheetCount(window), 0);
+}
+
+TEST_F(SheetTest, ContentWithADismissActionOfItsOwnIsHandedItsSheetsEnd)
+{
+    showHost();
+    QQmlEngine::setContextForObject(host.item(), engine.rootContext());
+    QQmlComponent sheetView(&engine);
+    sheetView.setData("import QtQuick\nItem { property QtObject dismissAction: null }", QUrl());
+    std::unique_ptr<QObject> made(sheetView.create());
+    auto* content = qobject_cast<QQuickItem*>(made.get());
+    ASSERT_NE(content, nullptr) << qPrintable(sheetView.errorString());
+    QPointer<QObject> presented =
+        SheetPresenter::presentSheet(*host.item(), *content, std::nullopt, {300, 200});
+    ASSERT_TRUE(presented);
+    EXPECT_EQ(presented->property("title").toString(), QString()) << "no title gives an empty one";
+    auto* dismiss = qobject_cast<DismissAction*>(content->property("dismissAction").value<QObject*>());
+    ASSERT_NE(dismiss, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presented->property("opened").toBool(); }));
+    dismiss->dismiss();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !presented; }));
     EXPECT_EQ(SheetPresenter::openSheetCount(window), 0);
 }
 

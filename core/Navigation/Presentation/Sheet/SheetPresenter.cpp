@@ -63,6 +63,10 @@ QObject* presentSheet(QQuickItem& anyItem, QQuickItem& content, const std::optio
         auto* dismiss = new DismissAction(
             *sheet, [](QObject& presented) { close(presented); }, sheet);
         NavigationAttached::of(&content)->setDismissAction(dismiss);
+        // Content that declares a `dismissAction` of its own (a sheet view) is handed the action there too.
+        if (content.metaObject()->indexOfProperty("dismissAction") >= 0) {
+            content.setProperty("dismissAction", QVariant::fromValue<QObject*>(dismiss));
+        }
     }
     return sheet;
 }

@@ -1,6 +1,6 @@
 #include "SplitViewController.h"
 
-#include "ConstraintSet.h"
+#include "ItemExtensions.h"
 #include "MainQueue.h"
 #include "NavigationAttached.h"
 #include "Toolbar.h"
@@ -73,7 +73,7 @@ QQuickItem* SplitViewController::makeColumn(const AnyRoute& route, bool first)
     QQuickItem* content = controller->item();
     auto* container = column->property("container").value<QQuickItem*>();
     content->setParentItem(container ? container : column);
-    ConstraintSet::activate(*content, ConstraintSet::Kind::fillSuperview);
+    ItemExtensions::activate(*content, ItemExtensions::ConstraintsSet::fillSuperview);
     connect(column, &QQuickItem::xChanged, this, &SplitViewController::updateToolbarInset);
     routeToItem_.insert(route, {column, controller});
     return column;

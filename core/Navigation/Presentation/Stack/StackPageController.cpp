@@ -1,6 +1,6 @@
 #include "StackPageController.h"
 
-#include "ConstraintSet.h"
+#include "ItemExtensions.h"
 #include "StackNavigationController.h"
 #include "TimingCurves.h"
 
@@ -15,7 +15,7 @@ StackPageController::StackPageController(ViewController& content,
     auto* container = page->property("container").value<QQuickItem*>();
     QQuickItem* contentItem = content.item();
     contentItem->setParentItem(container ? container : page);
-    ConstraintSet::activate(*contentItem, ConstraintSet::Kind::fillSuperview);
+    ItemExtensions::activate(*contentItem, ItemExtensions::ConstraintsSet::fillSuperview);
 }
 
 QQuickItem* StackPageController::loadView()
