@@ -8,6 +8,9 @@ Item {
 
     property string title
     property url thumbnail
+    // How an arriving image fades in; a caller that knows it had the image at hand passes 0.
+    property int fadeDuration: 200
+    property var fadeCurve: [0, 0, 1, 1, 1, 1]
 
     Accessible.name: title
 
@@ -25,11 +28,18 @@ Item {
 
     CardFace {
         id: face
+        objectName: "thumbnailFace"
         anchors.fill: parent
         source: visual.thumbnail
         cornerRadius: 14
         opacity: ready ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 200 } }
+        Behavior on opacity {
+            NumberAnimation {
+                duration: visual.fadeDuration
+                easing.type: Easing.Bezier
+                easing.bezierCurve: visual.fadeCurve
+            }
+        }
     }
 
     Rectangle {

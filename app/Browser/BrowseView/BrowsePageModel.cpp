@@ -369,8 +369,15 @@ void BrowsePageModel::chooseSort(const QString& raw)
     }
 }
 
+bool BrowsePageModel::summaryAnimates(const BrowseFilters& from, const BrowseFilters& to)
+{
+    return from.categories != to.categories || from.resolutions != to.resolutions ||
+           from.formats != to.formats || from.colors != to.colors;
+}
+
 void BrowsePageModel::apply(const BrowseFilters& filters)
 {
+    summaryAnimates_ = summaryAnimates(filters_, filters);
     filters_ = filters;
     emit textsChanged();
     if (setup_.persistsFilters && environment_) {

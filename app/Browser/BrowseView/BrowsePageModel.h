@@ -30,6 +30,7 @@ class BrowsePageModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(LoadingOverlay loadingOverlay READ loadingOverlay NOTIFY loadingOverlayChanged)
     Q_PROPERTY(QString sortTitle READ sortTitle NOTIFY textsChanged)
     Q_PROPERTY(QString summaryLine READ summaryLine NOTIFY textsChanged)
+    Q_PROPERTY(bool summaryAnimates READ summaryAnimates NOTIFY textsChanged)
     Q_PROPERTY(QVariantList colorDots READ colorDots NOTIFY textsChanged)
     Q_PROPERTY(QVariantMap selection READ selection NOTIFY textsChanged)
     Q_PROPERTY(QVariantList sections READ sections CONSTANT)
@@ -80,6 +81,10 @@ public:
     LoadingOverlay loadingOverlay() const;
     QString sortTitle() const { return ::title(filters_.sortOption); }
     QString summaryLine() const;
+    // Whether the last change of the filters moves the summary line: a change of the categories,
+    // resolutions, formats or colours does; one of the motion levels or the order alone does not.
+    bool summaryAnimates() const { return summaryAnimates_; }
+    static bool summaryAnimates(const BrowseFilters& from, const BrowseFilters& to);
     QVariantList colorDots() const;
     QVariantMap selection() const;
     QVariantList sections() const;
@@ -111,6 +116,7 @@ private:
     bool completed_ = false;
     Setup setup_;
     BrowseFilters filters_;
+    bool summaryAnimates_ = false;
     std::unique_ptr<CatalogService> catalog_;
     std::unique_ptr<BrowseDataSource> dataSource_;
 };

@@ -149,17 +149,25 @@ Item {
             offsetY: 4
         }
 
-        Rectangle {
+        // The thinner of the toolkit's two unnamed materials: the cards show through it, blurred. Made
+        // each time the pill shows, where it stands then: the material reads its place in the grid once.
+        Loader {
             anchors.fill: parent
-            radius: 12
-            color: Core.Palette.isDark ? "#cc2a2a2a" : "#ccfbfbfb"
-
-            BusyIndicator {
-                anchors.centerIn: parent
-                width: 28
-                height: 28
-                running: parent.visible
+            active: parent.visible
+            sourceComponent: Core.VisualEffectView {
+                objectName: "loadingPillMaterial"
+                material: 26
+                materialState: 1
+                cornerRadius: 12
+                backdrop: grid
             }
+        }
+
+        BusyIndicator {
+            anchors.centerIn: parent
+            width: 28
+            height: 28
+            running: parent.visible
         }
     }
 
@@ -216,13 +224,46 @@ Item {
                         Row {
                             spacing: 2
 
-                            Text {
-                                objectName: "summaryLabel"
+                            // A new summary cross-fades with the old one while its width eases to the new.
+                            Item {
+                                id: summary
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: pageModel.summaryLine
-                                textFormat: Text.PlainText
-                                font.pixelSize: 10
-                                color: Core.Palette.secondaryLabel
+                                implicitWidth: summaryLabel.implicitWidth
+                                implicitHeight: summaryLabel.implicitHeight
+                                property string shown
+                                Behavior on implicitWidth {
+                                    enabled: pageModel.summaryAnimates
+                                    DotEase {}
+                                }
+
+                                Text {
+                                    id: summaryLeaving
+                                    objectName: "summaryLeaving"
+                                    opacity: 0
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 10
+                                    color: Core.Palette.secondaryLabel
+                                }
+                                Text {
+                                    id: summaryLabel
+                                    objectName: "summaryLabel"
+                                    text: pageModel.summaryLine
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 10
+                                    color: Core.Palette.secondaryLabel
+                                    onTextChanged: {
+                                        if (pageModel.summaryAnimates) {
+                                            summaryLeaving.text = summary.shown
+                                            summaryFade.restart()
+                                        }
+                                        summary.shown = text
+                                    }
+                                }
+                                ParallelAnimation {
+                                    id: summaryFade
+                                    DotEase { target: summaryLabel; property: "opacity"; from: 0; to: 1 }
+                                    DotEase { target: summaryLeaving; property: "opacity"; from: 1; to: 0 }
+                                }
                             }
 
                             // A colour added grows in and one removed shrinks away while the others stay.

@@ -35,3 +35,8 @@ std::unique_ptr<QQuickItem> ViewLoading::loadView(QQmlEngine& engine, const QStr
     object.release();
     return std::unique_ptr<QQuickItem>(item);
 }
+
+void ViewLoading::stop(const QString& reason)
+{
+    qFatal("%s", qPrintable(reason));
+}

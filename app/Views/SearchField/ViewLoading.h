@@ -17,27 +17,28 @@ public:
     // such type or the first object it makes is no item.
     static std::unique_ptr<QQuickItem> loadView(QQmlEngine& engine, const QString& typeName, QString* error);
 
-    template <class View> static std::unique_ptr<View> loadView(QQmlEngine& engine, QString* error)
+    // A new view of the class. For a class that adopts NibLoadable a type the module lacks, or one that
+    // makes no such view, is a programming error: the program stops with the reason.
+    template <class View> static std::unique_ptr<View> loadView(QQmlEngine& engine)
     {
         if constexpr (std::is_base_of_v<NibLoadable, View>) {
-            std::unique_ptr<QQuickItem> item =
-                loadView(engine, QString::fromLatin1(View::staticMetaObject.className()), error);
+            const QString name = QString::fromLatin1(View::staticMetaObject.className());
+            QString error;
+            std::unique_ptr<QQuickItem> item = loadView(engine, name, &error);
             View* view = qobject_cast<View*>(item.get());
             if (!view) {
-                if (error && error->isEmpty()) {
-                    *error = QStringLiteral("The view is not a ") +
-                             QString::fromLatin1(View::staticMetaObject.className());
-                }
-                return nullptr;
+                stop(error.isEmpty() ? QStringLiteral("The view is not a ") + name : error);
             }
             item.release();
             return std::unique_ptr<View>(view);
         } else {
             (void)engine;
-            (void)error;
             return std::make_unique<View>();
         }
     }
 
     static constexpr const char* moduleName = "Vistrel.Views";
+
+private:
+    [[noreturn]] static void stop(const QString& reason);
 };

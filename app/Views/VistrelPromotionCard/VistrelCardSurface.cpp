@@ -69,13 +69,14 @@ QCoro::Task<> VistrelCardSurface::fetchThumbnail(const QString& thumbnailId, qui
     const std::shared_ptr<const CachedThumbnail> image = co_await load;
     // Gone, hidden or moved on meanwhile: the image is someone else's now.
     if (image && self && self->generation_ == mine) {
-        self->setLoaded(id);
+        self->setLoaded(id, true);
     }
 }
 
-void VistrelCardSurface::setLoaded(const std::optional<QString>& thumbnailId)
+void VistrelCardSurface::setLoaded(const std::optional<QString>& thumbnailId, bool fadesIn)
 {
     loadedThumbnailId_ = thumbnailId;
+    fadesIn_ = fadesIn;
     publish();
 }
 
@@ -83,8 +84,9 @@ void VistrelCardSurface::publish()
 {
     // Against what the view was last told: the cache may have filled meanwhile without a word.
     const QUrl now = thumbnail();
-    if (now != published_) {
+    if (now != published_ || fadesIn() != publishedFadesIn_) {
         published_ = now;
+        publishedFadesIn_ = fadesIn();
         emit thumbnailChanged();
     }
 }

@@ -16,6 +16,9 @@ class VistrelCardSurface : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QString thumbnailId READ thumbnailId WRITE setThumbnailId NOTIFY thumbnailIdChanged)
     Q_PROPERTY(QUrl thumbnail READ thumbnail NOTIFY thumbnailChanged)
+    // Whether the thumbnail shown arrived from a load (it fades in) rather than from the cache (drawn
+    // at once).
+    Q_PROPERTY(bool fadesIn READ fadesIn NOTIFY thumbnailChanged)
 
 public:
     explicit VistrelCardSurface(QObject* parent = nullptr);
@@ -24,6 +27,7 @@ public:
     void setThumbnailId(const QString& thumbnailId);
     // "image://vistrelthumb/<id>" for the image to draw; empty for the placeholder.
     QUrl thumbnail() const;
+    bool fadesIn() const { return fadesIn_ && loadedThumbnailId_ == thumbnailId_; }
     bool isShown() const { return shown_; }
 
     Q_INVOKABLE void appear();
@@ -36,7 +40,7 @@ signals:
 private:
     void loadThumbnail();
     QCoro::Task<> fetchThumbnail(const QString& thumbnailId, quint64 generation);
-    void setLoaded(const std::optional<QString>& thumbnailId);
+    void setLoaded(const std::optional<QString>& thumbnailId, bool fadesIn = false);
     void publish();
     static QUrl urlFor(const QString& thumbnailId);
     static bool isCached(const QString& thumbnailId);
@@ -44,6 +48,8 @@ private:
     QString thumbnailId_;
     std::optional<QString> loadedThumbnailId_;
     QUrl published_;
+    bool publishedFadesIn_ = false;
     bool shown_ = false;
+    bool fadesIn_ = false;
     quint64 generation_ = 0;
 };

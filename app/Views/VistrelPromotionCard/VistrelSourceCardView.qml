@@ -10,6 +10,9 @@ VistrelSourceCardVisual {
     readonly property alias surface: surface
 
     thumbnail: surface.thumbnail
+    // A loaded thumbnail eases in over 0.3 s; one from the cache is there in the first frame.
+    fadeDuration: surface.fadesIn ? 300 : 0
+    fadeCurve: [0.42, 0, 1, 1, 1, 1]
 
     VistrelCardSurface {
         id: surface

@@ -103,6 +103,30 @@ TEST(BrowsePageModelTest, TitlesAndLoadingOverlays)
     EXPECT_EQ(BrowsePageModel::loadingOverlay(true, true), Overlay::Pill);
 }
 
+// The summary line moves with the categories, resolutions, formats and colours, not with the motion
+// levels or the order.
+TEST(BrowsePageModelTest, OnlyFourOfTheSixSelectionsAnimateTheSummary)
+{
+    const BrowseFilters none;
+    struct Case {
+        BrowseFilters to;
+        bool animates;
+    };
+    const Case cases[] = {
+        {{.categories = {VistrelCategory::scifi}}, true},
+        {{.resolutions = {VistrelResolution::fourK}}, true},
+        {{.formats = {VistrelFormat::ultrawide}}, true},
+        {{.colors = {FilterColor::red}}, true},
+        {{.motionLevels = {MotionLevel::slow}}, false},
+        {{.sortOption = BrowseSortOption::popularThisWeek}, false},
+        {none, false},
+    };
+    for (const Case& one : cases) {
+        EXPECT_EQ(BrowsePageModel::summaryAnimates(none, one.to), one.animates)
+            << one.to.summary().toStdString();
+    }
+}
+
 class BrowsePageModelServicesTest : public CloudServicesTest {
 protected:
     void SetUp() override { signInAvailable(); }

@@ -324,6 +324,25 @@ TEST_F(BrowseViewWindowTest, TheGridLoadsAPageAtATimePromotesTheHoveredCardAndOp
     ASSERT_TRUE(processEventsUntil([&] { return shows("loadingPill"); }));
     EXPECT_FALSE(shows("firstPageIndicator"));
     screenshot("loading-more", {"loadingPill"});
+    {
+        // The pill's material shows the page right under it, blurred, not another part of the grid.
+        const QImage shot = view_->grabWindow();
+        const QRectF pill = rect("loadingPill");
+        const QRectF gridFrame = rect("browseGrid");
+        const auto distance = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue());
+        };
+        for (const QPointF corner : {QPointF(8, 8), QPointF(pill.width() - 8, pill.height() - 8)}) {
+            const QColor inside = shot.pixelColor((pill.topLeft() + corner).toPoint());
+            const QPointF out(corner.x() < pill.width() / 2 ? -3 : pill.width() + 3, corner.y());
+            const QColor beside = shot.pixelColor((pill.topLeft() + out).toPoint());
+            const QColor elsewhere = shot.pixelColor((gridFrame.topLeft() + corner).toPoint());
+            EXPECT_LT(distance(inside, beside), distance(inside, elsewhere))
+                << inside.name().toStdString() << " beside " << beside.name().toStdString()
+                << ", top of grid " << elsewhere.name().toStdString();
+        }
+    }
     releaseQueries();
     ASSERT_TRUE(processEventsUntil([&] { return loaded() == 120 && !isLoading(); }));
     EXPECT_EQ(queryCount(), before + 1);
@@ -465,7 +484,8 @@ TEST_F(BrowseViewWindowTest, ThePageKeysMoveTheGridAndSpaceInTheSearchFieldTypes
     const auto offset = [&] { return body->property("contentY").toReal(); };
     const qreal top = offset();
     // The masonry lays its rows out after the load ends; a page key before that has nowhere to go.
-    ASSERT_TRUE(processEventsUntil([&] { return body->property("contentHeight").toReal() > body->height(); }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return body->property("contentHeight").toReal() > body->height(); }));
     QTest::keyClick(view_.get(), Qt::Key_PageDown);
     EXPECT_GT(offset(), top);
     QTest::keyClick(view_.get(), Qt::Key_Home);
@@ -496,6 +516,12 @@ TEST_F(BrowseViewWindowTest, AChipReloadsAtOnceAndStoresAllSixSelections)
                       (rect("chip Sci-Fi").topLeft() + QPointF(1, 1)).toPoint());
     EXPECT_TRUE(environment_.writes.isEmpty());
     click("chip Sci-Fi");
+    // The summary cross-fades from the old text to the new.
+    EXPECT_EQ(item("summaryLeaving")->property("text").toString(), "All Vistrels");
+    EXPECT_LT(item("summaryLabel")->opacity(), 1.0);
+    EXPECT_GT(item("summaryLeaving")->opacity(), 0.0);
+    ASSERT_TRUE(processEventsUntil([&] { return item("summaryLabel")->opacity() == 1.0; }));
+    EXPECT_EQ(item("summaryLeaving")->opacity(), 0.0);
     // The card under the chip took nothing.
     EXPECT_TRUE(environment_.opened.isEmpty());
     ASSERT_EQ(environment_.writes.size(), 1);
@@ -548,6 +574,12 @@ TEST_F(BrowseViewWindowTest, ColourDotsComeInRawValueOrderAndAnEmptyCatalogShows
     // Nothing is stored on the newest list.
     EXPECT_TRUE(environment_.writes.isEmpty());
     EXPECT_EQ(item("summaryLabel")->property("text").toString(), "3 Colors, ");
+    // A motion level changes the summary without a fade.
+    ASSERT_TRUE(processEventsUntil([&] { return item("summaryLabel")->opacity() == 1.0; }));
+    click("chip Slow");
+    EXPECT_EQ(item("summaryLabel")->property("text").toString(), "3 Colors, Slow, ");
+    EXPECT_EQ(item("summaryLabel")->opacity(), 1.0);
+    click("chip Slow");
     // Black, red, white, once the row is laid out and the dots have grown in.
     ASSERT_TRUE(processEventsUntil([&] {
         return shows("dot black") && shows("dot red") && shows("dot white") &&

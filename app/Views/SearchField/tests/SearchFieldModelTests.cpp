@@ -122,17 +122,34 @@ TEST(SearchCompletionLayoutTest, TitleEmphasisesTheFirstMatchInWholeCharacters)
 
 } // namespace
 
+// A class that says its views come from the module, which has no type of its name.
+class AbsentNibView : public QQuickItem, public NibLoadable {
+    Q_OBJECT
+};
+
 namespace {
+
+// A class that adopts NibLoadable and has no view in the module is a programming error: loading stops.
+TEST(ViewLoadingDeathTest, ANibLoadableClassWithoutItsViewStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            QQmlEngine engine;
+            engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+            ViewLoading::loadView<AbsentNibView>(engine);
+        },
+        "No view named AbsentNibView");
+}
 
 TEST(ViewLoadingTest, PlainClassesAreMadeInCodeAndUnknownNamesAreClearErrors)
 {
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QString error;
-    const std::unique_ptr<QQuickItem> plain = ViewLoading::loadView<QQuickItem>(engine, &error);
+    const std::unique_ptr<QQuickItem> plain = ViewLoading::loadView<QQuickItem>(engine);
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->size(), QSizeF(0, 0));
-    EXPECT_TRUE(error.isEmpty());
 
     for (const QString& name : {QStringLiteral("NoSuchView"), QStringLiteral("Item {} Rectangle"),
                                 QStringLiteral("searchField"), QString()}) {
@@ -147,3 +164,5 @@ TEST(ViewLoadingTest, PlainClassesAreMadeInCodeAndUnknownNamesAreClearErrors)
 }
 
 } // namespace
+
+#include "SearchFieldModelTests.moc"

@@ -94,6 +94,7 @@ TEST_F(CardSurfaceTest, aCachedThumbnailIsThereBeforeTheCardAppears)
     EXPECT_EQ(other.thumbnail(), url(cached));
     other.appear();
     EXPECT_EQ(other.thumbnail(), url(cached));
+    EXPECT_FALSE(other.fadesIn()) << "a cached image is drawn at once";
     EXPECT_EQ(source_->fetches, QStringList{cached});
 }
 
@@ -107,7 +108,10 @@ TEST_F(CardSurfaceTest, aLoadedThumbnailArrivesWhenTheStoreHasIt)
     changes.clear();
     source_->release(loaded);
     EXPECT_EQ(surface_.thumbnail(), url(loaded));
+    EXPECT_TRUE(surface_.fadesIn()) << "a loaded image fades in";
     EXPECT_EQ(changes.count(), 1);
+    surface_.disappear();
+    EXPECT_FALSE(surface_.fadesIn());
 }
 
 TEST_F(CardSurfaceTest, aLoadThatEndsAfterTheCardWentAwayOrMovedOnIsDropped)

@@ -1,9 +1,14 @@
 #include "CardServicesTest.h"
 #include "QuickItemFactory.h"
 #include "QuickItemSearch.h"
+#include "ThumbnailFileSource.h"
+#include "VistrelThumbnailStore.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
@@ -73,6 +78,55 @@ TEST_F(CardViewsTest, aCardShowsAndItsMenuOffersWhatTheLibraryAndFavouritesSay)
             QStringLiteral(VISTREL_SCREENSHOTS_DIR "/card-menu-%1.png").arg(QString::fromUtf8(c.id)));
         QMetaObject::invokeMethod(menu, "close");
         ASSERT_TRUE(processEventsUntil([&] { return !menu->property("visible").toBool(); }));
+    }
+}
+
+// Every thumbnail is one file at hand.
+class OneFileThumbnails : public ThumbnailFileSource {
+public:
+    explicit OneFileThumbnails(QString file) : file_(std::move(file)) {}
+    std::optional<QString> localCachedFileURL(const QString&) const override { return file_; }
+    QCoro::Task<std::optional<QString>> fetchCatalogThumbnail(const QString&) override { co_return file_; }
+
+private:
+    QString file_;
+};
+
+// A thumbnail that had to be loaded eases in over 0.3 s; one the cache holds is drawn whole at once.
+TEST_F(CardViewsTest, aLoadedThumbnailFadesInAndACachedOneShowsAtOnce)
+{
+    QImage tile(64, 40, QImage::Format_RGB32);
+    tile.fill(QColor(220, 40, 40));
+    const QString file = path(QStringLiteral("tile.png"));
+    ASSERT_TRUE(tile.save(file));
+    OneFileThumbnails thumbnails(file);
+    VistrelThumbnailStore::shared().setFileSource(&thumbnails);
+    VistrelThumbnailStore::shared().installImageProvider(*view_.engine());
+    const auto detach = qScopeGuard([] { VistrelThumbnailStore::shared().setFileSource(nullptr); });
+    const QByteArray key = QByteArray("fade-") + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+    const QByteArray source =
+        "import QtQuick\nimport Vistrel.Views\nVistrelSourceCardView { width: 200; height: 120; "
+        "title: \"Aurora Ridge\"; thumbnailId: \"" +
+        key + "\" }";
+
+    for (const bool cached : {false, true}) {
+        SCOPED_TRACE(cached ? "cached" : "loaded");
+        std::unique_ptr<QQuickItem> card(makeQuickItem(*view_.engine(), source, {}, view_.rootObject()));
+        ASSERT_TRUE(card);
+        QQuickItem* face = findItem(card.get(), QStringLiteral("thumbnailFace"));
+        ASSERT_TRUE(face);
+        ASSERT_TRUE(processEventsUntil([&] { return face->property("ready").toBool(); }));
+        if (cached) {
+            EXPECT_EQ(card->property("fadeDuration").toInt(), 0);
+            EXPECT_EQ(face->opacity(), 1.0);
+        } else {
+            EXPECT_LT(face->opacity(), 0.5);
+            QElapsedTimer timer;
+            timer.start();
+            ASSERT_TRUE(processEventsUntil([&] { return face->opacity() == 1.0; }));
+            // Longer than the visual's own 0.2 s.
+            EXPECT_GE(timer.elapsed(), 250);
+        }
     }
 }
 
