@@ -355,6 +355,11 @@ void WallpaperManager::setWallpapersForDisplays(const QMap<QString, QString>& ae
             QStringLiteral("Updated plist with display-specific wallpapers for %1 displays").arg(count));
         keepUserChoice();
         writeTail(root, false);
+        AppLogger::info(QStringLiteral("Wallpaper plist summary after display write: ") +
+                        configurationSummary(aerialIDsByDisplay));
+        const bool matches = isConfiguredForAerials(aerialIDsByDisplay);
+        AppLogger::info(QStringLiteral("Immediate wallpaper plist match after display write: ") +
+                        (matches ? QStringLiteral("true") : QStringLiteral("false")));
         AppLogger::info(QStringLiteral("Successfully set wallpapers for %1 displays").arg(count));
     } catch (const Error& error) {
         AppLogger::error(QStringLiteral("Failed to set wallpapers for displays: ") +

@@ -57,6 +57,9 @@ public:
     // For partialFailure: the error of each record that failed.
     const QHash<CloudRecordID, CloudError>& partialErrors() const { return partialErrors_; }
     void setPartialErrors(QHash<CloudRecordID, CloudError> errors) { partialErrors_ = std::move(errors); }
+    // The description of the error beneath this one (a system call's, a file's), where there is one.
+    const std::optional<QString>& underlyingError() const { return underlyingError_; }
+    void setUnderlyingError(QString description) { underlyingError_ = std::move(description); }
 
     // The platform's text for a code, e.g. "Unknown Item".
     static QString codeName(Code code);
@@ -71,4 +74,5 @@ private:
     QString message_;
     std::optional<double> retryAfterSeconds_;
     QHash<CloudRecordID, CloudError> partialErrors_;
+    std::optional<QString> underlyingError_;
 };

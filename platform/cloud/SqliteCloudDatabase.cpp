@@ -1056,10 +1056,14 @@ SqliteCloudDatabase::SqliteCloudDatabase(const QString& folder) : d(std::make_un
     errno = 0;
     if (!QDir().mkpath(folder)) {
         const int cause = errno;
-        throw CloudError(CloudError::Code::badDatabase,
+        CloudError error(CloudError::Code::badDatabase,
                          QStringLiteral("Cannot create the database folder %1").arg(folder) +
                              (cause != 0 ? QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(cause))
                                          : QString()));
+        if (cause != 0) {
+            error.setUnderlyingError(QString::fromLocal8Bit(std::strerror(cause)));
+        }
+        throw error;
     }
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     d->connection = std::make_unique<SqliteConnection>(databasePath());

@@ -145,6 +145,31 @@ TEST_F(WallpaperManagerTest, PerDisplayWritesOverExistingStores)
     }
 }
 
+TEST_F(WallpaperManagerTest, APerDisplayWriteReportsWhatTheStoreNowHolds)
+{
+    WallpaperManager manager = make(27);
+    QStringList lines;
+    AppLogger::setSink([&](const AppLogger::Entry& entry) { lines.append(entry.line); });
+    manager.setWallpapersForDisplays({{QStringLiteral("D1"), QStringLiteral("A")}});
+    AppLogger::setSink({});
+    const auto indexOf = [&](const QString& start) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines[i].contains(start)) {
+                return i;
+            }
+        }
+        return qsizetype(-1);
+    };
+    const qsizetype summary = indexOf(QStringLiteral("Wallpaper plist summary after display write: "));
+    const qsizetype match =
+        indexOf(QStringLiteral("Immediate wallpaper plist match after display write: true"));
+    const qsizetype done = indexOf(QStringLiteral("Successfully set wallpapers for 1 displays"));
+    ASSERT_GE(summary, 0) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[summary].contains(QLatin1String("D1=A"))) << lines[summary].toStdString();
+    EXPECT_LT(summary, match);
+    EXPECT_LT(match, done);
+}
+
 TEST_F(WallpaperManagerTest, CorruptStoreStopsTheWriterAndStaysAsItWas)
 {
     WallpaperManager manager = make(27);

@@ -30,9 +30,6 @@ CloudKitError CloudKitError::unknownError(const std::exception& error)
 
 CloudKitError CloudKitError::from(const std::exception& error)
 {
-    if (const auto* already = dynamic_cast<const CloudKitError*>(&error)) {
-        return *already;
-    }
     const auto* cloud = dynamic_cast<const CloudError*>(&error);
     if (!cloud) {
         return unknownError(error);

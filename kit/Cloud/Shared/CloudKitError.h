@@ -26,7 +26,8 @@ public:
     // unknownError carrying any other error.
     static CloudKitError unknownError(const std::exception& error);
 
-    // The mapping of any error. A CloudKitError keeps its meaning and comes back as it is.
+    // The mapping of any error. Only a cloud database error is mapped by its code; any other,
+    // a CloudKitError included, becomes unknownError carrying it.
     static CloudKitError from(const std::exception& error);
 
     Case errorCase() const { return case_; }

@@ -271,6 +271,9 @@ void CloudKitManager::logError(const std::exception& error, const QString& conte
     if (cloud->retryAfterSeconds()) {
         StandardOutput::print(QStringLiteral("   Retry after: %1 seconds").arg(*cloud->retryAfterSeconds()));
     }
+    if (cloud->underlyingError()) {
+        StandardOutput::print(QStringLiteral("   Underlying error: ") + *cloud->underlyingError());
+    }
 }
 
 QString CloudKitManager::statusDescription(CloudAccountStatus status)

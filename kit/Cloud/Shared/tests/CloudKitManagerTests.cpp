@@ -163,3 +163,17 @@ TEST_F(CloudKitManagerTest, TheErrorReportOfACloudErrorGivesCodeHintAndRetry)
                            "   Description: slow down", "   ⚠️ Request rate limited - slow down requests",
                            "   Retry after: 3 seconds"}));
 }
+
+TEST_F(CloudKitManagerTest, TheErrorReportNamesTheUnderlyingError)
+{
+    CloudError error(CloudError::Code::badDatabase,
+                     "Cannot create the database folder /x: Permission denied");
+    error.setUnderlyingError("Permission denied");
+    testing::internal::CaptureStdout();
+    CloudKitManager::logError(error, "fetchVistrelsBatch", "Vistrel");
+    const QStringList lines =
+        QString::fromStdString(testing::internal::GetCapturedStdout()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), "   Underlying error: Permission denied");
+    EXPECT_EQ(lines[2], "   Code: 24 (Invalid Database For Operation)");
+}
