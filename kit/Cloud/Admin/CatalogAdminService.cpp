@@ -1174,8 +1174,8 @@ QCoro::Task<QList<ShelfSectionRecord>> CatalogAdminService::fetchSections(const 
 QCoro::Task<> CatalogAdminService::saveRecord(const CKModel& model)
 {
     const CloudRecord record = model.record();
+    requireAccount();
     try {
-        requireAccount();
         checkCancelled();
         auto saving = manager_.database().save(record);
         co_await saving;
