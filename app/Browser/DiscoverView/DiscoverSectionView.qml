@@ -12,7 +12,8 @@ Item {
     id: shelf
 
     property var section: ({ id: "", title: "", items: [] })
-    property string detailRoute
+    // The route of the shelf's full listing, undefined when it has none (an empty one still shows "Show All").
+    property var detailRoute
     property bool isLargeStyle: false
     property bool hasTintedBackground: false
     property var navigationCommand
@@ -123,7 +124,7 @@ Item {
 
         AbstractButton {
             objectName: "showAll"
-            visible: shelf.detailRoute !== ""
+            visible: shelf.detailRoute !== undefined && shelf.detailRoute !== null
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             implicitWidth: showAllRow.implicitWidth

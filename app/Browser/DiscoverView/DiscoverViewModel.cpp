@@ -455,11 +455,15 @@ QVariantList DiscoverViewModel::sectionList() const
         for (const VistrelCatalogItem& item : section.items) {
             items.append(cardMap(item));
         }
-        list.append(QVariantMap{{QStringLiteral("id"), section.id},
-                                {QStringLiteral("title"), section.title},
-                                {QStringLiteral("style"), section.style},
-                                {QStringLiteral("detailRoute"), sectionToRouteMap_.value(section.id)},
-                                {QStringLiteral("items"), items}});
+        QVariantMap shown{{QStringLiteral("id"), section.id},
+                          {QStringLiteral("title"), section.title},
+                          {QStringLiteral("style"), section.style},
+                          {QStringLiteral("items"), items}};
+        // A stored route, even an empty one, gives the shelf its "Show All"; a shelf without one has none.
+        if (const auto route = sectionToRouteMap_.constFind(section.id); route != sectionToRouteMap_.cend()) {
+            shown.insert(QStringLiteral("detailRoute"), *route);
+        }
+        list.append(shown);
     }
     return list;
 }

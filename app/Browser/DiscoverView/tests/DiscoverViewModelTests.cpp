@@ -82,9 +82,10 @@ protected:
             shelf->setIdentifier(identifier);
             shelf->setRecordID(QStringLiteral("rec-") + identifier);
             shelf->setTitle(QStringLiteral("Shelf ") + identifier);
-            shelf->setDetailRoute(identifier == QStringLiteral("noroute")
-                                      ? std::optional<QString>(QString())
-                                      : QStringLiteral("browse/") + identifier);
+            shelf->setDetailRoute(identifier == QStringLiteral("noroute") ? std::optional<QString>(QString())
+                                  : identifier == QStringLiteral("absent")
+                                      ? std::nullopt
+                                      : std::optional<QString>(QStringLiteral("browse/") + identifier));
             if (raw.isNull()) {
                 shelf->setVistrelCatalogItems(items);
             } else {
@@ -232,17 +233,26 @@ TEST_F(DiscoverViewModelTest, TapsOpenADetailASequenceOrTheLegacyFallback)
               1);
 }
 
+// A stored route, even an empty one, gives the shelf its "Show All"; only a route opens anything.
 TEST_F(DiscoverViewModelTest, ShowAllGoesThroughTheShellOnlyWithARoute)
 {
-    saveCatalog(
-        {{QStringLiteral("good"), cards("g", 22), {}}, {QStringLiteral("noroute"), cards("n", 10), {}}});
+    saveCatalog({{QStringLiteral("good"), cards("g", 22), {}},
+                 {QStringLiteral("noroute"), cards("n", 10), {}},
+                 {QStringLiteral("absent"), cards("a", 10), {}}});
     DiscoverViewModel model(environment_);
     settle();
-    ASSERT_EQ(model.sections().size(), 2);
-    model.showAll(model.sections()[0]);
-    model.showAll(model.sections()[1]);
+    ASSERT_EQ(model.sections().size(), 3);
+    const QVariantList shown = model.property("sections").toList();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0].toMap().value(QStringLiteral("detailRoute")), QVariant(QStringLiteral("browse/good")));
+    EXPECT_EQ(shown[1].toMap().value(QStringLiteral("detailRoute")), QVariant(QString()));
+    EXPECT_FALSE(shown[2].toMap().contains(QStringLiteral("detailRoute")));
+    for (const VistrelSection& section : model.sections()) {
+        model.showAll(section);
+    }
     EXPECT_EQ(opened_, QStringList{"detail browse/good"});
     EXPECT_EQ(printed_.filter(QStringLiteral("No detail route found for section: Shelf noroute")).size(), 1);
+    EXPECT_EQ(printed_.filter(QStringLiteral("No detail route found for section: Shelf absent")).size(), 1);
 }
 
 TEST_F(DiscoverViewModelTest, NoCatalogClearsEverything)
