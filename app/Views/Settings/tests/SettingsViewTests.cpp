@@ -418,6 +418,8 @@ TEST_F(LegacySettingsViewTest, APhaseChangeFadesTheOldPhaseOutOverTheNewAndTheSt
     ASSERT_GE(entering->opacity(), 0.4);
     EXPECT_LT(entering->opacity(), 0.7);
     EXPECT_NEAR(leaving->opacity(), 1 - entering->opacity(), 0.1);
+    // The clock stands still while the picture is taken.
+    save("daemon-card-phase-fade", {{"card", boundsInScene(content)}});
     for (int frame = 0; frame < 60 && !leaving.isNull(); ++frame) {
         clock.step(16);
         // The layer destroys itself later, as the event loop would.
