@@ -18,11 +18,12 @@ QByteArray compact(const QJsonObject& object)
 
 // One call of a JSON function: the raw success body, or the transport's failure.
 QCoro::Task<QByteArray> call(const Api& api, const QString& function, const QJsonObject& body,
-                             const Preferences& preferences)
+                             const Preferences& preferences,
+                             const std::optional<CancellationToken>& cancellation = std::nullopt)
 {
     const QNetworkRequest request = jsonRequest(api, function, preferences);
     const QByteArray payload = compact(body);
-    auto sending = BackendTransport::shared().send(request, payload);
+    auto sending = BackendTransport::shared().send(request, payload, cancellation);
     const BackendReply reply = co_await std::move(sending);
     if (!BackendTransport::isSuccess(reply.status)) {
         throw BackendTransport::serverError(reply);
@@ -38,14 +39,15 @@ QNetworkRequest jsonRequest(const Api& api, const QString& function, const Prefe
                                          QByteArrayLiteral("application/json"));
 }
 
-QCoro::Task<ListFeedbackTopicsResponse> listFeedbackTopics(const Api& api, const QString& productId,
-                                                           const std::optional<FeedbackStatus>& status,
-                                                           const std::optional<QString>& userId,
-                                                           const Preferences& preferences)
+QCoro::Task<ListFeedbackTopicsResponse>
+listFeedbackTopics(const Api& api, const QString& productId, const std::optional<FeedbackStatus>& status,
+                   const std::optional<QString>& userId, const Preferences& preferences,
+                   const std::optional<CancellationToken>& cancellation)
 {
     const ListFeedbackTopicsRequest request{productId, status, listLimit, QStringLiteral("voteCount"),
                                             userId};
-    auto calling = call(api, QStringLiteral("listFeedbackTopics"), request.toJson(), preferences);
+    auto calling =
+        call(api, QStringLiteral("listFeedbackTopics"), request.toJson(), preferences, cancellation);
     const QByteArray body = co_await std::move(calling);
     co_return ListFeedbackTopicsResponse::fromJson(FeedbackCoding::parseObject(body),
                                                    FeedbackDateForm::internetText);

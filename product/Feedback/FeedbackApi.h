@@ -20,11 +20,11 @@ class Preferences;
 // other header. Throws ApiError for an overriding base that breaks the environment's shape.
 QNetworkRequest jsonRequest(const Api& api, const QString& function, const Preferences& preferences);
 
-// limit 200, sort "voteCount"; `userId` is left out when absent.
-QCoro::Task<ListFeedbackTopicsResponse> listFeedbackTopics(const Api& api, const QString& productId,
-                                                           const std::optional<FeedbackStatus>& status,
-                                                           const std::optional<QString>& userId,
-                                                           const Preferences& preferences);
+// limit 200, sort "voteCount"; `userId` is left out when absent. A cancelled token aborts the request.
+QCoro::Task<ListFeedbackTopicsResponse>
+listFeedbackTopics(const Api& api, const QString& productId, const std::optional<FeedbackStatus>& status,
+                   const std::optional<QString>& userId, const Preferences& preferences,
+                   const std::optional<CancellationToken>& cancellation = std::nullopt);
 // limit 200, sort "votes"; `topicId` and `userId` are left out when absent.
 QCoro::Task<ListFeedbackItemsResponse> listFeedbackItems(const Api& api, const QString& productId,
                                                          const std::optional<QString>& topicId,

@@ -23,12 +23,14 @@ void FeedbackListModel::appear()
 {
     follow();
     if (manager().state().topics.isEmpty()) {
-        refresh();
+        firstLoad_ = CancellationToken();
+        QCoro::connect(manager().fetchTopics(std::nullopt, firstLoad_), this, [] {});
     }
 }
 
 void FeedbackListModel::disappear()
 {
+    firstLoad_.cancel();
     unfollow();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CancellationToken.h"
 #include "FeedbackTopicsMirror.h"
 
 // The topic list's state: the mirrored topics under the list's filter ("Active" keeps open topics,
@@ -23,7 +24,8 @@ public:
     bool showCreateSheet() const { return showCreateSheet_; }
     void setShowCreateSheet(bool shown);
 
-    // On screen: follows the manager, and loads the topics when none are cached.
+    // On screen: follows the manager, and loads the topics when none are cached. Leaving the screen
+    // cancels that first load; a refresh runs on.
     Q_INVOKABLE void appear();
     Q_INVOKABLE void disappear();
     Q_INVOKABLE void refresh();
@@ -42,4 +44,5 @@ private:
 
     std::optional<FeedbackTopic> selectedTopic_;
     bool showCreateSheet_ = false;
+    CancellationToken firstLoad_;
 };

@@ -327,9 +327,11 @@ QCoro::Task<QList<FeedbackUploadAttachment>> FeedbackManager::collectAutomaticAt
     co_return attachments;
 }
 
-QCoro::Task<void> FeedbackManager::fetchTopics(const std::optional<FeedbackStatus>& status)
+QCoro::Task<void> FeedbackManager::fetchTopics(const std::optional<FeedbackStatus>& status,
+                                               const std::optional<CancellationToken>& cancellation)
 {
     const std::optional<FeedbackStatus> wanted = status;
+    const std::optional<CancellationToken> token = cancellation;
     if (!config_) {
         AppLogger::warning(notConfiguredMessage);
         co_return;
@@ -337,7 +339,7 @@ QCoro::Task<void> FeedbackManager::fetchTopics(const std::optional<FeedbackStatu
     ++topicFetches_;
     setIsLoading(true);
     try {
-        auto loading = loadTopics(wanted);
+        auto loading = loadTopics(wanted, token);
         co_await std::move(loading);
     } catch (const std::exception& error) {
         AppLogger::error(error);
@@ -347,13 +349,15 @@ QCoro::Task<void> FeedbackManager::fetchTopics(const std::optional<FeedbackStatu
     }
 }
 
-QCoro::Task<void> FeedbackManager::loadTopics(const std::optional<FeedbackStatus>& status)
+QCoro::Task<void> FeedbackManager::loadTopics(const std::optional<FeedbackStatus>& status,
+                                              const std::optional<CancellationToken>& cancellation)
 {
     const std::optional<FeedbackStatus> wanted = status;
+    const std::optional<CancellationToken> token = cancellation;
     const FeedbackManagerConfig config = requireConfig();
     const std::optional<QString> user = userId_;
     const quint64 ticket = ++topicsRequested_;
-    auto listing = listFeedbackTopics(config.api, config.productId, wanted, user, preferences_);
+    auto listing = listFeedbackTopics(config.api, config.productId, wanted, user, preferences_, token);
     const ListFeedbackTopicsResponse response = co_await std::move(listing);
     // A later request was merged already: this older answer would roll the board back.
     if (ticket < topicsMerged_) {

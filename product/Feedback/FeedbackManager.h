@@ -83,10 +83,13 @@ public:
     QCoro::Task<QList<FeedbackUploadAttachment>> collectAutomaticAttachments();
 
     // Never throw: failures are logged and leave the state. isLoading holds while any topics fetch runs.
-    QCoro::Task<void> fetchTopics(const std::optional<FeedbackStatus>& status = std::nullopt);
+    // A cancelled token aborts the topics request, which then changes nothing.
+    QCoro::Task<void> fetchTopics(const std::optional<FeedbackStatus>& status = std::nullopt,
+                                  const std::optional<CancellationToken>& cancellation = std::nullopt);
     QCoro::Task<void> fetchItems(const QString& topicId);
     // The same, throwing what fails (for tools); the not-configured case is an ApiError.
-    QCoro::Task<void> loadTopics(const std::optional<FeedbackStatus>& status);
+    QCoro::Task<void> loadTopics(const std::optional<FeedbackStatus>& status,
+                                 const std::optional<CancellationToken>& cancellation = std::nullopt);
     QCoro::Task<void> loadItems(const QString& topicId);
     QList<FeedbackItem> items(const QString& topicId) const;
     // Takes a topics answer into the state as a fetch does, one change per step.

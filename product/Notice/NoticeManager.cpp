@@ -63,11 +63,6 @@ QCoro::Task<void> NoticeManager::fetchAndShowNotice(const Api& api, const QStrin
         const QUrl url = backendCallURL(environment, toRaw(ApiEndpoint::getAnnouncements), preferences_);
         auto requesting = requestNotices(url, product, version);
         fetched = co_await std::move(requesting);
-    } catch (const DecodingError& error) {
-        // The key path tells which field of which notice broke the response.
-        AppLogger::warning(QStringLiteral("Failed to fetch remote notices: ") + error.localizedDescription() +
-                           QStringLiteral(" (") + error.description() + QStringLiteral(")"));
-        co_return;
     } catch (const Error& error) {
         AppLogger::warning(QStringLiteral("Failed to fetch remote notices: ") + error.localizedDescription());
         co_return;

@@ -128,22 +128,25 @@ TEST_F(NoticeManagerTests, AFailedCheckLogsAndKeepsTheState)
     auto body = [](const QJsonArray& notices) {
         return QJsonDocument(QJsonObject{{"notices", notices}}).toJson(QJsonDocument::Compact);
     };
+    // The decoder's own words and nothing after them.
+    const QString missing =
+        QStringLiteral("Failed to fetch remote notices: The data couldn’t be read because it is missing.");
+    const QString malformed = QStringLiteral(
+        "Failed to fetch remote notices: The data couldn’t be read because it isn’t in the correct format.");
     QJsonObject withoutPersistent = notice("x", 1);
     withoutPersistent.remove("persistent");
     QJsonObject withoutPriority = notice("x", 1);
     withoutPriority.remove("priority");
     const QList<Case> cases{
-        {"no persistent", {200, body({withoutPersistent})}, "notices[0].persistent"},
-        {"no priority", {200, body({notice("y", 1), withoutPriority})}, "notices[1].priority"},
-        {"action case", {200, body({notice("x", 1, false, {{"action", "OpenUrl"}})})}, "notices[0].action"},
-        {"fractional priority",
-         {200, body({notice("x", 1, false, {{"priority", 1.5}})})},
-         "notices[0].priority"},
+        {"no persistent", {200, body({withoutPersistent})}, missing},
+        {"no priority", {200, body({notice("y", 1), withoutPriority})}, missing},
+        {"action case", {200, body({notice("x", 1, false, {{"action", "OpenUrl"}})})}, malformed},
+        {"fractional priority", {200, body({notice("x", 1, false, {{"priority", 1.5}})})}, malformed},
         {"not found", {404, QByteArray()}, "Failed to fetch remote notices: Server error: 404 - "},
         {"not UTF-8",
          {500, QByteArray("\xff\xfe"), "text/plain"},
          "Failed to fetch remote notices: Server error: 500 - Unknown error"},
-        {"not JSON", {200, "<html>"}, "Failed to fetch remote notices: "},
+        {"not JSON", {200, "<html>"}, malformed},
     };
     serve({notice("shown", 1), notice("other", 0)});
     auto manager = makeManager();
@@ -154,7 +157,9 @@ TEST_F(NoticeManagerTests, AFailedCheckLogsAndKeepsTheState)
         standIn_.setReply(QStringLiteral("getAnnouncements"), entry.reply);
         lines_.clear();
         fetch(*manager);
-        EXPECT_TRUE(logged(entry.warning)) << lines_.join('\n').toStdString();
+        EXPECT_TRUE(std::any_of(lines_.begin(), lines_.end(), [&](const QString& line) {
+            return line.endsWith(entry.warning);
+        })) << lines_.join('\n').toStdString();
         EXPECT_EQ(manager->notices(), before);
         EXPECT_EQ(manager->currentNotice()->id, QStringLiteral("shown"));
         EXPECT_TRUE(manager->showNotice());

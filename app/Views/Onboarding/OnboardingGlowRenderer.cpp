@@ -192,6 +192,9 @@ QImage OnboardingGlowRenderer::render(const Parameters& parameters)
             const QSizeF iconSize = QSizeF(icon.size()) / ratio;
             const QPointF iconOrigin(width / 2 - iconSize.width() / 2, height / 2 + 8 - iconSize.height() / 2);
             painter.setOpacity(parameters.iconOpacity);
+            if (parameters.iconPlusLighter) {
+                painter.setCompositionMode(QPainter::CompositionMode_Plus);
+            }
 
             painter.drawImage(iconOrigin - QPointF(padding, padding) / ratio, glow);
         }

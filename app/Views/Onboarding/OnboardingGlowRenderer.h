@@ -21,6 +21,7 @@ public:
         double iconSaturation = 1;
         double iconBrightness = 0;
         double iconOpacity = 1;
+        bool iconPlusLighter = false; // the icon adds its light to the ellipse instead of covering it
         double iconBlur = 60;     // standard deviations, in pixels
         double layerBlur = 52;
     };

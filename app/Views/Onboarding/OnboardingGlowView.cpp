@@ -42,6 +42,10 @@ void OnboardingGlowView::setIconSize(double size) { assign(parameters_.iconSize,
 void OnboardingGlowView::setIconSaturation(double saturation) { assign(parameters_.iconSaturation, saturation); }
 void OnboardingGlowView::setIconBrightness(double brightness) { assign(parameters_.iconBrightness, brightness); }
 void OnboardingGlowView::setIconOpacity(double opacity) { assign(parameters_.iconOpacity, opacity); }
+void OnboardingGlowView::setIconPlusLighter(bool plusLighter)
+{
+    assign(parameters_.iconPlusLighter, plusLighter);
+}
 void OnboardingGlowView::setIconBlur(double deviation) { assign(parameters_.iconBlur, deviation); }
 void OnboardingGlowView::setLayerBlur(double deviation) { assign(parameters_.layerBlur, deviation); }
 

@@ -21,6 +21,7 @@ class OnboardingGlowView : public QQuickPaintedItem {
     Q_PROPERTY(double iconSaturation READ iconSaturation WRITE setIconSaturation NOTIFY parametersChanged)
     Q_PROPERTY(double iconBrightness READ iconBrightness WRITE setIconBrightness NOTIFY parametersChanged)
     Q_PROPERTY(double iconOpacity READ iconOpacity WRITE setIconOpacity NOTIFY parametersChanged)
+    Q_PROPERTY(bool iconPlusLighter READ iconPlusLighter WRITE setIconPlusLighter NOTIFY parametersChanged)
     Q_PROPERTY(double iconBlur READ iconBlur WRITE setIconBlur NOTIFY parametersChanged)
     Q_PROPERTY(double layerBlur READ layerBlur WRITE setLayerBlur NOTIFY parametersChanged)
     Q_PROPERTY(double margin READ margin NOTIFY parametersChanged)
@@ -44,6 +45,8 @@ public:
     void setIconBrightness(double brightness);
     double iconOpacity() const { return parameters_.iconOpacity; }
     void setIconOpacity(double opacity);
+    bool iconPlusLighter() const { return parameters_.iconPlusLighter; }
+    void setIconPlusLighter(bool plusLighter);
     double iconBlur() const { return parameters_.iconBlur; }
     void setIconBlur(double deviation);
     double layerBlur() const { return parameters_.layerBlur; }

@@ -34,6 +34,7 @@ Item {
         iconSaturation: geometry.glowSaturation
         iconBrightness: geometry.glowBrightness
         iconOpacity: geometry.glowOpacity
+        iconPlusLighter: geometry.glowPlusLighter
         // Blur radii are the Gaussian's standard deviations.
         iconBlur: 60
         layerBlur: 52

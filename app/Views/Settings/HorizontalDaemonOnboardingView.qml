@@ -16,11 +16,23 @@ Item {
     implicitWidth: 357 + 24
     implicitHeight: 272 + 16
 
-    HorizontalDaemonOnboardingModel {
-        id: model
-        phase: card.phase
-        errorText: card.errorText
+    // One layer per phase: on a change the old layer fades out while the new one fades in over it.
+    property Item shownLayer: null
+
+    function showPhase() {
+        if (shownLayer && shownLayer.phase === phase && shownLayer.errorText === errorText)
+            return
+        const entering = shownLayer !== null
+        if (shownLayer)
+            shownLayer.leave()
+        shownLayer = phaseLayer.createObject(phaseContent, { phase: phase, errorText: errorText,
+                                                             opacity: entering ? 0 : 1 })
+        if (entering)
+            shownLayer.enter()
     }
+    onPhaseChanged: Qt.callLater(showPhase)
+    onErrorTextChanged: Qt.callLater(showPhase)
+    Component.onCompleted: showPhase()
 
     // Black at 0.1, radius 4, 2 below.
     Item {
@@ -37,25 +49,60 @@ Item {
         objectName: "daemonCard"
         anchors.fill: parent
 
-        ColumnLayout {
+        Item {
             id: phaseContent
             objectName: "daemonCardContent"
             width: 357
             height: 272
+        }
+    }
+
+    Component {
+        id: phaseLayer
+
+        // The phase's stack, padded 8 at the bottom inside the 357 × 272 frame.
+        ColumnLayout {
+            id: layer
+            objectName: "daemonPhaseLayer"
+            property string phase
+            property var errorText
+            property bool leaving: false
+
+            function enter() { fadeIn.start() }
+            function leave() {
+                leaving = true
+                fadeIn.stop()
+                fadeOut.start()
+            }
+
+            anchors.fill: parent
+            anchors.bottomMargin: 8
             spacing: 8
-            // A new phase's artwork, texts and button fade in.
+            z: leaving ? 0 : 1
+
+            HorizontalDaemonOnboardingModel {
+                id: model
+                phase: layer.phase
+                errorText: layer.errorText
+            }
             NumberAnimation {
-                id: phaseFade
-                target: phaseContent
+                id: fadeIn
+                target: layer
                 property: "opacity"
-                from: 0
                 to: 1
                 duration: 350
                 easing: Core.Animations.easeInOut
             }
-            Connections {
-                target: model
-                function onPhaseChanged() { phaseFade.restart() }
+            SequentialAnimation {
+                id: fadeOut
+                NumberAnimation {
+                    target: layer
+                    property: "opacity"
+                    to: 0
+                    duration: 350
+                    easing: Core.Animations.easeInOut
+                }
+                ScriptAction { script: layer.destroy() }
             }
 
             Item {
@@ -69,6 +116,7 @@ Item {
                 }
             }
             ColumnLayout {
+                objectName: "daemonTexts"
                 Layout.fillWidth: true
                 Layout.fillHeight: false
                 Layout.preferredHeight: 80
@@ -111,7 +159,6 @@ Item {
                 objectName: "openSettings"
                 visible: model.showsOpenSettings
                 Layout.alignment: Qt.AlignHCenter
-                Layout.bottomMargin: 8
                 text: qsTr("Open Settings")
                 onClicked: model.openSettings()
                 // Bordered prominent at the large size: the accent fill under a white label, padded 4

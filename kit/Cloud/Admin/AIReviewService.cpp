@@ -172,7 +172,7 @@ bool isTransportError(QNetworkReply::NetworkError error)
 
 const QStringList AIReviewService::knownSourceHosts{
     QStringLiteral("steamcommunity.com"), QStringLiteral("store.steampowered.com"),
-    QStringLiteral("artstation.com"), QStringLiteral("deviantart.com")};
+    QStringLiteral("vistrel.io"), QStringLiteral("artstation.com"), QStringLiteral("deviantart.com")};
 
 AIReviewService::AIReviewService(QNetworkAccessManager& network, const AIReviewSettings& settings,
                                  AdminReviewMediaCache& cache, Resolver resolver)
@@ -765,6 +765,15 @@ QCoro::Task<double> AIReviewService::estimateMotion(const std::optional<AIReview
     }
     auto measuring = VideoQualityAnalyzer::analyzeMotion(path);
     co_return co_await measuring;
+}
+
+QCoro::Task<double> AIReviewService::estimateMotion(const std::optional<CloudReference>& previewReference,
+                                                    CloudAsyncDatabase& database)
+{
+    const std::optional<AIReviewAssetReference> reference =
+        previewReference ? std::optional(AIReviewAssetReference::from(*previewReference)) : std::nullopt;
+    auto estimating = estimateMotion(reference, database);
+    co_return co_await estimating;
 }
 
 qint64 AIReviewService::effectiveBitrate(const SubmissionRecord& submission)

@@ -105,6 +105,9 @@ public:
     // The preview's motion, 0.5 when there is none to measure.
     QCoro::Task<double> estimateMotion(const std::optional<AIReviewAssetReference>& reference,
                                        CloudAsyncDatabase& database);
+    // The same for a submission's preview reference as stored in its record.
+    QCoro::Task<double> estimateMotion(const std::optional<CloudReference>& previewReference,
+                                       CloudAsyncDatabase& database);
 
     // Pages, entities and labels the image-annotation service knows for the picture (Base64).
     QCoro::Task<WebDetection> webDetectionRequest(const QString& imageBase64, const QString& key);

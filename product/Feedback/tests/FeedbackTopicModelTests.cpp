@@ -10,6 +10,7 @@
 
 #include <QKeyEvent>
 #include <QQuickWindow>
+#include <QTest>
 
 using namespace FeedbackTestBoard;
 
@@ -449,6 +450,30 @@ TEST_F(FeedbackBoardModelTests, TheListLoadsOnlyWhenNothingIsCached)
     EXPECT_TRUE(cached.hasSelectedTopic());
     cached.itemCreated();
     ASSERT_TRUE(fetchesReach(2));
+}
+
+TEST_F(FeedbackBoardModelTests, LeavingTheScreenCancelsTheFirstLoadButNotARefresh)
+{
+    BackendStandIn::Reply held{200, topicsAnswer({{topic("o")}, {}, {}, {}})};
+    held.held = true;
+    standIn_.setReply("listFeedbackTopics", held);
+    FeedbackListModel list(*manager_);
+    list.appear();
+    ASSERT_TRUE(processEventsUntil([&] { return requestsTo("listFeedbackTopics") == 1; }));
+    list.disappear();
+    ASSERT_TRUE(processEventsUntil([&] { return !manager_->isLoading(); }));
+    standIn_.releaseHeld();
+    QTest::qWait(100);
+    EXPECT_TRUE(manager_->state().topics.isEmpty());
+
+    list.appear();
+    ASSERT_TRUE(processEventsUntil([&] { return requestsTo("listFeedbackTopics") == 2; }));
+    list.refresh();
+    ASSERT_TRUE(processEventsUntil([&] { return requestsTo("listFeedbackTopics") == 3; }));
+    list.disappear();
+    standIn_.releaseHeld();
+    ASSERT_TRUE(processEventsUntil([&] { return !manager_->isLoading(); }));
+    EXPECT_EQ(manager_->state().topics.size(), 1);
 }
 
 TEST(FeedbackTopicRowTests, RowsShowCategoryBadgesOnlyForBugsAndFeatures)

@@ -85,6 +85,17 @@ TEST(OnboardingGlowRendererTest, TheGlowReachesPastItsAreaFadesOutAndCarriesTheI
     EXPECT_GT(qRed(laid.pixel(middle)) + qGreen(laid.pixel(middle)), 2 * qBlue(laid.pixel(middle)))
         << "the icon's yellow over the ellipse";
     EXPECT_EQ(qAlpha(laid.pixel(0, 0)), 0);
+
+    // Plus-lighter adds the icon's light to the ellipse's: every channel at least as bright as the
+    // covering blend leaves it, and the ellipse's blue kept where the covering yellow hid half of it.
+    parameters.iconPlusLighter = true;
+    const QImage added = OnboardingGlowRenderer::render(parameters);
+    const QRgb covered = laid.pixel(middle);
+    const QRgb lighter = added.pixel(middle);
+    EXPECT_GE(qRed(lighter), qRed(covered));
+    EXPECT_GE(qGreen(lighter), qGreen(covered));
+    EXPECT_GT(qBlue(lighter), qBlue(covered) + 20);
+    EXPECT_EQ(qAlpha(added.pixel(0, 0)), 0);
 }
 
 } // namespace

@@ -10,9 +10,10 @@
 #include "Palette.h"
 #include "QuickItemSearch.h"
 #include "ScreenshotRegions.h"
-#include "SharedSettings.h"
 #include "SettingsEnvironment.h"
+#include "SharedSettings.h"
 #include "ShellServicesTest.h"
+#include "SteppingAnimationDriver.h"
 #include "SystemdDouble.h"
 #include "SystemdLoginItemsSettings.h"
 #include "VistrelWindowController.h"
@@ -377,6 +378,59 @@ TEST_F(LegacySettingsViewTest, TheCardAnimatesAsksForApprovalAndLeavesWhenTheDae
     })) << boundsInScene(text("Hide content with specific tags")).top()
         << " from " << tagsTop;
     EXPECT_TRUE(processEventsUntil([&] { return ticks.isNull(); })) << "the preview and its ticks are gone";
+}
+
+TEST_F(LegacySettingsViewTest, APhaseChangeFadesTheOldPhaseOutOverTheNewAndTheStackKeepsItsBottomPadding)
+{
+    // Made before the window, whose render loop would otherwise drive the animations itself.
+    SteppingAnimationDriver clock;
+    openLegacy();
+    QQuickItem* view = item("daemonCard")->parentItem();
+    ASSERT_NE(view, nullptr);
+    QQuickItem* content = findItem(view, QStringLiteral("daemonCardContent"));
+    ASSERT_NE(content, nullptr);
+    const auto layers = [&] {
+        QList<QQuickItem*> found;
+        for (QQuickItem* child : content->childItems()) {
+            if (child->objectName() == QStringLiteral("daemonPhaseLayer")) {
+                found << child;
+            }
+        }
+        return found;
+    };
+    const auto bottomOf = [&](const char* name) {
+        return boundsInScene(findItem(layers().last(), QString::fromUtf8(name))).bottom();
+    };
+    ASSERT_EQ(layers().size(), 1);
+    EXPECT_EQ(bottomOf("openSettings"), boundsInScene(content).bottom() - 8);
+
+    view->setProperty("phase", QStringLiteral("completed"));
+    clock.step(16);
+    ASSERT_EQ(layers().size(), 2);
+    QPointer<QQuickItem> leaving = layers().first();
+    QQuickItem* entering = layers().last();
+    EXPECT_EQ(findItem(leaving, QStringLiteral("daemonTitle"))->property("text"), "Approve Background Item");
+    EXPECT_EQ(findItem(entering, QStringLiteral("daemonTitle"))->property("text"), "All done!");
+    // Halfway through both phases show, the old one fading out as the new one fades in.
+    for (int frame = 0; frame < 60 && entering->opacity() < 0.4; ++frame) {
+        clock.step(16);
+    }
+    ASSERT_GE(entering->opacity(), 0.4);
+    EXPECT_LT(entering->opacity(), 0.7);
+    EXPECT_NEAR(leaving->opacity(), 1 - entering->opacity(), 0.1);
+    // The clock stands still while the picture is taken.
+    save("daemon-card-phase-fade", {{"card", boundsInScene(content)}});
+    for (int frame = 0; frame < 60 && !leaving.isNull(); ++frame) {
+        clock.step(16);
+        // The layer destroys itself later, as the event loop would.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ASSERT_TRUE(leaving.isNull()) << "the old phase goes once it faded out";
+    ASSERT_EQ(layers().size(), 1);
+    EXPECT_EQ(layers().first()->opacity(), 1.0);
+    // Without a button the text block ends 8 above the frame's bottom.
+    EXPECT_EQ(bottomOf("daemonTexts"), boundsInScene(content).bottom() - 8);
+    save("daemon-card-completed-padded", {{"card", boundsInScene(content)}});
 }
 
 TEST_F(LegacySettingsViewTest, EveryPhaseKeepsTheCardsSize)

@@ -366,6 +366,24 @@ TEST_F(AIReviewPipelineTest, TheMotionIsMeasuredOnThePreviewElseOnTheLargePrevie
     }
 }
 
+TEST_F(AIReviewPipelineTest, TheMotionOfAStoredPreviewReference)
+{
+    CloudRecord asset("Asset", CloudRecordID{"moving"});
+    asset.setValue("resource", CloudAsset::fromLocalFile(Fixtures::path("moving-720p.mp4")));
+    container_->embedded().save(asset);
+    container_->embedded().save(CloudRecord("Asset", CloudRecordID{"no-movie"}));
+    const auto motion = [this](std::optional<CloudReference> reference) {
+        return awaitTask(service_.estimateMotion(reference, manager_.database()));
+    };
+    const double measured = awaitTask(service_.estimateMotion(
+        std::optional(AIReviewAssetReference::from(CloudRecordID{"moving"})), manager_.database()));
+    EXPECT_GT(measured, 0.9);
+    EXPECT_EQ(motion(CloudReference{CloudRecordID{"moving"}}), measured);
+    EXPECT_EQ(motion(CloudReference{CloudRecordID{"no-movie"}}), 0.5);
+    EXPECT_EQ(motion(CloudReference{CloudRecordID{"deleted"}}), 0.5);
+    EXPECT_EQ(motion(std::nullopt), 0.5);
+}
+
 TEST_F(AIReviewPipelineTest, KeysAndThumbnailAreNeededPastTheGates)
 {
     const SubmissionRecord bare = submission([](SubmissionRecord& s) { s.setThumbnail(std::nullopt); });
