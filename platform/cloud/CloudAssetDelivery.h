@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // Where a fetch or a query puts the files of the assets it returns: a fresh copy of each in this
 // process's temporary folder for the caller to delete (the default), no file at all (the asset then has
@@ -14,8 +15,14 @@ struct CloudAssetDelivery {
     Kind kind = Kind::temporaryCopies;
     QString folder; // copiesInFolder: an existing folder
     bool deferred = false;
+    // Told after each piece of a copy is written, on the thread that copies: the bytes of that file
+    // copied so far and its size.
+    std::function<void(qint64 copied, qint64 size)> onCopied;
 
-    static CloudAssetDelivery none() { return {Kind::none, {}}; }
-    static CloudAssetDelivery into(const QString& folder) { return {Kind::copiesInFolder, folder}; }
-    CloudAssetDelivery later() const { return {kind, folder, true}; }
+    static CloudAssetDelivery none() { return {Kind::none, {}, false, {}}; }
+    static CloudAssetDelivery into(const QString& folder)
+    {
+        return {Kind::copiesInFolder, folder, false, {}};
+    }
+    CloudAssetDelivery later() const { return {kind, folder, true, onCopied}; }
 };

@@ -49,7 +49,8 @@ private:
 
 // Copies the file open as `source` to `target`, when it is not -1, and returns the SHA-256 of what was
 // read, in hexadecimal. The names are for messages.
-QString copyHashing(int source, const QString& sourceName, int target, const QString& targetName)
+QString copyHashing(int source, const QString& sourceName, int target, const QString& targetName,
+                    const std::function<void(qint64, qint64)>& onCopied = {})
 {
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!context || !sha256() || EVP_DigestInit_ex(context.get(), sha256(), nullptr) != 1) {
@@ -59,6 +60,7 @@ QString copyHashing(int source, const QString& sourceName, int target, const QSt
     const qint64 size = ::fstat(source, &status) == 0 ? qint64(status.st_size) : chunkSize;
     // No larger than the file: a megabyte allocated for each small thumbnail costs more than its copy.
     QByteArray buffer(qBound<qint64>(4096, size, chunkSize), Qt::Uninitialized);
+    qint64 copied = 0;
     for (;;) {
         const ssize_t count = ::read(source, buffer.data(), size_t(buffer.size()));
         if (count < 0 && errno == EINTR) {
@@ -83,6 +85,10 @@ QString copyHashing(int source, const QString& sourceName, int target, const QSt
                     QStringLiteral("Cannot write %1: %2").arg(targetName, qt_error_string(errno)));
             }
             written += step;
+        }
+        copied += count;
+        if (onCopied) {
+            onCopied(copied, size);
         }
     }
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -164,8 +170,8 @@ QString CloudAssetStore::importAsset(const CloudAsset& asset) const
     return digest;
 }
 
-CloudAsset CloudAssetStore::exportAsset(const QString& digest, const QString& suffix,
-                                        const QString& folder) const
+CloudAsset CloudAssetStore::exportAsset(const QString& digest, const QString& suffix, const QString& folder,
+                                        const std::function<void(qint64, qint64)>& onCopied) const
 {
     const Descriptor source(isDigest(digest) ? openToRead(storedPath(digest)) : -1);
     if (source.get() < 0) {
@@ -185,7 +191,7 @@ CloudAsset CloudAssetStore::exportAsset(const QString& digest, const QString& su
     }
     QString actual;
     try {
-        actual = copyHashing(source.get(), storedPath(digest), target.get(), path);
+        actual = copyHashing(source.get(), storedPath(digest), target.get(), path, onCopied);
     } catch (...) {
         ::unlink(encodedPath.constData());
         throw;

@@ -3,6 +3,7 @@
 #include "CloudValue.h"
 
 #include <QString>
+#include <functional>
 
 // Content-addressed asset files of a database: each stored file is named by the SHA-256 of its contents.
 // Files handed out are copies in a temporary folder of this process; their callers delete them.
@@ -21,8 +22,9 @@ public:
     // A fresh copy of the stored file `digest` for the caller in `folder` (the temporary folder when
     // empty), under a new unique name with the file name suffix `suffix`.
     // A missing stored file is assetNotAvailable; contents that no longer match the digest are
-    // assetFileModified, and no copy is left behind.
-    CloudAsset exportAsset(const QString& digest, const QString& suffix, const QString& folder = {}) const;
+    // assetFileModified, and no copy is left behind. `onCopied` hears of each piece written.
+    CloudAsset exportAsset(const QString& digest, const QString& suffix, const QString& folder = {},
+                           const std::function<void(qint64 copied, qint64 size)>& onCopied = {}) const;
 
     QString storedPath(const QString& digest) const;
     // The temporary folder of this process that receives the copies.

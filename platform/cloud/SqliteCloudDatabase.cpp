@@ -697,7 +697,8 @@ struct SqliteCloudDatabase::Impl {
                             assets->exportAsset(digest, suffix,
                                                 delivery.kind == CloudAssetDelivery::Kind::copiesInFolder
                                                     ? delivery.folder
-                                                    : CloudAssetStore::temporaryFolder());
+                                                    : CloudAssetStore::temporaryFolder(),
+                                                delivery.onCopied);
                         copies << copy.localPath();
                         return copy;
                     }));
@@ -1303,7 +1304,7 @@ CloudQueryPages SqliteCloudDatabase::queryPages(const CloudQueryCursor& cursor, 
 
 void SqliteCloudDatabase::deliverAssets(QList<CloudRecordResult>& results, const CloudAssetDelivery& assets)
 {
-    const CloudAssetDelivery now{assets.kind, assets.folder};
+    const CloudAssetDelivery now{assets.kind, assets.folder, false, assets.onCopied};
     // Only records with assets are handed out: a page without any costs no other thread's time.
     QList<CloudRecordResult*> holding;
     for (CloudRecordResult& result : results) {

@@ -888,8 +888,19 @@ AdminReviewMediaCache::Fetch ModerationService::assetDownload(const CloudRecordI
         if (!into->isValid()) {
             throw FileError(FileError::Operation::create, into->path(), into->errorString());
         }
-        auto fetching = manager_.database().fetch(QList<CloudRecordID>{id}, QStringList{key},
-                                                  CloudAssetDelivery::into(into->path()));
+        CloudAssetDelivery delivery = CloudAssetDelivery::into(into->path());
+        if (progress) {
+            // The copy's fractions, each in a new turn of the main thread; its arrival reports 1.
+            delivery.onCopied = [this, progress](qint64 copied, qint64 size) {
+                if (copied < size) {
+                    QMetaObject::invokeMethod(
+                        this, [progress, fraction = double(copied) / double(size)] { progress(fraction); },
+                        Qt::QueuedConnection);
+                }
+            };
+        }
+        auto fetching =
+            manager_.database().fetch(QList<CloudRecordID>{id}, QStringList{key}, std::move(delivery));
         const QList<CloudRecordResult> results = co_await fetching;
         for (const CloudRecordResult& result : results) {
             if (result.recordID != id) {

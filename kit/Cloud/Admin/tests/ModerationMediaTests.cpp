@@ -93,6 +93,24 @@ TEST_F(ModerationMediaTest, ProgressOnlyForTheDownloadAndMissingAssets)
               Case::accountNotAvailable);
 }
 
+TEST_F(ModerationMediaTest, ALargeDownloadReportsItsFractionsAsItArrives)
+{
+    // Three and a half pieces of the store's copy.
+    const QByteArray movie((7 << 20) / 2, 'm');
+    CloudRecord asset(QStringLiteral("Asset"), CloudRecordID{"large-preview"});
+    asset.setValue("resource", CloudAsset::fromLocalFile(writeFile("large.mov", movie)));
+    saveAs("_alice", asset);
+    QList<double> fractions;
+    const QString file = awaitTask(service_.previewVideoURL(CloudReference{CloudRecordID{"large-preview"}},
+                                                            [&fractions](double f) { fractions << f; }));
+    EXPECT_EQ(contents(file), movie);
+    ASSERT_EQ(fractions.size(), 4);
+    EXPECT_DOUBLE_EQ(fractions[0], 2.0 / 7);
+    EXPECT_DOUBLE_EQ(fractions[1], 4.0 / 7);
+    EXPECT_DOUBLE_EQ(fractions[2], 6.0 / 7);
+    EXPECT_EQ(fractions[3], 1.0);
+}
+
 TEST_F(ModerationMediaTest, AnAssetRecordThatIsGoneOrEmpty)
 {
     SubmissionRecord gone("gone");
