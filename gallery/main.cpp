@@ -68,7 +68,7 @@ const QList<std::pair<QString, QStringList>> viewLibraryPages{
      {QStringLiteral("mask"), QStringLiteral("overlay"), QStringLiteral("background")}},
     {QStringLiteral("navigationScroll"), {QStringLiteral("rest"), QStringLiteral("locked")}},
     {QStringLiteral("auroraBackground"),
-     {QStringLiteral("main"), QStringLiteral("inset"), QStringLiteral("off")}},
+     {QStringLiteral("main"), QStringLiteral("inset"), QStringLiteral("off"), QStringLiteral("modifier")}},
     {QStringLiteral("aurora"), {QStringLiteral("spots"), QStringLiteral("still"), QStringLiteral("red")}},
     {QStringLiteral("about"), {QStringLiteral("full"), QStringLiteral("noBuild"), QStringLiteral("noIcon")}},
     {QStringLiteral("acknowledgements"), {QStringLiteral("sample"), QStringLiteral("unreadable")}},
