@@ -1,7 +1,7 @@
 import QtQuick
 
 // One full-size page of a paged hero: its content framed to `pageSize`, with `horizontalBleed` more on either
-// side, clipped.
+// side, which mirrored copies of the content's edges fill; clipped.
 Item {
     id: view
 
@@ -18,5 +18,14 @@ Item {
         x: view.horizontalBleed
         width: view.pageSize.width
         height: view.pageSize.height
+    }
+
+    BackgroundExtensionEffect {
+        x: frame.x
+        width: frame.width
+        height: frame.height
+        source: frame
+        leading: view.horizontalBleed
+        trailing: view.horizontalBleed
     }
 }

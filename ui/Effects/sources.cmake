@@ -9,6 +9,7 @@ target_sources(VistrelUI PRIVATE
     Effects/ViewNumbers.h)
 vistrel_ui_views(
     Effects/AuroraBackgroundModifier.qml
+    Effects/BackgroundExtensionEffect.qml
     Effects/SaturationEffect.qml
     Effects/Shimmer.qml
     Effects/TintedAuroraView.qml)

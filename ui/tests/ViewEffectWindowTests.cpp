@@ -256,6 +256,33 @@ INSTANTIATE_TEST_SUITE_P(
                     {{4, 4}, Change::Same}}}),
     nameOf);
 
+// A page with a bleed of 200 on either side: the bleeds show the page's edges in a mirror.
+TEST(PageView, TheBleedsMirrorThePagesEdges)
+{
+    QTemporaryDir dir;
+    const QString artwork = writeCells(dir);
+    const QByteArray scene = QStringLiteral("import QtQuick\nimport Vistrel.UI\n"
+                                            "Item { width: 800; height: 400\n"
+                                            "  Rectangle { anchors.fill: parent; color: \"black\" }\n"
+                                            "  PageView { pageSize: Qt.size(400, 400); horizontalBleed: 200\n"
+                                            "    Image { anchors.fill: parent; source: \"%1\" } } }")
+                                 .arg(artwork)
+                                 .toUtf8();
+    QmlSceneWindow window(scene.constData(), QSize(800, 400));
+    const QImage grab = settledGrab(window.window);
+    keep(grab, "page-bleed");
+    for (int y = 20; y < 400; y += 45) {
+        for (int d = 3; d < 200; d += 7) {
+            EXPECT_LE(largestChannelChange(grab.pixel(200 - d, y), grab.pixel(199 + d, y)), 8)
+                << d << ", " << y;
+            EXPECT_LE(largestChannelChange(grab.pixel(599 + d, y), grab.pixel(600 - d, y)), 8)
+                << d << ", " << y;
+        }
+    }
+    // Not the black behind: the page's own colours.
+    EXPECT_GT(qRed(grab.pixel(10, 50)) + qGreen(grab.pixel(10, 50)) + qBlue(grab.pixel(10, 50)), 200);
+}
+
 // The shimmer's band, the content's mask, sweeps across the cells: two moments differ, and where the band
 // lets the cells through they keep their colour.
 TEST(Shimmer, TheBandMovesOverTheContentAndKeepsItsColours)
