@@ -65,11 +65,12 @@ QImage settledGrab(QQuickWindow& window)
 
 QImage drawn(const QString& scene, const QString& artwork, bool on)
 {
-    const QByteArray source = QStringLiteral("import QtQuick\nimport Vistrel.UI\n"
-                                             "Item { id: scene; width: 800; height: 400; readonly property bool on: %2\n"
-                                             "readonly property url artwork: \"%1\"\n%3 }")
-                                  .arg(artwork, on ? QStringLiteral("true") : QStringLiteral("false"), scene)
-                                  .toUtf8();
+    const QByteArray source =
+        QStringLiteral("import QtQuick\nimport Vistrel.UI\n"
+                       "Item { id: scene; width: 800; height: 400; readonly property bool on: %2\n"
+                       "readonly property url artwork: \"%1\"\n%3 }")
+            .arg(artwork, on ? QStringLiteral("true") : QStringLiteral("false"), scene)
+            .toUtf8();
     QmlSceneWindow window(source.constData(), QSize(800, 400));
     return settledGrab(window.window);
 }
@@ -256,18 +257,23 @@ INSTANTIATE_TEST_SUITE_P(
                     {{4, 4}, Change::Same}}}),
     nameOf);
 
+// An 800 × 400 scene over black of one view (`opening`, its braces left open) holding the cells.
+QByteArray aroundCells(const QTemporaryDir& dir, const char* opening)
+{
+    return QStringLiteral("import QtQuick\nimport Vistrel.UI\n"
+                          "Item { width: 800; height: 400\n"
+                          "  Rectangle { anchors.fill: parent; color: \"black\" }\n"
+                          "  %1\n"
+                          "    Image { anchors.fill: parent; source: \"%2\" } } }")
+        .arg(QString::fromUtf8(opening), writeCells(dir))
+        .toUtf8();
+}
+
 // A page with a bleed of 200 on either side: the bleeds show the page's edges in a mirror.
 TEST(PageView, TheBleedsMirrorThePagesEdges)
 {
     QTemporaryDir dir;
-    const QString artwork = writeCells(dir);
-    const QByteArray scene = QStringLiteral("import QtQuick\nimport Vistrel.UI\n"
-                                            "Item { width: 800; height: 400\n"
-                                            "  Rectangle { anchors.fill: parent; color: \"black\" }\n"
-                                            "  PageView { pageSize: Qt.size(400, 400); horizontalBleed: 200\n"
-                                            "    Image { anchors.fill: parent; source: \"%1\" } } }")
-                                 .arg(artwork)
-                                 .toUtf8();
+    const QByteArray scene = aroundCells(dir, "PageView { pageSize: Qt.size(400, 400); horizontalBleed: 200");
     QmlSceneWindow window(scene.constData(), QSize(800, 400));
     const QImage grab = settledGrab(window.window);
     keep(grab, "page-bleed");
@@ -288,14 +294,7 @@ TEST(PageView, TheBleedsMirrorThePagesEdges)
 TEST(Shimmer, TheBandMovesOverTheContentAndKeepsItsColours)
 {
     QTemporaryDir dir;
-    const QString artwork = writeCells(dir);
-    const QByteArray scene = QStringLiteral("import QtQuick\nimport Vistrel.UI\n"
-                                            "Item { width: 800; height: 400\n"
-                                            "  Rectangle { anchors.fill: parent; color: \"black\" }\n"
-                                            "  Shimmer { anchors.fill: parent; duration: 3000; delay: 0\n"
-                                            "    Image { anchors.fill: parent; source: \"%1\" } } }")
-                                 .arg(artwork)
-                                 .toUtf8();
+    const QByteArray scene = aroundCells(dir, "Shimmer { anchors.fill: parent; duration: 3000; delay: 0");
     QmlSceneWindow window(scene.constData(), QSize(800, 400));
     QTest::qWait(700);
     const QImage first = window.window.grabWindow();
