@@ -80,6 +80,7 @@ const QList<std::pair<QString, QStringList>> viewLibraryPages{
       QStringLiteral("contentReserved"), QStringLiteral("indicator"), QStringLiteral("featureRows"),
       QStringLiteral("overlay")}},
     {QStringLiteral("artworkAtmosphere"), {QStringLiteral("image"), QStringLiteral("noImage")}},
+    {QStringLiteral("backgroundExtension"), {QStringLiteral("page"), QStringLiteral("atmosphere")}},
     {QStringLiteral("hero"), {QStringLiteral("discover"), QStringLiteral("detail")}},
     {QStringLiteral("carousel"), {QStringLiteral("layers")}},
 
