@@ -254,7 +254,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {{420, 200}, Change::Lighter, 40},
                     {{580, 200}, Change::Lighter, 40},
                     {{120, 200}, Change::Same},
-                    {{4, 4}, Change::Same}}}),
+                    {{4, 4}, Change::Same}}},
+        // The aurora background, base colour and glow, laid behind content placed in it.
+        EffectCase{"auroraBackgroundView",
+                   "Image { id: desktop; anchors.fill: parent; source: parent.artwork; visible: false }\n"
+                   "AuroraBackgroundView { anchors.fill: parent; behindWindow: desktop;"
+                   " intensity: parent.on ? 1 : 0; widthFactor: 1; heightFactor: 1; verticalOffset: 0;"
+                   " feather: 0.4; leadingInset: 200\n"
+                   "  Rectangle { x: 450; y: 150; width: 100; height: 100; color: \"#208040\" } }",
+                   {{{500, 200}, Change::Same},
+                    {{420, 200}, Change::Moves, 20},
+                    {{580, 200}, Change::Moves, 20},
+                    {{120, 200}, Change::Same},
+                    {{796, 396}, Change::Same}}}),
     nameOf);
 
 // An 800 × 400 scene over black of one view (`opening`, its braces left open) holding the cells.
