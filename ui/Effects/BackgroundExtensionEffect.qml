@@ -3,13 +3,16 @@ import QtQuick
 // Fills the bands beside `source` with mirrored copies of its edges: `leading` points to its left and
 // `trailing` to its right, over its height, each band the source's edge seen in a mirror (a band wider
 // than the source mirrors all of it). Lay it over the source, in the same place and size; it takes no
-// pointer input.
+// pointer input. An owner that knows a band lies off screen clears `leadingShown` or `trailingShown`, and
+// that band's copy is not drawn at all (each drawn band is redrawn whenever the source changes).
 Item {
     id: extension
 
     property Item source: null
     property real leading: 0
     property real trailing: 0
+    property bool leadingShown: true
+    property bool trailingShown: true
     readonly property real leadingWidth: Math.min(Math.max(leading, 0), width)
     readonly property real trailingWidth: Math.min(Math.max(trailing, 0), width)
 
@@ -17,7 +20,7 @@ Item {
 
     ShaderEffectSource {
         objectName: "leadingExtension"
-        visible: extension.source !== null && extension.leadingWidth >= 1
+        visible: extension.source !== null && extension.leadingShown && extension.leadingWidth >= 1
         sourceItem: visible ? extension.source : null
         sourceRect: Qt.rect(0, 0, extension.leadingWidth, extension.height)
         x: -extension.leadingWidth
@@ -28,7 +31,7 @@ Item {
 
     ShaderEffectSource {
         objectName: "trailingExtension"
-        visible: extension.source !== null && extension.trailingWidth >= 1
+        visible: extension.source !== null && extension.trailingShown && extension.trailingWidth >= 1
         sourceItem: visible ? extension.source : null
         sourceRect: Qt.rect(extension.width - extension.trailingWidth, 0, extension.trailingWidth, extension.height)
         x: extension.width

@@ -301,6 +301,30 @@ TEST(PageView, TheBleedsMirrorThePagesEdges)
     EXPECT_GT(qRed(grab.pixel(10, 50)) + qGreen(grab.pixel(10, 50)) + qBlue(grab.pixel(10, 50)), 200);
 }
 
+// A bleed that lies off the window is not mirrored (its copy would be redrawn with every change of the
+// page for nothing); one that slides into the window is.
+TEST(PageView, ABleedOffTheWindowIsNotMirrored)
+{
+    QmlSceneWindow window(R"(import QtQuick
+import Vistrel.UI
+Item { width: 800; height: 400
+  PageView { objectName: "page"; x: -200; pageSize: Qt.size(800, 400); horizontalBleed: 200
+    Rectangle { anchors.fill: parent; color: "red" } } })",
+                          QSize(800, 400));
+    QQuickItem* page = window.find(QStringLiteral("page"));
+    QQuickItem* leading = window.find(QStringLiteral("leadingExtension"));
+    QQuickItem* trailing = window.find(QStringLiteral("trailingExtension"));
+    ASSERT_TRUE(page && leading && trailing);
+    EXPECT_FALSE(leading->isVisible());
+    EXPECT_FALSE(trailing->isVisible());
+    page->setX(-50);
+    EXPECT_TRUE(leading->isVisible());
+    EXPECT_FALSE(trailing->isVisible());
+    page->setX(-350);
+    EXPECT_FALSE(leading->isVisible());
+    EXPECT_TRUE(trailing->isVisible());
+}
+
 // The shimmer's band, the content's mask, sweeps across the cells: two moments differ, and where the band
 // lets the cells through they keep their colour.
 TEST(Shimmer, TheBandMovesOverTheContentAndKeepsItsColours)
