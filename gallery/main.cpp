@@ -68,7 +68,7 @@ const QList<std::pair<QString, QStringList>> viewLibraryPages{
      {QStringLiteral("mask"), QStringLiteral("overlay"), QStringLiteral("background")}},
     {QStringLiteral("navigationScroll"), {QStringLiteral("rest"), QStringLiteral("locked")}},
     {QStringLiteral("auroraBackground"),
-     {QStringLiteral("main"), QStringLiteral("inset"), QStringLiteral("off")}},
+     {QStringLiteral("main"), QStringLiteral("inset"), QStringLiteral("off"), QStringLiteral("modifier")}},
     {QStringLiteral("aurora"), {QStringLiteral("spots"), QStringLiteral("still"), QStringLiteral("red")}},
     {QStringLiteral("about"), {QStringLiteral("full"), QStringLiteral("noBuild"), QStringLiteral("noIcon")}},
     {QStringLiteral("acknowledgements"), {QStringLiteral("sample"), QStringLiteral("unreadable")}},
@@ -80,6 +80,7 @@ const QList<std::pair<QString, QStringList>> viewLibraryPages{
       QStringLiteral("contentReserved"), QStringLiteral("indicator"), QStringLiteral("featureRows"),
       QStringLiteral("overlay")}},
     {QStringLiteral("artworkAtmosphere"), {QStringLiteral("image"), QStringLiteral("noImage")}},
+    {QStringLiteral("backgroundExtension"), {QStringLiteral("page"), QStringLiteral("atmosphere")}},
     {QStringLiteral("hero"), {QStringLiteral("discover"), QStringLiteral("detail")}},
     {QStringLiteral("carousel"), {QStringLiteral("layers")}},
 

@@ -2,8 +2,9 @@ import QtQuick
 import Norvane.Core as Core
 import Vistrel.UI
 
-// The two paging buttons over a coloured band: left at (40, 30), right at (120, 30), each 21 × 44.
-// With --hover on one, its plate fills with the accent colour.
+// The two paging buttons over black and white stripes (y 20 to 84), whose blur their material plates
+// show: left at (40, 30), right at (120, 30), each 21 × 44. With --hover on one, its plate fills with
+// the accent colour.
 Rectangle {
     id: page
 
@@ -17,8 +18,16 @@ Rectangle {
     height: 104
     color: Core.Palette.isDark ? "#1e1e1e" : "#c8c8c8"
 
+    Stripes {
+        id: stripes
+        y: 20
+        width: page.width
+        height: 64
+    }
+
     PagingButton {
         objectName: "left"
+        backdrop: stripes
         x: 40
         y: 30
         direction: PagingButton.Left
@@ -27,6 +36,7 @@ Rectangle {
 
     PagingButton {
         objectName: "right"
+        backdrop: stripes
         x: 120
         y: 30
         direction: PagingButton.Right

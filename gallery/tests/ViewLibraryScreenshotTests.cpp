@@ -291,4 +291,7 @@ TEST(ViewLibraryScreenshots, TheRemainingPagesDraw)
     EXPECT_GT(dark, 5);
     shoot(QStringLiteral("shimmer"), QStringLiteral("shimmer"));
     shoot(QStringLiteral("artworkAtmosphere"), QStringLiteral("artwork-atmosphere"));
+    shoot(QStringLiteral("backgroundExtension"), QStringLiteral("background-extension-page"));
+    shoot(QStringLiteral("backgroundExtension"), QStringLiteral("background-extension-atmosphere"),
+          {QStringLiteral("--variant"), QStringLiteral("atmosphere")});
 }

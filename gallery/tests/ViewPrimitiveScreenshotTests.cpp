@@ -74,6 +74,21 @@ TEST(ViewPrimitiveScreenshots, APagingButtonFillsWithTheAccentUnderThePointer)
     const QImage rest = shot("pagingButton", "paging-button", regions);
     ASSERT_EQ(rest.size(), QSize(180, 104));
     EXPECT_GT(distance(rest.pixelColor(43, 34), accent), 150) << rest.pixelColor(43, 34).name().toStdString();
+    // The plates are the regular material: the stripes behind them come out blurred, above the chevron.
+    const auto spread = [&rest](QRect area) {
+        double low = 255;
+        double high = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                low = std::min(low, brightness(rest.pixelColor(x, y)));
+                high = std::max(high, brightness(rest.pixelColor(x, y)));
+            }
+        }
+        return high - low;
+    };
+    EXPECT_GT(spread(QRect(10, 31, 20, 7)), 200) << "the stripes show beside the buttons";
+    EXPECT_LT(spread(QRect(42, 31, 17, 7)), 40) << "left plate";
+    EXPECT_LT(spread(QRect(122, 31, 17, 7)), 40) << "right plate";
     const QImage hovered = shot("pagingButton", "paging-button-hover", regions, {"--hover", "130,52"});
     EXPECT_LT(distance(hovered.pixelColor(123, 34), accent), 40)
         << hovered.pixelColor(123, 34).name().toStdString();

@@ -8,6 +8,8 @@ target_sources(VistrelUI PRIVATE
     Effects/ShimmerGeometry.cpp Effects/ShimmerGeometry.h
     Effects/ViewNumbers.h)
 vistrel_ui_views(
+    Effects/AuroraBackgroundModifier.qml
+    Effects/BackgroundExtensionEffect.qml
     Effects/SaturationEffect.qml
     Effects/Shimmer.qml
     Effects/TintedAuroraView.qml)

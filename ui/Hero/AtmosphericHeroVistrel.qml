@@ -5,7 +5,8 @@ import Vistrel.UI
 // The atmosphere behind a hero page: the base colour, the hero media with its vignette (moving up with
 // the scroll), the blurred artwork crossfading between pages under the tinted transition material, both
 // fading in across the hero's bottom edge, and the boundary band on that edge. With "flatAtmosphere"
-// only the base colour; with "noCompositing" nothing is flattened into a texture first. Takes no pointer
+// only the base colour; with "noCompositing" nothing is flattened into a texture first; a leading inset
+// is filled with the atmosphere's mirrored edge unless "noBackgroundExtension". Takes no pointer
 // input.
 Item {
     id: atmosphere
@@ -15,6 +16,9 @@ Item {
     property real scrollOffset: 0
     property real heroHeight: 470
     property real topInset: 0
+    // The width at the leading edge that the page's content leaves to a sidebar: the atmosphere lies to
+    // its right and fills it with a mirrored copy of its leading edge, unless "noBackgroundExtension".
+    property real leadingInset: 0
     property atmosphericHeroScrollConfiguration configuration
     // The artwork URL of an item index.
     property var backgroundImage: index => ""
@@ -25,6 +29,7 @@ Item {
                                                                                   : AtmosphereBase.color
     readonly property bool flat: VistrelPerformanceIsolation.isModeEnabled("flatAtmosphere")
     readonly property bool composited: !VistrelPerformanceIsolation.isModeEnabled("noCompositing")
+    readonly property bool extended: !VistrelPerformanceIsolation.isModeEnabled("noBackgroundExtension")
     readonly property alias backgroundModel: background
 
     enabled: false
@@ -37,7 +42,7 @@ Item {
         scrollOffset: atmosphere.scrollOffset
         heroHeight: atmosphere.heroHeight
         topInset: atmosphere.topInset
-        size: Qt.size(atmosphere.width, atmosphere.height)
+        size: Qt.size(layers.width, atmosphere.height)
     }
 
     Rectangle {
@@ -47,7 +52,9 @@ Item {
 
     Item {
         id: layers
-        anchors.fill: parent
+        x: Math.max(atmosphere.leadingInset, 0)
+        width: parent.width - x
+        height: parent.height
         visible: !atmosphere.flat
 
         Item {
@@ -189,6 +196,17 @@ Item {
                         materialOpacity: atmosphere.configuration.transitionMaterialOpacity
                     }
                 }
+            }
+
+            BackgroundExtensionEffect {
+                objectName: "atmosphereExtension"
+                x: overMedia.x
+                y: overMedia.y
+                width: overMedia.width
+                height: overMedia.height
+                visible: atmosphere.extended && overMedia.visible
+                source: overMedia
+                leading: layers.x
             }
         }
     }

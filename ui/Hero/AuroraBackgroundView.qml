@@ -2,7 +2,8 @@ import QtQuick
 import Vistrel.UI
 
 // The glow behind a whole window: the atmosphere base colour with the tinted aurora over it; a new leading
-// inset glides the spot over 0.2 s. `widthFactor` and `heightFactor` stretch the spot.
+// inset glides the spot over 0.2 s. `widthFactor` and `heightFactor` stretch the spot. Content placed
+// inside is drawn over the glow, which then lies behind it as its background.
 Item {
     id: aurora
 
@@ -13,6 +14,7 @@ Item {
     property real verticalOffset: 0
     property real feather: 0.5
     property alias behindWindow: glow.behindWindow
+    default property alias content: holder.data
 
     Rectangle {
         anchors.fill: parent
@@ -28,5 +30,10 @@ Item {
         verticalOffset: aurora.verticalOffset
         feather: aurora.feather
         leadingInset: aurora.leadingInset
+    }
+
+    Item {
+        id: holder
+        anchors.fill: parent
     }
 }

@@ -4,7 +4,9 @@ target_sources(VistrelUI PRIVATE
     Layout/ArrangingItem.cpp
     Layout/ArrangingItem.h
     Layout/FlowLayout.cpp
-    Layout/FlowLayout.h)
+    Layout/FlowLayout.h
+    Layout/SectionHeaderModel.cpp
+    Layout/SectionHeaderModel.h)
 vistrel_ui_views(
     Layout/DividerlessSplitView.qml
     Layout/EmptyStateView.qml

@@ -2,11 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import Norvane.Core as Core
 
-// A small material plate that fills with the accent colour under the pointer, its label turning from
-// secondary to primary, both over 0.15 s.
+// A small plate of the regular material (a blurred, tinted copy of `backdrop`, what lies behind the
+// button) that fills with the accent colour under the pointer, its label turning from secondary to
+// primary, both over 0.15 s.
 AbstractButton {
     id: button
 
+    property Item backdrop: null
     readonly property bool isHovered: hover.hovered
     property color foreground: isHovered ? Core.Palette.label : Core.Palette.secondaryLabel
 
@@ -19,11 +21,12 @@ AbstractButton {
     }
 
     background: Item {
-        Rectangle {
+        Core.VisualEffectView {
             objectName: "material"
             anchors.fill: parent
-            radius: 6
-            color: Core.Palette.isDark ? "#b3363636" : "#b3f4f4f4"
+            cornerRadius: 6
+            materialState: 1
+            backdrop: button.backdrop
         }
 
         Rectangle {

@@ -88,25 +88,55 @@ AtmosphericHeroScrollView {
 }
 
 // The media's vignette and the composite over it are flattened into one texture, unless the mode list
-// says "noCompositing". Each test runs in a process of its own, which reads the list once.
+// says "noCompositing"; a leading inset is filled with the atmosphere's mirrored edge, unless it says
+// "noBackgroundExtension". Each test runs in a process of its own, which reads the list once.
 namespace {
-bool overMediaIsFlattened(const QByteArray& modes)
-{
-    const EnvironmentOverride override("VISTREL_DISCOVER_PERF_MODE", modes);
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine);
-    component.setData(R"(
+struct Atmosphere {
+    explicit Atmosphere(const QByteArray& modes) : override("VISTREL_DISCOVER_PERF_MODE", modes)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
 import QtQuick
 import Vistrel.UI
-AtmosphericHeroVistrel { width: 800; height: 600; itemCount: 1 })",
-                      QUrl());
-    const std::unique_ptr<QObject> view(component.create());
-    EXPECT_TRUE(view) << component.errorString().toStdString();
-    const auto* overMedia =
-        view ? view->findChild<QQuickItem*>(QStringLiteral("atmosphereOverMedia")) : nullptr;
+AtmosphericHeroVistrel { width: 800; height: 600; itemCount: 1; leadingInset: 200 })",
+                          QUrl());
+        view.reset(component.create());
+        EXPECT_TRUE(view) << component.errorString().toStdString();
+    }
+    QQuickItem* find(const QString& name) const
+    {
+        return view ? view->findChild<QQuickItem*>(name) : nullptr;
+    }
+
+    EnvironmentOverride override;
+    QQmlEngine engine;
+    std::unique_ptr<QObject> view;
+};
+
+bool overMediaIsFlattened(const QByteArray& modes)
+{
+    const Atmosphere atmosphere(modes);
+    const auto* overMedia = atmosphere.find(QStringLiteral("atmosphereOverMedia"));
     EXPECT_TRUE(overMedia);
     return overMedia && overMedia->property("layer").value<QObject*>()->property("enabled").toBool();
+}
+
+// The width of the mirrored band beside the atmosphere, 0 when there is none.
+double extendedWidth(const QByteArray& modes)
+{
+    const Atmosphere atmosphere(modes);
+    const QQuickItem* overMedia = atmosphere.find(QStringLiteral("atmosphereOverMedia"));
+    const QQuickItem* extension = atmosphere.find(QStringLiteral("atmosphereExtension"));
+    const QQuickItem* band = atmosphere.find(QStringLiteral("leadingExtension"));
+    EXPECT_TRUE(overMedia && extension && band);
+    if (!overMedia || !extension || !band) {
+        return -1;
+    }
+    // The atmosphere lies right of the inset, the band over the inset.
+    EXPECT_EQ(overMedia->mapToItem(nullptr, QPointF(0, 0)).x(), 200);
+    EXPECT_EQ(overMedia->width(), 600);
+    return extension->isVisible() && band->isVisible() ? band->width() : 0;
 }
 } // namespace
 
@@ -118,6 +148,16 @@ TEST(AtmosphericHeroVistrel, ItsMediaOverlayIsDrawnThroughOneTexture)
 TEST(AtmosphericHeroVistrel, NoCompositingDrawsItsMediaOverlayDirectly)
 {
     EXPECT_FALSE(overMediaIsFlattened("noAtmosphere,noCompositing"));
+}
+
+TEST(AtmosphericHeroVistrel, TheLeadingInsetShowsTheAtmospheresMirroredEdge)
+{
+    EXPECT_EQ(extendedWidth(""), 200);
+}
+
+TEST(AtmosphericHeroVistrel, NoBackgroundExtensionLeavesTheInsetToTheBaseColour)
+{
+    EXPECT_EQ(extendedWidth("noBackgroundExtension"), 0);
 }
 
 TEST(AtmosphericHeroScrollModel, TheScrollOffsetIsClampedAndThinned)
@@ -302,9 +342,10 @@ TEST(AtmosphericHeroBackgroundModel, ShownRowsSpanEveryFadeThatLetsSomethingThro
         double top, bottom;
     };
     // The fade line is at 552 of the 852 container; the material's ramp starts highest (552 - 70 - 149).
-    for (const Case& c : {Case{"ramps and band", AtmosphericHeroScrollConfiguration::discover(), 333 / 852.0, 1},
-                          Case{"a layer shown everywhere", shown, 0, 1}, Case{"all hidden", hidden, 0, 0},
-                          Case{"the band alone", bandOnly, 422 / 852.0, 652 / 852.0}}) {
+    for (const Case& c :
+         {Case{"ramps and band", AtmosphericHeroScrollConfiguration::discover(), 333 / 852.0, 1},
+          Case{"a layer shown everywhere", shown, 0, 1}, Case{"all hidden", hidden, 0, 0},
+          Case{"the band alone", bandOnly, 422 / 852.0, 652 / 852.0}}) {
         model.setProperty("configuration", QVariant::fromValue(c.configuration));
         EXPECT_NEAR(model.shownTop(), c.top, 1e-9) << c.name;
         EXPECT_NEAR(model.shownBottom(), c.bottom, 1e-9) << c.name;
