@@ -371,12 +371,13 @@ void BrowsePageModel::chooseSort(const QString& raw)
 
 void BrowsePageModel::apply(const BrowseFilters& filters)
 {
-    filters_ = filters;
+    // A choice that cannot be stored is not taken: the page goes on with the stored filters.
+    const BrowseFilters taken =
+        setup_.persistsFilters && environment_ ? environment_->storeFilters(filters) : filters;
+    const bool reloads = taken == filters || taken != filters_;
+    filters_ = taken;
     emit textsChanged();
-    if (setup_.persistsFilters && environment_) {
-        environment_->storeFilters(filters_);
-    }
-    if (dataSource_) {
+    if (reloads && dataSource_) {
         dataSource_->setFilters(filters_);
         dataSource_->reload();
     }
