@@ -228,11 +228,8 @@ QCoro::Task<bool> PlayerCoordinator::updatePlayerModels()
             model->setGlobalPlaybackState(spec.globalPlaybackState);
             model->setIsIndividuallyDisabled(spec.isIndividuallyDisabled);
         } else {
-            // The name the user knows the screen by; the output's name where the monitor gives none.
-            const QString screenName =
-                spec.screen.localizedName.isEmpty() ? spec.screen.name : spec.screen.localizedName;
-            model = std::make_shared<PlayerModel>(spec.screenID, screenName, spec.screen.frame, spec.content,
-                                                  entry.url, spec.content.thumbnailUrl,
+            model = std::make_shared<PlayerModel>(spec.screenID, spec.screen.shownName(), spec.screen.frame,
+                                                  spec.content, entry.url, spec.content.thumbnailUrl,
                                                   spec.globalPlaybackState, spec.isIndividuallyDisabled);
         }
         next.insert(spec.screenID, model);
