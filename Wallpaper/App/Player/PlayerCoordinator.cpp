@@ -136,14 +136,14 @@ QList<PlayerCoordinator::ModelSpec> PlayerCoordinator::modelSpecs(const PlayerAr
     for (const PlayerItem& item : items) {
         const QString title = item.state.currentItem ? item.state.currentItem->title : QStringLiteral("nil");
         AppLogger::info(QStringLiteral("🔍 Item %1: screen=%2, content=%3")
-                            .arg(uuidText(item.id), item.screen.name, title));
+                            .arg(uuidText(item.id), item.screen.shownName(), title));
         const std::optional<QUuid> screenID = item.screen.uuid;
         const ScreenInfo* screen = tableScreen(screenID);
         if (!screenID || !screen || !item.state.currentItem) {
             AppLogger::info(QStringLiteral("🔍 Skipping item %1: screenID=%2, screen=%3, content=%4")
                                 .arg(uuidText(item.id),
                                      screenID ? uuidText(*screenID) : QStringLiteral("nil"),
-                                     screen ? screen->name : QStringLiteral("nil"), title));
+                                     screen ? screen->shownName() : QStringLiteral("nil"), title));
             continue;
         }
         const auto queue = configuration.individual.constFind(*screenID);

@@ -153,6 +153,8 @@ TEST_F(PlayerCoordinatorTest, IndividualModeSkipsItemsWithoutContentAndScreensWi
     // The arrangement leaves out the screen without an id; the item without content is skipped.
     EXPECT_EQ(count(QStringLiteral("🔍 Individual mode: processing 2 items")), 1);
     EXPECT_EQ(countContaining(QStringLiteral("🔍 Item ")), 2);
+    EXPECT_EQ(countContaining(QStringLiteral(": screen=Studio Display, content=Title a")), 1)
+        << "the screen's own name";
     EXPECT_EQ(countContaining(QStringLiteral("🔍 Skipping item ")), 1);
     EXPECT_EQ(countContaining(QStringLiteral("screenID=") + upper(uuidB) +
                               QStringLiteral(", screen=HDMI-1, content=nil")),
