@@ -6,6 +6,7 @@
 #include "DaemonManaging.h"
 #include "Error.h"
 #include "PlayerManager.h"
+#include "PreferencesError.h"
 #include "ScreenProvider.h"
 #include "SharedSettings.h"
 #include "VideoCaching.h"
@@ -352,8 +353,15 @@ void PlayerCoordinator::publishFailure()
     if (!text) {
         text = unresolvedFailure_;
     }
-    if (suite_.get(SharedSettings::error()) != text) {
+    if (suite_.get(SharedSettings::error()) == text) {
+        return;
+    }
+    // A text that cannot be written (a full disk) is logged; the pass goes on to the players.
+    try {
         suite_.set(SharedSettings::error(), text);
+    } catch (const PreferencesError& error) {
+        AppLogger::error(QStringLiteral("Failed to store the playback failure: ") +
+                         error.localizedDescription());
     }
 }
 
