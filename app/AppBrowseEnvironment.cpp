@@ -5,6 +5,7 @@
 #include "AppSettings.h"
 #include "CatalogManager.h"
 #include "Router.h"
+#include "SettingsWrite.h"
 #include "VistrelEvent.h"
 
 namespace {
@@ -38,15 +39,19 @@ BrowseFilters AppBrowseEnvironment::storedFilters(const Preferences& standard)
     return filters;
 }
 
-void AppBrowseEnvironment::storeFilters(const BrowseFilters& filters)
+BrowseFilters AppBrowseEnvironment::storeFilters(const BrowseFilters& filters)
 {
     Preferences& standard = services_.standard();
-    standard.set(AppSettings::browseSelectedCategories(), asStdSet(filters.categories));
-    standard.set(AppSettings::browseSelectedResolutions(), asStdSet(filters.resolutions));
-    standard.set(AppSettings::browseSelectedFormats(), asStdSet(filters.formats));
-    standard.set(AppSettings::browseSelectedColors(), asStdSet(filters.colors));
-    standard.set(AppSettings::browseSelectedMotionLevels(), asStdSet(filters.motionLevels));
-    standard.set(AppSettings::browseSortOption(), filters.sortOption);
+    const bool written = SettingsWrite::attempt(
+        QStringLiteral("AppBrowseEnvironment: failed to store the browse filters"), &services_.alerts(), [&] {
+            standard.set(AppSettings::browseSelectedCategories(), asStdSet(filters.categories));
+            standard.set(AppSettings::browseSelectedResolutions(), asStdSet(filters.resolutions));
+            standard.set(AppSettings::browseSelectedFormats(), asStdSet(filters.formats));
+            standard.set(AppSettings::browseSelectedColors(), asStdSet(filters.colors));
+            standard.set(AppSettings::browseSelectedMotionLevels(), asStdSet(filters.motionLevels));
+            standard.set(AppSettings::browseSortOption(), filters.sortOption);
+        });
+    return written ? filters : storedFilters(standard);
 }
 
 TagBlocking AppBrowseEnvironment::tagBlocking() const

@@ -17,7 +17,7 @@ public:
     // The six selections as storeFilters() left them in `standard`.
     static BrowseFilters storedFilters(const Preferences& standard);
 
-    void storeFilters(const BrowseFilters& filters) override;
+    BrowseFilters storeFilters(const BrowseFilters& filters) override;
     TagBlocking tagBlocking() const override;
     CloudKitManager& cloud() override;
     TrendingSource& trending() override { return trending_; }

@@ -36,6 +36,7 @@
 #include "ProfileManager.h"
 #include "SettingsEnvironment.h"
 #include "SettingsViewModel.h"
+#include "SettingsWrite.h"
 #include "SystemdLoginItemsSettings.h"
 #include "PublishVistrelSheet.h"
 #include "PlaylistServices.h"
@@ -342,14 +343,18 @@ void AppDelegate::registerLibraryView()
     library.playerManager = &services.playerManager();
     library.alerts = &services.alerts();
     library.storedSection = [&standard] { return standard.get(AppSettings::librarySelectedSection()); };
-    library.storeSection = [&standard](LibrarySection section) {
-        standard.set(AppSettings::librarySelectedSection(), section);
+    UserAlerts* alerts = &services.alerts();
+    library.storeSection = [&standard, alerts](LibrarySection section) {
+        return SettingsWrite::attempt(QStringLiteral("Library: failed to store the section"), alerts,
+                                      [&] { standard.set(AppSettings::librarySelectedSection(), section); });
     };
     library.storedSelectedItemIds = [&standard] {
         return standard.get(AppSettings::librarySelectedItemIdsBySection());
     };
-    library.storeSelectedItemIds = [&standard](const QHash<QString, QString>& ids) {
-        standard.set(AppSettings::librarySelectedItemIdsBySection(), ids);
+    library.storeSelectedItemIds = [&standard, alerts](const QHash<QString, QString>& ids) {
+        return SettingsWrite::attempt(QStringLiteral("Library: failed to store the selection"), alerts, [&] {
+            standard.set(AppSettings::librarySelectedItemIdsBySection(), ids);
+        });
     };
     library.showBrowse = [&router] { router.navigate(BrowserRoute::browse()); };
     library.inspectorWidth = [&router] { return router.inspectorWidth(); };
@@ -399,7 +404,11 @@ void AppDelegate::registerProfilePage()
     ProfilePages::install(UserProfileViewModel::Services{
         services.profileManager(), services.cloud().database(), services.submissionService(), standard,
         StatsPeriodCache::shared(), ProfileLoader::defaultAvatarFolder(),
-        [&standard](qint64 points) { standard.set(AppSettings::profilePoints(), points); },
+        [&standard](qint64 points) {
+            // A copy of the cloud's count: one that cannot be written is logged and taken again next time.
+            SettingsWrite::attempt(QStringLiteral("Profile: failed to store the points"), nullptr,
+                                   [&] { standard.set(AppSettings::profilePoints(), points); });
+        },
         [&cloud = services.cloud()] { return cloud.waitForInitialCheck(); },
         [&router](const VistrelRecord& vistrel) { router.push(BrowserRoute::vistrelDetail(vistrel)); }});
     ViewRegistry::shared()->registerView(QStringLiteral("page:") + BrowserRoute::userProfile({}).name(),

@@ -3,6 +3,7 @@
 #include "AppLogger.h"
 #include "AppSettings.h"
 #include "Router.h"
+#include "SettingsWrite.h"
 #include "VistrelTitlebarScrollEdgeEffectFix.h"
 
 #include <QGuiApplication>
@@ -57,7 +58,11 @@ void VistrelWindowController::saveWindowFrame()
     if (!window_ || !window_->isVisible()) {
         return;
     }
-    settings_.set(AppSettings::lastWindowFrame(), QRectF(window_->geometry()));
+    // The window is closing: a frame that cannot be written is logged, and the next launch places the stored
+    // one.
+    const QRectF frame(window_->geometry());
+    SettingsWrite::attempt(QStringLiteral("VistrelWindowController: failed to store the window frame"),
+                           nullptr, [&] { settings_.set(AppSettings::lastWindowFrame(), frame); });
 }
 
 void VistrelWindowController::restoreWindowFrame()

@@ -53,7 +53,7 @@ PlayerArrangement PlayerArrangement::build(const PlayerConfiguration& configurat
             screen,
             stateOf(queue == configuration.individual.constEnd() ? std::nullopt : std::optional(*queue)));
         if (!known.contains(*screen.uuid)) {
-            AppLogger::info(QStringLiteral("Creating new player for screen %1").arg(screen.name));
+            AppLogger::info(QStringLiteral("Creating new player for screen %1").arg(screen.shownName()));
         }
         items << item;
     }

@@ -14,5 +14,8 @@ struct ScreenInfo {
     std::optional<QUuid> uuid;
     QString localizedName = {};
 
+    // The name the user knows the screen by; the output's name where the monitor gives none.
+    QString shownName() const { return localizedName.isEmpty() ? name : localizedName; }
+
     bool operator==(const ScreenInfo&) const = default;
 };

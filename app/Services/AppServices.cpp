@@ -23,6 +23,7 @@
 #include "ProfileManager.h"
 #include "PublishController.h"
 #include "Router.h"
+#include "SettingsWrite.h"
 #include "SimpleError.h"
 #include "StatusOverlay.h"
 #include "SubmissionService.h"
@@ -477,10 +478,15 @@ QCoro::Task<> AppServices::processPendingProfileLibraryRemovals()
 QCoro::Task<> AppServices::removeVistrelFromProfileLibrary(QString vistrelID)
 {
     const QString identifier = vistrelID;
+    // A pending removal that cannot be stored is logged and shown; the set stays as stored.
     const auto remember = [this, identifier](bool pending) {
-        standard_.update(AppSettings::pendingProfileLibraryRemovalIds(), [&](QSet<QString>& ids) {
-            pending ? void(ids.insert(identifier)) : void(ids.remove(identifier));
-        });
+        SettingsWrite::attempt(
+            QStringLiteral("Failed to store the pending profile library removal of ") + identifier, &alerts_,
+            [&] {
+                standard_.update(AppSettings::pendingProfileLibraryRemovalIds(), [&](QSet<QString>& ids) {
+                    pending ? void(ids.insert(identifier)) : void(ids.remove(identifier));
+                });
+            });
     };
     if (!cloud_.isAvailable()) {
         remember(true);
@@ -499,7 +505,7 @@ QCoro::Task<> AppServices::removeVistrelFromProfileLibrary(QString vistrelID)
     }
 }
 
-void AppServices::saveInterests(const QSet<VistrelInterest>& interests)
+bool AppServices::saveInterests(const QSet<VistrelInterest>& interests)
 {
     // Stored first: a choice that cannot be written is not taken, so the profile keeps what is stored.
     try {
@@ -508,10 +514,11 @@ void AppServices::saveInterests(const QSet<VistrelInterest>& interests)
     } catch (const PreferencesError& error) {
         AppLogger::error(QStringLiteral("Failed to store the interests: ") + error.localizedDescription());
         alerts_.showError(error.localizedDescription());
-        return;
+        return false;
     }
     profileManager_->setInterests(interests);
     evaluateOnboarding(interests);
+    return true;
 }
 
 QCoro::Task<> AppServices::syncInterestsIfNeeded()

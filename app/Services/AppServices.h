@@ -130,7 +130,8 @@ public:
     // The images the views load through the engine: the catalog thumbnails.
     void installImageProviders(QQmlEngine& engine);
 
-    void saveInterests(const QSet<VistrelInterest>& interests);
+    // False (logged and shown) when the interests cannot be stored; nothing is taken then.
+    bool saveInterests(const QSet<VistrelInterest>& interests);
     QCoro::Task<> syncInterestsIfNeeded();
     void seedBundledDefaultVistrelLocally();
     void startBundledDefaultVistrelIfNeeded();

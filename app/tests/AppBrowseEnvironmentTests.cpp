@@ -1,10 +1,12 @@
 #include "AppBrowseEnvironment.h"
 #include "BrowsePageModel.h"
 #include "BrowserDestination.h"
+#include "FileSizeLimit.h"
 #include "PropertyList.h"
 #include "Router.h"
 #include "ShellServicesTest.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,4 +73,38 @@ TEST_F(AppBrowseEnvironmentTest, OneChipOnTheBrowsePageStoresAllSixSelectionsAnd
     expected.sortOption = BrowseSortOption::mostPopular;
     EXPECT_EQ(reopened->filters(), expected);
     awaitLoads(*reopened);
+}
+
+TEST_F(AppBrowseEnvironmentTest, AFilterThatCannotBeWrittenThrowsNothingIsNotTakenAndIsShownOnce)
+{
+    AppBrowseEnvironment environment(services());
+    auto browse = page(environment, BrowserRoute::browse());
+    browse->toggle("colors", "teal");
+    awaitLoads(*browse);
+    const BrowseFilters before = browse->filters();
+    const QVariantMap held = stored();
+    const QString summary = browse->summaryLine();
+    struct Case {
+        const char* choice;
+        std::function<void()> change;
+    };
+    for (const Case& test : {Case{"a chip", [&] { browse->toggle("categories", "sci-fi"); }},
+                             Case{"a cleared section", [&] { browse->clear("colors"); }},
+                             Case{"the sort", [&] { browse->chooseSort("Most Popular (All Time)"); }}}) {
+        SCOPED_TRACE(test.choice);
+        const qsizetype errors = alerts_.errors.size();
+        {
+            const FileSizeLimit full(0);
+            EXPECT_NO_THROW(test.change());
+        }
+        EXPECT_EQ(browse->filters(), before);
+        EXPECT_EQ(browse->browseDataSource()->filters(), before) << "the grid keeps what it shows";
+        EXPECT_EQ(browse->summaryLine(), summary);
+        EXPECT_EQ(stored(), held);
+        ASSERT_EQ(alerts_.errors.size(), errors + 1);
+        EXPECT_TRUE(alerts_.errors.last().endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))))
+            << alerts_.errors.last().toStdString();
+    }
+    EXPECT_EQ(logLines(QStringLiteral("AppBrowseEnvironment: failed to store the browse filters")).size(), 3);
+    awaitLoads(*browse);
 }

@@ -143,6 +143,23 @@ TEST_F(AppServicesTest, WithoutAnAccountLocalInterestsStandInAndRemovalsWait)
     EXPECT_TRUE(logLines(QStringLiteral("profile library")).isEmpty());
 }
 
+TEST_F(AppServicesTest, APendingRemovalThatCannotBeStoredThrowsNothingAndIsShownOnce)
+{
+    signOut();
+    awaitStartUp();
+    {
+        const FileSizeLimit full(0);
+        EXPECT_NO_THROW(awaitTask(services().removeVistrelFromProfileLibrary(QStringLiteral("abc"))));
+    }
+    EXPECT_TRUE(
+        Preferences(standard_.domain()).get(AppSettings::pendingProfileLibraryRemovalIds()).isEmpty());
+    ASSERT_EQ(alerts_.errors.size(), 1);
+    EXPECT_TRUE(alerts_.errors.first().endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << alerts_.errors.first().toStdString();
+    EXPECT_EQ(logLines(QStringLiteral("Failed to store the pending profile library removal of abc")).size(),
+              1);
+}
+
 TEST_F(AppServicesTest, APendingRemovalLeavesTheSetOnlyOnceTheCloudRemovedIt)
 {
     awaitStartUp();

@@ -1,6 +1,7 @@
 #include "AnalyticsRecordingTest.h"
 #include "AppLogger.h"
 #include "AppSettings.h"
+#include "FileSizeLimit.h"
 #include "Preferences.h"
 #include "Router.h"
 #include "TemporaryFolderTest.h"
@@ -62,4 +63,26 @@ TEST_F(VistrelWindowControllerTest, EachBackSwipePopsOneLevelUntilTheRoot)
     EXPECT_THAT(lines[2].toStdString(), HasSubstr("[SwipeNav] going back"));
     EXPECT_THAT(lines[5].toStdString(), HasSubstr("[SwipeNav] swipe: deltaX=-1 routeDepth=0"));
     EXPECT_THAT(lines[6].toStdString(), HasSubstr("[SwipeNav] already at root, ignoring"));
+}
+
+TEST_F(VistrelWindowControllerTest, AFrameThatCannotBeWrittenThrowsNothingAndIsLogged)
+{
+    QStringList lines;
+    AppLogger::setSink([&](const AppLogger::Entry& entry) { lines << entry.line; });
+    Router router(nullptr);
+    Preferences settings(AppSettings::domainName());
+    settings.set(AppSettings::lastWindowFrame(), QRectF(10, 20, 1000, 700));
+    QQmlEngine engine;
+    VistrelWindowController controller(router, settings, &engine);
+    controller.window()->setGeometry(QRect(50, 60, 1100, 800));
+    controller.window()->setVisible(true);
+    {
+        const FileSizeLimit full(0);
+        EXPECT_NO_THROW(controller.saveWindowFrame());
+    }
+    AppLogger::setSink({});
+    EXPECT_EQ(Preferences(AppSettings::domainName()).get(AppSettings::lastWindowFrame()),
+              QRectF(10, 20, 1000, 700));
+    EXPECT_EQ(
+        lines.filter(QStringLiteral("VistrelWindowController: failed to store the window frame")).size(), 1);
 }

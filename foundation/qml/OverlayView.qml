@@ -87,7 +87,9 @@ Item {
             objectName: "surface"
             x: 32
             y: 32
-            width: Math.max(column.implicitWidth, closeRow.implicitWidth)
+            // As wide as the content, or the close row while it is shown; neither takes its width from
+            // the card, so the card shrinks with its content.
+            width: column.implicitWidth
             height: column.implicitHeight
 
             layer.enabled: true
@@ -114,7 +116,7 @@ Item {
                     id: closeRow
                     objectName: "closeRow"
                     visible: overlayModel.showCloseButton
-                    width: surface.width
+                    width: implicitWidth
                     implicitWidth: 20 + closeButton.width + 20
                     height: 20 + closeButton.height + 8
 

@@ -127,9 +127,10 @@ QCoro::Task<std::optional<UpdateItem>> UpdateEngine::findUpdate()
 QCoro::Task<void> UpdateEngine::checkForUpdates(bool userInitiated)
 {
     const bool byUser = userInitiated;
-    preferences_.setValue(lastCheckTimeKey, scheduler_.now());
     std::optional<UpdateItem> found;
     try {
+        // A check whose time cannot be stored ends as a failed one, its cause shown to a user who asked.
+        preferences_.setValue(lastCheckTimeKey, scheduler_.now());
         auto finding = findUpdate();
         found = co_await std::move(finding);
         const QVariant skipped = preferences_.value(skippedVersionKey);

@@ -2,6 +2,7 @@
 #include "AwaitTask.h"
 #include "BackendStandIn.h"
 #include "Ed25519.h"
+#include "FileSizeLimit.h"
 #include "LocalHttpServer.h"
 #include "ManualClock.h"
 #include "Preferences.h"
@@ -23,6 +24,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -338,6 +340,22 @@ TEST_F(UpdaterTests, AFailedCheckKeepsTheUpdateAndACheckFindingNoneClearsIt)
     EXPECT_EQ(updater->availableVersion(), std::nullopt);
     EXPECT_FALSE(preferences_.value(Updater::availableVersionKey).isValid());
     EXPECT_EQ(driver_.notFound, 1);
+}
+
+TEST_F(UpdaterTests, ACheckWhoseTimeCannotBeStoredThrowsNothingAndShowsTheCauseOnce)
+{
+    publish("2.1", "300", key_);
+    auto updater = makeUpdater();
+    const QVariant lastCheck = preferences_.value(UpdateEngine::lastCheckTimeKey);
+    {
+        const FileSizeLimit full(0);
+        EXPECT_NO_THROW(userCheck(*updater));
+    }
+    EXPECT_FALSE(updater->isUpdateAvailable());
+    EXPECT_EQ(Preferences(preferences_.domain()).value(UpdateEngine::lastCheckTimeKey), lastCheck);
+    ASSERT_EQ(driver_.errors.size(), 1);
+    EXPECT_TRUE(driver_.errors.first().endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << driver_.errors.first().toStdString();
 }
 
 TEST_F(UpdaterTests, ASkippedVersionIsOfferedAgainOnlyToTheUser)

@@ -35,8 +35,10 @@ protected:
 TEST_F(PlayerArrangementTest, IndividualModeGivesOneItemPerScreenWithAUuid)
 {
     const ScreenInfo noUuid{QStringLiteral("VGA-1"), QRect(), std::nullopt};
+    ScreenInfo studio = screenA;
+    studio.localizedName = QStringLiteral("Studio Display");
     const PlayerArrangement arrangement = PlayerArrangement::build(
-        individual({{uuidA, queue({"a", "b"}, 1, true)}}), {noUuid, screenA, screenB}, empty());
+        individual({{uuidA, queue({"a", "b"}, 1, true)}}), {noUuid, studio, screenB}, empty());
     ManualScreenProvider screens;
     const QList<PlayerItem> items = arrangement.items(screens);
     ASSERT_EQ(items.size(), 2);
@@ -46,7 +48,9 @@ TEST_F(PlayerArrangementTest, IndividualModeGivesOneItemPerScreenWithAUuid)
     EXPECT_EQ(items[1].id, uuidB);
     EXPECT_EQ(items[1].state.currentItem, std::nullopt);
     EXPECT_EQ(lines_.filter("Creating new player for screen").size(), 2);
-    EXPECT_THAT(lines_[0].toStdString(), HasSubstr("Creating new player for screen DP-1"));
+    // The screen's own name; the output's where the monitor gives none.
+    EXPECT_THAT(lines_[0].toStdString(), HasSubstr("Creating new player for screen Studio Display"));
+    EXPECT_THAT(lines_[1].toStdString(), HasSubstr("Creating new player for screen HDMI-1"));
 
     // Screens the previous arrangement had are not new.
     lines_.clear();

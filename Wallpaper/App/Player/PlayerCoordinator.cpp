@@ -6,6 +6,7 @@
 #include "DaemonManaging.h"
 #include "Error.h"
 #include "PlayerManager.h"
+#include "PreferencesError.h"
 #include "ScreenProvider.h"
 #include "SharedSettings.h"
 #include "VideoCaching.h"
@@ -136,14 +137,14 @@ QList<PlayerCoordinator::ModelSpec> PlayerCoordinator::modelSpecs(const PlayerAr
     for (const PlayerItem& item : items) {
         const QString title = item.state.currentItem ? item.state.currentItem->title : QStringLiteral("nil");
         AppLogger::info(QStringLiteral("🔍 Item %1: screen=%2, content=%3")
-                            .arg(uuidText(item.id), item.screen.name, title));
+                            .arg(uuidText(item.id), item.screen.shownName(), title));
         const std::optional<QUuid> screenID = item.screen.uuid;
         const ScreenInfo* screen = tableScreen(screenID);
         if (!screenID || !screen || !item.state.currentItem) {
             AppLogger::info(QStringLiteral("🔍 Skipping item %1: screenID=%2, screen=%3, content=%4")
                                 .arg(uuidText(item.id),
                                      screenID ? uuidText(*screenID) : QStringLiteral("nil"),
-                                     screen ? screen->name : QStringLiteral("nil"), title));
+                                     screen ? screen->shownName() : QStringLiteral("nil"), title));
             continue;
         }
         const auto queue = configuration.individual.constFind(*screenID);
@@ -228,11 +229,8 @@ QCoro::Task<bool> PlayerCoordinator::updatePlayerModels()
             model->setGlobalPlaybackState(spec.globalPlaybackState);
             model->setIsIndividuallyDisabled(spec.isIndividuallyDisabled);
         } else {
-            // The name the user knows the screen by; the output's name where the monitor gives none.
-            const QString screenName =
-                spec.screen.localizedName.isEmpty() ? spec.screen.name : spec.screen.localizedName;
-            model = std::make_shared<PlayerModel>(spec.screenID, screenName, spec.screen.frame, spec.content,
-                                                  entry.url, spec.content.thumbnailUrl,
+            model = std::make_shared<PlayerModel>(spec.screenID, spec.screen.shownName(), spec.screen.frame,
+                                                  spec.content, entry.url, spec.content.thumbnailUrl,
                                                   spec.globalPlaybackState, spec.isIndividuallyDisabled);
         }
         next.insert(spec.screenID, model);
@@ -355,8 +353,15 @@ void PlayerCoordinator::publishFailure()
     if (!text) {
         text = unresolvedFailure_;
     }
-    if (suite_.get(SharedSettings::error()) != text) {
+    if (suite_.get(SharedSettings::error()) == text) {
+        return;
+    }
+    // A text that cannot be written (a full disk) is logged; the pass goes on to the players.
+    try {
         suite_.set(SharedSettings::error(), text);
+    } catch (const PreferencesError& error) {
+        AppLogger::error(QStringLiteral("Failed to store the playback failure: ") +
+                         error.localizedDescription());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "AppLogger.h"
 #include "Error.h"
 #include "PlayerManager.h"
+#include "PreferencesError.h"
 #include "ScreenExtensions.h"
 #include "SessionMonitor.h"
 #include "SharedSettings.h"
@@ -421,18 +422,25 @@ void VistrelPlayer::advanceQueue()
 {
     // Written back on every advance, changed or not, by compare-and-swap, so that a change the other
     // program made in the meantime is not lost.
+    // A configuration that cannot be written (a full disk) leaves the queue where it is stored; the
+    // next loop or tick tries again.
     const auto& key = SharedSettings::playerConfiguration();
-    for (;;) {
-        const auto stored = services_.suite.read(key);
-        PlayerConfiguration next = stored.value;
-        advance(next);
-        const auto result = services_.suite.compareAndSwap(key, stored.revision, next);
-        if (result == Preferences::WriteResult::refused) {
-            logWarn(QStringLiteral("The advanced configuration could not be stored"));
+    try {
+        for (;;) {
+            const auto stored = services_.suite.read(key);
+            PlayerConfiguration next = stored.value;
+            advance(next);
+            const auto result = services_.suite.compareAndSwap(key, stored.revision, next);
+            if (result == Preferences::WriteResult::refused) {
+                logWarn(QStringLiteral("The advanced configuration could not be stored"));
+            }
+            if (result != Preferences::WriteResult::conflict) {
+                break;
+            }
         }
-        if (result != Preferences::WriteResult::conflict) {
-            break;
-        }
+    } catch (const PreferencesError& error) {
+        logError(error);
+        return;
     }
     logInfo(QStringLiteral("Advanced queue"));
 }

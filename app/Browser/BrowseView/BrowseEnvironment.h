@@ -39,8 +39,9 @@ public:
 
     using QObject::QObject;
 
-    // Writes all six selections.
-    virtual void storeFilters(const BrowseFilters& filters) = 0;
+    // Writes the six selections and answers what is stored then: the filters given, or when they could
+    // not be written (the user told why) the ones that stayed.
+    virtual BrowseFilters storeFilters(const BrowseFilters& filters) = 0;
     virtual TagBlocking tagBlocking() const = 0;
     virtual CloudKitManager& cloud() = 0;
     virtual TrendingSource& trending() = 0;

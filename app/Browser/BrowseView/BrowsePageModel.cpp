@@ -377,13 +377,14 @@ bool BrowsePageModel::summaryAnimates(const BrowseFilters& from, const BrowseFil
 
 void BrowsePageModel::apply(const BrowseFilters& filters)
 {
-    summaryAnimates_ = summaryAnimates(filters_, filters);
-    filters_ = filters;
+    // A choice that cannot be stored is not taken: the page goes on with the stored filters.
+    const BrowseFilters taken =
+        setup_.persistsFilters && environment_ ? environment_->storeFilters(filters) : filters;
+    const bool reloads = taken == filters || taken != filters_;
+    summaryAnimates_ = summaryAnimates(filters_, taken);
+    filters_ = taken;
     emit textsChanged();
-    if (setup_.persistsFilters && environment_) {
-        environment_->storeFilters(filters_);
-    }
-    if (dataSource_) {
+    if (reloads && dataSource_) {
         dataSource_->setFilters(filters_);
         dataSource_->reload();
     }

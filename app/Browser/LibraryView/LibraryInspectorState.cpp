@@ -29,9 +29,11 @@ void LibraryInspectorState::select(const LibraryItem& item, LibrarySection secti
     AppLogger::info(QStringLiteral("[LibrarySelection] select section=") + toRaw(section) + QLatin1Char(' ') +
                     item.logSummary());
     setItem(item);
-    selectedItemIdsBySection_.insert(toRaw(section), item.id());
-    if (store_) {
-        store_(selectedItemIdsBySection_);
+    QHash<QString, QString> remembered = selectedItemIdsBySection_;
+    remembered.insert(toRaw(section), item.id());
+    // What cannot be stored is not remembered; the item is shown all the same.
+    if (!store_ || store_(remembered)) {
+        selectedItemIdsBySection_ = std::move(remembered);
     }
 }
 

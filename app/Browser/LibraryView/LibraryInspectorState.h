@@ -19,7 +19,8 @@ class LibraryInspectorState : public QObject {
     Q_PROPERTY(bool hasItem READ hasItem NOTIFY itemChanged)
 
 public:
-    using Store = std::function<void(const QHash<QString, QString>&)>;
+    // False when the ids could not be stored.
+    using Store = std::function<bool(const QHash<QString, QString>&)>;
 
     LibraryInspectorState(QHash<QString, QString> selectedItemIdsBySection, Store store,
                           QObject* parent = nullptr);
@@ -31,7 +32,7 @@ public:
     const QHash<QString, QString>& selectedItemIdsBySection() const { return selectedItemIdsBySection_; }
 
     std::optional<QString> selectedItemId(LibrarySection section) const;
-    // Shows the item and remembers it for the section.
+    // Shows the item and remembers it for the section, unless that cannot be stored.
     void select(const LibraryItem& item, LibrarySection section);
     // Clears the shown item; the remembered ones stay.
     void switchSection();

@@ -40,9 +40,10 @@ struct LibraryServices {
     QUrl favoriteButton;
 
     std::function<LibrarySection()> storedSection;
-    std::function<void(LibrarySection)> storeSection;
+    // The stores answer false (the user told why) when they could not write; the stored value stays.
+    std::function<bool(LibrarySection)> storeSection;
     std::function<QHash<QString, QString>()> storedSelectedItemIds;
-    std::function<void(const QHash<QString, QString>&)> storeSelectedItemIds;
+    std::function<bool(const QHash<QString, QString>&)> storeSelectedItemIds;
 
     // The window: the Browse page, the inspector's width, the shown route's id, pushed pages.
     std::function<void()> showBrowse;

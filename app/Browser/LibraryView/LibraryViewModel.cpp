@@ -79,10 +79,12 @@ QList<ManagedObject*> LibraryViewModel::currentResults() const
 
 void LibraryViewModel::setSelectedSection(LibrarySection section)
 {
-    selectedSection_ = section;
-    if (services_.storeSection) {
-        services_.storeSection(section);
+    // A section that cannot be stored is not taken: the tabs show the stored one again.
+    if (services_.storeSection && !services_.storeSection(section)) {
+        emit selectedSectionChanged();
+        return;
     }
+    selectedSection_ = section;
     emit selectedSectionChanged();
     loadLibrary();
 }

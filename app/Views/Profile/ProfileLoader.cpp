@@ -3,6 +3,7 @@
 #include "IdentifierValidator.h"
 #include "Preferences.h"
 #include "SaveFileCommit.h"
+#include "SettingsWrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,8 +55,10 @@ std::optional<CachedProfileData> ProfileLoader::loadCachedProfile(const QString&
 
 void ProfileLoader::saveCachedProfile(const CachedProfileData& data, const QString& userId) const
 {
+    // A snapshot is a cache: one that cannot be written is logged and fetched again next time.
     if (isValid(userId)) {
-        preferences_.setValue(snapshotKey(userId), data.toJson());
+        SettingsWrite::attempt(QStringLiteral("ProfileLoader: failed to store the profile snapshot"), nullptr,
+                               [&] { preferences_.setValue(snapshotKey(userId), data.toJson()); });
     }
 }
 

@@ -22,6 +22,7 @@ public:
     static QString snapshotKey(const QString& userId) { return QStringLiteral("ProfileCache.") + userId; }
 
     std::optional<CachedProfileData> loadCachedProfile(const QString& userId) const;
+    // Never throws: a snapshot that cannot be written is logged.
     void saveCachedProfile(const CachedProfileData& data, const QString& userId) const;
 
     // The avatar file's path, its folder created (owner only); nothing for an identifier that is not valid.

@@ -3,16 +3,19 @@
 #include "AppServices.h"
 #include "AppSettings.h"
 #include "SettingsEnvironment.h"
+#include "SettingsWrite.h"
 
 #include <algorithm>
 
 BlockedTagsModel::BlockedTagsModel(QObject* parent)
-    : BlockedTagsModel(SettingsEnvironment::current().services->standard(), parent)
+    : BlockedTagsModel(SettingsEnvironment::current().services->standard(),
+                       &SettingsEnvironment::current().services->alerts(), parent)
 {
 }
 
-BlockedTagsModel::BlockedTagsModel(Preferences& standard, QObject* parent)
-    : QAbstractListModel(parent), standard_(standard), tags_(sorted(standard.get(AppSettings::blockedTags())))
+BlockedTagsModel::BlockedTagsModel(Preferences& standard, UserAlerts* alerts, QObject* parent)
+    : QAbstractListModel(parent), standard_(standard), alerts_(alerts),
+      tags_(sorted(standard.get(AppSettings::blockedTags())))
 {
     connect(&standard_, &Preferences::changed, this, [this](const QString& key) {
         if (key == AppSettings::blockedTags().name) {
@@ -61,7 +64,10 @@ bool BlockedTagsModel::enableTagBlocking() const
 
 void BlockedTagsModel::setEnableTagBlocking(bool enabled)
 {
-    standard_.set(AppSettings::enableTagBlocking(), enabled);
+    if (!SettingsWrite::attempt(QStringLiteral("BlockedTagsModel: failed to store the tag blocking switch"),
+                                alerts_, [&] { standard_.set(AppSettings::enableTagBlocking(), enabled); })) {
+        emit enableTagBlockingChanged(); // the switch shows the stored state again
+    }
 }
 
 QString BlockedTagsModel::addTag(const QString& input)
@@ -72,7 +78,9 @@ QString BlockedTagsModel::addTag(const QString& input)
     }
     QSet<QString> tags = standard_.get(AppSettings::blockedTags());
     tags.insert(tag);
-    standard_.set(AppSettings::blockedTags(), tags);
+    if (!storeTags(tags)) {
+        return input;
+    }
     return {};
 }
 
@@ -80,7 +88,13 @@ void BlockedTagsModel::removeTag(const QString& tag)
 {
     QSet<QString> tags = standard_.get(AppSettings::blockedTags());
     tags.remove(tag);
-    standard_.set(AppSettings::blockedTags(), tags);
+    storeTags(tags);
+}
+
+bool BlockedTagsModel::storeTags(const QSet<QString>& tags)
+{
+    return SettingsWrite::attempt(QStringLiteral("BlockedTagsModel: failed to store the blocked tags"),
+                                  alerts_, [&] { standard_.set(AppSettings::blockedTags(), tags); });
 }
 
 void BlockedTagsModel::reload()

@@ -5,10 +5,12 @@
 #include <QtQml/qqmlregistration.h>
 
 class Preferences;
+class UserAlerts;
 
 // The blocked tags of the standard "blockedTags", sorted by code point, and the "enableTagBlocking"
 // switch. A tag is added trimmed and lower-cased; every change writes the whole set. Follows writes from
-// anywhere. Main thread.
+// anywhere. A change that cannot be written is not taken: the stored set stays and the cause is shown
+// once. Main thread.
 class BlockedTagsModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -18,9 +20,9 @@ class BlockedTagsModel : public QAbstractListModel {
 public:
     enum Role { TagRole = Qt::UserRole + 1 };
 
-    // Over the current SettingsEnvironment's standard preferences.
+    // Over the current SettingsEnvironment's standard preferences and alerts.
     explicit BlockedTagsModel(QObject* parent = nullptr);
-    BlockedTagsModel(Preferences& standard, QObject* parent);
+    BlockedTagsModel(Preferences& standard, UserAlerts* alerts, QObject* parent);
 
     static QString normalized(const QString& input);
     // Sorted by code point, not by locale.
@@ -35,7 +37,7 @@ public:
     void setEnableTagBlocking(bool enabled);
 
     // Adds the normalised input and returns what the field shows next: empty once something was added
-    // (or was there already), the input itself when it normalises to nothing.
+    // (or was there already), the input itself when it normalises to nothing or cannot be written.
     Q_INVOKABLE QString addTag(const QString& input);
     Q_INVOKABLE void removeTag(const QString& tag);
 
@@ -45,7 +47,9 @@ signals:
 
 private:
     void reload();
+    bool storeTags(const QSet<QString>& tags);
 
     Preferences& standard_;
+    UserAlerts* alerts_;
     QStringList tags_;
 };

@@ -8,6 +8,7 @@
 #include "Diagnostics.h"
 #include "ErrorDescriptions.h"
 #include "SettingsEnvironment.h"
+#include "SettingsWrite.h"
 #include "SharedSettings.h"
 #include "UserAlerts.h"
 
@@ -62,7 +63,8 @@ bool SettingsViewModel::enableAerialCreation() const
 
 void SettingsViewModel::setEnableAerialCreation(bool enabled)
 {
-    dependencies_.suite.set(SharedSettings::enableAerialCreation(), enabled);
+    store(QStringLiteral("the system wallpaper creation switch"),
+          [&] { dependencies_.suite.set(SharedSettings::enableAerialCreation(), enabled); });
 }
 
 bool SettingsViewModel::daemonConnected() const
@@ -93,7 +95,8 @@ bool SettingsViewModel::shareUsageAnalytics() const
 
 void SettingsViewModel::setShareUsageAnalytics(bool share)
 {
-    dependencies_.suite.set(Analytics::optOut(), !share);
+    store(QStringLiteral("the usage analytics choice"),
+          [&] { dependencies_.suite.set(Analytics::optOut(), !share); });
 }
 
 bool SettingsViewModel::sendCrashReports() const
@@ -103,7 +106,16 @@ bool SettingsViewModel::sendCrashReports() const
 
 void SettingsViewModel::setSendCrashReports(bool send)
 {
-    dependencies_.suite.set(Diagnostics::optOut(), !send);
+    store(QStringLiteral("the crash report choice"),
+          [&] { dependencies_.suite.set(Diagnostics::optOut(), !send); });
+}
+
+void SettingsViewModel::store(const QString& what, const std::function<void()>& write)
+{
+    if (!SettingsWrite::attempt(QStringLiteral("SettingsViewModel: failed to store ") + what,
+                                &dependencies_.alerts, write)) {
+        emit changed(); // the switch shows the stored choice again
+    }
 }
 
 QCoro::Task<> SettingsViewModel::removeCustomAerials()

@@ -70,6 +70,9 @@ signals:
 
 private:
     QCoro::Task<> removeCustomAerials();
+    // A choice that cannot be written is not taken: the stored one stays, shown again, and the cause is
+    // shown.
+    void store(const QString& what, const std::function<void()>& write);
 
     Dependencies dependencies_;
     int finishedRemovals_ = 0;

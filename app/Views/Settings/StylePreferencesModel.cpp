@@ -57,12 +57,14 @@ void StylePreferencesModel::loadSelection()
 void StylePreferencesModel::setSelectedInterests(const QSet<VistrelInterest>& interests)
 {
     const QSet<VistrelInterest> previous = std::exchange(selected_, interests);
-    picker_->selectionChanged();
-    if (!hasLoadedSelection_ || previous == interests || !services_) {
-        return;
+    if (hasLoadedSelection_ && previous != interests && services_) {
+        if (services_->saveInterests(interests)) {
+            schedulePersist(interests);
+        } else {
+            selected_ = previous; // not written, so not taken: the picker shows the stored choice again
+        }
     }
-    services_->saveInterests(interests);
-    schedulePersist(interests);
+    picker_->selectionChanged();
 }
 
 void StylePreferencesModel::schedulePersist(const QSet<VistrelInterest>& interests)

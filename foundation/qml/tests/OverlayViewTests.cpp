@@ -104,6 +104,17 @@ TEST_F(OverlayViewTest, CloseRowSitsAboveTheContentOnlyWhenShown)
     EXPECT_DOUBLE_EQ(item("surface")->height(), 180.0);
 }
 
+TEST_F(OverlayViewTest, ANarrowCardIsAsWideAsItsContentUnlessTheCloseRowNeedsMore)
+{
+    root_->setProperty("contentWidth", 40);
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&view_));
+    EXPECT_DOUBLE_EQ(item("surface")->width(), 60.0); // 20 + the 20 of the button + 20
+    root_->setProperty("showCloseButton", false);
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&view_));
+    EXPECT_DOUBLE_EQ(item("surface")->width(), 40.0);
+    EXPECT_DOUBLE_EQ(item("card")->width(), 104.0);
+}
+
 TEST_F(OverlayViewTest, ContentWiderThanTheWindowIsNotShrunk)
 {
     root_->setProperty("contentWidth", 1000);

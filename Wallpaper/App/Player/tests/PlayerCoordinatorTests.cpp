@@ -1,6 +1,7 @@
 #include "AppLogger.h"
 #include "CoordinatorDoubles.h"
 #include "EventWait.h"
+#include "FileSizeLimit.h"
 #include "ManualClock.h"
 #include "ManualScreenProvider.h"
 #include "PlayerCoordinator.h"
@@ -153,6 +154,8 @@ TEST_F(PlayerCoordinatorTest, IndividualModeSkipsItemsWithoutContentAndScreensWi
     // The arrangement leaves out the screen without an id; the item without content is skipped.
     EXPECT_EQ(count(QStringLiteral("🔍 Individual mode: processing 2 items")), 1);
     EXPECT_EQ(countContaining(QStringLiteral("🔍 Item ")), 2);
+    EXPECT_EQ(countContaining(QStringLiteral(": screen=Studio Display, content=Title a")), 1)
+        << "the screen's own name";
     EXPECT_EQ(countContaining(QStringLiteral("🔍 Skipping item ")), 1);
     EXPECT_EQ(countContaining(QStringLiteral("screenID=") + upper(uuidB) +
                               QStringLiteral(", screen=HDMI-1, content=nil")),
@@ -253,6 +256,23 @@ TEST_F(PlayerCoordinatorTest, AnItemWhoseFileComesBackPlaysWithoutBeingAskedAgai
     })) << "the file came back and nothing played it";
     EXPECT_EQ(countContaining(QStringLiteral("; resolving again")), 1);
     EXPECT_EQ(suite_->get(SharedSettings::error()), std::nullopt);
+}
+
+TEST_F(PlayerCoordinatorTest, AFailureTextThatCannotBeStoredStopsNoReconciliation)
+{
+    cache_.failing = {QStringLiteral("gone")};
+    configure(individual({{uuidA, queue({QStringLiteral("a")})}, {uuidB, queue({QStringLiteral("gone")})}}));
+    {
+        const FileSizeLimit full(0);
+        EXPECT_NO_THROW(start());
+    }
+    EXPECT_TRUE(coordinator_->players().contains(uuidA)) << "the pass went on to the players";
+    // Each pass of the start-up (its own and the observers') gets that far and logs the failure.
+    EXPECT_GE(count(QStringLiteral("Reconciliation complete - 1 active players")), 1);
+    EXPECT_EQ(countContaining(QStringLiteral("Failed to store the playback failure: ")),
+              count(QStringLiteral("Reconciliation complete - 1 active players")));
+    EXPECT_EQ(created_.size(), 1);
+    EXPECT_EQ(Preferences(SharedSettings::suiteName()).get(SharedSettings::error()), std::nullopt);
 }
 
 // A player whose file fails makes the coordinator resolve its item again, through the cache, and say so.

@@ -3,6 +3,7 @@
 #include "AppLogger.h"
 #include "EventWait.h"
 #include "FakeContent.h"
+#include "FileSizeLimit.h"
 #include "Fixtures.h"
 #include "ManualClock.h"
 #include "ManualScreenProvider.h"
@@ -21,6 +22,7 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace PlayerTestSupport;
@@ -286,6 +288,26 @@ TEST_F(VistrelPlayerTest, LoopsAdvanceTheQueueAfterTheirCount)
         EXPECT_EQ(player.loopCount(), 0);
         EXPECT_TRUE(messages().contains(QStringLiteral("Advanced queue")));
     }
+}
+
+TEST_F(VistrelPlayerTest, AnAdvanceThatCannotBeStoredThrowsNothingAndLeavesTheQueue)
+{
+    VistrelPlayer& player = start(mirrored(queue({"a", "b", "c"})));
+    clock_.advance(400);
+    messages();
+    const qint64 before = revision();
+    {
+        const FileSizeLimit full(0);
+        EXPECT_NO_THROW(player.handleLoopCompleted());
+    }
+    EXPECT_EQ(revision(), before);
+    EXPECT_EQ(
+        Preferences(SharedSettings::suiteName()).get(SharedSettings::playerConfiguration()).mirrored.index,
+        0);
+    const QStringList said = messages();
+    EXPECT_FALSE(said.contains(QStringLiteral("Advanced queue")));
+    EXPECT_EQ(said.filter(QString::fromLocal8Bit(std::strerror(EFBIG))).size(), 1)
+        << said.join('\n').toStdString();
 }
 
 TEST_F(VistrelPlayerTest, AContentChangeStartsTheLoopCountAgain)

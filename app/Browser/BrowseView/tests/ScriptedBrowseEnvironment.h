@@ -27,12 +27,20 @@ public:
 
 // The application around the Browse page, as a test scripts it, over the test's cloud: it records what
 // the page stores, opens and asks for. Suggestions answer after `delays` (5 ms unless given) with
-// `answers` (the prefix and "-1", "-2" unless given); the prefix "fail" fails.
+// `answers` (the prefix and "-1", "-2" unless given); the prefix "fail" fails. With `refusesWrites` the
+// filters cannot be stored and the last ones written stay.
 class ScriptedBrowseEnvironment : public BrowseEnvironment {
 public:
     explicit ScriptedBrowseEnvironment(CloudKitManager& cloud) : cloud_(cloud) {}
 
-    void storeFilters(const BrowseFilters& filters) override { writes.append(filters); }
+    BrowseFilters storeFilters(const BrowseFilters& filters) override
+    {
+        if (refusesWrites) {
+            return writes.value(writes.size() - 1);
+        }
+        writes.append(filters);
+        return filters;
+    }
     TagBlocking tagBlocking() const override { return {}; }
     CloudKitManager& cloud() override { return cloud_; }
     TrendingSource& trending() override { return trendingSource; }
@@ -63,6 +71,7 @@ public:
     QMap<QString, QStringList> answers;
     ScriptedTrendingSource trendingSource;
     QList<BrowseFilters> writes;
+    bool refusesWrites = false;
     QStringList prefixes;
     QList<int> limits;
     int answered = 0;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -105,6 +106,25 @@ TEST_F(LibraryPageTest, ClicksReadTheModifierKeys)
     EXPECT_EQ(inspected(), QStringLiteral("i4")) << "Control-click leaves the inspector";
     EXPECT_EQ(storedIds_.value(QStringLiteral("All")), QStringLiteral("i4"));
     EXPECT_EQ(logLines(QStringLiteral("[LibrarySelection] select section=All id=i4 source=local")).size(), 1);
+}
+
+TEST_F(LibraryPageTest, ASectionOrSelectionThatCannotBeStoredIsNotTaken)
+{
+    addTen();
+    page().tap(item(QStringLiteral("i1")), Qt::NoModifier);
+    refusesStores_ = true;
+    page().tap(item(QStringLiteral("i4")), Qt::NoModifier);
+    EXPECT_EQ(inspected(), QStringLiteral("i4")) << "the item is shown all the same";
+    EXPECT_EQ(storedIds_.value(QStringLiteral("All")), QStringLiteral("i1"));
+    EXPECT_EQ(page().inspectorState()->selectedItemId(LibrarySection::all), QStringLiteral("i1"))
+        << "what is remembered is what is stored";
+
+    QSignalSpy sections(page().viewModel(), &LibraryViewModel::selectedSectionChanged);
+    page().viewModel()->setSelectedSection(LibrarySection::favorites);
+    EXPECT_EQ(page().viewModel()->selectedSection(), LibrarySection::all);
+    EXPECT_NE(storedSection_, std::optional(LibrarySection::favorites));
+    EXPECT_EQ(sections.size(), 1) << "the tabs read the stored section again";
+    EXPECT_EQ(inspected(), QStringLiteral("i4")) << "the page did not change section";
 }
 
 TEST_F(LibraryPageTest, ASecondaryClickSelectsTheCardUnderThePointerUnlessItIsInTheSelection)

@@ -86,7 +86,10 @@ TEST(LibrarySelectionStateTest, AnAnchorHiddenBySearchSelectsTheClickedItemAlone
 TEST(LibraryInspectorStateTest, EachSectionRemembersItsItemAcrossRestarts)
 {
     QHash<QString, QString> stored;
-    const auto store = [&stored](const QHash<QString, QString>& ids) { stored = ids; };
+    const auto store = [&stored](const QHash<QString, QString>& ids) {
+        stored = ids;
+        return true;
+    };
     {
         LibraryInspectorState state(stored, store);
         state.select(LibraryItem::remote(VistrelRecord(QStringLiteral("a1"))), LibrarySection::all);

@@ -18,9 +18,21 @@ LibraryTest::LibraryTest()
     services_.catalogManager = &manager();
     services_.alerts = &alerts_;
     services_.storedSection = [this] { return storedSection_.value_or(LibrarySection::all); };
-    services_.storeSection = [this](LibrarySection section) { storedSection_ = section; };
+    services_.storeSection = [this](LibrarySection section) {
+        if (refusesStores_) {
+            return false;
+        }
+        storedSection_ = section;
+        return true;
+    };
     services_.storedSelectedItemIds = [this] { return storedIds_; };
-    services_.storeSelectedItemIds = [this](const QHash<QString, QString>& ids) { storedIds_ = ids; };
+    services_.storeSelectedItemIds = [this](const QHash<QString, QString>& ids) {
+        if (refusesStores_) {
+            return false;
+        }
+        storedIds_ = ids;
+        return true;
+    };
     services_.showBrowse = [this] { routes_.append(QStringLiteral("browse")); };
     services_.inspectorWidth = [this] { return inspectorWidth_; };
     services_.setInspectorWidth = [this](double width) { inspectorWidth_ = width; };

@@ -46,6 +46,8 @@ public:
     LibraryServices services_;
     std::optional<LibrarySection> storedSection_;
     QHash<QString, QString> storedIds_;
+    // The section and selection stores cannot write.
+    bool refusesStores_ = false;
     int beeps_ = 0;
     QStringList routes_;
     double inspectorWidth_ = 0;

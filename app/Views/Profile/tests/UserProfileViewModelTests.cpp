@@ -1,8 +1,11 @@
+#include "AppLogger.h"
 #include "Clock.h"
 #include "CloudServicesTest.h"
 #include "EmbeddedCloudContainer.h"
+#include "FileSizeLimit.h"
 #include "PeriodStatsRecord.h"
 #include "Preferences.h"
+#include "ProfileLoader.h"
 #include "ProfileManager.h"
 #include "ProfileStatistics.h"
 #include "StandardOutput.h"
@@ -141,6 +144,23 @@ TEST_F(UserProfileViewModelTest, aFirstVisitLoadsThenTheSecondShowsTheSnapshotAt
     fetches.release();
     awaitTask(std::move(again));
     EXPECT_TRUE(second->canEditProfile());
+}
+
+TEST_F(UserProfileViewModelTest, aSnapshotThatCannotBeWrittenThrowsNothingAndIsLogged)
+{
+    QStringList lines;
+    AppLogger::setSink([&lines](const AppLogger::Entry& entry) { lines.append(entry.line); });
+    const auto restore = qScopeGuard([] { AppLogger::setSink({}); });
+    ProfileLoader loader(preferences_, path("caches/ProfileAvatars"));
+    CachedProfileData data;
+    data.displayName = QStringLiteral("Alice");
+    {
+        const FileSizeLimit full(0);
+        EXPECT_NO_THROW(loader.saveCachedProfile(data, alice));
+    }
+    EXPECT_FALSE(snapshot(alice));
+    EXPECT_FALSE(loader.loadCachedProfile(alice));
+    EXPECT_EQ(lines.filter(QStringLiteral("ProfileLoader: failed to store the profile snapshot")).size(), 1);
 }
 
 TEST_F(UserProfileViewModelTest, thePublicProfilesNumbersComeWithItsFirstPageAfterTheProfile)

@@ -2,6 +2,7 @@
 #include "Analytics.h"
 #include "BlockedTagsModel.h"
 #include "Diagnostics.h"
+#include "FileSizeLimit.h"
 #include "ManualClock.h"
 #include "OnboardingManager.h"
 #include "ProcSystemProcesses.h"
@@ -12,6 +13,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <cstring>
 
 namespace {
 
@@ -145,7 +147,7 @@ TEST_F(SettingsModelsTest, ThePrivacySwitchesAreTheOptOutsInverted)
 
 TEST_F(SettingsModelsTest, TagsAreTrimmedLowerCasedAndSortedByCodePoint)
 {
-    BlockedTagsModel tags(standard_, nullptr);
+    BlockedTagsModel tags(standard_, &alerts_, nullptr);
     EXPECT_EQ(tags.tags(), QStringList{QStringLiteral("anime girl")});
     struct Case {
         QString input;
@@ -167,7 +169,7 @@ TEST_F(SettingsModelsTest, TagsAreTrimmedLowerCasedAndSortedByCodePoint)
 
 TEST_F(SettingsModelsTest, BlockingOffKeepsTheTags)
 {
-    BlockedTagsModel tags(standard_, nullptr);
+    BlockedTagsModel tags(standard_, &alerts_, nullptr);
     tags.setEnableTagBlocking(true);
     tags.addTag(QStringLiteral("rain"));
     tags.setEnableTagBlocking(false);
@@ -178,7 +180,7 @@ TEST_F(SettingsModelsTest, BlockingOffKeepsTheTags)
 TEST_F(SettingsModelsTest, AnUndecodableTagSetStaysStored)
 {
     standard_.setValue(AppSettings::blockedTags().name, QStringLiteral("not a list"));
-    BlockedTagsModel tags(standard_, nullptr);
+    BlockedTagsModel tags(standard_, &alerts_, nullptr);
     EXPECT_EQ(tags.tags(), QStringList{QStringLiteral("anime girl")});
     EXPECT_EQ(standard_.value(AppSettings::blockedTags().name).toString(), QStringLiteral("not a list"));
 }
@@ -270,3 +272,76 @@ TEST_F(SettingsModelsTest, WithoutAnAccountTheSyncWaits)
 }
 
 } // namespace
+
+TEST_F(SettingsModelsTest, ChoicesThatCannotBeWrittenThrowNothingAreNotTakenAndAreShownOnce)
+{
+    awaitStartUp();
+    const auto settings = makeSettings(15);
+    BlockedTagsModel tags(standard_, &alerts_, nullptr);
+    StylePreferencesModel styles(services(), clock_, nullptr);
+    ASSERT_TRUE(styles.hasLoadedSelection());
+    const auto stored = [](const Preferences& domain, const QString& key) {
+        return Preferences(domain.domain()).value(key);
+    };
+    struct Case {
+        const char* choice;
+        std::function<void()> change;
+        // What the view shows and what its domain's file holds.
+        std::function<QVariant()> shown;
+        std::function<QVariant()> held;
+        QString logged;
+    };
+    const QString aerial = SharedSettings::enableAerialCreation().name;
+    const QString blocking = AppSettings::enableTagBlocking().name;
+    const QString blocked = AppSettings::blockedTags().name;
+    const QList<Case> cases{
+        {"system wallpapers", [&] { settings->setEnableAerialCreation(!settings->enableAerialCreation()); },
+         [&] { return QVariant(settings->enableAerialCreation()); }, [&] { return stored(suite_, aerial); },
+         "SettingsViewModel: failed to store the system wallpaper creation switch"},
+        {"analytics", [&] { settings->setShareUsageAnalytics(!settings->shareUsageAnalytics()); },
+         [&] { return QVariant(settings->shareUsageAnalytics()); },
+         [&] { return stored(suite_, Analytics::optOut().name); },
+         "SettingsViewModel: failed to store the usage analytics choice"},
+        {"crash reports", [&] { settings->setSendCrashReports(!settings->sendCrashReports()); },
+         [&] { return QVariant(settings->sendCrashReports()); },
+         [&] { return stored(suite_, Diagnostics::optOut().name); },
+         "SettingsViewModel: failed to store the crash report choice"},
+        {"tag blocking", [&] { tags.setEnableTagBlocking(!tags.enableTagBlocking()); },
+         [&] { return QVariant(tags.enableTagBlocking()); }, [&] { return stored(standard_, blocking); },
+         "BlockedTagsModel: failed to store the tag blocking switch"},
+        {"add a tag", [&] { EXPECT_EQ(tags.addTag(QStringLiteral("Rain")), QStringLiteral("Rain")); },
+         [&] { return QVariant(tags.tags()); }, [&] { return stored(standard_, blocked); },
+         "BlockedTagsModel: failed to store the blocked tags"},
+        {"remove a tag", [&] { tags.removeTag(QStringLiteral("anime girl")); },
+         [&] { return QVariant(tags.tags()); }, [&] { return stored(standard_, blocked); },
+         "BlockedTagsModel: failed to store the blocked tags"},
+        {"styles", [&] { styles.stylePicker()->toggle(0); },
+         [&] {
+             QStringList chosen;
+             for (const VistrelInterest interest : styles.selectedInterests()) {
+                 chosen.append(QString::number(int(interest)));
+             }
+             chosen.sort();
+             return QVariant(chosen);
+         },
+         [&] { return stored(standard_, AppSettings::interests().name); }, "Failed to store the interests"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.choice);
+        const QVariant shownBefore = test.shown();
+        const QVariant heldBefore = test.held();
+        const qsizetype errors = alerts_.errors.size();
+        const qsizetype lines = logLines(test.logged).size();
+        {
+            const FileSizeLimit full(0);
+            EXPECT_NO_THROW(test.change());
+        }
+        EXPECT_EQ(test.shown(), shownBefore);
+        EXPECT_EQ(test.held(), heldBefore);
+        ASSERT_EQ(alerts_.errors.size(), errors + 1);
+        EXPECT_TRUE(alerts_.errors.last().endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))))
+            << alerts_.errors.last().toStdString();
+        EXPECT_EQ(logLines(test.logged).size(), lines + 1);
+    }
+    EXPECT_TRUE(modesAsked_.isEmpty()) << "no removal follows a switch that was not written";
+}
