@@ -296,7 +296,7 @@ TEST_F(EditorScreenTest, TheAssetViewBeforeAFileUnderADragWhileAnalysingAndWhenA
         SCOPED_TRACE(dark ? "dark" : "light");
         Appearance::shared().forceDark(dark);
         const QString scheme = dark ? QStringLiteral("-dark") : QString();
-        editor_.reset();
+        editor_.removeVideo();
         ASSERT_TRUE(processEventsUntil([&] { return item("dropCard")->isVisible(); }, hangGuard));
 
         // Before any file: no subtitle and no Remove; Trim, Undo and the audio switch are there, disabled.
