@@ -486,7 +486,7 @@ QCoro::Task<void> VistrelEditor::generateThumbnails(const double& seconds)
     emit draftChanged();
 }
 
-void VistrelEditor::reset()
+void VistrelEditor::removeVideo()
 {
     ++loadGeneration_;
     ++assetGeneration_;
@@ -502,7 +502,7 @@ void VistrelEditor::reset()
     dropUnusedAlignedFiles();
 }
 
-void VistrelEditor::revertTrim()
+void VistrelEditor::undoChanges()
 {
     const std::optional<MediaAsset> original =
         optimizedOriginalAsset_ ? optimizedOriginalAsset_ : sourceAsset_;

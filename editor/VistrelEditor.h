@@ -112,10 +112,10 @@ public:
     Q_INVOKABLE void useCurrentFrameAsThumbnail();
     QCoro::Task<void> refreshThumbnails(const double& seconds);
     QCoro::Task<void> generateThumbnails(const double& seconds);
-    Q_INVOKABLE void reset();
+    Q_INVOKABLE void removeVideo();
     void updateCanBeginTrimming();
     QCoro::Task<void> waitForPlayerReady();
-    Q_INVOKABLE void revertTrim();
+    Q_INVOKABLE void undoChanges();
 
     // The encode road.
     // The range the trimming interface left on the shown movie, in its own seconds.

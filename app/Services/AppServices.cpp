@@ -175,7 +175,9 @@ EditorHandOff::Dependencies AppServices::editorHandOffDependencies()
     handOff.updateProgress = [this](float progress) { updateEditorProgress(progress); };
     handOff.showDiscover = [this] { router_->navigate(BrowserRoute::discover()); };
     // After the create that handed the draft over has ended.
-    handOff.endEditorJob = [this] { QTimer::singleShot(0, vistrelEditor_.get(), &VistrelEditor::reset); };
+    handOff.endEditorJob = [this] {
+        QTimer::singleShot(0, vistrelEditor_.get(), &VistrelEditor::removeVideo);
+    };
     return handOff;
 }
 

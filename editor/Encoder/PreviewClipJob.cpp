@@ -38,22 +38,18 @@ FramePointer newFrame()
 
 void PreviewClipJob::run(const Settings& settings, const Progress& progress)
 {
+    const MediaAsset& composition = settings.composition;
     SourceProbe probe;
     try {
-        probe = SourceProbe::read(settings.asset);
+        probe = SourceProbe::read(composition);
     } catch (const MediaError& error) {
         if (SourceProbe::isMissingVideo(error)) {
-            throw PreviewEncoderError(QStringLiteral("No video track found"));
+            throw PreviewEncoderError(QStringLiteral("No video track in composition"));
         }
         throw;
     }
-    // The window is in the asset's own time; a composition starts later in its file.
-    const MediaTimeRange window =
-        ThumbnailPreviewEncoder::previewTimeRange(probe.duration, settings.startTime, settings.isLarge);
-    const MediaTimeRange inFile{window.start + (settings.asset.range ? settings.asset.range->start : 0),
-                                window.duration};
-    const AVRational rate =
-        ThumbnailPreviewEncoder::previewFrameRate(probe.averageFrameRate, settings.isLarge);
+    const double duration = probe.duration;
+    const AVRational rate = settings.frameRate;
 
     // Scaled and cropped in the stored orientation; turned upright afterwards, where it is small.
     const bool sideways = probe.rotation == 90 || probe.rotation == 270;
@@ -62,7 +58,7 @@ void PreviewClipJob::run(const Settings& settings, const Progress& progress)
     output.size = stored;
     output.format = AV_PIX_FMT_YUV420P10LE;
     output.source = VideoFrameDecoder::fillRect(probe.storedSize, stored, probe.pixelAspect);
-    VideoFrameDecoder decoder(settings.asset.path, output, inFile, settings.interrupt);
+    VideoFrameDecoder decoder(composition.path, output, composition.range, settings.interrupt);
 
     HevcEncoder::Settings encoding;
     encoding.backend = HevcEncoder::Backend::libx265;
@@ -87,8 +83,7 @@ void PreviewClipJob::run(const Settings& settings, const Progress& progress)
 
     // Output frame n shows the source frame on screen at n / rate.
     const AVRational sourceBase = decoder.timeBase();
-    const int64_t frameCount =
-        std::max<int64_t>(1, int64_t(std::ceil(window.duration * av_q2d(rate) - 1e-9)));
+    const int64_t frameCount = std::max<int64_t>(1, int64_t(std::ceil(duration * av_q2d(rate) - 1e-9)));
     FramePointer held = newFrame();
     FramePointer upright = newFrame();
     bool haveHeld = false;
@@ -101,13 +96,13 @@ void PreviewClipJob::run(const Settings& settings, const Progress& progress)
         while (ahead && (!haveHeld || double(ahead->pts) * av_q2d(sourceBase) <= at + 1e-6)) {
             av_frame_unref(held.get());
             if (av_frame_ref(held.get(), ahead) < 0) {
-                throw MediaError(settings.asset.path, QStringLiteral("out of memory"));
+                throw MediaError(composition.path, QStringLiteral("out of memory"));
             }
             haveHeld = true;
             ahead = decoder.next();
         }
         if (!haveHeld) {
-            throw MediaError(settings.asset.path, QStringLiteral("no frame could be decoded"));
+            throw MediaError(composition.path, QStringLiteral("no frame could be decoded"));
         }
         const AVFrame* shown = held.get();
         if (probe.rotation != 0) {
@@ -119,7 +114,7 @@ void PreviewClipJob::run(const Settings& settings, const Progress& progress)
         staged->pts = n;
         staged->pkt_duration = 1;
         encoder.send(staged.get(), n == 0, sink);
-        progress(std::min(1.0, at / window.duration));
+        progress(std::min(1.0, at / duration));
     }
     encoder.finish(sink);
     writer.finish();

@@ -12,16 +12,15 @@ extern "C" {
 #include <libavutil/rational.h>
 }
 
-// One preview clip, run on a worker thread: only the window is decoded (placed in the asset's range when
-// it is a composition), frames are picked at the
-// preview rate, scaled by the larger ratio, centre-cropped, turned upright and encoded by libx265.
+// One preview clip, run on a worker thread: only the composition's window is decoded, frames are picked
+// at the preview rate, scaled by the larger ratio, centre-cropped, turned upright and encoded by libx265.
 class PreviewClipJob {
 public:
     struct Settings {
-        MediaAsset asset;
+        MediaAsset composition; // the window of the file
         QString outputPath;
-        double startTime = 0;
         QSize size;
+        AVRational frameRate{0, 1};
         bool isLarge = false;
         // Stops the clip between frames; none: runs to its end.
         const MediaInterrupt* interrupt = nullptr;

@@ -27,7 +27,23 @@ HevcEncoder::Settings ReencodeJob::encoderSettings(const Settings& settings)
     encoder.frameRate = settings.probe.averageFrameRate;
     encoder.bitRate = settings.targetBitrate;
     encoder.gopSize = int(settings.plan.gopSize);
+    applyColorProperties(settings, encoder);
     return encoder;
+}
+
+void ReencodeJob::applyColorProperties(const Settings& settings, HevcEncoder::Settings& encoder)
+{
+    const QString primaries = settings.colorPrimaries.toLower();
+    const QString transfer = settings.transferFunction.toLower();
+    const QString matrix = settings.colorMatrix.toLower();
+    encoder.colorPrimaries = primaries == u"rec2020" || primaries == u"bt2020" ? AVCOL_PRI_BT2020
+                             : primaries == u"p3" || primaries == u"displayp3" ? AVCOL_PRI_SMPTE432
+                                                                               : AVCOL_PRI_BT709;
+    encoder.transferFunction = transfer == u"hlg"                              ? AVCOL_TRC_ARIB_STD_B67
+                               : transfer == u"pq" || transfer == u"smpte2084" ? AVCOL_TRC_SMPTE2084
+                                                                               : AVCOL_TRC_BT709;
+    encoder.colorMatrix =
+        matrix == u"rec2020" || matrix == u"bt2020" ? AVCOL_SPC_BT2020_NCL : AVCOL_SPC_BT709;
 }
 
 FrameCounts ReencodeJob::run(const Settings& settings, const Progress& progress,
@@ -70,6 +86,9 @@ FrameCounts ReencodeJob::run(const Settings& settings, const Progress& progress,
             audio = AudioCopy::start(writer, settings.asset, interrupt);
         }
         writer.begin();
+        // Packets are written as they come, so the count is the plan's.
+        AppLogger::info(
+            QStringLiteral("Writing %1 frames with TSCL...").arg(settings.plan.expectedFrameCount));
 
         // A packet's duration is that of its frame; the encoder keeps only its look-ahead in flight.
         std::map<int64_t, int64_t> durations;

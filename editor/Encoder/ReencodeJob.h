@@ -25,6 +25,10 @@ public:
         HevcEncoder::Backend backend = HevcEncoder::Backend::automatic;
         bool includeAudio = false; // the asset has audible sound (the copy gate is applied here)
         int level = 0;             // HEVC level for the temporal-layer groups
+        // The plan's colour names.
+        QString colorPrimaries = QStringLiteral("rec709");
+        QString transferFunction = QStringLiteral("rec709");
+        QString colorMatrix = QStringLiteral("rec709");
     };
 
     // The frames done so far: those submitted, at every 30th, and those encoded, at each one received. The
@@ -33,6 +37,9 @@ public:
 
     // The encoder settings that a job with these settings uses.
     static HevcEncoder::Settings encoderSettings(const Settings& settings);
+    // Maps the plan's colour names, each on its own and in any letter case, to the encoder's colour
+    // description; a name it does not know is BT.709.
+    static void applyColorProperties(const Settings& settings, HevcEncoder::Settings& encoder);
 
     // Throws EncoderError 20 (no session), 21 (frames missing) or 22 (the muxer failed), or the
     // platform's error when the source cannot be opened. Nothing is left at the output on failure.

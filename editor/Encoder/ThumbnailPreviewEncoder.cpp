@@ -1,8 +1,12 @@
 #include "ThumbnailPreviewEncoder.h"
 
+#include "MediaError.h"
 #include "MediaInterrupt.h"
 #include "PreviewClipJob.h"
+#include "PreviewEncoderError.h"
+#include "SourceProbe.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QtConcurrent>
 #include <cmath>
@@ -70,20 +74,89 @@ void ThumbnailPreviewEncoder::setProgress(double progress)
     }
 }
 
-QCoro::Task<void> ThumbnailPreviewEncoder::encodePreview(const MediaAsset& asset, const QString& outputPath,
-                                                         double startTime, const QSize& size,
-                                                         bool isLargePreview, const EncodingCallback& onEvent)
+namespace {
+
+// Runs `work` on a worker thread and resumes with its result, or throws its error.
+template <typename T> QCoro::Task<T> offMainThread(const std::function<T()>& work)
 {
+    const std::function<T()> job = work;
+    auto failure = std::make_shared<std::exception_ptr>();
+    QFuture<std::optional<T>> future = QtConcurrent::run([job, failure]() -> std::optional<T> {
+        try {
+            return job();
+        } catch (...) {
+            *failure = std::current_exception();
+            return std::nullopt;
+        }
+    });
+    const std::optional<T> result = co_await future;
+    if (*failure) {
+        std::rethrow_exception(*failure);
+    }
+    const T value = *result;
+    co_return value;
+}
+
+// The facts of the asset's video; a movie without one has no preview.
+SourceProbe readVideo(const MediaAsset& asset)
+{
+    try {
+        return SourceProbe::read(asset);
+    } catch (const MediaError& error) {
+        if (SourceProbe::isMissingVideo(error)) {
+            throw PreviewEncoderError(QStringLiteral("No video track found"));
+        }
+        throw;
+    }
+}
+
+} // namespace
+
+QCoro::Task<MediaTimeRange>
+ThumbnailPreviewEncoder::previewTimeRange(const MediaAsset& asset, const double& start, const bool& isLarge)
+{
+    const MediaAsset movie = asset;
+    const double from = start;
+    const bool large = isLarge;
+    // The asset's own length, as the encoder reads it: that of its video.
+    const std::function<double()> work = [movie] { return readVideo(movie).duration; };
+    QCoro::Task<double> loaded = offMainThread(work);
+    const double duration = co_await std::move(loaded);
+    const MediaTimeRange window = previewTimeRange(duration, from, large);
+    co_return window;
+}
+
+QCoro::Task<std::pair<MediaAsset, PreviewVideoComposition>>
+ThumbnailPreviewEncoder::makePreviewComposition(const MediaAsset& asset, const MediaTimeRange& timeRange,
+                                                const bool& isLargePreview)
+{
+    const MediaAsset movie = asset;
+    const MediaTimeRange window = timeRange;
+    const bool large = isLargePreview;
+    const std::function<SourceProbe()> work = [movie] { return readVideo(movie); };
+    QCoro::Task<SourceProbe> read = offMainThread(work);
+    const SourceProbe probe = co_await std::move(read);
+    // The window is in the asset's own time; a composition starts later in its file.
+    const double offset = movie.range ? movie.range->start : 0;
+    const std::pair<MediaAsset, PreviewVideoComposition> made{
+        MediaAsset{movie.path, MediaTimeRange{window.start + offset, window.duration}},
+        PreviewVideoComposition{previewFrameRate(probe.averageFrameRate, large), probe.displaySize()}};
+    co_return made;
+}
+
+QCoro::Task<void> ThumbnailPreviewEncoder::exportPreview(const QSize& size, const bool& isLargePreview,
+                                                         const EncodingCallback& onEvent)
+{
+    if (!outputURL_ || !composition_ || !videoComposition_ || videoComposition_->frameRate.num <= 0 ||
+        videoComposition_->frameRate.den <= 0) {
+        throw PreviewEncoderError(QStringLiteral("Missing required components"));
+    }
+    QFile::remove(*outputURL_);
     interrupt_ = std::make_shared<MediaInterrupt>();
     const std::shared_ptr<MediaInterrupt> interrupt = interrupt_;
-    const PreviewClipJob::Settings settings{asset, outputPath,     startTime,
-                                            size,  isLargePreview, interrupt.get()};
+    const PreviewClipJob::Settings settings{
+        *composition_, *outputURL_, size, videoComposition_->frameRate, isLargePreview, interrupt.get()};
     const EncodingCallback report = onEvent;
-    setIsEncoding(true);
-    setProgress(0);
-    error_.reset();
-    emit errorChanged();
-
     QPointer<ThumbnailPreviewEncoder> self(this);
     const PreviewClipJob::Progress progress = [self, report](double fraction) {
         QMetaObject::invokeMethod(
@@ -96,23 +169,61 @@ QCoro::Task<void> ThumbnailPreviewEncoder::encodePreview(const MediaAsset& asset
             },
             Qt::QueuedConnection);
     };
-    auto failure = std::make_shared<std::exception_ptr>();
-    QFuture<void> work = QtConcurrent::run([settings, progress, failure, interrupt] {
-        try {
-            PreviewClipJob::run(settings, progress);
-        } catch (...) {
-            *failure = std::current_exception();
-        }
-    });
-    co_await work;
+    const std::function<bool()> work = [settings, progress, interrupt] {
+        PreviewClipJob::run(settings, progress);
+        return true;
+    };
+    QCoro::Task<bool> written = offMainThread(work);
+    co_await std::move(written);
     // The progress posted by the worker comes before the end.
-    QCoreApplication::sendPostedEvents(this);
-    if (*failure) {
-        error_ = EncodingFailure::from(*failure);
+    if (self) {
+        QCoreApplication::sendPostedEvents(self);
+    }
+}
+
+QCoro::Task<void> ThumbnailPreviewEncoder::encodePreview(const MediaAsset& asset, const QString& outputPath,
+                                                         double startTime, const QSize& size,
+                                                         bool isLargePreview, const EncodingCallback& onEvent)
+{
+    const MediaAsset movie = asset;
+    const double start = startTime;
+    const QSize clipSize = size;
+    const bool large = isLargePreview;
+    const EncodingCallback report = onEvent;
+    asset_ = movie;
+    outputURL_ = outputPath;
+    setIsEncoding(true);
+    setProgress(0);
+    error_.reset();
+    emit errorChanged();
+
+    const QPointer<ThumbnailPreviewEncoder> self(this);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<MediaTimeRange> windowed = previewTimeRange(movie, start, large);
+        const MediaTimeRange window = co_await std::move(windowed);
+        QCoro::Task<std::pair<MediaAsset, PreviewVideoComposition>> composed =
+            makePreviewComposition(movie, window, large);
+        const std::pair<MediaAsset, PreviewVideoComposition> made = co_await std::move(composed);
+        if (!self) {
+            co_return;
+        }
+        composition_ = made.first;
+        videoComposition_ = made.second;
+        QCoro::Task<void> exported = exportPreview(clipSize, large, report);
+        co_await std::move(exported);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failure) {
+        error_ = EncodingFailure::from(failure);
         emit errorChanged();
         setIsEncoding(false);
         report(EncodingEvent::failed(*error_));
-        std::rethrow_exception(*failure);
+        std::rethrow_exception(failure);
     }
     setIsEncoding(false);
     report(EncodingEvent::completed());

@@ -3,12 +3,14 @@
 #include "EncodingEvent.h"
 #include "MediaAsset.h"
 #include "MediaTimeRange.h"
+#include "PreviewVideoComposition.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QSize>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class MediaInterrupt;
 
@@ -48,11 +50,40 @@ public:
     // 40 % of the source's video data rate, capped for the clip's size; the cap when the rate is unknown.
     static qint64 previewBitrate(qint64 sourceDataRate, bool isLarge);
 
-    // Writes the clip of `asset` from `startTime` (in the asset's time) to `outputPath` at `size`. Reports
-    // progress events, then `completed` or `failed`; a failure is also thrown. Nothing is left at the
-    // output on failure.
+    // Writes the clip of `asset` from `startTime` (in the asset's time) to `outputPath` at `size`: the
+    // three steps below in order. Reports progress events, then `completed` or `failed`; a failure is
+    // also thrown. Nothing is left at the output on failure.
     QCoro::Task<void> encodePreview(const MediaAsset& asset, const QString& outputPath, double startTime,
                                     const QSize& size, bool isLargePreview, const EncodingCallback& onEvent);
+
+    // The steps, for a caller that runs them itself: set the asset and the output, take the window, make
+    // its composition and store both halves, then export.
+    // The window of `asset` that a clip from `start` shows; its duration is read off the main thread.
+    QCoro::Task<MediaTimeRange> previewTimeRange(const MediaAsset& asset, const double& start,
+                                                 const bool& isLarge);
+    // The window as a composition of the asset's file, and its preview rate and upright render size.
+    // Throws PreviewEncoderError "No video track found", or the platform's error.
+    QCoro::Task<std::pair<MediaAsset, PreviewVideoComposition>>
+    makePreviewComposition(const MediaAsset& asset, const MediaTimeRange& timeRange,
+                           const bool& isLargePreview);
+    // Encodes the stored composition to the stored output at `size`, replacing what is there. Sets the
+    // progress and reports progress events only; throws PreviewEncoderError "Missing required
+    // components" when the output, the composition or its video composition is not set.
+    QCoro::Task<void> exportPreview(const QSize& size, const bool& isLargePreview,
+                                    const EncodingCallback& onEvent);
+
+    // The fields of the last run.
+    std::optional<MediaAsset> asset() const { return asset_; }
+    void setAsset(const std::optional<MediaAsset>& asset) { asset_ = asset; }
+    std::optional<QString> outputURL() const { return outputURL_; }
+    void setOutputURL(const std::optional<QString>& path) { outputURL_ = path; }
+    std::optional<MediaAsset> composition() const { return composition_; }
+    void setComposition(const std::optional<MediaAsset>& composition) { composition_ = composition; }
+    std::optional<PreviewVideoComposition> videoComposition() const { return videoComposition_; }
+    void setVideoComposition(const std::optional<PreviewVideoComposition>& videoComposition)
+    {
+        videoComposition_ = videoComposition;
+    }
     // Stops the clip being written: it fails, leaving nothing at its output.
     void cancel();
 
@@ -68,5 +99,9 @@ private:
     bool isEncoding_ = false;
     double progress_ = 0;
     std::optional<EncodingFailure> error_;
+    std::optional<QString> outputURL_;
+    std::optional<MediaAsset> asset_;
+    std::optional<MediaAsset> composition_;
+    std::optional<PreviewVideoComposition> videoComposition_;
     std::shared_ptr<MediaInterrupt> interrupt_;
 };

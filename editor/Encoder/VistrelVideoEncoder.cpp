@@ -594,6 +594,9 @@ QCoro::Task<void> VistrelVideoEncoder::continueEncoding(const MediaAsset& asset,
             settings.backend = backend_;
             settings.includeAudio = wantsAudio;
             settings.level = hevcLevel();
+            settings.colorPrimaries = outputInfo_->colorPrimaries();
+            settings.transferFunction = outputInfo_->transferFunction();
+            settings.colorMatrix = outputInfo_->colorMatrix();
             const double expected = double(expectedFrameCount_);
             const std::function<FrameCounts()> reencode = [this, settings, expected, interrupt] {
                 return ReencodeJob::run(

@@ -379,7 +379,7 @@ Item {
                 visible: root.vistrelEditor.hasVideo
                 text: qsTr("Remove Video")
                 contentItem: ToolLabel { symbol: "xmark.circle"; title: removeButton.text; shown: removeButton.enabled }
-                onClicked: root.vistrelEditor.reset()
+                onClicked: root.vistrelEditor.removeVideo()
             }
             ToolButton {
                 id: browseButton
@@ -404,7 +404,7 @@ Item {
                 contentItem: ToolLabel {
                     symbol: "arrow.counterclockwise"; title: undoButton.text; shown: undoButton.enabled
                 }
-                onClicked: root.vistrelEditor.revertTrim()
+                onClicked: root.vistrelEditor.undoChanges()
             }
             ToolButton {
                 id: audioButton

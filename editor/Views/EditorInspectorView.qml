@@ -203,8 +203,22 @@ Item {
     Component {
         id: createButtonComponent
         Button {
+            id: createButton
             objectName: "createButton"
-            text: inspectorModel.createTitle.replace("&", "&&")
+            readonly property string title: inspectorModel.createTitle.replace("&", "&&")
+            // A new title: the old one fades out and the new one in, within one eased change, and the
+            // width follows.
+            property real titleChange: 1
+            Component.onCompleted: text = title
+            onTitleChanged: titleFade.restart()
+            onTitleChangeChanged: {
+                contentItem.opacity = Math.abs(1 - 2 * titleChange)
+                if (titleChange >= 0.5)
+                    text = title
+            }
+            StandardFade { id: titleFade; target: createButton; property: "titleChange"; from: 0; to: 1 }
+            width: implicitWidth
+            Behavior on width { StandardFade {} }
             highlighted: true
             enabled: !inspectorModel.isCreateDisabled
             opacity: inspectorModel.isCreateDisabled ? 0.5 : 1

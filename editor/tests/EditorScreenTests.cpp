@@ -211,12 +211,28 @@ TEST_F(EditorScreenTest, FromTheEmptyPaneToALoadedMovieAndItsPublishFields)
     EXPECT_TRUE(item("createButton")->isEnabled());
     save(QStringLiteral("inspector-local"), {"titleField", "createButton"});
 
+    QQuickItem* createLabel = item("createButton")->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(createLabel, nullptr);
     click("publishSwitch");
     EXPECT_TRUE(editor_.shouldPublish());
     EXPECT_TRUE(item("metadataFields")->isVisible());
     EXPECT_FALSE(item("createButton")->isEnabled()) << "no category, no tags";
     // The button's dimming eases in with the switch rather than jumping.
     EXPECT_GT(item("createButton")->opacity(), 0.5);
+    // The old title fades out before the new one fades in.
+    EXPECT_EQ(item("createButton")->property("text").toString(), QStringLiteral("Create"));
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            return createLabel->opacity() < 0.9 &&
+                   item("createButton")->property("text").toString() == QStringLiteral("Create");
+        },
+        hangGuard));
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            return createLabel->opacity() == 1.0 &&
+                   item("createButton")->property("text").toString() == QStringLiteral("Create && Submit");
+        },
+        hangGuard));
     ASSERT_TRUE(processEventsUntil(
         [&] {
             return item("metadataBlock")->property("presence").toReal() == 1.0 &&
@@ -296,7 +312,7 @@ TEST_F(EditorScreenTest, TheAssetViewBeforeAFileUnderADragWhileAnalysingAndWhenA
         SCOPED_TRACE(dark ? "dark" : "light");
         Appearance::shared().forceDark(dark);
         const QString scheme = dark ? QStringLiteral("-dark") : QString();
-        editor_.reset();
+        editor_.removeVideo();
         ASSERT_TRUE(processEventsUntil([&] { return item("dropCard")->isVisible(); }, hangGuard));
 
         // Before any file: no subtitle and no Remove; Trim, Undo and the audio switch are there, disabled.

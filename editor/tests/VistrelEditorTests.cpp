@@ -391,7 +391,7 @@ TEST_F(VistrelEditorTest, TrimTimesAreTheShownMoviesAndAWholeRangeKeepsTheSource
     EXPECT_EQ(*editor_.currentTrimmedAsset(), (MediaAsset{allIntra(), std::nullopt}))
         << "all of it: the file itself";
 
-    editor_.revertTrim();
+    editor_.undoChanges();
     trim(0.5, 1.5);
     trim(0.25, 0.75);
     ASSERT_TRUE(editor_.currentTrimmedAsset()->range.has_value());
@@ -400,7 +400,7 @@ TEST_F(VistrelEditorTest, TrimTimesAreTheShownMoviesAndAWholeRangeKeepsTheSource
     EXPECT_EQ(editor_.editorPlayer()->asset()->range->start, 0.75);
     EXPECT_NEAR(editor_.videoEncoder()->sourceAsset()->duration(), 0.5, 0.05);
 
-    editor_.revertTrim();
+    editor_.undoChanges();
     EXPECT_FALSE(editor_.hasBeenTrimmed());
     EXPECT_FALSE(editor_.currentTrimmedAsset().has_value());
     EXPECT_FALSE(editor_.currentAsset()->range.has_value());
@@ -452,7 +452,7 @@ TEST_F(VistrelEditorTest, AMovieEndingOnAFrameThatIsNoKeyframeIsShownAsAnAligned
         EXPECT_EQ(aligned.rate, c.rate);
 
         trim(0.5, 1.5);
-        editor_.revertTrim();
+        editor_.undoChanges();
         EXPECT_EQ(editor_.currentAsset(), copy);
     }
 }
@@ -623,7 +623,7 @@ TEST_F(VistrelEditorTest, AConfirmedTrimShowsItIsTrimmingUntilItsMovieIsShown)
     // A trim overtaken by a reset still ends.
     seen.clear();
     editor_.applyTrim(MediaTimeRange{0.25, 0.5});
-    editor_.reset();
+    editor_.removeVideo();
     ASSERT_TRUE(processEventsUntil([&] { return !editor_.isTrimming(); }, 180000));
     EXPECT_EQ(seen.size(), 2);
 }
@@ -696,7 +696,7 @@ TEST_F(VistrelEditorTest, ResetEmptiesTheEditorButKeepsTheSettings)
     editor_.setShouldPublish(true);
     editor_.videoEncoder()->setQualityPercentage(70);
     editor_.setDraft(VistrelDraft{.title = QStringLiteral("Dunes"), .tags = QStringLiteral("sand")});
-    editor_.reset();
+    editor_.removeVideo();
     EXPECT_FALSE(editor_.currentAsset().has_value());
     EXPECT_FALSE(editor_.editorPlayer()->hasAsset());
     EXPECT_FALSE(editor_.canBeginTrimming());
@@ -730,7 +730,7 @@ TEST_F(VistrelEditorTest, CreateChecksTheDraftBeforeAnythingElse)
         if (row.loaded && !editor_.currentAsset()) {
             load("h264.mp4");
         } else if (!row.loaded) {
-            editor_.reset();
+            editor_.removeVideo();
         }
         editor_.setShouldPublish(row.publish);
         editor_.setDraft(VistrelDraft{.title = QString::fromLatin1(row.title)});

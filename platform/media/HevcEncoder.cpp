@@ -128,9 +128,9 @@ void HevcEncoder::open(Backend backend, const Settings& settings)
     context_->framerate = settings.frameRate;
     context_->bit_rate = settings.bitRate;
     context_->gop_size = settings.gopSize;
-    context_->color_primaries = AVCOL_PRI_BT709;
-    context_->color_trc = AVCOL_TRC_BT709;
-    context_->colorspace = AVCOL_SPC_BT709;
+    context_->color_primaries = settings.colorPrimaries;
+    context_->color_trc = settings.transferFunction;
+    context_->colorspace = settings.colorMatrix;
     context_->color_range = AVCOL_RANGE_MPEG;
     context_->profile = FF_PROFILE_HEVC_MAIN_10;
     // The encoder picks its own frame threads (the codec context would otherwise ask for one).

@@ -29,6 +29,9 @@ public:
         // A hard cap on the rate over any second; 0: two seconds' worth of the target.
         qint64 peakBitRate = 0;
         int gopSize = 60; // largest distance between key frames
+        AVColorPrimaries colorPrimaries = AVCOL_PRI_BT709;
+        AVColorTransferCharacteristic transferFunction = AVCOL_TRC_BT709;
+        AVColorSpace colorMatrix = AVCOL_SPC_BT709;
         QString preset = QStringLiteral("fast");
     };
 

@@ -418,6 +418,7 @@ TEST(EncodingDriver, AReencodeLogsItsKeyFramesAndFrameCountsAsItGoes)
     EXPECT_EQ(messages("Keyframe at frame "),
               (QStringList{"Keyframe at frame 0 (0s)", "Keyframe at frame 120 (4s)",
                            "Keyframe at frame 240 (8s)"}));
+    EXPECT_EQ(messages("Writing "), QStringList{"Writing 300 frames with TSCL..."});
     EXPECT_EQ(messages("Processing frame "),
               (QStringList{"Processing frame 120/300", "Processing frame 240/300"}));
     EXPECT_EQ(messages("Processed "), QStringList{"Processed 300 frames with TSCL"});

@@ -3,8 +3,11 @@
 #include "LogCapture.h"
 #include "LogNumber.h"
 #include "OutputPlan.h"
+#include "ReencodeJob.h"
 #include "VistrelVideoEncoder.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(VistrelVideoEncoderModel, StartsIdleWithTheInitialDescriptions)
@@ -259,6 +262,43 @@ INSTANTIATE_TEST_SUITE_P(Names, CodecFactor,
                                            FactorCase{"vp09", 0.8}, FactorCase{"av1", 0.8},
                                            FactorCase{"apcn", 0.8}, FactorCase{"", 0.8}));
 
+struct ColorCase {
+    const char* primaries;
+    const char* transfer;
+    const char* matrix;
+    AVColorPrimaries expectedPrimaries;
+    AVColorTransferCharacteristic expectedTransfer;
+    AVColorSpace expectedMatrix;
+};
+
+class ColorProperties : public ::testing::TestWithParam<ColorCase> {};
+
+TEST_P(ColorProperties, MapEachPlanNameOnItsOwnInAnyLetterCase)
+{
+    ReencodeJob::Settings settings;
+    settings.colorPrimaries = QString::fromUtf8(GetParam().primaries);
+    settings.transferFunction = QString::fromUtf8(GetParam().transfer);
+    settings.colorMatrix = QString::fromUtf8(GetParam().matrix);
+    const HevcEncoder::Settings encoder = ReencodeJob::encoderSettings(settings);
+    EXPECT_EQ(encoder.colorPrimaries, GetParam().expectedPrimaries);
+    EXPECT_EQ(encoder.transferFunction, GetParam().expectedTransfer);
+    EXPECT_EQ(encoder.colorMatrix, GetParam().expectedMatrix);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ColorProperties,
+    ::testing::Values(
+        ColorCase{"rec709", "rec709", "rec709", AVCOL_PRI_BT709, AVCOL_TRC_BT709, AVCOL_SPC_BT709},
+        ColorCase{"BT2020", "PQ", "Rec2020", AVCOL_PRI_BT2020, AVCOL_TRC_SMPTE2084, AVCOL_SPC_BT2020_NCL},
+        ColorCase{"rec2020", "SMPTE2084", "bt2020", AVCOL_PRI_BT2020, AVCOL_TRC_SMPTE2084,
+                  AVCOL_SPC_BT2020_NCL},
+        ColorCase{"DisplayP3", "hlg", "rec709", AVCOL_PRI_SMPTE432, AVCOL_TRC_ARIB_STD_B67, AVCOL_SPC_BT709},
+        ColorCase{"p3", "HLG", "p3", AVCOL_PRI_SMPTE432, AVCOL_TRC_ARIB_STD_B67, AVCOL_SPC_BT709},
+        ColorCase{"rec709", "hlg", "rec709", AVCOL_PRI_BT709, AVCOL_TRC_ARIB_STD_B67, AVCOL_SPC_BT709},
+        // A blank or a point matches nothing.
+        ColorCase{"Display P3", "smpte 2084", "BT.2020", AVCOL_PRI_BT709, AVCOL_TRC_BT709, AVCOL_SPC_BT709},
+        ColorCase{"", "", "", AVCOL_PRI_BT709, AVCOL_TRC_BT709, AVCOL_SPC_BT709}));
+
 namespace {
 
 // A decoder configuration record of `size` bytes with the four bytes that the detection reads.
@@ -319,6 +359,20 @@ TEST(VistrelVideoEncoderModel, AShortRecordIsLoggedAsUnreadable)
     EXPECT_TRUE(log.contains("TSCL detection: could not read hvcC box"));
     log.lines.clear();
     EXPECT_FALSE(VistrelVideoEncoder::detectHasTSCL("hev1", QByteArray(21, '\0')));
+    EXPECT_TRUE(log.lines.isEmpty());
+}
+
+TEST(VistrelVideoEncoderModel, TheOutputSizeIsTheFilesOrZero)
+{
+    QTemporaryDir folder;
+    const QString written = folder.filePath("out.mov");
+    QFile file(written);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1234, 'x'));
+    file.close();
+    EXPECT_EQ(VistrelVideoEncoder::fileSize(written), 1234);
+    LogCapture log;
+    EXPECT_EQ(VistrelVideoEncoder::fileSize(folder.filePath("missing.mov")), 0);
     EXPECT_TRUE(log.lines.isEmpty());
 }
 

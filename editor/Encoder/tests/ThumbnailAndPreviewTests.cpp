@@ -1,12 +1,14 @@
 #include "Fixtures.h"
 #include "HeifImageFormat.h"
 #include "MediaError.h"
+#include "PreviewEncoderError.h"
 #include "TaskWaiter.h"
 #include "TemporaryFolderTest.h"
 #include "ThumbnailPreviewEncoder.h"
 #include "VideoThumbnailGenerator.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -228,4 +230,94 @@ TEST_F(PreviewClip, AMovieWithoutVideoFailsBeforeAnyFileIsWritten)
     EXPECT_EQ(encoder.error()->message, "No video track found");
     EXPECT_FALSE(encoder.isEncoding());
     EXPECT_TRUE(QDir(path()).entryList(QDir::Files | QDir::Hidden).filter("none").isEmpty());
+}
+
+TEST_F(PreviewClip, ExportingOnANewEncoderIsMissingItsComponents)
+{
+    ThumbnailPreviewEncoder encoder;
+    QList<EncodingEvent> events;
+    try {
+        TaskWaiter::wait(encoder.exportPreview(
+            QSize(640, 400), false, [&events](const EncodingEvent& event) { events.append(event); }));
+        ADD_FAILURE() << "the export did not fail";
+    } catch (const PreviewEncoderError& error) {
+        EXPECT_EQ(error.localizedDescription(), "Missing required components");
+        EXPECT_EQ(error.code(), -1);
+    }
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_FALSE(encoder.isEncoding());
+    EXPECT_FALSE(encoder.error());
+}
+
+TEST_F(PreviewClip, TheStepsRunByHandMakeTheClipOfTheWindow)
+{
+    // A trimmed movie of 2 to 8 s: a small clip from 3 s runs over its end, so its window is 1 to 6 s,
+    // 3 to 8 s of the file.
+    ThumbnailPreviewEncoder encoder;
+    const MediaAsset trimmed{Fixtures::path("h264-10s.mp4"), MediaTimeRange{2, 6}};
+    const QString out = path("steps.mov");
+    QFile placeholder(out);
+    ASSERT_TRUE(placeholder.open(QIODevice::WriteOnly));
+    placeholder.write("an older clip");
+    placeholder.close();
+
+    encoder.setAsset(trimmed);
+    encoder.setOutputURL(out);
+    const MediaTimeRange window = TaskWaiter::wait(encoder.previewTimeRange(trimmed, 3, false));
+    EXPECT_DOUBLE_EQ(window.start, 1);
+    EXPECT_DOUBLE_EQ(window.duration, 5);
+    const auto [composition, videoComposition] =
+        TaskWaiter::wait(encoder.makePreviewComposition(trimmed, window, false));
+    EXPECT_EQ(composition, (MediaAsset{trimmed.path, MediaTimeRange{3, 5}}));
+    EXPECT_EQ(videoComposition.frameRate.num, 15);
+    EXPECT_EQ(videoComposition.frameRate.den, 1);
+    EXPECT_EQ(videoComposition.renderSize, QSize(640, 360));
+    encoder.setComposition(composition);
+    encoder.setVideoComposition(videoComposition);
+
+    QList<EncodingEvent> events;
+    TaskWaiter::wait(encoder.exportPreview(QSize(640, 400), false,
+                                           [&events](const EncodingEvent& event) { events.append(event); }));
+    ASSERT_FALSE(events.isEmpty());
+    // The export reports progress only, and leaves the pipeline's state alone.
+    for (const EncodingEvent& event : events) {
+        EXPECT_EQ(event.kind, EncodingEvent::Kind::progress);
+    }
+    EXPECT_LT(events.last().progress, 1.0);
+    EXPECT_EQ(encoder.progress(), events.last().progress);
+    EXPECT_FALSE(encoder.isEncoding());
+    const QJsonObject stream = video(out);
+    EXPECT_EQ(stream["width"].toInt(), 640);
+    EXPECT_EQ(stream["height"].toInt(), 400);
+    EXPECT_EQ(stream["avg_frame_rate"].toString(), "15/1");
+    EXPECT_NEAR(stream["duration"].toString().toDouble(), 5.0, 1 / 15.0);
+}
+
+TEST_F(PreviewClip, APortraitMovieGetsAPortraitRenderSize)
+{
+    ThumbnailPreviewEncoder encoder;
+    const MediaAsset movie{Fixtures::path("rotated.mp4"), std::nullopt};
+    const MediaTimeRange window = TaskWaiter::wait(encoder.previewTimeRange(movie, 0, true));
+    const PreviewVideoComposition videoComposition =
+        TaskWaiter::wait(encoder.makePreviewComposition(movie, window, true)).second;
+    EXPECT_EQ(videoComposition.renderSize, QSize(720, 1280));
+    EXPECT_EQ(videoComposition.frameRate.num, 30);
+}
+
+TEST_F(PreviewClip, AMovieWithoutVideoHasNeitherWindowNorComposition)
+{
+    ThumbnailPreviewEncoder encoder;
+    const MediaAsset sound{Fixtures::path("audio-only.m4a"), std::nullopt};
+    for (const bool composition : {false, true}) {
+        try {
+            if (composition) {
+                TaskWaiter::wait(encoder.makePreviewComposition(sound, MediaTimeRange{0, 1}, false));
+            } else {
+                TaskWaiter::wait(encoder.previewTimeRange(sound, 0, false));
+            }
+            ADD_FAILURE() << "no error, composition " << composition;
+        } catch (const PreviewEncoderError& error) {
+            EXPECT_EQ(error.localizedDescription(), "No video track found");
+        }
+    }
 }
