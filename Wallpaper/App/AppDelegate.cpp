@@ -14,6 +14,7 @@
 #include "IdleHeapTrimmer.h"
 #include "PlayerCoordinator.h"
 #include "PlayerManager.h"
+#include "PreferencesError.h"
 #include "SessionMonitor.h"
 #include "SharedSettings.h"
 #include "SnapshotManager.h"
@@ -169,8 +170,15 @@ void AppDelegate::applicationDidFinishLaunching()
     launch_.configureAnalytics();
     AppLogger::info(QStringLiteral("Vistrel Wallpaper ") + bundle_->info().versionDescription() +
                     QStringLiteral(" launched."));
-    suite_.set(SharedSettings::clientInfo(), std::optional<BundleInfo>(bundle_->info()));
-    suite_.set(SharedSettings::error(), std::nullopt);
+    // The main application reads these; a suite that cannot be written (a full disk) must not keep the
+    // wallpapers from playing.
+    try {
+        suite_.set(SharedSettings::clientInfo(), std::optional<BundleInfo>(bundle_->info()));
+        suite_.set(SharedSettings::error(), std::nullopt);
+    } catch (const PreferencesError& error) {
+        AppLogger::error(QStringLiteral("Could not store the client's information: ") +
+                         error.localizedDescription());
+    }
     launch_.trackLaunch();
     launch_.startDaemonCoordinator();
     launch_.createSnapshotManager();

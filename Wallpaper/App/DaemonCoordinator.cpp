@@ -4,6 +4,7 @@
 
 #include "AppLogger.h"
 #include "DaemonManager.h"
+#include "PreferencesError.h"
 #include "SharedSettings.h"
 
 #include <QPointer>
@@ -161,7 +162,7 @@ void DaemonCoordinator::initializeDaemon()
     cancellables_ << manager->subscribeStatus(this, [this](DaemonStatus status) { handleStatus(status); });
 
     const bool connected = manager->status() == DaemonStatus::connected;
-    suite_.set(SharedSettings::daemonConnected(), connected);
+    storeConnected(connected);
     log(QStringLiteral("Set initial daemon connection status to ") + text(connected));
 
     // Like a task started on the main thread: it runs after this call has returned.
@@ -186,11 +187,21 @@ QCoro::Task<> DaemonCoordinator::updateInitialStatus(std::shared_ptr<DaemonManag
     }
 }
 
+void DaemonCoordinator::storeConnected(bool connected)
+{
+    try {
+        suite_.set(SharedSettings::daemonConnected(), connected);
+    } catch (const PreferencesError& error) {
+        AppLogger::error(QStringLiteral("Could not store the daemon connection status: ") +
+                         error.localizedDescription());
+    }
+}
+
 void DaemonCoordinator::handleStatus(DaemonStatus status)
 {
     const bool previous = suite_.get(SharedSettings::daemonConnected());
     const bool connected = status == DaemonStatus::connected;
-    suite_.set(SharedSettings::daemonConnected(), connected);
+    storeConnected(connected);
     log(QStringLiteral("Daemon connected changed from ") + text(previous) + QStringLiteral(" to ") +
         text(connected));
     if (connected) {

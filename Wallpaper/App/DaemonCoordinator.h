@@ -52,6 +52,9 @@ private:
 
     void setupObservers();
     void handleStatus(DaemonStatus status);
+    // Stores "daemonConnected"; a store that cannot be written (a full disk) is logged and leaves the
+    // agent running.
+    void storeConnected(bool connected);
     QCoro::Task<> updateInitialStatus(std::shared_ptr<DaemonManaging> manager);
 
     Preferences& suite_;

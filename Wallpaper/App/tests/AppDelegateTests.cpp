@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 #include "AppLogger.h"
 #include "Bundle.h"
+#include "FileSizeLimit.h"
 #include "SharedSettings.h"
 #include "TemporaryFolderTest.h"
 #include "TerminateClientListener.h"
@@ -130,6 +131,21 @@ TEST_F(AppDelegateTest, LaunchReportsTheClientThenCreatesTheCoordinatorsInOrder)
     EXPECT_EQ(suite_->get(SharedSettings::clientInfo()), expected);
     EXPECT_TRUE(delegate.applicationSupportsSecureRestorableState());
     EXPECT_EQ(delegate.debugWindow(), nullptr);
+}
+
+// On a full disk the client's information cannot be stored: that is logged and the launch goes on.
+TEST_F(AppDelegateTest, ALaunchWhoseReportCannotBeStoredGoesOn)
+{
+    AppDelegate delegate(*suite_, clientBundle(), recordingLaunch());
+    {
+        const FileSizeLimit full(0);
+        EXPECT_NO_THROW(delegate.applicationDidFinishLaunching());
+    }
+    EXPECT_EQ(steps_, (QStringList{"crash reporting", "analytics", "app_launched", "daemon coordinator",
+                                   "snapshot manager", "player manager", "player coordinator", "status item",
+                                   "terminate subscription"}));
+    EXPECT_EQ(count(QStringLiteral("Could not store the client's information")), 1);
+    EXPECT_FALSE(suite_->storedValues().contains(SharedSettings::clientInfo().name));
 }
 
 TEST_F(AppDelegateTest, TerminationRequestsQuitOnlyWhenTheyNameThisProcess)

@@ -2,6 +2,7 @@
 #include "DaemonCoordinator.h"
 #include "DaemonManager.h"
 #include "EventWait.h"
+#include "FileSizeLimit.h"
 #include "IpcServer.h"
 #include "ManualClock.h"
 #include "Preferences.h"
@@ -216,6 +217,30 @@ TEST_F(DaemonCoordinatorTest, ADaemonAwaitingApprovalIsPolledEveryThreeSecondsUn
     EXPECT_TRUE(stored());
     EXPECT_EQ(count("Daemon connected! Stopping status polling."), 1);
     EXPECT_EQ(count("Polled daemon status: connected"), 1) << "the stopped task finishes its step";
+    const int updates = daemon->updates;
+    clock.advance(30000);
+    EXPECT_EQ(daemon->updates, updates);
+}
+
+// On a full disk the status cannot be stored: each failure is logged and the polling goes on to the end.
+TEST_F(DaemonCoordinatorTest, AStatusThatCannotBeStoredIsLoggedAndThePollingGoesOn)
+{
+    daemon->registration = DaemonStatus::requiresApproval;
+    makeCoordinator(QVersionNumber(15));
+    {
+        const FileSizeLimit full(0);
+        EXPECT_NO_THROW(coordinator->start());
+        settle();
+        daemon->registration = DaemonStatus::connected;
+        EXPECT_NO_THROW(clock.advance(3000));
+    }
+    EXPECT_FALSE(stored());
+    EXPECT_EQ(count("Daemon connected! Stopping status polling."), 1);
+    EXPECT_GE(lines.filter(QStringLiteral("<error> "))
+                  .filter(QStringLiteral("Could not store the daemon connection status"))
+                  .size(),
+              2)
+        << lines.join('\n').toStdString();
     const int updates = daemon->updates;
     clock.advance(30000);
     EXPECT_EQ(daemon->updates, updates);
