@@ -444,9 +444,11 @@ SqliteCloudQueryCompiler::Statement SqliteCloudQueryCompiler::pagePart(
         alternatives << QStringLiteral("(") + equalSoFar + QStringLiteral("r.name > ?)");
         out.bindings << equalBindings << after->recordName;
         out.sql += QStringLiteral(" AND (") + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-        // The alternatives imply a bound on a leading system date, which is never NULL; stated on its own it
-        // lets the date's index start at the last row instead of reading every row before it.
-        if (!query.sortDescriptors.isEmpty() && isSystemDateKey(query.sortDescriptors.first().key) &&
+        // The alternatives imply a bound on a leading system date, which is never NULL, or on the value of
+        // the rows that have one; stated on its own it lets the index start at the last row instead of
+        // reading every row before it.
+        if (!query.sortDescriptors.isEmpty() &&
+            (isSystemDateKey(query.sortDescriptors.first().key) || rows == Rows::valued) &&
             !std::holds_alternative<std::monostate>(after->sortValues.first())) {
             out.sql += QStringLiteral(" AND %1 %2 ?")
                            .arg(sortExpressions.first(), query.sortDescriptors.first().ascending

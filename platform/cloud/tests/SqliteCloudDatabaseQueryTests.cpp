@@ -421,22 +421,30 @@ TEST_F(SqliteCloudDatabaseQueryTest, AFieldOrderWalksItsIndexAndKeepsTheRecordsW
                   expected.size());
         EXPECT_EQ(allPages(database, query, c.limit), expected);
 
-        QStringList plans;
-        for (const SqliteCloudQueryCompiler::Statement& part :
-             SqliteCloudQueryCompiler::page(query, std::nullopt, c.limit + 1)) {
-            SqliteStatement explain(connection, QStringLiteral("EXPLAIN QUERY PLAN ") + part.sql);
-            explain.bindAll(part.bindings);
-            QStringList steps;
-            while (explain.step()) {
-                steps << explain.columnText(3);
+        // The first page, and a later one, which starts the index at the last value handed out.
+        const CloudQueryCursorCodec::Position later{{SqliteValue(4.5)}, QStringLiteral("v5")};
+        for (const auto& after : {std::optional<CloudQueryCursorCodec::Position>(), std::optional(later)}) {
+            QStringList plans;
+            for (const SqliteCloudQueryCompiler::Statement& part :
+                 SqliteCloudQueryCompiler::page(query, after, c.limit + 1)) {
+                SqliteStatement explain(connection, QStringLiteral("EXPLAIN QUERY PLAN ") + part.sql);
+                explain.bindAll(part.bindings);
+                QStringList steps;
+                while (explain.step()) {
+                    steps << explain.columnText(3);
+                }
+                plans << steps.join(QStringLiteral("; "));
             }
-            plans << steps.join(QStringLiteral("; "));
+            // After a value, the records without one are still to come descending, and came first ascending.
+            ASSERT_EQ(plans.size(), after && c.ascending ? 1 : 2);
+            const std::string valued = plans[c.ascending && !after ? 1 : 0].toStdString();
+            const std::string walk = "SEARCH s0 USING COVERING INDEX fields_by_sort (key=? AND position=?";
+            EXPECT_THAT(valued, ::testing::StartsWith(walk));
+            if (after) {
+                EXPECT_THAT(valued, ::testing::HasSubstr(c.ascending ? "value>?)" : "value<?)"));
+            }
+            EXPECT_THAT(valued, ::testing::Not(::testing::HasSubstr("TEMP B-TREE FOR ORDER BY")));
         }
-        ASSERT_EQ(plans.size(), 2);
-        const QString& valued = plans[c.ascending ? 1 : 0];
-        EXPECT_THAT(valued.toStdString(),
-                    ::testing::StartsWith("SEARCH s0 USING COVERING INDEX fields_by_sort"));
-        EXPECT_THAT(valued.toStdString(), ::testing::Not(::testing::HasSubstr("TEMP B-TREE FOR ORDER BY")));
     }
 }
 
