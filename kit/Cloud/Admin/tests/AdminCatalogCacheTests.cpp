@@ -8,6 +8,7 @@
 #include "TemporaryFolderTest.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSize>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -52,6 +53,19 @@ TEST_F(AdminCatalogCacheTest, MissingFilesGiveTheStartingValueAndTheFirstSaveMak
     engagement.userSnapshots.insert("profile-_a", {{"v1", "v2"}, {"v2"}});
     engagement.vistrelStats.insert("v2", {1, 1});
     cache_.save(engagement, "engagement-cache.plist");
+    EXPECT_EQ(cache_.load(AdminCatalogCache::EngagementCache{}, "engagement-cache.plist"), engagement);
+}
+
+// Past the general reader's 64 MiB, as the engagement cache of 500,000 users is.
+TEST_F(AdminCatalogCacheTest, AnEngagementCacheLargerThanTheGeneralReadersLimitReadsBack)
+{
+    AdminCatalogCache::EngagementCache engagement;
+    for (int i = 0; i < 66; ++i) {
+        engagement.vistrelStats.insert(QString(1 << 20, QLatin1Char('a' + i % 26)) + QString::number(i),
+                                       {i, 1});
+    }
+    cache_.save(engagement, "engagement-cache.plist");
+    ASSERT_GT(QFileInfo(cache_.directory() + "/engagement-cache.plist").size(), 64 << 20);
     EXPECT_EQ(cache_.load(AdminCatalogCache::EngagementCache{}, "engagement-cache.plist"), engagement);
 }
 
