@@ -70,29 +70,58 @@ public:
 
     // One page in the order of `sortValue` descending, then the name, after the last row handed out; the
     // rows' fields are read too. `condition` and `kept` are SQL over the record `r`: the names of the rows
-    // that `kept` holds for are returned.
+    // that `kept` holds for are returned. By popularity, the scored rows are walked in the score's index,
+    // and the rows without a score, which come last, are read once those have ended.
     QStringList page(const std::string& condition, bool byPopularity, const std::string& kept = "1")
     {
-        const std::string sort = byPopularity ? "s.value" : "r.created";
-        std::string sql =
-            "SELECT r.id, r.name, " + sort + ", " + kept + systemColumns + " FROM records r " +
-            (byPopularity ? "LEFT JOIN fields s ON s.record = r.id AND s.key = 'popularityScore' "
-                            "AND s.position = -1 "
-                          : "") +
-            "WHERE r.type = 'Vistrel' AND r.zone = ?1 AND (" + condition + ")";
-        if (last_) {
-            sql += " AND (" + sort + " < ?2 OR (" + sort + " = ?2 AND r.name > ?3))";
+        QList<qint64> ids;
+        QStringList names;
+        if (!byPopularity) {
+            part("FROM records r WHERE r.type = 'Vistrel' AND r.zone = ?1 AND (" + condition + ")",
+                 "r.created", kept, ids, names);
+        } else {
+            if (!unscored_) {
+                part(
+                    "FROM fields s CROSS JOIN records r ON r.id = s.record AND s.key = 'popularityScore' AND "
+                    "s.position = -1 AND s.value IS NOT NULL WHERE r.type = 'Vistrel' AND r.zone = ?1 AND (" +
+                        condition + ")",
+                    "s.value", kept, ids, names);
+                if (ids.size() < pageSize) {
+                    unscored_ = true;
+                    last_.reset();
+                }
+            }
+            if (unscored_) {
+                part("FROM records r LEFT JOIN fields s ON s.record = r.id AND s.key = 'popularityScore' AND "
+                     "s.position = -1 WHERE r.type = 'Vistrel' AND r.zone = ?1 AND (" +
+                         condition + ") AND s.value IS NULL",
+                     "NULL", kept, ids, names);
+            }
         }
-        sql += " ORDER BY " + sort + " DESC, r.name ASC LIMIT " + std::to_string(pageSize);
+        readFields(ids);
+        ended_ = ids.size() < pageSize;
+        return names;
+    }
+
+    // The rest of the page from the rows `from` gives, in the order of `sort` descending, then the name.
+    void part(const std::string& from, const std::string& sort, const std::string& kept, QList<qint64>& ids,
+              QStringList& names)
+    {
+        std::string sql = "SELECT r.id, r.name, " + sort + ", " + kept + systemColumns + " " + from;
+        if (last_) {
+            sql += sort == "NULL" ? " AND r.name > ?3"
+                                  : " AND (" + sort + " < ?2 OR (" + sort + " = ?2 AND r.name > ?3))";
+        }
+        sql += " ORDER BY " + sort + " DESC, r.name ASC LIMIT " + std::to_string(pageSize - ids.size());
         sqlite3_stmt* statement = prepare(sql.c_str());
         sqlite3_bind_text(statement, 1, "_defaultZone", -1, SQLITE_STATIC);
         if (last_) {
-            sqlite3_bind_int64(statement, 2, last_->first);
+            if (sort != "NULL") {
+                sqlite3_bind_int64(statement, 2, last_->first);
+            }
             const QByteArray name = last_->second.toUtf8();
             sqlite3_bind_text(statement, 3, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         }
-        QList<qint64> ids;
-        QStringList names;
         while (sqlite3_step(statement) == SQLITE_ROW) {
             ids << sqlite3_column_int64(statement, 0);
             const QString name = text(statement, 1);
@@ -103,9 +132,6 @@ public:
             readSystemColumns(statement, 4);
         }
         sqlite3_finalize(statement);
-        readFields(ids);
-        ended_ = ids.size() < pageSize;
-        return names;
     }
 
     // The two-word plan: pages of the first word's matches, up to `queries` of them, until 60 also match
@@ -162,6 +188,7 @@ public:
     {
         last_.reset();
         ended_ = false;
+        unscored_ = false;
         heldBack_.clear();
     }
 
@@ -234,6 +261,7 @@ private:
     sqlite3* db_ = nullptr;
     std::optional<std::pair<qint64, QString>> last_;
     bool ended_ = false;
+    bool unscored_ = false; // past the scored rows of a page by popularity
     QStringList heldBack_;
     qint64 read_ = 0; // a sum of what was read, so that no column goes unread
 };

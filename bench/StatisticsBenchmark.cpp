@@ -45,13 +45,13 @@ public:
     double writing = 0;
     qsizetype read = 0;
 
-    QCoro::Task<QList<CloudRecord>> fetchUserProfiles(const std::optional<QDateTime>& modifiedAfter,
-                                                      const Progress& onProgress) override
+    QCoro::Task<Profiles> fetchUserProfiles(const std::optional<QDateTime>& modifiedAfter,
+                                            const Progress& onProgress) override
     {
         QElapsedTimer timer;
         timer.start();
         auto fetching = PopularityCalculator::fetchUserProfiles(modifiedAfter, onProgress);
-        const QList<CloudRecord> profiles = co_await fetching;
+        const Profiles profiles = co_await fetching;
         reading += seconds(timer);
         read += profiles.size();
         co_return profiles;

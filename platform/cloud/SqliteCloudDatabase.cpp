@@ -68,6 +68,7 @@ CREATE TABLE IF NOT EXISTS fields (
     extra,
     PRIMARY KEY (record, key, position)) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS fields_by_value ON fields (key, value, kind);
+CREATE INDEX IF NOT EXISTS fields_by_sort ON fields (key, position, value);
 CREATE TABLE IF NOT EXISTS field_read_rules (
     type TEXT PRIMARY KEY,
     gate TEXT NOT NULL,
@@ -915,7 +916,8 @@ struct SqliteCloudDatabase::Impl {
     // bound, else -1. Where an index holds the records in the query's order, walking it costs about
     // limit × records / matches rows against the term's matches plus their sort, so a common term is not
     // read first.
-    qint32 drivingTerm(const CloudQuery& query, const QList<SqliteCloudQueryCompiler::Term>& terms, int limit)
+    qint32 drivingTerm(const CloudQuery& query, const QList<SqliteCloudQueryCompiler::Term>& terms, int limit,
+                       const std::optional<SqliteCloudQueryCompiler::ReadRestriction>& restriction)
     {
         // Read inside the transaction, after its first read: a commit here or elsewhere changes it.
         unsigned int dataVersion = 0;
@@ -924,7 +926,7 @@ struct SqliteCloudDatabase::Impl {
             weights = Weights();
             weights.dataVersion = dataVersion;
         }
-        const bool ordered = SqliteCloudQueryCompiler::hasIndexedOrder(query);
+        const bool ordered = SqliteCloudQueryCompiler::hasIndexedOrder(query, restriction);
         // The largest row ID bounds the records of the type at no cost.
         qint64 largestId = 0;
         qint64 bound = 20000;
@@ -1005,40 +1007,48 @@ struct SqliteCloudDatabase::Impl {
             const TransactionRules rules(*this);
             // The first page weighs the terms; the later ones keep its choice.
             const QList<SqliteCloudQueryCompiler::Term> terms = SqliteCloudQueryCompiler::drivingTerms(query);
-            const qint32 driver = after && after->drivingTerm < terms.size() ? std::max(after->drivingTerm, -1)
-                                                                             : drivingTerm(query, terms, limit + 1);
-            const SqliteCloudQueryCompiler::Statement sql = SqliteCloudQueryCompiler::page(
+            const std::optional<SqliteCloudQueryCompiler::ReadRestriction> reader =
+                restriction(query.recordType);
+            const qint32 driver = after && after->drivingTerm < terms.size()
+                                      ? std::max(after->drivingTerm, -1)
+                                      : drivingTerm(query, terms, limit + 1, reader);
+            const QList<SqliteCloudQueryCompiler::Statement> parts = SqliteCloudQueryCompiler::page(
                 query, after, limit + 1,
                 driver >= 0 ? std::optional<SqliteCloudQueryCompiler::Term>(terms[driver]) : std::nullopt,
-                restriction(query.recordType));
-            SqliteStatement select(*connection, sql.sql);
-            select.bindAll(sql.bindings);
+                reader);
             SharedTexts& texts = sharedTexts;
             stored.reserve(limit);
             // The sort values of the row before, for the cursor once a row past the limit comes.
             QList<SqliteValue> lastSortValues;
-            while (select.step()) {
-                if (stored.size() == limit) {
-                    CloudQueryCursorCodec::Position last;
-                    last.sortValues = lastSortValues;
-                    last.recordName = stored.constLast().name;
-                    last.drivingTerm = driver;
-                    page.cursor = cursors->encode(query, last);
+            for (const SqliteCloudQueryCompiler::Statement& part : parts) {
+                if (page.cursor) {
                     break;
                 }
-                StoredRecord& one = stored.emplaceBack();
-                one.id = select.columnInt(SqliteCloudQueryCompiler::id);
-                one.zone = CloudRecordID::defaultZoneName();
-                one.name = select.columnText(SqliteCloudQueryCompiler::name);
-                one.type = texts.text(select.columnUtf8(SqliteCloudQueryCompiler::type));
-                one.created = select.columnInt(SqliteCloudQueryCompiler::created);
-                one.modified = select.columnInt(SqliteCloudQueryCompiler::modified);
-                one.changeTag = select.columnText(SqliteCloudQueryCompiler::changeTag);
-                one.creator = texts.text(select.columnUtf8(SqliteCloudQueryCompiler::creator));
-                one.modifier = texts.text(select.columnUtf8(SqliteCloudQueryCompiler::modifier));
-                lastSortValues.clear();
-                for (qsizetype i = 0; i < query.sortDescriptors.size(); ++i) {
-                    lastSortValues << select.column(int(SqliteCloudQueryCompiler::firstSortValue + i));
+                SqliteStatement select(*connection, part.sql);
+                select.bindAll(part.bindings);
+                while (select.step()) {
+                    if (stored.size() == limit) {
+                        CloudQueryCursorCodec::Position last;
+                        last.sortValues = lastSortValues;
+                        last.recordName = stored.constLast().name;
+                        last.drivingTerm = driver;
+                        page.cursor = cursors->encode(query, last);
+                        break;
+                    }
+                    StoredRecord& one = stored.emplaceBack();
+                    one.id = select.columnInt(SqliteCloudQueryCompiler::id);
+                    one.zone = CloudRecordID::defaultZoneName();
+                    one.name = select.columnText(SqliteCloudQueryCompiler::name);
+                    one.type = texts.text(select.columnUtf8(SqliteCloudQueryCompiler::type));
+                    one.created = select.columnInt(SqliteCloudQueryCompiler::created);
+                    one.modified = select.columnInt(SqliteCloudQueryCompiler::modified);
+                    one.changeTag = select.columnText(SqliteCloudQueryCompiler::changeTag);
+                    one.creator = texts.text(select.columnUtf8(SqliteCloudQueryCompiler::creator));
+                    one.modifier = texts.text(select.columnUtf8(SqliteCloudQueryCompiler::modifier));
+                    lastSortValues.clear();
+                    for (qsizetype i = 0; i < query.sortDescriptors.size(); ++i) {
+                        lastSortValues << select.column(int(SqliteCloudQueryCompiler::firstSortValue + i));
+                    }
                 }
             }
             page.matchResults = load(stored, desiredKeys);

@@ -264,9 +264,11 @@ QList<SqliteCloudQueryCompiler::Term> SqliteCloudQueryCompiler::drivingTerms(con
     return terms;
 }
 
-bool SqliteCloudQueryCompiler::hasIndexedOrder(const CloudQuery& query)
+bool SqliteCloudQueryCompiler::hasIndexedOrder(const CloudQuery& query,
+                                               const std::optional<ReadRestriction>& restriction)
 {
-    return query.sortDescriptors.isEmpty() || isSystemDateKey(query.sortDescriptors.first().key);
+    return query.sortDescriptors.isEmpty() || isSystemDateKey(query.sortDescriptors.first().key) ||
+           !restriction || !restriction->rule.withholds(query.sortDescriptors.first().key);
 }
 
 void SqliteCloudQueryCompiler::appendPredicate(const CloudPredicate& predicate, Statement& out,
@@ -331,15 +333,47 @@ void SqliteCloudQueryCompiler::appendPredicate(const CloudPredicate& predicate, 
     out.sql += QLatin1Char(')');
 }
 
-SqliteCloudQueryCompiler::Statement
-SqliteCloudQueryCompiler::page(const CloudQuery& query,
-                               const std::optional<CloudQueryCursorCodec::Position>& after, int limit,
-                               const std::optional<Term>& driver,
-                               const std::optional<ReadRestriction>& restriction)
+QList<SqliteCloudQueryCompiler::Statement> SqliteCloudQueryCompiler::page(
+    const CloudQuery& query, const std::optional<CloudQueryCursorCodec::Position>& after, int limit,
+    const std::optional<Term>& driver, const std::optional<ReadRestriction>& restriction)
+{
+    // A first order on a field, through a LEFT JOIN, makes SQLite read and sort every record of the type
+    // for each page. The records with a value are walked in the sort index instead, which stops at the
+    // limit; those without one come before them ascending and after them descending, as SQLite sorts NULL.
+    if (driver || query.sortDescriptors.isEmpty() || isSystemDateKey(query.sortDescriptors.first().key) ||
+        (restriction && restriction->rule.withholds(query.sortDescriptors.first().key))) {
+        return {pagePart(query, after, limit, driver, restriction, Rows::all)};
+    }
+    const bool ascending = query.sortDescriptors.first().ascending;
+    // A cursor past the part that comes first leaves that part out.
+    const bool afterMissing = after && std::holds_alternative<std::monostate>(after->sortValues.first());
+    QList<Statement> parts;
+    if (ascending) {
+        if (!after || afterMissing) {
+            parts << pagePart(query, after, limit, driver, restriction, Rows::missing);
+        }
+        parts << pagePart(query, after, limit, driver, restriction, Rows::valued);
+    } else {
+        if (!afterMissing) {
+            parts << pagePart(query, after, limit, driver, restriction, Rows::valued);
+        }
+        parts << pagePart(query, after, limit, driver, restriction, Rows::missing);
+    }
+    return parts;
+}
+
+SqliteCloudQueryCompiler::Statement SqliteCloudQueryCompiler::pagePart(
+    const CloudQuery& query, const std::optional<CloudQueryCursorCodec::Position>& after, int limit,
+    const std::optional<Term>& driver, const std::optional<ReadRestriction>& restriction, Rows rows)
 {
     Statement out;
     QString from = QStringLiteral(" FROM records r");
-    if (driver) {
+    if (rows == Rows::valued) {
+        // CROSS JOIN keeps SQLite on the sort index, which it cannot weigh without statistics.
+        from = QStringLiteral(" FROM fields s0 CROSS JOIN records r ON r.id = s0.record AND s0.key = ? AND "
+                              "s0.position = -1 AND s0.value IS NOT NULL");
+        out.bindings << query.sortDescriptors.first().key;
+    } else if (driver) {
         // CROSS JOIN keeps SQLite from reordering: the selective term is read first.
         from = QStringLiteral(" FROM (SELECT %1f.record AS id FROM fields f WHERE %2) d CROSS JOIN records r "
                               "ON r.id = d.id")
@@ -352,6 +386,8 @@ SqliteCloudQueryCompiler::page(const CloudQuery& query,
         const QString& key = query.sortDescriptors[i].key;
         if (isSystemDateKey(key)) {
             sortExpressions << systemColumn(key);
+        } else if (i == 0 && rows == Rows::valued) {
+            sortExpressions << QStringLiteral("s0.value");
         } else {
             joins += QStringLiteral(
                          " LEFT JOIN fields s%1 ON s%1.record = r.id AND s%1.key = ? AND s%1.position = -1")
@@ -375,6 +411,9 @@ SqliteCloudQueryCompiler::page(const CloudQuery& query,
     out.bindings << query.recordType << CloudRecordID::defaultZoneName();
     appendPredicate(query.predicate, out, restriction);
     out.sql += QLatin1Char(')');
+    if (rows == Rows::missing) {
+        out.sql += QStringLiteral(" AND s0.value IS NULL");
+    }
 
     if (after) {
         // Keyset paging: rows strictly after the last one handed out, in the same order. SQLite sorts NULL
@@ -405,9 +444,11 @@ SqliteCloudQueryCompiler::page(const CloudQuery& query,
         alternatives << QStringLiteral("(") + equalSoFar + QStringLiteral("r.name > ?)");
         out.bindings << equalBindings << after->recordName;
         out.sql += QStringLiteral(" AND (") + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-        // The alternatives imply a bound on a leading system date, which is never NULL; stated on its own it
-        // lets the date's index start at the last row instead of reading every row before it.
-        if (!query.sortDescriptors.isEmpty() && isSystemDateKey(query.sortDescriptors.first().key) &&
+        // The alternatives imply a bound on a leading system date, which is never NULL, or on the value of
+        // the rows that have one; stated on its own it lets the index start at the last row instead of
+        // reading every row before it.
+        if (!query.sortDescriptors.isEmpty() &&
+            (isSystemDateKey(query.sortDescriptors.first().key) || rows == Rows::valued) &&
             !std::holds_alternative<std::monostate>(after->sortValues.first())) {
             out.sql += QStringLiteral(" AND %1 %2 ?")
                            .arg(sortExpressions.first(), query.sortDescriptors.first().ascending

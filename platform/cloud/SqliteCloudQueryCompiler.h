@@ -47,17 +47,29 @@ public:
     // The terms of the query's top-level conjunction that could be read first through the value index;
     // the caller picks the most selective one (SQLite keeps no statistics of values).
     static QList<Term> drivingTerms(const CloudQuery& query);
-    // True where an index of `records` gives the query's first order: a system date or, unsorted, the name.
-    static bool hasIndexedOrder(const CloudQuery& query);
+    // True where an index gives the query's first order: a system date or, unsorted, the name in `records`;
+    // a field the reader may read in the sort index of `fields`.
+    static bool hasIndexedOrder(const CloudQuery& query, const std::optional<ReadRestriction>& restriction);
 
     // At most `limit` records of the default zone after `after`, in the query's order with the record name
-    // as the last tie-break; starting from the records of `driver` when given.
-    static Statement page(const CloudQuery& query,
-                          const std::optional<CloudQueryCursorCodec::Position>& after, int limit,
-                          const std::optional<Term>& driver = std::nullopt,
-                          const std::optional<ReadRestriction>& restriction = std::nullopt);
+    // as the last tie-break; starting from the records of `driver` when given. The page is the rows of the
+    // statements in turn, each read only once the ones before it have ended.
+    static QList<Statement> page(const CloudQuery& query,
+                                 const std::optional<CloudQueryCursorCodec::Position>& after, int limit,
+                                 const std::optional<Term>& driver = std::nullopt,
+                                 const std::optional<ReadRestriction>& restriction = std::nullopt);
 
 private:
+    // The records a statement of a page reads, by the value of the first sort field.
+    enum class Rows {
+        all,
+        valued,  // with a value, walked in the order of the sort index
+        missing, // without one, which sort before every value ascending and after every value descending
+    };
+    static Statement pagePart(const CloudQuery& query,
+                              const std::optional<CloudQueryCursorCodec::Position>& after, int limit,
+                              const std::optional<Term>& driver,
+                              const std::optional<ReadRestriction>& restriction, Rows rows);
     // How the `fields` rows of a term are reached.
     enum class Lookup {
         byValue,  // the value index, for a driving term

@@ -164,9 +164,24 @@ template <typename Node> AdminCatalogCache::KeywordCache keywordCache(const Node
     return cache;
 }
 
+const QString engagementCachePath = QStringLiteral("EngagementCache");
+
+template <typename Node> QHash<QString, AdminCatalogCache::EngagementStats> engagementCounts(const Node& map)
+{
+    requireDictionary(map, engagementCachePath);
+    return entries<AdminCatalogCache::EngagementStats>(
+        required(map, QStringLiteral("vistrelStats"), engagementCachePath),
+        engagementCachePath + QStringLiteral(".vistrelStats"),
+        [](const Node& entry, const QString& entryPath) {
+            return AdminCatalogCache::EngagementStats{
+                integer(required(entry, QStringLiteral("libraryCount"), entryPath), entryPath),
+                integer(required(entry, QStringLiteral("favoritesCount"), entryPath), entryPath)};
+        });
+}
+
 template <typename Node> AdminCatalogCache::EngagementCache engagementCache(const Node& map)
 {
-    const QString path = QStringLiteral("EngagementCache");
+    const QString& path = engagementCachePath;
     requireDictionary(map, path);
     AdminCatalogCache::EngagementCache cache;
     cache.schemaVersion = integer(required(map, QStringLiteral("schemaVersion"), path), path);
@@ -177,13 +192,7 @@ template <typename Node> AdminCatalogCache::EngagementCache engagementCache(cons
                 strings(required(entry, QStringLiteral("libraryIds"), entryPath), entryPath),
                 strings(required(entry, QStringLiteral("favoriteIds"), entryPath), entryPath)};
         });
-    cache.vistrelStats = entries<AdminCatalogCache::EngagementStats>(
-        required(map, QStringLiteral("vistrelStats"), path), path + QStringLiteral(".vistrelStats"),
-        [](const Node& entry, const QString& entryPath) {
-            return AdminCatalogCache::EngagementStats{
-                integer(required(entry, QStringLiteral("libraryCount"), entryPath), entryPath),
-                integer(required(entry, QStringLiteral("favoritesCount"), entryPath), entryPath)};
-        });
+    cache.vistrelStats = engagementCounts(map);
     return cache;
 }
 
@@ -318,6 +327,18 @@ AdminCatalogCache::EngagementCache
 AdminCatalogCache::EngagementCache::fromBinaryPropertyList(const BinaryPropertyListReader::Node& root)
 {
     return engagementCache(root);
+}
+
+AdminCatalogCache::EngagementCounts
+AdminCatalogCache::EngagementCounts::fromPropertyList(const QVariant& value)
+{
+    return {engagementCounts(VariantNode(value))};
+}
+
+AdminCatalogCache::EngagementCounts
+AdminCatalogCache::EngagementCounts::fromBinaryPropertyList(const BinaryPropertyListReader::Node& root)
+{
+    return {engagementCounts(root)};
 }
 
 AdminCatalogCache::Lock::~Lock()

@@ -70,6 +70,14 @@ public:
         static EngagementCache fromBinaryPropertyList(const BinaryPropertyListReader::Node& root);
         bool operator==(const EngagementCache&) const = default;
     };
+    // The counts of an engagement cache alone, for a reader that needs no user's snapshot: the snapshots of
+    // 500,000 users name twenty million vistrels.
+    struct EngagementCounts {
+        QHash<QString, EngagementStats> vistrelStats;
+
+        static EngagementCounts fromPropertyList(const QVariant& value);
+        static EngagementCounts fromBinaryPropertyList(const BinaryPropertyListReader::Node& root);
+    };
 
     // The jobs that keep state here; each runs once at a time.
     enum class Job { engagementAggregation, searchIndexRebuild, keywordRebuild };

@@ -11,7 +11,9 @@ namespace {
 
 constexpr qsizetype headerSize = 8;
 constexpr qsizetype trailerSize = 32;
-constexpr qsizetype largestFile = 64 * 1024 * 1024; // as PropertyList::fromData
+// The engagement cache of 500,000 users is about 160 MiB: the general reader's 64 MiB would refuse what the
+// writer makes for it, and every run would start over from nothing.
+constexpr qsizetype largestFile = qsizetype(1) << 30;
 
 [[noreturn]] void malformed()
 {

@@ -46,6 +46,28 @@ qint64 score(const AdminCatalogCache::EngagementStats& stats)
     return stats.libraryCount + 2 * stats.favoritesCount;
 }
 
+// The names as the strings of `pool`, which holds each name of a read once: the snapshots of every
+// profile then share one string per vistrel.
+QStringList pooled(QStringList names, QSet<QString>& pool)
+{
+    for (QString& name : names) {
+        auto found = pool.find(name);
+        if (found == pool.end()) {
+            found = pool.insert(name);
+        }
+        name = *found;
+    }
+    return names;
+}
+
+PopularityCalculator::ProfileEngagement engagement(const CloudRecord& record, QSet<QString>& pool)
+{
+    return {record.recordID().recordName,
+            record.modificationDate(),
+            {pooled(PopularityCalculator::referencedRecordNames(record, libraryKey), pool),
+             pooled(PopularityCalculator::referencedRecordNames(record, favoritesKey), pool)}};
+}
+
 } // namespace
 
 PopularityCalculator::PopularityCalculator(CloudKitManager& manager, AdminCatalogCache& cache,
@@ -69,8 +91,18 @@ QStringList PopularityCalculator::referencedRecordNames(const CloudRecord& recor
     return names;
 }
 
-QDateTime PopularityCalculator::watermark(const QList<CloudRecord>& profiles,
-                                          const QDateTime& readStart) const
+PopularityCalculator::Profiles PopularityCalculator::engagementOf(const QList<CloudRecord>& records)
+{
+    QSet<QString> pool;
+    Profiles profiles;
+    profiles.reserve(records.size());
+    for (const CloudRecord& record : records) {
+        profiles.append(engagement(record, pool));
+    }
+    return profiles;
+}
+
+QDateTime PopularityCalculator::watermark(const Profiles& profiles, const QDateTime& readStart) const
 {
     // A profile changed while a long read went on may have been read before its change: read it again.
     const std::optional<QDateTime> latest = latestModificationDate(profiles);
@@ -101,7 +133,7 @@ QCoro::Task<ScoreWriteCounts> PopularityCalculator::updatePopularityScores(const
                 report(QStringLiteral("Fetching changed user profiles..."));
                 const QDateTime readStart = clock_.now();
                 auto reading = fetchUserProfiles(start, report);
-                const QList<CloudRecord> changed = co_await reading;
+                const Profiles changed = co_await reading;
                 StandardOutput::print(QStringLiteral("📊 Found %1 changed user profiles").arg(changed.size()));
                 report(QStringLiteral("Found %1 changed user profiles").arg(changed.size()));
                 // Taken over whole: a full rebuild after a failure reads the cache again.
@@ -153,13 +185,13 @@ PopularityCalculator::runFullRebuild(const Progress& onProgress)
     const Progress report = onProgress;
     const QDateTime readStart = clock_.now();
     auto reading = fetchUserProfiles(std::nullopt, report);
-    const QList<CloudRecord> profiles = co_await reading;
+    const Profiles profiles = co_await reading;
     auto rebuilding = rebuildEngagementAggregation(profiles, report);
     const ScoreWriteCounts counts = co_await rebuilding;
     co_return std::pair<ScoreWriteCounts, QDateTime>(counts, watermark(profiles, readStart));
 }
 
-QCoro::Task<QList<CloudRecord>>
+QCoro::Task<PopularityCalculator::Profiles>
 PopularityCalculator::fetchUserProfiles(const std::optional<QDateTime>& modifiedAfter,
                                         const Progress& onProgress)
 {
@@ -174,15 +206,20 @@ PopularityCalculator::fetchUserProfiles(const std::optional<QDateTime>& modified
     } else {
         query.sortDescriptors = {CloudSortDescriptor{QStringLiteral("creationDate"), true}};
     }
-    QList<CloudRecord> records;
+    // Each page is read into the profiles' engagement and let go: the records of every profile at
+    // once would take gigabytes.
+    Profiles profiles;
+    QSet<QString> pool;
     std::optional<CloudQueryCursor> cursor;
     for (int batch = 1;; ++batch) {
         report(QStringLiteral("Fetching user profiles (batch %1)...").arg(batch));
         auto fetching = fetchUsersBatch(cursor, query);
         const UserProfilePage page = co_await fetching;
-        records += page.records;
+        for (const CloudRecord& record : page.records) {
+            profiles.append(engagement(record, pool));
+        }
         if (!page.cursor) {
-            co_return records;
+            co_return profiles;
         }
         cursor = page.cursor;
     }
@@ -242,11 +279,10 @@ PopularityCalculator::fetchUsersBatch(const std::optional<CloudQueryCursor>& cur
     }
 }
 
-QCoro::Task<ScoreWriteCounts>
-PopularityCalculator::rebuildEngagementAggregation(const QList<CloudRecord>& profiles,
-                                                   const Progress& onProgress)
+QCoro::Task<ScoreWriteCounts> PopularityCalculator::rebuildEngagementAggregation(const Profiles& profiles,
+                                                                                 const Progress& onProgress)
 {
-    const QList<CloudRecord> records = profiles;
+    const Profiles records = profiles;
     const Progress report = onProgress;
     const qsizetype n = records.size();
     StandardOutput::print(QStringLiteral("📊 Rebuilding engagement aggregation from %1 profiles").arg(n));
@@ -255,9 +291,8 @@ PopularityCalculator::rebuildEngagementAggregation(const QList<CloudRecord>& pro
     qint64 libraryTotal = 0;
     qint64 favoritesTotal = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const CloudRecord& profile = records[i];
-        AdminCatalogCache::UserEngagementSnapshot snapshot{referencedRecordNames(profile, libraryKey),
-                                                           referencedRecordNames(profile, favoritesKey)};
+        const ProfileEngagement& profile = records[i];
+        const AdminCatalogCache::UserEngagementSnapshot& snapshot = profile.snapshot;
         libraryTotal += snapshot.libraryIds.size();
         favoritesTotal += snapshot.favoriteIds.size();
         for (const QString& id : std::as_const(snapshot.libraryIds)) {
@@ -266,7 +301,7 @@ PopularityCalculator::rebuildEngagementAggregation(const QList<CloudRecord>& pro
         for (const QString& id : std::as_const(snapshot.favoriteIds)) {
             ++rebuilt.vistrelStats[id].favoritesCount;
         }
-        rebuilt.userSnapshots.insert(profile.recordID().recordName, std::move(snapshot));
+        rebuilt.userSnapshots.insert(profile.recordName, snapshot);
         if ((i + 1) % 100 == 0) {
             report(QStringLiteral("Processed %1/%2 user profiles...").arg(i + 1).arg(n));
         }
@@ -293,12 +328,10 @@ PopularityCalculator::rebuildEngagementAggregation(const QList<CloudRecord>& pro
     co_return co_await saving;
 }
 
-QCoro::Task<ScoreWriteCounts>
-PopularityCalculator::applyIncrementalEngagementUpdate(const QList<CloudRecord>& profiles,
-                                                       AdminCatalogCache::EngagementCache cache,
-                                                       const Progress& onProgress)
+QCoro::Task<ScoreWriteCounts> PopularityCalculator::applyIncrementalEngagementUpdate(
+    const Profiles& profiles, AdminCatalogCache::EngagementCache cache, const Progress& onProgress)
 {
-    const QList<CloudRecord> records = profiles;
+    const Profiles records = profiles;
     const Progress report = onProgress;
     // Changed in place: a copy of every user's snapshot would be made at the first change.
     AdminCatalogCache::EngagementCache updated = std::move(cache);
@@ -309,11 +342,11 @@ PopularityCalculator::applyIncrementalEngagementUpdate(const QList<CloudRecord>&
     }
     QSet<QString> touched;
     for (qsizetype i = 0; i < n; ++i) {
-        const CloudRecord& profile = records[i];
-        const QString name = profile.recordID().recordName;
+        const ProfileEngagement& profile = records[i];
+        const QString& name = profile.recordName;
         const AdminCatalogCache::UserEngagementSnapshot old = updated.userSnapshots.value(name);
-        const QStringList newLibrary = referencedRecordNames(profile, libraryKey);
-        const QStringList newFavorites = referencedRecordNames(profile, favoritesKey);
+        const QStringList& newLibrary = profile.snapshot.libraryIds;
+        const QStringList& newFavorites = profile.snapshot.favoriteIds;
         const QSet<QString> oldLibrarySet = asSet(old.libraryIds);
         const QSet<QString> oldFavoritesSet = asSet(old.favoriteIds);
         const QSet<QString> newLibrarySet = asSet(newLibrary);
@@ -390,11 +423,11 @@ QCoro::Task<ScoreWriteCounts> PopularityCalculator::saveScoresAndCache(
     co_return counts;
 }
 
-std::optional<QDateTime> PopularityCalculator::latestModificationDate(const QList<CloudRecord>& records) const
+std::optional<QDateTime> PopularityCalculator::latestModificationDate(const Profiles& profiles) const
 {
     std::optional<QDateTime> latest;
-    for (const CloudRecord& record : records) {
-        const std::optional<QDateTime> date = record.modificationDate();
+    for (const ProfileEngagement& profile : profiles) {
+        const std::optional<QDateTime>& date = profile.modificationDate;
         if (date && (!latest || *date > *latest)) {
             latest = date;
         }

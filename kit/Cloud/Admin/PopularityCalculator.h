@@ -23,6 +23,14 @@ public:
         QList<CloudRecord> records;
         std::optional<CloudQueryCursor> cursor;
     };
+    // A profile as the aggregation reads it: the records of a read are let go page by page, and each
+    // vistrel name is one string shared by every profile that names it.
+    struct ProfileEngagement {
+        QString recordName;
+        std::optional<QDateTime> modificationDate;
+        AdminCatalogCache::UserEngagementSnapshot snapshot;
+    };
+    using Profiles = QList<ProfileEngagement>;
     struct PeriodIdentifierPage {
         QStringList identifiers;
         std::optional<CloudQueryCursor> cursor;
@@ -48,16 +56,16 @@ public:
 
     // The run; returns what the score writer did. Holds the cache's lock from load to save.
     virtual QCoro::Task<ScoreWriteCounts> updatePopularityScores(const Progress& onProgress);
-    virtual QCoro::Task<QList<CloudRecord>> fetchUserProfiles(const std::optional<QDateTime>& modifiedAfter,
-                                                              const Progress& onProgress);
+    virtual QCoro::Task<Profiles> fetchUserProfiles(const std::optional<QDateTime>& modifiedAfter,
+                                                    const Progress& onProgress);
     virtual QCoro::Task<UserProfilePage> fetchUsersBatch(const std::optional<CloudQueryCursor>& cursor,
                                                          const CloudQuery& query);
-    virtual QCoro::Task<ScoreWriteCounts> rebuildEngagementAggregation(const QList<CloudRecord>& profiles,
+    virtual QCoro::Task<ScoreWriteCounts> rebuildEngagementAggregation(const Profiles& profiles,
                                                                        const Progress& onProgress);
     virtual QCoro::Task<ScoreWriteCounts>
-    applyIncrementalEngagementUpdate(const QList<CloudRecord>& profiles, AdminCatalogCache::EngagementCache cache,
+    applyIncrementalEngagementUpdate(const Profiles& profiles, AdminCatalogCache::EngagementCache cache,
                                      const Progress& onProgress);
-    virtual std::optional<QDateTime> latestModificationDate(const QList<CloudRecord>& records) const;
+    virtual std::optional<QDateTime> latestModificationDate(const Profiles& profiles) const;
     virtual QCoro::Task<ScoreWriteCounts> updateVistrelScores(const Scores& scores,
                                                               const Progress& onProgress);
     virtual QCoro::Task<ScoreWriteCounts> updateVistrelScoreBatch(const QStringList& vistrelIds,
@@ -72,6 +80,8 @@ public:
 
     // The vistrel IDs referenced under `key` ("library" or "favorites"), each once, sorted.
     static QStringList referencedRecordNames(const CloudRecord& record, const QString& key);
+    // The records as the aggregation reads them, in their order.
+    static Profiles engagementOf(const QList<CloudRecord>& records);
 
 private:
     // The full read and rebuild; the watermark is the latest date read, never after the read's start.
@@ -80,7 +90,7 @@ private:
     QCoro::Task<ScoreWriteCounts> saveScoresAndCache(const Scores& scores,
                                                      const AdminCatalogCache::EngagementCache& cache,
                                                      const Progress& onProgress);
-    QDateTime watermark(const QList<CloudRecord>& profiles, const QDateTime& readStart) const;
+    QDateTime watermark(const Profiles& profiles, const QDateTime& readStart) const;
 
     CloudKitManager& manager_;
     AdminCatalogCache& cache_;

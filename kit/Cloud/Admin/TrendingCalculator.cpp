@@ -340,8 +340,8 @@ std::optional<VistrelStatsMap> TrendingCalculator::loadAggregatedEngagementStats
     if (!state.lastUserProfileProcessedAt) {
         return std::nullopt;
     }
-    const AdminCatalogCache::EngagementCache engagementCache =
-        cache_.load(AdminCatalogCache::EngagementCache{}, AdminCatalogCache::engagementCacheFile());
+    const AdminCatalogCache::EngagementCounts engagementCache =
+        cache_.load(AdminCatalogCache::EngagementCounts{}, AdminCatalogCache::engagementCacheFile());
     if (engagementCache.vistrelStats.isEmpty()) {
         return std::nullopt;
     }

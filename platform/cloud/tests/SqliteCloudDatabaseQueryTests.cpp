@@ -1,5 +1,8 @@
 #include "CloudQuery.h"
 #include "SqliteCloudDatabase.h"
+#include "SqliteCloudQueryCompiler.h"
+#include "SqliteConnection.h"
+#include "SqliteStatement.h"
 #include "TemporaryFolderTest.h"
 
 #include <QRandomGenerator>
@@ -377,6 +380,71 @@ TEST_F(SqliteCloudDatabaseQueryTest, EveryPredicateFormAndSortMatchesABruteForce
         const CloudQuery query{vistrel, c.predicate, c.sorts};
         const QStringList expected = expectedNames(records, query);
         EXPECT_EQ(allPages(database, query, 37), expected);
+    }
+}
+
+// A page in the order of a field walks the field's sort index and stops at its limit, instead of reading
+// and sorting every record of the type; the records without the field still come, first ascending and
+// last descending, across page boundaries.
+TEST_F(SqliteCloudDatabaseQueryTest, AFieldOrderWalksItsIndexAndKeepsTheRecordsWithoutTheField)
+{
+    store(makeRecords(400, 5));
+    const QList<CloudRecord> records = storedRecords();
+    const QString score = QStringLiteral("popularityScore");
+    const CloudPredicate browse = CloudPredicate::all(
+        {CloudPredicate::in(QStringLiteral("categoryIdentifier"), QList<QString>{QStringLiteral("sci-fi")}),
+         CloudPredicate::in(QStringLiteral("colors"), QList<QString>{QStringLiteral("teal")})});
+    const struct {
+        const char* name;
+        CloudPredicate predicate;
+        bool ascending;
+        int limit;
+    } cases[] = {
+        {"most popular", CloudPredicate::alwaysTrue(), false, 7},
+        {"least popular", CloudPredicate::alwaysTrue(), true, 7},
+        {"category and colour, most popular", browse, false, 3},
+        {"category and colour, least popular", browse, true, 3},
+        {"one page holds all", browse, false, 200},
+    };
+    SqliteConnection connection(database.databasePath());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CloudQuery query{vistrel, c.predicate, {{score, c.ascending}}};
+        const QStringList expected = expectedNames(records, query);
+        // Some records of the case have no score.
+        ASSERT_LT(expectedNames(records,
+                                {vistrel,
+                                 CloudPredicate::all(
+                                     {c.predicate, CloudPredicate::compare(score, Op::greaterOrEqual, 0.0)}),
+                                 {}})
+                      .size(),
+                  expected.size());
+        EXPECT_EQ(allPages(database, query, c.limit), expected);
+
+        // The first page, and a later one, which starts the index at the last value handed out.
+        const CloudQueryCursorCodec::Position later{{SqliteValue(4.5)}, QStringLiteral("v5")};
+        for (const auto& after : {std::optional<CloudQueryCursorCodec::Position>(), std::optional(later)}) {
+            QStringList plans;
+            for (const SqliteCloudQueryCompiler::Statement& part :
+                 SqliteCloudQueryCompiler::page(query, after, c.limit + 1)) {
+                SqliteStatement explain(connection, QStringLiteral("EXPLAIN QUERY PLAN ") + part.sql);
+                explain.bindAll(part.bindings);
+                QStringList steps;
+                while (explain.step()) {
+                    steps << explain.columnText(3);
+                }
+                plans << steps.join(QStringLiteral("; "));
+            }
+            // After a value, the records without one are still to come descending, and came first ascending.
+            ASSERT_EQ(plans.size(), after && c.ascending ? 1 : 2);
+            const std::string valued = plans[c.ascending && !after ? 1 : 0].toStdString();
+            const std::string walk = "SEARCH s0 USING COVERING INDEX fields_by_sort (key=? AND position=?";
+            EXPECT_THAT(valued, ::testing::StartsWith(walk));
+            if (after) {
+                EXPECT_THAT(valued, ::testing::HasSubstr(c.ascending ? "value>?)" : "value<?)"));
+            }
+            EXPECT_THAT(valued, ::testing::Not(::testing::HasSubstr("TEMP B-TREE FOR ORDER BY")));
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "TemporaryFolderTest.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSize>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -52,6 +53,47 @@ TEST_F(AdminCatalogCacheTest, MissingFilesGiveTheStartingValueAndTheFirstSaveMak
     engagement.userSnapshots.insert("profile-_a", {{"v1", "v2"}, {"v2"}});
     engagement.vistrelStats.insert("v2", {1, 1});
     cache_.save(engagement, "engagement-cache.plist");
+    EXPECT_EQ(cache_.load(AdminCatalogCache::EngagementCache{}, "engagement-cache.plist"), engagement);
+}
+
+// The period snapshot needs the counts alone; they read from the cache's file as the whole cache does, in
+// both formats, and a file without them is reset.
+TEST_F(AdminCatalogCacheTest, TheCountsAloneReadAsTheWholeEngagementCacheDoes)
+{
+    AdminCatalogCache::EngagementCache engagement;
+    engagement.userSnapshots.insert("profile-_a", {{"v1", "v2"}, {"v2"}});
+    engagement.vistrelStats.insert("v1", {1, 0});
+    engagement.vistrelStats.insert("v2", {1, 1});
+    cache_.save(engagement, "engagement-cache.plist");
+    EXPECT_EQ(cache_.load(AdminCatalogCache::EngagementCounts{}, "engagement-cache.plist").vistrelStats,
+              engagement.vistrelStats);
+    PropertyList::writeFile(
+        cache_.directory() + "/engagement-cache.plist",
+        QVariantMap{{"schemaVersion", qint64(1)},
+                    {"vistrelStats", QVariantMap{{"v3", QVariantMap{{"libraryCount", qint64(2)},
+                                                                    {"favoritesCount", qint64(5)}}}}}},
+        PropertyList::Format::xml);
+    const auto counts =
+        cache_.load(AdminCatalogCache::EngagementCounts{}, "engagement-cache.plist").vistrelStats;
+    EXPECT_EQ(counts.value("v3").libraryCount, 2);
+    EXPECT_EQ(counts.value("v3").favoritesCount, 5);
+    PropertyList::writeFile(cache_.directory() + "/engagement-cache.plist",
+                            QVariantMap{{"schemaVersion", qint64(1)}}, PropertyList::Format::xml);
+    EXPECT_TRUE(
+        cache_.load(AdminCatalogCache::EngagementCounts{}, "engagement-cache.plist").vistrelStats.isEmpty());
+    EXPECT_FALSE(QFile::exists(cache_.directory() + "/engagement-cache.plist"));
+}
+
+// Past the general reader's 64 MiB, as the engagement cache of 500,000 users is.
+TEST_F(AdminCatalogCacheTest, AnEngagementCacheLargerThanTheGeneralReadersLimitReadsBack)
+{
+    AdminCatalogCache::EngagementCache engagement;
+    for (int i = 0; i < 66; ++i) {
+        engagement.vistrelStats.insert(QString(1 << 20, QLatin1Char('a' + i % 26)) + QString::number(i),
+                                       {i, 1});
+    }
+    cache_.save(engagement, "engagement-cache.plist");
+    ASSERT_GT(QFileInfo(cache_.directory() + "/engagement-cache.plist").size(), 64 << 20);
     EXPECT_EQ(cache_.load(AdminCatalogCache::EngagementCache{}, "engagement-cache.plist"), engagement);
 }
 

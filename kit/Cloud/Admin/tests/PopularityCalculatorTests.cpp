@@ -18,14 +18,14 @@ class ObservedCalculator : public PopularityCalculator {
 public:
     using PopularityCalculator::PopularityCalculator;
 
-    QCoro::Task<QList<CloudRecord>> fetchUserProfiles(const std::optional<QDateTime>& modifiedAfter,
-                                                      const Progress& onProgress) override
+    QCoro::Task<Profiles> fetchUserProfiles(const std::optional<QDateTime>& modifiedAfter,
+                                            const Progress& onProgress) override
     {
         auto reading = PopularityCalculator::fetchUserProfiles(modifiedAfter, onProgress);
-        const QList<CloudRecord> profiles = co_await reading;
+        const Profiles profiles = co_await reading;
         QStringList names;
-        for (const CloudRecord& profile : profiles) {
-            names.append(profile.recordID().recordName);
+        for (const ProfileEngagement& profile : profiles) {
+            names.append(profile.recordName);
         }
         reads.append(names);
         co_return profiles;
@@ -242,6 +242,25 @@ TEST_F(PopularityTest, ASecondRunAtTheSameTimeFailsAtOnce)
     EXPECT_TRUE(storedScores().value("v-0000") == 0);
 }
 
+// Half a million profiles name about twenty million vistrels: a read keeps one string per vistrel, and
+// every profile's lists share it, on every page.
+TEST_F(PopularityTest, AReadSharesOneStringPerVistrelAcrossProfilesAndPages)
+{
+    addUsers(250, 2);
+    const PopularityCalculator::Profiles profiles =
+        awaitTask(calculator_.fetchUserProfiles(std::nullopt, collectReports()));
+    ASSERT_EQ(profiles.size(), 250);
+    // Profile i names "v-000<i mod 2>"; pages hold 100 profiles, so the last page names them again.
+    for (qsizetype i = 0; i < profiles.size(); ++i) {
+        const QStringList& names = profiles[i].snapshot.libraryIds;
+        const QString& first = profiles[i % 2].snapshot.libraryIds.value(0);
+        ASSERT_EQ(names, QStringList{first}) << i;
+        EXPECT_TRUE(names[0].isSharedWith(first)) << i;
+    }
+    EXPECT_EQ(profiles[0].recordName, "profile-_u000");
+    EXPECT_TRUE(profiles[0].modificationDate.has_value());
+}
+
 // The counts every profile gives when counted from nothing.
 AdminCatalogCache::EngagementCache countedFromScratch(const QList<CloudRecord>& profiles)
 {
@@ -288,7 +307,8 @@ TEST_F(PopularityTest, AggregationCountsEachReferenceOncePerListAndDropsEmptiedE
         }
         editProfile("_b", step.library, step.favorites);
         const CloudRecord changed = container_->embedded().fetch(CloudRecordID{"profile-_b"});
-        awaitTask(calculator_.applyIncrementalEngagementUpdate({changed}, current, collectReports()));
+        awaitTask(calculator_.applyIncrementalEngagementUpdate(PopularityCalculator::engagementOf({changed}),
+                                                               current, collectReports()));
         EXPECT_EQ(storedScores().value("v-0001"), step.scoreOfSecond) << step.name;
         EXPECT_EQ(engagement().vistrelStats.contains("v-0001"), step.entryKept) << step.name;
         EXPECT_GE(engagement().vistrelStats.value("v-0001").libraryCount, 0) << step.name;
@@ -303,7 +323,8 @@ TEST_F(PopularityTest, AFullRebuildPrintsItsCountsAndZeroesWhatLostItsLastRefere
     builder_->addProfile("_b", "B", true, {"v-0002"}, {"v-0001"});
     const QList<CloudRecord> both{container_->embedded().fetch(CloudRecordID{"profile-_a"}),
                                   container_->embedded().fetch(CloudRecordID{"profile-_b"})};
-    awaitTask(calculator_.rebuildEngagementAggregation(both, collectReports()));
+    awaitTask(
+        calculator_.rebuildEngagementAggregation(PopularityCalculator::engagementOf(both), collectReports()));
     for (const char* line : {"📊 Rebuilding engagement aggregation from 2 profiles",
                              "📊 Statistics:", "   - Total library entries: 3", "   - Total favorites: 2",
                              "   - Unique vistrels with engagement: 3"}) {
@@ -370,7 +391,8 @@ TEST_F(PopularityTest, AnIncrementalUpdateMovesOnlyWhatChangedAndStillSavesItsSn
     };
     for (const Case& one : cases) {
         printed_.clear();
-        awaitTask(calculator_.applyIncrementalEngagementUpdate({unchanged}, one.cache, collectReports()));
+        awaitTask(calculator_.applyIncrementalEngagementUpdate(
+            PopularityCalculator::engagementOf({unchanged}), one.cache, collectReports()));
         EXPECT_TRUE(printedLine(one.touchedLine)) << one.name << ": " << printed_.join('\n').toStdString();
         EXPECT_EQ(storedScores(), one.scores) << one.name;
         const AdminCatalogCache::EngagementCache saved = engagement();
@@ -423,7 +445,8 @@ TEST_F(PopularityTest, RandomEditsKeepIncrementalCountsEqualToAFullRebuild)
             editProfile(user, randomList(), randomList());
             changed.append(container_->embedded().fetch(CloudRecordID{"profile-" + user}));
         }
-        awaitTask(calculator_.applyIncrementalEngagementUpdate(changed, engagement(), collectReports()));
+        awaitTask(calculator_.applyIncrementalEngagementUpdate(PopularityCalculator::engagementOf(changed),
+                                                               engagement(), collectReports()));
 
         QList<CloudRecord> all;
         for (int i = 0; i < users; ++i) {
