@@ -626,6 +626,8 @@ void AerialManager::writeManifestUpdate(const PreparedManifestUpdate& prepared)
                 .arg(result.assets.size())
                 .arg(result.categories.size())
                 .arg(aerialIDListDescription(writtenIDs), boolText(writtenIDs == prepared.desiredIDs)));
+        // Other ids read back mean another writer replaced the file after ours: stop before media are
+        // removed or services restarted for a manifest this run did not write; the next run starts again.
         if (writtenIDs != prepared.desiredIDs) {
             throw AerialError::invalidManifest(
                 QStringLiteral("Written manifest did not contain exactly the desired Vistrel IDs"));

@@ -176,13 +176,10 @@ QCoro::Task<QByteArray> CatalogService::fetchData(QUrl url)
     }
     std::unique_ptr<QNetworkReply> reply(network_->get(QNetworkRequest(url)));
     co_await reply.get();
+    // Any answer is returned with its body, an error page too; only a failed transfer is an error.
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError && status == 0) {
         throw SimpleError(reply->errorString());
-    }
-    if (status < 200 || status > 299) {
-        throw SimpleError(
-            QString::fromUtf8("The server answered %1 with status %2").arg(url.toString()).arg(status));
     }
     co_return reply->readAll();
 }

@@ -2,6 +2,7 @@
 #include "CloudKitError.h"
 #include "CloudServicesTest.h"
 #include "Fixtures.h"
+#include "LocalHttpServer.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -177,6 +178,40 @@ TEST_F(CatalogServiceTest, GuardedOperationsNeedTheAccountAndConvertFailures)
         EXPECT_EQ(error.localizedDescription(), "Unknown error: Network connection is unavailable");
     }
     EXPECT_FALSE(service_.isLoading());
+}
+
+TEST_F(CatalogServiceTest, FetchDataReturnsEveryAnswersBodyWithoutTheAccountAndFailsOnlyWithoutOne)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.listen());
+    LocalHttpServer::Answer missing;
+    missing.status = 404;
+    missing.body = "<html>not here</html>";
+    LocalHttpServer::Answer failing;
+    failing.status = 500;
+    failing.body = "broken";
+    LocalHttpServer::Answer fine;
+    fine.body = "{\"ok\":true}";
+    LocalHttpServer::Answer dropped;
+    dropped.dropConnection = true;
+    server.answer("/missing", missing);
+    server.answer("/failing", failing);
+    server.answer("/fine", fine);
+    server.answer("/dropped", dropped);
+
+    signOut();
+    const struct {
+        QByteArray path;
+        QByteArray body;
+    } answered[] = {
+        {"/fine", "{\"ok\":true}"}, {"/missing", "<html>not here</html>"}, {"/failing", "broken"}};
+    for (const auto& item : answered) {
+        SCOPED_TRACE(item.path.toStdString());
+        EXPECT_EQ(awaitTask(service_.fetchData(QUrl(QString::fromUtf8(server.url(item.path))))), item.body);
+    }
+    EXPECT_FALSE(service_.isLoading());
+    EXPECT_THROW(awaitTask(service_.fetchData(QUrl(QString::fromUtf8(server.url("/dropped"))))), Error);
+    EXPECT_THROW(awaitTask(service_.fetchData(QUrl::fromLocalFile(QStringLiteral("/etc/hostname")))), Error);
 }
 
 TEST_F(CatalogServiceTest, TheSeededCatalogReadsBackWithPagesSectionsAndResolutions)
