@@ -42,7 +42,9 @@ public:
     // that file once the record is saved. Leaves the record unchanged when it throws.
     void setStats(const QHash<QString, VistrelStats>& stats, const QString& spillFolder = {});
 
-    // Raw DEFLATE (RFC 1951, no header or checksum). Throws CompressionError.
+    // Raw DEFLATE (RFC 1951, no header or checksum). Throws CompressionError. The output is not held
+    // to the input's size, so an empty map and incompressible input are stored too, and a stream is
+    // read whole (up to the cap) rather than cut at four times its size: a cut payload would lose stats.
     static QByteArray compress(const QByteArray& data);
     // Inflates the whole stream; a stream that is cut, followed by other bytes, or larger than
     // maximumPayloadSize throws CompressionError.

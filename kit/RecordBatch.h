@@ -68,7 +68,8 @@ public:
     }
 
     // The records of the IDs, in the order given, fetched in batches of the effective size. The
-    // first record that fails fails the call, once its batch is done.
+    // first record that fails fails the call, once its batch is done. Progress moves as each record
+    // arrives: the database's fetch reports no fraction within one record.
     static QList<CloudRecord> fetchAllRecordsWithProgress(CloudDatabase& database,
                                                           const QList<CloudRecordID>& recordIDs,
                                                           std::optional<int> resultsLimit,
@@ -78,7 +79,8 @@ public:
     static void modifyAllRecords(CloudDatabase& database,
                                  const std::optional<QList<CloudRecord>>& recordsToSave,
                                  const std::optional<QList<CloudRecordID>>& recordsToDelete);
-    // Saves in atomic batches of defaultBatchSize, reporting the fraction of the whole.
+    // Saves in atomic batches of defaultBatchSize, reporting the fraction of the whole. The database
+    // has no quality-of-service setting to pass on.
     static void modifyAllRecordsWithProgress(CloudDatabase& database,
                                              const std::optional<QList<CloudRecord>>& recordsToSave,
                                              const std::function<void(double)>& onProgress);

@@ -6,16 +6,12 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace {
-
-ScreenInfo info(const QScreen& screen)
+ScreenInfo GuiScreenProvider::describe(const QScreen& screen)
 {
     const QString model = screen.model().trimmed();
     return {screen.name(), screen.geometry(), ScreenExtensions::screenUuid(screen),
             model.isEmpty() ? screen.name() : model};
 }
-
-} // namespace
 
 GuiScreenProvider::GuiScreenProvider(QObject* parent)
     : ScreenProvider(parent),
@@ -28,7 +24,7 @@ QList<ScreenInfo> GuiScreenProvider::screens() const
 {
     QList<ScreenInfo> result;
     for (const QScreen* screen : QGuiApplication::screens()) {
-        result << info(*screen);
+        result << describe(*screen);
     }
     return result;
 }
@@ -39,5 +35,5 @@ std::optional<ScreenInfo> GuiScreenProvider::mainScreen() const
     if (!primary) {
         return std::nullopt;
     }
-    return info(*primary);
+    return describe(*primary);
 }

@@ -24,23 +24,21 @@ QString describe(const PlayerConfiguration& configuration)
     return QString::fromUtf8(QJsonDocument(configuration.toJson()).toJson(QJsonDocument::Compact));
 }
 
-// Removes every item of `vistrelId`; the current item stays current when items before it go.
+// Removes every item of `vistrelId`. The index is only clamped to the items left, never moved back:
+// removing an item before the current one makes the next item current.
 bool removeFromQueue(PlayerQueue& queue, const QString& vistrelId)
 {
-    qint64 removedBefore = 0;
     QList<PlaylistItem> kept;
-    for (qsizetype i = 0; i < queue.items.size(); ++i) {
-        if (queue.items[i].vistrelId == vistrelId) {
-            removedBefore += i < queue.index ? 1 : 0;
-        } else {
-            kept << queue.items[i];
+    for (const PlaylistItem& item : std::as_const(queue.items)) {
+        if (item.vistrelId != vistrelId) {
+            kept << item;
         }
     }
     if (kept.size() == queue.items.size()) {
         return false;
     }
     queue.items = kept;
-    queue.index = std::min<qint64>(queue.index - removedBefore, std::max<qint64>(kept.size() - 1, 0));
+    queue.index = std::min<qint64>(queue.index, std::max<qint64>(kept.size() - 1, 0));
     return true;
 }
 

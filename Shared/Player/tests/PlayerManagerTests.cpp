@@ -315,12 +315,12 @@ TEST_F(PlayerManagerTest, Commands)
              c.mirrored = queue({"a", "b"}, 1);
          },
          {}},
-        {"removing an item before the current one keeps the current item",
+        {"removing an item before the current one keeps the index, so the next item is current",
          mirrored(queue({"a", "b", "c"}, 1), {}, PlaybackState::playing),
          {screenA},
          [](PlayerManager& m) { m.removeItem("a"); },
          [](PlayerConfiguration& c) {
-             c.mirrored = queue({"b", "c"}, 0);
+             c.mirrored = queue({"b", "c"}, 1);
          },
          {}},
         {"removing the current item makes the next one current",

@@ -27,11 +27,6 @@ QString flag(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-QString screenName(const QScreen* screen)
-{
-    return screen ? screen->name() : QString();
-}
-
 // A published value as a subscriber sees it: the present value at once, then every later one that
 // differs from the one before.
 template <typename Signal, typename Value, typename Handler>
@@ -84,7 +79,7 @@ VistrelPlayer::VistrelPlayer(QScreen* screen, std::shared_ptr<PlayerModel> model
     fade_ = new WindowFade(*window_, services_.clock, this);
     fade_->setAlpha(0.0);
     setIsOccluded(!isVisibleOnScreen());
-    logInfo(QStringLiteral("Initializing model-driven player for screen: ") + screenName(screen));
+    logInfo(QStringLiteral("Initializing model-driven player for screen: ") + shownName(screen));
 
     setupObservers();
     bindModel();
@@ -102,6 +97,11 @@ VistrelPlayer::~VistrelPlayer()
 QString VistrelPlayer::newId()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).left(3).toUpper();
+}
+
+QString VistrelPlayer::shownName(const QScreen* screen) const
+{
+    return screen ? services_.describe(*screen).shownName() : QString();
 }
 
 void VistrelPlayer::logInfo(const QString& message) const
@@ -282,7 +282,7 @@ void VistrelPlayer::applyScreenFrame(const QRectF& frame)
 
 void VistrelPlayer::destroy()
 {
-    logInfo(QStringLiteral("🗑️ Destroying player for screen: ") + screenName(currentScreen_));
+    logInfo(QStringLiteral("🗑️ Destroying player for screen: ") + shownName(currentScreen_));
     isDestroyed_ = true;
     logInfo(QStringLiteral("🔌 Removing %1 observers").arg(cancellables_.size()));
     for (const QMetaObject::Connection& connection : std::as_const(cancellables_)) {
@@ -292,14 +292,14 @@ void VistrelPlayer::destroy()
     advanceTimer_.reset();
     disconnect(snapshotCancellable_);
     snapshotCancellable_ = {};
-    logInfo(QStringLiteral("🗑️ Closing wallpaper window for screen: ") + screenName(currentScreen_));
+    logInfo(QStringLiteral("🗑️ Closing wallpaper window for screen: ") + shownName(currentScreen_));
     window_->hide();
     fade_->setAlpha(0.0);
     // The decoder ends now, not when the player is released.
     if (playerView_->contentView()) {
         playerView_->clear();
     }
-    logInfo(QStringLiteral("✅ Player destruction complete for screen: ") + screenName(currentScreen_));
+    logInfo(QStringLiteral("✅ Player destruction complete for screen: ") + shownName(currentScreen_));
 }
 
 // --- Pausing
@@ -506,7 +506,7 @@ void VistrelPlayer::enableSnapshotObserver()
                     try {
                         services_.snapshots->applySnapshot(image, screen);
                         logInfo(QStringLiteral("Applied snapshot as wallpaper for ") +
-                                screenName(currentScreen_));
+                                shownName(currentScreen_));
                     } catch (const std::exception& error) {
                         logError(error);
                     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Clock.h"
+#include "GuiScreenProvider.h"
 #include "PlaybackMode.h"
 #include "PlayerModel.h"
 #include "PlayerQueue.h"
@@ -34,6 +35,7 @@ public:
 
     // What a player uses of the rest of the program. Without a session monitor or coverage monitor
     // those conditions never hide the window; without a snapshot applier snapshots stay in the view.
+    // `describe` reads a screen as it is now (the name its log lines give).
     struct Services {
         Preferences& suite;
         PlayerManager& manager;
@@ -42,6 +44,7 @@ public:
         WindowCoverageMonitor* coverage = nullptr;
         SnapshotApplier* snapshots = nullptr;
         PlayerView::ContentFactory createContent = {};
+        std::function<ScreenInfo(const QScreen&)> describe = GuiScreenProvider::describe;
     };
 
     VistrelPlayer(QScreen* screen, std::shared_ptr<PlayerModel> model, bool isPrimary, Services services,
@@ -88,6 +91,8 @@ signals:
     void failureChanged();
 
 private:
+    // The screen's name as the user knows it; empty without a screen.
+    QString shownName(const QScreen* screen) const;
     void setupObservers();
     void bindModel();
     void later(std::function<void()> task);

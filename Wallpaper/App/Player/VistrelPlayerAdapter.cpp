@@ -1,7 +1,7 @@
 #include "VistrelPlayerAdapter.h"
 
 #include "AppLogger.h"
-#include "ScreenExtensions.h"
+#include "GuiScreenProvider.h"
 #include "WallpaperWindow.h"
 
 #include <QScreen>
@@ -21,10 +21,7 @@ VistrelPlayerAdapter::~VistrelPlayerAdapter() = default;
 ScreenInfo VistrelPlayerAdapter::currentScreen() const
 {
     const QScreen* screen = player_->currentScreen();
-    if (!screen) {
-        return {};
-    }
-    return {screen->name(), screen->geometry(), ScreenExtensions::screenUuid(*screen)};
+    return screen ? GuiScreenProvider::describe(*screen) : ScreenInfo{};
 }
 
 QRect VistrelPlayerAdapter::windowFrame() const

@@ -42,6 +42,14 @@ public:
     QList<QPair<QImage, QScreen*>> applied;
 };
 
+// A screen as the toolkit gives it, its monitor named: a display under Xvfb has no product name.
+ScreenInfo withMonitorName(const QScreen& screen)
+{
+    ScreenInfo info = GuiScreenProvider::describe(screen);
+    info.localizedName = QStringLiteral("Studio Display");
+    return info;
+}
+
 class VistrelPlayerTest : public TemporaryFolderTest {
 protected:
     VistrelPlayerTest()
@@ -99,8 +107,9 @@ protected:
         model_ = std::make_shared<PlayerModel>(
             modelId, screen->name(), QRectF(screen->geometry()), content, content.url, content.thumbnailUrl,
             configuration.playbackState, queue.isDisabled && configuration.mode == DisplayMode::individual);
-        VistrelPlayer::Services services{*suite_,   *manager_,          clock_, session_.get(), nullptr,
-                                         &applier_, contents_.factory()};
+        VistrelPlayer::Services services{
+            *suite_,   *manager_,           clock_,         session_.get(), nullptr,
+            &applier_, contents_.factory(), withMonitorName};
         player_ = std::make_unique<VistrelPlayer>(screen, model_, isPrimary, services);
         settle();
         return *player_;
@@ -140,7 +149,9 @@ TEST_F(VistrelPlayerTest, ANewPlayerIsOccludedUntilItsWindowHasFadedIn)
                                            item("a"), item("a").url, item("a").thumbnailUrl,
                                            PlaybackState::playing, false);
     player_ = std::make_unique<VistrelPlayer>(
-        screen, model_, true, VistrelPlayer::Services{*suite_, *manager_, clock_, session_.get()});
+        screen, model_, true,
+        VistrelPlayer::Services{
+            *suite_, *manager_, clock_, session_.get(), nullptr, nullptr, {}, withMonitorName});
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{3}$")).match(player_->id()).hasMatch());
     EXPECT_EQ(player_->playerView().id(), player_->id());
     EXPECT_TRUE(player_->isOccluded());
@@ -148,12 +159,11 @@ TEST_F(VistrelPlayerTest, ANewPlayerIsOccludedUntilItsWindowHasFadedIn)
     QObject::connect(player_.get(), &VistrelPlayer::isOccludedChanged,
                      [&](bool value) { occlusion << value; });
     const QStringList created = messages();
-    EXPECT_EQ(
-        created.mid(0, 5),
-        (QStringList{"Initializing model-driven player for screen: " + screen->name(),
-                     "📱 Resolved content changed", "🎮 Playback state changed to: playing",
-                     "🚫 Individual disabled changed to: false",
-                     "🖥️ Screen frame changed to: " + WallpaperWindow::frameText(screen->geometry())}));
+    EXPECT_EQ(created.mid(0, 5),
+              (QStringList{
+                  "Initializing model-driven player for screen: Studio Display", "📱 Resolved content changed",
+                  "🎮 Playback state changed to: playing", "🚫 Individual disabled changed to: false",
+                  "🖥️ Screen frame changed to: " + WallpaperWindow::frameText(screen->geometry())}));
 
     settle();
     EXPECT_TRUE(player_->window().isVisible());
@@ -510,7 +520,7 @@ TEST_F(VistrelPlayerTest, SnapshotsBecomeTheDesktopPictureWhileAerialCreationIsO
     EXPECT_EQ(applier_.applied.first().second, player.currentScreen());
     const QStringList applied = messages();
     EXPECT_TRUE(applied.contains(QStringLiteral("Snapshot observer enabled for legacy wallpaper behavior")));
-    EXPECT_TRUE(applied.contains("Applied snapshot as wallpaper for " + player.currentScreen()->name()));
+    EXPECT_TRUE(applied.contains(QStringLiteral("Applied snapshot as wallpaper for Studio Display")));
 
     applier_.fails = true;
     lines_.clear();
@@ -531,9 +541,10 @@ TEST_F(VistrelPlayerTest, DestroyingStopsTheDecoderAndUnbinds)
     messages();
     player.destroy();
     const QStringList destroyed = messages();
-    const QString screen = player.currentScreen()->name();
-    EXPECT_EQ(destroyed.first(), "🗑️ Destroying player for screen: " + screen);
+    const QString screen = QStringLiteral("Studio Display");
+    EXPECT_EQ(destroyed.first(), "🗑️ Destroying player for screen: " + screen) << "the monitor's name";
     EXPECT_EQ(destroyed.at(1), QStringLiteral("🔌 Removing 8 observers"));
+    EXPECT_TRUE(destroyed.contains("🗑️ Closing wallpaper window for screen: " + screen));
     EXPECT_EQ(destroyed.last(), "✅ Player destruction complete for screen: " + screen);
     EXPECT_FALSE(player.window().isVisible());
     EXPECT_EQ(player.windowAlpha(), 0.0);
