@@ -70,16 +70,14 @@ QCoro::Task<> LibraryInspectorModel::load(const quint64& generation)
     co_await thumbnail;
     co_await preview;
     co_await author;
-    if (!isCurrent(mine)) {
-        // A newer item took the inspector while this one loaded; nothing of it was shown.
-        AppLogger::info(QStringLiteral("[LibraryInspector] taskSuperseded id=") + id);
-        co_return;
-    }
+    // A run that a newer item superseded still reports its end, with what the inspector holds now.
     AppLogger::info(QStringLiteral("[LibraryInspector] taskComplete id=") + id + QStringLiteral(" thumbnail=") +
                     (thumbnailUrl_.isEmpty() ? QStringLiteral("nil") : QFileInfo(thumbnailUrl_.path()).fileName()) +
                     QStringLiteral(" preview=") + previewLogDescription() + QStringLiteral(" author=") +
                     authorUserId_.value_or(QStringLiteral("nil")));
-    emit loadFinished();
+    if (isCurrent(mine)) {
+        emit loadFinished();
+    }
 }
 
 QCoro::Task<> LibraryInspectorModel::loadThumbnail(const quint64& generation)
