@@ -24,11 +24,6 @@ public:
     std::optional<ScreenInfo> mainScreen() const override { return std::nullopt; }
 };
 
-QString displayName(const PlayerItem& player)
-{
-    return player.screen.localizedName.isEmpty() ? player.screen.name : player.screen.localizedName;
-}
-
 } // namespace
 
 LibraryInspectorModel::LibraryInspectorModel(const LibraryServices& services, QObject* parent)
@@ -287,7 +282,7 @@ QVariantList LibraryInspectorModel::displays() const
     QVariantList displays;
     for (const PlayerItem& player : inDisplayOrder(players)) {
         displays.append(QVariantMap{{QStringLiteral("id"), player.id.toString(QUuid::WithoutBraces)},
-                                    {QStringLiteral("name"), displayName(player)}});
+                                    {QStringLiteral("name"), player.screen.shownName()}});
     }
     return displays;
 }
