@@ -24,11 +24,6 @@ public:
     std::optional<ScreenInfo> mainScreen() const override { return std::nullopt; }
 };
 
-QString displayName(const PlayerItem& player)
-{
-    return player.screen.localizedName.isEmpty() ? player.screen.name : player.screen.localizedName;
-}
-
 } // namespace
 
 LibraryInspectorModel::LibraryInspectorModel(const LibraryServices& services, QObject* parent)
@@ -70,16 +65,14 @@ QCoro::Task<> LibraryInspectorModel::load(const quint64& generation)
     co_await thumbnail;
     co_await preview;
     co_await author;
-    if (!isCurrent(mine)) {
-        // A newer item took the inspector while this one loaded; nothing of it was shown.
-        AppLogger::info(QStringLiteral("[LibraryInspector] taskSuperseded id=") + id);
-        co_return;
-    }
+    // A run that a newer item superseded still reports its end, with what the inspector holds now.
     AppLogger::info(QStringLiteral("[LibraryInspector] taskComplete id=") + id + QStringLiteral(" thumbnail=") +
                     (thumbnailUrl_.isEmpty() ? QStringLiteral("nil") : QFileInfo(thumbnailUrl_.path()).fileName()) +
                     QStringLiteral(" preview=") + previewLogDescription() + QStringLiteral(" author=") +
                     authorUserId_.value_or(QStringLiteral("nil")));
-    emit loadFinished();
+    if (isCurrent(mine)) {
+        emit loadFinished();
+    }
 }
 
 QCoro::Task<> LibraryInspectorModel::loadThumbnail(const quint64& generation)
@@ -289,7 +282,7 @@ QVariantList LibraryInspectorModel::displays() const
     QVariantList displays;
     for (const PlayerItem& player : inDisplayOrder(players)) {
         displays.append(QVariantMap{{QStringLiteral("id"), player.id.toString(QUuid::WithoutBraces)},
-                                    {QStringLiteral("name"), displayName(player)}});
+                                    {QStringLiteral("name"), player.screen.shownName()}});
     }
     return displays;
 }

@@ -19,14 +19,9 @@ QStringList PlaylistPlayControl::displayNames() const
 {
     QStringList names;
     for (const PlayerItem& display : displays_) {
-        names << displayName(display);
+        names << display.screen.shownName();
     }
     return names;
-}
-
-QString PlaylistPlayControl::displayName(const PlayerItem& item)
-{
-    return item.screen.localizedName.isEmpty() ? item.screen.name : item.screen.localizedName;
 }
 
 void PlaylistPlayControl::follow(const PlayerArrangement& arrangement)

@@ -34,9 +34,6 @@ public:
     // The playlist on the display at `index` of `displayNames`.
     Q_INVOKABLE void playOn(int index);
 
-    // The screen's name as the menu shows it: its product name, else its output name.
-    static QString displayName(const PlayerItem& item);
-
 signals:
     void displaysChanged();
 

@@ -3,6 +3,7 @@
 #include "AppLogger.h"
 #include "AppServices.h"
 #include "CatalogManager.h"
+#include "DisplayOrdering.h"
 #include "DownloadManager.h"
 #include "Error.h"
 #include "FetchController.h"
@@ -185,14 +186,11 @@ QVariantList DownloadVistrelButtonModel::displays() const
     if (state() != State::Ready || !items || items->size() < 2) {
         return {};
     }
-    QList<PlayerItem> sorted = *items;
-    // Plain string order, not the locale's: "Zeta" comes before "alpha".
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const PlayerItem& a, const PlayerItem& b) { return a.screen.name < b.screen.name; });
+    // By the names the user knows the displays by, as every other display menu lists them.
     QVariantList entries;
-    for (const PlayerItem& item : sorted) {
+    for (const PlayerItem& item : inDisplayOrder(*items)) {
         entries.append(QVariantMap{{QStringLiteral("id"), item.id.toString(QUuid::WithoutBraces)},
-                                   {QStringLiteral("title"), item.screen.name}});
+                                   {QStringLiteral("title"), item.screen.shownName()}});
     }
     return entries;
 }

@@ -509,8 +509,10 @@ TEST_F(LibraryPageTest, TheInspectorLoadLogsItsStartAndEndAndDropsStaleResults)
     EXPECT_EQ(inspector.previewRecord(), QStringLiteral("r-preview"));
     inspector.inspect(LibraryItem::local(plain));
     release();
-    waitUntil([&] { return !logLines(QStringLiteral("[LibraryInspector] taskSuperseded id=r")).isEmpty(); });
-    EXPECT_TRUE(logLines(QStringLiteral("taskComplete id=r")).isEmpty());
+    // The superseded run logs its end like any other, with the inspector's state of that moment.
+    waitUntil([&] { return !logLines(QStringLiteral("[LibraryInspector] taskComplete id=r ")).isEmpty(); });
+    EXPECT_EQ(logLines(QStringLiteral("[LibraryInspector] taskComplete id=r thumbnail=")).size(), 1);
+    EXPECT_TRUE(logLines(QStringLiteral("taskSuperseded")).isEmpty());
     EXPECT_FALSE(inspector.showsAuthor());
     EXPECT_TRUE(inspector.previewRecord().isEmpty());
 }

@@ -161,9 +161,11 @@ TEST_F(DownloadButtonTest, AButtonGivenAnotherVistrelAfterItAppearedFollowsThatO
 TEST_F(DownloadButtonTest, twoOrMoreIndividualDisplaysMakeAMenuInPlainNameOrder)
 {
     addCopy(1);
-    const QList<ScreenInfo> screens{{QStringLiteral("beta"), QRect(0, 0, 800, 600), QUuid::createUuid()},
-                                    {QStringLiteral("Zeta"), QRect(800, 0, 800, 600), QUuid::createUuid()},
-                                    {QStringLiteral("alpha"), QRect(1600, 0, 800, 600), QUuid::createUuid()}};
+    // Output names in one order, the monitors' names (what the user knows them by) in another.
+    const QList<ScreenInfo> screens{
+        {QStringLiteral("DP-1"), QRect(0, 0, 800, 600), QUuid::createUuid(), QStringLiteral("beta")},
+        {QStringLiteral("DP-2"), QRect(800, 0, 800, 600), QUuid::createUuid(), QStringLiteral("Zeta")},
+        {QStringLiteral("HDMI-1"), QRect(1600, 0, 800, 600), QUuid::createUuid(), QStringLiteral("alpha")}};
     const struct {
         const char* name;
         DisplayMode mode;
