@@ -303,6 +303,8 @@ Item {
                         id: sharedFavoriteButton
                         objectName: "inspectorFavoriteButton"
                         active: inspector.favoriteButton.toString() !== "" && inspector.profileManager !== null
+                        // An inactive loader would still take its width in the row and push the heart out.
+                        visible: active
                         width: 28
                         height: 28
                         function load() {

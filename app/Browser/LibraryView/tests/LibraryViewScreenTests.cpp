@@ -324,6 +324,10 @@ TEST_F(LibraryViewScreenTest, SelectionQuickLookMenusAndDeletionByRealInput)
     EXPECT_EQ(model_->inspectorState()->itemId(), QStringLiteral("E"));
     QImage shot = screenshot(QStringLiteral("inspector-local"),
                              {"libraryCard:E", "inspectorPane", "previewBox", "inspectorTitle", "metadataRows"});
+    // The heart stands beside the title, inside the pane.
+    const QRectF heart = rect(item(QStringLiteral("favoriteButton")));
+    EXPECT_GT(heart.width(), 0);
+    EXPECT_LE(heart.right(), rect(item(QStringLiteral("inspectorPane"))).right() - 8);
     // The accent ring at the selected card's edge.
     const QRectF ring = rect(item(QStringLiteral("libraryCard:E"))->findChild<QQuickItem*>(QStringLiteral("selectionRing")));
     EXPECT_TRUE(near(shot.pixel(int(ring.center().x()), int(ring.top()) + 1), QColor(0x00, 0x7a, 0xff), 40))
