@@ -18,7 +18,6 @@
 #include "OnboardingManager.h"
 #include "PlayerManager.h"
 #include "PlaylistManager.h"
-#include "PreferencesError.h"
 #include "PreviewManager.h"
 #include "ProfileManager.h"
 #include "PublishController.h"
@@ -510,12 +509,11 @@ QCoro::Task<> AppServices::removeVistrelFromProfileLibrary(QString vistrelID)
 bool AppServices::saveInterests(const QSet<VistrelInterest>& interests)
 {
     // Stored first: a choice that cannot be written is not taken, so the profile keeps what is stored.
-    try {
+    const bool stored = SettingsWrite::attempt(QStringLiteral("Failed to store the interests"), &alerts_, [&] {
         standard_.set(AppSettings::interests(), toStored(interests));
         standard_.set(AppSettings::pendingInterestsSync(), true);
-    } catch (const PreferencesError& error) {
-        AppLogger::error(QStringLiteral("Failed to store the interests: ") + error.localizedDescription());
-        alerts_.showError(error.localizedDescription());
+    });
+    if (!stored) {
         return false;
     }
     profileManager_->setInterests(interests);
