@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QQuickView>
 #include <QScopeGuard>
 #include <QTest>
@@ -120,12 +119,11 @@ TEST_F(CardViewsTest, aLoadedThumbnailFadesInAndACachedOneShowsAtOnce)
             EXPECT_EQ(card->property("fadeDuration").toInt(), 0);
             EXPECT_EQ(face->opacity(), 1.0);
         } else {
+            // The card asks the visual for 0.3 s, longer than its own 0.2 s (timed by the animation, not
+            // by the clock: a loaded machine drops frames).
+            EXPECT_EQ(card->property("fadeDuration").toInt(), 300);
             EXPECT_LT(face->opacity(), 0.5);
-            QElapsedTimer timer;
-            timer.start();
             ASSERT_TRUE(processEventsUntil([&] { return face->opacity() == 1.0; }));
-            // Longer than the visual's own 0.2 s.
-            EXPECT_GE(timer.elapsed(), 250);
         }
     }
 }
