@@ -783,6 +783,12 @@ void AerialManager::clearServiceRefreshMarker()
 
 void AerialManager::cleanupModernAerialFiles(const QSet<QString>& ids)
 {
+    removeStaleMedia(ids, AerialSystemMode::modern);
+}
+
+void AerialManager::removeStaleMedia(const QSet<QString>& ids, AerialSystemMode layout)
+{
+    const bool modern = layout == AerialSystemMode::modern;
     for (const QString& id : ids) {
         // Ids read back from a manifest are checked before any path is built from them.
         try {
@@ -796,19 +802,22 @@ void AerialManager::cleanupModernAerialFiles(const QSet<QString>& ids)
             QString path;
             QString label;
             QString fileName;
-        } files[] = {
-            {paths_.modernVideoPath(id), QStringLiteral("video"), id + QStringLiteral(".mov")},
-            {paths_.modernThumbnailPath(id), QStringLiteral("thumbnail"), id + QStringLiteral(".png")}};
+        } files[] = {{modern ? paths_.modernVideoPath(id) : paths_.legacyVideoPath(id),
+                      QStringLiteral("video"), id + QStringLiteral(".mov")},
+                     {modern ? paths_.modernThumbnailPath(id) : paths_.legacyThumbnailPath(id),
+                      QStringLiteral("thumbnail"),
+                      modern ? id + QStringLiteral(".png") : QStringLiteral("asset-preview-%1.jpg").arg(id)}};
         for (const auto& file : files) {
             if (!AerialFileSystem::exists(file.path)) {
                 continue;
             }
             try {
                 AerialFileSystem::remove(file.path);
-                AppLogger::info(QStringLiteral("Removed modern %1 file: %2").arg(file.label, file.fileName));
+                AppLogger::info(QStringLiteral("Removed %1 %2 file: %3")
+                                    .arg(toString(layout), file.label, file.fileName));
             } catch (const Error& error) {
-                AppLogger::warning(
-                    QStringLiteral("Could not remove modern %1 file: %2").arg(file.label, file.fileName));
+                AppLogger::warning(QStringLiteral("Could not remove %1 %2 file: %3")
+                                       .arg(toString(layout), file.label, file.fileName));
                 AppLogger::error(error);
             }
         }
@@ -1233,23 +1242,7 @@ QCoro::Task<bool> AerialManager::fixLegacyPermissionsViaDaemon()
 
 void AerialManager::cleanupLegacyAerialFiles(const QSet<QString>& ids)
 {
-    for (const QString& id : ids) {
-        const QList<std::pair<QString, QString>> files{
-            {paths_.legacyVideoPath(id), QStringLiteral("video file: %1.mov").arg(id)},
-            {paths_.legacyThumbnailPath(id), QStringLiteral("thumbnail file: asset-preview-%1.jpg").arg(id)}};
-        for (const auto& [path, description] : files) {
-            if (!AerialFileSystem::exists(path)) {
-                continue;
-            }
-            try {
-                AerialFileSystem::remove(path);
-                AppLogger::info(QStringLiteral("Removed legacy ") + description);
-            } catch (const Error& error) {
-                AppLogger::warning(QStringLiteral("Could not remove legacy ") + description);
-                AppLogger::error(error);
-            }
-        }
-    }
+    removeStaleMedia(ids, AerialSystemMode::legacy);
 }
 
 QString AerialManager::fileSizeDescription(const QString& path)

@@ -192,6 +192,8 @@ private:
     QCoro::Task<T> gated(std::function<QCoro::Task<T>()> body,
                          const CancellationToken& cancellation = CancellationToken());
     void clearRepairState();
+    // Removes the video and thumbnail of each id from the layout's store; unsafe ids are skipped.
+    void removeStaleMedia(const QSet<QString>& ids, AerialSystemMode layout);
     void stageLegacyMedia(const CustomAerialDefinition& definition);
     QCoro::Task<void> sleep(qint64 milliseconds);
     static QCoro::Task<void> inBackground(const std::function<void()>& work);

@@ -7,6 +7,7 @@
 #include "DaemonServer.h"
 #include "Fixtures.h"
 #include "IpcServer.h"
+#include "ManifestFixtures.h"
 #include "Routes.h"
 #include "TemporaryFolderTest.h"
 
@@ -194,6 +195,37 @@ TEST_F(LegacyStagingTest, TheDaemonOpensTheStoreToItsGroupAndStagingFillsIt)
     EXPECT_FALSE(QFile::exists(paths().legacyThumbnailPath("clip-c")));
     EXPECT_TRUE(logged("Staged legacy manifest with 0 custom aerials"));
     EXPECT_EQ(attributesOf(paths().legacyManifestPath), (Attributes{0, users, 0664}));
+}
+
+// A manifest is outside input: an id in it that climbs out of the media folders removes nothing there.
+TEST_F(LegacyStagingTest, StaleIdsReadFromTheManifestNeverReachOutsideTheStore)
+{
+    if (::geteuid() != 0 || usersGroup() == gid_t(-1)) {
+        GTEST_SKIP() << "the daemon's change of owners needs root and the group \"users\"";
+    }
+    makeStore();
+    using namespace ManifestFixtures;
+    writeBytes(paths().legacyManifestPath,
+               catalog(systemAsset("sys-1") + "," + productAsset("../../../../../outside") + "," +
+                           productAsset("gone"),
+                       systemCategory + "," + productCategory));
+    const QString outside = writeFile("system/outside.mov", "keep");
+    ASSERT_EQ(QFileInfo(paths().legacyVideoPath("../../../../../outside")).canonicalFilePath(),
+              QFileInfo(outside).canonicalFilePath());
+    writeBytes(paths().legacyVideoPath("gone"), "v");
+    writeBytes(paths().legacyThumbnailPath("gone"), "t");
+    DaemonServer daemon({std::nullopt, path("system"), "users", "idleassetsd"});
+    serve([&](IpcServer& server) { daemon.registerRoutes(server); });
+
+    ASSERT_TRUE(stage({}));
+    EXPECT_TRUE(logged("Legacy cleanup IDs after manifest update: ../../../../../outside, gone"));
+    EXPECT_EQ(readBytes(outside), "keep");
+    EXPECT_TRUE(logged("Skipping removal of media for an unsafe aerial id"));
+    EXPECT_FALSE(QFile::exists(paths().legacyVideoPath("gone")));
+    EXPECT_FALSE(QFile::exists(paths().legacyThumbnailPath("gone")));
+    EXPECT_TRUE(logged("Removed legacy video file: gone.mov"));
+    EXPECT_TRUE(logged("Removed legacy thumbnail file: asset-preview-gone.jpg"));
+    EXPECT_TRUE(productIDs().isEmpty());
 }
 
 TEST_F(LegacyStagingTest, AStoreTheDaemonDidNotOpenIsLeftUntouched)
