@@ -1544,6 +1544,7 @@ QCoro::Task<void> AerialManager::refreshServicesForStagedAssets()
 {
     AppLogger::info(
         QStringLiteral("Starting service refresh for staged assets in %1 mode").arg(toString(mode_)));
+    operationToken_.throwIfCancelled();
     if (mode_ == AerialSystemMode::legacy) {
         const DaemonClient* client = DaemonClient::shared();
         if (!client) {
@@ -1559,30 +1560,20 @@ QCoro::Task<void> AerialManager::refreshServicesForStagedAssets()
             co_await sleep(refreshStepMilliseconds);
         }
         killProcess(agentName);
-        AppLogger::info(QStringLiteral("Refreshed and observed services reload for staged assets in %1 mode")
-                            .arg(toString(mode_)));
-        co_return;
-    }
-    for (int step = 0; step < modernRefreshSteps; ++step) {
-        co_await sleep(refreshStepMilliseconds);
-    }
-    bool observed = true;
-    if (environment_.isAtLeast27()) {
-        co_await restartWallpaperServices(true);
-    } else if (AerialFileSystem::exists(paths_.serviceRefreshMarkerPath)) {
-        co_await restartWallpaperServices(false);
     } else {
-        killProcess(agentName);
-        observed = false;
+        for (int step = 0; step < modernRefreshSteps; ++step) {
+            co_await sleep(refreshStepMilliseconds);
+        }
+        if (environment_.isAtLeast27()) {
+            co_await restartWallpaperServices(true);
+        } else if (AerialFileSystem::exists(paths_.serviceRefreshMarkerPath)) {
+            co_await restartWallpaperServices(false);
+        } else {
+            killProcess(agentName);
+        }
     }
-    if (observed) {
-        AppLogger::info(QStringLiteral("Refreshed and observed services reload for staged assets in %1 mode")
-                            .arg(toString(mode_)));
-    } else {
-        AppLogger::info(
-            QStringLiteral("Refreshed services for staged assets in %1 mode without observing their reload")
-                .arg(toString(mode_)));
-    }
+    AppLogger::info(QStringLiteral("Refreshed and observed services reload for staged assets in %1 mode")
+                        .arg(toString(mode_)));
 }
 
 QCoro::Task<void> AerialManager::restartWallpaperServices(bool includingAerialsExtension)
@@ -1669,6 +1660,7 @@ QCoro::Task<void> AerialManager::waitForProcessExit(const QSet<qint32>& awaited,
             throw AerialError::invalidManifest(
                 QStringLiteral("%1 did not exit during the wallpaper service refresh").arg(name));
         }
+        operationToken_.throwIfCancelled();
         if (!processIdentifiers(name).intersects(identifiers)) {
             co_return;
         }
@@ -1689,6 +1681,7 @@ QCoro::Task<qint32> AerialManager::waitForProcessRelaunch(const QString& process
             throw AerialError::invalidManifest(
                 QStringLiteral("%1 did not relaunch after the wallpaper service refresh").arg(name));
         }
+        operationToken_.throwIfCancelled();
         const QSet<qint32> fresh = processIdentifiers(name) - previousIdentifiers;
         if (!fresh.isEmpty()) {
             co_return *fresh.cbegin();

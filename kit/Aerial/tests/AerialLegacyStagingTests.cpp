@@ -3,6 +3,7 @@
 #include "AerialManifest.h"
 #include "AerialTestSupport.h"
 #include "AppLogger.h"
+#include "CancellationError.h"
 #include "DaemonClient.h"
 #include "DaemonServer.h"
 #include "Fixtures.h"
@@ -107,6 +108,14 @@ protected:
                 "D1"};
     }
 
+    // The daemon itself, opening the store to the group "users".
+    void serveDaemon()
+    {
+        daemon = std::make_unique<DaemonServer>(
+            DaemonServer::Options{std::nullopt, path("system"), "users", "idleassetsd"});
+        serve([this](IpcServer& server) { daemon->registerRoutes(server); });
+    }
+
     bool stage(const QList<CustomAerialDefinition>& definitions)
     {
         return driven(manager->stageCustomAerials(definitions), clock);
@@ -131,6 +140,7 @@ protected:
     ManualClock clock;
     FakeSystemProcesses processes;
     std::unique_ptr<AerialManager> manager;
+    std::unique_ptr<DaemonServer> daemon;
     std::unique_ptr<IpcServer> ipc;
     std::unique_ptr<DaemonClient> client;
     QStringList lines;
@@ -144,8 +154,7 @@ TEST_F(LegacyStagingTest, TheDaemonOpensTheStoreToItsGroupAndStagingFillsIt)
         GTEST_SKIP() << "the daemon's change of owners needs root and the group \"users\"";
     }
     makeStore();
-    DaemonServer daemon({std::nullopt, path("system"), "users", "idleassetsd"});
-    serve([&](IpcServer& server) { daemon.registerRoutes(server); });
+    serveDaemon();
     const auto a = definition("clip-a");
 
     ASSERT_TRUE(stage({a}));
@@ -214,8 +223,7 @@ TEST_F(LegacyStagingTest, StaleIdsReadFromTheManifestNeverReachOutsideTheStore)
               QFileInfo(outside).canonicalFilePath());
     writeBytes(paths().legacyVideoPath("gone"), "v");
     writeBytes(paths().legacyThumbnailPath("gone"), "t");
-    DaemonServer daemon({std::nullopt, path("system"), "users", "idleassetsd"});
-    serve([&](IpcServer& server) { daemon.registerRoutes(server); });
+    serveDaemon();
 
     ASSERT_TRUE(stage({}));
     EXPECT_TRUE(logged("Legacy cleanup IDs after manifest update: ../../../../../outside, gone"));
@@ -226,6 +234,30 @@ TEST_F(LegacyStagingTest, StaleIdsReadFromTheManifestNeverReachOutsideTheStore)
     EXPECT_TRUE(logged("Removed legacy video file: gone.mov"));
     EXPECT_TRUE(logged("Removed legacy thumbnail file: asset-preview-gone.jpg"));
     EXPECT_TRUE(productIDs().isEmpty());
+}
+
+// An operation cancelled once its staging is done stops at the start of the refresh: the daemon is not asked
+// to end the service and the agent is not signalled.
+TEST_F(LegacyStagingTest, ACancelledOperationStopsBeforeTheServiceRefreshEndsAnything)
+{
+    if (::geteuid() != 0 || usersGroup() == gid_t(-1)) {
+        GTEST_SKIP() << "the daemon's change of owners needs root and the group \"users\"";
+    }
+    makeStore();
+    serveDaemon();
+    CancellationToken token;
+    AppLogger::setSink([this, token](const AppLogger::Entry& entry) mutable {
+        lines << entry.line;
+        if (entry.line.contains("Starting service refresh for staged assets in legacy mode")) {
+            token.cancel();
+        }
+    });
+    QCoro::Task<AerialReconciliationResult> running = manager->validateAndRepair(
+        {definition("clip-a")}, {}, AerialReconcileReason::playerStateChanged, true, true, token);
+    EXPECT_THROW(driven(std::move(running), clock), CancellationError);
+    EXPECT_TRUE(logged("Starting service refresh for staged assets in legacy mode"));
+    EXPECT_FALSE(logged("Killing idleassetsd process"));
+    EXPECT_TRUE(processes.sent.isEmpty());
 }
 
 TEST_F(LegacyStagingTest, AStoreTheDaemonDidNotOpenIsLeftUntouched)

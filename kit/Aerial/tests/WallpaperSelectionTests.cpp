@@ -391,3 +391,60 @@ TEST_F(WallpaperSelectionTest, ACancelledOperationStopsAtItsNextWait)
     token.cancel();
     EXPECT_THROW(driven(std::move(running), clock), CancellationError);
 }
+
+// Cancellation is noticed before every poll of the refresh's waits, also when nothing is left to wait for:
+// what comes after the cancelled step is never signalled and the refresh is not reported done.
+TEST_F(WallpaperSelectionTest, ACancelledRefreshStopsBeforeItsNextWaitPolls)
+{
+    const QString extension = QStringLiteral("WallpaperAerialsExtension");
+    struct Case {
+        const char* name;
+        QString cancelAfterEnding;
+        bool agentSignalled;
+    };
+    for (const Case& c : {Case{"extension ended", extension, false}, Case{"agent ended", agent, true}}) {
+        SCOPED_TRACE(c.name);
+        lines.clear();
+        FakeSystemProcesses processes;
+        processes.running = {{extension, {11}}, {agent, {22}}};
+        processes.respawn = {extension, agent};
+        AerialManager manager(AerialSystemMode::modern, environment(processes, 27));
+        writeModernSystemStore(manager.paths(), resourcePath);
+        const QString sources = makeFolder(QStringLiteral("sources"));
+        QFile::copy(Fixtures::path("h264.mp4"), sources + "/clip-a.mp4");
+        QFile::copy(Fixtures::path("still.png"), sources + "/clip-a.png");
+        const CustomAerialDefinition definition{"Title", QUrl::fromLocalFile(sources + "/clip-a.mp4"),
+                                                QUrl::fromLocalFile(sources + "/clip-a.png"), "clip-a", ""};
+        CancellationToken token;
+        const QString ending = QStringLiteral("Terminated or confirmed absent: ") + c.cancelAfterEnding;
+        AppLogger::setSink([this, token, ending](const AppLogger::Entry& entry) mutable {
+            lines << entry.line;
+            if (entry.line.contains(ending)) {
+                token.cancel();
+            }
+        });
+        QCoro::Task<AerialReconciliationResult> running = manager.validateAndRepair(
+            {definition}, {}, AerialReconcileReason::playerStateChanged, true, true, token);
+        EXPECT_THROW(driven(std::move(running), clock), CancellationError);
+        EXPECT_TRUE(logged(ending));
+        EXPECT_EQ(processes.sent.contains(agent + ":15"), c.agentSignalled);
+        EXPECT_FALSE(logged("Refreshed and observed services reload"));
+        EXPECT_TRUE(QFile::exists(manager.paths().serviceRefreshMarkerPath));
+    }
+}
+
+// Before version 27 and without the refresh marker the modern refresh only ends the agent, without waiting
+// for it; its closing line is the same on every path.
+TEST_F(WallpaperSelectionTest, ModernRefreshWithoutTheMarkerOnlyEndsTheAgent)
+{
+    FakeSystemProcesses processes;
+    processes.running = {{QStringLiteral("WallpaperAerialsExtension"), {11}}, {agent, {22}}};
+    AerialManager manager(AerialSystemMode::modern, environment(processes, 26));
+    ASSERT_FALSE(QFile::exists(manager.paths().serviceRefreshMarkerPath));
+    const qint64 start = clock.monotonicMilliseconds();
+    driven(manager.refreshServicesForStagedAssets(), clock);
+    EXPECT_GE(clock.monotonicMilliseconds() - start, 1500);
+    EXPECT_LT(clock.monotonicMilliseconds() - start, 2000);
+    EXPECT_EQ(processes.sent, QStringList{agent + ":15"});
+    EXPECT_TRUE(logged("Refreshed and observed services reload for staged assets in modern mode"));
+}
