@@ -9,14 +9,11 @@
 #include "ClockSleep.h"
 #include "DaemonClient.h"
 #include "FileError.h"
-#include "HeifImageFormat.h"
 #include "IdentifierValidator.h"
 #include "PropertyList.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -1108,11 +1105,10 @@ QCoro::Task<bool> AerialManager::stageCustomAerialsLegacy(const QList<CustomAeri
     cleanupLegacyAerialFiles(cleanupIDs);
     const QString database = legacyDatabasePath();
     if (AerialFileSystem::exists(database)) {
-        // The service rebuilds its database when it is gone; a copy stays beside it.
-        const QString kept = database + QStringLiteral(".vistrel-backup");
+        // The service rebuilds its database when it is gone.
         try {
-            AerialFileSystem::rename(database, kept);
-            AppLogger::info(QStringLiteral("Removed Aerial.sqlite to force refresh (kept as %1)").arg(kept));
+            AerialFileSystem::remove(database);
+            AppLogger::info(QStringLiteral("Removed Aerial.sqlite to force refresh"));
         } catch (const Error& error) {
             AppLogger::warning(QStringLiteral("Could not remove Aerial.sqlite: ") +
                                error.localizedDescription());
@@ -1123,14 +1119,13 @@ QCoro::Task<bool> AerialManager::stageCustomAerialsLegacy(const QList<CustomAeri
     co_return true;
 }
 
-// Puts one aerial's video and preview in place, each as a complete copy renamed over the old file; the
-// preview is stored as JPEG, as its name says.
+// Puts one aerial's video and preview in place, each as a complete byte copy renamed over the old file.
 void AerialManager::stageLegacyMedia(const CustomAerialDefinition& definition)
 {
-    const auto place = [](const QString& destination, const std::function<void(const QString&)>& write) {
+    const auto place = [](const QUrl& source, const QString& destination) {
         const QString temporary = AerialFileSystem::temporaryPathBeside(destination);
         try {
-            write(temporary);
+            AerialFileSystem::copyFile(source.toLocalFile(), temporary);
             // Other members of the store's group may replace it later.
             if (::chmod(QFile::encodeName(temporary).constData(), 0664) != 0) {
                 throw FileError(FileError::Operation::changeMode, temporary, errno);
@@ -1146,30 +1141,8 @@ void AerialManager::stageLegacyMedia(const CustomAerialDefinition& definition)
             throw;
         }
     };
-    place(paths_.legacyVideoPath(definition.vistrelId), [&](const QString& temporary) {
-        AerialFileSystem::copyFile(definition.videoURL.toLocalFile(), temporary);
-    });
-    place(paths_.legacyThumbnailPath(definition.vistrelId), [&](const QString& temporary) {
-        static const bool heifReady = [] {
-            HeifImageFormat::registerPlugin();
-            return true;
-        }();
-        (void)heifReady;
-        const QString source = definition.thumbnailURL.toLocalFile();
-        if (QImageReader(source).format() == "jpeg") {
-            AerialFileSystem::copyFile(source, temporary);
-            return;
-        }
-        QImageReader reader(source);
-        const QImage image = reader.read();
-        if (image.isNull()) {
-            throw AerialError::invalidManifest(
-                QStringLiteral("Could not read thumbnail %1: %2").arg(source, reader.errorString()));
-        }
-        if (!image.save(temporary, "JPEG", 90)) {
-            throw AerialError::invalidManifest(QStringLiteral("Could not write JPEG thumbnail ") + temporary);
-        }
-    });
+    place(definition.videoURL, paths_.legacyVideoPath(definition.vistrelId));
+    place(definition.thumbnailURL, paths_.legacyThumbnailPath(definition.vistrelId));
 }
 
 bool AerialManager::hasLegacyWritePermissions() const

@@ -13,7 +13,6 @@
 #include "TemporaryFolderTest.h"
 
 #include <QImage>
-#include <QImageReader>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -170,11 +169,12 @@ TEST_F(LegacyStagingTest, TheDaemonOpensTheStoreToItsGroupAndStagingFillsIt)
     EXPECT_EQ(attributesOf(video).mode, 0664u);
     EXPECT_EQ(attributesOf(thumbnail).mode, 0664u);
     EXPECT_EQ(readBytes(video), readBytes(a.videoURL.toLocalFile()));
-    // The PNG source is stored as the JPEG its name promises.
-    EXPECT_EQ(QImageReader(thumbnail).format(), "jpeg");
+    // The PNG preview goes in unchanged under the ".jpg" name.
+    EXPECT_EQ(readBytes(thumbnail), readBytes(a.thumbnailURL.toLocalFile()));
     EXPECT_EQ(productIDs(), QSet<QString>{"clip-a"});
     EXPECT_FALSE(QFile::exists(manager->legacyDatabasePath()));
-    EXPECT_EQ(readBytes(manager->legacyDatabasePath() + ".vistrel-backup"), "database");
+    EXPECT_TRUE(logged("Removed Aerial.sqlite to force refresh"));
+    EXPECT_EQ(QDir(manager->legacyStorePath()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_TRUE(logged(QStringLiteral("Copied legacy aerial clip-a: videoBytes=%1, thumbnailBytes=%2")
                            .arg(QFileInfo(video).size())
                            .arg(QFileInfo(thumbnail).size())));
@@ -185,13 +185,13 @@ TEST_F(LegacyStagingTest, TheDaemonOpensTheStoreToItsGroupAndStagingFillsIt)
     EXPECT_FALSE(stage({a}));
     EXPECT_TRUE(logged("Aerial assets already staged in legacy system - skipping manifest/file update"));
 
-    // A JPEG source goes in byte for byte, a HEIC one as JPEG; what is no longer wanted leaves.
+    // A JPEG and a HEIC preview go in byte for byte too; what is no longer wanted leaves.
     const QString jpeg = path("still.jpg");
     ASSERT_TRUE(QImage(Fixtures::path("still.png")).save(jpeg, "JPEG"));
     const auto b = definition("clip-b", jpeg);
     const auto c = definition("clip-c", Fixtures::path("still.heic"));
     ASSERT_TRUE(stage({b, c}));
-    EXPECT_EQ(QImageReader(paths().legacyThumbnailPath("clip-c")).format(), "jpeg");
+    EXPECT_EQ(readBytes(paths().legacyThumbnailPath("clip-c")), readBytes(c.thumbnailURL.toLocalFile()));
     EXPECT_TRUE(logged("Legacy cleanup IDs after manifest update: clip-a"));
     EXPECT_FALSE(QFile::exists(video));
     EXPECT_FALSE(QFile::exists(thumbnail));
