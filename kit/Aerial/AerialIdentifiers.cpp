@@ -1,5 +1,6 @@
 #include "AerialIdentifiers.h"
 
+#include <QTextBoundaryFinder>
 #include <algorithm>
 
 QString customAerialShotID(const QString& vistrelId)
@@ -20,7 +21,16 @@ QString customAerialShotID(const QString& vistrelId)
     while (end > start && pieces.at(end - 1) == QLatin1Char('_')) {
         --end;
     }
-    const QString trimmed = pieces.mid(start, end - start).left(48);
+    // The first 48 characters, as a reader counts them (grapheme clusters), not UTF-16 units.
+    QString trimmed = pieces.mid(start, end - start);
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, trimmed);
+    int count = 0;
+    while (count < 48 && characters.toNextBoundary() >= 0) {
+        ++count;
+    }
+    if (count == 48) {
+        trimmed.truncate(characters.position());
+    }
     return QStringLiteral("CUSTOM_") + (trimmed.isEmpty() ? QStringLiteral("VISTREL") : trimmed);
 }
 

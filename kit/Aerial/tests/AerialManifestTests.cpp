@@ -158,6 +158,11 @@ TEST(AerialManifestTests, ShotIdentifiers)
         {QString(47, QLatin1Char('a')) + QStringLiteral("-b"),
          QStringLiteral("CUSTOM_") + QString(47, QLatin1Char('A')) + QStringLiteral("_")},
         {QStringLiteral("straße"), QStringLiteral("CUSTOM_STRASSE")},
+        // The cut counts characters, not UTF-16 units: a letter outside the basic plane is one.
+        {QStringLiteral("\U0001D400").repeated(60),
+         QStringLiteral("CUSTOM_") + QStringLiteral("\U0001D400").repeated(48)},
+        {QStringLiteral("\u00E9").repeated(60),
+         QStringLiteral("CUSTOM_") + QStringLiteral("\u00C9").repeated(48)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(customAerialShotID(c.id), c.shot) << c.id.toStdString();
