@@ -236,6 +236,54 @@ TEST_F(LegacyStagingTest, StaleIdsReadFromTheManifestNeverReachOutsideTheStore)
     EXPECT_TRUE(productIDs().isEmpty());
 }
 
+// A manifest that does not read, or a source that is missing, gives its error before the store changes: the
+// manifest, the media of the aerial staged before and the service's database all stay, and nothing is ended.
+TEST_F(LegacyStagingTest, AFailedStagingLeavesTheStoreAsItWas)
+{
+    if (::geteuid() != 0 || usersGroup() == gid_t(-1)) {
+        GTEST_SKIP() << "the daemon's change of owners needs root and the group \"users\"";
+    }
+    makeStore();
+    serveDaemon();
+    ASSERT_TRUE(stage({definition("clip-a")}));
+    writeBytes(manager->legacyDatabasePath(), "database");
+    processes.sent.clear();
+    const QByteArray staged = readBytes(paths().legacyManifestPath);
+    const struct {
+        const char* name;
+        std::function<void(CustomAerialDefinition&)> breakIt;
+        QString message;
+    } cases[] = {
+        {"malformed manifest",
+         [this](CustomAerialDefinition&) { writeBytes(paths().legacyManifestPath, "{\"assets\":"); },
+         QStringLiteral("The data couldn’t be read because it isn’t in the correct format.")},
+        {"missing source video", [](CustomAerialDefinition& d) { QFile::remove(d.videoURL.toLocalFile()); },
+         QStringLiteral("No such file or directory")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(paths().legacyManifestPath, staged);
+        CustomAerialDefinition b = definition("clip-b");
+        c.breakIt(b);
+        const QByteArray manifest = readBytes(paths().legacyManifestPath);
+        QString message;
+        try {
+            stage({b});
+        } catch (const Error& error) {
+            message = error.localizedDescription();
+        }
+        EXPECT_TRUE(message.contains(c.message)) << message.toStdString();
+        EXPECT_EQ(readBytes(paths().legacyManifestPath), manifest);
+        EXPECT_TRUE(QFile::exists(paths().legacyVideoPath("clip-a")));
+        EXPECT_TRUE(QFile::exists(paths().legacyThumbnailPath("clip-a")));
+        EXPECT_FALSE(QFile::exists(paths().legacyVideoPath("clip-b")));
+        EXPECT_EQ(readBytes(manager->legacyDatabasePath()), "database");
+        EXPECT_TRUE(processes.sent.isEmpty());
+        EXPECT_EQ(QDir(paths().legacyVideosPath).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"clip-a.mov"});
+    }
+}
+
 // An operation cancelled once its staging is done stops at the start of the refresh: the daemon is not asked
 // to end the service and the agent is not signalled.
 TEST_F(LegacyStagingTest, ACancelledOperationStopsBeforeTheServiceRefreshEndsAnything)
