@@ -273,9 +273,12 @@ TEST(HUDBarStyleTest, OpacityByStateAndScheme)
     EXPECT_EQ(HUDBarStyle::cornerRadius(true), 6);
     EXPECT_EQ(HUDBarStyle::cornerRadius(false), 5);
     // Added in the dark, s + d - 1 in the light.
-    EXPECT_NEAR(HUDBarStyle::composite(0.2, true, 0.2), 0.2 + 0.09, 1e-9);
-    EXPECT_NEAR(HUDBarStyle::composite(0.5, false, 0.75), 0.25 * 0.5 + 0.75 * (0.5 - 0.12), 1e-9);
-    EXPECT_NEAR(HUDBarStyle::composite(0.05, false, 0.75), 0.25 * 0.05, 1e-9);
+    EXPECT_NEAR(HUDBarStyle::composite(0.2, 0.2, true, 0.2), 0.2 + 0.09, 1e-9);
+    EXPECT_NEAR(HUDBarStyle::composite(0.5, 0.5, false, 0.75), 0.25 * 0.5 + 0.75 * (0.5 - 0.12), 1e-9);
+    EXPECT_NEAR(HUDBarStyle::composite(0.05, 0.05, false, 0.75), 0.25 * 0.05, 1e-9);
+    // The grey blends with what it lies on; the opacity fades the whole over the bar.
+    EXPECT_NEAR(HUDBarStyle::composite(0.5, 0.8, true, 0.2), 0.5 + 0.2 * (1.0 - 0.5), 1e-9);
+    EXPECT_NEAR(HUDBarStyle::composite(0.9, 0.95, false, 0.75), 0.9 + 0.75 * (0.83 - 0.9), 1e-9);
 }
 
 TEST(IdealOrSmallerWidthTest, FittingWidth)
