@@ -292,6 +292,34 @@ TEST_F(SteppedHUDWindowTest, AnOptionsBlockOpensOnTheToolkitsEaseInOutOverTheSta
     EXPECT_EQ(options->height(), open);
 }
 
+TEST_F(SteppedHUDWindowTest, TheMenuSymbolShrinksAwayAsItsReplacementGrowsIn)
+{
+    startTwoDisplays({{studioId, queue({"a"})}});
+    ASSERT_TRUE(open());
+    QQuickItem* button = item(QStringLiteral("displayMenuButton"));
+    QQuickItem* incoming = within(button, QStringLiteral("symbol"));
+    QQuickItem* outgoing = within(button, QStringLiteral("outgoingSymbol"));
+    ASSERT_TRUE(incoming && outgoing);
+    clock.step(300);
+    EXPECT_FALSE(outgoing->isVisible());
+
+    players_->setDisplayMode(DisplayMode::mirrored);
+    clock.step(60, 20);
+    EXPECT_EQ(incoming->property("name").toString(), QStringLiteral("display.2"));
+    EXPECT_EQ(outgoing->property("name").toString(), QStringLiteral("display"));
+    EXPECT_TRUE(outgoing->isVisible());
+    EXPECT_GT(outgoing->opacity(), 0.2);
+    EXPECT_LT(outgoing->opacity(), 0.8);
+    EXPECT_LT(outgoing->scale(), 1.0);
+    EXPECT_GT(incoming->opacity(), 0.2);
+    EXPECT_LT(incoming->scale(), 1.0);
+
+    clock.step(200, 20);
+    EXPECT_FALSE(outgoing->isVisible());
+    EXPECT_EQ(incoming->opacity(), 1.0);
+    EXPECT_EQ(incoming->scale(), 1.0);
+}
+
 TEST(DisplayModePanelFadeTest, ThePanelFadesInEasingOutAndAwayEasingInOnTheToolkitsCurves)
 {
     SteppingAnimationDriver clock;
