@@ -54,6 +54,28 @@ TEST_F(HUDWindowTest, AnItemTapsOnlyOnAReleaseInside)
     EXPECT_FALSE(next->property("isHovered").toBool());
 }
 
+TEST_F(HUDWindowTest, AClickPutsTheHelpAwayUntilThePointerLeaves)
+{
+    startTwoDisplays({{studioId, queue({"a", "b"})}});
+    ASSERT_TRUE(open());
+    QQuickItem* next = item(QStringLiteral("nextButton"));
+    ASSERT_TRUE(next && next->isEnabled());
+    const QString help = QStringLiteral("Skip to next playlist item");
+    const auto helpShown = [&] { return findVisibleText(view_->contentItem(), help) != nullptr; };
+
+    QTest::mouseMove(view_.get(), centre(next));
+    ASSERT_TRUE(processEventsUntil(helpShown));
+    click(next);
+    ASSERT_TRUE(processEventsUntil([&] { return !helpShown(); }));
+    QTest::qWait(1500);
+    EXPECT_FALSE(helpShown()) << "still over the button";
+
+    QTest::mouseMove(view_.get(), centre(next) + QPoint(0, -200));
+    ASSERT_TRUE(processEventsUntil([next] { return !next->property("isHovered").toBool(); }));
+    QTest::mouseMove(view_.get(), centre(next));
+    EXPECT_TRUE(processEventsUntil(helpShown)) << "back once the pointer came again";
+}
+
 TEST_F(HUDWindowTest, PlayPauseSwapsItsSymbolOnPublish)
 {
     startTwoDisplays({{studioId, queue({"a"})}});
