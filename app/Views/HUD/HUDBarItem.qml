@@ -15,6 +15,8 @@ Item {
     property Item behind: null
     property bool isHovered: false
     property bool isPressed: false
+    // A click puts the help away until the pointer leaves, as the system's help tags do.
+    property bool helpDismissed: false
     readonly property color foreground: style.foreground
 
     signal pressStarted()
@@ -45,16 +47,22 @@ Item {
         objectName: "interaction"
         anchors.fill: parent
         interactionEnabled: root.enabled
-        onHoveredChanged: hovered => root.isHovered = hovered
+        onHoveredChanged: hovered => {
+            root.isHovered = hovered
+            if (!hovered)
+                root.helpDismissed = false
+        }
         onPressedChanged: pressed => {
             root.isPressed = pressed
-            if (pressed)
+            if (pressed) {
+                root.helpDismissed = true
                 root.pressStarted()
+            }
         }
         onTapped: root.tapped()
     }
 
-    ToolTip.visible: helpText !== "" && isHovered
+    ToolTip.visible: helpText !== "" && isHovered && !helpDismissed
     ToolTip.delay: 1000
     ToolTip.text: helpText
 }

@@ -26,10 +26,10 @@ QColor HUDBarStyle::foreground(bool dark, bool pressed)
     return label;
 }
 
-double HUDBarStyle::composite(double backdrop, bool dark, double opacity)
+double HUDBarStyle::composite(double backdrop, double under, bool dark, double opacity)
 {
     const double grey = backgroundWhite(dark);
-    const double blended = blend(dark) == Blend::plusLighter ? std::min(1.0, grey + backdrop)
-                                                             : std::max(0.0, grey + backdrop - 1.0);
+    const double blended =
+        blend(dark) == Blend::plusLighter ? std::min(1.0, grey + under) : std::max(0.0, grey + under - 1.0);
     return backdrop + (blended - backdrop) * opacity;
 }

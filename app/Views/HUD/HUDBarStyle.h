@@ -29,6 +29,7 @@ public:
     // The header text colour while pressed, else the label colour at 90 %.
     Q_INVOKABLE static QColor foreground(bool dark, bool pressed);
     Q_INVOKABLE static double cornerRadius(bool glass) { return glass ? 6 : 5; }
-    // One channel of the background drawn over `backdrop` (0 to 1), as the blend gives it.
-    static double composite(double backdrop, bool dark, double opacity);
+    // One channel of the background drawn over `backdrop` (0 to 1), as the blend gives it, with the grey
+    // lying on `under`: the backdrop itself, or the material over it.
+    static double composite(double backdrop, double under, bool dark, double opacity);
 };

@@ -1,7 +1,8 @@
 import QtQuick
 import Vistrel.UI
 
-// A HUD symbol that replaces itself with a short cross-fade and scale when its name changes.
+// A HUD symbol that replaces itself when its name changes: the old symbol shrinks and fades out while the
+// new one grows and fades in, at one and a half times the effect's speed.
 Item {
     id: root
 
@@ -9,26 +10,45 @@ Item {
     property color color: "white"
     property real pointSize: 14
 
+    // The symbol shown before the latest change, until the replacement has run.
+    property string shownName: ""
+    readonly property int replaceDuration: 130
+
     implicitHeight: pointSize
 
-    SymbolImage {
-        id: symbol
-        objectName: "symbol"
+    component Glyph: SymbolImage {
         anchors.centerIn: parent
         width: root.pointSize
         height: root.pointSize
         pointSize: root.pointSize
         color: root.color
+    }
+
+    Glyph {
+        id: outgoing
+        objectName: "outgoingSymbol"
+        opacity: 0
+        visible: opacity > 0
+    }
+
+    Glyph {
+        id: symbol
+        objectName: "symbol"
         name: root.name
     }
 
-    onNameChanged: replace.restart()
+    Component.onCompleted: shownName = name
+    onNameChanged: {
+        outgoing.name = shownName
+        shownName = name
+        replace.restart()
+    }
 
-    SequentialAnimation {
+    ParallelAnimation {
         id: replace
-        ParallelAnimation {
-            NumberAnimation { target: symbol; property: "opacity"; from: 0; to: 1; duration: 130 }
-            NumberAnimation { target: symbol; property: "scale"; from: 0.6; to: 1; duration: 130; easing.type: Easing.OutQuad }
-        }
+        NumberAnimation { target: outgoing; property: "opacity"; from: 1; to: 0; duration: root.replaceDuration }
+        NumberAnimation { target: outgoing; property: "scale"; from: 1; to: 0.6; duration: root.replaceDuration; easing.type: Easing.InQuad }
+        NumberAnimation { target: symbol; property: "opacity"; from: 0; to: 1; duration: root.replaceDuration }
+        NumberAnimation { target: symbol; property: "scale"; from: 0.6; to: 1; duration: root.replaceDuration; easing.type: Easing.OutQuad }
     }
 }

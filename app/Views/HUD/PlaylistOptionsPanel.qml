@@ -50,6 +50,7 @@ Item {
                 onClicked: root.toggleShuffle()
             }
             Rectangle {
+                objectName: "divider"
                 Layout.fillWidth: true
                 Layout.leftMargin: 15
                 Layout.rightMargin: 15

@@ -273,9 +273,12 @@ TEST(HUDBarStyleTest, OpacityByStateAndScheme)
     EXPECT_EQ(HUDBarStyle::cornerRadius(true), 6);
     EXPECT_EQ(HUDBarStyle::cornerRadius(false), 5);
     // Added in the dark, s + d - 1 in the light.
-    EXPECT_NEAR(HUDBarStyle::composite(0.2, true, 0.2), 0.2 + 0.09, 1e-9);
-    EXPECT_NEAR(HUDBarStyle::composite(0.5, false, 0.75), 0.25 * 0.5 + 0.75 * (0.5 - 0.12), 1e-9);
-    EXPECT_NEAR(HUDBarStyle::composite(0.05, false, 0.75), 0.25 * 0.05, 1e-9);
+    EXPECT_NEAR(HUDBarStyle::composite(0.2, 0.2, true, 0.2), 0.2 + 0.09, 1e-9);
+    EXPECT_NEAR(HUDBarStyle::composite(0.5, 0.5, false, 0.75), 0.25 * 0.5 + 0.75 * (0.5 - 0.12), 1e-9);
+    EXPECT_NEAR(HUDBarStyle::composite(0.05, 0.05, false, 0.75), 0.25 * 0.05, 1e-9);
+    // The grey blends with what it lies on; the opacity fades the whole over the bar.
+    EXPECT_NEAR(HUDBarStyle::composite(0.5, 0.8, true, 0.2), 0.5 + 0.2 * (1.0 - 0.5), 1e-9);
+    EXPECT_NEAR(HUDBarStyle::composite(0.9, 0.95, false, 0.75), 0.9 + 0.75 * (0.83 - 0.9), 1e-9);
 }
 
 TEST(IdealOrSmallerWidthTest, FittingWidth)
@@ -580,6 +583,59 @@ TEST_F(HUDModelTest, TheButtonOffersToPlayWhileNothingIsQueued)
     EXPECT_TRUE(processEventsUntil([&] { return controls.isPlaying(); }));
     EXPECT_EQ(controls.playPauseSymbol(), QStringLiteral("pause.fill"));
     EXPECT_EQ(playingChanged.count(), 1);
+}
+
+TEST_F(HUDModelTest, TheMenuRebuildsItsPanelOnlyWhileItShows)
+{
+    const ScreenInfo studio = screen(QStringLiteral("DP-1"), QStringLiteral("Studio"), studioId);
+    const ScreenInfo desk = screen(QStringLiteral("DP-2"), QStringLiteral("desk"), deskId, 1280);
+    const ScreenInfo atelier = screen(QStringLiteral("eDP-1"), QStringLiteral("Atelier"), builtInId, 2560);
+    start(configuration(DisplayMode::individual), {desk, studio});
+    HUDDisplayMenuModel menu(*players_);
+    QQuickItem content;
+    content.setImplicitHeight(120);
+    menu.setContent(&content);
+    EXPECT_EQ(menu.symbolName(), QStringLiteral("display"));
+    EXPECT_EQ(menu.anchorFrame(), QRectF()) << "no marker in a window";
+    QSignalSpy rebuilt(menu.popover(), &DisplayModePopoverModel::changed);
+    QSignalSpy showing(&menu, &HUDDisplayMenuModel::isShowingChanged);
+
+    // Closed: a change of mode, configuration or displays rebuilds nothing and shows nothing.
+    screens_.setScreens({desk, studio, atelier});
+    players_->setDisplayMode(DisplayMode::mirrored);
+    settle();
+    EXPECT_EQ(menu.symbolName(), QStringLiteral("display.2"));
+    players_->setDisplayMode(DisplayMode::individual);
+    settle();
+    EXPECT_EQ(rebuilt.count(), 0);
+    EXPECT_EQ(showing.count(), 0);
+    EXPECT_FALSE(menu.panelController()->panel().isVisible());
+
+    // Open: names in plain string order, upper case first.
+    menu.toggle();
+    EXPECT_TRUE(menu.isShowing());
+    EXPECT_EQ(menu.popover()->displayIds(),
+              QStringList({builtInId.toString(QUuid::WithoutBraces), studioId.toString(QUuid::WithoutBraces),
+                           deskId.toString(QUuid::WithoutBraces)}));
+    ASSERT_TRUE(processEventsUntil([&] { return menu.panelController()->panel().opacity() == 1.0; }));
+
+    // A display leaving, and a switch of mode, rebuild the open panel at once, without a fade.
+    const int before = rebuilt.count();
+    screens_.setScreens({desk, atelier});
+    const QStringList remaining{builtInId.toString(QUuid::WithoutBraces),
+                                deskId.toString(QUuid::WithoutBraces)};
+    EXPECT_TRUE(processEventsUntil([&] { return menu.popover()->displayIds() == remaining; }));
+    EXPECT_GT(rebuilt.count(), before);
+    players_->setDisplayMode(DisplayMode::mirrored);
+    settle();
+    EXPECT_EQ(menu.symbolName(), QStringLiteral("display.2"));
+    EXPECT_EQ(menu.popover()->isMirrored(), true);
+    EXPECT_EQ(menu.panelController()->panel().opacity(), 1.0);
+    EXPECT_TRUE(menu.isShowing());
+    EXPECT_EQ(showing.count(), 1);
+
+    menu.toggle();
+    EXPECT_FALSE(menu.isShowing());
 }
 
 TEST_F(HUDModelTest, PanelStates)

@@ -1,6 +1,8 @@
 #include "Appearance.h"
+#include "HUDBarStyle.h"
 #include "HUDLayout.h"
 #include "HUDWindowFixture.h"
+#include "VisualEffectController.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -157,6 +159,30 @@ TEST_F(HUDItemPixelTest, GlassBlendsTheItemBackgroundOverTheBar)
     ASSERT_TRUE(open(QStringLiteral("glass")));
     const auto [pressed, lightBehind] = readItem(QStringLiteral("playPauseButton"), "isPressed");
     EXPECT_NEAR(pressed, 0.25 * lightBehind + 0.75 * std::max(0.0, lightBehind - 0.12), 0.02);
+}
+
+// The material look lays the grey on the ultra-thin material, which tints the bar under the item.
+TEST_F(HUDItemPixelTest, MaterialLaysTheGreyOnTheUltraThinMaterial)
+{
+    const VisualEffectController::Material material =
+        VisualEffectController::materialFor(VisualEffectController::raw26);
+    const auto onMaterial = [&](double bar, bool dark) {
+        const QColor tint = dark ? material.darkTint : material.lightTint;
+        return bar * (1 - tint.alphaF()) + tint.greenF() * tint.alphaF();
+    };
+
+    Appearance::shared().forceDark(true);
+    startIndividual();
+    ASSERT_TRUE(open(QStringLiteral("material")));
+    const auto [selected, darkBehind] = readItem(QStringLiteral("displayMenuButton"), "isSelected");
+    EXPECT_NEAR(selected, HUDBarStyle::composite(darkBehind, onMaterial(darkBehind, true), true, 0.2), 0.005);
+
+    view_.reset();
+    Appearance::shared().forceDark(false);
+    ASSERT_TRUE(open(QStringLiteral("material")));
+    const auto [pressed, lightBehind] = readItem(QStringLiteral("playPauseButton"), "isPressed");
+    EXPECT_NEAR(pressed, HUDBarStyle::composite(lightBehind, onMaterial(lightBehind, false), false, 0.75),
+                0.005);
 }
 
 class HUDPanelScreenshotTest : public HUDScreenshotFixture,

@@ -2,12 +2,15 @@
 #include "EasedSamples.h"
 #include "Fixtures.h"
 #include "HUDWindowFixture.h"
+#include "PlaybackModeOptions.h"
 #include "SteppingAnimationDriver.h"
 #include "TimingCurves.h"
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -52,6 +55,28 @@ TEST_F(HUDWindowTest, AnItemTapsOnlyOnAReleaseInside)
     QTest::mouseMove(view_.get(), centre(next));
     settle();
     EXPECT_FALSE(next->property("isHovered").toBool());
+}
+
+TEST_F(HUDWindowTest, AClickPutsTheHelpAwayUntilThePointerLeaves)
+{
+    startTwoDisplays({{studioId, queue({"a", "b"})}});
+    ASSERT_TRUE(open());
+    QQuickItem* next = item(QStringLiteral("nextButton"));
+    ASSERT_TRUE(next && next->isEnabled());
+    const QString help = QStringLiteral("Skip to next playlist item");
+    const auto helpShown = [&] { return findVisibleText(view_->contentItem(), help) != nullptr; };
+
+    QTest::mouseMove(view_.get(), centre(next));
+    ASSERT_TRUE(processEventsUntil(helpShown));
+    click(next);
+    ASSERT_TRUE(processEventsUntil([&] { return !helpShown(); }));
+    QTest::qWait(1500);
+    EXPECT_FALSE(helpShown()) << "still over the button";
+
+    QTest::mouseMove(view_.get(), centre(next) + QPoint(0, -200));
+    ASSERT_TRUE(processEventsUntil([next] { return !next->property("isHovered").toBool(); }));
+    QTest::mouseMove(view_.get(), centre(next));
+    EXPECT_TRUE(processEventsUntil(helpShown)) << "back once the pointer came again";
 }
 
 TEST_F(HUDWindowTest, PlayPauseSwapsItsSymbolOnPublish)
@@ -290,6 +315,107 @@ TEST_F(SteppedHUDWindowTest, AnOptionsBlockOpensOnTheToolkitsEaseInOutOverTheSta
         << ::testing::PrintToString(progress);
     clock.step(4 * frame, frame);
     EXPECT_EQ(options->height(), open);
+}
+
+TEST_F(SteppedHUDWindowTest, TheMenuSymbolShrinksAwayAsItsReplacementGrowsIn)
+{
+    startTwoDisplays({{studioId, queue({"a"})}});
+    ASSERT_TRUE(open());
+    QQuickItem* button = item(QStringLiteral("displayMenuButton"));
+    QQuickItem* incoming = within(button, QStringLiteral("symbol"));
+    QQuickItem* outgoing = within(button, QStringLiteral("outgoingSymbol"));
+    ASSERT_TRUE(incoming && outgoing);
+    clock.step(300);
+    EXPECT_FALSE(outgoing->isVisible());
+
+    players_->setDisplayMode(DisplayMode::mirrored);
+    clock.step(60, 20);
+    EXPECT_EQ(incoming->property("name").toString(), QStringLiteral("display.2"));
+    EXPECT_EQ(outgoing->property("name").toString(), QStringLiteral("display"));
+    EXPECT_TRUE(outgoing->isVisible());
+    EXPECT_GT(outgoing->opacity(), 0.2);
+    EXPECT_LT(outgoing->opacity(), 0.8);
+    EXPECT_LT(outgoing->scale(), 1.0);
+    EXPECT_GT(incoming->opacity(), 0.2);
+    EXPECT_LT(incoming->scale(), 1.0);
+
+    clock.step(200, 20);
+    EXPECT_FALSE(outgoing->isVisible());
+    EXPECT_EQ(incoming->opacity(), 1.0);
+    EXPECT_EQ(incoming->scale(), 1.0);
+}
+
+// The options block alone: its band, headers, divider and rows where the layout puts them, and its two
+// reports, also for an empty list of options.
+TEST(PlaylistOptionsPanelTest, BandHeadersDividerRowsAndReports)
+{
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.setColor(Qt::white);
+    QQmlComponent component(view.engine());
+    component.setData("import QtQuick\nimport Vistrel.Views\nPlaylistOptionsPanel { width: 260 }",
+                      QUrl(QStringLiteral("qrc:/playlist-options-test.qml")));
+    std::unique_ptr<QQuickItem> panel(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_TRUE(panel) << component.errorString().toStdString();
+    panel->setParentItem(view.contentItem());
+    view.resize(260, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    const auto in = [&](QQuickItem* target) {
+        return target->mapRectToItem(panel.get(), QRectF(0, 0, target->width(), target->height()));
+    };
+    const auto check = [&](int optionCount) {
+        SCOPED_TRACE(optionCount);
+        QQuickItem* band = findItem(panel.get(), QStringLiteral("band"));
+        QQuickItem* first = findVisibleText(panel.get(), QStringLiteral("Playlist Options"));
+        QQuickItem* shuffle = findItem(panel.get(), QStringLiteral("shuffleRow"));
+        QQuickItem* divider = findItem(panel.get(), QStringLiteral("divider"));
+        QQuickItem* second = findVisibleText(panel.get(), QStringLiteral("Play Each Item"));
+        ASSERT_TRUE(band && first && shuffle && divider && second);
+        EXPECT_EQ(in(band), QRectF(0, 4, 260, panel->implicitHeight() - 8));
+        EXPECT_NEAR(band->property("color").value<QColor>().alphaF(), 0.05, 0.004);
+        EXPECT_EQ(in(first).topLeft(), QPointF(15, 4 + 10 + 8));
+        EXPECT_EQ(first->property("font").value<QFont>().pixelSize(), 12);
+        EXPECT_EQ(first->property("font").value<QFont>().weight(), QFont::DemiBold);
+        EXPECT_EQ(in(shuffle).top(), in(first).bottom() + 4);
+        EXPECT_EQ(in(divider), QRectF(15, in(shuffle).bottom() + 6, 230, 1));
+        EXPECT_DOUBLE_EQ(divider->opacity(), 0.8);
+        EXPECT_EQ(in(second).topLeft(), QPointF(15, in(divider).bottom() + 6 + 8));
+        qreal bottom = in(second).bottom() + 4;
+        for (int i = 0; i < optionCount; ++i) {
+            const QString title = PlaybackModeOptions::standard()[i].title();
+            QQuickItem* row = findItem(panel.get(), QStringLiteral("option:") + title);
+            ASSERT_TRUE(row) << title.toStdString();
+            EXPECT_EQ(in(row).top(), bottom) << title.toStdString();
+            bottom = in(row).bottom();
+        }
+        EXPECT_EQ(in(band).bottom(), bottom + 4) << "the 4 px spacer closes the band";
+    };
+
+    check(0);
+    panel->setProperty("options",
+                       PlaybackModeOptions::rows(PlaybackModeOptions::standard(), PlaybackMode::loops(1)));
+    // Once the layout has placed the last row.
+    ASSERT_TRUE(processEventsUntil([&] {
+        QQuickItem* last = findItem(panel.get(), QStringLiteral("option:1 hour"));
+        return last && in(last).top() > 200;
+    }));
+    check(8);
+
+    QSignalSpy selected(panel.get(), SIGNAL(selectMode(int)));
+    QSignalSpy toggled(panel.get(), SIGNAL(toggleShuffle()));
+    QQuickItem* once = findItem(panel.get(), QStringLiteral("option:Once"));
+    const QPoint onceCentre = once->mapToScene(QPointF(once->width() / 2, once->height() / 2)).toPoint();
+    QTest::mouseClick(&view, Qt::LeftButton, {}, onceCentre);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, onceCentre);
+    ASSERT_EQ(selected.count(), 2) << "the checked option reports again";
+    EXPECT_EQ(selected.at(1).at(0).toInt(), 0);
+    QQuickItem* shuffle = findItem(panel.get(), QStringLiteral("shuffleRow"));
+    QTest::mouseClick(&view, Qt::LeftButton, {},
+                      shuffle->mapToScene(QPointF(shuffle->width() / 2, shuffle->height() / 2)).toPoint());
+    EXPECT_EQ(toggled.count(), 1);
+    EXPECT_EQ(toggled.at(0).size(), 0) << "no value passed";
 }
 
 TEST(DisplayModePanelFadeTest, ThePanelFadesInEasingOutAndAwayEasingInOnTheToolkitsCurves)
