@@ -3,7 +3,8 @@ import Norvane.Core as Core
 import Vistrel.App
 
 // The vistrel detail page on fixture vistrels without the application's services: `single`, `sequence`
-// (three pages, the second shown) or `empty`. Artwork only, so the hero shows the thumbnails. On the
+// (three pages, the second shown) or `empty`. Artwork only, so the hero shows the thumbnails; without the
+// cloud the related section shows the sequence's other vistrels. `scrollY` scrolls the page. On the
 // window's colour, as the application's content shows it.
 Rectangle {
     id: page
@@ -21,9 +22,18 @@ Rectangle {
     color: Core.Palette.isDark ? "#1e1e1e" : "#ffffff"
 
     VistrelDetailView {
+        id: detail
         anchors.fill: parent
         services: null
         vistrels: page.vistrels
         selectedVistrelID: page.selectedVistrelID
+    }
+
+    Connections {
+        target: detail.scrollView
+        function onContentHeightChanged() {
+            const view = detail.scrollView
+            view.contentY = Math.max(0, Math.min(page.scrollY, view.contentHeight - view.height))
+        }
     }
 }

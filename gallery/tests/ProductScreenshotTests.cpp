@@ -449,6 +449,12 @@ TEST(ProductScreenshots, TheTopicListAndItemRowsShowTheirBoard)
     EXPECT_FALSE(sheet.isNull());
 }
 
+// The sum of the channels' differences.
+int colourDistance(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
 } // namespace
 
 TEST(ProductScreenshots, TheDetailPageShowsTheSelectedVistrelsArtworkOrTheEmptyState)
@@ -466,9 +472,21 @@ TEST(ProductScreenshots, TheDetailPageShowsTheSelectedVistrelsArtworkOrTheEmptyS
                                   {QStringLiteral("--variant"), QLatin1String(c.variant)});
         ASSERT_EQ(shot.size(), QSize(1280, 800)) << c.variant;
         const QColor middle = shot.pixelColor(640, 200);
-        EXPECT_LE(std::abs(middle.red() - c.middle.red()) + std::abs(middle.green() - c.middle.green()) +
-                      std::abs(middle.blue() - c.middle.blue()),
-                  60)
-            << c.variant << ": " << middle.name().toStdString();
+        EXPECT_LE(colourDistance(middle, c.middle), 60) << c.variant << ": " << middle.name().toStdString();
+    }
+}
+
+TEST(ProductScreenshots, WithoutTheCloudTheDetailPagesRelatedSectionShowsTheOtherVistrels)
+{
+    // The sequence scrolled to its related section: the spinner gives way to the cards of the two other
+    // pages, in the fixture's red and blue.
+    const QImage shot =
+        shoot(QStringLiteral("vistrelDetail"), QStringLiteral("gallery-detail-related"), false,
+              {QStringLiteral("--variant"), QStringLiteral("sequence"), QStringLiteral("--scroll"),
+               QStringLiteral("700")});
+    ASSERT_EQ(shot.size(), QSize(1280, 800));
+    for (const auto& [at, card] :
+         {std::pair{QPoint(180, 580), QColor(0xd94030)}, std::pair{QPoint(486, 580), QColor(0x2b5fd9)}}) {
+        EXPECT_LE(colourDistance(shot.pixelColor(at), card), 60) << shot.pixelColor(at).name().toStdString();
     }
 }

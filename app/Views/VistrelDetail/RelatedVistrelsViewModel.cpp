@@ -196,8 +196,12 @@ QCoro::Task<> RelatedVistrelsViewModel::fetchRelated(const QStringList& keywords
         }
     }
     for (const QString& term : terms) {
-        if (*cancelled || !database) {
+        if (*cancelled) {
             co_return;
+        }
+        if (!database) {
+            // Without the cloud every query fails: the caller's items are ranked alone.
+            break;
         }
         const CloudQuery query{QStringLiteral("Vistrel"),
                                CloudPredicate::anyBeginsWith(QStringLiteral("keywords"), term.toLower()),

@@ -28,41 +28,20 @@ Item {
         ColumnLayout {
             id: titleBlock
             objectName: "titleBlock"
-            Layout.alignment: Qt.AlignBottom
+            Layout.alignment: Qt.AlignVCenter
             Layout.fillWidth: true
             Layout.maximumWidth: bottomRow.width - actions.implicitWidth - 24
             spacing: 8
 
-            Item {
+            Text {
+                objectName: "detailTitle"
                 Layout.fillWidth: true
-                implicitHeight: title.implicitHeight
-
-                // The shadowed title kept in a texture a little larger than the shadow's reach: the
-                // clip playing under it does not run the shadow's taps again every frame.
-                Item {
-                    readonly property real margin: 8
-                    x: -margin
-                    y: -margin
-                    width: parent.width + 2 * margin
-                    height: parent.height + 2 * margin
-                    layer.enabled: true
-
-                    Text {
-                        id: title
-                        objectName: "detailTitle"
-                        x: parent.margin
-                        y: parent.margin
-                        width: parent.width - 2 * parent.margin
-                        text: overlay.model.title
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font.pixelSize: 40
-                        font.bold: true
-                        color: "white"
-                        layer.enabled: true
-                        layer.effect: Core.TextShadow { color: Qt.rgba(0, 0, 0, 0.28) }
-                    }
-                }
+                text: overlay.model.title
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 40
+                font.bold: true
+                color: "white"
             }
             Text {
                 objectName: "detailDescription"
@@ -224,7 +203,7 @@ Item {
         RowLayout {
             id: actions
             objectName: "actionButtons"
-            Layout.alignment: Qt.AlignBottom
+            Layout.alignment: Qt.AlignVCenter
             spacing: 12
 
             Button {

@@ -20,6 +20,8 @@ Item {
     property var router
     readonly property alias viewModel: viewModel
     readonly property alias heroStore: heroStore
+    // The page's scrolling view; null for the empty state.
+    readonly property var scrollView: scrollLoader.item ? scrollLoader.item.scrollView : null
     readonly property string navigationTitle: viewModel.pageTitle
     readonly property bool windowShown: Window.window !== null && Window.window.visibility !== Window.Minimized
                                         && Window.window.visibility !== Window.Hidden
@@ -54,6 +56,7 @@ Item {
     }
 
     Loader {
+        id: scrollLoader
         anchors.fill: parent
         active: !viewModel.isEmpty
         sourceComponent: AtmosphericHeroScrollView {

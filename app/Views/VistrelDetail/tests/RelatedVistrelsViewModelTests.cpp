@@ -247,6 +247,30 @@ TEST_F(RelatedVistrelsQueryTest, AFailingPageDropsOnlyItsTermAndRecordsWithoutTh
     EXPECT_EQ(names(model.items()), (QStringList{"beta-000", "beta-001", "beta-002", "given-0"}));
 }
 
+TEST_F(RelatedVistrelsQueryTest, WithoutTheCloudTheSpinnerGivesWayToTheCallersItems)
+{
+    publish(QStringLiteral("alpha"), 3, QStringLiteral("alpha"));
+    const struct {
+        const char* name;
+        bool database;
+        int given;
+        QStringList shown;
+    } cases[] = {
+        {"no database", false, 2, {"given-0", "given-1"}},
+        {"every query refused", true, 2, {"given-0", "given-1"}},
+        {"no database and nothing given", false, 0, {}},
+    };
+    container_.faults().setAccountAvailable(false);
+    for (const auto& c : cases) {
+        RelatedVistrelsViewModel::Environment environment = environment_;
+        environment.database = c.database ? &database_ : nullptr;
+        RelatedVistrelsViewModel model(environment, vistrel("current", {"alpha", "beta"}), initial(c.given));
+        model.load();
+        EXPECT_TRUE(processEventsUntil([&] { return model.hasFinishedLoading(); }, 20000)) << c.name;
+        EXPECT_EQ(names(model.items()), c.shown) << c.name;
+    }
+}
+
 TEST_F(RelatedVistrelsQueryTest, AReleasedModelQueriesNoFurtherAndPublishesNothing)
 {
     publish(QStringLiteral("alpha"), 3, QStringLiteral("alpha"));

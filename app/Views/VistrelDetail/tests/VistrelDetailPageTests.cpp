@@ -301,6 +301,33 @@ TEST_F(VistrelDetailPageTest, TheLinkButtonOpensTheTrimmedAddressOnly)
     EXPECT_FALSE(findItem(makeOverlay(unsafe), QStringLiteral("linkButton"))->isVisible());
 }
 
+// The bottom row 48 in from the sides and 90 up from the bottom, its title block and buttons centred on
+// each other; the title plain white text, bold at 40.
+TEST_F(VistrelDetailPageTest, TheOverlaysBottomRowStandsAtItsMarginsWithItsPartsCentredOnEachOther)
+{
+    VistrelRecord described = aurora_;
+    described.setLinkURL(QStringLiteral("https://example.org/aurora"));
+    described.setDetails(QStringLiteral("Green light over a ridge at night, slowly folding."));
+    QQuickItem* overlay = makeOverlay(republish(described));
+    QQuickItem* titleBlock = findItem(overlay, QStringLiteral("titleBlock"));
+    QQuickItem* actions = findItem(overlay, QStringLiteral("actionButtons"));
+    QQuickItem* title = findItem(overlay, QStringLiteral("detailTitle"));
+    ASSERT_TRUE(titleBlock && actions && title);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return findItem(overlay, QStringLiteral("detailDescription"))->isVisible(); }, 20000));
+    QTest::qWait(300);
+    const QRectF block = titleBlock->mapRectToItem(overlay, titleBlock->boundingRect());
+    const QRectF buttons = actions->mapRectToItem(overlay, actions->boundingRect());
+    EXPECT_EQ(block.left(), 48);
+    EXPECT_EQ(buttons.right(), overlay->width() - 48);
+    EXPECT_EQ(std::max(block.bottom(), buttons.bottom()), overlay->height() - 90);
+    EXPECT_GT(block.height(), buttons.height() + 20);
+    EXPECT_NEAR(block.center().y(), buttons.center().y(), 0.5);
+    EXPECT_EQ(title->property("font").value<QFont>().pixelSize(), 40);
+    EXPECT_TRUE(title->property("font").value<QFont>().bold());
+    EXPECT_EQ(title->property("color").value<QColor>(), QColor(Qt::white));
+    EXPECT_FALSE(title->property("layer").value<QObject*>()->property("enabled").toBool()) << "no shadow";
+}
+
 TEST_F(VistrelDetailPageTest, ThePageShowsTheSelectedVistrelAndTracksItOnce)
 {
     QQuickItem* page = makePage({aurora_, cove_, aurora_}, QStringLiteral("cove"));
@@ -373,6 +400,10 @@ TEST_F(VistrelDetailPageTest, TheCachedButtonsShowTheirPressedStateAndLetItGo)
     ASSERT_TRUE(cached && download);
     EXPECT_TRUE(cached->property("layer").value<QObject*>()->property("enabled").toBool());
     ASSERT_TRUE(QTest::qWaitFor([&] { return download->isVisible() && download->width() > 0; }, 20000));
+    // The buttons stand centred on the title block, which grows as the author arrives.
+    QQuickItem* chip = findItem(overlay, QStringLiteral("authorChip"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chip->opacity() == 1; }, 20000));
+    QTest::qWait(300);
     // The capsule's fill beside the symbol, clear of the label.
     const QPoint fill = download->mapToScene(QPointF(8, download->height() / 2)).toPoint();
     const QPoint centre = download->mapToScene(QPointF(download->width() / 2, download->height() / 2)).toPoint();
