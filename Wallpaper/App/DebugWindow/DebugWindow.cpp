@@ -1,5 +1,7 @@
 #include "DebugWindow.h"
 
+#include "TextStyles.h"
+
 #include <QGuiApplication>
 #include <QQmlContext>
 #include <QScreen>
@@ -12,6 +14,11 @@ DebugWindow::DebugWindow(std::unique_ptr<DebugViewModel> viewModel) : viewModel_
              Qt::WindowMinimizeButtonHint);
     setResizeMode(QQuickView::SizeRootObjectToView);
     rootContext()->setContextProperty(QStringLiteral("viewModel"), viewModel_.get());
+    // The module links no QML of ours: the view gets the desktop's text styles it uses as values.
+    rootContext()->setContextProperty(QStringLiteral("textStyles"),
+                                      QVariantMap{{QStringLiteral("title2"), TextStyles::title2},
+                                                  {QStringLiteral("headline"), TextStyles::headline},
+                                                  {QStringLiteral("caption"), TextStyles::caption}});
     setSource(QUrl(QStringLiteral("qrc:/DebugWindow/DebugView.qml")));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         setPosition(origin(screen->availableGeometry(), size()));
