@@ -49,8 +49,9 @@ VideoPlayer::Options VideoView::playerOptions()
     // Every video fills the view, cropped, whatever the stored scaling mode.
     options.scaling = VideoPlayer::Scaling::fill;
     options.maximumFrameRate = cappedFrameRate;
-    // The decoder's own choice of threads, by cores and picture size: a fixed few lose frames of a 4K
-    // loop as soon as other work takes the cores.
+    // No decoder threads are set: libmpv's own choice, by cores and picture size. A fixed few lose frames
+    // of a 4K loop as soon as other work takes the cores.
+
     // Only X11 windows can be drawn into; elsewhere (tests on the offscreen platform) frames are
     // decoded without being shown.
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {

@@ -69,6 +69,20 @@ TEST_F(VideoViewTest, PlayRequestsWaitForThePreparation)
     }
 }
 
+TEST_F(VideoViewTest, ThePlayerLoopsSilentlyFillsCapsAndLeavesTheDecoderThreadsToLibmpv)
+{
+    VideoView view(Fixtures::path(QStringLiteral("h264.mp4")));
+    const VideoPlayer::Options options = view.playerOptions();
+    EXPECT_TRUE(options.loop);
+    EXPECT_FALSE(options.keepOpen);
+    EXPECT_FALSE(options.audio);
+    EXPECT_EQ(options.scaling, VideoPlayer::Scaling::fill);
+    EXPECT_EQ(options.maximumFrameRate, std::optional<double>(30.0));
+    EXPECT_FALSE(options.decoderThreads.has_value()) << "a fixed count loses frames of a 4K loop";
+    EXPECT_FALSE(options.render);
+    EXPECT_FALSE(options.maximumSize.has_value()) << "frames at the video's own size";
+}
+
 TEST_F(VideoViewTest, StopEndsThePreparationForGood)
 {
     VideoView view(Fixtures::path(QStringLiteral("solid-red.mp4")));
