@@ -139,16 +139,21 @@ QCoro::Task<> UserProfileMigration::performMigration(CloudRecordID user)
     StandardOutput::print(QString::fromUtf8("   - Favorites: %1 items").arg(legacyFavorites.size()));
 
     const CloudRecordID profileID = UserProfileRecord::recordID(user);
+    // A profile removed between its fetch and the merge's save is created at once, unfetched.
+    bool removed = false;
     for (int attempt = 1;; ++attempt) {
         std::optional<CloudRecord> profile;
         try {
-            const CloudRecord fetched = co_await database.fetch(profileID);
-            profile = fetched;
+            if (!removed) {
+                const CloudRecord fetched = co_await database.fetch(profileID);
+                profile = fetched;
+            }
         } catch (const CloudError& error) {
             if (!isCode(error, CloudError::Code::unknownItem)) {
                 throw;
             }
         }
+        removed = false;
 
         if (!profile) {
             StandardOutput::print(
@@ -202,12 +207,12 @@ QCoro::Task<> UserProfileMigration::performMigration(CloudRecordID user)
             markMigrationCompleted(user.recordName);
             co_return;
         } catch (const CloudError& error) {
-            const bool changed = isCode(error, CloudError::Code::serverRecordChanged);
-            const bool removed = isCode(error, CloudError::Code::unknownItem);
-            if ((!changed && !removed) || attempt >= mergeAttempts) {
+            removed = isCode(error, CloudError::Code::unknownItem);
+            if (!removed &&
+                (!isCode(error, CloudError::Code::serverRecordChanged) || attempt >= mergeAttempts)) {
                 throw;
             }
-            if (changed) {
+            if (!removed) {
                 StandardOutput::print(
                     QString::fromUtf8("⚠️ Conflict during merge — merging into the server version"));
             }

@@ -224,6 +224,39 @@ TEST_F(ProfileManagerTest, TheMigrationIsPerUserAndKeepsTheFavouritesOrder)
     EXPECT_TRUE(stored("_bob").isPublic());
 }
 
+TEST_F(ProfileManagerTest, AProfileRemovedBeforeTheMergeIsSavedIsCreatedAnewFromTheLegacyLists)
+{
+    builder_->addLegacyUser("_alice", {"l1", "l1", "l2"}, {"f1"});
+    builder_->addProfile("_alice", "Alice", true, {}, {"l2"});
+    signInAvailable("_alice");
+    const CloudRecordID profileID = UserProfileRecord::recordID(CloudRecordID{"_alice"});
+    bool removed = false;
+    container_->faults().setBeforeCall([&](const QString& name) {
+        if (name == "modify" && !std::exchange(removed, true)) {
+            container_->embedded().deleteRecord(profileID);
+        }
+    });
+    container_->faults().clearOperations();
+    testing::internal::CaptureStdout();
+    awaitTask(migration_.migrateIfNeeded());
+    const QString output = QString::fromStdString(testing::internal::GetCapturedStdout());
+    container_->faults().setBeforeCall({});
+
+    EXPECT_TRUE(output.contains("🔄 Found new items from Users record, merging..."));
+    EXPECT_TRUE(output.contains("🔄 UserProfile doesn't exist, creating from Users record..."));
+    EXPECT_TRUE(output.contains("✅ UserProfile created successfully!"));
+    EXPECT_TRUE(migration_.isMigrationCompleted("_alice"));
+    // The legacy lists as they were read, duplicates and order kept; the removed profile is not read again.
+    EXPECT_EQ(names(stored("_alice").library()), QStringList({"l1", "l1", "l2"}));
+    EXPECT_EQ(names(stored("_alice").favorites()), QStringList({"f1"}));
+    QStringList calls;
+    for (const FaultInjectingCloudDatabase::Operation& operation : container_->faults().operations()) {
+        calls.append(operation.name);
+    }
+    EXPECT_EQ(calls, QStringList({"fetch", "fetch", "modify", "modify"}))
+        << "the legacy record, the profile, the merge, the creation";
+}
+
 TEST_F(ProfileManagerTest, OverlappingMigrationsShareOneRun)
 {
     signInAvailable("_alice");
