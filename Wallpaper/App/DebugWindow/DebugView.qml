@@ -7,6 +7,13 @@ import QtQuick.Layouts
 Pane {
     id: root
     readonly property int standardInset: 16
+    readonly property int leftPaneMinimumWidth: 400
+    readonly property int rightPaneMinimumWidth: 300
+    readonly property int splitHandleWidth: 6
+    // The narrowest the view lays out: both panes at their least, the handle between them and the insets.
+    // The window is never narrower, as a hosting view keeps its window.
+    readonly property int minimumWidth: 2 * standardInset + leftPaneMinimumWidth + splitHandleWidth +
+                                        rightPaneMinimumWidth
     padding: standardInset
 
     function tone(name) {
@@ -76,10 +83,18 @@ Pane {
             objectName: "splitView"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            handle: Item {
+                implicitWidth: root.splitHandleWidth
+                Rectangle {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 1; height: parent.height
+                    color: root.tone("secondary"); opacity: 0.5
+                }
+            }
 
             ColumnLayout {
-                SplitView.minimumWidth: 400
-                SplitView.preferredWidth: 420
+                SplitView.minimumWidth: root.leftPaneMinimumWidth
+                SplitView.preferredWidth: root.leftPaneMinimumWidth
                 spacing: 16
 
                 GroupBox {
@@ -278,7 +293,7 @@ Pane {
                 objectName: "messagesBox"
                 title: "Debug Messages"
                 padding: root.standardInset
-                SplitView.minimumWidth: 300
+                SplitView.minimumWidth: root.rightPaneMinimumWidth
                 ColumnLayout {
                     anchors.fill: parent
                     spacing: 8

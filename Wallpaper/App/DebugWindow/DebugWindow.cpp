@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QQmlContext>
+#include <QQuickItem>
 #include <QScreen>
 
 DebugWindow::DebugWindow(std::unique_ptr<DebugViewModel> viewModel) : viewModel_(std::move(viewModel))
@@ -20,6 +21,11 @@ DebugWindow::DebugWindow(std::unique_ptr<DebugViewModel> viewModel) : viewModel_
                                                   {QStringLiteral("headline"), TextStyles::headline},
                                                   {QStringLiteral("caption"), TextStyles::caption}});
     setSource(QUrl(QStringLiteral("qrc:/DebugWindow/DebugView.qml")));
+    if (const QQuickItem* view = rootObject()) {
+        // As a hosting view keeps its window: never narrower than the view lays out.
+        setMinimumWidth(view->property("minimumWidth").toInt());
+        resize(size().expandedTo(minimumSize()));
+    }
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         setPosition(origin(screen->availableGeometry(), size()));
     }

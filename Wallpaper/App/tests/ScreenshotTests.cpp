@@ -14,8 +14,10 @@
 #include "TemporaryFolderTest.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QQuickItem>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 using namespace CoordinatorDoubles;
@@ -246,6 +248,27 @@ TEST_F(ScreenshotTest, TheDiagnosticsViewKeepsItsInsetsSpacingsAndTextStyles)
         }
     }
     EXPECT_EQ(headlines, 3);
+}
+
+TEST_F(ScreenshotTest, TheDiagnosticsWindowOpensWideEnoughForBothPanesAtTheTopRight)
+{
+    const std::unique_ptr<DebugWindow> window =
+        DebugWindowLoader::load(QStringLiteral(VISTREL_AGENT_BUNDLE),
+                                {*coordinator_, *manager_, daemons_, *suite_, screens_, clock_, {}});
+    ASSERT_TRUE(window && window->rootObject());
+    // 600 points asked for; the panes need 400 and 300, the handle and the insets.
+    EXPECT_EQ(window->minimumWidth(), 16 + 400 + 6 + 300 + 16);
+    EXPECT_EQ(window->size(), QSize(window->minimumWidth(), 800));
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window->position(), QPoint(visible.right() + 1 - window->width() - 20, visible.y() + 20));
+    window->show();
+    ASSERT_TRUE(processEventsUntil([&] { return window->isExposed(); }));
+    processEventsUntil([] { return false; }, 100);
+    QQuickItem* root = window->rootObject();
+    const QList<QQuickItem*> messages = named(root, QStringLiteral("messagesBox"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_LE(messages[0]->mapToItem(root, QPointF(messages[0]->width(), 0)).x(), window->width() - 16)
+        << "the log pane lies inside the window, its inset kept";
 }
 
 TEST_F(ScreenshotTest, ADiagnosticsWindowWithoutItsModuleIsAnErrorNotACrash)
