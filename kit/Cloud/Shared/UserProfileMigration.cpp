@@ -85,16 +85,17 @@ void UserProfileMigration::resetMigrationFlag(const QString& userRecordName)
 
 QCoro::Task<> UserProfileMigration::migrateIfNeeded()
 {
-    if (running_) {
+    if (run_) {
         StandardOutput::print(QString::fromUtf8("⏳ Migration already in progress, waiting..."));
+        const std::shared_ptr<Run> awaited = run_;
         co_await qCoro(this, &UserProfileMigration::migrationFinished);
-        if (lastFailure_) {
-            std::rethrow_exception(lastFailure_);
+        if (awaited->failure) {
+            std::rethrow_exception(awaited->failure);
         }
         co_return;
     }
-    running_ = true;
-    lastFailure_ = nullptr;
+    const auto run = std::make_shared<Run>();
+    run_ = run;
     try {
         // The flag belongs to the user, so the user is asked first.
         const CloudRecordID user = co_await manager_.userRecordID();
@@ -105,12 +106,12 @@ QCoro::Task<> UserProfileMigration::migrateIfNeeded()
             co_await performMigration(user);
         }
     } catch (...) {
-        lastFailure_ = std::current_exception();
+        run->failure = std::current_exception();
     }
-    running_ = false;
+    run_.reset();
     emit migrationFinished();
-    if (lastFailure_) {
-        std::rethrow_exception(lastFailure_);
+    if (run->failure) {
+        std::rethrow_exception(run->failure);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <atomic>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -279,6 +280,54 @@ TEST_F(ProfileManagerTest, OverlappingMigrationsShareOneRun)
     EXPECT_EQ(output.count("🔄 Starting UserProfile migration"), 1);
     EXPECT_TRUE(output.contains("⏳ Migration already in progress, waiting..."));
     EXPECT_TRUE(awaitTask(migration_.profileExists()));
+}
+
+TEST_F(ProfileManagerTest, EveryCallerOfARunGetsThatRunsOutcomeThoughAnotherStartsAsItEnds)
+{
+    signInAvailable("_alice");
+    // The legacy record cannot be read: every run fails.
+    container_->faults().failRecord(CloudRecordID{"_alice"},
+                                    CloudError(CloudError::Code::networkFailure, "offline"));
+    std::atomic<bool> secondStarted = false;
+    container_->faults().setBeforeCall([&](const QString&) {
+        const QDeadlineTimer bound(5000);
+        while (!secondStarted && !bound.hasExpired()) {
+            QThread::msleep(1);
+        }
+    });
+    // A caller arriving just as the first run ends, before its callers have resumed.
+    std::optional<QCoro::Task<>> third;
+    QObject::connect(
+        &migration_, &UserProfileMigration::migrationFinished, &migration_,
+        [&] {
+            if (!third) {
+                third.emplace(migration_.migrateIfNeeded());
+            }
+        },
+        Qt::DirectConnection);
+    const auto fails = [](QCoro::Task<> task) {
+        try {
+            awaitTask(std::move(task));
+            return false;
+        } catch (const CloudError&) {
+            return true;
+        }
+    };
+    testing::internal::CaptureStdout();
+    auto first = migration_.migrateIfNeeded();
+    auto second = migration_.migrateIfNeeded();
+    secondStarted = true;
+    const bool firstFailed = fails(std::move(first));
+    const bool secondFailed = fails(std::move(second));
+    const bool thirdFailed = third && fails(std::move(*third));
+    const QString output = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_TRUE(firstFailed);
+    EXPECT_TRUE(secondFailed) << "the waiting caller shares the failed run";
+    ASSERT_TRUE(third.has_value());
+    EXPECT_TRUE(thirdFailed);
+    EXPECT_EQ(output.count("🔄 Starting UserProfile migration"), 2);
+    EXPECT_EQ(output.count("⏳ Migration already in progress, waiting..."), 1);
+    EXPECT_FALSE(migration_.isMigrationCompleted("_alice"));
 }
 
 namespace {
