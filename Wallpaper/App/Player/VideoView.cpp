@@ -77,6 +77,9 @@ void VideoView::load(const QString& file)
 {
     asset_ = file;
     isMissing_ = false;
+    // The preparation of a file loaded before is given up; what it shows stays until this one is ready.
+    retry_.reset();
+    preparing_.reset();
     delete folderWatch_;
     folderWatch_ = new QFileSystemWatcher({QFileInfo(file).absolutePath()}, this);
     connect(folderWatch_, &QFileSystemWatcher::directoryChanged, this, &VideoView::fileChanged);
@@ -84,8 +87,8 @@ void VideoView::load(const QString& file)
     // decoder's output window is made at the view's size.
     QMetaObject::invokeMethod(
         this,
-        [this] {
-            if (asset_ && !preparing_ && !player_) {
+        [this, file] {
+            if (asset_ == file && !preparing_) {
                 prepare();
             }
         },
