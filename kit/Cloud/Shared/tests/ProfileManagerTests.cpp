@@ -9,8 +9,8 @@
 #include <QFileInfo>
 #include <QThread>
 #include <atomic>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
