@@ -1,7 +1,10 @@
 #include "DebugWindow.h"
 
+#include "TextStyles.h"
+
 #include <QGuiApplication>
 #include <QQmlContext>
+#include <QQuickItem>
 #include <QScreen>
 
 DebugWindow::DebugWindow(std::unique_ptr<DebugViewModel> viewModel) : viewModel_(std::move(viewModel))
@@ -12,7 +15,17 @@ DebugWindow::DebugWindow(std::unique_ptr<DebugViewModel> viewModel) : viewModel_
              Qt::WindowMinimizeButtonHint);
     setResizeMode(QQuickView::SizeRootObjectToView);
     rootContext()->setContextProperty(QStringLiteral("viewModel"), viewModel_.get());
+    // The module links no QML of ours: the view gets the desktop's text styles it uses as values.
+    rootContext()->setContextProperty(QStringLiteral("textStyles"),
+                                      QVariantMap{{QStringLiteral("title2"), TextStyles::title2},
+                                                  {QStringLiteral("headline"), TextStyles::headline},
+                                                  {QStringLiteral("caption"), TextStyles::caption}});
     setSource(QUrl(QStringLiteral("qrc:/DebugWindow/DebugView.qml")));
+    if (const QQuickItem* view = rootObject()) {
+        // As a hosting view keeps its window: never narrower than the view lays out.
+        setMinimumWidth(view->property("minimumWidth").toInt());
+        resize(size().expandedTo(minimumSize()));
+    }
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         setPosition(origin(screen->availableGeometry(), size()));
     }

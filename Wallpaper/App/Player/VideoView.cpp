@@ -49,8 +49,9 @@ VideoPlayer::Options VideoView::playerOptions()
     // Every video fills the view, cropped, whatever the stored scaling mode.
     options.scaling = VideoPlayer::Scaling::fill;
     options.maximumFrameRate = cappedFrameRate;
-    // The decoder's own choice of threads, by cores and picture size: a fixed few lose frames of a 4K
-    // loop as soon as other work takes the cores.
+    // No decoder threads are set: libmpv's own choice, by cores and picture size. A fixed few lose frames
+    // of a 4K loop as soon as other work takes the cores.
+
     // Only X11 windows can be drawn into; elsewhere (tests on the offscreen platform) frames are
     // decoded without being shown.
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
@@ -76,6 +77,9 @@ void VideoView::load(const QString& file)
 {
     asset_ = file;
     isMissing_ = false;
+    // The preparation of a file loaded before is given up; what it shows stays until this one is ready.
+    retry_.reset();
+    preparing_.reset();
     delete folderWatch_;
     folderWatch_ = new QFileSystemWatcher({QFileInfo(file).absolutePath()}, this);
     connect(folderWatch_, &QFileSystemWatcher::directoryChanged, this, &VideoView::fileChanged);
@@ -83,8 +87,8 @@ void VideoView::load(const QString& file)
     // decoder's output window is made at the view's size.
     QMetaObject::invokeMethod(
         this,
-        [this] {
-            if (asset_ && !preparing_ && !player_) {
+        [this, file] {
+            if (asset_ == file && !preparing_) {
                 prepare();
             }
         },

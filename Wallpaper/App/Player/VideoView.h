@@ -56,6 +56,9 @@ public:
     static double snapshotTime(double duration);
     // The video output of every view in this process: the machine's cheaper one.
     static VideoPlayer::Output videoOutput();
+    // What each preparation asks of its player: looping, silent, filling, capped, and the decoder's own
+    // choice of threads.
+    VideoPlayer::Options playerOptions();
 
 signals:
     void prepared();
@@ -70,7 +73,6 @@ private:
     void handleFailure(VideoPlayer* failed, const QString& message);
     void fileChanged();
     void observeLoops();
-    VideoPlayer::Options playerOptions();
 
     Clock& clock_;
     std::unique_ptr<VideoPlayer> player_;

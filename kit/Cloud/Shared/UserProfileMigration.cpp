@@ -85,16 +85,17 @@ void UserProfileMigration::resetMigrationFlag(const QString& userRecordName)
 
 QCoro::Task<> UserProfileMigration::migrateIfNeeded()
 {
-    if (running_) {
+    if (run_) {
         StandardOutput::print(QString::fromUtf8("⏳ Migration already in progress, waiting..."));
+        const std::shared_ptr<Run> awaited = run_;
         co_await qCoro(this, &UserProfileMigration::migrationFinished);
-        if (lastFailure_) {
-            std::rethrow_exception(lastFailure_);
+        if (awaited->failure) {
+            std::rethrow_exception(awaited->failure);
         }
         co_return;
     }
-    running_ = true;
-    lastFailure_ = nullptr;
+    const auto run = std::make_shared<Run>();
+    run_ = run;
     try {
         // The flag belongs to the user, so the user is asked first.
         const CloudRecordID user = co_await manager_.userRecordID();
@@ -105,12 +106,12 @@ QCoro::Task<> UserProfileMigration::migrateIfNeeded()
             co_await performMigration(user);
         }
     } catch (...) {
-        lastFailure_ = std::current_exception();
+        run->failure = std::current_exception();
     }
-    running_ = false;
+    run_.reset();
     emit migrationFinished();
-    if (lastFailure_) {
-        std::rethrow_exception(lastFailure_);
+    if (run->failure) {
+        std::rethrow_exception(run->failure);
     }
 }
 
@@ -139,16 +140,21 @@ QCoro::Task<> UserProfileMigration::performMigration(CloudRecordID user)
     StandardOutput::print(QString::fromUtf8("   - Favorites: %1 items").arg(legacyFavorites.size()));
 
     const CloudRecordID profileID = UserProfileRecord::recordID(user);
+    // A profile removed between its fetch and the merge's save is created at once, unfetched.
+    bool removed = false;
     for (int attempt = 1;; ++attempt) {
         std::optional<CloudRecord> profile;
         try {
-            const CloudRecord fetched = co_await database.fetch(profileID);
-            profile = fetched;
+            if (!removed) {
+                const CloudRecord fetched = co_await database.fetch(profileID);
+                profile = fetched;
+            }
         } catch (const CloudError& error) {
             if (!isCode(error, CloudError::Code::unknownItem)) {
                 throw;
             }
         }
+        removed = false;
 
         if (!profile) {
             StandardOutput::print(
@@ -202,12 +208,12 @@ QCoro::Task<> UserProfileMigration::performMigration(CloudRecordID user)
             markMigrationCompleted(user.recordName);
             co_return;
         } catch (const CloudError& error) {
-            const bool changed = isCode(error, CloudError::Code::serverRecordChanged);
-            const bool removed = isCode(error, CloudError::Code::unknownItem);
-            if ((!changed && !removed) || attempt >= mergeAttempts) {
+            removed = isCode(error, CloudError::Code::unknownItem);
+            if (!removed &&
+                (!isCode(error, CloudError::Code::serverRecordChanged) || attempt >= mergeAttempts)) {
                 throw;
             }
-            if (changed) {
+            if (!removed) {
                 StandardOutput::print(
                     QString::fromUtf8("⚠️ Conflict during merge — merging into the server version"));
             }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <exception>
+#include <memory>
 
 class Preferences;
 
@@ -41,8 +42,14 @@ private:
     QCoro::Task<> performMigration(CloudRecordID user);
     void markMigrationCompleted(const QString& userRecordName);
 
+    // One run's outcome, held by each of its callers: one that waited reads the run it waited for, not a
+    // later one that a caller started as this one ended.
+    struct Run {
+        std::exception_ptr failure;
+    };
+
     CloudKitManager& manager_;
     Preferences& preferences_;
-    bool running_ = false;
-    std::exception_ptr lastFailure_;
+    // The run in progress; none when none runs.
+    std::shared_ptr<Run> run_;
 };

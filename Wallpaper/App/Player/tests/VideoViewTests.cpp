@@ -6,6 +6,7 @@
 #include "ManualClock.h"
 #include "SimpleError.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -67,6 +68,44 @@ TEST_F(VideoViewTest, PlayRequestsWaitForThePreparation)
         EXPECT_EQ(!view.player()->isPaused(), c.playing) << c.name;
         EXPECT_FALSE(view.hasPendingPlay()) << c.name;
     }
+}
+
+TEST_F(VideoViewTest, ThePlayerLoopsSilentlyFillsCapsAndLeavesTheDecoderThreadsToLibmpv)
+{
+    VideoView view(Fixtures::path(QStringLiteral("h264.mp4")));
+    const VideoPlayer::Options options = view.playerOptions();
+    EXPECT_TRUE(options.loop);
+    EXPECT_FALSE(options.keepOpen);
+    EXPECT_FALSE(options.audio);
+    EXPECT_EQ(options.scaling, VideoPlayer::Scaling::fill);
+    EXPECT_EQ(options.maximumFrameRate, std::optional<double>(30.0));
+    EXPECT_FALSE(options.decoderThreads.has_value()) << "a fixed count loses frames of a 4K loop";
+    EXPECT_FALSE(options.render);
+    EXPECT_FALSE(options.maximumSize.has_value()) << "frames at the video's own size";
+}
+
+TEST_F(VideoViewTest, ALoadGivesUpTheRunningPreparationForTheNewFile)
+{
+    const QString first = Fixtures::path(QStringLiteral("solid-red.mp4"));
+    const QString second = Fixtures::path(QStringLiteral("h264.mp4"));
+    const QString third = Fixtures::path(QStringLiteral("red-then-green.mp4"));
+    VideoView view(first);
+    view.play();
+    // One turn of the event loop: the first file's preparation is under way.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.player(), nullptr);
+    view.load(second);
+    ASSERT_TRUE(waitForPrepared(view));
+    EXPECT_EQ(view.player()->file(), second) << "the first file's preparation was given up";
+    EXPECT_EQ(view.asset(), second);
+    EXPECT_FALSE(view.player()->isPaused()) << "the play request waited for the new file";
+
+    // A prepared view loads another file in place of the one it plays.
+    QSignalSpy prepared(&view, &VideoView::prepared);
+    view.load(third);
+    ASSERT_TRUE(prepared.wait(10000));
+    EXPECT_EQ(view.player()->file(), third);
+    EXPECT_EQ(view.asset(), third);
 }
 
 TEST_F(VideoViewTest, StopEndsThePreparationForGood)

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -224,6 +225,39 @@ TEST_F(ProfileManagerTest, TheMigrationIsPerUserAndKeepsTheFavouritesOrder)
     EXPECT_TRUE(stored("_bob").isPublic());
 }
 
+TEST_F(ProfileManagerTest, AProfileRemovedBeforeTheMergeIsSavedIsCreatedAnewFromTheLegacyLists)
+{
+    builder_->addLegacyUser("_alice", {"l1", "l1", "l2"}, {"f1"});
+    builder_->addProfile("_alice", "Alice", true, {}, {"l2"});
+    signInAvailable("_alice");
+    const CloudRecordID profileID = UserProfileRecord::recordID(CloudRecordID{"_alice"});
+    bool removed = false;
+    container_->faults().setBeforeCall([&](const QString& name) {
+        if (name == "modify" && !std::exchange(removed, true)) {
+            container_->embedded().deleteRecord(profileID);
+        }
+    });
+    container_->faults().clearOperations();
+    testing::internal::CaptureStdout();
+    awaitTask(migration_.migrateIfNeeded());
+    const QString output = QString::fromStdString(testing::internal::GetCapturedStdout());
+    container_->faults().setBeforeCall({});
+
+    EXPECT_TRUE(output.contains("🔄 Found new items from Users record, merging..."));
+    EXPECT_TRUE(output.contains("🔄 UserProfile doesn't exist, creating from Users record..."));
+    EXPECT_TRUE(output.contains("✅ UserProfile created successfully!"));
+    EXPECT_TRUE(migration_.isMigrationCompleted("_alice"));
+    // The legacy lists as they were read, duplicates and order kept; the removed profile is not read again.
+    EXPECT_EQ(names(stored("_alice").library()), QStringList({"l1", "l1", "l2"}));
+    EXPECT_EQ(names(stored("_alice").favorites()), QStringList({"f1"}));
+    QStringList calls;
+    for (const FaultInjectingCloudDatabase::Operation& operation : container_->faults().operations()) {
+        calls.append(operation.name);
+    }
+    EXPECT_EQ(calls, QStringList({"fetch", "fetch", "modify", "modify"}))
+        << "the legacy record, the profile, the merge, the creation";
+}
+
 TEST_F(ProfileManagerTest, OverlappingMigrationsShareOneRun)
 {
     signInAvailable("_alice");
@@ -246,6 +280,54 @@ TEST_F(ProfileManagerTest, OverlappingMigrationsShareOneRun)
     EXPECT_EQ(output.count("🔄 Starting UserProfile migration"), 1);
     EXPECT_TRUE(output.contains("⏳ Migration already in progress, waiting..."));
     EXPECT_TRUE(awaitTask(migration_.profileExists()));
+}
+
+TEST_F(ProfileManagerTest, EveryCallerOfARunGetsThatRunsOutcomeThoughAnotherStartsAsItEnds)
+{
+    signInAvailable("_alice");
+    // The legacy record cannot be read: every run fails.
+    container_->faults().failRecord(CloudRecordID{"_alice"},
+                                    CloudError(CloudError::Code::networkFailure, "offline"));
+    std::atomic<bool> secondStarted = false;
+    container_->faults().setBeforeCall([&](const QString&) {
+        const QDeadlineTimer bound(5000);
+        while (!secondStarted && !bound.hasExpired()) {
+            QThread::msleep(1);
+        }
+    });
+    // A caller arriving just as the first run ends, before its callers have resumed.
+    std::optional<QCoro::Task<>> third;
+    QObject::connect(
+        &migration_, &UserProfileMigration::migrationFinished, &migration_,
+        [&] {
+            if (!third) {
+                third.emplace(migration_.migrateIfNeeded());
+            }
+        },
+        Qt::DirectConnection);
+    const auto fails = [](QCoro::Task<> task) {
+        try {
+            awaitTask(std::move(task));
+            return false;
+        } catch (const CloudError&) {
+            return true;
+        }
+    };
+    testing::internal::CaptureStdout();
+    auto first = migration_.migrateIfNeeded();
+    auto second = migration_.migrateIfNeeded();
+    secondStarted = true;
+    const bool firstFailed = fails(std::move(first));
+    const bool secondFailed = fails(std::move(second));
+    const bool thirdFailed = third && fails(std::move(*third));
+    const QString output = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_TRUE(firstFailed);
+    EXPECT_TRUE(secondFailed) << "the waiting caller shares the failed run";
+    ASSERT_TRUE(third.has_value());
+    EXPECT_TRUE(thirdFailed);
+    EXPECT_EQ(output.count("🔄 Starting UserProfile migration"), 2);
+    EXPECT_EQ(output.count("⏳ Migration already in progress, waiting..."), 1);
+    EXPECT_FALSE(migration_.isMigrationCompleted("_alice"));
 }
 
 namespace {
