@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUuid>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -167,6 +168,16 @@ TEST_F(LibraryTest, aPreparationWritesUnderATemporaryNameBesideTheCopy)
     EXPECT_TRUE(temporary.match(temporaries.first()).hasMatch()) << temporaries.first().toStdString();
     EXPECT_EQ(named.last(), QStringLiteral("v.mov")) << "renamed into place last";
     EXPECT_EQ(cacheFiles(), QStringList{QStringLiteral("v.mov")});
+}
+
+TEST_F(LibraryTest, aVistrelWithoutIdentifierGetsOneWhenItsCopyIsNamed)
+{
+    Vistrel* vistrel = dataStore().context().insert<Vistrel>();
+    vistrel->setIdentifier(std::nullopt);
+    const QString url = library_.cachedAssetURL(*vistrel);
+    ASSERT_TRUE(vistrel->identifier().has_value());
+    EXPECT_FALSE(QUuid::fromString(*vistrel->identifier()).isNull()) << vistrel->identifier()->toStdString();
+    EXPECT_EQ(url, QDir(library_.cacheDirectory()).filePath(*vistrel->identifier() + QStringLiteral(".mov")));
 }
 
 TEST_F(LibraryTest, aFailedPreparationLeavesNothingInTheCache)
