@@ -20,6 +20,11 @@ Item {
         dialog.open()
     }
 
+    function choose(index) {
+        host.chosen = index
+        dialog.close()
+    }
+
     anchors.fill: parent
     z: 1000
 
@@ -27,6 +32,7 @@ Item {
         id: dialog
         objectName: "alertDialog"
         modal: true
+        focus: true
         closePolicy: Popup.NoAutoClose
         anchors.centerIn: parent
         width: Math.min(host.width - 40, 380)
@@ -34,6 +40,10 @@ Item {
         ColumnLayout {
             width: dialog.availableWidth
             spacing: 8
+            // The first button is the default one: Return and Enter choose it.
+            focus: true
+            Keys.onReturnPressed: host.choose(0)
+            Keys.onEnterPressed: host.choose(0)
             Label {
                 id: text
                 objectName: "alertText"
@@ -61,10 +71,7 @@ Item {
                     text: modelData
                     highlighted: index === 0
                     DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
-                    onClicked: {
-                        host.chosen = index
-                        dialog.close()
-                    }
+                    onClicked: host.choose(index)
                 }
             }
         }

@@ -585,6 +585,11 @@ CatalogManager::fetchMedia(const QString& keyArgument, const QString& suffix, co
         const CloudRecordID id{key};
         QCoro::Task<CloudRecord> fetch = cloud_.database().fetch(id);
         const CloudRecord record = co_await fetch;
+        // The fetch handed out copies of the record's files; the cache keeps its own.
+        const struct HandedOut {
+            CloudRecord record;
+            ~HandedOut() { DownloadManager::removeAssetFiles({record}); }
+        } handedOut{record};
         const std::optional<CloudAsset> asset = record.get<CloudAsset>(assetField);
         if (!asset || !QFileInfo(asset->localPath()).isFile()) {
             throw SimpleError(missingMessage);

@@ -202,7 +202,7 @@ void Library::prepare(Vistrel& vistrel)
     }
     const QString working =
         file(cacheDirectory_, id,
-             QStringLiteral("_temp_") + QUuid::createUuid().toString(QUuid::WithoutBraces) +
+             QStringLiteral("_temp_") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
                  QStringLiteral(".mov"));
     try {
         const QString formatVersion = vistrel.appVersion().value_or(QString());

@@ -176,3 +176,29 @@ TEST_F(AlertPresenterTest, WithErrorAlertLogsAndShowsOnlyFailures)
     clickOk();
     awaitTask(std::move(failing));
 }
+
+TEST_F(AlertPresenterTest, ReturnChoosesTheFirstAndDefaultButton)
+{
+    showScene();
+    Alert alert;
+    alert.messageText = QStringLiteral("Sign In");
+    alert.buttons = {QStringLiteral("Learn More"), QStringLiteral("OK")};
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(int(key));
+        std::optional<int> chosen;
+        QCoro::connect(AlertPresenter::shared()->run(alert), view_.get(),
+                       [&](int button) { chosen = button; });
+        QQuickItem* ok = nullptr;
+        ASSERT_EQ(windowWithOkButton(&ok), view_.get());
+        QTest::qWait(300);
+        QTest::keyClick(view_.get(), key);
+        EXPECT_TRUE(processEventsUntil([&] { return chosen.has_value(); }, 3000));
+        EXPECT_EQ(chosen, 0);
+        if (!chosen) {
+            // Closed by hand, so the next case starts without it.
+            QTest::mouseClick(view_.get(), Qt::LeftButton, {},
+                              ok->mapToScene(QPointF(ok->width() / 2, ok->height() / 2)).toPoint());
+            processEventsUntil([&] { return chosen.has_value(); }, 3000);
+        }
+    }
+}

@@ -2,6 +2,7 @@
 #include "TemporaryFolderTest.h"
 #include "VistrelThumbnailStore.h"
 
+#include <QEventLoop>
 #include <QImage>
 #include <QTimer>
 #include <algorithm>
@@ -76,6 +77,27 @@ TEST_F(VistrelThumbnailStoreTest, tenConcurrentRequestsShareOneLoad)
     // Now from memory.
     EXPECT_EQ(awaitTask(store_.image(QStringLiteral("k"))), results.first());
     EXPECT_EQ(source_.lookUps, 1);
+}
+
+TEST_F(VistrelThumbnailStoreTest, aLoadWhoseAskerIsGoneStillFillsTheCache)
+{
+    source_.fetchable.insert(QStringLiteral("k"), image(QStringLiteral("k.png"), {8, 8}));
+    // The card that asked went away before the thumbnail came.
+    (void)store_.image(QStringLiteral("k"));
+    EXPECT_EQ(store_.cache().count(), 0);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (store_.cache().count() == 1) {
+            loop.quit();
+        }
+    });
+    poll.start(5);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_TRUE(store_.cache().object(QStringLiteral("k")));
+    EXPECT_EQ(awaitTask(store_.image(QStringLiteral("k"))), store_.cache().object(QStringLiteral("k")));
+    EXPECT_EQ(source_.fetches, 1);
 }
 
 TEST_F(VistrelThumbnailStoreTest, costsAreFourBytesAPixelOrOne)

@@ -1,4 +1,5 @@
 #include "Analytics.h"
+#include "BundledDefaultVistrelSeeder.h"
 #include "CatalogTest.h"
 #include "CloudAssetStore.h"
 #include "FileChecksum.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -58,6 +60,11 @@ public:
 
     QString cached(const QString& name) { return QDir(manager().cacheUrl()).filePath(name); }
     QStringList cacheFiles() { return QDir(manager().cacheUrl()).entryList(QDir::Files | QDir::Hidden); }
+    // The copies of asset files that fetches handed out and nobody removed yet.
+    static QStringList handedOutFiles()
+    {
+        return QDir(CloudAssetStore::temporaryFolder()).entryList(QDir::Files);
+    }
 };
 
 TEST_F(CatalogMediaTest, lookUpsPreferHeicThenPngThenJpg)
@@ -97,6 +104,7 @@ TEST_F(CatalogMediaTest, placeholdersAndPathsAreRefusedWithoutARequest)
 
 TEST_F(CatalogMediaTest, thumbnailsAreStoredAsHeicOrAsTheyCame)
 {
+    const QStringList handedOutBefore = handedOutFiles();
     saveAsset(QStringLiteral("thumb"), QStringLiteral("image"), Fixtures::path(QStringLiteral("still.png")));
     const std::optional<QString> stored = awaitTask(manager().fetchCatalogThumbnail(QStringLiteral("thumb")));
     ASSERT_EQ(stored, cached(QStringLiteral("thumb.heic")));
@@ -116,10 +124,12 @@ TEST_F(CatalogMediaTest, thumbnailsAreStoredAsHeicOrAsTheyCame)
               std::string::npos);
     EXPECT_FALSE(awaitTask(manager().fetchCatalogThumbnail(QStringLiteral("missing"))).has_value());
     EXPECT_EQ(cacheFiles(), (QStringList{QStringLiteral("odd.heic"), QStringLiteral("thumb.heic")}));
+    EXPECT_EQ(handedOutFiles(), handedOutBefore) << "the fetched copies are removed";
 }
 
 TEST_F(CatalogMediaTest, racingPreviewFetchesShareOneCachedFile)
 {
+    const QStringList handedOutBefore = handedOutFiles();
     const QString video = Fixtures::path(QStringLiteral("h264.mp4"));
     saveAsset(QStringLiteral("clip"), QStringLiteral("resource"), video);
     QCoro::Task<std::optional<QString>> first = manager().fetchCatalogPreview(QStringLiteral("clip"));
@@ -134,6 +144,7 @@ TEST_F(CatalogMediaTest, racingPreviewFetchesShareOneCachedFile)
     EXPECT_EQ(awaitTask(manager().fetchCatalogPreview(QStringLiteral("clip"))), a);
     EXPECT_EQ(awaitTask(manager().fetchCatalogLargePreview(QStringLiteral("clip"))),
               cached(QStringLiteral("clip-preview-large.mov")));
+    EXPECT_EQ(handedOutFiles(), handedOutBefore) << "the fetched copies are removed";
 }
 
 TEST_F(CatalogMediaTest, suggestionsAreTheHighestCountedKeywordsOfThePrefix)
@@ -160,6 +171,20 @@ TEST_F(CatalogMediaTest, suggestionsAreTheHighestCountedKeywordsOfThePrefix)
     EXPECT_EQ(keywords, expected) << "the nameless record takes a place and is left out";
     EXPECT_TRUE(awaitTask(manager().fetchSearchIndexes(QStringLiteral("x"), 10)).isEmpty());
     EXPECT_EQ(logLines(QStringLiteral("fetchSearchIndexes() called - review if still needed.")).size(), 2);
+
+    // The same keyword twice stays twice; the match itself is case-sensitive.
+    QList<CloudRecord> twins;
+    for (const auto& [name, token, count] :
+         {std::tuple{"dup-a", "dune", 5}, std::tuple{"dup-b", "dune", 4}, std::tuple{"dup-c", "Dune", 9}}) {
+        CloudRecord record(QStringLiteral("SearchIndex"), CloudRecordID{QString::fromLatin1(name)});
+        record.setValue(QStringLiteral("keyword"), QStringLiteral("dune"));
+        record.setValue(QStringLiteral("tokens"), QStringList{QString::fromLatin1(token)});
+        record.setValue(QStringLiteral("count"), qint64(count));
+        twins.append(record);
+    }
+    save(twins);
+    EXPECT_EQ(awaitTask(manager().fetchSearchIndexes(QStringLiteral("Du"), 10)),
+              (QStringList{QStringLiteral("dune"), QStringLiteral("dune")}));
 }
 
 TEST_F(CatalogMediaTest, theSignInAlertOpensHelpOnlyFromLearnMore)
@@ -220,11 +245,6 @@ public:
         return found;
     }
 
-    QStringList handedOutFiles() const
-    {
-        return QDir(CloudAssetStore::temporaryFolder()).entryList(QDir::Files);
-    }
-
     VistrelRecord record_{QStringLiteral("dl-1")};
 };
 
@@ -253,6 +273,45 @@ TEST_F(DownloadTest, aDownloadFillsTheLibraryAndTheCacheAndReportsIt)
     EXPECT_EQ(count.toLongLong(), 1);
     EXPECT_EQ(logLines(QStringLiteral("Successfully downloaded and saved vistrel dl-1")).size(), 1);
     EXPECT_TRUE(handedOutFiles().isEmpty()) << handedOutFiles().join(',').toStdString();
+}
+
+TEST_F(DownloadTest, aVistrelWithoutOptionalMediaLeavesTheCacheAlone)
+{
+    CloudFixtureBuilder::Vistrel spec;
+    spec.name = QStringLiteral("dl-2");
+    spec.withOptionalMedia = false;
+    builder_->addVistrel(spec);
+    // Seeded and old-format vistrels count too, unlike the library's own count.
+    Vistrel* seeded = dataStore().context().insert<Vistrel>();
+    seeded->setIdentifier(bundledDefaultVistrelID);
+    seeded->setAppVersion(QStringLiteral("1"));
+    dataStore().context().save();
+    awaitTask(manager().startDownload(QStringLiteral("dl-2")));
+    EXPECT_EQ(RecordingAnalytics::userProperties.value(QStringLiteral("vistrel_count")), QVariant(qint64(2)));
+    EXPECT_TRUE(alerts_.errors.isEmpty()) << alerts_.errors.join(',').toStdString();
+    EXPECT_TRUE(QFile::exists(library_->assetURL(QStringLiteral("dl-2"))));
+    EXPECT_TRUE(QFile::exists(library_->thumbnailURL(QStringLiteral("dl-2"))));
+    EXPECT_EQ(QDir(library_->thumbnailsUrl()).entryList(QDir::Files), QStringList{"dl-2.heic"});
+    EXPECT_TRUE(cacheFiles().isEmpty()) << cacheFiles().join(',').toStdString();
+    EXPECT_EQ(RecordingAnalytics::events, QStringList{QStringLiteral("vistrel_downloaded")});
+    EXPECT_EQ(logLines(QStringLiteral("Successfully downloaded and saved vistrel dl-2")).size(), 1);
+    EXPECT_TRUE(handedOutFiles().isEmpty()) << handedOutFiles().join(',').toStdString();
+}
+
+TEST_F(DownloadTest, aClipAlreadyInTheCacheStaysAsItWasAndTheDownloadStands)
+{
+    const QString preview = cached(record_.preview()->recordID.recordName + QStringLiteral("-preview.mov"));
+    writeFile(QStringLiteral("data/Catalog/") + QFileInfo(preview).fileName(), "cached earlier");
+    awaitTask(manager().startDownload(QStringLiteral("dl-1")));
+    EXPECT_TRUE(alerts_.errors.isEmpty()) << alerts_.errors.join(',').toStdString();
+    EXPECT_EQ(contents(preview), "cached earlier");
+    EXPECT_TRUE(QFile::exists(
+        cached(record_.largePreview()->recordID.recordName + QStringLiteral("-preview-large.mov"))));
+    ASSERT_NE(library_->fetchVistrel(QStringLiteral("dl-1")), nullptr);
+    EXPECT_NE(contents(QDir(library_->thumbnailsUrl()).filePath(QStringLiteral("dl-1-preview.mov"))),
+              "cached earlier");
+    EXPECT_EQ(RecordingAnalytics::events, QStringList{QStringLiteral("vistrel_downloaded")});
+    EXPECT_EQ(cacheFiles().filter(QStringLiteral(".tmp")), QStringList()) << "no temporary file is left";
 }
 
 TEST_F(DownloadTest, aFailedImportRemovesTheFilesAndShowsTheError)

@@ -9,7 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QUuid>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -134,6 +138,46 @@ TEST_F(LibraryTest, preparingKeepsACurrentCopyAndRemakesAStaleOne)
     library_.prepare(*vistrel);
     EXPECT_EQ(FileChecksum::sha256(library_.cachedAssetURL(*vistrel)), checksum_);
     EXPECT_EQ(logLines(QStringLiteral("Decrypting vistrel v to cache")).size(), 2);
+}
+
+TEST_F(LibraryTest, aPreparationWritesUnderATemporaryNameBesideTheCopy)
+{
+    Vistrel* vistrel = vistrelWithAsset(QStringLiteral("v"), QStringLiteral("1"));
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(library_.cacheDirectory()).constData(),
+                                  IN_CREATE | IN_MOVED_TO),
+              0);
+    library_.prepare(*vistrel);
+    QStringList named; // every name that came into the folder, in order
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t length; (length = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (!named.contains(QString::fromUtf8(event->name))) {
+                named.append(QString::fromUtf8(event->name));
+            }
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    const QStringList temporaries = named.filter(QStringLiteral("_temp_"));
+    ASSERT_EQ(temporaries.size(), 1) << named.join(',').toStdString();
+    static const QRegularExpression temporary(
+        QStringLiteral("^v_temp_[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.mov$"));
+    EXPECT_TRUE(temporary.match(temporaries.first()).hasMatch()) << temporaries.first().toStdString();
+    EXPECT_EQ(named.last(), QStringLiteral("v.mov")) << "renamed into place last";
+    EXPECT_EQ(cacheFiles(), QStringList{QStringLiteral("v.mov")});
+}
+
+TEST_F(LibraryTest, aVistrelWithoutIdentifierGetsOneWhenItsCopyIsNamed)
+{
+    Vistrel* vistrel = dataStore().context().insert<Vistrel>();
+    vistrel->setIdentifier(std::nullopt);
+    const QString url = library_.cachedAssetURL(*vistrel);
+    ASSERT_TRUE(vistrel->identifier().has_value());
+    EXPECT_FALSE(QUuid::fromString(*vistrel->identifier()).isNull()) << vistrel->identifier()->toStdString();
+    EXPECT_EQ(url, QDir(library_.cacheDirectory()).filePath(*vistrel->identifier() + QStringLiteral(".mov")));
 }
 
 TEST_F(LibraryTest, aFailedPreparationLeavesNothingInTheCache)
