@@ -1,4 +1,6 @@
-#include <QElapsedTimer>
+#include "ImageContrast.h"
+#include "SettledGrab.h"
+
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -50,24 +52,6 @@ struct Shown {
     QImage grab;
 };
 
-// The window once two grabs a short while apart agree.
-QImage settledGrab(QQuickView& view)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QImage previous;
-    while (clock.elapsed() < 20000) {
-        QTest::qWait(200);
-        QImage grab = view.grabWindow();
-        if (clock.elapsed() > 500 && grab == previous) {
-            return grab;
-        }
-        previous = std::move(grab);
-    }
-    ADD_FAILURE() << "the scene never settled";
-    return previous;
-}
-
 Shown show(const QByteArray& source, bool moved)
 {
     Shown shown{std::make_unique<QQuickView>(), {}};
@@ -85,12 +69,6 @@ Shown show(const QByteArray& source, bool moved)
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
     shown.grab = settledGrab(view);
     return shown;
-}
-
-int largestChannelChange(QRgb a, QRgb b)
-{
-    return std::max(
-        {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
 
 struct MoveCase {

@@ -1,8 +1,9 @@
+#include "ImageContrast.h"
 #include "QmlSceneWindow.h"
+#include "SettledGrab.h"
 
 #include <QColor>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -37,30 +38,6 @@ QString writeCells(const QTemporaryDir& dir)
 double luma(QRgb pixel)
 {
     return 0.2126 * qRed(pixel) + 0.7152 * qGreen(pixel) + 0.0722 * qBlue(pixel);
-}
-
-int largestChannelChange(QRgb a, QRgb b)
-{
-    return std::max(
-        {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-}
-
-// The window once two grabs a short while apart agree: the images have loaded and every pass has drawn.
-QImage settledGrab(QQuickWindow& window)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QImage previous;
-    while (clock.elapsed() < 20000) {
-        QTest::qWait(250);
-        QImage grab = window.grabWindow();
-        if (clock.elapsed() > 600 && grab == previous) {
-            return grab;
-        }
-        previous = std::move(grab);
-    }
-    ADD_FAILURE() << "the scene never settled";
-    return previous;
 }
 
 QImage drawn(const QString& scene, const QString& artwork, bool on)
