@@ -19,6 +19,13 @@ CardPromotionHostLayer::CardPromotionHostLayer(QQuickItem* parent)
     if (isSwitchedOff_) {
         return;
     }
+    // Made at once, so that the caller's first write of its active card is kept.
+    model_ = std::make_unique<CardPromotionHostLayerModel>(hostName(), CardPromotionHost::clock());
+    connect(model_.get(), &CardPromotionHostLayerModel::activeIDChanged, this,
+            &CardPromotionHostLayer::activeIDChanged);
+    connect(model_.get(), &CardPromotionHostLayerModel::promotedIDsChanged, this,
+            &CardPromotionHostLayer::promotedIDsChanged);
+    connect(model_.get(), &CardPromotionHostLayerModel::changed, this, &CardPromotionHostLayer::drawRows);
     for (auto signal : {&CardPromotionHostLayer::isEnabledChanged, &CardPromotionHostLayer::contentChanged,
                         &CardPromotionHostLayer::allowsHitTestingChanged}) {
         connect(this, signal, this, &CardPromotionHostLayer::requestPass);
@@ -66,7 +73,7 @@ QVariantList CardPromotionHostLayer::promotedIDs() const
 {
     QVariantList ids;
     if (model_) {
-        for (const CardPromotionKey& id : model_->renderOrder()) {
+        for (const CardPromotionKey& id : model_->promotedIDs()) {
             ids.append(id.value());
         }
     }
@@ -143,13 +150,7 @@ void CardPromotionHostLayer::resolveSources()
     if (isSwitchedOff_ || !window() || !isVisible()) {
         return;
     }
-    if (!model_) {
-        model_ = std::make_unique<CardPromotionHostLayerModel>(hostName(), CardPromotionHost::clock());
-        connect(model_.get(), &CardPromotionHostLayerModel::activeIDChanged, this,
-                &CardPromotionHostLayer::activeIDChanged);
-        connect(model_.get(), &CardPromotionHostLayerModel::promotedIDsChanged, this,
-                &CardPromotionHostLayer::promotedIDsChanged);
-        connect(model_.get(), &CardPromotionHostLayerModel::changed, this, &CardPromotionHostLayer::drawRows);
+    if (!rowsLayer_) {
         rowsLayer_ = new QQuickItem(this);
         rowsLayer_->setZ(std::numeric_limits<int>::max());
     }
