@@ -73,6 +73,8 @@ Item {
                                     font.bold: true
                                 }
                                 Text {
+                                    id: heroSubtitle
+                                    objectName: "heroSubtitle"
                                     width: parent.width
                                     text: qsTr("Handpicked around your favorite styles, moods, and artists.")
                                     color: Core.Palette.secondaryLabel
@@ -81,10 +83,14 @@ Item {
                                     wrapMode: Text.Wrap
                                 }
                             }
+                            // Stands on the baseline of the subtitle's last line.
                             NewDiscoverIconButton {
                                 id: filters
+                                objectName: "filters"
                                 anchors.right: parent.right
                                 anchors.bottom: heroTitles.bottom
+                                anchors.bottomMargin: heroSubtitle.height / Math.max(1, heroSubtitle.lineCount)
+                                                      - heroSubtitle.baselineOffset
                                 systemName: "slider.horizontal.3"
                             }
                         }

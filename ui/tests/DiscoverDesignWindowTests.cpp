@@ -63,6 +63,18 @@ TEST_F(DiscoverDesignWindow, ShowsItsSixSectionsInOrder)
                                   QStringLiteral("shelf"), QStringLiteral("utility")}));
 }
 
+TEST_F(DiscoverDesignWindow, TheHeroButtonStandsOnTheSubtitlesBaseline)
+{
+    const auto* subtitle = view->findChild<QQuickItem*>(QStringLiteral("heroSubtitle"));
+    const auto* filters = view->findChild<QQuickItem*>(QStringLiteral("filters"));
+    ASSERT_TRUE(subtitle && filters);
+    ASSERT_EQ(subtitle->property("lineCount").toInt(), 1);
+    const qreal baseline = subtitle->mapToItem(view, QPointF(0, subtitle->baselineOffset())).y();
+    EXPECT_NEAR(filters->mapToItem(view, QPointF(0, filters->height())).y(), baseline, 0.01);
+    EXPECT_LT(baseline, subtitle->mapToItem(view, QPointF(0, subtitle->height())).y() - 1)
+        << "the baseline is above the line's bottom by the font's descent";
+}
+
 TEST_F(DiscoverDesignWindow, AVerticalWheelOverAShelfScrollsThePage)
 {
     // Over the first hero card: its strip scrolls only sideways and leaves the wheel to the page.
