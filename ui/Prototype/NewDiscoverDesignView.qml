@@ -154,9 +154,9 @@ Item {
                     model: view.blocks
                     delegate: Loader {
                         required property var modelData
-                        objectName: modelData.atmospheric ? "atmospheric" : "shelf"
+                        objectName: modelData.style
                         width: stack.width
-                        sourceComponent: modelData.atmospheric ? atmosphericSection : shelfSection
+                        sourceComponent: modelData.style === "atmospheric" ? atmosphericSection : shelfSection
                         property var section: modelData.section
                     }
                 }
