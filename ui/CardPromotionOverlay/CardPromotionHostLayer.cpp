@@ -16,16 +16,17 @@ CardPromotionHostLayer::CardPromotionHostLayer(QQuickItem* parent)
     : QQuickItem(parent),
       isSwitchedOff_(VistrelPerformanceIsolation::isModeEnabled(QStringLiteral("noCardPromotionHost")))
 {
-    if (isSwitchedOff_) {
-        return;
-    }
-    // Made at once, so that the caller's first write of its active card is kept.
+    // Made at once, so that the caller's first write of its active card is kept; a host switched off
+    // keeps it too, and never writes it.
     model_ = std::make_unique<CardPromotionHostLayerModel>(hostName(), CardPromotionHost::clock());
     connect(model_.get(), &CardPromotionHostLayerModel::activeIDChanged, this,
             &CardPromotionHostLayer::activeIDChanged);
     connect(model_.get(), &CardPromotionHostLayerModel::promotedIDsChanged, this,
             &CardPromotionHostLayer::promotedIDsChanged);
     connect(model_.get(), &CardPromotionHostLayerModel::changed, this, &CardPromotionHostLayer::drawRows);
+    if (isSwitchedOff_) {
+        return;
+    }
     for (auto signal : {&CardPromotionHostLayer::isEnabledChanged, &CardPromotionHostLayer::contentChanged,
                         &CardPromotionHostLayer::allowsHitTestingChanged}) {
         connect(this, signal, this, &CardPromotionHostLayer::requestPass);
@@ -59,23 +60,19 @@ void CardPromotionHostLayer::requestPass()
 
 QVariant CardPromotionHostLayer::activeID() const
 {
-    return model_ ? model_->activeID().value() : QVariant();
+    return model_->activeID().value();
 }
 
 void CardPromotionHostLayer::setActiveID(const QVariant& id)
 {
-    if (model_) {
-        model_->setActiveID(CardPromotionKey::fromVariant(id));
-    }
+    model_->setActiveID(CardPromotionKey::fromVariant(id));
 }
 
 QVariantList CardPromotionHostLayer::promotedIDs() const
 {
     QVariantList ids;
-    if (model_) {
-        for (const CardPromotionKey& id : model_->promotedIDs()) {
-            ids.append(id.value());
-        }
+    for (const CardPromotionKey& id : model_->promotedIDs()) {
+        ids.append(id.value());
     }
     return ids;
 }
