@@ -11,7 +11,9 @@ Item {
     property real radius: 8
     property real offsetX: 0
     property real offsetY: 0
-    // How far beyond the shape the shadow stays hidden; OuterShadowFlush hides it at the edge itself.
+    // Cast by the shape inset by a point and hidden over the shape inset by half a point; OuterShadowFlush
+    // casts and hides at the shape's edge itself.
+    property real casterInset: 1
     property real edgeInset: 0.5
 
     readonly property real reach: 3 * radius + Math.abs(offsetX) + Math.abs(offsetY) + 2
@@ -29,7 +31,9 @@ Item {
         // A blur of this radius spreads as a Gaussian of this deviation.
         readonly property real deviation: (root.radius + 1) / 3.3333
         readonly property real limit: 3 * root.radius
-        readonly property real edgeInset: root.edgeInset
+        // Both as growths of the shape.
+        readonly property real edgeGrow: -root.edgeInset
+        readonly property real casterGrow: -root.casterInset
         readonly property point offset: Qt.point(root.offsetX, root.offsetY)
         readonly property color colour: root.color
 

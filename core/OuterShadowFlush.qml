@@ -1,7 +1,8 @@
 import QtQuick
 import Norvane.Core
 
-// The outer shadow hidden right at the shape's edge, with no inset.
+// The outer shadow cast and hidden right at the shape's edge, with no inset.
 OuterShadow {
+    casterInset: 0
     edgeInset: 0
 }

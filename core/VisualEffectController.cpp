@@ -1,6 +1,7 @@
 #include "VisualEffectController.h"
 
 #include <QGuiApplication>
+#include <QQuickWindow>
 #include <cmath>
 #include <cstring>
 #include <xcb/xcb.h>
@@ -62,6 +63,47 @@ void VisualEffectController::setWindow(QWindow* window)
     window_ = window;
     emit windowChanged();
     applyBehindWindow();
+    followFrames();
+}
+
+void VisualEffectController::setView(QQuickItem* view)
+{
+    if (view_ != view) {
+        view_ = view;
+        emit viewChanged();
+        readBackdropRect();
+    }
+}
+
+void VisualEffectController::setBackdrop(QQuickItem* backdrop)
+{
+    if (backdrop_ != backdrop) {
+        backdrop_ = backdrop;
+        emit backdropChanged();
+        readBackdropRect();
+    }
+}
+
+void VisualEffectController::followFrames()
+{
+    disconnect(frames_);
+    // Read before the frame is synchronised with the renderer, so the frame that moves the view draws the
+    // backdrop under its new place.
+    if (auto* quickWindow = qobject_cast<QQuickWindow*>(window_.data())) {
+        frames_ = connect(quickWindow, &QQuickWindow::afterAnimating, this,
+                          &VisualEffectController::readBackdropRect);
+    }
+    readBackdropRect();
+}
+
+void VisualEffectController::readBackdropRect()
+{
+    const QRectF rect =
+        view_ && backdrop_ ? view_->mapRectToItem(backdrop_, QRectF(QPointF(0, 0), view_->size())) : QRectF();
+    if (rect != backdropRect_) {
+        backdropRect_ = rect;
+        emit backdropRectChanged();
+    }
 }
 
 void VisualEffectController::setWindowActive(bool active)

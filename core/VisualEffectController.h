@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
+#include <QRectF>
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
@@ -24,6 +26,9 @@ class VisualEffectController : public QObject {
     Q_PROPERTY(QColor tintColor READ tintColor NOTIFY applied)
     Q_PROPERTY(bool showsBlur READ showsBlur NOTIFY applied)
     Q_PROPERTY(bool blursBehindWindow READ blursBehindWindow NOTIFY applied)
+    Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY viewChanged)
+    Q_PROPERTY(QQuickItem* backdrop READ backdrop WRITE setBackdrop NOTIFY backdropChanged)
+    Q_PROPERTY(QRectF backdropRect READ backdropRect NOTIFY backdropRectChanged)
 
 public:
     enum BlendingMode { behindWindow = 0, withinWindow = 1 };
@@ -51,6 +56,13 @@ public:
     void setWindowActive(bool active);
     bool dark() const { return dark_; }
     void setDark(bool dark);
+    QQuickItem* view() const { return view_; }
+    void setView(QQuickItem* view);
+    QQuickItem* backdrop() const { return backdrop_; }
+    void setBackdrop(QQuickItem* backdrop);
+    // The view's rectangle in the backdrop's coordinates, followed every frame the window draws: moving
+    // the view, the backdrop or any item holding them moves it.
+    QRectF backdropRect() const { return backdropRect_; }
 
     // Sets the four values, in this order, every time, changed or not.
     Q_INVOKABLE void update(int material, int blendingMode, int materialState, bool emphasized);
@@ -74,12 +86,21 @@ public:
 signals:
     void windowChanged();
     void applied();
+    void viewChanged();
+    void backdropChanged();
+    void backdropRectChanged();
 
 private:
     bool isActive() const;
     void applyBehindWindow();
+    void followFrames();
+    void readBackdropRect();
 
     QPointer<QWindow> window_;
+    QPointer<QQuickItem> view_;
+    QPointer<QQuickItem> backdrop_;
+    QRectF backdropRect_;
+    QMetaObject::Connection frames_;
     bool windowActive_ = true;
     bool dark_ = false;
     int material_ = raw25;

@@ -37,6 +37,8 @@ Item {
         window: root.Window.window
         windowActive: root.Window.active
         dark: Core.Palette.isDark
+        view: root
+        backdrop: root.backdrop
     }
 
     // Captured at half the resolution, then reduced to texels that average blocks of
@@ -54,8 +56,7 @@ Item {
         live: true
         smooth: true
         sourceItem: controller.showsBlur ? root.backdrop : null
-        sourceRect: root.backdrop ? root.mapToItem(root.backdrop, 0, 0, root.width, root.height)
-                                  : Qt.rect(0, 0, 0, 0)
+        sourceRect: controller.backdropRect
         textureSize: Qt.size(Math.max(1, Math.ceil(root.width / 2)), Math.max(1, Math.ceil(root.height / 2)))
     }
 

@@ -1,7 +1,8 @@
 #version 440
 // The drop shadow of a rounded rectangle, analytically: the item is the shape grown by `reach` on every
-// side. The shadow is the shape moved by `offset` and blurred by a Gaussian of `deviation`, kept only
-// outside the shape grown by `edgeInset` and inside the shape grown by three blur radii.
+// side. The shadow is the shape grown by `casterGrow`, moved by `offset` and blurred by a Gaussian of
+// `deviation`, kept only outside the shape grown by `edgeGrow` and inside the shape grown by three blur
+// radii.
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
 layout(std140, binding = 0) uniform buf {
@@ -12,7 +13,8 @@ layout(std140, binding = 0) uniform buf {
     float cornerRadius;
     float deviation;
     float limit;
-    float edgeInset;
+    float edgeGrow;
+    float casterGrow;
     vec2 offset;
     vec4 colour;
 };
@@ -39,14 +41,14 @@ void main()
 {
     vec2 point = qt_TexCoord0 * (size + vec2(2.0 * reach)) - vec2(reach);
     float shadow;
-    float distance = shapeDistance(point - offset, 0.0);
+    float casterDistance = shapeDistance(point - offset, casterGrow);
     if (deviation > 0.0) {
-        shadow = 0.5 - 0.5 * erf_(distance / (deviation * 1.41421356));
+        shadow = 0.5 - 0.5 * erf_(casterDistance / (deviation * 1.41421356));
     } else {
-        shadow = clamp(0.5 - distance, 0.0, 1.0);
+        shadow = clamp(0.5 - casterDistance, 0.0, 1.0);
     }
     // Both masks antialiased over a pixel, as the rectangles they stand for.
     float reachable = clamp(0.5 - shapeDistance(point, limit), 0.0, 1.0);
-    float outside = clamp(0.5 + shapeDistance(point, edgeInset), 0.0, 1.0);
+    float outside = clamp(0.5 + shapeDistance(point, edgeGrow), 0.0, 1.0);
     fragColor = colour * (shadow * reachable * outside * qt_Opacity);
 }

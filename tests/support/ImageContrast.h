@@ -27,3 +27,10 @@ inline double imageContrast(const QImage& image, const QRectF& rect, int inset =
     }
     return (lightest + 0.05) / (darkest + 0.05);
 }
+
+// The most any one channel differs between two pixels.
+inline int largestChannelChange(QRgb a, QRgb b)
+{
+    return std::max(
+        {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}

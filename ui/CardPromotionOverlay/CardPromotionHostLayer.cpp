@@ -16,6 +16,14 @@ CardPromotionHostLayer::CardPromotionHostLayer(QQuickItem* parent)
     : QQuickItem(parent),
       isSwitchedOff_(VistrelPerformanceIsolation::isModeEnabled(QStringLiteral("noCardPromotionHost")))
 {
+    // Made at once, so that the caller's first write of its active card is kept; a host switched off
+    // keeps it too, and never writes it.
+    model_ = std::make_unique<CardPromotionHostLayerModel>(hostName(), CardPromotionHost::clock());
+    connect(model_.get(), &CardPromotionHostLayerModel::activeIDChanged, this,
+            &CardPromotionHostLayer::activeIDChanged);
+    connect(model_.get(), &CardPromotionHostLayerModel::promotedIDsChanged, this,
+            &CardPromotionHostLayer::promotedIDsChanged);
+    connect(model_.get(), &CardPromotionHostLayerModel::changed, this, &CardPromotionHostLayer::drawRows);
     if (isSwitchedOff_) {
         return;
     }
@@ -52,23 +60,19 @@ void CardPromotionHostLayer::requestPass()
 
 QVariant CardPromotionHostLayer::activeID() const
 {
-    return model_ ? model_->activeID().value() : QVariant();
+    return model_->activeID().value();
 }
 
 void CardPromotionHostLayer::setActiveID(const QVariant& id)
 {
-    if (model_) {
-        model_->setActiveID(CardPromotionKey::fromVariant(id));
-    }
+    model_->setActiveID(CardPromotionKey::fromVariant(id));
 }
 
 QVariantList CardPromotionHostLayer::promotedIDs() const
 {
     QVariantList ids;
-    if (model_) {
-        for (const CardPromotionKey& id : model_->renderOrder()) {
-            ids.append(id.value());
-        }
+    for (const CardPromotionKey& id : model_->promotedIDs()) {
+        ids.append(id.value());
     }
     return ids;
 }
@@ -143,13 +147,7 @@ void CardPromotionHostLayer::resolveSources()
     if (isSwitchedOff_ || !window() || !isVisible()) {
         return;
     }
-    if (!model_) {
-        model_ = std::make_unique<CardPromotionHostLayerModel>(hostName(), CardPromotionHost::clock());
-        connect(model_.get(), &CardPromotionHostLayerModel::activeIDChanged, this,
-                &CardPromotionHostLayer::activeIDChanged);
-        connect(model_.get(), &CardPromotionHostLayerModel::promotedIDsChanged, this,
-                &CardPromotionHostLayer::promotedIDsChanged);
-        connect(model_.get(), &CardPromotionHostLayerModel::changed, this, &CardPromotionHostLayer::drawRows);
+    if (!rowsLayer_) {
         rowsLayer_ = new QQuickItem(this);
         rowsLayer_->setZ(std::numeric_limits<int>::max());
     }

@@ -15,7 +15,6 @@ void CardPromotionHostLayerModel::setActiveID(const Key& id)
 {
     if (activeID_ != id) {
         activeID_ = id;
-        syncPromotedIDs(isScrolling_);
         emit activeIDChanged();
         emit changed();
     }
@@ -100,7 +99,8 @@ void CardPromotionHostLayerModel::beginExit(Key id, std::optional<QPointF> locat
     }
     exitingLocations_.insert(id, location);
     syncPromotedIDs(isScrolling_);
-    exitTasks_.insert(id, clock_.schedule(exitRemovalDelayMilliseconds, this, [this, id] {
+    const qint64 delay = std::chrono::duration_cast<std::chrono::milliseconds>(exitRemovalDelay).count();
+    exitTasks_.insert(id, clock_.schedule(delay, this, [this, id] {
         if (activeID_ == id && !transformActiveID_.isValid()) {
             activeID_ = Key();
             hoverLocation_.reset();
@@ -178,19 +178,12 @@ void CardPromotionHostLayerModel::exitForScroll()
 
 void CardPromotionHostLayerModel::cancelTasks()
 {
-    transformTask_.reset();
-    exitTasks_.clear();
-    exitOrder_.clear();
-    exitingLocations_.clear();
-    transformActiveID_ = Key();
-    pendingTransformID_ = Key();
-    hoverLocation_.reset();
-    if (activeID_.isValid()) {
-        activeID_ = Key();
-        emit activeIDChanged();
+    if (transformTask_) {
+        transformTask_->cancel();
     }
-    syncPromotedIDs(isScrolling_);
-    emit changed();
+    for (const std::shared_ptr<ScheduledCall>& task : std::as_const(exitTasks_)) {
+        task->cancel();
+    }
 }
 
 void CardPromotionHostLayerModel::syncPromotedIDs(bool isScrolling)

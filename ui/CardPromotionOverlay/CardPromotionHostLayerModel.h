@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QSet>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -20,16 +21,17 @@ class CardPromotionHostLayerModel : public QObject {
 public:
     using Key = CardPromotionKey;
 
-    static constexpr qint64 exitRemovalDelayMilliseconds = 260;
+    static constexpr std::chrono::nanoseconds exitRemovalDelay{260'000'000};
 
     CardPromotionHostLayerModel(QString hostName, Clock& clock, QObject* parent = nullptr);
     ~CardPromotionHostLayerModel() override;
 
     const Key& activeID() const { return activeID_; }
-    // The caller's own write of its active card.
+    // The caller's own write of its active card; the promoted set follows at the next hover or exit.
     void setActiveID(const Key& id);
     std::optional<QPointF> activeHoverLocation() const { return hoverLocation_; }
     const Key& transformActiveID() const { return transformActiveID_; }
+    // The set last written: the cards drawn at the last hover, exit or return.
     const QSet<Key>& promotedIDs() const { return promotedIDs_; }
 
     // The exiting cards first, the active card last.
@@ -40,7 +42,8 @@ public:
                             bool effectiveIsScrolling);
     void enabledChanged(bool isEnabled, bool effectiveIsScrolling);
     void scrollingChanged(bool effectiveIsScrolling, bool isEnabled);
-    // The host went away: every task stops and every exit and the active card end at once.
+    // The host went away: every task stops and is kept, with every exit and the active card as they
+    // were; a card whose exit was stopped leaves only when the pointer enters it again.
     void cancelTasks();
 
 signals:

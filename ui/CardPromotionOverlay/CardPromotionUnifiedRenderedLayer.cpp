@@ -19,8 +19,9 @@ CardPromotionUnifiedRenderedLayer::CardPromotionUnifiedRenderedLayer(CardPromoti
     : QQuickItem(parent), coordinator_(coordinator), clock_(clock), callbacks_(std::move(callbacks))
 {
     setAcceptedMouseButtons(Qt::NoButton);
+    // A published snapshot is a pass of its own, sampled like the host's.
     connect(&coordinator_, &CardPromotionCoordinator::snapshotChanged, this,
-            &CardPromotionUnifiedRenderedLayer::redraw);
+            &CardPromotionUnifiedRenderedLayer::evaluate);
 }
 
 CardPromotionUnifiedRenderedLayer::~CardPromotionUnifiedRenderedLayer() = default;
@@ -36,6 +37,11 @@ void CardPromotionUnifiedRenderedLayer::updateInteractionExclusionFrames(const Q
 void CardPromotionUnifiedRenderedLayer::update(const Pass& pass)
 {
     pass_ = pass;
+    evaluate();
+}
+
+void CardPromotionUnifiedRenderedLayer::evaluate()
+{
     if (pass_.diagnosticsContext) {
         sampleHostResolution();
     }

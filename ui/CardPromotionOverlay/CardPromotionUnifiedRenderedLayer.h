@@ -54,6 +54,7 @@ public:
     CardPromotionTrackingView* trackingView() const { return trackingView_; }
 
 private:
+    void evaluate();
     void redraw();
     void sampleHostResolution();
     std::optional<CardPromotionResolvedSource> sourceOf(const CardPromotionRenderedSource& entry) const;

@@ -263,7 +263,9 @@ QVariantList NewDiscoverContent::blocks() const
     QVariantList list;
     for (const NewDiscoverBlock& block : shared().blocks) {
         list.append(QVariantMap{{QStringLiteral("id"), block.id.toString(QUuid::WithoutBraces)},
-                                {QStringLiteral("atmospheric"), block.style == NewDiscoverBlock::Atmospheric},
+                                {QStringLiteral("style"), block.style == NewDiscoverBlock::Atmospheric
+                                                              ? QStringLiteral("atmospheric")
+                                                              : QStringLiteral("shelf")},
                                 {QStringLiteral("section"), toVariant(block.section)}});
     }
     return list;

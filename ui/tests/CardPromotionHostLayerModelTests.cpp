@@ -130,14 +130,37 @@ TEST_F(HostLayerModelTest, DisablingWhileScrollingExitsWhenTheScrollEnds)
     EXPECT_TRUE(model.promotedIDs().isEmpty());
 }
 
-TEST_F(HostLayerModelTest, EndingTheHostEndsEveryPromotion)
+TEST_F(HostLayerModelTest, EndingTheHostStopsItsTasksAndKeepsItsState)
 {
     hover("A");
     hover("B");
     model.cancelTasks();
-    EXPECT_FALSE(model.activeID().isValid());
-    EXPECT_TRUE(model.promotedIDs().isEmpty());
     EXPECT_EQ(clock.pendingCount(), 0);
+    clock.advance(300);
+    EXPECT_EQ(model.activeID(), key("B"));
+    EXPECT_EQ(promoted(), (QStringList{"A", "B"})) << "the stopped exit keeps its entry";
+    EXPECT_FALSE(model.transformActiveID().isValid()) << "the stopped activation never ran";
+
+    // Shown again: B exits as ever, A's stopped exit stays until the pointer enters A again.
+    hover(nullptr);
+    clock.advance(260);
+    EXPECT_EQ(promoted(), QStringList{"A"});
+    hover("A");
+    clock.advance(300);
+    EXPECT_EQ(model.activeID(), key("A"));
+    EXPECT_EQ(model.promotedIDs(), QSet<Key>{key("A")});
+}
+
+TEST_F(HostLayerModelTest, TheCallersOwnWriteIsDrawnAndJoinsThePromotedSetAtTheNextWrite)
+{
+    QSignalSpy promotedWrites(&model, &CardPromotionHostLayerModel::promotedIDsChanged);
+    model.setActiveID(key("B"));
+    EXPECT_EQ(model.activeID(), key("B"));
+    EXPECT_EQ(promoted(), QStringList{"B"});
+    EXPECT_TRUE(model.promotedIDs().isEmpty());
+    EXPECT_EQ(promotedWrites.count(), 0);
+    hover(nullptr);
+    EXPECT_EQ(model.promotedIDs(), QSet<Key>{key("B")}) << "written with its exit";
 }
 
 } // namespace

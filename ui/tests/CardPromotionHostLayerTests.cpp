@@ -106,4 +106,24 @@ TEST_F(CardPromotionHostLayerTest, TheEnteredCardIsTheCallersActiveCardAndStepsA
     EXPECT_FALSE(overlay->drawn()) << "no active card, nothing drawn";
 }
 
+// The caller's active card, given before the host's first pass, is kept and drawn.
+TEST(CardPromotionHostLayerStart, KeepsTheCallersFirstActiveCard)
+{
+    ManualClock clock;
+    CardPromotionHost::setClock(&clock);
+    const QByteArray text =
+        QByteArray(sceneText).replace("id: bindingHost\n", "id: bindingHost; activeID: \"B\"\n");
+    {
+        QmlSceneWindow scene{text.constData(), QSize(400, 300)};
+        CardPromotionHostLayer& layer = scene.only<CardPromotionHostLayer>();
+        QCoreApplication::processEvents();
+        layer.resolveSources();
+        EXPECT_EQ(layer.activeID(), QStringLiteral("B"));
+        QQuickItem* drawn = scene.find(QStringLiteral("drawn B"));
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(drawn->property("frame").toRectF(), QRectF(160, 10, 100, 100));
+    }
+    CardPromotionHost::setClock(nullptr);
+}
+
 } // namespace

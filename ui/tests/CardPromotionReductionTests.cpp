@@ -1,6 +1,8 @@
 #include "CardPromotionDiagnostics.h"
 #include "CardPromotionHost.h"
 #include "CardPromotionHostLayer.h"
+#include "CardPromotionUnifiedRenderedLayer.h"
+#include "ManualClock.h"
 #include "QmlSceneWindow.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -78,4 +80,34 @@ TEST(CardPromotionDiagnostics, APassWhereNothingChangedReducesNothing)
     EXPECT_EQ(reductions(), std::pair(first.first + 3, first.second + 3));
     passes(30);
     EXPECT_EQ(reductions(), std::pair(first.first + 3, first.second + 3));
+}
+
+// The rendered layer samples its host's resolution on every evaluation: the host's passes and each
+// snapshot the coordinator publishes between them.
+TEST(CardPromotionDiagnostics, TheRenderedLayerSamplesASnapshotPublishedBetweenPasses)
+{
+    CardPromotionDiagnostics& diagnostics = CardPromotionDiagnostics::shared();
+    ASSERT_TRUE(diagnostics.enabled);
+    const auto samples = [&] {
+        QMutexLocker locker(&diagnostics.lock);
+        return diagnostics.counters.hostResolutionSamples;
+    };
+    ManualClock clock;
+    CardPromotionCoordinator coordinator(clock);
+    QQuickItem host;
+    CardPromotionUnifiedRenderedLayer layer(coordinator, clock, {}, &host);
+    const CardPromotionKey card = CardPromotionKey::of(QStringLiteral("a"));
+    const CardPromotionResolvedSource source{QRectF(10, 10, 100, 100), QStringLiteral("a")};
+    CardPromotionUnifiedRenderedLayer::Pass pass;
+    pass.resolvedSources.insert(card, source);
+    pass.trackingFrames = {{card, source.frame}};
+    pass.interactionBounds = QRectF(0, 0, 300, 200);
+    pass.diagnosticsContext = QStringLiteral("sampled");
+    layer.update(pass);
+    const qint64 afterPass = samples();
+    EXPECT_GE(afterPass, 1);
+
+    coordinator.trackingChanged(card, source, QPointF(5, 5), true, false, pass.diagnosticsContext);
+    ASSERT_EQ(coordinator.snapshot().activeID, card);
+    EXPECT_GT(samples(), afterPass);
 }

@@ -165,6 +165,14 @@ TEST(NewDiscoverContent, SampleContentAndItsPictures)
     EXPECT_NE(sample.heroItems[3].id, sample.blocks[0].section.wallpapers[0].id);
 
     EXPECT_EQ(NewDiscoverContent::shared().heroItems[0].id, NewDiscoverContent::shared().heroItems[0].id);
+
+    // The page reads each block's style by name.
+    QStringList styles;
+    for (const QVariant& block : NewDiscoverContent().blocks()) {
+        styles << block.toMap().value(QStringLiteral("style")).toString();
+    }
+    EXPECT_EQ(styles,
+              (QStringList{QStringLiteral("shelf"), QStringLiteral("atmospheric"), QStringLiteral("shelf")}));
 }
 
 TEST(NewDiscoverContent, AtmosphericRowsSplitAfterFourCards)

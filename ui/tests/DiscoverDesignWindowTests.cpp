@@ -1,3 +1,6 @@
+#include "QuickItemSearch.h"
+
+#include <QMap>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -47,20 +50,48 @@ protected:
 
 } // namespace
 
-TEST_F(DiscoverDesignWindow, ShowsItsSixSectionsInOrder)
+TEST_F(DiscoverDesignWindow, ShowsItsSixSectionsInOrderBuildingEachAsItComesNear)
 {
-    const auto* sections = view->findChild<QQuickItem*>(QStringLiteral("discoverSections"));
+    auto* sections = view->findChild<QQuickItem*>(QStringLiteral("discoverSections"));
     ASSERT_TRUE(sections);
-    QStringList names;
-    for (const QQuickItem* section : sections->childItems()) {
-        if (!section->objectName().isEmpty()) {
-            names.append(section->objectName());
-            EXPECT_GT(section->height(), 100) << qPrintable(section->objectName());
+    const auto* content = sections->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(content);
+    // Section names by their place in the list, as they are built.
+    QMap<int, QString> seen;
+    const auto look = [&] {
+        QStringList built;
+        for (const QQuickItem* section : content->childItems()) {
+            if (!section->objectName().isEmpty()) {
+                built.append(section->objectName());
+                EXPECT_GT(section->height(), 100) << qPrintable(section->objectName());
+                seen.insert(section->property("index").toInt(), section->objectName());
+            }
         }
+        return built;
+    };
+    EXPECT_FALSE(look().contains(QStringLiteral("utility"))) << "the last section waits below the fold";
+    const qreal height = sections->height();
+    for (int step = 0; step < 20 && !sections->property("atYEnd").toBool(); ++step) {
+        view->setProperty("contentY", view->property("contentY").toDouble() + height / 2);
+        QTest::qWait(20);
+        look();
     }
-    EXPECT_EQ(names, (QStringList{QStringLiteral("hero"), QStringLiteral("collections"),
-                                  QStringLiteral("shelf"), QStringLiteral("atmospheric"),
-                                  QStringLiteral("shelf"), QStringLiteral("utility")}));
+    ASSERT_TRUE(sections->property("atYEnd").toBool());
+    EXPECT_EQ(seen.values(), (QStringList{QStringLiteral("hero"), QStringLiteral("collections"),
+                                          QStringLiteral("shelf"), QStringLiteral("atmospheric"),
+                                          QStringLiteral("shelf"), QStringLiteral("utility")}));
+}
+
+TEST_F(DiscoverDesignWindow, TheHeroButtonStandsOnTheSubtitlesBaseline)
+{
+    const QQuickItem* subtitle = findItem(view, QStringLiteral("heroSubtitle"));
+    const QQuickItem* filters = findItem(view, QStringLiteral("filters"));
+    ASSERT_TRUE(subtitle && filters);
+    ASSERT_EQ(subtitle->property("lineCount").toInt(), 1);
+    const qreal baseline = subtitle->mapToItem(view, QPointF(0, subtitle->baselineOffset())).y();
+    EXPECT_NEAR(filters->mapToItem(view, QPointF(0, filters->height())).y(), baseline, 0.01);
+    EXPECT_LT(baseline, subtitle->mapToItem(view, QPointF(0, subtitle->height())).y() - 1)
+        << "the baseline is above the line's bottom by the font's descent";
 }
 
 TEST_F(DiscoverDesignWindow, AVerticalWheelOverAShelfScrollsThePage)

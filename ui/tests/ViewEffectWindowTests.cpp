@@ -1,8 +1,9 @@
+#include "ImageContrast.h"
 #include "QmlSceneWindow.h"
+#include "SettledGrab.h"
 
 #include <QColor>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -39,34 +40,10 @@ double luma(QRgb pixel)
     return 0.2126 * qRed(pixel) + 0.7152 * qGreen(pixel) + 0.0722 * qBlue(pixel);
 }
 
-int largestChannelChange(QRgb a, QRgb b)
-{
-    return std::max(
-        {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-}
-
-// The window once two grabs a short while apart agree: the images have loaded and every pass has drawn.
-QImage settledGrab(QQuickWindow& window)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QImage previous;
-    while (clock.elapsed() < 20000) {
-        QTest::qWait(250);
-        QImage grab = window.grabWindow();
-        if (clock.elapsed() > 600 && grab == previous) {
-            return grab;
-        }
-        previous = std::move(grab);
-    }
-    ADD_FAILURE() << "the scene never settled";
-    return previous;
-}
-
 QImage drawn(const QString& scene, const QString& artwork, bool on)
 {
     const QByteArray source =
-        QStringLiteral("import QtQuick\nimport Vistrel.UI\n"
+        QStringLiteral("import QtQuick\nimport Vistrel.UI\nimport Norvane.Core as Core\n"
                        "Item { id: scene; width: 800; height: 400; readonly property bool on: %2\n"
                        "readonly property url artwork: \"%1\"\n%3 }")
             .arg(artwork, on ? QStringLiteral("true") : QStringLiteral("false"), scene)
@@ -220,6 +197,34 @@ INSTANTIATE_TEST_SUITE_P(
                     {{400, 290}, Change::Same},
                     {{100, 200}, Change::Same},
                     {{400, 180}, Change::Same}}},
+        // The outer shadow of a white card (black 0.8, radius 2, so a deviation of 0.9, 4 down): cast by
+        // the card inset by a point and hidden over it inset by half a point, so it is full right under the
+        // card's edge, half at 3.5 points below it and gone a point further, and leaves the cells beside it.
+        EffectCase{"outerShadow",
+                   "Image { anchors.fill: parent; source: parent.artwork }\n"
+                   "Item { x: 250; y: 120; width: 300; height: 150\n"
+                   "  Core.OuterShadow { anchors.fill: parent; radius: 2; offsetY: 4;"
+                   " color: Qt.rgba(0, 0, 0, parent.parent.on ? 0.8 : 0) }\n"
+                   "  Rectangle { anchors.fill: parent; color: \"white\" } }",
+                   {{{400, 270}, Change::Darker, 0.7, 0.85},
+                    {{400, 273}, Change::Darker, 0.15, 0.32},
+                    {{400, 275}, Change::Same},
+                    {{551, 230}, Change::Same},
+                    {{248, 230}, Change::Same},
+                    {{400, 200}, Change::Same}}},
+        // The flush shadow is cast and hidden at the card's edge itself: it reaches a point further.
+        EffectCase{"outerShadowFlush",
+                   "Image { anchors.fill: parent; source: parent.artwork }\n"
+                   "Item { x: 250; y: 120; width: 300; height: 150\n"
+                   "  Core.OuterShadowFlush { anchors.fill: parent; radius: 2; offsetY: 4;"
+                   " color: Qt.rgba(0, 0, 0, parent.parent.on ? 0.8 : 0) }\n"
+                   "  Rectangle { anchors.fill: parent; color: \"white\" } }",
+                   {{{400, 270}, Change::Darker, 0.7, 0.85},
+                    {{400, 273}, Change::Darker, 0.45, 0.65},
+                    {{550, 230}, Change::Darker, 0.15, 0.32},
+                    {{400, 276}, Change::Same},
+                    {{552, 230}, Change::Same},
+                    {{400, 200}, Change::Same}}},
         // The artwork atmosphere's darkening: black at the opacity plus 0.1 at the top, 0.42 of it in
         // the middle and plus 0.16 at the bottom.
         EffectCase{

@@ -29,12 +29,6 @@ Item {
            root.parent ? root.parent.y + root.parent.height : 0,
            bar.mapToItem(root.backdrop, 0, 0, bar.width, bar.height))
         : Qt.rect(0, 0, 0, 0)
-    // The material's own copy follows only its size: handing it the backdrop again makes it look anew.
-    property Item materialBackdrop: backdrop
-    onBackdropRectChanged: {
-        materialBackdrop = null
-        materialBackdrop = backdrop
-    }
     readonly property alias row: bar
     readonly property alias controls: controls
     readonly property alias playerBar: playerBar
@@ -160,7 +154,7 @@ Item {
                     blendingMode: 1
                     materialState: 1
                     cornerRadius: 10
-                    backdrop: root.materialBackdrop
+                    backdrop: root.backdrop
                 }
             }
             ShapeBackground {
