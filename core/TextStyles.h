@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QFont>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
 // The desktop's text styles as pixel sizes, for views that name a style rather than a size. The headline
-// is the only semibold one.
+// is the only semibold one; caption 2 is the caption's size at medium weight, the only style whose weight
+// alone sets it apart.
 class TextStyles : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -19,6 +21,8 @@ class TextStyles : public QObject {
     Q_PROPERTY(int subheadline READ subheadlineSize CONSTANT)
     Q_PROPERTY(int footnote READ footnoteSize CONSTANT)
     Q_PROPERTY(int caption READ captionSize CONSTANT)
+    Q_PROPERTY(int caption2 READ caption2Size CONSTANT)
+    Q_PROPERTY(int caption2Weight READ caption2FontWeight CONSTANT)
 
 public:
     using QObject::QObject;
@@ -33,6 +37,8 @@ public:
     static constexpr int subheadline = 11;
     static constexpr int footnote = 10;
     static constexpr int caption = 10;
+    static constexpr int caption2 = 10;
+    static constexpr int caption2Weight = QFont::Medium;
 
     int largeTitleSize() const { return largeTitle; }
     int titleSize() const { return title; }
@@ -44,4 +50,6 @@ public:
     int subheadlineSize() const { return subheadline; }
     int footnoteSize() const { return footnote; }
     int captionSize() const { return caption; }
+    int caption2Size() const { return caption2; }
+    int caption2FontWeight() const { return caption2Weight; }
 };

@@ -19,7 +19,7 @@ class Clock {
 public:
     virtual ~Clock() = default;
 
-    // Milliseconds on a monotonic clock.
+    // Milliseconds on a clock that never goes back; the system clock's also counts while the machine sleeps.
     virtual qint64 monotonicMilliseconds() const = 0;
     virtual QDateTime now() const = 0;
     // Runs `action` once after `delayMilliseconds`, unless the handle is cancelled or released,

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <limits>
+#include <time.h>
 
 namespace {
 
@@ -41,14 +42,11 @@ private:
 
 } // namespace
 
-SystemClock::SystemClock()
-{
-    elapsed_.start();
-}
-
 qint64 SystemClock::monotonicMilliseconds() const
 {
-    return elapsed_.elapsed();
+    timespec now{};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
 QDateTime SystemClock::now() const

@@ -2,18 +2,13 @@
 
 #include "Clock.h"
 
-#include <QElapsedTimer>
-
-// The real clock: QTimer single shots on the context object's thread.
+// The real clock. Its reading is the boot-time clock, which keeps counting while the machine sleeps, so
+// a deadline taken on it includes the sleep; the calls are QTimer single shots on the context object's
+// thread, and whoever polls against a deadline reads the clock again on each call.
 class SystemClock : public Clock {
 public:
-    SystemClock();
-
     qint64 monotonicMilliseconds() const override;
     QDateTime now() const override;
     std::unique_ptr<ScheduledCall> schedule(qint64 delayMilliseconds, QObject* context,
                                             std::function<void()> action) override;
-
-private:
-    QElapsedTimer elapsed_;
 };

@@ -6,7 +6,19 @@
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <time.h>
 #include <vector>
+
+namespace {
+
+qint64 millisecondsOn(clockid_t source)
+{
+    timespec now{};
+    ::clock_gettime(source, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+} // namespace
 
 TEST(ManualClock, RunsDueCallsInTimeOrderAndSkipsCancelledOnes)
 {
@@ -51,4 +63,15 @@ TEST(SystemClock, RunsTheCallOnTheContextsThread)
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_TRUE(ran);
+}
+
+TEST(SystemClock, ReadsTheBootTimeClockThatCountsTheMachinesSleep)
+{
+    // The boot-time clock runs ahead of the plain monotonic one by the time the machine has slept; a
+    // reading between two of its readings is that clock, not a timer started with the process.
+    const qint64 before = millisecondsOn(CLOCK_BOOTTIME);
+    const qint64 reading = Clock::system().monotonicMilliseconds();
+    const qint64 after = millisecondsOn(CLOCK_BOOTTIME);
+    EXPECT_LE(before, reading);
+    EXPECT_LE(reading, after);
 }

@@ -36,8 +36,10 @@ Pane {
         textFormat: Text.PlainText
         color: secondary ? root.tone("secondary") : palette.windowText
     }
-    // The second caption style: the caption's size at medium weight.
-    component Caption2: Caption { font.weight: Font.Medium }
+    component Caption2: Caption {
+        font.pixelSize: textStyles.caption2
+        font.weight: textStyles.caption2Weight
+    }
     component Headline: Label {
         font.pixelSize: textStyles.headline
         font.weight: Font.DemiBold

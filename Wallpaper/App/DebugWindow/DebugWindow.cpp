@@ -16,10 +16,13 @@ DebugWindow::DebugWindow(std::unique_ptr<DebugViewModel> viewModel) : viewModel_
     setResizeMode(QQuickView::SizeRootObjectToView);
     rootContext()->setContextProperty(QStringLiteral("viewModel"), viewModel_.get());
     // The module links no QML of ours: the view gets the desktop's text styles it uses as values.
-    rootContext()->setContextProperty(QStringLiteral("textStyles"),
-                                      QVariantMap{{QStringLiteral("title2"), TextStyles::title2},
-                                                  {QStringLiteral("headline"), TextStyles::headline},
-                                                  {QStringLiteral("caption"), TextStyles::caption}});
+    rootContext()->setContextProperty(
+        QStringLiteral("textStyles"),
+        QVariantMap{{QStringLiteral("title2"), TextStyles::title2},
+                    {QStringLiteral("headline"), TextStyles::headline},
+                    {QStringLiteral("caption"), TextStyles::caption},
+                    {QStringLiteral("caption2"), TextStyles::caption2},
+                    {QStringLiteral("caption2Weight"), TextStyles::caption2Weight}});
     setSource(QUrl(QStringLiteral("qrc:/DebugWindow/DebugView.qml")));
     if (const QQuickItem* view = rootObject()) {
         // As a hosting view keeps its window: never narrower than the view lays out.

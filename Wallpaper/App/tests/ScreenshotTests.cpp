@@ -12,6 +12,7 @@
 #include "SharedSettings.h"
 #include "StatusItem.h"
 #include "TemporaryFolderTest.h"
+#include "TextStyles.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -229,13 +230,20 @@ TEST_F(ScreenshotTest, TheDiagnosticsViewKeepsItsInsetsSpacingsAndTextStyles)
     EXPECT_EQ(top(root, lines[1]) - bottom(root, lines[0]), 4);
     EXPECT_EQ(top(root, lines[2]) - bottom(root, lines[1]), 4);
 
-    // Captions and headlines in the desktop's styles.
-    const QFont arrangement = lines[0]->property("font").value<QFont>();
-    EXPECT_EQ(arrangement.pixelSize(), 10) << "caption 2";
-    EXPECT_EQ(arrangement.weight(), QFont::Medium);
+    // Captions and headlines in the desktop's styles; caption 2 is the caption's size at medium weight.
+    EXPECT_EQ(TextStyles::caption2, TextStyles::caption);
+    EXPECT_EQ(TextStyles::caption2Weight, QFont::Medium);
     int headlines = 0;
+    int captions2 = 0;
     for (QQuickItem* item : allItems(root)) {
         const QString text = item->property("text").toString();
+        if (item->objectName() == QStringLiteral("arrangementLine") ||
+            text == QStringLiteral("Should Exist") || text.startsWith(QStringLiteral("Frame: "))) {
+            const QFont font = item->property("font").value<QFont>();
+            EXPECT_EQ(font.pixelSize(), TextStyles::caption2) << text.toStdString();
+            EXPECT_EQ(font.weight(), TextStyles::caption2Weight) << text.toStdString();
+            ++captions2;
+        }
         if (text == QStringLiteral("Model State") || text == QStringLiteral("Live System Logs") ||
             text.startsWith(QStringLiteral("Screen 1: "))) {
             const QFont font = item->property("font").value<QFont>();
@@ -248,6 +256,7 @@ TEST_F(ScreenshotTest, TheDiagnosticsViewKeepsItsInsetsSpacingsAndTextStyles)
         }
     }
     EXPECT_EQ(headlines, 3);
+    EXPECT_EQ(captions2, 3 + 2 + 2) << "the arrangement lines, the two tags and the two frame lines";
 }
 
 TEST_F(ScreenshotTest, TheDiagnosticsWindowOpensWideEnoughForBothPanesAtTheTopRight)
