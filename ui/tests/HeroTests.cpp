@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QtMath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -143,6 +144,20 @@ double extendedWidth(const QByteArray& modes)
 TEST(AtmosphericHeroVistrel, ItsMediaOverlayIsDrawnThroughOneTexture)
 {
     EXPECT_TRUE(overMediaIsFlattened(""));
+}
+
+// Every layer under it is blurred or a gradient: a texture of half the size, scaled up smoothly, looks the
+// same and costs llvmpipe a quarter of the pixels each time the scroll redraws it.
+TEST(AtmosphericHeroVistrel, ItsMediaOverlayTextureIsHalfItsSizeScaledSmoothly)
+{
+    const Atmosphere atmosphere("");
+    const QQuickItem* overMedia = atmosphere.find(QStringLiteral("atmosphereOverMedia"));
+    ASSERT_TRUE(overMedia);
+    ASSERT_GT(overMedia->height(), 0);
+    const QObject* layer = overMedia->property("layer").value<QObject*>();
+    EXPECT_EQ(layer->property("textureSize").toSize(),
+              QSize(qCeil(overMedia->width() / 2), qCeil(overMedia->height() / 2)));
+    EXPECT_TRUE(layer->property("smooth").toBool());
 }
 
 TEST(AtmosphericHeroVistrel, NoCompositingDrawsItsMediaOverlayDirectly)
