@@ -141,6 +141,28 @@ double extendedWidth(const QByteArray& modes)
 }
 } // namespace
 
+// The blur and the saturation run on a quarter of the size, and the result is shown scaled up: no shader
+// pass of the artwork covers the whole item.
+TEST(AtmosphericBlurredImage, EveryShaderPassRunsAtAQuarterOfTheSize)
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Vistrel.UI\n"
+                      "AtmosphericBlurredImage { width: 800; height: 400; blurRadius: 40; saturation: 1.5 }",
+                      QUrl());
+    const std::unique_ptr<QObject> artwork(component.create());
+    ASSERT_TRUE(artwork) << component.errorString().toStdString();
+    int passes = 0;
+    for (const QQuickItem* item : artwork->findChildren<QQuickItem*>()) {
+        if (item->inherits("QQuickShaderEffect")) {
+            ++passes;
+            EXPECT_EQ(item->size(), QSizeF(200, 100)) << item->metaObject()->className();
+        }
+    }
+    EXPECT_EQ(passes, 2); // across, then down and saturated
+}
+
 TEST(AtmosphericHeroVistrel, ItsMediaOverlayIsDrawnThroughOneTexture)
 {
     EXPECT_TRUE(overMediaIsFlattened(""));
