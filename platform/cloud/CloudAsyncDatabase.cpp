@@ -91,18 +91,29 @@ QCoro::Task<QList<CloudRecordResult>> CloudAsyncDatabase::fetch(QList<CloudRecor
         [this, recordIDs, desiredKeys, assets] { return database_.fetch(recordIDs, desiredKeys, assets); });
 }
 
-QCoro::Task<QList<CloudRecord>> CloudAsyncDatabase::fetchKept(QList<CloudRecordID> recordIDs,
-                                                              std::function<bool(const CloudRecord&)> keeps)
+QCoro::Task<CloudAsyncDatabase::KeptRecords>
+CloudAsyncDatabase::fetchKept(QStringList recordNames, qsizetype from, qsizetype batchSize, qsizetype wanted,
+                              std::function<bool(const CloudRecord&)> keeps)
 {
-    return run<QList<CloudRecord>>([this, recordIDs, keeps = std::move(keeps)] {
-        QList<CloudRecord> kept;
-        for (CloudRecordResult& result : database_.fetch(recordIDs)) {
-            if (auto* record = std::get_if<CloudRecord>(&result.result); record && keeps(*record)) {
-                kept.append(std::move(*record));
+    return run<KeptRecords>(
+        [this, recordNames = std::move(recordNames), from, batchSize, wanted, keeps = std::move(keeps)] {
+            KeptRecords kept{{}, from};
+            while (kept.end < recordNames.size() && (kept.end == from || kept.records.size() < wanted)) {
+                const qsizetype end = std::min(kept.end + batchSize, recordNames.size());
+                QList<CloudRecordID> batch;
+                batch.reserve(end - kept.end);
+                for (qsizetype index = kept.end; index < end; ++index) {
+                    batch.append(CloudRecordID{recordNames[index]});
+                }
+                for (CloudRecordResult& result : database_.fetch(batch)) {
+                    if (auto* record = std::get_if<CloudRecord>(&result.result); record && keeps(*record)) {
+                        kept.records.append(std::move(*record));
+                    }
+                }
+                kept.end = end;
             }
-        }
-        return kept;
-    });
+            return kept;
+        });
 }
 
 QCoro::Task<CloudQueryPage> CloudAsyncDatabase::query(CloudQuery query,
@@ -223,5 +234,6 @@ QCoro::Task<> CloudAsyncDatabase::endBulkWrites()
 
 QCoro::Task<QStringList> CloudAsyncDatabase::inStorageOrder(QString recordType, QStringList names)
 {
-    return run<QStringList>([this, recordType, names] { return database_.inStorageOrder(recordType, names); });
+    return run<QStringList>(
+        [this, recordType, names] { return database_.inStorageOrder(recordType, names); });
 }

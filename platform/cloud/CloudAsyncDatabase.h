@@ -25,10 +25,17 @@ public:
     QCoro::Task<QList<CloudRecordResult>> fetch(QList<CloudRecordID> recordIDs,
                                                 std::optional<QStringList> desiredKeys = std::nullopt,
                                                 CloudAssetDelivery assets = {});
-    // The records of `recordIDs` that are found and that `keeps` holds for on the worker, in the order asked:
-    // the others are dropped there, on the thread that made them, instead of by the awaiting one.
-    QCoro::Task<QList<CloudRecord>> fetchKept(QList<CloudRecordID> recordIDs,
-                                              std::function<bool(const CloudRecord&)> keeps);
+    // What fetchKept read: the records kept, in the order asked, and the index after the last name read.
+    struct KeptRecords {
+        QList<CloudRecord> records;
+        qsizetype end = 0;
+    };
+    // The records of `recordNames` (in the default zone) from `from` on, fetched `batchSize` names at a
+    // time in one worker call: one batch, then more while fewer than `wanted` are kept and names are left.
+    // A record is kept where it is found and `keeps` holds for it on the worker: the others are dropped
+    // there, on the thread that made them, instead of by the awaiting one.
+    QCoro::Task<KeptRecords> fetchKept(QStringList recordNames, qsizetype from, qsizetype batchSize,
+                                       qsizetype wanted, std::function<bool(const CloudRecord&)> keeps);
     QCoro::Task<CloudQueryPage> query(CloudQuery query, std::optional<QStringList> desiredKeys = std::nullopt,
                                       int resultsLimit = 0, CloudAssetDelivery assets = {});
     QCoro::Task<CloudQueryPage> query(CloudQueryCursor cursor,

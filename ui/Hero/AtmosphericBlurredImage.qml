@@ -5,8 +5,8 @@ import Vistrel.UI
 // The atmosphere's artwork: up to two images (the lower page's and, in a page transition, the upper's on
 // top), each drawn at its render size centred across and pinned to the top (or, with `centresVertically`,
 // centred down too), at its opacity; blurred and
-// saturated as one group on a texture a quarter of the size, redone only when an image, an opacity, the
-// size or a filter value changes.
+// saturated as one group on a texture a quarter of the size and shown from there scaled up, redone only
+// when an image, an opacity, the size or a filter value changes.
 Item {
     id: atmosphereImage
 
@@ -58,8 +58,8 @@ Item {
         hideSource: true
     }
 
-    // Blurred across into one texture, then down into the next; both are redrawn only when the artwork
-    // or the radius changes.
+    // Blurred across into one texture, then down and saturated into the next; both are redrawn only when
+    // the artwork, the radius or the saturation changes.
     Core.GaussianBlurPass {
         id: across
         width: artwork.width
@@ -78,11 +78,13 @@ Item {
         source: ShaderEffectSource { sourceItem: across; hideSource: true }
         radius: across.radius
         deviation: across.deviation
+        saturation: atmosphereImage.saturation
     }
 
-    SaturationEffect {
+    ShaderEffectSource {
         anchors.fill: parent
-        source: ShaderEffectSource { sourceItem: blurred; hideSource: true; smooth: true }
-        saturation: atmosphereImage.saturation
+        sourceItem: blurred
+        hideSource: true
+        smooth: true
     }
 }

@@ -144,7 +144,9 @@ Item {
             // The media's vignette and the composite over it, drawn once into one texture: while the media
             // plays, llvmpipe blends that one quad over it instead of three gradients and the composite's
             // quad. Over is associative, so the media shows through as it did under the two. On whole
-            // pixels, its contents where they would have been drawn directly.
+            // pixels, its contents where they would have been drawn directly. Everything in it is blurred
+            // or a gradient, so the texture is half the size and scaled up smoothly: the scroll redraws it
+            // every frame, at a quarter of the pixels.
             Item {
                 id: overMedia
                 objectName: "atmosphereOverMedia"
@@ -162,6 +164,8 @@ Item {
                 height: endRow - firstRow
                 visible: heroMedia.visible || composite.visible
                 layer.enabled: atmosphere.composited
+                layer.textureSize: Qt.size(Math.ceil(width / 2), Math.ceil(height / 2))
+                layer.smooth: true
 
                 Item {
                     y: -overMedia.firstRow

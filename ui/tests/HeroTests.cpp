@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QtMath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -140,9 +141,45 @@ double extendedWidth(const QByteArray& modes)
 }
 } // namespace
 
+// The blur and the saturation run on a quarter of the size, and the result is shown scaled up: no shader
+// pass of the artwork covers the whole item.
+TEST(AtmosphericBlurredImage, EveryShaderPassRunsAtAQuarterOfTheSize)
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Vistrel.UI\n"
+                      "AtmosphericBlurredImage { width: 800; height: 400; blurRadius: 40; saturation: 1.5 }",
+                      QUrl());
+    const std::unique_ptr<QObject> artwork(component.create());
+    ASSERT_TRUE(artwork) << component.errorString().toStdString();
+    int passes = 0;
+    for (const QQuickItem* item : artwork->findChildren<QQuickItem*>()) {
+        if (item->inherits("QQuickShaderEffect")) {
+            ++passes;
+            EXPECT_EQ(item->size(), QSizeF(200, 100)) << item->metaObject()->className();
+        }
+    }
+    EXPECT_EQ(passes, 2); // across, then down and saturated
+}
+
 TEST(AtmosphericHeroVistrel, ItsMediaOverlayIsDrawnThroughOneTexture)
 {
     EXPECT_TRUE(overMediaIsFlattened(""));
+}
+
+// Every layer under it is blurred or a gradient: a texture of half the size, scaled up smoothly, looks the
+// same and costs llvmpipe a quarter of the pixels each time the scroll redraws it.
+TEST(AtmosphericHeroVistrel, ItsMediaOverlayTextureIsHalfItsSizeScaledSmoothly)
+{
+    const Atmosphere atmosphere("");
+    const QQuickItem* overMedia = atmosphere.find(QStringLiteral("atmosphereOverMedia"));
+    ASSERT_TRUE(overMedia);
+    ASSERT_GT(overMedia->height(), 0);
+    const QObject* layer = overMedia->property("layer").value<QObject*>();
+    EXPECT_EQ(layer->property("textureSize").toSize(),
+              QSize(qCeil(overMedia->width() / 2), qCeil(overMedia->height() / 2)));
+    EXPECT_TRUE(layer->property("smooth").toBool());
 }
 
 TEST(AtmosphericHeroVistrel, NoCompositingDrawsItsMediaOverlayDirectly)

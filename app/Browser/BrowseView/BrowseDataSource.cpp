@@ -130,27 +130,20 @@ QCoro::Task<void> BrowseDataSource::loadMore()
             }
             const bool filtersLocally = filters_.hasFilter() || search || blocking.isActive();
             const qsizetype batchSize = filtersLocally ? filteredTrendingBatch : trendingBatch;
-            QList<VistrelRecord> page;
-            while (page.size() < pageSize && currentOffset_ < sortedVistrelIDs_.size()) {
-                const qsizetype end = std::min(currentOffset_ + batchSize, sortedVistrelIDs_.size());
-                QList<CloudRecordID> batch;
-                for (qsizetype index = currentOffset_; index < end; ++index) {
-                    batch.append(CloudRecordID{sortedVistrelIDs_[index]});
-                }
-                // Checked on the worker, so that the records left out are dropped where they were made.
-                auto fetching = services_.database.fetchKept(batch, check.keeps());
-                const QList<CloudRecord> kept = co_await fetching;
-                if (superseded(generation)) {
-                    co_return;
-                }
-                for (const CloudRecord& record : kept) {
-                    page.append(VistrelRecord(record));
-                }
-                currentOffset_ = end;
-                if (!filtersLocally) {
-                    break;
-                }
+            // The batches of a page are read and checked on the worker in one call, so that the records left
+            // out are dropped where they were made and a page waits for the worker once.
+            auto fetching = services_.database.fetchKept(sortedVistrelIDs_, currentOffset_, batchSize,
+                                                         filtersLocally ? pageSize : 0, check.keeps());
+            const CloudAsyncDatabase::KeptRecords kept = co_await fetching;
+            if (superseded(generation)) {
+                co_return;
             }
+            QList<VistrelRecord> page;
+            page.reserve(kept.records.size());
+            for (const CloudRecord& record : kept.records) {
+                page.append(VistrelRecord(record));
+            }
+            currentOffset_ = kept.end;
             setHasMoreData(currentOffset_ < sortedVistrelIDs_.size());
             finish(rankedByRelevance(page, search, sortOption));
         } else if (search && search->terms.size() >= 2) {

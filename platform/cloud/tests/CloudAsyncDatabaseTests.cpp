@@ -92,28 +92,44 @@ TEST_F(CloudAsyncDatabaseTest, FailuresAreRethrownToTheAwaitingCoroutine)
     EXPECT_EQ(QCoro::waitFor(conflict()), CloudError::Code::serverRecordChanged);
 }
 
-TEST_F(CloudAsyncDatabaseTest, FetchKeptChecksOnTheWorkerAndKeepsTheAskedOrder)
+TEST_F(CloudAsyncDatabaseTest, FetchKeptReadsBatchesInOneWorkerCallUntilEnoughAreKept)
 {
-    for (const char* name : {"a", "b", "c"}) {
+    for (const char* name : {"a", "b", "c", "d"}) {
         database.save(makeRecord(QString::fromLatin1(name)));
     }
     QThread* const awaiting = QThread::currentThread();
-    QList<QThread*> threads;
-    const QList<CloudRecordID> asked{CloudRecordID{QStringLiteral("c")},
-                                     CloudRecordID{QStringLiteral("missing")},
-                                     CloudRecordID{QStringLiteral("a")}, CloudRecordID{QStringLiteral("b")}};
-    const QList<CloudRecord> kept =
-        QCoro::waitFor(async.fetchKept(asked, [&threads](const CloudRecord& record) {
-            threads << QThread::currentThread();
-            return record.recordID().recordName != QStringLiteral("b");
-        }));
-    QStringList names;
-    for (const CloudRecord& record : kept) {
-        names << record.recordID().recordName;
+    const QStringList asked{"c", "missing", "a", "b", "d"};
+    const struct Case {
+        qsizetype from;
+        qsizetype wanted;
+        QStringList kept;
+        qsizetype end;
+        qsizetype checked; // the missing record is never checked
+    } cases[] = {
+        {0, 2, {"c", "a"}, 4, 3}, // [c, missing] keeps one, [a, b] a second
+        {0, 0, {"c"}, 2, 1},      // one batch however few it keeps
+        {1, 9, {"a", "d"}, 5, 3}, // to the end of the names
+        {5, 9, {}, 5, 0},         // nothing left to read
+    };
+    for (const Case& one : cases) {
+        QSet<QThread*> threads;
+        qsizetype checked = 0;
+        const CloudAsyncDatabase::KeptRecords kept =
+            QCoro::waitFor(async.fetchKept(asked, one.from, 2, one.wanted, [&](const CloudRecord& record) {
+                threads << QThread::currentThread();
+                ++checked;
+                return record.recordID().recordName != QStringLiteral("b");
+            }));
+        QStringList names;
+        for (const CloudRecord& record : kept.records) {
+            names << record.recordID().recordName;
+        }
+        EXPECT_EQ(names, one.kept) << one.from << ' ' << one.wanted;
+        EXPECT_EQ(kept.end, one.end) << one.from << ' ' << one.wanted;
+        EXPECT_EQ(checked, one.checked) << one.from << ' ' << one.wanted;
+        EXPECT_LE(threads.size(), 1); // every batch in one worker call
+        EXPECT_FALSE(threads.contains(awaiting));
     }
-    EXPECT_EQ(names, QStringList({"c", "a"}));
-    EXPECT_EQ(threads.size(), 3); // the missing record is never checked
-    EXPECT_FALSE(threads.contains(awaiting));
 }
 
 TEST_F(CloudAsyncDatabaseTest, QueryPagesAreVisitedOnOneWorkerUntilDeclinedOrEnded)

@@ -286,6 +286,30 @@ TEST_F(BrowseDataSourceTest, TrendingPagesFollowTheListInBatches)
     EXPECT_FALSE(shown.contains("bulk-0007"));
 }
 
+TEST_F(BrowseDataSourceTest, AFilteredTrendingPageReadsItsBatchesInOneWaitForTheWorker)
+{
+    const QList<VistrelRecord> all = builder_->addVistrels("bulk", 600);
+    // bulk-0000, bulk-0100, ... bulk-0500, bulk-0001, ...: one in six of the ranking matches.
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        trending_.ids.append(all[(i % 6) * 100 + i / 6].recordID().recordName);
+    }
+    QSemaphore fetched;
+    container_->faults().setBeforeCall([&fetched](const QString& name) {
+        if (name == QStringLiteral("fetch")) {
+            fetched.release();
+        }
+    });
+    // 100 of the 600 match, 40 in each batch of 240: a page takes two batches at least.
+    auto source = makeSource({.sortOption = BrowseSortOption::popularThisWeek}, "bulk 01");
+    QCoro::Task<void> loading = source->loadMore();
+    // This thread's event loop does not run meanwhile: a page that came back to it after each batch would
+    // never read its second one.
+    EXPECT_TRUE(fetched.tryAcquire(2, 20000));
+    awaitTask(std::move(loading));
+    container_->faults().setBeforeCall({});
+    EXPECT_GE(source->records().size(), 60);
+}
+
 TEST_F(BrowseDataSourceTest, AnEmptyRankingOrAFailureEndsPaging)
 {
     seed(3, [](int, CloudFixtureBuilder::Vistrel&) {});
