@@ -70,7 +70,7 @@ Item {
                     visible: overlay.model.facts !== "" && overlay.model.hasAuthor
                     Layout.preferredWidth: 1
                     Layout.preferredHeight: 12
-                    color: Qt.rgba(1, 1, 1, 0.35)
+                    color: Core.Palette.separator
                 }
                 RowLayout {
                     objectName: "authorSection"

@@ -6,6 +6,7 @@
 #include "QuickItemFactory.h"
 #include "Router.h"
 #include "SteppedClock.h"
+#include "SystemColors.h"
 #include "TimingCurves.h"
 #include "VideoRenderItem.h"
 #include "VistrelDetailHeroOverlayModel.h"
@@ -388,6 +389,11 @@ TEST_F(VistrelDetailPageTest, TheOverlaysBottomRowStandsAtItsMarginsWithItsParts
     EXPECT_TRUE(title->property("font").value<QFont>().bold());
     EXPECT_EQ(title->property("color").value<QColor>(), QColor(Qt::white));
     EXPECT_FALSE(title->property("layer").value<QObject*>()->property("enabled").toBool()) << "no shadow";
+    // The divider between the facts and the author is the standard one.
+    QQuickItem* divider = findItem(overlay, QStringLiteral("factsDivider"));
+    ASSERT_TRUE(divider && divider->isVisible());
+    EXPECT_EQ(divider->property("color").value<QColor>(),
+              PaletteColors::forAppearance(Appearance::shared().name()).separator);
 }
 
 TEST_F(VistrelDetailPageTest, ThePageShowsTheSelectedVistrelAndTracksItOnce)
