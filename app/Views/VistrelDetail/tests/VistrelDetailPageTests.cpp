@@ -291,7 +291,9 @@ TEST_F(SteppedVistrelDetailPageTest, TheFreshRecordsTitleFadesInOverTheOldOne)
             EXPECT_TRUE(outgoing->isVisible() && incoming->isVisible());
             EXPECT_GT(outgoing->opacity(), 0.3);
             EXPECT_GT(incoming->opacity(), 0.3);
-            middle = view_.grabWindow().copy(titleBox);
+            const QImage window = view_.grabWindow();
+            window.save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/detail-overlay-fresh-title-midway.png"));
+            middle = window.copy(titleBox);
         }
     }
     EXPECT_TRUE(liesOnCurve(progress, TimingCurves::easeInEaseOut(), 300, frame))
