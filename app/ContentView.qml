@@ -75,6 +75,7 @@ Item {
         id: band
         objectName: "toolbarBand"
         toolbar: view.toolbar
+        page: view.currentPage
         // The window's background glows through its titlebar.
         softEdge: true
         backdrop: view.blursPage ? stack : null
@@ -124,7 +125,8 @@ Item {
     StackView {
         id: stack
         objectName: "pageStack"
-        anchors { left: parent.left; right: parent.right; top: band.bottom; bottom: parent.bottom }
+        // Under the band when it hides its background.
+        anchors { left: parent.left; right: parent.right; top: band.backgroundHidden ? parent.top : band.bottom; bottom: parent.bottom }
     }
 
     Connections {

@@ -39,6 +39,7 @@ void Palette::rebuild()
         {&PaletteColors::systemRed, &Palette::systemRedChanged},
         {&PaletteColors::systemPurple, &Palette::systemPurpleChanged},
         {&PaletteColors::systemGray, &Palette::systemGrayChanged},
+        {&PaletteColors::separator, &Palette::separatorChanged},
     };
     const PaletteColors colors = PaletteColors::forAppearance(appearance_.name(), appearance_.accentColor());
     QList<void (Palette::*)()> changed;

@@ -32,6 +32,7 @@ class Palette : public QObject {
     Q_PROPERTY(QColor systemRed READ systemRed NOTIFY systemRedChanged)
     Q_PROPERTY(QColor systemPurple READ systemPurple NOTIFY systemPurpleChanged)
     Q_PROPERTY(QColor systemGray READ systemGray NOTIFY systemGrayChanged)
+    Q_PROPERTY(QColor separator READ separator NOTIFY separatorChanged)
     Q_PROPERTY(bool isDark READ isDark NOTIFY isDarkChanged)
     Q_PROPERTY(bool isDarkAqua READ isDarkAqua NOTIFY isDarkChanged)
 
@@ -56,6 +57,7 @@ public:
     QColor systemRed() const { return colors_.systemRed; }
     QColor systemPurple() const { return colors_.systemPurple; }
     QColor systemGray() const { return colors_.systemGray; }
+    QColor separator() const { return colors_.separator; }
     bool isDark() const { return appearance_.isDark(); }
     bool isDarkAqua() const { return Appearance::isDarkAqua(appearance_.name()); }
 
@@ -79,6 +81,7 @@ signals:
     void systemRedChanged();
     void systemPurpleChanged();
     void systemGrayChanged();
+    void separatorChanged();
     void isDarkChanged();
 
 private:

@@ -27,11 +27,21 @@ SystemColors SystemColors::forAppearance(Appearance::Name name, const std::optio
     static const SystemColors light{
         black(0.85),         black(0.5),           black(0.26),           QColor(0, 122, 255),
         QColor(255, 59, 48), black(0.25),          QColor(0, 122, 255),   QColor(255, 149, 0),
-        QColor(40, 205, 65), QColor(175, 82, 222), QColor(142, 142, 147), QColor(255, 204, 0)};
-    static const SystemColors dark{white(0.85),          white(0.55),           white(0.25),
-                                   QColor(10, 132, 255), QColor(255, 69, 58),   white(0.25),
-                                   QColor(10, 132, 255), QColor(255, 159, 10),  QColor(50, 215, 75),
-                                   QColor(191, 90, 242), QColor(152, 152, 157), QColor(255, 214, 10)};
+        QColor(40, 205, 65), QColor(175, 82, 222), QColor(142, 142, 147), QColor(255, 204, 0),
+        QColor(0, 0, 0, 26)};
+    static const SystemColors dark{white(0.85),
+                                   white(0.55),
+                                   white(0.25),
+                                   QColor(10, 132, 255),
+                                   QColor(255, 69, 58),
+                                   white(0.25),
+                                   QColor(10, 132, 255),
+                                   QColor(255, 159, 10),
+                                   QColor(50, 215, 75),
+                                   QColor(191, 90, 242),
+                                   QColor(152, 152, 157),
+                                   QColor(255, 214, 10),
+                                   QColor(255, 255, 255, 26)};
     SystemColors colors = isDark(name) ? dark : light;
     if (accent) {
         colors.controlAccent = *accent;
@@ -65,5 +75,6 @@ PaletteColors PaletteColors::forAppearance(Appearance::Name name, const std::opt
         system.systemRed,
         system.systemPurple,
         system.systemGray,
+        system.separator,
     };
 }

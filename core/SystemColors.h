@@ -19,6 +19,7 @@ struct SystemColors {
     QColor systemPurple;
     QColor systemGray;
     QColor systemYellow;
+    QColor separator; // the standard divider's line
 
     // The table for an appearance; the desktop's accent replaces the table's where it offers one.
     static SystemColors forAppearance(Appearance::Name name,
@@ -44,6 +45,7 @@ struct PaletteColors {
     QColor systemRed;
     QColor systemPurple;
     QColor systemGray;
+    QColor separator;
 
     bool operator==(const PaletteColors&) const = default;
 

@@ -42,7 +42,7 @@ GalleryDetailVistrels::~GalleryDetailVistrels()
 QVariantList GalleryDetailVistrels::vistrels(const QString& variant)
 {
     QList<VistrelRecord> records;
-    if (variant == QLatin1String("single")) {
+    if (variant == QLatin1String("single") || variant == QLatin1String("laterToolbar")) {
         records = {fixtureVistrel(QStringLiteral("harbour"), QStringLiteral("Harbour at Dusk"),
                                   QStringLiteral("artwork-3"))};
     } else if (variant == QLatin1String("sequence")) {

@@ -14,8 +14,8 @@ public:
     GalleryDetailVistrels(const GalleryDetailVistrels&) = delete;
     GalleryDetailVistrels& operator=(const GalleryDetailVistrels&) = delete;
 
-    // "single": one vistrel with every fact, a link and keywords; "sequence": three, the second
-    // selected; "empty": none.
+    // "single" (and "laterToolbar"): one vistrel with every fact, a link and keywords; "sequence": three,
+    // the second selected; "empty": none.
     static QVariantList vistrels(const QString& variant);
     static QString selectedVistrelID(const QString& variant);
 

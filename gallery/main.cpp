@@ -98,7 +98,9 @@ const QList<std::pair<QString, QStringList>> viewLibraryPages{
     {QStringLiteral("daemonCard"),
      {QStringLiteral("awaitingApproval"), QStringLiteral("needsInstall"), QStringLiteral("needsInstallError"),
       QStringLiteral("completed")}},
-    {QStringLiteral("vistrelDetail"), {QStringLiteral("single"), QStringLiteral("sequence"), QStringLiteral("empty")}},
+    {QStringLiteral("vistrelDetail"),
+     {QStringLiteral("single"), QStringLiteral("sequence"), QStringLiteral("empty"),
+      QStringLiteral("laterToolbar")}},
 };
 
 // The feedback board's pages, over the board of feedbackBoard().

@@ -110,3 +110,20 @@ TEST(PaletteColors, BrightAccentRisesMoreInTheDark)
     EXPECT_NEAR(light.subtleFill.alphaF(), 0.08, 0.005);
     EXPECT_NE(PaletteColors::forAppearance(Appearance::Name::darkAqua).label, light.label);
 }
+
+TEST(PaletteColors, TheSeparatorIsAFaintLineOfTheAppearancesInk)
+{
+    const struct {
+        Appearance::Name name;
+        QColor separator;
+    } cases[] = {
+        {Appearance::Name::aqua, QColor(0, 0, 0, 26)},
+        {Appearance::Name::highContrastAqua, QColor(0, 0, 0, 26)},
+        {Appearance::Name::darkAqua, QColor(255, 255, 255, 26)},
+        {Appearance::Name::highContrastDarkAqua, QColor(255, 255, 255, 26)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PaletteColors::forAppearance(c.name).separator, c.separator) << int(c.name);
+        EXPECT_EQ(SystemColors::forAppearance(c.name).separator, c.separator) << int(c.name);
+    }
+}

@@ -476,6 +476,27 @@ TEST(ProductScreenshots, TheDetailPageShowsTheSelectedVistrelsArtworkOrTheEmptyS
     }
 }
 
+// The detail page asking its band for the later toolbar look: no bar, the hero's top edge fading into the
+// page's colour under the band, light and dark; the single page without a band is the hero to the top.
+TEST(ProductScreenshots, TheDetailPagesLaterToolbarLookFadesTheHerosTopEdgeIntoTheWindow)
+{
+    const QImage earlier = shoot(QStringLiteral("vistrelDetail"), QStringLiteral("gallery-detail-single"),
+                                 false, {QStringLiteral("--variant"), QStringLiteral("single")});
+    for (const bool dark : {false, true}) {
+        const QImage later = shoot(QStringLiteral("vistrelDetail"),
+                                   dark ? QStringLiteral("gallery-detail-later-toolbar-dark")
+                                        : QStringLiteral("gallery-detail-later-toolbar"),
+                                   dark, {QStringLiteral("--variant"), QStringLiteral("laterToolbar")});
+        ASSERT_EQ(later.size(), QSize(1280, 800)) << dark;
+        const QColor window = dark ? QColor(0x1e1e1e) : QColor(Qt::white);
+        // Near the top mostly the window's colour, at the band's foot the hero itself.
+        EXPECT_LE(colourDistance(later.pixelColor(640, 1), window),
+                  colourDistance(earlier.pixelColor(640, 1), window) / 3)
+            << dark << ": " << later.pixelColor(640, 1).name().toStdString();
+        EXPECT_LE(colourDistance(later.pixelColor(640, 60), earlier.pixelColor(640, 60)), 12) << dark;
+    }
+}
+
 TEST(ProductScreenshots, WithoutTheCloudTheDetailPagesRelatedSectionShowsTheOtherVistrels)
 {
     // The sequence scrolled to its related section: the spinner gives way to the cards of the two other

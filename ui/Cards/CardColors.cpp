@@ -1,6 +1,7 @@
 #include "CardColors.h"
 
 #include "Appearance.h"
+#include "SystemColors.h"
 
 CardColors::CardColors(QObject* parent) : QObject(parent)
 {
@@ -19,5 +20,5 @@ QColor CardColors::placeholder(bool dark)
 
 QColor CardColors::separator() const
 {
-    return isDark() ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 26);
+    return SystemColors::forAppearance(Appearance::shared().name()).separator;
 }

@@ -219,8 +219,12 @@ QCoro::Task<> VistrelDetailHeroOverlayModel::refreshVistrel(const CloudRecordID&
         QCoro::Task<CloudRecord> fetching = database.fetch(id);
         const CloudRecord record = co_await fetching;
         if (self) {
+            self->freshArriving_ = true;
+            emit self->freshArrivingChanged();
             self->freshVistrel_ = VistrelRecord(record);
             emit self->displayedChanged();
+            self->freshArriving_ = false;
+            emit self->freshArrivingChanged();
         }
     } catch (const std::exception&) {
         // The page's copy stays on screen.

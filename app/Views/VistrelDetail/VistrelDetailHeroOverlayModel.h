@@ -39,6 +39,8 @@ class VistrelDetailHeroOverlayModel : public QObject {
     // Empty when there is no link to offer.
     Q_PROPERTY(QUrl linkURL READ linkURLValue NOTIFY displayedChanged)
     Q_PROPERTY(QString linkTitle READ linkTitle NOTIFY displayedChanged)
+    // True while the fresh record takes the page copy's place, so that the views animate what it changes.
+    Q_PROPERTY(bool freshArriving READ freshArriving NOTIFY freshArrivingChanged)
 
 public:
     enum class AuthorState { Loading, Loaded, Failed };
@@ -68,6 +70,7 @@ public:
     std::optional<QUrl> linkURL() const;
     QString linkTitle() const;
     bool hasLoadedPageData() const { return hasLoadedPageData_; }
+    bool freshArriving() const { return freshArriving_; }
 
     // Resolution ("QHD (2560 × 1440)"), file size and duration, each only when the record has it.
     static QStringList factItems(const VistrelRecord& vistrel);
@@ -86,6 +89,7 @@ signals:
     void servicesChanged();
     void displayedChanged();
     void authorChanged();
+    void freshArrivingChanged();
 
 private:
     QCoro::Task<> loadAuthor(const CloudReference& author);
@@ -101,5 +105,6 @@ private:
     QUrl authorAvatar_;
     bool authorProfileFailed_ = false;
     bool hasLoadedPageData_ = false;
+    bool freshArriving_ = false;
     std::function<void(const QUrl&)> openURL_;
 };

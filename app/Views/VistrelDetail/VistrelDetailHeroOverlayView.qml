@@ -33,22 +33,22 @@ Item {
             Layout.maximumWidth: bottomRow.width - actions.implicitWidth - 24
             spacing: 8
 
-            Text {
+            CrossfadeText {
                 objectName: "detailTitle"
                 Layout.fillWidth: true
                 text: overlay.model.title
-                textFormat: Text.PlainText
+                fades: overlay.model.freshArriving
                 wrapMode: Text.Wrap
                 font.pixelSize: 40
                 font.bold: true
                 color: "white"
             }
-            Text {
+            CrossfadeText {
                 objectName: "detailDescription"
                 Layout.fillWidth: true
-                visible: overlay.model.details !== ""
+                visible: text !== "" || fading
                 text: overlay.model.details
-                textFormat: Text.PlainText
+                fades: overlay.model.freshArriving
                 wrapMode: Text.Wrap
                 font.pixelSize: 13
                 color: Qt.rgba(1, 1, 1, 0.9)
@@ -57,11 +57,11 @@ Item {
                 objectName: "metadataRow"
                 spacing: 8
 
-                Text {
+                CrossfadeText {
                     objectName: "facts"
-                    visible: overlay.model.facts !== ""
+                    visible: text !== "" || fading
                     text: overlay.model.facts
-                    textFormat: Text.PlainText
+                    fades: overlay.model.freshArriving
                     font.pixelSize: 12
                     color: Qt.rgba(1, 1, 1, 0.8)
                 }
@@ -70,7 +70,7 @@ Item {
                     visible: overlay.model.facts !== "" && overlay.model.hasAuthor
                     Layout.preferredWidth: 1
                     Layout.preferredHeight: 12
-                    color: Qt.rgba(1, 1, 1, 0.35)
+                    color: Core.Palette.separator
                 }
                 RowLayout {
                     objectName: "authorSection"
@@ -222,10 +222,10 @@ Item {
                         name: "link"
                         color: "white"
                     }
-                    Text {
+                    CrossfadeText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: overlay.model.linkTitle
-                        textFormat: Text.PlainText
+                        fades: overlay.model.freshArriving
                         font.pixelSize: 13
                         font.weight: Font.DemiBold
                         color: "white"

@@ -26,6 +26,12 @@ Item {
     readonly property bool windowShown: Window.window !== null && Window.window.visibility !== Window.Minimized
                                         && Window.window.visibility !== Window.Hidden
     readonly property bool appeared: visible && windowShown
+    // The later toolbar look, asked of the window's band: no bar background and a soft top scroll edge.
+    // The application shows the earlier look, the band as it is; a developer page sets this. The empty
+    // state asks nothing.
+    property bool laterToolbarLook: false
+    readonly property bool toolbarBackgroundHidden: laterToolbarLook && !viewModel.isEmpty
+    readonly property bool softTopScrollEdge: laterToolbarLook && !viewModel.isEmpty
 
     VistrelDetailViewModel {
         id: viewModel

@@ -10,6 +10,7 @@ target_sources(VistrelShell PRIVATE
 target_include_directories(VistrelShell PUBLIC "${CMAKE_CURRENT_LIST_DIR}")
 set(detail_views
     Views/VistrelDetail/CircularProgressView.qml
+    Views/VistrelDetail/CrossfadeText.qml
     Views/VistrelDetail/DetailFavoriteButton.qml
     Views/VistrelDetail/DownloadVistrelButton.qml
     Views/VistrelDetail/FavoriteButton.qml

@@ -13,11 +13,29 @@ Item {
     // A titlebar with no bar of its own: the material fades out from the top edge down and leaves no
     // hairline or shadow, so what lies behind the page shows through it.
     property bool softEdge: false
+    // The page under the band, which may ask for the later toolbar look: `toolbarBackgroundHidden` hides
+    // the bar's background, `softTopScrollEdge` fades the page's top edge into the window's background.
+    property var page: null
+    readonly property bool backgroundHidden: toolbar.isHidden
+                                             || (!!page && page.toolbarBackgroundHidden === true)
+    readonly property bool softScrollEdge: !!page && page.softTopScrollEdge === true
+    // What the soft top edge fades into: the window's background.
+    property color windowColor: palette.window
     // What toolbar buttons blend their fill with.
     readonly property Item toolbarBackdrop: background
     readonly property real leadingInset: toolbar.leading === undefined || toolbar.leading === null ? 0 : toolbar.leading
 
     implicitHeight: 52
+
+    Rectangle {
+        objectName: "softScrollEdge"
+        visible: view.softScrollEdge
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0; color: Qt.rgba(view.windowColor.r, view.windowColor.g, view.windowColor.b, 0.85) }
+            GradientStop { position: 1; color: Qt.rgba(view.windowColor.r, view.windowColor.g, view.windowColor.b, 0) }
+        }
+    }
 
     Item {
         id: bar
@@ -29,7 +47,7 @@ Item {
             id: background
             objectName: "background"
             anchors.fill: parent
-            opacity: view.toolbar.isHidden ? 0 : 1
+            opacity: view.backgroundHidden ? 0 : 1
             Behavior on opacity {
                 NumberAnimation {
                     duration: Animations.standardDuration

@@ -92,6 +92,79 @@ TEST_P(ToolbarTest, AHoveredButtonShowsItsBlendedFill)
     EXPECT_NE(seen, backdrop);
 }
 
+// A page asking for the later look: the bar's background, hairline and shadow gone, the page's stripes
+// under the band fading into the window's background towards the top. A page asking nothing leaves the
+// band as it was.
+TEST_P(ToolbarTest, APageAskingForTheLaterLookHidesTheBarsBackgroundAndFadesItsTopEdge)
+{
+    const QList<QColor> stripes{QColor(220, 40, 40), QColor(40, 180, 60), QColor(40, 80, 220),
+                                QColor(240, 200, 30)};
+    QQmlComponent artwork(&engine);
+    artwork.setData(R"(
+        import QtQuick
+        Row {
+            Repeater {
+                model: ["#dc2828", "#28b43c", "#2850dc", "#f0c81e"]
+                Rectangle { width: 60; height: 160; color: modelData }
+            }
+        }
+    )",
+                    QUrl::fromLocalFile("/virtual/Stripes.qml"));
+    const std::unique_ptr<QQuickItem> content(qobject_cast<QQuickItem*>(artwork.create()));
+    ASSERT_TRUE(content) << artwork.errorString().toStdString();
+    content->setParentItem(window->contentArea());
+    QQmlComponent pages(&engine);
+    pages.setData(
+        "import QtQuick\nQtObject { property bool toolbarBackgroundHidden; property bool softTopScrollEdge }",
+        QUrl::fromLocalFile("/virtual/Page.qml"));
+    ASSERT_TRUE(pages.isReady()) << pages.errorString().toStdString();
+    const std::unique_ptr<QObject> page(pages.create());
+    QQuickItem* band = window->toolbarView();
+    auto* background = band->findChild<QQuickItem*>("background");
+    ASSERT_TRUE(background);
+    QTest::qWait(100);
+    const QImage before = window->grabWindow();
+
+    band->setProperty("page", QVariant::fromValue(page.get()));
+    QTest::qWait(400);
+    EXPECT_EQ(window->grabWindow(), before) << "a page asking nothing";
+
+    page->setProperty("toolbarBackgroundHidden", true);
+    page->setProperty("softTopScrollEdge", true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return background->opacity() == 0; }, 10000));
+    const QImage later = window->grabWindow();
+    QDir().mkpath(screenshots);
+    later.save(screenshots + (dark ? "/nav-toolbar-later-dark.png" : "/nav-toolbar-later-light.png"));
+    const QColor windowColour = band->property("windowColor").value<QColor>();
+    const auto mixed = [](const QColor& top, const QColor& under, double alpha) {
+        return QColor::fromRgbF(float(top.redF() * alpha + under.redF() * (1 - alpha)),
+                                float(top.greenF() * alpha + under.greenF() * (1 - alpha)),
+                                float(top.blueF() * alpha + under.blueF() * (1 - alpha)));
+    };
+    const auto near = [](const QColor& seen, const QColor& wanted, int tolerance) {
+        return std::abs(seen.red() - wanted.red()) <= tolerance &&
+               std::abs(seen.green() - wanted.green()) <= tolerance &&
+               std::abs(seen.blue() - wanted.blue()) <= tolerance;
+    };
+    for (int index = 0; index < stripes.size(); ++index) {
+        const int x = 60 * index + 30;
+        const QColor stripe = stripes[index];
+        EXPECT_TRUE(near(later.pixelColor(x, 0), mixed(windowColour, stripe, 0.85), 6))
+            << index << " " << later.pixelColor(x, 0).name().toStdString();
+        EXPECT_TRUE(near(later.pixelColor(x, 26), mixed(windowColour, stripe, 0.425), 6)) << index;
+        EXPECT_TRUE(near(later.pixelColor(x, 51), stripe, 4)) << index;
+        EXPECT_EQ(later.pixelColor(x, 54), stripe) << "no shadow " << index;
+        EXPECT_NE(before.pixelColor(x, 26), later.pixelColor(x, 26)) << index;
+    }
+    EXPECT_NE(before.pixelColor(30, 54), stripes[0]) << "the earlier look's shadow";
+
+    page->setProperty("toolbarBackgroundHidden", false);
+    page->setProperty("softTopScrollEdge", false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return background->opacity() == 1; }, 10000));
+    QTest::qWait(100);
+    EXPECT_EQ(window->grabWindow(), before) << "the earlier look again";
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, ToolbarTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "Dark" : "Light";

@@ -1,9 +1,13 @@
 #include "Appearance.h"
 #include "CloudRecordArchive.h"
 #include "DetailWindowTest.h"
+#include "EasedSamples.h"
 #include "PageScrollInput.h"
 #include "QuickItemFactory.h"
 #include "Router.h"
+#include "SteppedClock.h"
+#include "SystemColors.h"
+#include "TimingCurves.h"
 #include "VideoRenderItem.h"
 #include "VistrelDetailHeroOverlayModel.h"
 #include "VistrelDetailViewModel.h"
@@ -249,6 +253,67 @@ TEST_F(VistrelDetailPageTest, TheFreshRecordReplacesThePagesCopyAndThePublicAuth
     EXPECT_EQ(tracked, 1);
 }
 
+namespace {
+
+class SteppedVistrelDetailPageTest : public SteppedClock, public VistrelDetailPageTest {};
+
+} // namespace
+
+// The fresh record's title fades in over the page copy's fading out, on the ease-in-out curve over 0.3 s;
+// what the fresh record leaves as it was does not fade.
+TEST_F(SteppedVistrelDetailPageTest, TheFreshRecordsTitleFadesInOverTheOldOne)
+{
+    QQuickItem* overlay = makeOverlay(pageCopy(aurora_, QStringLiteral("Stale Title")));
+    VistrelDetailHeroOverlayModel* model = modelOf(overlay);
+    QQuickItem* title = findItem(overlay, QStringLiteral("detailTitle"));
+    QQuickItem* facts = findItem(overlay, QStringLiteral("facts"));
+    ASSERT_TRUE(title && facts);
+    QQuickItem* incoming = findItem(title, QStringLiteral("incomingText"));
+    QQuickItem* outgoing = findItem(title, QStringLiteral("outgoingText"));
+    QQuickItem* outgoingFacts = findItem(facts, QStringLiteral("outgoingText"));
+    ASSERT_TRUE(incoming && outgoing && outgoingFacts);
+    EXPECT_FALSE(outgoing->isVisible());
+    const QString shownFacts = facts->property("text").toString();
+    ASSERT_FALSE(shownFacts.isEmpty());
+    const QRect titleBox = title->mapRectToScene(title->boundingRect()).toAlignedRect();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->title() == "Aurora Ridge"; }, 20000));
+    EXPECT_EQ(incoming->property("text").toString(), "Aurora Ridge");
+    EXPECT_EQ(outgoing->property("text").toString(), "Stale Title");
+    constexpr int frame = 20;
+    EasedSamples progress;
+    QImage middle;
+    for (int elapsed = frame; elapsed < 300; elapsed += frame) {
+        clock.step(frame, frame);
+        progress.append({double(elapsed), incoming->opacity()});
+        EXPECT_NEAR(outgoing->opacity(), 1 - incoming->opacity(), 1e-6) << elapsed;
+        if (elapsed == 160) {
+            EXPECT_TRUE(outgoing->isVisible() && incoming->isVisible());
+            EXPECT_GT(outgoing->opacity(), 0.3);
+            EXPECT_GT(incoming->opacity(), 0.3);
+            const QImage window = view_.grabWindow();
+            window.save(QStringLiteral(VISTREL_SCREENSHOTS_DIR "/detail-overlay-fresh-title-midway.png"));
+            middle = window.copy(titleBox);
+        }
+    }
+    EXPECT_TRUE(liesOnCurve(progress, TimingCurves::easeInEaseOut(), 300, frame))
+        << ::testing::PrintToString(progress);
+    EXPECT_EQ(facts->property("text").toString(), shownFacts);
+    EXPECT_FALSE(outgoingFacts->isVisible()) << "unchanged facts do not fade";
+
+    clock.step(4 * frame, frame);
+    EXPECT_FALSE(outgoing->isVisible());
+    EXPECT_EQ(incoming->opacity(), 1);
+    // On screen: only the new title at the end, as an overlay made for the fresh record draws it; the old
+    // one's strokes too mid-change.
+    const QImage end = view_.grabWindow().copy(titleBox);
+    makeOverlay(aurora_);
+    QTest::qWait(300);
+    clock.step(400, frame);
+    EXPECT_EQ(view_.grabWindow().copy(titleBox), end);
+    EXPECT_NE(middle, end);
+}
+
 TEST_F(VistrelDetailPageTest, AnAuthorWithoutAProfileIsALegacyUserAndTheLoadsRunOnce)
 {
     testing::internal::CaptureStdout();
@@ -326,6 +391,11 @@ TEST_F(VistrelDetailPageTest, TheOverlaysBottomRowStandsAtItsMarginsWithItsParts
     EXPECT_TRUE(title->property("font").value<QFont>().bold());
     EXPECT_EQ(title->property("color").value<QColor>(), QColor(Qt::white));
     EXPECT_FALSE(title->property("layer").value<QObject*>()->property("enabled").toBool()) << "no shadow";
+    // The divider between the facts and the author is the standard one.
+    QQuickItem* divider = findItem(overlay, QStringLiteral("factsDivider"));
+    ASSERT_TRUE(divider && divider->isVisible());
+    EXPECT_EQ(divider->property("color").value<QColor>(),
+              PaletteColors::forAppearance(Appearance::shared().name()).separator);
 }
 
 TEST_F(VistrelDetailPageTest, ThePageShowsTheSelectedVistrelAndTracksItOnce)
