@@ -25,6 +25,7 @@ RowLayout {
             name: row.feature.icon
             color: "white"
             pointSize: 20
+            weight: SymbolImage.Medium
         }
     }
 

@@ -64,6 +64,7 @@ Item {
                             name: root.page.symbol
                             color: "white"
                             pointSize: 48
+                            weight: SymbolImage.Thin
                         }
                         Text {
                             width: parent.width

@@ -9,6 +9,7 @@
 #include <QQuickWindow>
 #include <QSet>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -164,6 +165,70 @@ void useInstalledThemeWhenNoneIsSet()
     });
 }
 
+// Each weight step away from regular moves every edge of the icon by this share of its side: three steps
+// (bold, ultra-light) make a stroke of an eighth of the side about half as thick again, or about half.
+constexpr double edgeShiftPerWeightStep = 0.01;
+
+// Grows the alpha mask by `radius` pixels (a fraction allowed): each pixel takes the largest of its
+// neighbours' alphas, a neighbour at distance d counting in full up to `radius` and fading to nothing
+// one pixel further out, so the edge moves smoothly with the radius.
+QVector<uchar> dilated(const QVector<uchar>& alpha, int width, int height, double radius)
+{
+    const int reach = int(std::ceil(radius + 1));
+    struct Tap {
+        int dx, dy;
+        double share;
+    };
+    QVector<Tap> taps;
+    for (int dy = -reach; dy <= reach; ++dy) {
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const double share = std::clamp(radius + 1 - std::hypot(dx, dy), 0.0, 1.0);
+            if ((dx != 0 || dy != 0) && share > 0)
+                taps.append({dx, dy, share});
+        }
+    }
+    QVector<uchar> grown = alpha;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            double value = alpha[y * width + x];
+            for (const Tap& tap : taps) {
+                const int nx = x + tap.dx;
+                const int ny = y + tap.dy;
+                if (nx >= 0 && nx < width && ny >= 0 && ny < height)
+                    value = std::max(value, alpha[ny * width + nx] * tap.share);
+            }
+            grown[y * width + x] = uchar(std::lround(value));
+        }
+    }
+    return grown;
+}
+
+// Moves the edges of the image's alpha out (positive) or in (negative) by `shift` pixels; colours are
+// replaced by the tint afterwards, so only alpha is kept.
+void shiftEdges(QImage& image, double shift)
+{
+    const int width = image.width();
+    const int height = image.height();
+    QVector<uchar> alpha(width * height);
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            alpha[y * width + x] = uchar(qAlpha(line[x]));
+    }
+    // Thinning grows the empty space: the same dilation on the inverted mask.
+    const bool thinning = shift < 0;
+    if (thinning)
+        std::transform(alpha.begin(), alpha.end(), alpha.begin(), [](uchar a) { return uchar(255 - a); });
+    alpha = dilated(alpha, width, height, std::abs(shift));
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const uchar a = thinning ? uchar(255 - alpha[y * width + x]) : alpha[y * width + x];
+            line[x] = qRgba(a, a, a, a);
+        }
+    }
+}
+
 } // namespace
 
 SymbolImage::SymbolImage(QQuickItem* parent) : QQuickPaintedItem(parent)
@@ -201,6 +266,15 @@ void SymbolImage::setPointSize(qreal pointSize)
     update();
 }
 
+void SymbolImage::setWeight(Weight weight)
+{
+    if (weight == m_weight)
+        return;
+    m_weight = weight;
+    emit weightChanged();
+    update();
+}
+
 void SymbolImage::paint(QPainter* painter)
 {
     const qreal side = std::min(width(), height());
@@ -208,7 +282,7 @@ void SymbolImage::paint(QPainter* painter)
         return;
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     const int pixels = int(std::ceil(side * ratio));
-    const QImage image = render(m_name, QSize(pixels, pixels), m_color);
+    const QImage image = render(m_name, QSize(pixels, pixels), m_color, m_weight);
     if (image.isNull())
         return;
     const QRectF target((width() - side) / 2, (height() - side) / 2, side, side);
@@ -228,7 +302,7 @@ QStringList SymbolImage::knownSymbolNames()
     return names;
 }
 
-QImage SymbolImage::render(const QString& symbolName, const QSize& size, const QColor& color)
+QImage SymbolImage::render(const QString& symbolName, const QSize& size, const QColor& color, Weight weight)
 {
     const QString iconName = themeIconName(symbolName);
     if (iconName.isEmpty() || size.isEmpty())
@@ -240,6 +314,10 @@ QImage SymbolImage::render(const QString& symbolName, const QSize& size, const Q
     QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {};
+    if (weight != Regular) {
+        const int side = std::min(image.width(), image.height());
+        shiftEdges(image, (int(weight) - int(Regular)) * edgeShiftPerWeightStep * side);
+    }
     // Symbolic icons carry their shape in alpha: the colour replaces whatever the theme painted.
     QPainter tint(&image);
     tint.setCompositionMode(QPainter::CompositionMode_SourceIn);

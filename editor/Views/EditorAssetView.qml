@@ -275,6 +275,7 @@ Item {
                                     name: column.index === 0 ? "info.circle" : "slider.horizontal.3"
                                     color: "#0A84FF"
                                     pointSize: 13
+                                    weight: SymbolImage.Medium
                                 }
                                 Text {
                                     text: column.index === 0 ? qsTr("Video Details") : qsTr("Settings")

@@ -101,7 +101,7 @@ Item {
                             }
                             contentItem: Row {
                                 spacing: 5
-                                SymbolImage { anchors.verticalCenter: parent.verticalCenter; width: 13; height: 13; name: "camera.fill"; color: "white" }
+                                SymbolImage { anchors.verticalCenter: parent.verticalCenter; width: 13; height: 13; name: "camera.fill"; weight: SymbolImage.Medium; color: "white" }
                                 Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Set Thumbnail"); color: "white"; font.pixelSize: 12; font.weight: Font.Medium }
                             }
                         }

@@ -61,6 +61,7 @@ ColumnLayout {
                             name: row.values.icon
                             color: "#0A84FF"
                             pointSize: 11
+                            weight: SymbolImage.Medium
                         }
                         DetailValue {
                             anchors.verticalCenter: parent.verticalCenter

@@ -105,6 +105,7 @@ Item {
                             width: 12
                             height: 12
                             pointSize: 12
+                            weight: SymbolImage.Bold
                             color: pill.tone
                         }
                         Text {

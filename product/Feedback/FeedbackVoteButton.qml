@@ -44,6 +44,7 @@ Item {
             width: button.arrowSize
             height: button.arrowSize
             pointSize: button.arrowSize
+            weight: SymbolImage.Bold
             color: button.tone
         }
         Text {

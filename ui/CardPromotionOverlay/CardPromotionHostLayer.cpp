@@ -230,6 +230,30 @@ void CardPromotionHostLayer::resolveSources()
     drawRows();
 }
 
+void CardPromotionHostLayer::centreWhereUnplaced(QQuickItem* row)
+{
+    // A row that neither binds nor sets its place on an axis is centred in the layer on that axis, and
+    // stays centred as it or the layer changes size.
+    const bool centresX = !row->bindableX().hasBinding() && row->x() == 0;
+    const bool centresY = !row->bindableY().hasBinding() && row->y() == 0;
+    if (!centresX && !centresY) {
+        return;
+    }
+    const auto centre = [layer = rowsLayer_.data(), row, centresX, centresY] {
+        if (centresX) {
+            row->setX((layer->width() - row->width()) / 2);
+        }
+        if (centresY) {
+            row->setY((layer->height() - row->height()) / 2);
+        }
+    };
+    for (QQuickItem* sized : {row, rowsLayer_.data()}) {
+        connect(sized, &QQuickItem::widthChanged, row, centre);
+        connect(sized, &QQuickItem::heightChanged, row, centre);
+    }
+    centre();
+}
+
 void CardPromotionHostLayer::drawRows()
 {
     if (!rowsLayer_) {
@@ -266,6 +290,7 @@ void CardPromotionHostLayer::drawRows()
             QQmlEngine::setObjectOwnership(row, QQmlEngine::CppOwnership);
             row->setParent(rowsLayer_);
             row->setParentItem(rowsLayer_);
+            centreWhereUnplaced(row);
         }
         row->setZ(z++);
         row->setEnabled(allowsHitTesting_);

@@ -16,7 +16,8 @@ class CardScrollActivity;
 // The binding-driven promotion host: the cards below it report their bounds only (`CardPromotion.id`,
 // with `CardPromotion.isPromoted` set by their owner), the active card is the caller's `activeID`, and
 // the cards it draws are written to `promotedIDs`. `content` draws each of them from its identifier,
-// frame, hover location and transform flag, and places itself; the layer adds no frame of its own.
+// frame, hover location and transform flag, and places itself; the layer adds no frame of its own. A
+// drawn card that gives itself no place on an axis is centred in the layer on that axis.
 class CardPromotionHostLayer : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -67,6 +68,7 @@ protected:
 private:
     void requestPass();
     void drawRows();
+    void centreWhereUnplaced(QQuickItem* row);
 
     bool isEnabled_ = true;
     QString diagnosticsName_;

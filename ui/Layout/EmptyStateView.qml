@@ -26,6 +26,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             name: view.icon
             pointSize: 48
+            weight: SymbolImage.UltraLight
             color: Core.Palette.secondaryLabel
         }
 

@@ -36,6 +36,7 @@ Row {
                 height: pointSize + 2
                 name: row.leadingIcon
                 pointSize: row.smallerIcon ? 12 : 13
+                weight: SymbolImage.Medium
                 color: row.checked ? "white" : Core.Palette.secondaryLabel
             }
         }

@@ -28,6 +28,7 @@ Item {
         height: 14
         name: button.systemName
         pointSize: 14
+        weight: SymbolImage.Semibold
         color: Core.Palette.secondaryLabel
     }
 }

@@ -22,6 +22,7 @@ Row {
         height: 10
         name: "chevron.right"
         pointSize: 10
+        weight: SymbolImage.Bold
         color: Core.Palette.secondaryLabel
     }
 }

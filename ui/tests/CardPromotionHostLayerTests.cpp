@@ -126,4 +126,45 @@ TEST(CardPromotionHostLayerStart, KeepsTheCallersFirstActiveCard)
     CardPromotionHost::setClock(nullptr);
 }
 
+// A drawn card that gives itself no place on an axis is centred in the layer on that axis, also after the
+// layer changes size; one that places itself keeps its place.
+TEST(CardPromotionHostLayerPlacement, CentresADrawnCardOnTheAxesItDoesNotPlace)
+{
+    struct Case {
+        const char* name;
+        const char* placement;
+        QPointF at;
+        QPointF afterResize;
+    };
+    const Case cases[] = {
+        {"no place", "", {150, 100}, {250, 150}},
+        {"its frame's x only", "x: frame.x;", {10, 100}, {10, 150}},
+        {"a fixed y only", "y: 30;", {150, 30}, {250, 30}},
+        {"its frame", "x: frame.x; y: frame.y;", {10, 10}, {10, 10}},
+    };
+    ManualClock clock;
+    CardPromotionHost::setClock(&clock);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QByteArray text = QByteArray(sceneText).replace(
+            "x: frame.x; y: frame.y; width: frame.width", QByteArray(test.placement) + " width: frame.width");
+        QmlSceneWindow scene{text.constData(), QSize(400, 300)};
+        CardPromotionHostLayer& layer = scene.only<CardPromotionHostLayer>();
+        QCoreApplication::processEvents();
+        layer.resolveSources();
+        scene.send(QEvent::MouseMove, QPointF(50, 50));
+        QCoreApplication::processEvents();
+        layer.resolveSources();
+        clock.advance(0);
+        const QQuickItem* drawn = scene.find(QStringLiteral("drawn A"));
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(drawn->position(), test.at);
+        scene.root->setSize(QSizeF(600, 400));
+        QCoreApplication::processEvents();
+        layer.resolveSources();
+        EXPECT_EQ(drawn->position(), test.afterResize);
+    }
+    CardPromotionHost::setClock(nullptr);
+}
+
 } // namespace

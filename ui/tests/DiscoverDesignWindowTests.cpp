@@ -1,4 +1,5 @@
 #include "QuickItemSearch.h"
+#include "SymbolImage.h"
 
 #include <QMap>
 #include <QQmlComponent>
@@ -8,6 +9,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QtQml/qqmlextensionplugin.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -103,4 +105,30 @@ TEST_F(DiscoverDesignWindow, AVerticalWheelOverAShelfScrollsThePage)
     QCoreApplication::sendEvent(window.get(), &event);
     QTest::qWait(400);
     EXPECT_GT(view->property("contentY").toDouble(), 0);
+}
+
+// The "Show All" chevrons are bold, the hero's icon buttons semibold.
+TEST_F(DiscoverDesignWindow, ItsSymbolsCarryTheirWeights)
+{
+    QList<const SymbolImage*> symbols;
+    const std::function<void(const QQuickItem*)> collect = [&](const QQuickItem* item) {
+        if (const auto* symbol = qobject_cast<const SymbolImage*>(item))
+            symbols.append(symbol);
+        for (const QQuickItem* child : item->childItems())
+            collect(child);
+    };
+    collect(view);
+    QStringList chevrons;
+    QStringList icons;
+    for (const SymbolImage* symbol : symbols) {
+        if (symbol->name() == QLatin1String("chevron.right")) {
+            chevrons.append(symbol->name());
+            EXPECT_EQ(symbol->weight(), SymbolImage::Bold);
+        } else {
+            icons.append(symbol->name());
+            EXPECT_EQ(symbol->weight(), SymbolImage::Semibold) << qPrintable(symbol->name());
+        }
+    }
+    EXPECT_FALSE(chevrons.isEmpty());
+    EXPECT_FALSE(icons.isEmpty());
 }

@@ -4,6 +4,7 @@
 
 #include <QIcon>
 #include <QMutex>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
@@ -181,4 +182,111 @@ TEST(SymbolImageTest, TheAddSymbolIsAPlusCutOutOfAFilledDisc)
                                            {10.5, 8, false},
                                            {1.2, 1.2, false},
                                        });
+}
+
+namespace {
+
+// The area the symbol covers, in pixels (alpha summed).
+double coveredArea(const QImage& image)
+{
+    double area = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            area += image.pixelColor(x, y).alphaF();
+    }
+    return area;
+}
+
+const QList<SymbolImage::Weight> lightestToHeaviest{
+    SymbolImage::UltraLight, SymbolImage::Thin,     SymbolImage::Light, SymbolImage::Regular,
+    SymbolImage::Medium,     SymbolImage::Semibold, SymbolImage::Bold,
+};
+
+} // namespace
+
+// Each step up the weights covers more of the symbol's square, in a stroke, an outline and a filled shape,
+// at one and two pixels a point.
+TEST(SymbolImageTest, EachHeavierWeightCoversMore)
+{
+    for (const QString name : {"chevron.right", "questionmark.circle", "plus.circle.fill"}) {
+        for (const int pixels : {14, 28, 48}) {
+            double lighter = 0;
+            for (const SymbolImage::Weight weight : lightestToHeaviest) {
+                SCOPED_TRACE(testing::Message()
+                             << name.toStdString() << " at " << pixels << " px, weight " << weight);
+                const QImage image = SymbolImage::render(name, QSize(pixels, pixels), Qt::black, weight);
+                ASSERT_FALSE(image.isNull());
+                EXPECT_EQ(image.size(), QSize(pixels, pixels));
+                const double area = coveredArea(image);
+                EXPECT_GT(area, lighter);
+                EXPECT_GT(tintedShare(image, Qt::black), 0.99);
+                lighter = area;
+            }
+        }
+    }
+    // Bold is visibly heavier than regular, ultra-light visibly lighter.
+    const QSize size(28, 28);
+    const double regular = coveredArea(SymbolImage::render("chevron.right", size, Qt::black));
+    EXPECT_GT(coveredArea(SymbolImage::render("chevron.right", size, Qt::black, SymbolImage::Bold)),
+              regular * 1.25);
+    EXPECT_LT(coveredArea(SymbolImage::render("chevron.right", size, Qt::black, SymbolImage::UltraLight)),
+              regular * 0.8);
+}
+
+// Regular is the theme's icon exactly as it comes, only tinted.
+TEST(SymbolImageTest, RegularIsTheThemesIconTinted)
+{
+    const QColor tint(40, 120, 220);
+    for (const QString name : {"chevron.right", "heart.fill", "questionmark.circle"}) {
+        SCOPED_TRACE(name.toStdString());
+        const QImage drawn = SymbolImage::render(name, QSize(28, 28), tint, SymbolImage::Regular);
+        ASSERT_FALSE(drawn.isNull());
+        QImage icon = QIcon::fromTheme(SymbolImage::themeIconName(name))
+                          .pixmap(QSize(28, 28))
+                          .toImage()
+                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&icon);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(icon.rect(), tint);
+        painter.end();
+        EXPECT_EQ(drawn, icon);
+        EXPECT_EQ(SymbolImage::render(name, QSize(28, 28), tint), drawn);
+    }
+}
+
+// A weighted symbol is drawn inside its item, in the weight QML gives it.
+TEST(SymbolImageTest, AWeightedSymbolStaysInsideItsItem)
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(
+        "import QtQuick\nimport Vistrel.UI\nSymbolImage { name: \"plus.circle.fill\"; width: 24;"
+        " height: 20; pointSize: 20; weight: SymbolImage.Bold }",
+        QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    auto* symbol = qobject_cast<SymbolImage*>(root.get());
+    ASSERT_TRUE(symbol);
+    ASSERT_EQ(symbol->weight(), SymbolImage::Bold);
+
+    const auto draw = [symbol] {
+        QImage canvas(64, 60, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        painter.translate(20, 20);
+        symbol->paint(&painter);
+        return canvas;
+    };
+    const QImage bold = draw();
+    const QRect item(20, 20, 24, 20);
+    for (int y = 0; y < bold.height(); ++y) {
+        for (int x = 0; x < bold.width(); ++x) {
+            if (!item.contains(x, y)) {
+                ASSERT_EQ(bold.pixelColor(x, y).alpha(), 0) << x << "," << y;
+            }
+        }
+    }
+    symbol->setWeight(SymbolImage::Regular);
+    EXPECT_GT(coveredArea(bold), coveredArea(draw()));
 }

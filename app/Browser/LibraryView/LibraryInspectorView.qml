@@ -159,6 +159,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             name: "play.fill"
                             pointSize: 14
+                            weight: SymbolImage.Semibold
                             color: Core.Palette.label
                         }
                         Text {

@@ -89,6 +89,7 @@ Item {
                     contentItem: SymbolImage {
                         name: "xmark"
                         pointSize: 10
+                        weight: SymbolImage.Bold
                         color: Core.Palette.secondaryLabel
                     }
                 }

@@ -62,6 +62,7 @@ Item {
                         width: root.symbolSize
                         height: root.symbolSize
                         pointSize: root.symbolSize
+                        weight: SymbolImage.Medium
                         name: root.symbol
                         color: root.isDisabled ? Core.Palette.secondaryLabel : "white"
                     }
@@ -112,6 +113,7 @@ Item {
                 width: 12
                 height: 12
                 pointSize: 12
+                weight: SymbolImage.Semibold
                 name: "chevron.forward"
                 color: Core.Palette.secondaryLabel
                 rotation: root.isExpanded ? 90 : 0

@@ -9,6 +9,7 @@ Item {
     property string name
     property color color: "white"
     property real pointSize: 14
+    property int weight: SymbolImage.Regular
 
     // The symbol shown before the latest change, until the replacement has run.
     property string shownName: ""
@@ -21,6 +22,7 @@ Item {
         width: root.pointSize
         height: root.pointSize
         pointSize: root.pointSize
+        weight: root.weight
         color: root.color
     }
 

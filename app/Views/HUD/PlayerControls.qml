@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vistrel.UI
 import Vistrel.Views
 
 // Previous, play/pause and next. The skip buttons are dimmed and off while no queue can move.
@@ -43,6 +44,7 @@ RowLayout {
             height: parent.height
             name: controls.playPauseSymbol
             pointSize: 24
+            weight: SymbolImage.Medium
             color: parent.parent.foreground
         }
     }

@@ -35,6 +35,7 @@ Item {
                 width: 13
                 height: 13
                 pointSize: 13
+                weight: SymbolImage.Semibold
                 name: "checkmark"
                 color: Core.Palette.controlAccent
                 opacity: root.checked ? 1 : 0
@@ -48,6 +49,7 @@ Item {
                 width: 13
                 height: 13
                 pointSize: 13
+                weight: SymbolImage.Medium
                 name: root.symbol
                 color: root.checked ? Core.Palette.controlAccent : Core.Palette.secondaryLabel
             }

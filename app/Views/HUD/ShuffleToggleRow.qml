@@ -36,6 +36,7 @@ Item {
                 width: 10
                 height: 10
                 pointSize: 10
+                weight: SymbolImage.Medium
                 name: "shuffle"
                 color: root.isShuffled ? "white" : Core.Palette.secondaryLabel
             }

@@ -17,6 +17,7 @@ Row {
         width: 9
         height: 9
         pointSize: 9
+        weight: SymbolImage.Medium
         color: root.color
     }
     component Caption: Text {

@@ -53,6 +53,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: "lock.fill"
                 pointSize: 16
+                weight: SymbolImage.Semibold
                 width: 18
                 height: 18
                 color: Qt.rgba(1, 1, 1, 0.8)

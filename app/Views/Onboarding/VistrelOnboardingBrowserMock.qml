@@ -62,6 +62,7 @@ Item {
                 SymbolImage {
                     name: "sidebar.leading"
                     pointSize: 13
+                    weight: SymbolImage.Semibold
                     width: 15
                     height: 15
                     color: Qt.rgba(1, 1, 1, 0.58)

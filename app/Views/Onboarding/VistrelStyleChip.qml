@@ -51,6 +51,7 @@ T.Button {
             anchors.verticalCenter: parent.verticalCenter
             name: chip.symbol
             pointSize: chip.compact ? 10 : 12
+            weight: SymbolImage.Semibold
             width: pointSize + 2
             height: pointSize + 2
             color: chip.foreground

@@ -102,6 +102,7 @@ Item {
             width: 13
             height: 13
             pointSize: 11
+            weight: SymbolImage.Semibold
             name: "star.fill"
             color: "#ffcc00"
             layer.enabled: visible
@@ -161,6 +162,7 @@ Item {
                 width: 14
                 height: 14
                 pointSize: 13
+                weight: SymbolImage.Semibold
                 name: "play.fill"
                 color: "white"
             }

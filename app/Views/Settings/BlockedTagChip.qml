@@ -76,6 +76,7 @@ Rectangle {
             contentItem: SymbolImage {
                 name: "xmark"
                 pointSize: 9
+                weight: SymbolImage.Bold
                 color: Core.Palette.label
             }
         }

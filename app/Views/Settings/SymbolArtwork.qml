@@ -24,6 +24,7 @@ Item {
             anchors.fill: parent
             name: artwork.systemName
             pointSize: 90
+            weight: SymbolImage.Light
             color: artwork.graded ? "white" : artwork.color
         }
     }

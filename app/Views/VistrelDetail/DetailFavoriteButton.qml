@@ -29,6 +29,7 @@ RoundButton {
             width: 18
             height: 18
             pointSize: 16
+            weight: SymbolImage.Semibold
             name: model.isFavorited ? "heart.fill" : "heart"
             color: button.palette.buttonText
         }

@@ -44,6 +44,7 @@ Button {
                 objectName: "symbol"
                 anchors.fill: parent
                 pointSize: button.style === DownloadVistrelButton.Style.Detail ? 16 : 14
+                weight: SymbolImage.Semibold
                 name: controller.symbol
                 color: button.contentColor
                 // Kept in place, unseen, so the label does not move when the ring shows.

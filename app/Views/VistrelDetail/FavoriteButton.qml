@@ -36,6 +36,7 @@ Item {
         width: 20
         height: 20
         pointSize: 18
+        weight: SymbolImage.Semibold
         name: model.isFavorited ? "heart.fill" : "heart"
         color: model.isFavorited ? Qt.rgba(1.0, 0.27, 0.45, 1.0) : button.restingColor
         scale: pop.value

@@ -219,6 +219,7 @@ Item {
                         width: 14
                         height: 14
                         pointSize: 13
+                        weight: SymbolImage.Semibold
                         name: "link"
                         color: "white"
                     }
