@@ -14,6 +14,9 @@ Item {
     property bool bandEasesOut: false
     property real bandStrength: 0
     property real bandTint: 0
+    // Whether the band may ever show: its frost reads the image's mipmap levels, which a texture only
+    // gets when it is made.
+    property bool frosts: false
     readonly property int status: image.status
     readonly property bool ready: image.status === Image.Ready
 
@@ -23,6 +26,7 @@ Item {
         visible: false
         source: face.source
         asynchronous: true
+        mipmap: face.frosts
         fillMode: Image.PreserveAspectCrop
         sourceSize: Qt.size(Math.ceil(face.width * Screen.devicePixelRatio),
                             Math.ceil(face.height * Screen.devicePixelRatio))
@@ -42,6 +46,7 @@ Item {
         property real bandEaseOut: face.bandEasesOut ? 1 : 0
         property real bandStrength: face.bandStrength
         property real bandTint: face.bandTint
+        property real pixelRatio: Screen.devicePixelRatio
         fragmentShader: face.darkensTop || face.bandStrength > 0
                         ? "qrc:/qt/qml/Vistrel/UI/shaders/cardFace.frag.qsb"
                         : "qrc:/qt/qml/Vistrel/UI/shaders/cardFaceFlat.frag.qsb"

@@ -29,5 +29,6 @@ CardThumbnailView {
         bandEnd: 0.9
         bandEasesOut: true
         bandStrength: thumbnail.blur ? 0.985 : 0
+        frosts: true
     }
 }

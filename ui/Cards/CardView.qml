@@ -91,6 +91,7 @@ Item {
             bandEnd: 1
             bandStrength: hover.hoverAmount
             bandTint: 0.2
+            frosts: true
         }
 
         Shimmer {

@@ -21,6 +21,8 @@ layout(std140, binding = 0) uniform buf {
     float bandEaseOut;
     float bandStrength;
     float bandTint;
+    // Device pixels per point: mipmap levels are chosen in device pixels.
+    float pixelRatio;
 };
 layout(binding = 1) uniform sampler2D source;
 
@@ -69,15 +71,20 @@ void main()
         colour.rgb *= 1.0 - shade;
     }
     if (bandStrength > 0.0 && qt_TexCoord0.y > bandStart) {
-        // A frosted blur of about 30 points: 9 × 9 taps 7.5 points apart.
-        vec2 texel = crop.zw / size * 7.5;
+        // A frosted blur of about 30 points: 5 × 5 taps 13 points apart, each read from the mipmap level
+        // whose texels are as wide as that spacing, so every tap is already an average over its cell
+        // and the taps join into one smooth frost rather than copies of an edge.
+        const float spacing = 13.0;
+        vec2 texel = crop.zw / size * spacing;
+        // A bias on the level the face is drawn at: the spacing's width in device pixels.
+        float bias = log2(spacing * pixelRatio);
         vec4 blurred = vec4(0.0);
-        for (int x = -4; x <= 4; ++x) {
-            for (int y = -4; y <= 4; ++y) {
-                blurred += texture(source, uv + vec2(float(x), float(y)) * texel);
+        for (int x = -2; x <= 2; ++x) {
+            for (int y = -2; y <= 2; ++y) {
+                blurred += texture(source, uv + vec2(float(x), float(y)) * texel, bias);
             }
         }
-        blurred /= 81.0;
+        blurred /= 25.0;
         vec3 frost = blurred.rgb * (1.0 - bandTint);
         float t = clamp((qt_TexCoord0.y - bandStart) / max(bandEnd - bandStart, 0.0001), 0.0, 1.0);
         float mask = (bandEaseOut > 0.5 ? easeOut(t) : easeInOut(t)) * bandStrength;
