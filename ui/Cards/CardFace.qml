@@ -14,9 +14,6 @@ Item {
     property bool bandEasesOut: false
     property real bandStrength: 0
     property real bandTint: 0
-    // Whether the band may ever show: its frost reads the image's mipmap levels, which a texture only
-    // gets when it is made.
-    property bool frosts: false
     readonly property int status: image.status
     readonly property bool ready: image.status === Image.Ready
 
@@ -26,10 +23,19 @@ Item {
         visible: false
         source: face.source
         asynchronous: true
-        mipmap: face.frosts
         fillMode: Image.PreserveAspectCrop
         sourceSize: Qt.size(Math.ceil(face.width * Screen.devicePixelRatio),
                             Math.ceil(face.height * Screen.devicePixelRatio))
+    }
+
+    // The face as drawn, with a mipmap, while the band shows: the frost reads the level whose texels are
+    // as wide as its taps' spacing. The image itself keeps no mipmap, so a face without the band reads
+    // a plain texture.
+    ShaderEffectSource {
+        id: frostLayer
+        visible: false
+        sourceItem: face.bandStrength > 0 ? image : null
+        mipmap: true
     }
 
     ShaderEffect {
@@ -46,7 +52,8 @@ Item {
         property real bandEaseOut: face.bandEasesOut ? 1 : 0
         property real bandStrength: face.bandStrength
         property real bandTint: face.bandTint
-        property real pixelRatio: Screen.devicePixelRatio
+        property variant frost: frostLayer.sourceItem ? frostLayer : image
+        property real frostTexelsPerPoint: Screen.devicePixelRatio
         fragmentShader: face.darkensTop || face.bandStrength > 0
                         ? "qrc:/qt/qml/Vistrel/UI/shaders/cardFace.frag.qsb"
                         : "qrc:/qt/qml/Vistrel/UI/shaders/cardFaceFlat.frag.qsb"

@@ -29,6 +29,5 @@ CardThumbnailView {
         bandEnd: 0.9
         bandEasesOut: true
         bandStrength: thumbnail.blur ? 0.985 : 0
-        frosts: true
     }
 }

@@ -91,7 +91,6 @@ Item {
             bandEnd: 1
             bandStrength: hover.hoverAmount
             bandTint: 0.2
-            frosts: true
         }
 
         Shimmer {

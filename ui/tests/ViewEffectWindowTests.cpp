@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         // while the middle of a cell keeps much of its colour.
         EffectCase{"cardFrostedBand",
                    "CardFace { anchors.fill: parent; source: parent.artwork; bandStart: 0.58; bandEnd: 0.9;"
-                   " bandEasesOut: true; frosts: true; bandStrength: parent.on ? 0.985 : 0 }",
+                   " bandEasesOut: true; bandStrength: parent.on ? 0.985 : 0 }",
                    {{{100, 50}, Change::Same},
                     {{298, 150}, Change::Same},
                     {{98, 385}, Change::Moves, 40},
@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The card view's band: black 0.2 over the frost, full strength below 75 % here.
         FrostCase{"cardFace",
-                  "CardFace { anchors.fill: parent; source: parent.artwork; frosts: true; bandStart: 0.5;"
+                  "CardFace { anchors.fill: parent; source: parent.artwork; bandStart: 0.5;"
                   " bandEnd: 0.75; bandTint: 0.2; bandStrength: 1 }",
                   1,
                   0.2,
