@@ -28,6 +28,16 @@ Item {
                             Math.ceil(face.height * Screen.devicePixelRatio))
     }
 
+    // The face as drawn, with a mipmap, while the band shows: the frost reads the level whose texels are
+    // as wide as its taps' spacing. The image itself keeps no mipmap, so a face without the band reads
+    // a plain texture.
+    ShaderEffectSource {
+        id: frostLayer
+        visible: false
+        sourceItem: face.bandStrength > 0 ? image : null
+        mipmap: true
+    }
+
     ShaderEffect {
         anchors.fill: parent
         visible: face.ready
@@ -42,6 +52,8 @@ Item {
         property real bandEaseOut: face.bandEasesOut ? 1 : 0
         property real bandStrength: face.bandStrength
         property real bandTint: face.bandTint
+        property variant frost: frostLayer.sourceItem ? frostLayer : image
+        property real frostTexelsPerPoint: Screen.devicePixelRatio
         fragmentShader: face.darkensTop || face.bandStrength > 0
                         ? "qrc:/qt/qml/Vistrel/UI/shaders/cardFace.frag.qsb"
                         : "qrc:/qt/qml/Vistrel/UI/shaders/cardFaceFlat.frag.qsb"

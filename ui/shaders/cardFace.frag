@@ -21,8 +21,14 @@ layout(std140, binding = 0) uniform buf {
     float bandEaseOut;
     float bandStrength;
     float bandTint;
+    // Texels per point of `frost`, whose mipmap level as wide as the taps' spacing the band reads.
+    float frostTexelsPerPoint;
 };
 layout(binding = 1) uniform sampler2D source;
+#ifndef FLAT
+// The face as drawn (no crop), mipmapped.
+layout(binding = 2) uniform sampler2D frost;
+#endif
 
 // A unit cubic Bezier given by its coefficients, eight Newton steps on x.
 float bezier(float x, vec2 a, vec2 b, vec2 c)
@@ -69,19 +75,23 @@ void main()
         colour.rgb *= 1.0 - shade;
     }
     if (bandStrength > 0.0 && qt_TexCoord0.y > bandStart) {
-        // A frosted blur of about 30 points: 9 × 9 taps 7.5 points apart.
-        vec2 texel = crop.zw / size * 7.5;
+        // A frosted blur of about 30 points: 4 × 4 taps 16 points apart, each read from the mipmap level
+        // whose texels are as wide as that spacing, so every tap is already an average over its cell
+        // and the taps join into one smooth frost rather than copies of an edge.
+        const float spacing = 16.0;
+        vec2 texel = spacing / size;
+        float level = max(log2(spacing * frostTexelsPerPoint), 0.0);
         vec4 blurred = vec4(0.0);
-        for (int x = -4; x <= 4; ++x) {
-            for (int y = -4; y <= 4; ++y) {
-                blurred += texture(source, uv + vec2(float(x), float(y)) * texel);
+        for (int x = 0; x < 4; ++x) {
+            for (int y = 0; y < 4; ++y) {
+                blurred += textureLod(frost, qt_TexCoord0 + (vec2(float(x), float(y)) - 1.5) * texel, level);
             }
         }
-        blurred /= 81.0;
-        vec3 frost = blurred.rgb * (1.0 - bandTint);
+        blurred /= 16.0;
+        vec3 frosted = blurred.rgb * (1.0 - bandTint);
         float t = clamp((qt_TexCoord0.y - bandStart) / max(bandEnd - bandStart, 0.0001), 0.0, 1.0);
         float mask = (bandEaseOut > 0.5 ? easeOut(t) : easeInOut(t)) * bandStrength;
-        colour.rgb = mix(colour.rgb, frost, mask);
+        colour.rgb = mix(colour.rgb, frosted, mask);
     }
 #endif
     fragColor = vec4(colour.rgb, 1.0) * colour.a * roundedCoverage(point) * qt_Opacity;

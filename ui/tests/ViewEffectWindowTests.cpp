@@ -141,7 +141,7 @@ const std::vector<Probe> vignetteProbes = {
     {{380, 150}, Change::Same},
 };
 
-std::string nameOf(const testing::TestParamInfo<EffectCase>& info)
+template <typename Case> std::string nameOf(const testing::TestParamInfo<Case>& info)
 {
     return info.param.name;
 }
@@ -272,7 +272,94 @@ INSTANTIATE_TEST_SUITE_P(
                     {{580, 200}, Change::Moves, 20},
                     {{120, 200}, Change::Same},
                     {{796, 396}, Change::Same}}}),
-    nameOf);
+    nameOf<EffectCase>);
+
+// A hard vertical edge under the frosted band where it is at full strength: across the edge the frost falls
+// steadily from the light side to the dark one, over about the blur's 30 points each way, with no steps or
+// plateaus left by copies of the edge. Only the sharp picture, where the band lets some of it through,
+// may add its one-pixel edge.
+struct FrostCase {
+    const char* name;
+    // QML items over an 800 × 400 root that has `artwork`.
+    const char* scene;
+    double strength;
+    double tint;
+    std::vector<int> rows;
+};
+
+class FrostedEdge : public testing::TestWithParam<FrostCase> {};
+
+TEST_P(FrostedEdge, FrostsIntoOneSmoothSlope)
+{
+    const FrostCase& frost = GetParam();
+    const QRgb lightColour = qRgb(250, 245, 235);
+    const QRgb darkColour = qRgb(20, 30, 90);
+    QTemporaryDir dir;
+    QImage edge(800, 400, QImage::Format_RGB32);
+    edge.fill(lightColour);
+    QPainter painter(&edge);
+    // Off the 8- and 16-point grids of the image's mipmap levels.
+    painter.fillRect(405, 0, 395, 400, darkColour);
+    painter.end();
+    const QString path = dir.filePath("edge.png");
+    ASSERT_TRUE(edge.save(path));
+    const QImage grab = drawn(QString::fromUtf8(frost.scene), QUrl::fromLocalFile(path).toString(), true);
+    keep(grab, QStringLiteral("frostedEdge-%1").arg(QString::fromUtf8(frost.name)));
+    const double sharpEdge = (1 - frost.strength) * (luma(lightColour) - luma(darkColour));
+    for (const int y : frost.rows) {
+        std::vector<double> profile;
+        for (int x = 300; x <= 510; ++x) {
+            profile.push_back(luma(grab.pixel(x, y)));
+        }
+        const double light = profile.front();
+        const double dark = profile.back();
+        // Frost of a flat area is its colour under the tint.
+        EXPECT_NEAR(light, (1 - frost.tint) * luma(lightColour), 3) << y;
+        EXPECT_NEAR(dark, (1 - frost.tint) * luma(darkColour), 3) << y;
+        std::size_t from = 0;
+        std::size_t to = 0;
+        for (std::size_t i = 0; i + 1 < profile.size(); ++i) {
+            EXPECT_LE(profile[i + 1] - profile[i], 1.0) << "rises at x " << 300 + i << ", y " << y;
+            if (profile[i] > dark + 0.9 * (light - dark)) {
+                from = i + 1;
+            }
+            if (to == 0 && profile[i] < dark + 0.1 * (light - dark)) {
+                to = i;
+            }
+        }
+        const double span = double(to) - double(from);
+        EXPECT_GE(span, 35) << y;
+        EXPECT_LE(span, 75) << y;
+        // A copy of the edge is a one-pixel drop far steeper than the mean; a plateau between two copies
+        // is a run that hardly falls at all.
+        const double mean = (profile[from] - profile[to]) / std::max(span, 1.0);
+        for (std::size_t i = from; i < to; ++i) {
+            EXPECT_LE(profile[i] - profile[i + 1], 2.5 * mean + sharpEdge)
+                << "step at x " << 300 + i << ", y " << y;
+            EXPECT_GE(profile[i] - profile[std::min(i + 3, to)], 0.75 * mean)
+                << "plateau at x " << 300 + i << ", y " << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, FrostedEdge,
+    testing::Values(
+        // The card view's band: black 0.2 over the frost, full strength below 75 % here.
+        FrostCase{"cardFace",
+                  "CardFace { anchors.fill: parent; source: parent.artwork; bandStart: 0.5;"
+                  " bandEnd: 0.75; bandTint: 0.2; bandStrength: 1 }",
+                  1,
+                  0.2,
+                  {320, 360, 396}},
+        // The thumbnail's band: below 90 % of the height the sharp picture shows at 0.015 only.
+        FrostCase{"thumbnail",
+                  "CardImageThumbnailView { anchors.fill: parent; cornerRadius: 0; image: parent.artwork;"
+                  " blur: true }",
+                  0.985,
+                  0,
+                  {365, 380, 395}}),
+    nameOf<FrostCase>);
 
 // An 800 × 400 scene over black of one view (`opening`, its braces left open) holding the cells.
 QByteArray aroundCells(const QTemporaryDir& dir, const char* opening)
