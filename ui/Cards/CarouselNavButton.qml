@@ -72,6 +72,7 @@ Item {
             width: 14
             height: 14
             pointSize: 14
+            weight: SymbolImage.Semibold
             name: button.direction === CarouselNavButton.Direction.Left ? "chevron.left" : "chevron.right"
             color: Core.Palette.label
         }
