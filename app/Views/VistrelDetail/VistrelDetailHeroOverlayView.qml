@@ -57,11 +57,15 @@ Item {
                 objectName: "metadataRow"
                 spacing: 8
 
+                // Its natural width while there is room; on a narrow window it wraps beside the author.
                 CrossfadeText {
                     objectName: "facts"
+                    Layout.maximumWidth: titleBlock.width
+                                         - (authorSection.visible ? authorSection.implicitWidth + 1 + 2 * 8 : 0)
                     visible: text !== "" || fading
                     text: overlay.model.facts
                     fades: overlay.model.freshArriving
+                    wrapMode: Text.Wrap
                     font.pixelSize: 12
                     color: Qt.rgba(1, 1, 1, 0.8)
                 }
@@ -73,6 +77,7 @@ Item {
                     color: Core.Palette.separator
                 }
                 RowLayout {
+                    id: authorSection
                     objectName: "authorSection"
                     visible: overlay.model.hasAuthor
                     spacing: 6
