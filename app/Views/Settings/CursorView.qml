@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
-import Qt5Compat.GraphicalEffects
+import Norvane.Core as Core
 
 // The mouse pointer: a black arrow with a white edge, as the system draws it, with a soft shadow (black
 // at 0.5, radius 3).
@@ -8,12 +8,7 @@ Item {
     implicitWidth: 24
     implicitHeight: 24
     layer.enabled: true
-    layer.effect: DropShadow {
-        color: Qt.rgba(0, 0, 0, 0.5)
-        radius: 3
-        samples: 7
-        transparentBorder: true
-    }
+    layer.effect: Core.TextShadow { color: Qt.rgba(0, 0, 0, 0.5); verticalOffset: 0 }
 
     Shape {
         anchors.fill: parent
