@@ -127,7 +127,7 @@ TEST(ViewPrimitiveScreenshots, TheStatusOverlayDimsTheWindowUnderItsCard)
         EXPECT_GT(light, 40);
         // The card's shadow darkens the dimmed light window just below it, not far from it.
         if (!dark) {
-            const double nearCard = brightness(image.pixelColor(310, 304));
+            const double nearCard = brightness(image.pixelColor(310, 302));
             const double farFromCard = brightness(image.pixelColor(310, 385));
             EXPECT_LT(nearCard, farFromCard - 6) << nearCard << " " << farFromCard;
         }
