@@ -122,12 +122,12 @@ void putDate(QVariantMap& map, const QString& key, const std::optional<QDateTime
     }
 }
 
-// A dictionary of entries, each a dictionary read by `entry`.
-template <typename T, typename Node, typename Entry>
-QHash<QString, T> entries(const Node& value, const QString& path, Entry&& entry)
+// A dictionary of entries, each a dictionary read by `entry`, inserted by key into `Result`.
+template <typename Result, typename Node, typename Entry>
+Result entries(const Node& value, const QString& path, Entry&& entry)
 {
     requireDictionary(value, path);
-    QHash<QString, T> result;
+    Result result;
     result.reserve(value.count());
     value.forEachEntry([&](const QString& key, const Node& item) {
         const QString entryPath = path + QLatin1Char('.') + key;
@@ -155,9 +155,9 @@ template <typename Node> AdminCatalogCache::KeywordCache keywordCache(const Node
     requireDictionary(map, path);
     AdminCatalogCache::KeywordCache cache;
     cache.schemaVersion = integer(required(map, QStringLiteral("schemaVersion"), path), path);
-    cache.snapshotsByVistrelID = entries<AdminCatalogCache::KeywordSnapshot>(
-        required(map, QStringLiteral("snapshotsByVistrelID"), path), path + QStringLiteral(".snapshotsByVistrelID"),
-        [](const Node& entry, const QString& entryPath) {
+    cache.snapshotsByVistrelID = entries<QHash<QString, AdminCatalogCache::KeywordSnapshot>>(
+        required(map, QStringLiteral("snapshotsByVistrelID"), path),
+        path + QStringLiteral(".snapshotsByVistrelID"), [](const Node& entry, const QString& entryPath) {
             return AdminCatalogCache::KeywordSnapshot{
                 strings(required(entry, QStringLiteral("keywords"), entryPath), entryPath)};
         });
@@ -169,7 +169,7 @@ const QString engagementCachePath = QStringLiteral("EngagementCache");
 template <typename Node> QHash<QString, AdminCatalogCache::EngagementStats> engagementCounts(const Node& map)
 {
     requireDictionary(map, engagementCachePath);
-    return entries<AdminCatalogCache::EngagementStats>(
+    return entries<QHash<QString, AdminCatalogCache::EngagementStats>>(
         required(map, QStringLiteral("vistrelStats"), engagementCachePath),
         engagementCachePath + QStringLiteral(".vistrelStats"),
         [](const Node& entry, const QString& entryPath) {
@@ -185,7 +185,7 @@ template <typename Node> AdminCatalogCache::EngagementCache engagementCache(cons
     requireDictionary(map, path);
     AdminCatalogCache::EngagementCache cache;
     cache.schemaVersion = integer(required(map, QStringLiteral("schemaVersion"), path), path);
-    cache.userSnapshots = entries<AdminCatalogCache::UserEngagementSnapshot>(
+    cache.userSnapshots = entries<EngagementSnapshots>(
         required(map, QStringLiteral("userSnapshots"), path), path + QStringLiteral(".userSnapshots"),
         [](const Node& entry, const QString& entryPath) {
             return AdminCatalogCache::UserEngagementSnapshot{
@@ -299,14 +299,40 @@ AdminCatalogCache::KeywordCache::fromBinaryPropertyList(const BinaryPropertyList
 QByteArray AdminCatalogCache::EngagementCache::toBinaryPropertyList() const
 {
     BinaryPropertyListWriter writer;
+    // Room for every object and reference at once: growing the writer's tables copies them, and at half a
+    // million users they hold tens of millions of entries.
+    const auto users = size_t(userSnapshots.size());
+    const auto vistrels = size_t(vistrelStats.size());
+    size_t ids = 0;
+    for (const EngagementSnapshots::Entry& entry : userSnapshots.entries()) {
+        ids += size_t(entry.ids.size());
+    }
+    const size_t strings = 7 + users + size_t(userSnapshots.names().size()) + vistrels;
+    writer.reserve(strings + 3 * users + 3 * vistrels + 4, ids + 6 * users + 6 * vistrels + 6, strings);
     const int favoriteIds = writer.string(QStringLiteral("favoriteIds"));
     const int libraryIds = writer.string(QStringLiteral("libraryIds"));
     const int favoritesCount = writer.string(QStringLiteral("favoritesCount"));
     const int libraryCount = writer.string(QStringLiteral("libraryCount"));
+    // Each vistrel name is written where it is first referenced, then found by its number.
+    const VistrelNameTable& names = userSnapshots.names();
+    std::vector<int> written(size_t(names.size()), -1);
+    const auto idArray = [&](const EngagementSnapshots::Entry& entry, qsizetype from, qsizetype to) {
+        std::vector<int> items;
+        items.reserve(size_t(to - from));
+        for (qsizetype i = from; i < to; ++i) {
+            int& object = written[size_t(entry.ids[i])];
+            if (object < 0) {
+                object = writer.string(names.name(entry.ids[i]));
+            }
+            items.push_back(object);
+        }
+        return writer.array(items);
+    };
     const int snapshots =
-        dictionaryOf(writer, userSnapshots, [&](const UserEngagementSnapshot& snapshot) {
-            return writer.dictionary({favoriteIds, libraryIds}, {stringArray(writer, snapshot.favoriteIds),
-                                                                 stringArray(writer, snapshot.libraryIds)});
+        dictionaryOf(writer, userSnapshots.entries(), [&](const EngagementSnapshots::Entry& entry) {
+            return writer.dictionary(
+                {favoriteIds, libraryIds},
+                {idArray(entry, entry.librarySize, entry.ids.size()), idArray(entry, 0, entry.librarySize)});
         });
     const int stats = dictionaryOf(writer, vistrelStats, [&](const EngagementStats& counts) {
         return writer.dictionary({favoritesCount, libraryCount},

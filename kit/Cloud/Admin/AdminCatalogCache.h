@@ -2,6 +2,7 @@
 
 #include "BinaryPropertyListReader.h"
 #include "Clock.h"
+#include "EngagementSnapshots.h"
 #include "PropertyList.h"
 
 #include <QDateTime>
@@ -48,11 +49,7 @@ public:
         bool operator==(const KeywordCache&) const = default;
     };
 
-    struct UserEngagementSnapshot {
-        QStringList libraryIds;
-        QStringList favoriteIds;
-        bool operator==(const UserEngagementSnapshot&) const = default;
-    };
+    using UserEngagementSnapshot = ::UserEngagementSnapshot;
 
     struct EngagementStats {
         qint64 libraryCount = 0;
@@ -62,7 +59,7 @@ public:
 
     struct EngagementCache {
         qint64 schemaVersion = 1;
-        QHash<QString, UserEngagementSnapshot> userSnapshots;
+        EngagementSnapshots userSnapshots;
         QHash<QString, EngagementStats> vistrelStats;
 
         QByteArray toBinaryPropertyList() const;

@@ -112,12 +112,17 @@ std::vector<int> BinaryPropertyListWriter::strings(const QStringList& texts)
 int BinaryPropertyListWriter::string(const QString& text, size_t hash)
 {
     const size_t mask = strings_.size() - 1;
-    size_t place = hash & mask;
-    for (; strings_[place].object >= 0; place = (place + 1) & mask) {
+    const auto low = quint32(hash);
+    size_t place = low & mask;
+    for (; strings_[place].text >= 0; place = (place + 1) & mask) {
         const StringSlot& slot = strings_[place];
+        if (slot.hash != low) {
+            continue;
+        }
         // The caches' IDs are mostly one shared string each, compared without reading their text.
-        if (slot.hash == hash && (slot.text.constData() == text.constData() || slot.text == text)) {
-            return slot.object;
+        const WrittenString& written = texts_[size_t(slot.text)];
+        if (written.text.constData() == text.constData() || written.text == text) {
+            return written.object;
         }
     }
     bool ascii = true;
@@ -137,16 +142,17 @@ int BinaryPropertyListWriter::string(const QString& text, size_t hash)
         out_.resize(start + text.size() * 2);
         qToBigEndian<quint16>(text.utf16(), text.size(), out_.data() + start);
     }
-    strings_[place] = StringSlot{hash, object, text};
-    ++stringCount_;
+    strings_[place] = StringSlot{low, qint32(texts_.size())};
+    texts_.push_back(WrittenString{text, object});
     return object;
 }
 
-// Keeps the table at most half full, so that a search ends soon.
+// Keeps the table at most half full, so that a search ends soon. Places are found from the low bits of
+// the hash alone, which is all a slot keeps.
 void BinaryPropertyListWriter::reserveStrings(size_t more)
 {
     size_t size = std::max<size_t>(strings_.size(), 64);
-    while (2 * (stringCount_ + more) > size) {
+    while (2 * (texts_.size() + more) > size) {
         size *= 2;
     }
     if (size == strings_.size()) {
@@ -155,15 +161,23 @@ void BinaryPropertyListWriter::reserveStrings(size_t more)
     std::vector<StringSlot> old = std::move(strings_);
     strings_ = std::vector<StringSlot>(size);
     const size_t mask = strings_.size() - 1;
-    for (StringSlot& slot : old) {
-        if (slot.object >= 0) {
+    for (const StringSlot& slot : old) {
+        if (slot.text >= 0) {
             size_t place = slot.hash & mask;
-            while (strings_[place].object >= 0) {
+            while (strings_[place].text >= 0) {
                 place = (place + 1) & mask;
             }
-            strings_[place] = std::move(slot);
+            strings_[place] = slot;
         }
     }
+}
+
+void BinaryPropertyListWriter::reserve(size_t objects, size_t references, size_t strings)
+{
+    offsets_.reserve(objects);
+    references_.reserve(references);
+    texts_.reserve(strings);
+    reserveStrings(strings);
 }
 
 int BinaryPropertyListWriter::integer(qint64 value)

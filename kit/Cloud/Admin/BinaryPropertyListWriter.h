@@ -30,6 +30,9 @@ public:
     int array(const std::vector<int>& items);
     // Keys are string references, each with the value of the same place.
     int dictionary(const std::vector<int>& keys, const std::vector<int>& values);
+    // Room for this many objects, container references and distinct strings in all, so that the tables
+    // are not copied as they grow.
+    void reserve(size_t objects, size_t references, size_t strings);
     // The file, with `root` as its top object.
     QByteArray finish(int root);
 
@@ -40,11 +43,16 @@ private:
         qsizetype count;
         size_t firstReference;
     };
-    // One place of the open-addressed table of written strings; `object` is -1 where none is.
+    // One place of the open-addressed table of written strings: the low bits of the text's hash and the
+    // text's place in `texts_`, -1 where none is. Eight bytes a place: the table of a large cache has
+    // millions.
     struct StringSlot {
-        size_t hash = 0;
-        int object = -1;
+        quint32 hash = 0;
+        qint32 text = -1;
+    };
+    struct WrittenString {
         QString text;
+        int object;
     };
 
     int add(const QVariant& value);
@@ -63,5 +71,5 @@ private:
     std::vector<Container> containers_;
     std::vector<int> references_;
     std::vector<StringSlot> strings_;
-    size_t stringCount_ = 0;
+    std::vector<WrittenString> texts_;
 };
