@@ -7,6 +7,7 @@
 #include "SimpleError.h"
 #include "StandardOutput.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -298,7 +299,16 @@ AdminCatalogCache::KeywordCache::fromBinaryPropertyList(const BinaryPropertyList
 
 QByteArray AdminCatalogCache::EngagementCache::toBinaryPropertyList() const
 {
-    BinaryPropertyListWriter writer;
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    writeBinaryPropertyList(buffer);
+    return data;
+}
+
+void AdminCatalogCache::EngagementCache::writeBinaryPropertyList(QIODevice& device) const
+{
+    BinaryPropertyListWriter writer(&device);
     // Room for every object and reference at once: growing the writer's tables copies them, and at half a
     // million users they hold tens of millions of entries.
     const auto users = size_t(userSnapshots.size());
@@ -338,10 +348,10 @@ QByteArray AdminCatalogCache::EngagementCache::toBinaryPropertyList() const
         return writer.dictionary({favoritesCount, libraryCount},
                                  {writer.integer(counts.favoritesCount), writer.integer(counts.libraryCount)});
     });
-    return writer.finish(writer.dictionary({writer.string(QStringLiteral("schemaVersion")),
-                                            writer.string(QStringLiteral("userSnapshots")),
-                                            writer.string(QStringLiteral("vistrelStats"))},
-                                           {writer.integer(schemaVersion), snapshots, stats}));
+    writer.finish(writer.dictionary({writer.string(QStringLiteral("schemaVersion")),
+                                     writer.string(QStringLiteral("userSnapshots")),
+                                     writer.string(QStringLiteral("vistrelStats"))},
+                                    {writer.integer(schemaVersion), snapshots, stats}));
 }
 
 AdminCatalogCache::EngagementCache AdminCatalogCache::EngagementCache::fromPropertyList(const QVariant& value)
@@ -404,17 +414,44 @@ std::optional<QByteArray> AdminCatalogCache::read(const QString& fileName) const
     }
 }
 
-void AdminCatalogCache::write(const QByteArray& data, const QString& fileName) const
+AdminCatalogCache::Replacement::Replacement(const QString& path) : file_(std::make_unique<QSaveFile>(path))
+{
+    if (!file_->open(QIODevice::WriteOnly) ||
+        !file_->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        throw SimpleError(QStringLiteral("Cannot write %1: %2").arg(file_->fileName(), file_->errorString()));
+    }
+}
+
+AdminCatalogCache::Replacement::~Replacement() = default;
+
+QIODevice& AdminCatalogCache::Replacement::device()
+{
+    return *file_;
+}
+
+void AdminCatalogCache::Replacement::commit()
+{
+    if (!commitSaveFile(*file_)) {
+        throw SimpleError(QStringLiteral("Cannot write %1: %2").arg(file_->fileName(), file_->errorString()));
+    }
+}
+
+std::unique_ptr<AdminCatalogCache::Replacement> AdminCatalogCache::replace(const QString& fileName) const
 {
     makeDirectory();
     const QString path = QDir(directory_).filePath(fileName);
     refuseLink(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        file.write(data) != data.size() || !commitSaveFile(file)) {
-        throw SimpleError(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
+    return std::make_unique<Replacement>(path);
+}
+
+void AdminCatalogCache::write(const QByteArray& data, const QString& fileName) const
+{
+    const std::unique_ptr<Replacement> file = replace(fileName);
+    if (file->device().write(data) != data.size()) {
+        throw SimpleError(QStringLiteral("Cannot write %1: %2")
+                              .arg(QDir(directory_).filePath(fileName), file->device().errorString()));
     }
+    file->commit();
 }
 
 void AdminCatalogCache::resetUnreadable(const QString& fileName, const std::exception& error) const

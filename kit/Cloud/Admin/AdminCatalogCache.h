@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -63,6 +64,8 @@ public:
         QHash<QString, EngagementStats> vistrelStats;
 
         QByteArray toBinaryPropertyList() const;
+        // The same bytes, handed to `device` as they are made.
+        void writeBinaryPropertyList(QIODevice& device) const;
         static EngagementCache fromPropertyList(const QVariant& value);
         static EngagementCache fromBinaryPropertyList(const BinaryPropertyListReader::Node& root);
         bool operator==(const EngagementCache&) const = default;
@@ -91,6 +94,23 @@ public:
 
     private:
         int descriptor_;
+    };
+
+    // A new content for one cache file, written under a temporary name; commit() puts it in place, and
+    // dropped without it the old file stays. Used on one thread at a time.
+    class Replacement {
+    public:
+        explicit Replacement(const QString& path);
+        Replacement(const Replacement&) = delete;
+        Replacement& operator=(const Replacement&) = delete;
+        ~Replacement();
+
+        QIODevice& device();
+        // Throws the file error.
+        void commit();
+
+    private:
+        std::unique_ptr<QSaveFile> file_;
     };
 
     static QString buildStateFile() { return QStringLiteral("build-state.plist"); }
@@ -127,6 +147,9 @@ public:
     {
         write(value.toBinaryPropertyList(), fileName);
     }
+
+    // Creates the folder when needed and opens the file's replacement. Throws the file error.
+    std::unique_ptr<Replacement> replace(const QString& fileName) const;
 
     // Creates the folder when needed and takes the job's lock; throws SimpleError at once when another
     // run of the job holds it ("Another search index rebuild is running").

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHashFunctions>
+#include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
@@ -17,7 +18,7 @@ int bytesFor(quint64 largest)
 
 } // namespace
 
-BinaryPropertyListWriter::BinaryPropertyListWriter()
+BinaryPropertyListWriter::BinaryPropertyListWriter(QIODevice* sink) : sink_(sink)
 {
     out_.append("bplist00");
 }
@@ -235,17 +236,19 @@ QByteArray BinaryPropertyListWriter::finish(int root)
 {
     const int referenceSize = bytesFor(quint64(offsets_.size()));
     for (const Container& container : containers_) {
-        offsets_[size_t(container.object)] = out_.size();
+        spill();
+        offsets_[size_t(container.object)] = position();
         appendHeader(out_, container.marker, container.count);
         const size_t references = size_t(container.marker == 0xD0 ? 2 * container.count : container.count);
         for (size_t i = 0; i < references; ++i) {
             appendSized(out_, quint64(references_[container.firstReference + i]), referenceSize);
         }
     }
-    const quint64 offsetTable = quint64(out_.size());
+    const quint64 offsetTable = quint64(position());
     const int offsetSize = bytesFor(offsetTable);
     for (qint64 offset : offsets_) {
         appendSized(out_, quint64(offset), offsetSize);
+        spill();
     }
     out_.append(QByteArray(6, '\0'));
     out_.append(char(offsetSize));
@@ -253,13 +256,28 @@ QByteArray BinaryPropertyListWriter::finish(int root)
     appendSized(out_, quint64(offsets_.size()), 8);
     appendSized(out_, quint64(root), 8);
     appendSized(out_, offsetTable, 8);
+    spill(true);
     return std::move(out_);
 }
 
 int BinaryPropertyListWriter::begin()
 {
-    offsets_.push_back(out_.size());
+    spill();
+    offsets_.push_back(position());
     return int(offsets_.size() - 1);
+}
+
+void BinaryPropertyListWriter::spill(bool all)
+{
+    constexpr qsizetype block = 1 << 20;
+    if (!sink_ || (!all && out_.size() < block)) {
+        return;
+    }
+    if (sink_->write(out_) != out_.size()) {
+        throw PropertyListError(QStringLiteral("Cannot write the property list: ") + sink_->errorString());
+    }
+    written_ += out_.size();
+    out_.resize(0);
 }
 
 void BinaryPropertyListWriter::appendSized(QByteArray& out, quint64 value, int size)

@@ -13,9 +13,13 @@
 // caches write their entries this way without a QVariant tree. write() takes the QVariant forms of
 // platform/plist: maps, lists, strings, integers, doubles, booleans, bytes and dates, and throws
 // PropertyListError for any other value.
+class QIODevice;
+
 class BinaryPropertyListWriter {
 public:
-    BinaryPropertyListWriter();
+    // With a sink, the bytes go to it in blocks as they are made, and finish() gives nothing: a large
+    // cache is not held whole in memory. A failed write throws PropertyListError.
+    explicit BinaryPropertyListWriter(QIODevice* sink = nullptr);
 
     static QByteArray write(const QVariant& value);
 
@@ -33,7 +37,7 @@ public:
     // Room for this many objects, container references and distinct strings in all, so that the tables
     // are not copied as they grow.
     void reserve(size_t objects, size_t references, size_t strings);
-    // The file, with `root` as its top object.
+    // The file, with `root` as its top object; empty with a sink, which has then received it all.
     QByteArray finish(int root);
 
 private:
@@ -57,6 +61,9 @@ private:
 
     int add(const QVariant& value);
     int begin();
+    qint64 position() const { return written_ + out_.size(); }
+    // Hands what has been made to the sink once a block is full, or with `all` whatever there is.
+    void spill(bool all = false);
     static void appendSized(QByteArray& out, quint64 value, int size);
     static void appendInteger(QByteArray& out, qint64 value);
     static void appendHeader(QByteArray& out, quint8 marker, qint64 count);
@@ -66,6 +73,8 @@ private:
     void reserveStrings(size_t more);
 
     // Scalars are written at once; containers at the end, when the size of a reference is known.
+    QIODevice* sink_;
+    qint64 written_ = 0;
     QByteArray out_;
     std::vector<qint64> offsets_;
     std::vector<Container> containers_;

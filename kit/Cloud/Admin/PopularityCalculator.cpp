@@ -33,13 +33,8 @@ void move(QHash<QString, AdminCatalogCache::EngagementStats>& stats, const QStri
     entry.favoritesCount = std::max<qint64>(0, entry.favoritesCount);
 }
 
-// A cache already encoded, handed to the cache's save as it is.
-struct EncodedCache {
-    QByteArray data;
-    QByteArray toBinaryPropertyList() const { return data; }
-};
-
-using Encoding = std::variant<QByteArray, std::exception_ptr>;
+// The cache file written under its temporary name, or why it could not be.
+using Encoding = std::variant<std::shared_ptr<AdminCatalogCache::Replacement>, std::exception_ptr>;
 
 qint64 score(const AdminCatalogCache::EngagementStats& stats)
 {
@@ -395,11 +390,15 @@ QCoro::Task<ScoreWriteCounts> PopularityCalculator::saveScoresAndCache(
     const AdminCatalogCache::EngagementCache counted = cache;
     const Progress report = onProgress;
     report(QStringLiteral("Saving updated vistrel popularity scores..."));
-    // Encoded on another thread while the scores are written, which mostly wait on the database; its
-    // error, like the file, waits until every score is written.
-    const QFuture<Encoding> encoding = QtConcurrent::run([counted]() -> Encoding {
+    // Encoded into the file's temporary name on another thread while the scores are written, which mostly
+    // wait on the database; it is put in place, and its error thrown, only once every score is written.
+    const AdminCatalogCache& files = cache_;
+    const QFuture<Encoding> encoding = QtConcurrent::run([counted, &files]() -> Encoding {
         try {
-            return counted.toBinaryPropertyList();
+            std::shared_ptr<AdminCatalogCache::Replacement> file =
+                files.replace(AdminCatalogCache::engagementCacheFile());
+            counted.writeBinaryPropertyList(file->device());
+            return file;
         } catch (...) {
             return std::current_exception();
         }
@@ -421,7 +420,7 @@ QCoro::Task<ScoreWriteCounts> PopularityCalculator::saveScoresAndCache(
     if (const auto* error = std::get_if<std::exception_ptr>(&encoded)) {
         std::rethrow_exception(*error);
     }
-    cache_.save(EncodedCache{std::get<QByteArray>(encoded)}, AdminCatalogCache::engagementCacheFile());
+    std::get<std::shared_ptr<AdminCatalogCache::Replacement>>(encoded)->commit();
     co_return counts;
 }
 

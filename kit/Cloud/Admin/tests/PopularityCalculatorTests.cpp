@@ -4,6 +4,7 @@
 #include "SimpleError.h"
 #include "SqliteFileAlone.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -31,7 +32,17 @@ public:
         co_return profiles;
     }
 
+    QCoro::Task<ScoreWriteCounts> updateVistrelScores(const Scores& scores,
+                                                      const Progress& onProgress) override
+    {
+        if (beforeScores) {
+            beforeScores();
+        }
+        return PopularityCalculator::updateVistrelScores(scores, onProgress);
+    }
+
     QList<QStringList> reads;
+    std::function<void()> beforeScores;
 };
 
 class PopularityTest : public AdminJobTest {
@@ -576,6 +587,22 @@ TEST_F(PopularityTest, OneFailedSaveFailsTheRunKeepsCacheAndWatermarkAndTheNextR
     EXPECT_EQ(storedScores().value("v-0003"), 2);
     EXPECT_EQ(storedScores().value("v-0001"), 2);
     EXPECT_EQ(storedScores().value("v-0000"), 0);
+}
+
+// The cache is written beside the scores; a cache file that cannot be put in place fails the run only
+// once every score is written, and moves no watermark.
+TEST_F(PopularityTest, ACacheFileThatCannotBeWrittenFailsTheRunAfterTheScores)
+{
+    addUsers(4, 2);
+    const QString inTheWay =
+        cache_.directory() + "/" + AdminCatalogCache::engagementCacheFile() + "/in-the-way";
+    calculator_.beforeScores = [&] { ASSERT_TRUE(QDir().mkpath(inTheWay)); };
+    EXPECT_ANY_THROW(run());
+    EXPECT_EQ(storedScores().value("v-0000"), 2);
+    EXPECT_EQ(storedScores().value("v-0001"), 2);
+    EXPECT_FALSE(buildState().lastUserProfileProcessedAt.has_value());
+    EXPECT_TRUE(QFileInfo(inTheWay).isDir());
+    EXPECT_TRUE(printedLine("❌ Popularity calculation failed:"));
 }
 
 class PeriodQueryTest : public PopularityTest {
