@@ -7,12 +7,14 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 #include <memory>
 #include <optional>
+
+class QIODevice;
+class QSaveFile;
 
 // The administration jobs' bookkeeping on the administrator's disk: three binary property lists in one
 // folder (0700, files 0600: they hold users' lists). A missing or unreadable file gives the caller's
