@@ -7,6 +7,7 @@
 #include "SimpleError.h"
 #include "StandardOutput.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -122,12 +123,12 @@ void putDate(QVariantMap& map, const QString& key, const std::optional<QDateTime
     }
 }
 
-// A dictionary of entries, each a dictionary read by `entry`.
-template <typename T, typename Node, typename Entry>
-QHash<QString, T> entries(const Node& value, const QString& path, Entry&& entry)
+// A dictionary of entries, each a dictionary read by `entry`, inserted by key into `Result`.
+template <typename Result, typename Node, typename Entry>
+Result entries(const Node& value, const QString& path, Entry&& entry)
 {
     requireDictionary(value, path);
-    QHash<QString, T> result;
+    Result result;
     result.reserve(value.count());
     value.forEachEntry([&](const QString& key, const Node& item) {
         const QString entryPath = path + QLatin1Char('.') + key;
@@ -155,9 +156,9 @@ template <typename Node> AdminCatalogCache::KeywordCache keywordCache(const Node
     requireDictionary(map, path);
     AdminCatalogCache::KeywordCache cache;
     cache.schemaVersion = integer(required(map, QStringLiteral("schemaVersion"), path), path);
-    cache.snapshotsByVistrelID = entries<AdminCatalogCache::KeywordSnapshot>(
-        required(map, QStringLiteral("snapshotsByVistrelID"), path), path + QStringLiteral(".snapshotsByVistrelID"),
-        [](const Node& entry, const QString& entryPath) {
+    cache.snapshotsByVistrelID = entries<QHash<QString, AdminCatalogCache::KeywordSnapshot>>(
+        required(map, QStringLiteral("snapshotsByVistrelID"), path),
+        path + QStringLiteral(".snapshotsByVistrelID"), [](const Node& entry, const QString& entryPath) {
             return AdminCatalogCache::KeywordSnapshot{
                 strings(required(entry, QStringLiteral("keywords"), entryPath), entryPath)};
         });
@@ -169,7 +170,7 @@ const QString engagementCachePath = QStringLiteral("EngagementCache");
 template <typename Node> QHash<QString, AdminCatalogCache::EngagementStats> engagementCounts(const Node& map)
 {
     requireDictionary(map, engagementCachePath);
-    return entries<AdminCatalogCache::EngagementStats>(
+    return entries<QHash<QString, AdminCatalogCache::EngagementStats>>(
         required(map, QStringLiteral("vistrelStats"), engagementCachePath),
         engagementCachePath + QStringLiteral(".vistrelStats"),
         [](const Node& entry, const QString& entryPath) {
@@ -185,7 +186,7 @@ template <typename Node> AdminCatalogCache::EngagementCache engagementCache(cons
     requireDictionary(map, path);
     AdminCatalogCache::EngagementCache cache;
     cache.schemaVersion = integer(required(map, QStringLiteral("schemaVersion"), path), path);
-    cache.userSnapshots = entries<AdminCatalogCache::UserEngagementSnapshot>(
+    cache.userSnapshots = entries<EngagementSnapshots>(
         required(map, QStringLiteral("userSnapshots"), path), path + QStringLiteral(".userSnapshots"),
         [](const Node& entry, const QString& entryPath) {
             return AdminCatalogCache::UserEngagementSnapshot{
@@ -298,24 +299,59 @@ AdminCatalogCache::KeywordCache::fromBinaryPropertyList(const BinaryPropertyList
 
 QByteArray AdminCatalogCache::EngagementCache::toBinaryPropertyList() const
 {
-    BinaryPropertyListWriter writer;
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    writeBinaryPropertyList(buffer);
+    return data;
+}
+
+void AdminCatalogCache::EngagementCache::writeBinaryPropertyList(QIODevice& device) const
+{
+    BinaryPropertyListWriter writer(&device);
+    // Room for every object and reference at once: growing the writer's tables copies them, and at half a
+    // million users they hold tens of millions of entries.
+    const auto users = size_t(userSnapshots.size());
+    const auto vistrels = size_t(vistrelStats.size());
+    size_t ids = 0;
+    for (const EngagementSnapshots::Entry& entry : userSnapshots.entries()) {
+        ids += size_t(entry.ids.size());
+    }
+    const size_t strings = 7 + users + size_t(userSnapshots.names().size()) + vistrels;
+    writer.reserve(strings + 3 * users + 3 * vistrels + 4, ids + 6 * users + 6 * vistrels + 6, strings);
     const int favoriteIds = writer.string(QStringLiteral("favoriteIds"));
     const int libraryIds = writer.string(QStringLiteral("libraryIds"));
     const int favoritesCount = writer.string(QStringLiteral("favoritesCount"));
     const int libraryCount = writer.string(QStringLiteral("libraryCount"));
+    // Each vistrel name is written where it is first referenced, then found by its number.
+    const VistrelNameTable& names = userSnapshots.names();
+    std::vector<int> written(size_t(names.size()), -1);
+    const auto idArray = [&](const EngagementSnapshots::Entry& entry, qsizetype from, qsizetype to) {
+        std::vector<int> items;
+        items.reserve(size_t(to - from));
+        for (qsizetype i = from; i < to; ++i) {
+            int& object = written[size_t(entry.ids[i])];
+            if (object < 0) {
+                object = writer.string(names.name(entry.ids[i]));
+            }
+            items.push_back(object);
+        }
+        return writer.array(items);
+    };
     const int snapshots =
-        dictionaryOf(writer, userSnapshots, [&](const UserEngagementSnapshot& snapshot) {
-            return writer.dictionary({favoriteIds, libraryIds}, {stringArray(writer, snapshot.favoriteIds),
-                                                                 stringArray(writer, snapshot.libraryIds)});
+        dictionaryOf(writer, userSnapshots.entries(), [&](const EngagementSnapshots::Entry& entry) {
+            return writer.dictionary(
+                {favoriteIds, libraryIds},
+                {idArray(entry, entry.librarySize, entry.ids.size()), idArray(entry, 0, entry.librarySize)});
         });
     const int stats = dictionaryOf(writer, vistrelStats, [&](const EngagementStats& counts) {
         return writer.dictionary({favoritesCount, libraryCount},
                                  {writer.integer(counts.favoritesCount), writer.integer(counts.libraryCount)});
     });
-    return writer.finish(writer.dictionary({writer.string(QStringLiteral("schemaVersion")),
-                                            writer.string(QStringLiteral("userSnapshots")),
-                                            writer.string(QStringLiteral("vistrelStats"))},
-                                           {writer.integer(schemaVersion), snapshots, stats}));
+    writer.finish(writer.dictionary({writer.string(QStringLiteral("schemaVersion")),
+                                     writer.string(QStringLiteral("userSnapshots")),
+                                     writer.string(QStringLiteral("vistrelStats"))},
+                                    {writer.integer(schemaVersion), snapshots, stats}));
 }
 
 AdminCatalogCache::EngagementCache AdminCatalogCache::EngagementCache::fromPropertyList(const QVariant& value)
@@ -378,17 +414,44 @@ std::optional<QByteArray> AdminCatalogCache::read(const QString& fileName) const
     }
 }
 
-void AdminCatalogCache::write(const QByteArray& data, const QString& fileName) const
+AdminCatalogCache::Replacement::Replacement(const QString& path) : file_(std::make_unique<QSaveFile>(path))
+{
+    if (!file_->open(QIODevice::WriteOnly) ||
+        !file_->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        throw SimpleError(QStringLiteral("Cannot write %1: %2").arg(file_->fileName(), file_->errorString()));
+    }
+}
+
+AdminCatalogCache::Replacement::~Replacement() = default;
+
+QIODevice& AdminCatalogCache::Replacement::device()
+{
+    return *file_;
+}
+
+void AdminCatalogCache::Replacement::commit()
+{
+    if (!commitSaveFile(*file_)) {
+        throw SimpleError(QStringLiteral("Cannot write %1: %2").arg(file_->fileName(), file_->errorString()));
+    }
+}
+
+std::unique_ptr<AdminCatalogCache::Replacement> AdminCatalogCache::replace(const QString& fileName) const
 {
     makeDirectory();
     const QString path = QDir(directory_).filePath(fileName);
     refuseLink(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        file.write(data) != data.size() || !commitSaveFile(file)) {
-        throw SimpleError(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
+    return std::make_unique<Replacement>(path);
+}
+
+void AdminCatalogCache::write(const QByteArray& data, const QString& fileName) const
+{
+    const std::unique_ptr<Replacement> file = replace(fileName);
+    if (file->device().write(data) != data.size()) {
+        throw SimpleError(QStringLiteral("Cannot write %1: %2")
+                              .arg(QDir(directory_).filePath(fileName), file->device().errorString()));
     }
+    file->commit();
 }
 
 void AdminCatalogCache::resetUnreadable(const QString& fileName, const std::exception& error) const

@@ -2,6 +2,7 @@
 
 #include "BinaryPropertyListReader.h"
 #include "Clock.h"
+#include "EngagementSnapshots.h"
 #include "PropertyList.h"
 
 #include <QDateTime>
@@ -11,6 +12,9 @@
 #include <QVariantMap>
 #include <memory>
 #include <optional>
+
+class QIODevice;
+class QSaveFile;
 
 // The administration jobs' bookkeeping on the administrator's disk: three binary property lists in one
 // folder (0700, files 0600: they hold users' lists). A missing or unreadable file gives the caller's
@@ -48,11 +52,7 @@ public:
         bool operator==(const KeywordCache&) const = default;
     };
 
-    struct UserEngagementSnapshot {
-        QStringList libraryIds;
-        QStringList favoriteIds;
-        bool operator==(const UserEngagementSnapshot&) const = default;
-    };
+    using UserEngagementSnapshot = ::UserEngagementSnapshot;
 
     struct EngagementStats {
         qint64 libraryCount = 0;
@@ -62,10 +62,12 @@ public:
 
     struct EngagementCache {
         qint64 schemaVersion = 1;
-        QHash<QString, UserEngagementSnapshot> userSnapshots;
+        EngagementSnapshots userSnapshots;
         QHash<QString, EngagementStats> vistrelStats;
 
         QByteArray toBinaryPropertyList() const;
+        // The same bytes, handed to `device` as they are made.
+        void writeBinaryPropertyList(QIODevice& device) const;
         static EngagementCache fromPropertyList(const QVariant& value);
         static EngagementCache fromBinaryPropertyList(const BinaryPropertyListReader::Node& root);
         bool operator==(const EngagementCache&) const = default;
@@ -94,6 +96,23 @@ public:
 
     private:
         int descriptor_;
+    };
+
+    // A new content for one cache file, written under a temporary name; commit() puts it in place, and
+    // dropped without it the old file stays. Used on one thread at a time.
+    class Replacement {
+    public:
+        explicit Replacement(const QString& path);
+        Replacement(const Replacement&) = delete;
+        Replacement& operator=(const Replacement&) = delete;
+        ~Replacement();
+
+        QIODevice& device();
+        // Throws the file error.
+        void commit();
+
+    private:
+        std::unique_ptr<QSaveFile> file_;
     };
 
     static QString buildStateFile() { return QStringLiteral("build-state.plist"); }
@@ -130,6 +149,9 @@ public:
     {
         write(value.toBinaryPropertyList(), fileName);
     }
+
+    // Creates the folder when needed and opens the file's replacement. Throws the file error.
+    std::unique_ptr<Replacement> replace(const QString& fileName) const;
 
     // Creates the folder when needed and takes the job's lock; throws SimpleError at once when another
     // run of the job holds it ("Another search index rebuild is running").

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHashFunctions>
+#include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
@@ -17,7 +18,7 @@ int bytesFor(quint64 largest)
 
 } // namespace
 
-BinaryPropertyListWriter::BinaryPropertyListWriter()
+BinaryPropertyListWriter::BinaryPropertyListWriter(QIODevice* sink) : sink_(sink)
 {
     out_.append("bplist00");
 }
@@ -112,12 +113,17 @@ std::vector<int> BinaryPropertyListWriter::strings(const QStringList& texts)
 int BinaryPropertyListWriter::string(const QString& text, size_t hash)
 {
     const size_t mask = strings_.size() - 1;
-    size_t place = hash & mask;
-    for (; strings_[place].object >= 0; place = (place + 1) & mask) {
+    const auto low = quint32(hash);
+    size_t place = low & mask;
+    for (; strings_[place].text >= 0; place = (place + 1) & mask) {
         const StringSlot& slot = strings_[place];
+        if (slot.hash != low) {
+            continue;
+        }
         // The caches' IDs are mostly one shared string each, compared without reading their text.
-        if (slot.hash == hash && (slot.text.constData() == text.constData() || slot.text == text)) {
-            return slot.object;
+        const WrittenString& written = texts_[size_t(slot.text)];
+        if (written.text.constData() == text.constData() || written.text == text) {
+            return written.object;
         }
     }
     bool ascii = true;
@@ -137,16 +143,17 @@ int BinaryPropertyListWriter::string(const QString& text, size_t hash)
         out_.resize(start + text.size() * 2);
         qToBigEndian<quint16>(text.utf16(), text.size(), out_.data() + start);
     }
-    strings_[place] = StringSlot{hash, object, text};
-    ++stringCount_;
+    strings_[place] = StringSlot{low, qint32(texts_.size())};
+    texts_.push_back(WrittenString{text, object});
     return object;
 }
 
-// Keeps the table at most half full, so that a search ends soon.
+// Keeps the table at most half full, so that a search ends soon. Places are found from the low bits of
+// the hash alone, which is all a slot keeps.
 void BinaryPropertyListWriter::reserveStrings(size_t more)
 {
     size_t size = std::max<size_t>(strings_.size(), 64);
-    while (2 * (stringCount_ + more) > size) {
+    while (2 * (texts_.size() + more) > size) {
         size *= 2;
     }
     if (size == strings_.size()) {
@@ -155,15 +162,23 @@ void BinaryPropertyListWriter::reserveStrings(size_t more)
     std::vector<StringSlot> old = std::move(strings_);
     strings_ = std::vector<StringSlot>(size);
     const size_t mask = strings_.size() - 1;
-    for (StringSlot& slot : old) {
-        if (slot.object >= 0) {
+    for (const StringSlot& slot : old) {
+        if (slot.text >= 0) {
             size_t place = slot.hash & mask;
-            while (strings_[place].object >= 0) {
+            while (strings_[place].text >= 0) {
                 place = (place + 1) & mask;
             }
-            strings_[place] = std::move(slot);
+            strings_[place] = slot;
         }
     }
+}
+
+void BinaryPropertyListWriter::reserve(size_t objects, size_t references, size_t strings)
+{
+    offsets_.reserve(objects);
+    references_.reserve(references);
+    texts_.reserve(strings);
+    reserveStrings(strings);
 }
 
 int BinaryPropertyListWriter::integer(qint64 value)
@@ -221,17 +236,19 @@ QByteArray BinaryPropertyListWriter::finish(int root)
 {
     const int referenceSize = bytesFor(quint64(offsets_.size()));
     for (const Container& container : containers_) {
-        offsets_[size_t(container.object)] = out_.size();
+        spill();
+        offsets_[size_t(container.object)] = position();
         appendHeader(out_, container.marker, container.count);
         const size_t references = size_t(container.marker == 0xD0 ? 2 * container.count : container.count);
         for (size_t i = 0; i < references; ++i) {
             appendSized(out_, quint64(references_[container.firstReference + i]), referenceSize);
         }
     }
-    const quint64 offsetTable = quint64(out_.size());
+    const quint64 offsetTable = quint64(position());
     const int offsetSize = bytesFor(offsetTable);
     for (qint64 offset : offsets_) {
         appendSized(out_, quint64(offset), offsetSize);
+        spill();
     }
     out_.append(QByteArray(6, '\0'));
     out_.append(char(offsetSize));
@@ -239,13 +256,28 @@ QByteArray BinaryPropertyListWriter::finish(int root)
     appendSized(out_, quint64(offsets_.size()), 8);
     appendSized(out_, quint64(root), 8);
     appendSized(out_, offsetTable, 8);
+    spill(true);
     return std::move(out_);
 }
 
 int BinaryPropertyListWriter::begin()
 {
-    offsets_.push_back(out_.size());
+    spill();
+    offsets_.push_back(position());
     return int(offsets_.size() - 1);
+}
+
+void BinaryPropertyListWriter::spill(bool all)
+{
+    constexpr qsizetype block = 1 << 20;
+    if (!sink_ || (!all && out_.size() < block)) {
+        return;
+    }
+    if (sink_->write(out_) != out_.size()) {
+        throw PropertyListError(QStringLiteral("Cannot write the property list: ") + sink_->errorString());
+    }
+    written_ += out_.size();
+    out_.resize(0);
 }
 
 void BinaryPropertyListWriter::appendSized(QByteArray& out, quint64 value, int size)

@@ -13,9 +13,13 @@
 // caches write their entries this way without a QVariant tree. write() takes the QVariant forms of
 // platform/plist: maps, lists, strings, integers, doubles, booleans, bytes and dates, and throws
 // PropertyListError for any other value.
+class QIODevice;
+
 class BinaryPropertyListWriter {
 public:
-    BinaryPropertyListWriter();
+    // With a sink, the bytes go to it in blocks as they are made, and finish() gives nothing: a large
+    // cache is not held whole in memory. A failed write throws PropertyListError.
+    explicit BinaryPropertyListWriter(QIODevice* sink = nullptr);
 
     static QByteArray write(const QVariant& value);
 
@@ -30,7 +34,10 @@ public:
     int array(const std::vector<int>& items);
     // Keys are string references, each with the value of the same place.
     int dictionary(const std::vector<int>& keys, const std::vector<int>& values);
-    // The file, with `root` as its top object.
+    // Room for this many objects, container references and distinct strings in all, so that the tables
+    // are not copied as they grow.
+    void reserve(size_t objects, size_t references, size_t strings);
+    // The file, with `root` as its top object; empty with a sink, which has then received it all.
     QByteArray finish(int root);
 
 private:
@@ -40,15 +47,23 @@ private:
         qsizetype count;
         size_t firstReference;
     };
-    // One place of the open-addressed table of written strings; `object` is -1 where none is.
+    // One place of the open-addressed table of written strings: the low bits of the text's hash and the
+    // text's place in `texts_`, -1 where none is. Eight bytes a place: the table of a large cache has
+    // millions.
     struct StringSlot {
-        size_t hash = 0;
-        int object = -1;
+        quint32 hash = 0;
+        qint32 text = -1;
+    };
+    struct WrittenString {
         QString text;
+        int object;
     };
 
     int add(const QVariant& value);
     int begin();
+    qint64 position() const { return written_ + out_.size(); }
+    // Hands what has been made to the sink once a block is full, or with `all` whatever there is.
+    void spill(bool all = false);
     static void appendSized(QByteArray& out, quint64 value, int size);
     static void appendInteger(QByteArray& out, qint64 value);
     static void appendHeader(QByteArray& out, quint8 marker, qint64 count);
@@ -58,10 +73,12 @@ private:
     void reserveStrings(size_t more);
 
     // Scalars are written at once; containers at the end, when the size of a reference is known.
+    QIODevice* sink_;
+    qint64 written_ = 0;
     QByteArray out_;
     std::vector<qint64> offsets_;
     std::vector<Container> containers_;
     std::vector<int> references_;
     std::vector<StringSlot> strings_;
-    size_t stringCount_ = 0;
+    std::vector<WrittenString> texts_;
 };

@@ -33,39 +33,26 @@ void move(QHash<QString, AdminCatalogCache::EngagementStats>& stats, const QStri
     entry.favoritesCount = std::max<qint64>(0, entry.favoritesCount);
 }
 
-// A cache already encoded, handed to the cache's save as it is.
-struct EncodedCache {
-    QByteArray data;
-    QByteArray toBinaryPropertyList() const { return data; }
-};
-
-using Encoding = std::variant<QByteArray, std::exception_ptr>;
+// The cache file written under its temporary name, or why it could not be.
+using Encoding = std::variant<std::shared_ptr<AdminCatalogCache::Replacement>, std::exception_ptr>;
 
 qint64 score(const AdminCatalogCache::EngagementStats& stats)
 {
     return stats.libraryCount + 2 * stats.favoritesCount;
 }
 
-// The names as the strings of `pool`, which holds each name of a read once: the snapshots of every
-// profile then share one string per vistrel.
-QStringList pooled(QStringList names, QSet<QString>& pool)
+// The record's two lists as numbers in `names`.
+EngagementSnapshots::Entry engagementIds(const CloudRecord& record, VistrelNameTable& names)
 {
-    for (QString& name : names) {
-        auto found = pool.find(name);
-        if (found == pool.end()) {
-            found = pool.insert(name);
-        }
-        name = *found;
-    }
-    return names;
+    return EngagementSnapshots::compact({PopularityCalculator::referencedRecordNames(record, libraryKey),
+                                         PopularityCalculator::referencedRecordNames(record, favoritesKey)},
+                                        names);
 }
 
-PopularityCalculator::ProfileEngagement engagement(const CloudRecord& record, QSet<QString>& pool)
+void appendEngagement(PopularityCalculator::Profiles& profiles, const CloudRecord& record)
 {
-    return {record.recordID().recordName,
-            record.modificationDate(),
-            {pooled(PopularityCalculator::referencedRecordNames(record, libraryKey), pool),
-             pooled(PopularityCalculator::referencedRecordNames(record, favoritesKey), pool)}};
+    profiles.list.append({record.recordID().recordName, record.modificationDate(),
+                          engagementIds(record, profiles.vistrelNames)});
 }
 
 } // namespace
@@ -93,11 +80,10 @@ QStringList PopularityCalculator::referencedRecordNames(const CloudRecord& recor
 
 PopularityCalculator::Profiles PopularityCalculator::engagementOf(const QList<CloudRecord>& records)
 {
-    QSet<QString> pool;
     Profiles profiles;
-    profiles.reserve(records.size());
+    profiles.list.reserve(records.size());
     for (const CloudRecord& record : records) {
-        profiles.append(engagement(record, pool));
+        appendEngagement(profiles, record);
     }
     return profiles;
 }
@@ -161,6 +147,8 @@ QCoro::Task<ScoreWriteCounts> PopularityCalculator::updatePopularityScores(const
             report(QStringLiteral("Bootstrapping engagement aggregation..."));
         }
         if (needsFullRebuild) {
+            // The full rebuild reads what it needs of the old cache itself.
+            engagement = {};
             auto rebuilding = runFullRebuild(report);
             const std::pair<ScoreWriteCounts, QDateTime> rebuilt = co_await rebuilding;
             counts = rebuilt.first;
@@ -209,14 +197,13 @@ PopularityCalculator::fetchUserProfiles(const std::optional<QDateTime>& modified
     // Each page is read into the profiles' engagement and let go: the records of every profile at
     // once would take gigabytes.
     Profiles profiles;
-    QSet<QString> pool;
     std::optional<CloudQueryCursor> cursor;
     for (int batch = 1;; ++batch) {
         report(QStringLiteral("Fetching user profiles (batch %1)...").arg(batch));
         auto fetching = fetchUsersBatch(cursor, query);
         const UserProfilePage page = co_await fetching;
         for (const CloudRecord& record : page.records) {
-            profiles.append(engagement(record, pool));
+            appendEngagement(profiles, record);
         }
         if (!page.cursor) {
             co_return profiles;
@@ -287,28 +274,38 @@ QCoro::Task<ScoreWriteCounts> PopularityCalculator::rebuildEngagementAggregation
     const qsizetype n = records.size();
     StandardOutput::print(QStringLiteral("📊 Rebuilding engagement aggregation from %1 profiles").arg(n));
     report(QStringLiteral("Analyzing all user engagement..."));
+    // Counted by number, then named once per vistrel.
     AdminCatalogCache::EngagementCache rebuilt;
+    rebuilt.userSnapshots = EngagementSnapshots(records.vistrelNames);
+    rebuilt.userSnapshots.reserve(n);
+    std::vector<AdminCatalogCache::EngagementStats> counted(size_t(records.vistrelNames.size()));
     qint64 libraryTotal = 0;
     qint64 favoritesTotal = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const ProfileEngagement& profile = records[i];
-        const AdminCatalogCache::UserEngagementSnapshot& snapshot = profile.snapshot;
-        libraryTotal += snapshot.libraryIds.size();
-        favoritesTotal += snapshot.favoriteIds.size();
-        for (const QString& id : std::as_const(snapshot.libraryIds)) {
-            ++rebuilt.vistrelStats[id].libraryCount;
+        const EngagementSnapshots::Entry& entry = profile.engagement;
+        libraryTotal += entry.librarySize;
+        favoritesTotal += entry.ids.size() - entry.librarySize;
+        for (qsizetype k = 0; k < entry.ids.size(); ++k) {
+            AdminCatalogCache::EngagementStats& stats = counted[size_t(entry.ids[k])];
+            ++(k < entry.librarySize ? stats.libraryCount : stats.favoritesCount);
         }
-        for (const QString& id : std::as_const(snapshot.favoriteIds)) {
-            ++rebuilt.vistrelStats[id].favoritesCount;
-        }
-        rebuilt.userSnapshots.insert(profile.recordName, snapshot);
+        rebuilt.userSnapshots.insertEntry(profile.recordName, entry);
         if ((i + 1) % 100 == 0) {
             report(QStringLiteral("Processed %1/%2 user profiles...").arg(i + 1).arg(n));
         }
     }
+    rebuilt.vistrelStats.reserve(qsizetype(counted.size()));
+    for (size_t id = 0; id < counted.size(); ++id) {
+        if (counted[id].libraryCount > 0 || counted[id].favoritesCount > 0) {
+            rebuilt.vistrelStats.insert(records.vistrelNames.name(qint32(id)), counted[id]);
+        }
+    }
+    counted = {};
 
-    const AdminCatalogCache::EngagementCache previous =
-        cache_.load(AdminCatalogCache::EngagementCache{}, AdminCatalogCache::engagementCacheFile());
+    // Only the counts of the previous cache matter here.
+    const AdminCatalogCache::EngagementCounts previous =
+        cache_.load(AdminCatalogCache::EngagementCounts{}, AdminCatalogCache::engagementCacheFile());
     Scores scores;
     scores.reserve(rebuilt.vistrelStats.size());
     for (auto it = rebuilt.vistrelStats.cbegin(); it != rebuilt.vistrelStats.cend(); ++it) {
@@ -342,11 +339,11 @@ QCoro::Task<ScoreWriteCounts> PopularityCalculator::applyIncrementalEngagementUp
     }
     QSet<QString> touched;
     for (qsizetype i = 0; i < n; ++i) {
-        const ProfileEngagement& profile = records[i];
-        const QString& name = profile.recordName;
+        const QString& name = records[i].recordName;
         const AdminCatalogCache::UserEngagementSnapshot old = updated.userSnapshots.value(name);
-        const QStringList& newLibrary = profile.snapshot.libraryIds;
-        const QStringList& newFavorites = profile.snapshot.favoriteIds;
+        const AdminCatalogCache::UserEngagementSnapshot changed = records.snapshot(i);
+        const QStringList& newLibrary = changed.libraryIds;
+        const QStringList& newFavorites = changed.favoriteIds;
         const QSet<QString> oldLibrarySet = asSet(old.libraryIds);
         const QSet<QString> oldFavoritesSet = asSet(old.favoriteIds);
         const QSet<QString> newLibrarySet = asSet(newLibrary);
@@ -364,7 +361,7 @@ QCoro::Task<ScoreWriteCounts> PopularityCalculator::applyIncrementalEngagementUp
         apply(oldLibrarySet, newLibrarySet, false, -1);
         apply(newFavoritesSet, oldFavoritesSet, true, +1);
         apply(oldFavoritesSet, newFavoritesSet, true, -1);
-        updated.userSnapshots.insert(name, {newLibrary, newFavorites});
+        updated.userSnapshots.insert(name, changed);
         if ((i + 1) % 100 == 0) {
             report(QStringLiteral("Processed %1/%2 changed profiles...").arg(i + 1).arg(n));
         }
@@ -393,11 +390,15 @@ QCoro::Task<ScoreWriteCounts> PopularityCalculator::saveScoresAndCache(
     const AdminCatalogCache::EngagementCache counted = cache;
     const Progress report = onProgress;
     report(QStringLiteral("Saving updated vistrel popularity scores..."));
-    // Encoded on another thread while the scores are written, which mostly wait on the database; its
-    // error, like the file, waits until every score is written.
-    const QFuture<Encoding> encoding = QtConcurrent::run([counted]() -> Encoding {
+    // Encoded into the file's temporary name on another thread while the scores are written, which mostly
+    // wait on the database; it is put in place, and its error thrown, only once every score is written.
+    const AdminCatalogCache& files = cache_;
+    const QFuture<Encoding> encoding = QtConcurrent::run([counted, &files]() -> Encoding {
         try {
-            return counted.toBinaryPropertyList();
+            std::shared_ptr<AdminCatalogCache::Replacement> file =
+                files.replace(AdminCatalogCache::engagementCacheFile());
+            counted.writeBinaryPropertyList(file->device());
+            return file;
         } catch (...) {
             return std::current_exception();
         }
@@ -419,7 +420,7 @@ QCoro::Task<ScoreWriteCounts> PopularityCalculator::saveScoresAndCache(
     if (const auto* error = std::get_if<std::exception_ptr>(&encoded)) {
         std::rethrow_exception(*error);
     }
-    cache_.save(EncodedCache{std::get<QByteArray>(encoded)}, AdminCatalogCache::engagementCacheFile());
+    std::get<std::shared_ptr<AdminCatalogCache::Replacement>>(encoded)->commit();
     co_return counts;
 }
 

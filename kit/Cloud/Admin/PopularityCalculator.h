@@ -23,14 +23,27 @@ public:
         QList<CloudRecord> records;
         std::optional<CloudQueryCursor> cursor;
     };
-    // A profile as the aggregation reads it: the records of a read are let go page by page, and each
-    // vistrel name is one string shared by every profile that names it.
+    // A profile as the aggregation reads it: the records of a read are let go page by page, and its
+    // lists are numbers in the read's table of vistrel names.
     struct ProfileEngagement {
         QString recordName;
         std::optional<QDateTime> modificationDate;
-        AdminCatalogCache::UserEngagementSnapshot snapshot;
+        EngagementSnapshots::Entry engagement;
     };
-    using Profiles = QList<ProfileEngagement>;
+    // The profiles of a read, in its order, with every vistrel name they reference once.
+    struct Profiles {
+        VistrelNameTable vistrelNames;
+        QList<ProfileEngagement> list;
+
+        qsizetype size() const { return list.size(); }
+        const ProfileEngagement& operator[](qsizetype i) const { return list[i]; }
+        auto begin() const { return list.cbegin(); }
+        auto end() const { return list.cend(); }
+        AdminCatalogCache::UserEngagementSnapshot snapshot(qsizetype i) const
+        {
+            return EngagementSnapshots::expand(list[i].engagement, vistrelNames);
+        }
+    };
     struct PeriodIdentifierPage {
         QStringList identifiers;
         std::optional<CloudQueryCursor> cursor;

@@ -97,6 +97,42 @@ TEST_F(AdminCatalogCacheTest, AnEngagementCacheLargerThanTheGeneralReadersLimitR
     EXPECT_EQ(cache_.load(AdminCatalogCache::EngagementCache{}, "engagement-cache.plist"), engagement);
 }
 
+// The engagement cache goes to its file in blocks of 1 MiB as it is made: a file of several blocks, with
+// strings and lists on every block, reads back whole, through both readers.
+TEST_F(AdminCatalogCacheTest, AnEngagementCacheWrittenInBlocksReadsBackWhole)
+{
+    AdminCatalogCache::EngagementCache engagement;
+    QStringList names;
+    for (int v = 0; v < 5000; ++v) {
+        names.append(QStringLiteral("v-%1-").arg(v, 5, 10, QLatin1Char('0')) + QString(90, QLatin1Char('x')));
+        engagement.vistrelStats.insert(names.last(), {v, 1});
+    }
+    names.sort();
+    for (int u = 0; u < 30000; ++u) {
+        QStringList library;
+        for (int k = 0; k < 10; ++k) {
+            library.append(names[(u * 7 + k * 13) % names.size()]);
+        }
+        library.sort();
+        engagement.userSnapshots.insert(
+            QStringLiteral("profile-_u%1").arg(u),
+            AdminCatalogCache::UserEngagementSnapshot{library, {names[u % names.size()]}});
+    }
+    cache_.save(engagement, AdminCatalogCache::engagementCacheFile());
+    const QString file = cache_.directory() + "/" + AdminCatalogCache::engagementCacheFile();
+    ASSERT_GT(QFileInfo(file).size(), 3 << 20);
+    EXPECT_EQ(cache_.load(AdminCatalogCache::EngagementCache{}, AdminCatalogCache::engagementCacheFile()),
+              engagement);
+    const QVariantMap general = PropertyList::readFile(file).toMap();
+    const QVariantMap snapshots = general.value("userSnapshots").toMap();
+    ASSERT_EQ(snapshots.size(), 30000);
+    const AdminCatalogCache::UserEngagementSnapshot last = engagement.userSnapshots.value("profile-_u29999");
+    const QVariantMap stored = snapshots.value("profile-_u29999").toMap();
+    EXPECT_EQ(stored.value("libraryIds").toStringList(), last.libraryIds);
+    EXPECT_EQ(stored.value("favoriteIds").toStringList(), last.favoriteIds);
+    EXPECT_EQ(general.value("vistrelStats").toMap().size(), 5000);
+}
+
 TEST_F(AdminCatalogCacheTest, CachesAreWrittenAsTheDictionariesTheGeneralReaderReads)
 {
     AdminCatalogCache::EngagementCache engagement;

@@ -4,6 +4,7 @@
 #include "SimpleError.h"
 #include "SqliteFileAlone.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -31,7 +32,17 @@ public:
         co_return profiles;
     }
 
+    QCoro::Task<ScoreWriteCounts> updateVistrelScores(const Scores& scores,
+                                                      const Progress& onProgress) override
+    {
+        if (beforeScores) {
+            beforeScores();
+        }
+        return PopularityCalculator::updateVistrelScores(scores, onProgress);
+    }
+
     QList<QStringList> reads;
+    std::function<void()> beforeScores;
 };
 
 class PopularityTest : public AdminJobTest {
@@ -242,21 +253,36 @@ TEST_F(PopularityTest, ASecondRunAtTheSameTimeFailsAtOnce)
     EXPECT_TRUE(storedScores().value("v-0000") == 0);
 }
 
-// Half a million profiles name about twenty million vistrels: a read keeps one string per vistrel, and
-// every profile's lists share it, on every page.
-TEST_F(PopularityTest, AReadSharesOneStringPerVistrelAcrossProfilesAndPages)
+// Half a million profiles name about twenty million vistrels: a read numbers each vistrel once, and
+// every profile's lists hold its number, on every page.
+TEST_F(PopularityTest, AReadNumbersEachVistrelOnceAcrossProfilesAndPages)
 {
     addUsers(250, 2);
+    builder_->addProfile("_both", "Both", true, {"v-0001"}, {"v-0000", "v-0001"});
     const PopularityCalculator::Profiles profiles =
         awaitTask(calculator_.fetchUserProfiles(std::nullopt, collectReports()));
-    ASSERT_EQ(profiles.size(), 250);
-    // Profile i names "v-000<i mod 2>"; pages hold 100 profiles, so the last page names them again.
+    ASSERT_EQ(profiles.size(), 251);
+    EXPECT_EQ(profiles.vistrelNames.size(), 2);
+    // Profile "_u<i>" names "v-000<i mod 2>"; pages hold 100 profiles, so the last page names them again.
+    QHash<QString, QList<qint32>> idsByName;
     for (qsizetype i = 0; i < profiles.size(); ++i) {
-        const QStringList& names = profiles[i].snapshot.libraryIds;
-        const QString& first = profiles[i % 2].snapshot.libraryIds.value(0);
-        ASSERT_EQ(names, QStringList{first}) << i;
-        EXPECT_TRUE(names[0].isSharedWith(first)) << i;
+        const QString name = profiles[i].recordName;
+        const QString expected =
+            name == "profile-_both" ? QString() : QStringLiteral("v-000%1").arg(name.right(3).toInt() % 2);
+        if (expected.isEmpty()) {
+            EXPECT_EQ(profiles.snapshot(i),
+                      (AdminCatalogCache::UserEngagementSnapshot{{"v-0000", "v-0001"}, {"v-0001"}}));
+            continue;
+        }
+        ASSERT_EQ(profiles.snapshot(i), (AdminCatalogCache::UserEngagementSnapshot{{expected}, {}})) << name.toStdString();
+        EXPECT_EQ(profiles[i].engagement.librarySize, 1) << name.toStdString();
+        // The same vistrel, the same number, on every page.
+        if (!idsByName.contains(expected)) {
+            idsByName.insert(expected, profiles[i].engagement.ids);
+        }
+        EXPECT_EQ(profiles[i].engagement.ids, idsByName.value(expected)) << name.toStdString();
     }
+    EXPECT_EQ(idsByName.size(), 2);
     EXPECT_EQ(profiles[0].recordName, "profile-_u000");
     EXPECT_TRUE(profiles[0].modificationDate.has_value());
 }
@@ -301,7 +327,8 @@ TEST_F(PopularityTest, AggregationCountsEachReferenceOncePerListAndDropsEmptiedE
     for (const Case& step : cases) {
         AdminCatalogCache::EngagementCache current = engagement();
         if (QString(step.name) == "removal at 0") {
-            current.userSnapshots["profile-_b"] = {{"v-0001"}, {}};
+            current.userSnapshots.insert("profile-_b",
+                                         AdminCatalogCache::UserEngagementSnapshot{{"v-0001"}, {}});
             current.vistrelStats["v-0001"] = {0, 0};
             storeScore("v-0001", 41);
         }
@@ -361,7 +388,8 @@ TEST_F(PopularityTest, AnIncrementalUpdateMovesOnlyWhatChangedAndStillSavesItsSn
     const CloudRecord unchanged = container_->embedded().fetch(CloudRecordID{"profile-_a"});
     AdminCatalogCache::EngagementCache current;
     current.schemaVersion = 7;
-    current.userSnapshots["profile-_a"] = {{"v-0002", "v-0000"}, {"v-0001"}};
+    current.userSnapshots.insert("profile-_a",
+                                 AdminCatalogCache::UserEngagementSnapshot{{"v-0002", "v-0000"}, {"v-0001"}});
     current.vistrelStats = {{"v-0000", {1, 0}}, {"v-0001", {0, 1}}, {"v-0002", {1, 0}}};
     for (const char* vistrel : {"v-0000", "v-0001", "v-0002"}) {
         storeScore(vistrel, 41);
@@ -375,7 +403,7 @@ TEST_F(PopularityTest, AnIncrementalUpdateMovesOnlyWhatChangedAndStillSavesItsSn
         QHash<QString, AdminCatalogCache::EngagementStats> stats;
     };
     AdminCatalogCache::EngagementCache withoutSnapshot = current;
-    withoutSnapshot.userSnapshots.clear();
+    withoutSnapshot.userSnapshots = {};
     withoutSnapshot.vistrelStats.clear();
     const Case cases[] = {
         {"unchanged lists",
@@ -559,6 +587,22 @@ TEST_F(PopularityTest, OneFailedSaveFailsTheRunKeepsCacheAndWatermarkAndTheNextR
     EXPECT_EQ(storedScores().value("v-0003"), 2);
     EXPECT_EQ(storedScores().value("v-0001"), 2);
     EXPECT_EQ(storedScores().value("v-0000"), 0);
+}
+
+// The cache is written beside the scores; a cache file that cannot be put in place fails the run only
+// once every score is written, and moves no watermark.
+TEST_F(PopularityTest, ACacheFileThatCannotBeWrittenFailsTheRunAfterTheScores)
+{
+    addUsers(4, 2);
+    const QString inTheWay =
+        cache_.directory() + "/" + AdminCatalogCache::engagementCacheFile() + "/in-the-way";
+    calculator_.beforeScores = [&] { ASSERT_TRUE(QDir().mkpath(inTheWay)); };
+    EXPECT_ANY_THROW(run());
+    EXPECT_EQ(storedScores().value("v-0000"), 2);
+    EXPECT_EQ(storedScores().value("v-0001"), 2);
+    EXPECT_FALSE(buildState().lastUserProfileProcessedAt.has_value());
+    EXPECT_TRUE(QFileInfo(inTheWay).isDir());
+    EXPECT_TRUE(printedLine("❌ Popularity calculation failed:"));
 }
 
 class PeriodQueryTest : public PopularityTest {
