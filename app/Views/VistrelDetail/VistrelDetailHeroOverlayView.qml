@@ -60,8 +60,8 @@ Item {
                 // Its natural width while there is room; on a narrow window it wraps beside the author.
                 CrossfadeText {
                     objectName: "facts"
-                    Layout.maximumWidth: titleBlock.width
-                                         - (authorSection.visible ? authorSection.implicitWidth + 1 + 2 * 8 : 0)
+                    Layout.maximumWidth: Math.max(0, titleBlock.width
+                                         - (authorSection.visible ? authorSection.implicitWidth + 1 + 2 * 8 : 0))
                     visible: text !== "" || fading
                     text: overlay.model.facts
                     fades: overlay.model.freshArriving

@@ -398,20 +398,26 @@ TEST_F(VistrelDetailPageTest, TheOverlaysBottomRowStandsAtItsMarginsWithItsParts
               PaletteColors::forAppearance(Appearance::shared().name()).separator);
 }
 
-// The facts keep one line while there is room and wrap inside the title block on a narrow window.
+// The facts keep one line while there is room and wrap beside the author inside the title block on a
+// narrow window.
 TEST_F(VistrelDetailPageTest, TheFactsWrapInsideTheTitleBlockOnANarrowWindow)
 {
     QQuickItem* overlay = makeOverlay(republish(aurora_));
     QQuickItem* facts = findItem(overlay, QStringLiteral("facts"));
     QQuickItem* titleBlock = findItem(overlay, QStringLiteral("titleBlock"));
-    ASSERT_TRUE(facts && titleBlock);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return facts->isVisible() && facts->height() > 0; }, 20000));
-    QTest::qWait(300);
+    QQuickItem* author = findItem(overlay, QStringLiteral("authorSection"));
+    QQuickItem* chip = findItem(overlay, QStringLiteral("authorChip"));
+    ASSERT_TRUE(facts && titleBlock && author && chip);
+    // The author's chip settles first: its width moves the facts' room.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return facts->isVisible() && chip->opacity() == 1; }, 20000));
+    QTest::qWait(400);
     const qreal oneLine = facts->height();
-    overlay->setWidth(400);
+    overlay->setWidth(560);
     ASSERT_TRUE(QTest::qWaitFor([&] { return facts->height() > oneLine * 1.5; }, 5000))
         << "the facts kept one line of " << facts->width() << " px in a block of " << titleBlock->width();
     const QRectF shown = facts->mapRectToItem(titleBlock, facts->boundingRect());
+    EXPECT_GT(shown.width(), 0);
+    EXPECT_LE(shown.right(), author->mapRectToItem(titleBlock, author->boundingRect()).left());
     EXPECT_LE(shown.right(), titleBlock->width() + 0.5);
     overlay->setWidth(1280);
     EXPECT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(facts->height(), oneLine); }, 5000));
