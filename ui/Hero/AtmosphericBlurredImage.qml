@@ -6,7 +6,8 @@ import Vistrel.UI
 // top), each drawn at its render size centred across and pinned to the top (or, with `centresVertically`,
 // centred down too), at its opacity; blurred and
 // saturated as one group on a texture a quarter of the size and shown from there scaled up, redone only
-// when an image, an opacity, the size or a filter value changes.
+// when an image, an opacity, the size or a filter value changes. Items given as children are drawn, at that
+// quarter size, with the images, as other artwork to blur.
 Item {
     id: atmosphereImage
 
@@ -20,6 +21,7 @@ Item {
     property real saturation: 1
     property bool centresVertically: false
     readonly property real reduction: 4
+    default property alias artworkItems: artwork.data
 
     Item {
         id: artwork

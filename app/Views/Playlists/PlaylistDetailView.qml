@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Norvane.Core as Core
 import Vistrel.UI
 import Vistrel.Views
@@ -39,27 +38,21 @@ Item {
         color: Core.Palette.secondaryLabel
     }
 
-    // The artwork, blurred, under the window's colour; a new image cross-fades over the old one.
-    Item {
+    // The artwork, blurred, under the window's colour; a new image cross-fades over the old one. The blur
+    // runs on a quarter of the size and is shown scaled up; a deviation of 27 px spreads an edge over about
+    // 70 px, as the radius-80 blur drawn at full size did. The veil is blurred with the artwork (a blur
+    // leaves an even colour as it is), so the window is filled once a frame, not twice.
+    AtmosphericBlurredImage {
         id: background
         objectName: "detailBackground"
         anchors.fill: parent
         visible: detail.found
+        blurRadius: 27
 
         CrossFadeImage {
-            id: images
             anchors.fill: parent
-            visible: false
             source: detail.headerImageUrl
             animated: detail.headerAnimated
-        }
-        FastBlur {
-            anchors.fill: parent
-            source: images
-            radius: 80
-            // The blur is redone only when the picture changes, not on every frame of a scroll.
-            cached: !images.fading
-            visible: images.ready
         }
         Rectangle {
             anchors.fill: parent

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QMimeData>
+#include <QPainter>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -604,6 +605,66 @@ TEST_F(PlaylistPagesViewTest, TheHeaderCrossFadesOnlyFromAShownImage)
         const QColor shown = grab().pixelColor(centre(header));
         return shown.blue() > shown.red() + 30;
     }, 5000));
+}
+
+// The artwork behind the page is blurred on a quarter of the page's size and shown scaled up: every shader
+// pass of it covers a quarter of the page, and the edge between two colours still spreads over about 70 px,
+// as it did when the blur of radius 80 ran at full size.
+TEST_F(PlaylistPagesViewTest, TheBackgroundIsBlurredAtAQuarterOfTheSizeAndSpreadsAnEdge)
+{
+    QImage halves(600, 300, QImage::Format_RGB32);
+    halves.fill(QColor(30, 30, 220));
+    QPainter(&halves).fillRect(0, 0, 300, 300, QColor(220, 30, 30));
+    const QString artwork = path(QStringLiteral("halves.png"));
+    ASSERT_TRUE(halves.save(artwork));
+    Playlist mix = playlist(QStringLiteral("Halves"), {QStringLiteral("a")});
+    mix.artworkURL = QUrl::fromLocalFile(artwork);
+    start({mix});
+    QQuickItem* page = showPage("PlaylistDetailView.qml", detailRoute(mix.id), QSize(800, 560));
+    ASSERT_TRUE(page);
+    // Only the background: the list and its header lie over it.
+    named(QStringLiteral("itemList"))->setVisible(false);
+
+    int passes = 0;
+    for (const QQuickItem* item : named(QStringLiteral("detailBackground"))->findChildren<QQuickItem*>()) {
+        if (item->inherits("QQuickShaderEffect")) {
+            ++passes;
+            EXPECT_EQ(item->size(), QSizeF(200, 140)) << item->metaObject()->className();
+        }
+    }
+    EXPECT_EQ(passes, 2); // across, then down
+
+    // Red less blue along the middle line, under the window-coloured veil.
+    const int y = 280;
+    const auto tilt = [](QRgb pixel) { return qRed(pixel) - qBlue(pixel); };
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            const QImage shot = grab();
+            return tilt(shot.pixel(20, y)) > 20 && tilt(shot.pixel(780, y)) < -20;
+        },
+        10000));
+    QCoreApplication::processEvents();
+    const QImage shot = grab();
+    ASSERT_TRUE(saveScreenshot(screenshots, QStringLiteral("playlist-detail-background"), shot, {}));
+    const int left = tilt(shot.pixel(20, y));
+    const int right = tilt(shot.pixel(780, y));
+    int lastLeft = -1;
+    int firstRight = shot.width();
+    for (int x = 0; x < shot.width(); ++x) {
+        if (tilt(shot.pixel(x, y)) >= left - (left - right) / 10) {
+            lastLeft = x;
+        }
+    }
+    for (int x = shot.width() - 1; x >= 0; --x) {
+        if (tilt(shot.pixel(x, y)) <= right + (left - right) / 10) {
+            firstRight = x;
+        }
+    }
+    // Both colours meet at the middle, 10 % to 90 % of the way apart by about 70 px.
+    EXPECT_LT(lastLeft, 400);
+    EXPECT_GT(firstRight, 400);
+    EXPECT_GT(firstRight - lastLeft, 40) << lastLeft << " to " << firstRight;
+    EXPECT_LT(firstRight - lastLeft, 160) << lastLeft << " to " << firstRight;
 }
 
 class PlaylistReorderTest : public PlaylistViewsTest {
