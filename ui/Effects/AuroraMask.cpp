@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
 
 using ViewNumbers::finiteOrZero;
@@ -54,6 +55,16 @@ qreal AuroraMask::opacityAt(const QPointF& point, const QSizeF& size, qreal lead
     return alpha * ViewNumbers::opacity(intensity);
 }
 
+QColor AuroraMask::saturated(const QColor& color, qreal saturation)
+{
+    const QColor rgb = color.toRgb();
+    const qreal s = finiteOrZero(saturation);
+    const qreal luma = 0.2126 * rgb.redF() + 0.7152 * rgb.greenF() + 0.0722 * rgb.blueF();
+    const auto move = [&](qreal component) { return std::clamp(luma + (component - luma) * s, 0.0, 1.0); };
+    return QColor::fromRgbF(float(move(rgb.redF())), float(move(rgb.greenF())), float(move(rgb.blueF())),
+                            rgb.alphaF());
+}
+
 void AuroraMask::paint(QPainter* painter)
 {
     const QSizeF size(width(), height());
@@ -67,6 +78,9 @@ void AuroraMask::paint(QPainter* painter)
     painter->scale(finiteOrZero(stretchWidth_), finiteOrZero(stretchHeight_));
     painter->translate(-g.centre);
     QRadialGradient gradient(g.centre, g.radius);
-    gradient.setStops(FadeGradients::makeFadeGradient(Qt::white, Qt::transparent));
+    const QColor colour = saturated(color_, saturation_);
+    QColor clear = colour;
+    clear.setAlpha(0);
+    gradient.setStops(FadeGradients::makeFadeGradient(colour, clear));
     painter->fillRect(QRectF(0, -10, size.width(), size.height() + 20), gradient);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPointF>
 #include <QQuickPaintedItem>
 #include <QSizeF>
@@ -16,6 +17,8 @@ class AuroraMask : public QQuickPaintedItem {
     Q_PROPERTY(qreal stretchHeight MEMBER stretchHeight_ NOTIFY maskChanged)
     Q_PROPERTY(qreal verticalOffset MEMBER verticalOffset_ NOTIFY maskChanged)
     Q_PROPERTY(qreal feather MEMBER feather_ NOTIFY maskChanged)
+    Q_PROPERTY(QColor color MEMBER color_ NOTIFY maskChanged)
+    Q_PROPERTY(qreal saturation MEMBER saturation_ NOTIFY maskChanged)
 
 public:
     struct Geometry {
@@ -34,6 +37,10 @@ public:
     static qreal opacityAt(const QPointF& point, const QSizeF& size, qreal leadingInset, qreal intensity,
                            qreal stretchWidth, qreal stretchHeight, qreal verticalOffset, qreal feather);
 
+    // `color` with its components moved from their Rec. 709 luma by `saturation` (above 1 strengthens
+    // them), kept within 0 and 1, its alpha kept: what the saturation shader does to a flat colour.
+    static QColor saturated(const QColor& color, qreal saturation);
+
     void paint(QPainter* painter) override;
 
 signals:
@@ -46,4 +53,6 @@ private:
     qreal stretchHeight_ = 1;
     qreal verticalOffset_ = 0;
     qreal feather_ = 0.5;
+    QColor color_ = Qt::white;
+    qreal saturation_ = 1;
 };

@@ -39,35 +39,46 @@ Item {
         backdrop: root.behindWindow
     }
 
-    SaturationEffect {
-        id: saturated
-        anchors.fill: parent
-        visible: false
-        source: ShaderEffectSource { sourceItem: material; hideSource: true }
-        saturation: 5
-    }
+    // Without a backdrop the material is its flat tint: the mask is painted in that tint saturated, and
+    // the window's first frame needs no effect programs. A backdrop is saturated by the shader and masked.
+    readonly property bool flat: root.behindWindow === null
+    readonly property real saturation: 5
 
-    // The painted mask reaches the effect through a plain item, which the effect copies into a texture.
     Item {
         id: maskHolder
         anchors.fill: parent
-        visible: false
+        visible: root.flat
 
         AuroraMask {
-        objectName: "auroraMask"
-        anchors.fill: parent
-        leadingInset: root.animatedInset
-        intensity: root.intensity
-        stretchWidth: root.widthFactor
-        stretchHeight: root.heightFactor
-        verticalOffset: root.verticalOffset
-        feather: root.feather
+            objectName: "auroraMask"
+            anchors.fill: parent
+            leadingInset: root.animatedInset
+            intensity: root.intensity
+            stretchWidth: root.widthFactor
+            stretchHeight: root.heightFactor
+            verticalOffset: root.verticalOffset
+            feather: root.feather
+            color: root.flat ? material.controller.tintColor : "white"
+            saturation: root.flat ? root.saturation : 1
         }
     }
 
-    OpacityMask {
+    Loader {
         anchors.fill: parent
-        source: saturated
-        maskSource: maskHolder
+        active: !root.flat
+        sourceComponent: Item {
+            SaturationEffect {
+                id: saturated
+                anchors.fill: parent
+                visible: false
+                source: ShaderEffectSource { sourceItem: material; hideSource: true }
+                saturation: root.saturation
+            }
+            OpacityMask {
+                anchors.fill: parent
+                source: saturated
+                maskSource: maskHolder
+            }
+        }
     }
 }

@@ -81,6 +81,31 @@ TEST(AuroraMask, TheGlowFadesToNothingAt85PercentOfItsRadius)
     EXPECT_EQ(qAlpha(image.pixel(960, 500)), 0);
 }
 
+// A flat colour saturated as the saturation shader saturates a texel: each component moved from the Rec. 709
+// luma by the factor, kept within 0 and 1, alpha untouched.
+TEST(AuroraMask, SaturatesAFlatColourAsTheShaderDoes)
+{
+    struct Case {
+        QColor colour;
+        qreal saturation;
+        QColor expected;
+    };
+    const QColor tint = QColor::fromRgbF(0.5f, 0.45f, 0.4f, 0.6f);
+    // Luma of the tint: 0.2126 * 0.5 + 0.7152 * 0.45 + 0.0722 * 0.4 = 0.45702.
+    for (const Case& c :
+         {Case{tint, 1, tint}, Case{tint, 0, QColor::fromRgbF(0.45702f, 0.45702f, 0.45702f, 0.6f)},
+          Case{tint, 5, QColor::fromRgbF(0.67192f, 0.42192f, 0.17192f, 0.6f)},
+          Case{QColor(Qt::white), 5, QColor(Qt::white)},
+          // Far from the luma the components clip.
+          Case{QColor::fromRgbF(0.9f, 0.2f, 0.1f), 5, QColor::fromRgbF(1, 0, 0)}}) {
+        const QColor got = AuroraMask::saturated(c.colour, c.saturation);
+        EXPECT_NEAR(got.redF(), c.expected.redF(), 1e-3) << c.colour.name().toStdString();
+        EXPECT_NEAR(got.greenF(), c.expected.greenF(), 1e-3) << c.colour.name().toStdString();
+        EXPECT_NEAR(got.blueF(), c.expected.blueF(), 1e-3) << c.colour.name().toStdString();
+        EXPECT_NEAR(got.alphaF(), c.expected.alphaF(), 1e-3) << c.colour.name().toStdString();
+    }
+}
+
 TEST(ShimmerGeometry, TheBandStartsOutsideOneCornerAndEndsOutsideTheOpposite)
 {
     struct Case {

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -273,6 +275,66 @@ INSTANTIATE_TEST_SUITE_P(
                     {{120, 200}, Change::Same},
                     {{796, 396}, Change::Same}}}),
     nameOf<EffectCase>);
+
+// Without a stand-in for the desktop the aurora's material is its flat tint: the aurora paints its fade in
+// that tint saturated, with no effect item and so no effect program to compile before the window's first
+// frame, and draws what the tint saturated by the shader and seen through the mask draws.
+TEST(TintedAurora, WithoutABackdropPaintsTheSaturatedTintWithoutEffects)
+{
+    const char* scene = R"(import QtQuick
+import Qt5Compat.GraphicalEffects
+import Vistrel.UI
+import Norvane.Core
+Item {
+    width: 800; height: 400
+    property bool painted: true
+    Rectangle { anchors.fill: parent; color: "#203040" }
+    TintedAuroraView { objectName: "aurora"; anchors.fill: parent; feather: 0.4; visible: parent.painted }
+    Item {
+        anchors.fill: parent
+        visible: !parent.painted
+        VisualEffectView { id: material; anchors.fill: parent; visible: false; material: 12; blendingMode: 0 }
+        SaturationEffect {
+            id: saturated; anchors.fill: parent; visible: false; saturation: 5
+            source: ShaderEffectSource { sourceItem: material; hideSource: true }
+        }
+        Item { id: mask; anchors.fill: parent; visible: false; AuroraMask { anchors.fill: parent; feather: 0.4 } }
+        OpacityMask { anchors.fill: parent; source: saturated; maskSource: mask }
+    }
+})";
+    QmlSceneWindow window(scene, QSize(800, 400));
+    const QImage painted = settledGrab(window.window);
+    QQuickItem* aurora = window.find(QStringLiteral("aurora"));
+    ASSERT_NE(aurora, nullptr);
+    // The hidden material only lends its tint: without a backdrop it draws no shader of its own.
+    const std::function<int(QQuickItem*)> effects = [&](QQuickItem* item) {
+        if (QString::fromUtf8(item->metaObject()->className())
+                .startsWith(QStringLiteral("VisualEffectView"))) {
+            return 0;
+        }
+        int count =
+            item->inherits("QQuickShaderEffect") || item->inherits("QQuickShaderEffectSource") ? 1 : 0;
+        for (QQuickItem* child : item->childItems()) {
+            count += effects(child);
+        }
+        return count;
+    };
+    EXPECT_EQ(effects(aurora), 0);
+    window.root->setProperty("painted", false);
+    const QImage shaded = settledGrab(window.window);
+    keep(painted, QStringLiteral("tintedAuroraFlat-painted"));
+    keep(shaded, QStringLiteral("tintedAuroraFlat-shaded"));
+    ASSERT_EQ(painted.size(), shaded.size());
+    // The glow shows: its centre stands apart from the corner, where only the ground is.
+    EXPECT_GE(largestChannelChange(painted.pixel(400, 200), painted.pixel(4, 4)), 20);
+    int largest = 0;
+    for (int y = 0; y < painted.height(); y += 2) {
+        for (int x = 0; x < painted.width(); x += 2) {
+            largest = std::max(largest, largestChannelChange(painted.pixel(x, y), shaded.pixel(x, y)));
+        }
+    }
+    EXPECT_LE(largest, 3);
+}
 
 // A hard vertical edge under the frosted band where it is at full strength: across the edge the frost falls
 // steadily from the light side to the dark one, over about the blur's 30 points each way, with no steps or
