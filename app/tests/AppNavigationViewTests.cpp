@@ -25,7 +25,7 @@
 #include "SharedSettings.h"
 #include "ShellServicesTest.h"
 #include "StandardPreferences.h"
-#include "SteppingAnimationDriver.h"
+#include "SteppedClock.h"
 #include "TemporaryFolderTest.h"
 #include "TimingCurves.h"
 #include "TrimmingController.h"
@@ -1028,12 +1028,6 @@ TEST_F(AppNavigationViewTest, TheSidebarColumnKeepsItsWidthWhenItsHandleIsDragge
 }
 
 namespace {
-
-// Qt's animation clock, moved by hand. Made before the program's first window, whose render loop would
-// otherwise drive the animations itself (each test runs in a program of its own).
-struct SteppedClock {
-    SteppingAnimationDriver clock;
-};
 
 class SteppedNavigationViewTest : public SteppedClock, public AppNavigationViewTest {};
 

@@ -6,7 +6,7 @@
 #include "Library.h"
 #include "PublishFixture.h"
 #include "PublishVistrelViewModel.h"
-#include "SteppingAnimationDriver.h"
+#include "SteppedClock.h"
 #include "TimingCurves.h"
 
 #include <QDir>
@@ -270,12 +270,6 @@ TEST_F(PublishVistrelViewTest, AFailureShowsTheErrorRow)
     EXPECT_GT(tint.red(), tint.green() + 10) << tint.name().toStdString();
     EXPECT_EQ(routed_, QStringLiteral("v1"));
 }
-
-// Qt's animation clock, moved by hand; made before the fixture's window, whose render loop would otherwise
-// drive the animations itself.
-struct SteppedClock {
-    SteppingAnimationDriver clock;
-};
 
 class SteppedPublishVistrelViewTest : public SteppedClock, public PublishVistrelViewTest {};
 

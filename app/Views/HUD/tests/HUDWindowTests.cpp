@@ -3,7 +3,7 @@
 #include "Fixtures.h"
 #include "HUDWindowFixture.h"
 #include "PlaybackModeOptions.h"
-#include "SteppingAnimationDriver.h"
+#include "SteppedClock.h"
 #include "TimingCurves.h"
 
 #include <QFile>
@@ -281,12 +281,6 @@ TEST_F(HUDWindowTest, AnEqualRepublishDrawsNoFrame)
     EXPECT_EQ(qobject_cast<QQuickItem*>(bar->property("contentItem").value<QObject*>())->childItems(), tabs)
         << "no tab made again";
 }
-
-// Qt's animation clock, moved by hand; made before the test's first window, whose render loop would
-// otherwise drive the animations itself.
-struct SteppedClock {
-    SteppingAnimationDriver clock;
-};
 
 class SteppedHUDWindowTest : public SteppedClock, public HUDWindowTest {};
 
