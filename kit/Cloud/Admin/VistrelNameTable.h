@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +14,19 @@ public:
     qsizetype size() const { return names_.size(); }
 
 private:
+    // A slot holds what a look-up compares before the text, and where the text is, so that a look-up in a
+    // table far larger than the processor's cache reads one slot and one text: a hash of strings reads
+    // the node, the string's header and its text for each name it probes.
+    struct Slot {
+        const QChar* text = nullptr; // the stored name's characters; nothing: a free slot
+        qint32 length = 0;
+        qint32 id = 0;
+        size_t hash = 0;
+    };
+
+    void grow();
+
     QStringList names_;
-    QHash<QString, qint32> ids_;
+    // Shared between copies until one adds a name, as the names are.
+    QList<Slot> slots_;
 };
