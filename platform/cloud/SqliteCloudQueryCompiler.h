@@ -43,6 +43,7 @@ public:
         // other columns: what weighing the terms counts.
         Statement estimate;
         bool unique = false; // at most one row per record
+        bool seeksValue = false; // on equal values, which the value index finds for a given record
     };
     // The terms of the query's top-level conjunction that could be read first through the value index;
     // the caller picks the most selective one (SQLite keeps no statistics of values).
@@ -79,6 +80,7 @@ private:
     // A comparison, IN (a non-empty list), CONTAINS or ANY BEGINSWITH on a field.
     static bool isFieldTerm(const CloudPredicate& predicate);
     // A withheld field is absent: its conditions hold only where the reader may read it.
+    // `record` is the ID of the record that the conditions are on.
     static void appendPredicate(const CloudPredicate& predicate, Statement& out,
-                                const std::optional<ReadRestriction>& restriction);
+                                const std::optional<ReadRestriction>& restriction, const QString& record);
 };

@@ -444,6 +444,14 @@ TEST_F(SqliteCloudDatabaseQueryTest, AFieldOrderWalksItsIndexAndKeepsTheRecordsW
                 EXPECT_THAT(valued, ::testing::HasSubstr(c.ascending ? "value>?)" : "value<?)"));
             }
             EXPECT_THAT(valued, ::testing::Not(::testing::HasSubstr("TEMP B-TREE FOR ORDER BY")));
+            // Each walked row's conditions seek its record among the rows of the value, which lie together
+            // in the value index, before the record's row is read.
+            if (c.predicate.kind() == CloudPredicate::Kind::conjunction) {
+                const std::string probe = "SEARCH f USING COVERING INDEX fields_by_value (key=? AND value=? "
+                                          "AND kind=? AND record=?)";
+                EXPECT_THAT(valued, ::testing::HasSubstr(probe + "; CORRELATED SCALAR SUBQUERY 2; " + probe +
+                                                         "; SEARCH r USING INTEGER PRIMARY KEY"));
+            }
         }
     }
 }
