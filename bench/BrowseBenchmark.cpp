@@ -163,8 +163,9 @@ public:
         while (names.size() < pageSize && offset < ranking.size()) {
             const QStringList batch = ranking.mid(offset, BrowseDataSource::filteredTrendingBatch);
             offset += batch.size();
-            std::string sql = "SELECT r.id, r.name" + std::string(systemColumns) +
-                              " FROM records r WHERE r.type = 'Vistrel' AND r.zone = '_defaultZone' AND r.name IN (";
+            std::string sql =
+                "SELECT r.id, r.name" + std::string(systemColumns) +
+                " FROM records r WHERE r.type = 'Vistrel' AND r.zone = '_defaultZone' AND r.name IN (";
             for (qsizetype i = 0; i < batch.size(); ++i) {
                 sql += i ? ",?" : "?";
             }
@@ -331,9 +332,16 @@ int main(int argc, char** argv)
              return exists("categoryIdentifier", false, "f.value IN ('sci-fi')", record) + " AND " +
                     exists("colors", true, "f.value IN ('teal')", record);
          }},
-        {"one keyword", {}, QStringLiteral("neon"), [](const char* record) { return prefix("neon", record); }},
-        {"two words", {}, QStringLiteral("neon ocean"), [](const char* record) { return prefix("neon", record); },
-         false, prefix("ocean")},
+        {"one keyword",
+         {},
+         QStringLiteral("neon"),
+         [](const char* record) { return prefix("neon", record); }},
+        {"two words",
+         {},
+         QStringLiteral("neon ocean"),
+         [](const char* record) { return prefix("neon", record); },
+         false,
+         prefix("ocean")},
         {"popular this week, colour", weekly, std::nullopt,
          [](const char* record) { return exists("colors", true, "f.value IN ('teal')", record); }, true},
     };
