@@ -122,6 +122,10 @@ void validatePredicate(const CloudPredicate& predicate)
     }
 }
 
+// The columns of a page row, in the order of SqliteCloudQueryCompiler::Column.
+constexpr const char* pageColumns =
+    "SELECT r.id, r.name, r.type, r.created, r.modified, r.change_tag, r.creator, r.modifier";
+
 } // namespace
 
 bool SqliteCloudQueryCompiler::isValidName(const QString& name)
@@ -413,8 +417,7 @@ SqliteCloudQueryCompiler::Statement SqliteCloudQueryCompiler::pagePart(
             sortExpressions << QStringLiteral("s%1.value").arg(i);
         }
     }
-    out.sql = QStringLiteral(
-        "SELECT r.id, r.name, r.type, r.created, r.modified, r.change_tag, r.creator, r.modifier");
+    out.sql = QLatin1StringView(pageColumns);
     for (const QString& expression : sortExpressions) {
         out.sql += QStringLiteral(", ") + expression;
     }
@@ -480,5 +483,23 @@ SqliteCloudQueryCompiler::Statement SqliteCloudQueryCompiler::pagePart(
     }
     out.sql += QStringLiteral("r.name ASC LIMIT ?");
     out.bindings << qint64(limit);
+    return out;
+}
+
+SqliteCloudQueryCompiler::Statement
+SqliteCloudQueryCompiler::named(const CloudQuery& query, const QStringList& names,
+                                const std::optional<ReadRestriction>& restriction)
+{
+    // The name index finds each named record; its conditions are then checked on it alone.
+    Statement out;
+    out.sql = QLatin1StringView(pageColumns) +
+              QStringLiteral(" FROM records r WHERE r.type = ? AND r.zone = ? AND r.name IN (%1) AND (")
+                  .arg(placeholders(names.size()));
+    out.bindings << query.recordType << CloudRecordID::defaultZoneName();
+    for (const QString& name : names) {
+        out.bindings << name;
+    }
+    appendPredicate(query.predicate, out, restriction, QStringLiteral("r.id"));
+    out.sql += QLatin1Char(')');
     return out;
 }

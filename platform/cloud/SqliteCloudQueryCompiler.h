@@ -60,6 +60,12 @@ public:
                                  const std::optional<Term>& driver = std::nullopt,
                                  const std::optional<ReadRestriction>& restriction = std::nullopt);
 
+    // The records of the query's type in the default zone among `names` (at most
+    // CloudDatabase::maximumResults) for which its predicate holds, in no particular order: the columns of
+    // a page row, without sort values.
+    static Statement named(const CloudQuery& query, const QStringList& names,
+                           const std::optional<ReadRestriction>& restriction = std::nullopt);
+
 private:
     // The records a statement of a page reads, by the value of the first sort field.
     enum class Rows {
