@@ -48,6 +48,9 @@ public:
     QStringList ids;
 };
 
+// A condition in SQL on the record whose ID the argument names.
+using Condition = std::function<std::string(const char* record)>;
+
 // The hand-written side: prepared statements on the same file, text bindings in order.
 class HandQueries {
 public:
@@ -69,22 +72,23 @@ public:
     }
 
     // One page in the order of `sortValue` descending, then the name, after the last row handed out; the
-    // rows' fields are read too. `condition` and `kept` are SQL over the record `r`: the names of the rows
-    // that `kept` holds for are returned. By popularity, the scored rows are walked in the score's index,
-    // and the rows without a score, which come last, are read once those have ended.
-    QStringList page(const std::string& condition, bool byPopularity, const std::string& kept = "1")
+    // rows' fields are read too. `kept` is SQL over the record `r`: the names of the rows that it holds for
+    // are returned. By popularity, the scored rows are walked in the score's index, and checked by the
+    // walked row's record before the record's row is read; the rows without a score, which come last, are
+    // read once those have ended.
+    QStringList page(const Condition& condition, bool byPopularity, const std::string& kept = "1")
     {
         QList<qint64> ids;
         QStringList names;
         if (!byPopularity) {
-            part("FROM records r WHERE r.type = 'Vistrel' AND r.zone = ?1 AND (" + condition + ")",
+            part("FROM records r WHERE r.type = 'Vistrel' AND r.zone = ?1 AND (" + condition("r.id") + ")",
                  "r.created", kept, ids, names);
         } else {
             if (!unscored_) {
                 part(
                     "FROM fields s CROSS JOIN records r ON r.id = s.record AND s.key = 'popularityScore' AND "
                     "s.position = -1 AND s.value IS NOT NULL WHERE r.type = 'Vistrel' AND r.zone = ?1 AND (" +
-                        condition + ")",
+                        condition("s.record") + ")",
                     "s.value", kept, ids, names);
                 if (ids.size() < pageSize) {
                     unscored_ = true;
@@ -94,7 +98,7 @@ public:
             if (unscored_) {
                 part("FROM records r LEFT JOIN fields s ON s.record = r.id AND s.key = 'popularityScore' AND "
                      "s.position = -1 WHERE r.type = 'Vistrel' AND r.zone = ?1 AND (" +
-                         condition + ") AND s.value IS NULL",
+                         condition("r.id") + ") AND s.value IS NULL",
                      "NULL", kept, ids, names);
             }
         }
@@ -137,7 +141,7 @@ public:
     // The two-word plan: pages of the first word's matches, up to `queries` of them, until 60 also match
     // the second; the matches past 60 are held back for the next page, which takes them without a query
     // once the first word's matches have ended.
-    QStringList heldBackPage(const std::string& first, const std::string& second, int queries)
+    QStringList heldBackPage(const Condition& first, const std::string& second, int queries)
     {
         QStringList matches = std::exchange(heldBack_, {});
         if (matches.isEmpty() || !ended_) {
@@ -153,18 +157,19 @@ public:
     }
 
     // The next 60 matches of the ranking from `offset` on, 240 names at a time.
-    QStringList rankedPage(const QStringList& ranking, qsizetype& offset, const std::string& condition)
+    QStringList rankedPage(const QStringList& ranking, qsizetype& offset, const Condition& condition)
     {
         QStringList names;
         while (names.size() < pageSize && offset < ranking.size()) {
             const QStringList batch = ranking.mid(offset, BrowseDataSource::filteredTrendingBatch);
             offset += batch.size();
-            std::string sql = "SELECT r.id, r.name" + std::string(systemColumns) +
-                              " FROM records r WHERE r.type = 'Vistrel' AND r.name IN (";
+            std::string sql =
+                "SELECT r.id, r.name" + std::string(systemColumns) +
+                " FROM records r WHERE r.type = 'Vistrel' AND r.zone = '_defaultZone' AND r.name IN (";
             for (qsizetype i = 0; i < batch.size(); ++i) {
                 sql += i ? ",?" : "?";
             }
-            sql += ") AND (" + condition + ")";
+            sql += ") AND (" + condition("r.id") + ")";
             sqlite3_stmt* statement = prepare(sql.c_str());
             QList<QByteArray> bound;
             for (qsizetype i = 0; i < batch.size(); ++i) {
@@ -266,26 +271,30 @@ private:
     qint64 read_ = 0; // a sum of what was read, so that no column goes unread
 };
 
-// `condition` is on `+f.value`: the plus keeps SQLite on the record's primary key instead of reading the
-// value index's whole range for every record.
-std::string exists(const char* key, bool list, const std::string& condition)
+// A condition on a string field of the record `r.id`, or of the walked rows' `s.record`. Equal values are
+// sought for the record in the value index, whose rows of one value lie together; a range, `+f.value`,
+// stays on the record's primary key instead of reading the value index's whole range for every record.
+std::string exists(const char* key, bool list, const std::string& condition, const char* record = "r.id")
 {
-    return std::string("EXISTS (SELECT 1 FROM fields f WHERE f.record = r.id AND f.key = '") + key +
-           "' AND " + (list ? "f.position >= 0" : "f.position = -1") + " AND " + condition + ")";
+    const bool range = condition.starts_with("+");
+    return std::string("EXISTS (SELECT 1 FROM fields f") + (range ? "" : " INDEXED BY fields_by_value") +
+           " WHERE f.record = " + record + " AND f.key = '" + key + "' AND " +
+           (list ? "f.position >= 0" : "f.position = -1") + " AND " + condition + " AND f.kind = 1)";
 }
 
-std::string prefix(const char* word)
+std::string prefix(const char* word, const char* record = "r.id")
 {
     std::string after = word;
     ++after.back();
-    return exists("keywords", true, std::string("+f.value >= '") + word + "' AND +f.value < '" + after + "'");
+    return exists("keywords", true, std::string("+f.value >= '") + word + "' AND +f.value < '" + after + "'",
+                  record);
 }
 
 struct Case {
     const char* name;
     BrowseFilters filters;
     std::optional<QString> search;
-    std::string condition;
+    Condition condition;
     bool ranked = false;
     std::string secondWord = {}; // SQL over `r` that the first word's matches are checked against
 };
@@ -317,14 +326,24 @@ int main(int argc, char** argv)
                           .sortOption = BrowseSortOption::mostPopular};
     BrowseFilters weekly{.colors = {FilterColor::teal}, .sortOption = BrowseSortOption::popularThisWeek};
     const Case cases[] = {
-        {"most recent", {}, std::nullopt, "1"},
+        {"most recent", {}, std::nullopt, [](const char*) { return std::string("1"); }},
         {"category and colour, most popular", popular, std::nullopt,
-         exists("categoryIdentifier", false, "+f.value IN ('sci-fi')") + " AND " +
-             exists("colors", true, "+f.value IN ('teal')")},
-        {"one keyword", {}, QStringLiteral("neon"), prefix("neon")},
-        {"two words", {}, QStringLiteral("neon ocean"), prefix("neon"), false, prefix("ocean")},
-        {"popular this week, colour", weekly, std::nullopt, exists("colors", true, "+f.value IN ('teal')"),
-         true},
+         [](const char* record) {
+             return exists("categoryIdentifier", false, "f.value IN ('sci-fi')", record) + " AND " +
+                    exists("colors", true, "f.value IN ('teal')", record);
+         }},
+        {"one keyword",
+         {},
+         QStringLiteral("neon"),
+         [](const char* record) { return prefix("neon", record); }},
+        {"two words",
+         {},
+         QStringLiteral("neon ocean"),
+         [](const char* record) { return prefix("neon", record); },
+         false,
+         prefix("ocean")},
+        {"popular this week, colour", weekly, std::nullopt,
+         [](const char* record) { return exists("colors", true, "f.value IN ('teal')", record); }, true},
     };
     // Per case, per page: the seconds of each round, ours and the hand's.
     QList<QList<QList<double>>> ours(std::size(cases), QList<QList<double>>(pages));

@@ -173,6 +173,30 @@ InMemoryCloudDatabase::fetch(const QList<CloudRecordID>& recordIDs,
     return results;
 }
 
+QList<CloudRecordResult>
+InMemoryCloudDatabase::fetchMatching(const CloudQuery& query, const QStringList& recordNames,
+                                     const std::optional<QStringList>& desiredKeys,
+                                     const CloudAssetDelivery& /*assets: records are kept as saved*/)
+{
+    QList<CloudRecordResult> results;
+    const QSet<QString> named(recordNames.cbegin(), recordNames.cend());
+    for (const QString& name : named) {
+        const CloudRecordID id{name};
+        const auto it = records_.constFind(id);
+        if (it == records_.constEnd() || it->recordType() != query.recordType ||
+            !matches(*it, query.predicate)) {
+            continue;
+        }
+        if (failingRecords_.contains(id)) {
+            results.append({id, *failingRecords_.constFind(id)});
+        } else {
+            results.append({id, withKeys(*it, desiredKeys)});
+        }
+    }
+    operations_.append({Operation::Kind::fetch, recordNames.size(), 0, results.size(), 0, 0});
+    return results;
+}
+
 CloudQueryPage InMemoryCloudDatabase::query(const CloudQuery& query,
                                             const std::optional<QStringList>& desiredKeys, int resultsLimit,
                                             const CloudAssetDelivery& /*assets: records are kept as saved*/)

@@ -1,5 +1,6 @@
 #include "CloudAsyncDatabase.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -93,27 +94,30 @@ QCoro::Task<QList<CloudRecordResult>> CloudAsyncDatabase::fetch(QList<CloudRecor
 
 QCoro::Task<CloudAsyncDatabase::KeptRecords>
 CloudAsyncDatabase::fetchKept(QStringList recordNames, qsizetype from, qsizetype batchSize, qsizetype wanted,
-                              std::function<bool(const CloudRecord&)> keeps)
+                              CloudQuery matching, std::function<bool(const CloudRecord&)> keeps)
 {
-    return run<KeptRecords>(
-        [this, recordNames = std::move(recordNames), from, batchSize, wanted, keeps = std::move(keeps)] {
-            KeptRecords kept{{}, from};
-            while (kept.end < recordNames.size() && (kept.end == from || kept.records.size() < wanted)) {
-                const qsizetype end = std::min(kept.end + batchSize, recordNames.size());
-                QList<CloudRecordID> batch;
-                batch.reserve(end - kept.end);
-                for (qsizetype index = kept.end; index < end; ++index) {
-                    batch.append(CloudRecordID{recordNames[index]});
+    return run<KeptRecords>([this, recordNames = std::move(recordNames), from, batchSize, wanted,
+                             matching = std::move(matching), keeps = std::move(keeps)] {
+        KeptRecords kept{{}, from};
+        while (kept.end < recordNames.size() && (kept.end == from || kept.records.size() < wanted)) {
+            const qsizetype end = std::min(kept.end + batchSize, recordNames.size());
+            const QStringList batch = recordNames.mid(kept.end, end - kept.end);
+            // The matches come in no order: they are put back in the order of the names.
+            QHash<QString, CloudRecord> matches;
+            for (CloudRecordResult& result : database_.fetchMatching(matching, batch)) {
+                if (auto* record = std::get_if<CloudRecord>(&result.result)) {
+                    matches.insert(result.recordID.recordName, std::move(*record));
                 }
-                for (CloudRecordResult& result : database_.fetch(batch)) {
-                    if (auto* record = std::get_if<CloudRecord>(&result.result); record && keeps(*record)) {
-                        kept.records.append(std::move(*record));
-                    }
-                }
-                kept.end = end;
             }
-            return kept;
-        });
+            for (const QString& name : batch) {
+                if (const auto found = matches.constFind(name); found != matches.cend() && keeps(*found)) {
+                    kept.records.append(*found);
+                }
+            }
+            kept.end = end;
+        }
+        return kept;
+    });
 }
 
 QCoro::Task<CloudQueryPage> CloudAsyncDatabase::query(CloudQuery query,

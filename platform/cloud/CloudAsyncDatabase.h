@@ -30,12 +30,14 @@ public:
         QList<CloudRecord> records;
         qsizetype end = 0;
     };
-    // The records of `recordNames` (in the default zone) from `from` on, fetched `batchSize` names at a
-    // time in one worker call: one batch, then more while fewer than `wanted` are kept and names are left.
-    // A record is kept where it is found and `keeps` holds for it on the worker: the others are dropped
-    // there, on the thread that made them, instead of by the awaiting one.
+    // The records of `recordNames` (in the default zone) from `from` on, read `batchSize` names at a time
+    // in one worker call: one batch, then more while fewer than `wanted` are kept and names are left.
+    // A record is kept where it is of `matching`'s type and its predicate holds, which the database checks
+    // and reads only those (CloudDatabase::fetchMatching), and then `keeps` holds for it on the worker,
+    // for what the predicate cannot say: the others are dropped there instead of by the awaiting thread.
     QCoro::Task<KeptRecords> fetchKept(QStringList recordNames, qsizetype from, qsizetype batchSize,
-                                       qsizetype wanted, std::function<bool(const CloudRecord&)> keeps);
+                                       qsizetype wanted, CloudQuery matching,
+                                       std::function<bool(const CloudRecord&)> keeps);
     QCoro::Task<CloudQueryPage> query(CloudQuery query, std::optional<QStringList> desiredKeys = std::nullopt,
                                       int resultsLimit = 0, CloudAssetDelivery assets = {});
     QCoro::Task<CloudQueryPage> query(CloudQueryCursor cursor,

@@ -77,6 +77,13 @@ public:
     virtual QList<CloudRecordResult> fetch(const QList<CloudRecordID>& recordIDs,
                                            const std::optional<QStringList>& desiredKeys = std::nullopt,
                                            const CloudAssetDelivery& assets = {}) = 0;
+    // The records of `query`'s type in the default zone that `recordNames` names and its predicate holds
+    // for, each once, in no particular order: a name without such a record gives nothing. The sort
+    // descriptors are not used; the query is checked as query() checks it.
+    virtual QList<CloudRecordResult>
+    fetchMatching(const CloudQuery& query, const QStringList& recordNames,
+                  const std::optional<QStringList>& desiredKeys = std::nullopt,
+                  const CloudAssetDelivery& assets = {}) = 0;
 
     // A page of at most `resultsLimit` (clamped to maximumResults; 0 means maximumResults).
     virtual CloudQueryPage query(const CloudQuery& query,

@@ -125,21 +125,34 @@ QList<CloudRecordResult> FaultInjectingCloudDatabase::fetch(const QList<CloudRec
     enter(QStringLiteral("fetch"));
     record(QStringLiteral("fetch"), recordIDs.size());
     QList<CloudRecordResult> results = inner_.fetch(recordIDs, desiredKeys, assets);
+    injectErrors(results);
+    return results;
+}
+
+QList<CloudRecordResult>
+FaultInjectingCloudDatabase::fetchMatching(const CloudQuery& query, const QStringList& recordNames,
+                                           const std::optional<QStringList>& desiredKeys,
+                                           const CloudAssetDelivery& assets)
+{
+    enter(QStringLiteral("fetchMatching"));
+    record(QStringLiteral("fetchMatching"), recordNames.size());
+    QList<CloudRecordResult> results = inner_.fetchMatching(query, recordNames, desiredKeys, assets);
+    injectErrors(results);
+    return results;
+}
+
+void FaultInjectingCloudDatabase::injectErrors(QList<CloudRecordResult>& results) const
+{
     for (CloudRecordResult& result : results) {
         if (const std::optional<CloudError> error = injectedError(result.recordID)) {
             result.result = *error;
         }
     }
-    return results;
 }
 
 CloudQueryPage FaultInjectingCloudDatabase::filterPage(CloudQueryPage page)
 {
-    for (CloudRecordResult& result : page.matchResults) {
-        if (const std::optional<CloudError> error = injectedError(result.recordID)) {
-            result.result = *error;
-        }
-    }
+    injectErrors(page.matchResults);
     record(QStringLiteral("query"), page.matchResults.size());
     return page;
 }

@@ -15,8 +15,8 @@ public:
     using Sleeper = std::function<void(std::chrono::milliseconds)>;
 
     struct Operation {
-        QString name;    // "fetch", "query", "modify"
-        int recordCount; // IDs fetched, records matched, or records saved plus deleted
+        QString name;    // "fetch", "fetchMatching", "query", "modify"
+        int recordCount; // IDs fetched, names asked for, records matched, or records saved plus deleted
     };
 
     // `sleeper` waits out the delay; by default the calling thread sleeps.
@@ -33,8 +33,8 @@ public:
     void setAccountAvailable(bool available);
     // Waited before every call.
     void setDelay(std::chrono::milliseconds delay);
-    // Runs before every batch fetch, query and modify, on the calling thread, with the call's name; what
-    // it throws fails the call as a whole. Tests change records between two calls with it.
+    // Runs before every batch fetch, fetchMatching, query and modify, on the calling thread, with the call's
+    // name; what it throws fails the call as a whole. Tests change records between two calls with it.
     void setBeforeCall(std::function<void(const QString& name)> hook);
 
     QList<Operation> operations() const;
@@ -44,6 +44,9 @@ public:
     QList<CloudRecordResult> fetch(const QList<CloudRecordID>& recordIDs,
                                    const std::optional<QStringList>& desiredKeys = std::nullopt,
                                    const CloudAssetDelivery& assets = {}) override;
+    QList<CloudRecordResult> fetchMatching(const CloudQuery& query, const QStringList& recordNames,
+                                           const std::optional<QStringList>& desiredKeys = std::nullopt,
+                                           const CloudAssetDelivery& assets = {}) override;
     CloudQueryPage query(const CloudQuery& query,
                          const std::optional<QStringList>& desiredKeys = std::nullopt, int resultsLimit = 0,
                          const CloudAssetDelivery& assets = {}) override;
@@ -69,6 +72,8 @@ private:
     // Counts a query call; throws the error set for it.
     void countQueryCall();
     CloudQueryPage filterPage(CloudQueryPage page);
+    // Replaces the results of the records set to fail with their errors.
+    void injectErrors(QList<CloudRecordResult>& results) const;
     std::optional<CloudError> injectedError(const CloudRecordID& recordID) const;
     std::optional<CloudError> injectedSaveError(const CloudRecordID& recordID) const;
     void record(const QString& name, qsizetype count);

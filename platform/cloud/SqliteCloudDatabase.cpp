@@ -988,6 +988,22 @@ struct SqliteCloudDatabase::Impl {
         return best;
     }
 
+    // The record of a row of a page statement's columns, in the default zone.
+    StoredRecord pageRow(const SqliteStatement& select)
+    {
+        StoredRecord one;
+        one.id = select.columnInt(SqliteCloudQueryCompiler::id);
+        one.zone = CloudRecordID::defaultZoneName();
+        one.name = select.columnText(SqliteCloudQueryCompiler::name);
+        one.type = sharedTexts.text(select.columnUtf8(SqliteCloudQueryCompiler::type));
+        one.created = select.columnInt(SqliteCloudQueryCompiler::created);
+        one.modified = select.columnInt(SqliteCloudQueryCompiler::modified);
+        one.changeTag = select.columnText(SqliteCloudQueryCompiler::changeTag);
+        one.creator = sharedTexts.text(select.columnUtf8(SqliteCloudQueryCompiler::creator));
+        one.modifier = sharedTexts.text(select.columnUtf8(SqliteCloudQueryCompiler::modifier));
+        return one;
+    }
+
     CloudQueryPage runPage(const CloudQuery& query,
                            const std::optional<CloudQueryCursorCodec::Position>& after,
                            const std::optional<QStringList>& desiredKeys, int resultsLimit,
@@ -1016,7 +1032,6 @@ struct SqliteCloudDatabase::Impl {
                 query, after, limit + 1,
                 driver >= 0 ? std::optional<SqliteCloudQueryCompiler::Term>(terms[driver]) : std::nullopt,
                 reader);
-            SharedTexts& texts = sharedTexts;
             stored.reserve(limit);
             // The sort values of the row before, for the cursor once a row past the limit comes.
             QList<SqliteValue> lastSortValues;
@@ -1035,16 +1050,7 @@ struct SqliteCloudDatabase::Impl {
                         page.cursor = cursors->encode(query, last);
                         break;
                     }
-                    StoredRecord& one = stored.emplaceBack();
-                    one.id = select.columnInt(SqliteCloudQueryCompiler::id);
-                    one.zone = CloudRecordID::defaultZoneName();
-                    one.name = select.columnText(SqliteCloudQueryCompiler::name);
-                    one.type = texts.text(select.columnUtf8(SqliteCloudQueryCompiler::type));
-                    one.created = select.columnInt(SqliteCloudQueryCompiler::created);
-                    one.modified = select.columnInt(SqliteCloudQueryCompiler::modified);
-                    one.changeTag = select.columnText(SqliteCloudQueryCompiler::changeTag);
-                    one.creator = texts.text(select.columnUtf8(SqliteCloudQueryCompiler::creator));
-                    one.modifier = texts.text(select.columnUtf8(SqliteCloudQueryCompiler::modifier));
+                    stored << pageRow(select);
                     lastSortValues.clear();
                     for (qsizetype i = 0; i < query.sortDescriptors.size(); ++i) {
                         lastSortValues << select.column(int(SqliteCloudQueryCompiler::firstSortValue + i));
@@ -1199,6 +1205,41 @@ QList<CloudRecordResult> SqliteCloudDatabase::fetch(const QList<CloudRecordID>& 
         for (qsizetype i = 0; i < loaded.size(); ++i) {
             results[foundAt[i]] = loaded[i];
         }
+        transaction.commit();
+    }
+    for (CloudRecordResult& result : results) {
+        d->materialize(result, assets);
+    }
+    return results;
+}
+
+QList<CloudRecordResult> SqliteCloudDatabase::fetchMatching(const CloudQuery& query,
+                                                            const QStringList& recordNames,
+                                                            const std::optional<QStringList>& desiredKeys,
+                                                            const CloudAssetDelivery& assets)
+{
+    SqliteCloudQueryCompiler::validate(query);
+    checkDesiredKeys(desiredKeys);
+    QStringList names = recordNames;
+    names.removeDuplicates();
+    QList<CloudRecordResult> results;
+    {
+        const std::lock_guard lock(d->mutex);
+        Transaction transaction(*d->connection, false);
+        const Impl::TransactionRules rules(*d);
+        const std::optional<SqliteCloudQueryCompiler::ReadRestriction> reader =
+            d->restriction(query.recordType);
+        QList<StoredRecord> found;
+        for (qsizetype from = 0; from < names.size(); from += maximumResults) {
+            const SqliteCloudQueryCompiler::Statement named =
+                SqliteCloudQueryCompiler::named(query, names.mid(from, maximumResults), reader);
+            SqliteStatement select(*d->connection, named.sql);
+            select.bindAll(named.bindings);
+            while (select.step()) {
+                found << d->pageRow(select);
+            }
+        }
+        results = d->load(found, desiredKeys);
         transaction.commit();
     }
     for (CloudRecordResult& result : results) {

@@ -51,6 +51,9 @@ public:
     QList<CloudRecordResult> fetch(const QList<CloudRecordID>& recordIDs,
                                    const std::optional<QStringList>& desiredKeys = std::nullopt,
                                    const CloudAssetDelivery& assets = {}) override;
+    QList<CloudRecordResult> fetchMatching(const CloudQuery& query, const QStringList& recordNames,
+                                           const std::optional<QStringList>& desiredKeys = std::nullopt,
+                                           const CloudAssetDelivery& assets = {}) override;
     CloudQueryPage query(const CloudQuery& query,
                          const std::optional<QStringList>& desiredKeys = std::nullopt, int resultsLimit = 0,
                          const CloudAssetDelivery& assets = {}) override;

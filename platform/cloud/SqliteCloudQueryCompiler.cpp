@@ -122,6 +122,10 @@ void validatePredicate(const CloudPredicate& predicate)
     }
 }
 
+// The columns of a page row, in the order of SqliteCloudQueryCompiler::Column.
+constexpr const char* pageColumns =
+    "SELECT r.id, r.name, r.type, r.created, r.modified, r.change_tag, r.creator, r.modifier";
+
 } // namespace
 
 bool SqliteCloudQueryCompiler::isValidName(const QString& name)
@@ -170,9 +174,16 @@ SqliteCloudQueryCompiler::Term SqliteCloudQueryCompiler::fieldTerm(const CloudPr
 {
     using Kind = CloudPredicate::Kind;
     Term term;
-    // Without statistics SQLite takes the value index for a record's own condition too, and then reads
-    // every row of the value range for each candidate record; the unary plus keeps it on the primary key.
-    const QString value = lookup == Lookup::byRecord ? QStringLiteral("+f.value") : QStringLiteral("f.value");
+    // A record's own condition on equal values seeks its row in the value index, where the rows of one key
+    // and value lie together and stay in the page cache from record to record, instead of the record's
+    // rows, which lie all over the file. On a range SQLite would read every row of the range for each
+    // record there; the unary plus keeps it on the primary key.
+    term.seeksValue =
+        predicate.kind() == Kind::in || predicate.kind() == Kind::contains ||
+        (predicate.kind() == Kind::comparison && (predicate.op() == CloudPredicate::Operator::equal ||
+                                                  predicate.op() == CloudPredicate::Operator::notEqual));
+    const QString value = lookup == Lookup::byRecord && !term.seeksValue ? QStringLiteral("+f.value")
+                                                                         : QStringLiteral("f.value");
     // The condition on the value, and what the row's position and kind must be before and after it.
     Statement onValue;
     QString position;
@@ -272,7 +283,8 @@ bool SqliteCloudQueryCompiler::hasIndexedOrder(const CloudQuery& query,
 }
 
 void SqliteCloudQueryCompiler::appendPredicate(const CloudPredicate& predicate, Statement& out,
-                                               const std::optional<ReadRestriction>& restriction)
+                                               const std::optional<ReadRestriction>& restriction,
+                                               const QString& record)
 {
     using Kind = CloudPredicate::Kind;
     const QString& key = predicate.key();
@@ -288,7 +300,7 @@ void SqliteCloudQueryCompiler::appendPredicate(const CloudPredicate& predicate, 
         bool first = true;
         for (const CloudPredicate& sub : predicate.subpredicates()) {
             out.sql += first ? QStringLiteral("(") : QStringLiteral(" AND (");
-            appendPredicate(sub, out, restriction);
+            appendPredicate(sub, out, restriction, record);
             out.sql += QLatin1Char(')');
             first = false;
         }
@@ -318,12 +330,15 @@ void SqliteCloudQueryCompiler::appendPredicate(const CloudPredicate& predicate, 
         out.sql += QStringLiteral("0"); // IN an empty list
         return;
     }
-    // Correlated, so that each candidate record costs one primary-key lookup.
+    // Correlated, so that each candidate record costs one seek. INDEXED BY, since without statistics SQLite
+    // prefers the primary key where the condition names the record's key and position.
     const bool negated =
         predicate.kind() == Kind::comparison && predicate.op() == CloudPredicate::Operator::notEqual;
     const Term term = fieldTerm(predicate, Lookup::byRecord);
-    out.sql += QStringLiteral("%1EXISTS (SELECT 1 FROM fields f WHERE f.record = r.id AND %2")
-                   .arg(negated ? QStringLiteral("NOT ") : QString(), term.condition.sql);
+    out.sql += QStringLiteral("%1EXISTS (SELECT 1 FROM fields f%2 WHERE f.record = %3 AND %4")
+                   .arg(negated ? QStringLiteral("NOT ") : QString(),
+                        term.seeksValue ? QStringLiteral(" INDEXED BY fields_by_value") : QString(), record,
+                        term.condition.sql);
     out.bindings << term.condition.bindings;
     if (restriction && restriction->rule.withholds(key)) {
         const Statement gate = readable(*restriction);
@@ -402,14 +417,17 @@ SqliteCloudQueryCompiler::Statement SqliteCloudQueryCompiler::pagePart(
             sortExpressions << QStringLiteral("s%1.value").arg(i);
         }
     }
-    out.sql = QStringLiteral(
-        "SELECT r.id, r.name, r.type, r.created, r.modified, r.change_tag, r.creator, r.modifier");
+    out.sql = QLatin1StringView(pageColumns);
     for (const QString& expression : sortExpressions) {
         out.sql += QStringLiteral(", ") + expression;
     }
     out.sql += from + joins + QStringLiteral(" WHERE r.type = ? AND r.zone = ? AND (");
     out.bindings << query.recordType << CloudRecordID::defaultZoneName();
-    appendPredicate(query.predicate, out, restriction);
+    // The walked or driving rows name the record, so that its conditions are checked before its row is read.
+    appendPredicate(query.predicate, out, restriction,
+                    rows == Rows::valued ? QStringLiteral("s0.record")
+                    : driver             ? QStringLiteral("d.id")
+                                         : QStringLiteral("r.id"));
     out.sql += QLatin1Char(')');
     if (rows == Rows::missing) {
         out.sql += QStringLiteral(" AND s0.value IS NULL");
@@ -465,5 +483,23 @@ SqliteCloudQueryCompiler::Statement SqliteCloudQueryCompiler::pagePart(
     }
     out.sql += QStringLiteral("r.name ASC LIMIT ?");
     out.bindings << qint64(limit);
+    return out;
+}
+
+SqliteCloudQueryCompiler::Statement
+SqliteCloudQueryCompiler::named(const CloudQuery& query, const QStringList& names,
+                                const std::optional<ReadRestriction>& restriction)
+{
+    // The name index finds each named record; its conditions are then checked on it alone.
+    Statement out;
+    out.sql = QLatin1StringView(pageColumns) +
+              QStringLiteral(" FROM records r WHERE r.type = ? AND r.zone = ? AND r.name IN (%1) AND (")
+                  .arg(placeholders(names.size()));
+    out.bindings << query.recordType << CloudRecordID::defaultZoneName();
+    for (const QString& name : names) {
+        out.bindings << name;
+    }
+    appendPredicate(query.predicate, out, restriction, QStringLiteral("r.id"));
+    out.sql += QLatin1Char(')');
     return out;
 }

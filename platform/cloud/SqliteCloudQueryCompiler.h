@@ -43,6 +43,7 @@ public:
         // other columns: what weighing the terms counts.
         Statement estimate;
         bool unique = false; // at most one row per record
+        bool seeksValue = false; // on equal values, which the value index finds for a given record
     };
     // The terms of the query's top-level conjunction that could be read first through the value index;
     // the caller picks the most selective one (SQLite keeps no statistics of values).
@@ -58,6 +59,12 @@ public:
                                  const std::optional<CloudQueryCursorCodec::Position>& after, int limit,
                                  const std::optional<Term>& driver = std::nullopt,
                                  const std::optional<ReadRestriction>& restriction = std::nullopt);
+
+    // The records of the query's type in the default zone among `names` (at most
+    // CloudDatabase::maximumResults) for which its predicate holds, in no particular order: the columns of
+    // a page row, without sort values.
+    static Statement named(const CloudQuery& query, const QStringList& names,
+                           const std::optional<ReadRestriction>& restriction = std::nullopt);
 
 private:
     // The records a statement of a page reads, by the value of the first sort field.
@@ -79,6 +86,7 @@ private:
     // A comparison, IN (a non-empty list), CONTAINS or ANY BEGINSWITH on a field.
     static bool isFieldTerm(const CloudPredicate& predicate);
     // A withheld field is absent: its conditions hold only where the reader may read it.
+    // `record` is the ID of the record that the conditions are on.
     static void appendPredicate(const CloudPredicate& predicate, Statement& out,
-                                const std::optional<ReadRestriction>& restriction);
+                                const std::optional<ReadRestriction>& restriction, const QString& record);
 };

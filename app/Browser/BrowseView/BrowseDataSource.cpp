@@ -133,7 +133,8 @@ QCoro::Task<void> BrowseDataSource::loadMore()
             // The batches of a page are read and checked on the worker in one call, so that the records left
             // out are dropped where they were made and a page waits for the worker once.
             auto fetching = services_.database.fetchKept(sortedVistrelIDs_, currentOffset_, batchSize,
-                                                         filtersLocally ? pageSize : 0, check.keeps());
+                                                         filtersLocally ? pageSize : 0, check.storeMatching(),
+                                                         check.keeps());
             const CloudAsyncDatabase::KeptRecords kept = co_await fetching;
             if (superseded(generation)) {
                 co_return;
@@ -277,6 +278,19 @@ BrowseDataSource::RecordCheck BrowseDataSource::RecordCheck::afterKeywordQuery()
 std::function<bool(const CloudRecord&)> BrowseDataSource::RecordCheck::keeps() const
 {
     return [check = *this](const CloudRecord& record) { return check.matches(VistrelRecord(record)); };
+}
+
+CloudQuery BrowseDataSource::RecordCheck::storeMatching() const
+{
+    // A vistrel without an aspect ratio is standard here, where the store's "less than" leaves it out.
+    const std::optional<QSet<VistrelFormat>> formats =
+        filters.formats == QSet<VistrelFormat>{VistrelFormat::ultrawide} ? nonEmpty(filters.formats)
+                                                                         : std::nullopt;
+    return CloudQuery{VistrelRecord::recordType(),
+                      CloudPredicate::all(CatalogService::filterPredicates(
+                          nonEmpty(filters.categories), nonEmpty(filters.resolutions), formats,
+                          rawValues(filters.colors), rawValues(filters.motionLevels))),
+                      {}};
 }
 
 std::function<bool(CatalogService::Page&)> BrowseDataSource::RecordCheck::searchPageSift(qsizetype held) const

@@ -16,8 +16,9 @@ class CloudAsyncDatabase;
 
 // The Browse page's records, a page of 60 at a time: the catalog query under the filters (one prefix
 // query per page, or up to eight for a search of several words, ranked by relevance with the overflow
-// held back for the next page), or the trending order fetched by ID in batches. Every record is checked
-// again on the client against the search, the section keywords, the filters and the blocked tags.
+// held back for the next page), or the trending order read in batches of names, of which the store reads
+// only the records the filters hold for. Every record is checked again on the client against the search,
+// the section keywords, the filters and the blocked tags.
 //
 // Each reload() starts a new generation; a load of an older one that comes back writes nothing and prints
 // "Load task was cancelled, discarding results". Main thread.
@@ -92,6 +93,9 @@ private:
         QList<VistrelRecord> matching(const QList<VistrelRecord>& records) const;
         // matches() as a worker calls it.
         std::function<bool(const CloudRecord&)> keeps() const;
+        // The vistrels the filters' store predicates hold for, which the database checks before it reads a
+        // record: never one that matches() keeps.
+        CloudQuery storeMatching() const;
         // The check of the records of a query for the first search term's keyword prefix, which need not
         // check that term again where the prefix implies it.
         RecordCheck afterKeywordQuery() const;

@@ -94,42 +94,71 @@ TEST_F(CloudAsyncDatabaseTest, FailuresAreRethrownToTheAwaitingCoroutine)
 
 TEST_F(CloudAsyncDatabaseTest, FetchKeptReadsBatchesInOneWorkerCallUntilEnoughAreKept)
 {
-    for (const char* name : {"a", "b", "c", "d"}) {
-        database.save(makeRecord(QString::fromLatin1(name)));
+    for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+        CloudRecord record = makeRecord(QString::fromLatin1(name));
+        const bool red = QByteArrayView(name) == "d" || QByteArrayView(name) == "e";
+        record.setValue(QStringLiteral("shade"), red ? QStringLiteral("red") : QStringLiteral("teal"));
+        database.save(record);
     }
+    database.save(CloudRecord(QStringLiteral("Category"), CloudRecordID{QStringLiteral("g")}));
     QThread* const awaiting = QThread::currentThread();
-    const QStringList asked{"c", "missing", "a", "b", "d"};
+    // Not in name order, so that the order of the names is what puts the kept records back in order.
+    const QStringList asked{"e", "c", "missing", "a", "d", "b", "f", "g"};
+    const CloudPredicate any = CloudPredicate::alwaysTrue();
+    const CloudPredicate teal = CloudPredicate::equal(QStringLiteral("shade"), QStringLiteral("teal"));
+    const CloudPredicate red = CloudPredicate::equal(QStringLiteral("shade"), QStringLiteral("red"));
     const struct Case {
         qsizetype from;
         qsizetype wanted;
+        CloudPredicate matching;
         QStringList kept;
         qsizetype end;
-        qsizetype checked; // the missing record is never checked
+        QStringList checked; // only the records the database matched, in the order asked
     } cases[] = {
-        {0, 2, {"c", "a"}, 4, 3}, // [c, missing] keeps one, [a, b] a second
-        {0, 0, {"c"}, 2, 1},      // one batch however few it keeps
-        {1, 9, {"a", "d"}, 5, 3}, // to the end of the names
-        {5, 9, {}, 5, 0},         // nothing left to read
+        {0, 2, any, {"e", "c"}, 2, {"e", "c"}},
+        {0, 2, teal, {"c", "a"}, 4, {"c", "a"}},      // [e, c] keeps one, [missing, a] a second
+        {0, 0, teal, {"c"}, 2, {"c"}},                // one batch however few it keeps
+        {2, 9, teal, {"a", "f"}, 8, {"a", "b", "f"}}, // to the end of the names; g is of another type
+        {0, 9, red, {"e", "d"}, 8, {"e", "d"}},
+        {8, 9, teal, {}, 8, {}}, // nothing left to read
     };
     for (const Case& one : cases) {
+        SCOPED_TRACE(one.matching.description().toStdString() + ' ' + std::to_string(one.from));
         QSet<QThread*> threads;
-        qsizetype checked = 0;
-        const CloudAsyncDatabase::KeptRecords kept =
-            QCoro::waitFor(async.fetchKept(asked, one.from, 2, one.wanted, [&](const CloudRecord& record) {
+        QStringList checked;
+        const CloudAsyncDatabase::KeptRecords kept = QCoro::waitFor(async.fetchKept(
+            asked, one.from, 2, one.wanted, CloudQuery{QStringLiteral("Vistrel"), one.matching, {}},
+            [&](const CloudRecord& record) {
                 threads << QThread::currentThread();
-                ++checked;
+                checked << record.recordID().recordName;
                 return record.recordID().recordName != QStringLiteral("b");
             }));
         QStringList names;
         for (const CloudRecord& record : kept.records) {
             names << record.recordID().recordName;
+            EXPECT_EQ(record.get<QString>(QStringLiteral("title")), record.recordID().recordName);
         }
-        EXPECT_EQ(names, one.kept) << one.from << ' ' << one.wanted;
-        EXPECT_EQ(kept.end, one.end) << one.from << ' ' << one.wanted;
-        EXPECT_EQ(checked, one.checked) << one.from << ' ' << one.wanted;
+        EXPECT_EQ(names, one.kept);
+        EXPECT_EQ(kept.end, one.end);
+        EXPECT_EQ(checked, one.checked);
         EXPECT_LE(threads.size(), 1); // every batch in one worker call
         EXPECT_FALSE(threads.contains(awaiting));
     }
+
+    // The database's refusal reaches the awaiting coroutine as the other calls' failures do.
+    // Made outside the coroutine: GCC 12 miscompiles initializer lists inside one.
+    const CloudQuery unnamable{
+        QStringLiteral("Vistrel"), CloudPredicate::equal(QStringLiteral("no such"), qint64(1)), {}};
+    const std::function<bool(const CloudRecord&)> keepAll = [](const CloudRecord&) { return true; };
+    const auto refused = [&]() -> QCoro::Task<CloudError::Code> {
+        try {
+            co_await async.fetchKept(asked, 0, 2, 9, unnamable, keepAll);
+        } catch (const CloudError& error) {
+            co_return error.errorCode();
+        }
+        co_return CloudError::Code::internalError;
+    };
+    EXPECT_EQ(QCoro::waitFor(refused()), CloudError::Code::invalidArguments);
 }
 
 TEST_F(CloudAsyncDatabaseTest, QueryPagesAreVisitedOnOneWorkerUntilDeclinedOrEnded)

@@ -86,6 +86,18 @@ TEST_F(FaultInjectingCloudDatabaseTest, AFailingRecordFailsWhereverItAppears)
     const CloudQueryPage page =
         faults.query(CloudQuery{QStringLiteral("Vistrel"), CloudPredicate::alwaysTrue(), {}});
     EXPECT_TRUE(std::holds_alternative<CloudError>(page.matchResults[1].result));
+    faults.clearOperations();
+    QList<CloudRecordResult> matched = faults.fetchMatching(
+        CloudQuery{QStringLiteral("Vistrel"), CloudPredicate::alwaysTrue(), {}}, {"b", "a", "missing"});
+    std::sort(matched.begin(), matched.end(), [](const CloudRecordResult& x, const CloudRecordResult& y) {
+        return x.recordID.recordName < y.recordID.recordName;
+    });
+    ASSERT_EQ(matched.size(), 2);
+    EXPECT_TRUE(std::holds_alternative<CloudRecord>(matched[0].result));
+    EXPECT_EQ(std::get<CloudError>(matched[1].result).errorCode(), CloudError::Code::networkFailure);
+    ASSERT_EQ(faults.operations().size(), 1);
+    EXPECT_EQ(faults.operations()[0].name, QStringLiteral("fetchMatching"));
+    EXPECT_EQ(faults.operations()[0].recordCount, 3);
 
     const CloudModifyResult atomic =
         faults.modify({makeRecord(QStringLiteral("c")), makeRecord(QStringLiteral("b"))}, {},
@@ -135,6 +147,12 @@ TEST_F(FaultInjectingCloudDatabaseTest, PagesFailTheAccountTurnsOffAndDelaysAreW
         EXPECT_EQ(error.errorCode(), CloudError::Code::notAuthenticated);
     }
     EXPECT_EQ(sleeps, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(250)});
+    try {
+        faults.fetchMatching(CloudQuery{QStringLiteral("Vistrel"), CloudPredicate::alwaysTrue(), {}}, {"r0"});
+        ADD_FAILURE() << "the call went through without an account";
+    } catch (const CloudError& error) {
+        EXPECT_EQ(error.errorCode(), CloudError::Code::notAuthenticated);
+    }
     faults.setAccountAvailable(true);
     faults.setDelay(std::chrono::milliseconds(0));
     faults.clearOperations();

@@ -383,6 +383,95 @@ TEST_F(SqliteCloudDatabaseQueryTest, EveryPredicateFormAndSortMatchesABruteForce
     }
 }
 
+// The records named and matched, whole, each once: names of nothing, of another type or zone give nothing.
+TEST_F(SqliteCloudDatabaseQueryTest, FetchMatchingReturnsTheNamedRecordsThatMatch)
+{
+    store(makeRecords(300, 11));
+    CloudRecord other(QStringLiteral("Submission"), CloudRecordID{QStringLiteral("s1")});
+    other.setValue(QStringLiteral("colors"), QList<QString>{QStringLiteral("teal")});
+    CloudRecord elsewhere(vistrel, CloudRecordID{QStringLiteral("z1"), QStringLiteral("other")});
+    elsewhere.setValue(QStringLiteral("colors"), QList<QString>{QStringLiteral("teal")});
+    store({other, elsewhere});
+    const QList<CloudRecord> records = storedRecords();
+    // Two in three of the records, more than a statement's worth of names with the others, some twice.
+    QStringList asked{QStringLiteral("s1"), QStringLiteral("z1")};
+    for (qsizetype i = records.size() - 1; i >= 0; --i) {
+        if (i % 3 != 0) {
+            asked << records[i].recordID().recordName;
+        }
+        asked << QStringLiteral("missing-%1").arg(i);
+    }
+    asked << records[1].recordID().recordName << records[2].recordID().recordName;
+    ASSERT_GT(asked.size(), CloudDatabase::maximumResults);
+    const QSet<QString> askedSet(asked.cbegin(), asked.cend());
+    const struct {
+        const char* name;
+        CloudPredicate predicate;
+    } cases[] = {
+        {"true", CloudPredicate::alwaysTrue()},
+        {"colour", CloudPredicate::in(QStringLiteral("colors"), QList<QString>{QStringLiteral("teal")})},
+        {"filters of a browse page",
+         CloudPredicate::all(
+             {CloudPredicate::in(QStringLiteral("categoryIdentifier"),
+                                 QList<QString>{QStringLiteral("sci-fi")}),
+              CloudPredicate::in(QStringLiteral("colors"), QList<QString>{QStringLiteral("teal")}),
+              CloudPredicate::compare(QStringLiteral("aspectRatio"), Op::greaterOrEqual, 2.2)})},
+        {"status !=", CloudPredicate::notEqual(QStringLiteral("status"), QStringLiteral("approved"))},
+        {"IN nothing", CloudPredicate::in(QStringLiteral("status"), QList<QString>{})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CloudQuery query{vistrel, c.predicate, {}};
+        QStringList expected = expectedNames(records, query);
+        expected.removeIf([&](const QString& name) { return !askedSet.contains(name); });
+        const QList<CloudRecordResult> results = database.fetchMatching(query, asked);
+        QStringList got = names(results);
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected);
+        for (const CloudRecordResult& result : results) {
+            const CloudRecord& record = std::get<CloudRecord>(result.result);
+            const auto stored = std::find_if(records.cbegin(), records.cend(), [&](const CloudRecord& r) {
+                return r.recordID() == record.recordID();
+            });
+            ASSERT_NE(stored, records.cend());
+            EXPECT_EQ(record.allKeys(), stored->allKeys());
+            EXPECT_EQ(record.value(QStringLiteral("colors")), stored->value(QStringLiteral("colors")));
+            EXPECT_EQ(record.recordChangeTag(), stored->recordChangeTag());
+        }
+    }
+    // Each name is sought in the name index and its conditions in the value index by the record.
+    SqliteConnection connection(database.databasePath());
+    const SqliteCloudQueryCompiler::Statement named =
+        SqliteCloudQueryCompiler::named(CloudQuery{vistrel, cases[2].predicate, {}}, asked.mid(0, 400));
+    SqliteStatement explain(connection, QStringLiteral("EXPLAIN QUERY PLAN ") + named.sql);
+    explain.bindAll(named.bindings);
+    QStringList steps;
+    while (explain.step()) {
+        steps << explain.columnText(3);
+    }
+    const std::string plan = steps.join(QStringLiteral("; ")).toStdString();
+    EXPECT_THAT(plan,
+                ::testing::StartsWith("SEARCH r USING INDEX records_by_name (type=? AND zone=? AND name=?)"));
+    EXPECT_THAT(plan, ::testing::HasSubstr("fields_by_value (key=? AND value=? AND kind=? AND record=?)"));
+
+    EXPECT_TRUE(database.fetchMatching(CloudQuery{vistrel, CloudPredicate::alwaysTrue(), {}}, {}).isEmpty());
+    EXPECT_EQ(names(database.fetchMatching(
+                  CloudQuery{QStringLiteral("Submission"), CloudPredicate::alwaysTrue(), {}}, asked)),
+              QStringList{QStringLiteral("s1")});
+
+    // A query that query() refuses is refused here too.
+    for (const CloudQuery& bad :
+         {CloudQuery{QStringLiteral("no type"), CloudPredicate::alwaysTrue(), {}},
+          CloudQuery{vistrel, CloudPredicate::equal(QStringLiteral("1st"), qint64(1)), {}}}) {
+        try {
+            database.fetchMatching(bad, asked);
+            ADD_FAILURE() << "refused nothing";
+        } catch (const CloudError& error) {
+            EXPECT_EQ(error.errorCode(), CloudError::Code::invalidArguments);
+        }
+    }
+}
+
 // A page in the order of a field walks the field's sort index and stops at its limit, instead of reading
 // and sorting every record of the type; the records without the field still come, first ascending and
 // last descending, across page boundaries.
@@ -444,6 +533,14 @@ TEST_F(SqliteCloudDatabaseQueryTest, AFieldOrderWalksItsIndexAndKeepsTheRecordsW
                 EXPECT_THAT(valued, ::testing::HasSubstr(c.ascending ? "value>?)" : "value<?)"));
             }
             EXPECT_THAT(valued, ::testing::Not(::testing::HasSubstr("TEMP B-TREE FOR ORDER BY")));
+            // Each walked row's conditions seek its record among the rows of the value, which lie together
+            // in the value index, before the record's row is read.
+            if (c.predicate.kind() == CloudPredicate::Kind::conjunction) {
+                const std::string probe = "SEARCH f USING COVERING INDEX fields_by_value (key=? AND value=? "
+                                          "AND kind=? AND record=?)";
+                EXPECT_THAT(valued, ::testing::HasSubstr(probe + "; CORRELATED SCALAR SUBQUERY 2; " + probe +
+                                                         "; SEARCH r USING INTEGER PRIMARY KEY"));
+            }
         }
     }
 }

@@ -286,6 +286,67 @@ TEST_F(BrowseDataSourceTest, TrendingPagesFollowTheListInBatches)
     EXPECT_FALSE(shown.contains("bulk-0007"));
 }
 
+// The database checks the filters of a ranked page on the batch's names and reads only the matches; the
+// page shows them in the ranking's order, which is not their names', as checking each record here did.
+TEST_F(BrowseDataSourceTest, ARankedPageUnderFiltersKeepsTheRankingOrderAndReadsOnlyTheMatches)
+{
+    const QList<VistrelRecord> all = seed(720, [](int i, CloudFixtureBuilder::Vistrel& spec) {
+        spec.colors = {i % 9 == 0 ? "teal" : "red", i % 4 == 0 ? "blue" : "black"};
+        spec.aspectRatio = i % 2 ? 2.39 : 16.0 / 9.0;
+        spec.category = i % 5 == 0 ? "landscape" : "abstract";
+    });
+    // A record without an aspect ratio counts as standard here, where the store's comparison leaves it out.
+    SqliteCloudDatabase& store = container_->embedded();
+    const QString user = store.currentUserRecordID().recordName;
+    store.setCurrentUserRecordName(CloudFixtureBuilder::curatorRecordName());
+    CloudRecord bare = store.fetch(all[9].recordID());
+    bare.setValue(QStringLiteral("aspectRatio"), std::nullopt);
+    store.save(bare);
+    store.setCurrentUserRecordName(user);
+    // Ranked by a stride through the names, so that a batch's matches come in neither name order nor its
+    // reverse.
+    for (int i = 0; i < all.size(); ++i) {
+        trending_.ids.append(all[(i * 307) % all.size()].recordID().recordName);
+    }
+    const struct Case {
+        const char* name;
+        BrowseFilters filters;
+        std::function<bool(int)> keep;
+    } cases[] = {
+        {"colour",
+         {.colors = {FilterColor::teal}, .sortOption = BrowseSortOption::popularThisWeek},
+         [](int i) { return i % 9 == 0; }},
+        {"colours and standard format",
+         {.formats = {VistrelFormat::standard},
+          .colors = {FilterColor::teal, FilterColor::blue},
+          .sortOption = BrowseSortOption::popularThisMonth},
+         [](int i) { return (i % 9 == 0 || i % 4 == 0) && (i % 2 == 0 || i == 9); }},
+        {"ultrawide in a category",
+         {.categories = {VistrelCategory::landscape},
+          .formats = {VistrelFormat::ultrawide},
+          .sortOption = BrowseSortOption::popularThisWeek},
+         [](int i) { return i % 5 == 0 && i % 2 == 1; }},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        QStringList want;
+        for (const QString& name : std::as_const(trending_.ids)) {
+            if (one.keep(name.mid(2).toInt())) {
+                want.append(name);
+            }
+        }
+        auto source = makeSource(one.filters);
+        container_->faults().clearOperations();
+        const QList<QStringList> pages = pageToTheEnd(*source);
+        EXPECT_EQ(flattened(pages), want);
+        for (const auto& operation : container_->faults().operations()) {
+            EXPECT_EQ(operation.name, QStringLiteral("fetchMatching"));
+            EXPECT_LE(operation.recordCount, BrowseDataSource::filteredTrendingBatch);
+        }
+    }
+    EXPECT_TRUE(printed_.isEmpty()) << qPrintable(printed_.join('\n'));
+}
+
 TEST_F(BrowseDataSourceTest, AFilteredTrendingPageReadsItsBatchesInOneWaitForTheWorker)
 {
     const QList<VistrelRecord> all = builder_->addVistrels("bulk", 600);
@@ -295,7 +356,7 @@ TEST_F(BrowseDataSourceTest, AFilteredTrendingPageReadsItsBatchesInOneWaitForThe
     }
     QSemaphore fetched;
     container_->faults().setBeforeCall([&fetched](const QString& name) {
-        if (name == QStringLiteral("fetch")) {
+        if (name == QStringLiteral("fetchMatching")) {
             fetched.release();
         }
     });
