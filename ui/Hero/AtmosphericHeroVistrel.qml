@@ -95,8 +95,10 @@ Item {
             }
             ShaderEffectSource {
                 id: artworkTexture
+                objectName: "artworkTexture"
                 anchors.fill: parent
                 visible: false
+                textureSize: overMedia.textureSize
                 sourceItem: artwork
                 hideSource: true
             }
@@ -111,8 +113,10 @@ Item {
             }
             ShaderEffectSource {
                 id: materialTexture
+                objectName: "materialTexture"
                 anchors.fill: parent
                 visible: false
+                textureSize: overMedia.textureSize
                 sourceItem: material
                 hideSource: true
             }
@@ -135,8 +139,10 @@ Item {
             }
             ShaderEffectSource {
                 id: bandTexture
+                objectName: "bandTexture"
                 anchors.fill: parent
                 visible: false
+                textureSize: overMedia.textureSize
                 sourceItem: band
                 hideSource: true
             }
@@ -163,6 +169,11 @@ Item {
                 width: parent.width
                 height: endRow - firstRow
                 visible: heroMedia.visible || composite.visible
+                // The three textures the composite reads are drawn at the size it is drawn at.
+                readonly property size textureSize: atmosphere.composited
+                                                    ? Qt.size(Math.ceil(atmosphereLayers.width / 2),
+                                                              Math.ceil(atmosphereLayers.height / 2))
+                                                    : Qt.size(0, 0)
                 layer.enabled: atmosphere.composited
                 layer.textureSize: Qt.size(Math.ceil(width / 2), Math.ceil(height / 2))
                 layer.smooth: true

@@ -182,6 +182,31 @@ TEST(AtmosphericHeroVistrel, ItsMediaOverlayTextureIsHalfItsSizeScaledSmoothly)
     EXPECT_TRUE(layer->property("smooth").toBool());
 }
 
+// The composite is drawn at half the size: the artwork, material and band it reads are drawn at that size
+// too (they are blurred already). Drawn directly, it reads them at the full size.
+namespace {
+void expectCompositeTextures(const QByteArray& modes, const QSize& expected)
+{
+    const Atmosphere atmosphere(modes);
+    for (const char* name : {"artworkTexture", "materialTexture", "bandTexture"}) {
+        const QQuickItem* texture = atmosphere.find(QString::fromUtf8(name));
+        ASSERT_TRUE(texture) << name;
+        EXPECT_EQ(texture->size(), QSizeF(600, 600)) << name;
+        EXPECT_EQ(texture->property("textureSize").toSize(), expected) << name;
+    }
+}
+} // namespace
+
+TEST(AtmosphericHeroVistrel, TheTexturesTheCompositeReadsAreHalfTheirSize)
+{
+    expectCompositeTextures("", QSize(300, 300));
+}
+
+TEST(AtmosphericHeroVistrel, NoCompositingReadsTheTexturesAtTheirFullSize)
+{
+    expectCompositeTextures("noCompositing", QSize(0, 0));
+}
+
 TEST(AtmosphericHeroVistrel, NoCompositingDrawsItsMediaOverlayDirectly)
 {
     EXPECT_FALSE(overMediaIsFlattened("noAtmosphere,noCompositing"));
