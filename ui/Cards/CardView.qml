@@ -93,15 +93,18 @@ Item {
             bandTint: 0.2
         }
 
-        Shimmer {
+        // Made only while the thumbnail loads: its mask's textures would outlive it hidden.
+        Loader {
+            objectName: "cardShimmer"
             anchors.fill: parent
             active: !face.ready
-            visible: !face.ready
-            bandWidth: 0.75
-            Rectangle {
-                anchors.fill: parent
-                radius: card.cornerRadius
-                color: CardColors.placeholder
+            sourceComponent: Shimmer {
+                bandWidth: 0.75
+                Rectangle {
+                    anchors.fill: parent
+                    radius: card.cornerRadius
+                    color: CardColors.placeholder
+                }
             }
         }
 

@@ -7,10 +7,13 @@
 #include "ManualClock.h"
 #include "SteppingAnimationDriver.h"
 
+#include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -354,6 +357,36 @@ TEST(CardItemThumbnailLoader, LoadsOnFirstAppearanceAndOnlyForANewUrl)
     clock.advance(0);
     EXPECT_TRUE(loader.image().isEmpty());
     CardItemThumbnailLoader::setClock(nullptr);
+}
+
+// The loading shimmer is made while the thumbnail loads and goes once it shows: hidden, its mask's
+// textures would stay for as long as the card.
+TEST(CardView, TheLoadingShimmerGoesOnceTheThumbnailShows)
+{
+    const QTemporaryDir dir;
+    QImage thumbnail(64, 40, QImage::Format_RGB32);
+    thumbnail.fill(QColor(200, 60, 30));
+    ASSERT_TRUE(thumbnail.save(dir.filePath(QStringLiteral("thumbnail.png"))));
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(QStringLiteral("import QtQuick\nimport Vistrel.UI\n"
+                                     "CardView { width: 320; height: 200; thumbnail: \"%1\" }")
+                          .arg(QUrl::fromLocalFile(dir.filePath(QStringLiteral("thumbnail.png"))).toString())
+                          .toUtf8(),
+                      QUrl());
+    const std::unique_ptr<QObject> card(component.create());
+    ASSERT_TRUE(card) << component.errorString().toStdString();
+    const auto shimmers = [&] {
+        int count = 0;
+        for (const QQuickItem* item : card->findChildren<QQuickItem*>()) {
+            count += QString::fromUtf8(item->metaObject()->className()).startsWith(QStringLiteral("Shimmer"));
+        }
+        return count;
+    };
+    EXPECT_EQ(shimmers(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->property("settled").toBool(); }));
+    EXPECT_EQ(shimmers(), 0);
 }
 
 TEST(CapsuleMask, ClicksCountInsideTheCapsuleOnly)
