@@ -49,9 +49,12 @@ Item {
         anchors.fill: parent
         visible: root.flat
 
+        // A soft glow: painted at half the size and scaled up smoothly, it looks the same at a quarter of
+        // the pixels, in the painted image and in its texture.
         AuroraMask {
             objectName: "auroraMask"
             anchors.fill: parent
+            textureSize: Qt.size(Math.ceil(width / 2), Math.ceil(height / 2))
             leadingInset: root.animatedInset
             intensity: root.intensity
             stretchWidth: root.widthFactor

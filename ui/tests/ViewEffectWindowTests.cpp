@@ -278,7 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Without a stand-in for the desktop the aurora's material is its flat tint: the aurora paints its fade in
 // that tint saturated, with no effect item and so no effect program to compile before the window's first
-// frame, and draws what the tint saturated by the shader and seen through the mask draws.
+// frame, and draws what the tint saturated by the shader and seen through the mask draws (the mask at its
+// full size).
 TEST(TintedAurora, WithoutABackdropPaintsTheSaturatedTintWithoutEffects)
 {
     const char* scene = R"(import QtQuick
@@ -320,6 +321,10 @@ Item {
         return count;
     };
     EXPECT_EQ(effects(aurora), 0);
+    // A soft glow, painted at half the size and scaled up.
+    const QQuickItem* mask = window.find(QStringLiteral("auroraMask"));
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->property("textureSize").toSize(), QSize(400, 200));
     window.root->setProperty("painted", false);
     const QImage shaded = settledGrab(window.window);
     keep(painted, QStringLiteral("tintedAuroraFlat-painted"));
