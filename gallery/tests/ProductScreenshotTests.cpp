@@ -480,8 +480,10 @@ TEST(ProductScreenshots, TheDetailPageShowsTheSelectedVistrelsArtworkOrTheEmptyS
 // page's colour under the band, light and dark; the single page without a band is the hero to the top.
 TEST(ProductScreenshots, TheDetailPagesLaterToolbarLookFadesTheHerosTopEdgeIntoTheWindow)
 {
-    const QImage earlier = shoot(QStringLiteral("vistrelDetail"), QStringLiteral("gallery-detail-single"),
-                                 false, {QStringLiteral("--variant"), QStringLiteral("single")});
+    // A name of its own: the test above writes "gallery-detail-single" and may run at the same time.
+    const QImage earlier =
+        shoot(QStringLiteral("vistrelDetail"), QStringLiteral("gallery-detail-single-before-later-toolbar"),
+              false, {QStringLiteral("--variant"), QStringLiteral("single")});
     for (const bool dark : {false, true}) {
         const QImage later = shoot(QStringLiteral("vistrelDetail"),
                                    dark ? QStringLiteral("gallery-detail-later-toolbar-dark")
