@@ -10,6 +10,7 @@
 #include "URL.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -361,6 +363,10 @@ int tryLock(const QString& path)
     }
 }
 
+// A command opening the library takes each lock for a moment, to see whether its operation is gone: an
+// operation that meets a lock held is refused only once it has stayed held this long.
+constexpr int lockWaitMilliseconds = 1000;
+
 void releaseLock(const QString& path, int fd)
 {
     ::unlink(native(path).constData());
@@ -411,7 +417,11 @@ LibraryTransaction::LibraryTransaction(QString journalFolder, QString operation,
       identifier_(std::move(identifier))
 {
     URL::createDirectoryIfNeeded(journalFolder_);
-    lock_ = tryLock(lockPath(journalFolder_, identifier_));
+    const QString lock = lockPath(journalFolder_, identifier_);
+    const QDeadlineTimer deadline(lockWaitMilliseconds);
+    while ((lock_ = tryLock(lock)) < 0 && !deadline.hasExpired()) {
+        QThread::msleep(10);
+    }
     if (lock_ < 0) {
         throw SimpleError(operationInProgress(identifier_));
     }

@@ -19,9 +19,12 @@
 #include <QJsonDocument>
 #include <QThreadPool>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -386,6 +389,25 @@ TEST_F(LibraryOperationTest, OpeningTheLibraryRollsBackOnlyTransactionsWhoseOwne
         EXPECT_EQ(libraryFiles(), settled);
         import(QStringLiteral("rec"), QStringLiteral("Old"), "old video", "old thumb");
     }
+}
+
+// Another command's open of the library takes the lock of an operation for a moment, to see whether it is
+// gone, and removes its file as it lets go: an operation starting then waits for it instead of failing.
+TEST_F(LibraryOperationTest, ATransactionWaitsForALockTheRecoveryHoldsForAMoment)
+{
+    const QString journal = QDir(root()).filePath(QStringLiteral("Library/.journal"));
+    ASSERT_TRUE(QDir().mkpath(journal));
+    const QByteArray lock = QFile::encodeName(QDir(journal).filePath(QStringLiteral("rec.lock")));
+    const int held = ::open(lock.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    std::thread recovery([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::unlink(lock.constData());
+        ::close(held);
+    });
+    EXPECT_NO_THROW(LibraryTransaction(journal, QStringLiteral("import-rec"), QStringLiteral("rec")));
+    recovery.join();
 }
 
 // A commit that cannot remove its journal is not a commit: the operation fails and leaves the files and
